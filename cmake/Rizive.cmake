@@ -1,0 +1,77 @@
+# Build helpers: adding a library, a test folder or a benchmark is one call.
+
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+set(CMAKE_INCLUDE_CURRENT_DIR OFF)
+
+find_program(RIZIVE_CCACHE ccache)
+if(RIZIVE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER "${RIZIVE_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${RIZIVE_CCACHE}")
+endif()
+
+find_program(RIZIVE_MOLD mold)
+if(RIZIVE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-deprecated-declarations)
+add_compile_definitions(QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_FOREACH
+                        QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
+
+# The Qt headers every library leans on, precompiled once per library.
+set(RIZIVE_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QByteArray>
+  <QtCore/QList> <QtCore/QVector> <QtCore/QMap> <QtCore/QHash> <QtCore/QSharedData>
+  <QtCore/QDebug> <QtCore/QMutex> <QtCore/QThread> <QtCore/QDateTime> <QtCore/QUuid>
+  <QtCore/QLoggingCategory> <memory> <functional>)
+
+# rizive_add_library(name [QT Comp...] [DEPS target...] [PUBLIC_LIBS lib...])
+# A static library of every source below <name>/, included as "<name>/path/File.h".
+function(rizive_add_library name)
+  cmake_parse_arguments(arg "" "" "QT;DEPS;PUBLIC_LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  foreach(comp IN LISTS arg_QT)
+    target_link_libraries(${name} PUBLIC Qt5::${comp})
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${arg_DEPS} ${arg_PUBLIC_LIBS})
+  target_precompile_headers(${name} PRIVATE ${RIZIVE_PCH_HEADERS})
+  if(RIZIVE_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
+# rizive_add_tests(library [DEPS target...])
+# One executable <library>_tests from every *.cpp in this folder. Each file holds one test class,
+# registered with RIZIVE_TEST(Class); each class becomes its own ctest entry "<library>.<Class>".
+function(rizive_add_tests library)
+  cmake_parse_arguments(arg "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(exe ${library}_tests)
+  add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/testing/TestMain.cpp)
+  target_link_libraries(${exe} PRIVATE ${library} testing Qt5::Test ${arg_DEPS})
+  target_precompile_headers(${exe} REUSE_FROM testing)
+  if(RIZIVE_UNITY)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+  foreach(file IN LISTS sources)
+    file(STRINGS ${file} lines REGEX "^RIZIVE_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^RIZIVE_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" cls "${line}")
+      add_test(NAME ${library}.${cls} COMMAND ${exe} ${cls})
+      set_tests_properties(${library}.${cls} PROPERTIES LABELS ${library}
+                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endforeach()
+  endforeach()
+endfunction()
+
+# rizive_add_benchmark(name SOURCES file... [DEPS target...]): a Google Benchmark program.
+function(rizive_add_benchmark name)
+  cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_DEPS} benchmark::benchmark)
+endfunction()
