@@ -8,10 +8,10 @@ namespace NumberPattern {
 // Wider padding is no use to anyone and would let a typo allocate gigabytes.
 constexpr int maximumWidth = 32;
 
-QString expansion(const QString& part, qint64 n)
+QString expansion(const QString& part, int n)
 {
     int width = 1;
-    qint64 offset = 0;
+    int offset = 0;
     if (part.size() >= 3) {
         const QString inside = part.mid(1, part.size() - 2);
         if (!inside.contains(QLatin1Char(','))) {
@@ -20,11 +20,13 @@ QString expansion(const QString& part, qint64 n)
             const QStringList numbers = inside.split(QLatin1Char(','), Qt::SkipEmptyParts);
             if (numbers.size() == 2) {
                 width = numbers.at(0).toInt();
-                offset = numbers.at(1).toLongLong();
+                offset = numbers.at(1).toInt();
             }
         }
     }
-    return QStringLiteral("%1").arg(n + offset, qBound(0, width, maximumWidth), 10, QLatin1Char('0'));
+    const qint64 value = qint64(n) + offset;
+    const QString digits = QString::number(qAbs(value)).rightJustified(qBound(0, width, maximumWidth), QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 } // namespace NumberPattern

@@ -85,6 +85,8 @@ private slots:
         QTest::newRow("width zero") << "%n(0)" << 3 << "3";
         QTest::newRow("empty parentheses stay") << "%n()" << 3 << "3()";
         QTest::newRow("percent before the token") << "100%%n" << 2 << "100%2";
+        QTest::newRow("negative number, sign before the zeros") << "%n(3)" << -5 << "-005";
+        QTest::newRow("offset beyond int ignored") << "%n(2,99999999999)" << 4 << "04";
         QTest::newRow("width capped") << "%n(999999999)" << 1 << QString(31, '0') + "1";
     }
     void numberPatterns()
