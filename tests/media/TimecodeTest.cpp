@@ -8,21 +8,6 @@
 using Media::FrameRate;
 using Media::Timecode;
 
-namespace TimecodeTestRates {
-const FrameRate r25(25, 1, false);
-const FrameRate r24(24, 1, false);
-const FrameRate r30(30, 1, false);
-const FrameRate r50(50, 1, false);
-const FrameRate r60(60, 1, false);
-const FrameRate r2398(24000, 1001, false);
-const FrameRate df2997(30000, 1001, true);
-const FrameRate nd2997(30000, 1001, false);
-const FrameRate df5994(60000, 1001, true);
-const FrameRate nd5994(60000, 1001, false);
-const FrameRate ms(1000, 1, false);
-} // namespace TimecodeTestRates
-
-using namespace TimecodeTestRates;
 
 Q_DECLARE_METATYPE(Timecode::Format)
 Q_DECLARE_METATYPE(QtMsgType)
@@ -30,6 +15,18 @@ Q_DECLARE_METATYPE(QtMsgType)
 class TimecodeTest : public QObject
 {
     Q_OBJECT
+
+    static constexpr FrameRate r25{25, 1, false};
+    static constexpr FrameRate r24{24, 1, false};
+    static constexpr FrameRate r30{30, 1, false};
+    static constexpr FrameRate r50{50, 1, false};
+    static constexpr FrameRate r60{60, 1, false};
+    static constexpr FrameRate r2398{24000, 1001, false};
+    static constexpr FrameRate df2997{30000, 1001, true};
+    static constexpr FrameRate nd2997{30000, 1001, false};
+    static constexpr FrameRate df5994{60000, 1001, true};
+    static constexpr FrameRate nd5994{60000, 1001, false};
+    static constexpr FrameRate ms{1000, 1, false};
 
 private slots:
     void constructor_data()
