@@ -1,4 +1,6 @@
+#include "core/mem/Block.h"
 #include "media/values/DataKind.h"
+#include "media/values/FrameRawData.h"
 #include "media/values/Rational.h"
 #include "media/values/SamplesPerFrame.h"
 #include "media/values/ValueNames.h"
@@ -178,6 +180,23 @@ private slots:
         QCOMPARE(spf.firstSampleOfFrame(5), qint64(8008));
         QCOMPARE(spf.firstSampleOfFrame(2000000000) - spf.firstSampleOfFrame(1999999995), qint64(8008));
         QCOMPARE(spf.samplesInFrame(std::numeric_limits<int>::max()), 1601);
+    }
+
+    void frameRawData()
+    {
+        const Media::FrameRawData empty;
+        QCOMPARE(empty.kind(), 1);
+        QCOMPARE(empty.secondValue(), 0);
+        QCOMPARE(empty.displayDelta(), 0);
+        QVERIFY(empty.isNull());
+
+        const Mem::BlockPtr block = Mem::Block::create(QByteArray("frame"));
+        const Media::FrameRawData raw(2, 3, 7, Mem::Section(block));
+        QCOMPARE(raw.displayDelta(), 2);
+        QCOMPARE(raw.kind(), 3);
+        QCOMPARE(raw.secondValue(), 7);
+        QCOMPARE(raw.bytes().length(), 5);
+        QVERIFY(!raw.isNull());
     }
 };
 
