@@ -324,6 +324,9 @@ private slots:
         QTest::newRow("duration 24 hours") << Timecode(23, 59, 59, 13, r25) << Timecode::FormatDuration << "24h 0s";
         QTest::newRow("duration negative borrows") << readTimecode(1, 0, 0, -1, r25) << Timecode::FormatDuration
                                                    << "59m 59s";
+        // A negative rate would otherwise carry half seconds for ever.
+        QTest::newRow("duration negative rate") << readTimecode(0, 0, 0, 3, FrameRate(-5, 1, false))
+                                                << Timecode::FormatDuration << "3s";
         QTest::newRow("with rate nd") << Timecode(1, 0, 0, 0, nd2997) << Timecode::FormatWithRate
                                       << "01:00:00:00:30000/1001 nd";
         QTest::newRow("with rate df") << Timecode(1, 0, 0, 0, df2997) << Timecode::FormatWithRate
