@@ -3,18 +3,20 @@
 #include "core/async/UpdateThreadItem.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
-#include <QtCore/QWaitCondition>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 class UpdateThreadImpl;
 
 class UpdateThreadManager::UpdateThreadManagerPrivate
 {
 public:
-    QMutex mutex;
-    QWaitCondition itemDone;
+    std::mutex mutex;
+    std::condition_variable itemDone;
     QList<UpdateThreadItem*> items;
     // Items removed since the running pass took its snapshot.
     QSet<UpdateThreadItem*> removed;
@@ -40,21 +42,21 @@ public:
         UpdateThreadManager::UpdateThreadManagerPrivate* d = m_manager->d.get();
         QList<UpdateThreadItem*> snapshot;
         {
-            QMutexLocker locker(&d->mutex);
+            std::lock_guard<std::mutex> lock(d->mutex);
             snapshot = d->items;
             d->removed.clear();
         }
         for (UpdateThreadItem* item : qAsConst(snapshot)) {
             {
-                QMutexLocker locker(&d->mutex);
+                std::lock_guard<std::mutex> lock(d->mutex);
                 if (d->removed.contains(item))
                     continue;
                 d->inProgress = item;
             }
             item->lockedUpdate();
-            QMutexLocker locker(&d->mutex);
+            std::lock_guard<std::mutex> lock(d->mutex);
             d->inProgress = nullptr;
-            d->itemDone.wakeAll();
+            d->itemDone.notify_all();
         }
     }
 
@@ -94,13 +96,13 @@ UpdateThreadManager::~UpdateThreadManager()
 
 void UpdateThreadManager::setInterval(int ms)
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     d->intervalMs = ms;
 }
 
 int UpdateThreadManager::interval() const
 {
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->intervalMs;
 }
 
@@ -108,7 +110,7 @@ void UpdateThreadManager::addItem(UpdateThreadItem* item)
 {
     if (!item)
         return;
-    QMutexLocker locker(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     d->items.append(item);
     d->removed.remove(item);
     if (UpdateThreadImpl* impl = d->impl)
@@ -119,7 +121,7 @@ void UpdateThreadManager::addItem(UpdateThreadItem* item)
 
 void UpdateThreadManager::removeItem(UpdateThreadItem* item)
 {
-    QMutexLocker locker(&d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     d->items.removeAll(item);
     d->removed.insert(item);
     // On the update thread the item in progress is the caller's own pass: waiting would never end.
@@ -127,7 +129,7 @@ void UpdateThreadManager::removeItem(UpdateThreadItem* item)
         return;
     while (d->inProgress == item) {
         qDebug() << "UpdateThread::removeItem - update in progress" << this;
-        d->itemDone.wait(&d->mutex, 10);
+        d->itemDone.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
 
@@ -135,7 +137,7 @@ void UpdateThreadManager::run()
 {
     UpdateThreadImpl impl(this);
     {
-        QMutexLocker locker(&d->mutex);
+        std::lock_guard<std::mutex> lock(d->mutex);
         d->impl = &impl;
         if (d->passPending)
             QMetaObject::invokeMethod(&impl, [&impl] { impl.pass(); }, Qt::QueuedConnection);
@@ -143,7 +145,7 @@ void UpdateThreadManager::run()
     }
     exec();
     {
-        QMutexLocker locker(&d->mutex);
+        std::lock_guard<std::mutex> lock(d->mutex);
         d->impl = nullptr;
     }
     impl.shutdown();

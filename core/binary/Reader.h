@@ -3,11 +3,10 @@
 #include "core/binary/Section.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QIODevice>
 #include <QtCore/QPointer>
 
 #include <optional>
-
-class QIODevice;
 
 namespace Binary {
 

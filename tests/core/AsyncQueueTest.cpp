@@ -2,13 +2,13 @@
 #include "core/async/Queue.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 #include <atomic>
+#include <mutex>
 
 namespace AsyncQueueTestOps {
 
@@ -18,17 +18,17 @@ class Journal
 public:
     void add(const QString& entry)
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.append(entry);
     }
     QStringList entries() const
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_entries;
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QStringList m_entries;
 };
 

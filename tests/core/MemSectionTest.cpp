@@ -3,12 +3,12 @@
 #include "core/mem/Section.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace MemSectionTestFixtures {
@@ -271,9 +271,9 @@ private slots:
             const Mem::Section section(block);
             std::atomic<bool> go{false};
             std::atomic<int> failures{0};
-            QList<QThread*> readers;
+            std::vector<std::thread> readers;
             for (int i = 0; i < 4; ++i) {
-                readers.append(QThread::create([&] {
+                readers.emplace_back([&] {
                     while (!go.load()) {
                     }
                     for (int n = 0; n < 200; ++n) {
@@ -286,16 +286,13 @@ private slots:
                         if (sum != 7 * 4096)
                             ++failures;
                     }
-                }));
-                readers.last()->start();
+                });
             }
             QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
             go = true;
             block.reset();
-            for (QThread* reader : qAsConst(readers)) {
-                reader->wait();
-                delete reader;
-            }
+            for (std::thread& reader : readers)
+                reader.join();
             qInstallMessageHandler(previous);
             QCOMPARE(failures.load(), 0);
             QVERIFY(section.isNull());

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace UpdateThreadManagerTestItems {
 
@@ -115,17 +116,15 @@ private slots:
 
         std::atomic<bool> removed{false};
         std::atomic<bool> updatingAtReturn{true};
-        QThread* remover = QThread::create([&] {
+        std::thread remover([&] {
             manager.removeItem(&item);
             updatingAtReturn = item.inUpdate.load();
             removed = true;
         });
-        remover->start();
         QTest::qWait(50);
         QVERIFY(!removed);
         release.release();
-        QVERIFY(remover->wait(10000));
-        delete remover;
+        remover.join();
         QVERIFY(!updatingAtReturn);
 
         manager.addItem(&other);
