@@ -247,7 +247,8 @@ bool Connection::open()
         return true;
     }
     if (!QSqlDatabase::isDriverAvailable(d->driverName)) {
-        d->lastError = QCoreApplication::translate("Database::Connection", "No Qt %1 driver available").arg(d->driverName);
+        d->lastError
+            = QCoreApplication::translate("Database::Connection", "No Qt %1 driver available").arg(d->driverName);
         qWarning().noquote() << d->lastError;
         d->state = NoDriver;
         return false;
@@ -451,8 +452,8 @@ bool Connection::noteTransactionFailure(int nativeError)
         == std::end(transactionEndingErrors))
         return false;
     d->transactionLost = true;
-    qWarning() << "Database::Connection::execute: the transaction on" << d->registeredName
-               << "ended with error" << nativeError << "- it is rolled back and its later statements fail";
+    qWarning() << "Database::Connection::execute: the transaction on" << d->registeredName << "ended with error"
+               << nativeError << "- it is rolled back and its later statements fail";
     return true;
 }
 

@@ -17,9 +17,9 @@ struct Required
 };
 
 const Required required[] = {
-    {"admin", 5, 0, 1},        {"corvanel", 5, 0, 10},        {"settings", 5, 0, 0},
-    {"quarn_custom", 5, 0, 0}, {"quarn_scan", 5, 0, 8},       {"quarn_bins", 5, 0, 1},
-    {"quarn_automation", 5, 0, 0}, {"quarn_render", 5, 0, 1}, {"quarn_ingest", 5, 0, 0},
+    {"admin", 5, 0, 1},        {"corvanel", 5, 0, 10},  {"settings", 5, 0, 0},         {"quarn_custom", 5, 0, 0},
+    {"quarn_scan", 5, 0, 8},   {"quarn_bins", 5, 0, 1}, {"quarn_automation", 5, 0, 0}, {"quarn_render", 5, 0, 1},
+    {"quarn_ingest", 5, 0, 0},
 };
 
 QString tr(const char* text)

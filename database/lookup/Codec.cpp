@@ -37,13 +37,12 @@ Codec::Codec(Wrapper wrapper, const QString& name)
     if (!Database::Connection::hasThreadConnection())
         return;
 
-    const int wrapperId =
-        Database::LookupTables::wrapperNames().idForValue(wrapperDisplayName(wrapper).toLower());
+    const int wrapperId = Database::LookupTables::wrapperNames().idForValue(wrapperDisplayName(wrapper).toLower());
     if (!isPositiveID(wrapperId))
         return;
     const QString admin = QStringLiteral("admin");
-    int id = executeSingleIntResultQuery(QStringLiteral("SELECT codec_id FROM admin.codecs WHERE wrapper_id=? AND name=?"),
-                                         admin, {wrapperId, name});
+    int id = executeSingleIntResultQuery(
+        QStringLiteral("SELECT codec_id FROM admin.codecs WHERE wrapper_id=? AND name=?"), admin, {wrapperId, name});
     if (!isPositiveID(id)) {
         if (!executeInsertQuery(QStringLiteral("INSERT INTO admin.codecs (name, wrapper_id) VALUES ( ?, ? )"), admin,
                                 {name, wrapperId}, &id)

@@ -53,12 +53,12 @@ int KeyValueMap::idForValue(const QVariant& value, bool* inserted)
     if (isPositiveID(id))
         return id;
 
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4=? )").arg(d->idColumn, d->schema, d->table, d->valueColumn);
+    const QString select
+        = QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4=? )").arg(d->idColumn, d->schema, d->table, d->valueColumn);
     id = executeSingleIntResultQuery(select, d->schema, {value});
     if (!isPositiveID(id)) {
-        const QString insert =
-            QStringLiteral("INSERT INTO %1.%2 (%3, %4 ) VALUES( NULL, ? )").arg(d->schema, d->table, d->idColumn, d->valueColumn);
+        const QString insert = QStringLiteral("INSERT INTO %1.%2 (%3, %4 ) VALUES( NULL, ? )")
+                                   .arg(d->schema, d->table, d->idColumn, d->valueColumn);
         if (executeInsertQuery(insert, d->schema, {value}, &id) && isPositiveID(id)) {
             if (inserted)
                 *inserted = true;
@@ -86,8 +86,9 @@ QVariant KeyValueMap::valueForId(int id)
             return *found;
     }
 
-    const QString statement =
-        QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4='%5' )").arg(d->valueColumn, d->schema, d->table, d->idColumn).arg(id);
+    const QString statement = QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4='%5' )")
+                                  .arg(d->valueColumn, d->schema, d->table, d->idColumn)
+                                  .arg(id);
     bool ok = false;
     QSqlQuery query = executeSelectQuery(statement, d->schema, {}, &ok);
     if (!ok)

@@ -288,7 +288,8 @@ void checkQuery(const QString& statement, const QList<QVariant>& values)
 
     const int placeholders = statement.count(QLatin1Char('?'));
     if (placeholders != values.size()) {
-        qWarning().noquote() << QStringLiteral("DatabaseUtil: placeholder mismatch in:\n") + statement + QLatin1Char('\n')
+        qWarning().noquote() << QStringLiteral("DatabaseUtil: placeholder mismatch in:\n") + statement
+                + QLatin1Char('\n')
                              << "have" << placeholders << "and" << values.size() << "values";
     }
     if (statement.count(QLatin1Char('(')) != statement.count(QLatin1Char(')')))

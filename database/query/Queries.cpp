@@ -67,8 +67,7 @@ int executeUpdateQuery(const QString& statement, const QString& connectionName, 
     return query.numRowsAffected() > 0 ? 1 : 2;
 }
 
-int executeSingleIntResultQuery(const QString& statement, const QString& connectionName,
-                                const QList<QVariant>& values)
+int executeSingleIntResultQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values)
 {
     bool ok = false;
     QSqlQuery query = executeSelectQuery(statement, connectionName, values, &ok);
@@ -125,8 +124,8 @@ QList<QList<QVariant>> executeMultiRowSelectQuery(const QString& statement, cons
     return rows;
 }
 
-QList<QVariant> executeMultiColumnSelectQuery(const QString& statement, const QString& connectionName,
-                                              int columnCount, const QList<QVariant>& values)
+QList<QVariant> executeMultiColumnSelectQuery(const QString& statement, const QString& connectionName, int columnCount,
+                                              const QList<QVariant>& values)
 {
     const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(statement, connectionName, columnCount, values);
     if (rows.size() > 1)

@@ -49,5 +49,5 @@ QList<QList<QVariant>> executeMultiRowSelectQuery(const QString& statement, cons
 
 // Columns 0 to columnCount-1 of the first row; empty when there is no row or the statement failed. More
 // than one row warns.
-QList<QVariant> executeMultiColumnSelectQuery(const QString& statement, const QString& connectionName,
-                                              int columnCount, const QList<QVariant>& values = {});
+QList<QVariant> executeMultiColumnSelectQuery(const QString& statement, const QString& connectionName, int columnCount,
+                                              const QList<QVariant>& values = {});

@@ -88,8 +88,8 @@ int keyId(const QString& name, bool create)
         if (found != cache.keyIds.constEnd())
             return *found;
     }
-    int id = executeSingleIntResultQuery(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE( keystring=? )"),
-                                         schema, {name});
+    int id = executeSingleIntResultQuery(
+        QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE( keystring=? )"), schema, {name});
     if (id == -1 && create) {
         if (!executeInsertQuery(QStringLiteral("INSERT INTO settings.settings_keys ( keystring ) VALUES( ? )"), schema,
                                 {name}, &id))
@@ -298,10 +298,11 @@ void SettingUpdateThreadManager::flushEntries(int userId)
             const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(copy.key, false);
             // A key that never reached the database has no row to delete.
             const bool deleted = !isPositiveID(keyId)
-                || executeQuery(QStringLiteral("DELETE FROM settings.settings_values WHERE( user_id='%1' AND key_id='%2' )")
-                                    .arg(userId)
-                                    .arg(keyId),
-                                schema);
+                || executeQuery(
+                    QStringLiteral("DELETE FROM settings.settings_values WHERE( user_id='%1' AND key_id='%2' )")
+                        .arg(userId)
+                        .arg(keyId),
+                    schema);
             if (!deleted)
                 continue; // still removed: the next flush tries again
             QMutexLocker locker(&m_dataLock);

@@ -1,6 +1,7 @@
+#include "database/connection/Connection.h"
+
 #include "DatabaseTestSupport.h"
 #include "core/settings/Settings.h"
-#include "database/connection/Connection.h"
 #include "database/connection/SchemaVersions.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
@@ -59,12 +60,14 @@ private:
     // name hides the real one from this session.
     bool shadowVersionTable(const QString& schema, const QList<QList<int>>& rows)
     {
-        if (!executeQuery(QStringLiteral("CREATE TEMPORARY TABLE %1.version (major INT, minor INT, revision INT)").arg(schema),
-                          schema))
+        if (!executeQuery(
+                QStringLiteral("CREATE TEMPORARY TABLE %1.version (major INT, minor INT, revision INT)").arg(schema),
+                schema))
             return false;
         for (const QList<int>& row : rows) {
-            if (!executeQuery(QStringLiteral("INSERT INTO %1.version (major, minor, revision) VALUES( ?, ?, ? )").arg(schema),
-                              schema, {row.at(0), row.at(1), row.at(2)}))
+            if (!executeQuery(
+                    QStringLiteral("INSERT INTO %1.version (major, minor, revision) VALUES( ?, ?, ? )").arg(schema),
+                    schema, {row.at(0), row.at(1), row.at(2)}))
                 return false;
         }
         return true;
@@ -217,10 +220,10 @@ private slots:
         QTest::addColumn<QList<int>>("sleeps");
         QTest::addColumn<int>("despite");
         QTest::newRow("credentials refused") << true << true << int(Database::AccessDenied) << QList<int>() << 0;
-        QTest::newRow("server unreachable") << false << true << int(Database::OpenError)
-                                            << QList<int>{5, 10, 20, 40, 80} << 1;
-        QTest::newRow("unreachable without retrying") << false << false << int(Database::OpenError) << QList<int>()
-                                                      << 0;
+        QTest::newRow("server unreachable")
+            << false << true << int(Database::OpenError) << QList<int>{5, 10, 20, 40, 80} << 1;
+        QTest::newRow("unreachable without retrying")
+            << false << false << int(Database::OpenError) << QList<int>() << 0;
     }
     void openFailures()
     {
@@ -230,8 +233,9 @@ private slots:
         QFETCH(QList<int>, sleeps);
         QFETCH(int, despite);
         Settings::instance()->setValue(ConnectionTestKeys::retryConnect, retry, Settings::OverrideLevel);
-        auto connection = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_address.password,
-                                             refused ? m_address.port : closedPort());
+        auto connection
+            = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_address.password,
+                                 refused ? m_address.port : closedPort());
         Settings::instance()->setValue(ConnectionTestKeys::retryConnect, QVariant(), Settings::OverrideLevel);
 
         DatabaseTest::SleepRecorder recorder;
@@ -292,15 +296,17 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("extraRowWarnings");
         QTest::newRow("older revision") << "quarn_scan" << QList<QList<int>>{{5, 0, 9}}
-                                        << "Incompatible database version. Requires v5.0.8 - the database is v5.0.9." << 0;
+                                        << "Incompatible database version. Requires v5.0.8 - the database is v5.0.9."
+                                        << 0;
         QTest::newRow("newer minor") << "corvanel" << QList<QList<int>>{{5, 1, 10}}
-                                     << "Incompatible database version. Requires v5.0.10 - the database is v5.1.10." << 0;
+                                     << "Incompatible database version. Requires v5.0.10 - the database is v5.1.10."
+                                     << 0;
         QTest::newRow("empty table") << "settings" << QList<QList<int>>()
                                      << "Could not verify the database version number." << 0;
         QTest::newRow("second row ignored") << "admin" << QList<QList<int>>{{5, 0, 1}, {4, 0, 0}} << QString() << 1;
-        QTest::newRow("first of two rows read") << "quarn_bins" << QList<QList<int>>{{4, 9, 9}, {5, 0, 1}}
-                                                << "Incompatible database version. Requires v5.0.1 - the database is v4.9.9."
-                                                << 1;
+        QTest::newRow("first of two rows read")
+            << "quarn_bins" << QList<QList<int>>{{4, 9, 9}, {5, 0, 1}}
+            << "Incompatible database version. Requires v5.0.1 - the database is v4.9.9." << 1;
     }
     void schemaVersionsDiffer()
     {

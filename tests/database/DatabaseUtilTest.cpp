@@ -1,6 +1,7 @@
+#include "database/query/DatabaseUtil.h"
+
 #include "DatabaseTestSupport.h"
 #include "database/query/Conversions.h"
-#include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -20,16 +21,16 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("insert") << "INSERT INTO corvanel.assets (name, password, owner_id ) VALUES( ?, ?, '3' )"
                                 << QStringList{"name", "password"};
-        QTest::newRow("insert with NULL id") << "INSERT INTO admin.codecs (codec_id, name ) VALUES( NULL, ? )"
-                                             << QStringList{"name"};
-        QTest::newRow("insert of two rows") << "INSERT INTO t (a, b) VALUES (?, ?), (?, ?)"
-                                            << QStringList{"a", "b", "a", "b"};
+        QTest::newRow("insert with NULL id")
+            << "INSERT INTO admin.codecs (codec_id, name ) VALUES( NULL, ? )" << QStringList{"name"};
+        QTest::newRow("insert of two rows")
+            << "INSERT INTO t (a, b) VALUES (?, ?), (?, ?)" << QStringList{"a", "b", "a", "b"};
         QTest::newRow("update") << "UPDATE settings.settings_values SET setting_value=? WHERE( value_id='4' )"
                                 << QStringList{"setting_value"};
-        QTest::newRow("update of several") << "UPDATE t SET a = ?, secret_key=? WHERE( id=? )"
-                                           << QStringList{"a", "secret_key", "id"};
-        QTest::newRow("qualified and quoted") << "SELECT 1 FROM t WHERE t.`user_password` = ?"
-                                              << QStringList{"t.`user_password`"};
+        QTest::newRow("update of several")
+            << "UPDATE t SET a = ?, secret_key=? WHERE( id=? )" << QStringList{"a", "secret_key", "id"};
+        QTest::newRow("qualified and quoted")
+            << "SELECT 1 FROM t WHERE t.`user_password` = ?" << QStringList{"t.`user_password`"};
         QTest::newRow("in list") << "SELECT 1 FROM t WHERE id IN ( ?, ? ) AND name LIKE ?"
                                  << QStringList{"id", "id", "name"};
         QTest::newRow("between") << "SELECT 1 FROM t WHERE x BETWEEN ? AND ?" << QStringList{"x", "x"};
@@ -71,16 +72,14 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QVariantList>("logged");
         const QVariant mask(QStringLiteral("******"));
-        QTest::newRow("no secret column") << "UPDATE t SET name=? WHERE( id=? )" << QVariantList{"a", 3}
-                                          << QVariantList{"a", 3};
-        QTest::newRow("assigned password") << "UPDATE t SET password=? WHERE( name=? )" << QVariantList{"hunter2", "bob"}
-                                           << QVariantList{mask, "bob"};
-        QTest::newRow("inserted credentials")
-            << "INSERT INTO corvanel.media_spaces (uuid, credentials) VALUES( ?, ? )"
-            << QVariantList{"u", "{\"secret\":\"s3\"}"} << QVariantList{"u", mask};
-        QTest::newRow("unknown column beside a secret")
-            << "UPDATE t SET password=SHA2(?, 256), name=? WHERE( id=? )" << QVariantList{"pw", "bob", 1}
-            << QVariantList{mask, "bob", 1};
+        QTest::newRow("no secret column")
+            << "UPDATE t SET name=? WHERE( id=? )" << QVariantList{"a", 3} << QVariantList{"a", 3};
+        QTest::newRow("assigned password")
+            << "UPDATE t SET password=? WHERE( name=? )" << QVariantList{"hunter2", "bob"} << QVariantList{mask, "bob"};
+        QTest::newRow("inserted credentials") << "INSERT INTO corvanel.media_spaces (uuid, credentials) VALUES( ?, ? )"
+                                              << QVariantList{"u", "{\"secret\":\"s3\"}"} << QVariantList{"u", mask};
+        QTest::newRow("unknown column beside a secret") << "UPDATE t SET password=SHA2(?, 256), name=? WHERE( id=? )"
+                                                        << QVariantList{"pw", "bob", 1} << QVariantList{mask, "bob", 1};
     }
     void loggableValues()
     {
@@ -98,19 +97,24 @@ private slots:
         QTest::newRow("clean") << "SELECT a FROM s.t WHERE( id='4' AND b=? )" << QVariantList{1} << QStringList();
         QTest::newRow("placeholder mismatch")
             << "SELECT a FROM s.t WHERE( b=? )" << QVariantList{1, 2}
-            << QStringList{"DatabaseUtil: placeholder mismatch in:\nSELECT a FROM s.t WHERE( b=? )\n have 1 and 2 values"};
-        QTest::newRow("bracket mismatch") << "SELECT a FROM s.t WHERE( b=1" << QVariantList()
-                                          << QStringList{"DatabaseUtil: bracket mismatch in:\nSELECT a FROM s.t WHERE( b=1"};
-        QTest::newRow("-1 in the text") << "DELETE FROM s.t WHERE( id='-1' )" << QVariantList()
-                                        << QStringList{"DatabaseUtil: invalid index in values:\nDELETE FROM s.t WHERE( id='-1' ) ()"};
+            << QStringList{
+                   "DatabaseUtil: placeholder mismatch in:\nSELECT a FROM s.t WHERE( b=? )\n have 1 and 2 values"};
+        QTest::newRow("bracket mismatch")
+            << "SELECT a FROM s.t WHERE( b=1" << QVariantList()
+            << QStringList{"DatabaseUtil: bracket mismatch in:\nSELECT a FROM s.t WHERE( b=1"};
+        QTest::newRow("-1 in the text")
+            << "DELETE FROM s.t WHERE( id='-1' )" << QVariantList()
+            << QStringList{"DatabaseUtil: invalid index in values:\nDELETE FROM s.t WHERE( id='-1' ) ()"};
         QTest::newRow("-1 bound") << "DELETE FROM s.t WHERE( id=? )" << QVariantList{-1}
-                                  << QStringList{"DatabaseUtil: invalid index in values:\nDELETE FROM s.t WHERE( id=? ) "
-                                                 "(QVariant(int, -1))"};
+                                  << QStringList{
+                                         "DatabaseUtil: invalid index in values:\nDELETE FROM s.t WHERE( id=? ) "
+                                         "(QVariant(int, -1))"};
         const QDateTime local(QDate(2023, 5, 1), QTime(12, 0), Qt::OffsetFromUTC, 3600);
         QTest::newRow("time not in UTC")
             << "UPDATE s.t SET created=? WHERE( id='2' )" << QVariantList{local}
-            << QStringList{"DatabaseUtil: QDateTime was not in UTC:\nUPDATE s.t SET created=? WHERE( id='2' ) "
-                           "(QVariant(QDateTime, QDateTime(2023-05-01 12:00:00.000 UTC+01:00 Qt::OffsetFromUTC 3600 s )))"};
+            << QStringList{
+                   "DatabaseUtil: QDateTime was not in UTC:\nUPDATE s.t SET created=? WHERE( id='2' ) "
+                   "(QVariant(QDateTime, QDateTime(2023-05-01 12:00:00.000 UTC+01:00 Qt::OffsetFromUTC 3600 s )))"};
         QTest::newRow("time in UTC and null time")
             << "UPDATE s.t SET created=?, removed=? WHERE( id='2' )"
             << QVariantList{QDateTime(QDate(2023, 5, 1), QTime(12, 0), Qt::UTC), QDateTime()} << QStringList();
@@ -146,19 +150,20 @@ private slots:
 
     void debugQueriesShortensLongStatements()
     {
-        const QString statement = QStringLiteral("SELECT ") + QString(1970, QLatin1Char('x'))
-            + QStringLiteral(" FROM s.t WHERE id=1");
+        const QString statement
+            = QStringLiteral("SELECT ") + QString(1970, QLatin1Char('x')) + QStringLiteral(" FROM s.t WHERE id=1");
         QCOMPARE(statement.size(), 1997);
         const QString longer = statement + QStringLiteral("234");
         DatabaseUtil::setDebugQueries(true);
         DatabaseTest::LogCapture log;
         DatabaseUtil::checkQuery(longer, {});
-        QCOMPARE(log.debugs(), QStringList{QStringLiteral("query: \"SELECT ") + QString(57, QLatin1Char('x'))
-                                           + QStringLiteral("...x FROM s.t WHERE id=1234\" length: 2000")});
+        QCOMPARE(log.debugs(),
+                 QStringList{QStringLiteral("query: \"SELECT ") + QString(57, QLatin1Char('x'))
+                             + QStringLiteral("...x FROM s.t WHERE id=1234\" length: 2000")});
 
         log.clear();
-        const QString limit = QStringLiteral("SELECT 1 FROM s.t WHERE a='") + QString(996, QLatin1Char('y'))
-            + QStringLiteral("'");
+        const QString limit
+            = QStringLiteral("SELECT 1 FROM s.t WHERE a='") + QString(996, QLatin1Char('y')) + QStringLiteral("'");
         QCOMPARE(limit.size(), 1024);
         DatabaseUtil::checkQuery(limit, {});
         QCOMPARE(log.debugs(), QStringList{QStringLiteral("query: \"%1\" ()").arg(limit)});
@@ -170,7 +175,8 @@ private slots:
         QTest::addColumn<QDateTime>("utc");
         const QDateTime utc(QDate(2023, 3, 26), QTime(1, 30), Qt::UTC);
         QTest::newRow("utc") << utc << utc;
-        QTest::newRow("offset") << QDateTime(QDate(2023, 3, 26), QTime(7, 0), Qt::OffsetFromUTC, 5 * 3600 + 1800) << utc;
+        QTest::newRow("offset") << QDateTime(QDate(2023, 3, 26), QTime(7, 0), Qt::OffsetFromUTC, 5 * 3600 + 1800)
+                                << utc;
         QTest::newRow("null") << QDateTime() << QDateTime();
     }
     void dateTimeConversions()

@@ -1,8 +1,9 @@
+#include "database/lookup/LookupTables.h"
+
 #include "DatabaseTestSupport.h"
 #include "database/connection/Connection.h"
 #include "database/lookup/Codec.h"
 #include "database/lookup/KeyValueMap.h"
-#include "database/lookup/LookupTables.h"
 #include "database/lookup/Lookups.h"
 #include "database/query/Conversions.h"
 #include "database/query/DatabaseUtil.h"
@@ -26,7 +27,8 @@ private:
 
     int rowsNamed(const char* table, const QString& name)
     {
-        return m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = ?").arg(QLatin1String(table)), {name})
+        return m_client
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = ?").arg(QLatin1String(table)), {name})
             .toInt();
     }
 
@@ -45,7 +47,8 @@ private slots:
             return;
         m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
         QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
-        m_tag = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+        m_tag
+            = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
     }
 
     void cleanupTestCase()
@@ -96,11 +99,14 @@ private slots:
     void existingRowIsFoundWithoutInsert()
     {
         const QString name = unique("existing");
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO corvanel.audio_compression_types (name) VALUES (?)"), {name}));
-        const int stored =
-            m_client->scalar(QStringLiteral("SELECT audio_compression_id FROM corvanel.audio_compression_types WHERE name = ?"),
-                             {name})
-                .toInt();
+        QVERIFY(
+            m_client->exec(QStringLiteral("INSERT INTO corvanel.audio_compression_types (name) VALUES (?)"), {name}));
+        const int stored
+            = m_client
+                  ->scalar(QStringLiteral(
+                               "SELECT audio_compression_id FROM corvanel.audio_compression_types WHERE name = ?"),
+                           {name})
+                  .toInt();
         Database::KeyValueMap& types = Database::LookupTables::audioCompressionTypes();
         DatabaseTest::LogCapture log;
         bool inserted = false;
@@ -117,8 +123,10 @@ private slots:
     {
         const QString name = unique("byid");
         QVERIFY(m_client->exec(QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {name}));
-        const int id =
-            m_client->scalar(QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {name}).toInt();
+        const int id
+            = m_client
+                  ->scalar(QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {name})
+                  .toInt();
         Database::KeyValueMap& codecs = Database::LookupTables::videoCodecs();
         DatabaseTest::LogCapture log;
         QVERIFY(!codecs.valueForId(0).isValid());
@@ -186,9 +194,10 @@ private slots:
         }
         for (int n = 0; n < 5; ++n) {
             const QString name = QString(unique("shared") + QString::number(n));
-            const int id = m_client->scalar(QStringLiteral("SELECT audio_compression_id FROM "
-                                                           "corvanel.audio_compression_types WHERE name = ?"),
-                                            {name})
+            const int id = m_client
+                               ->scalar(QStringLiteral("SELECT audio_compression_id FROM "
+                                                       "corvanel.audio_compression_types WHERE name = ?"),
+                                        {name})
                                .toInt();
             QVERIFY(isPositiveID(id));
             QCOMPARE(types.idForValue(name), id);
@@ -257,7 +266,8 @@ private slots:
         const Quarn::Codec codec(Wrapper::MP4, name);
         QVERIFY(isPositiveID(codec.id()));
         const QString renamed = unique("renamed");
-        QVERIFY(m_client->exec(QStringLiteral("UPDATE admin.codecs SET name = ? WHERE codec_id = ?"), {renamed, codec.id()}));
+        QVERIFY(m_client->exec(QStringLiteral("UPDATE admin.codecs SET name = ? WHERE codec_id = ?"),
+                               {renamed, codec.id()}));
         const Quarn::Codec copy(codec);
         QCOMPARE(copy.id(), codec.id());
         QCOMPARE(copy.name(), renamed);
@@ -273,7 +283,8 @@ private slots:
     {
         const QString user = unique("user");
         QVERIFY(m_client->exec(QStringLiteral("INSERT INTO admin.users (username) VALUES (?)"), {user}));
-        const int id = m_client->scalar(QStringLiteral("SELECT user_id FROM admin.users WHERE username = ?"), {user}).toInt();
+        const int id
+            = m_client->scalar(QStringLiteral("SELECT user_id FROM admin.users WHERE username = ?"), {user}).toInt();
         QCOMPARE(::userIdForName(user), id);
         QCOMPARE(::userIdForName(unique("nobody")), -1);
         QCOMPARE(::userIdForName(QStringLiteral("x' OR '1'='1")), -1);
@@ -283,8 +294,9 @@ private slots:
     {
         const int project = 900000000 + int(QCoreApplication::applicationPid() % 1000000);
         for (int item = 1; item <= 3; ++item) {
-            QVERIFY(m_client->exec(QStringLiteral("INSERT INTO quarn_bins.link_project_items (project_id, item_id) VALUES (?, ?)"),
-                                   {project, item}));
+            QVERIFY(m_client->exec(
+                QStringLiteral("INSERT INTO quarn_bins.link_project_items (project_id, item_id) VALUES (?, ?)"),
+                {project, item}));
         }
         DatabaseTest::LogCapture log;
         QCOMPARE(::projectItemCount(project), 3);

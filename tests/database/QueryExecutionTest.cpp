@@ -107,7 +107,8 @@ private slots:
         if (!m_address.isValid())
             QSKIP("no database peer");
         for (const char* name : {"items", "guarded", "accounts"})
-            QVERIFY2(m_client->exec(QStringLiteral("DELETE FROM %1").arg(table(name))), qPrintable(m_client->lastError()));
+            QVERIFY2(m_client->exec(QStringLiteral("DELETE FROM %1").arg(table(name))),
+                     qPrintable(m_client->lastError()));
     }
 
     void cleanup()
@@ -139,22 +140,26 @@ private slots:
                                     "corvanel", {1}),
                  2);
         DatabaseTest::LogCapture log;
-        QCOMPARE(executeUpdateQuery(QStringLiteral("UPDATE %1 SET nothing=? WHERE( id='%2' )").arg(table("items")).arg(id),
-                                    "corvanel", {1}),
-                 0);
+        QCOMPARE(
+            executeUpdateQuery(QStringLiteral("UPDATE %1 SET nothing=? WHERE( id='%2' )").arg(table("items")).arg(id),
+                               "corvanel", {1}),
+            0);
         int untouched = 77;
         QVERIFY(!executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
                                     {"first"}, &untouched));
         QCOMPARE(untouched, 77);
-        QCOMPARE(m_client->scalar(QStringLiteral("SELECT amount FROM %1 WHERE id = ?").arg(table("items")), {id}).toInt(), 6);
+        QCOMPARE(
+            m_client->scalar(QStringLiteral("SELECT amount FROM %1 WHERE id = ?").arg(table("items")), {id}).toInt(),
+            6);
     }
 
     void singleAndListResults()
     {
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (name, amount, data) VALUES ('a', 1, ?), ('b', NULL, NULL),"
-                                              " ('c', 3, NULL)")
-                                   .arg(table("items")),
-                               {QStringLiteral("grüße").toUtf8()}));
+        QVERIFY(
+            m_client->exec(QStringLiteral("INSERT INTO %1 (name, amount, data) VALUES ('a', 1, ?), ('b', NULL, NULL),"
+                                          " ('c', 3, NULL)")
+                               .arg(table("items")),
+                           {QStringLiteral("grüße").toUtf8()}));
         const QString byName = QStringLiteral("SELECT amount FROM %1 WHERE( name=? )").arg(table("items"));
         QCOMPARE(executeSingleIntResultQuery(byName, "corvanel", {"a"}), 1);
         QCOMPARE(executeSingleIntResultQuery(byName, "corvanel", {"b"}), -1);
@@ -163,9 +168,10 @@ private slots:
         DatabaseTest::LogCapture log;
         const QString all = QStringLiteral("SELECT amount FROM %1 ORDER BY name").arg(table("items"));
         QCOMPARE(executeSingleIntResultQuery(all, "corvanel"), 1);
-        QCOMPARE(log.warnings(), QStringList{QStringLiteral("Multiple results for what should have been a single "
-                                                            "result query: \"%1\"")
-                                                 .arg(all)});
+        QCOMPARE(log.warnings(),
+                 QStringList{QStringLiteral("Multiple results for what should have been a single "
+                                            "result query: \"%1\"")
+                                 .arg(all)});
         log.clear();
         QCOMPARE(executeIntListSelectQuery(all, "corvanel"), (QList<int>{1, -1, 3}));
         QVERIFY(log.warnings().isEmpty());
@@ -206,8 +212,8 @@ private slots:
         QTest::newRow("syntax error") << "INSERT INTO %1 name VALUES ?" << QVariantList{"x"} << "1064";
         QTest::newRow("missing table") << "SELECT * FROM %1_none WHERE( name=? )" << QVariantList{"x"} << "1146";
         QTest::newRow("no such column") << "SELECT nothing FROM %1 WHERE( name=? )" << QVariantList{"x"} << "1054";
-        QTest::newRow("column count mismatch") << "INSERT INTO %1 (name, amount) VALUES( ? )" << QVariantList{"x"}
-                                               << "1136";
+        QTest::newRow("column count mismatch")
+            << "INSERT INTO %1 (name, amount) VALUES( ? )" << QVariantList{"x"} << "1136";
     }
     void statementErrorsFailAtOnce()
     {
@@ -229,11 +235,13 @@ private slots:
 
     void failedStatementLogHidesSecrets()
     {
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (name, password) VALUES ('bob', 'x')").arg(table("accounts"))));
+        QVERIFY(m_client->exec(
+            QStringLiteral("INSERT INTO %1 (name, password) VALUES ('bob', 'x')").arg(table("accounts"))));
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
-        QVERIFY(!executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, password) VALUES( ?, ? )").arg(table("accounts")),
-                                    "corvanel", {"bob", "hunter2"}));
+        QVERIFY(
+            !executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, password) VALUES( ?, ? )").arg(table("accounts")),
+                                "corvanel", {"bob", "hunter2"}));
         const QString all = (log.warnings() + log.debugs()).join(QLatin1Char('\n'));
         QVERIFY2(!all.contains(QLatin1String("hunter2")), qPrintable(all));
         QCOMPARE(log.count(QtWarningMsg, " values: (QVariant(QString, \"bob\"), QVariant(QString, \"******\"))"), 1);
@@ -265,9 +273,10 @@ private slots:
         std::unique_ptr<QThread> killer(QThread::create([&] {
             DatabaseTest::SecondClient client(m_address);
             for (int i = 0; i < 1000 && !killed; ++i) {
-                const int running = client.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
-                                                                 " WHERE ID = ? AND INFO LIKE 'SELECT SLEEP%'"),
-                                                  {before})
+                const int running = client
+                                        .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                                               " WHERE ID = ? AND INFO LIKE 'SELECT SLEEP%'"),
+                                                {before})
                                         .toInt();
                 if (running > 0)
                     killed = client.kill(before);
@@ -287,7 +296,8 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(sleeps.sleeps(), QList<int>{5});
         const QString failure = log.warnings().join(QLatin1Char('\n'));
-        QVERIFY2(failure.contains(QLatin1String("error no.: 2013")) || failure.contains(QLatin1String("error no.: 2006")),
+        QVERIFY2(failure.contains(QLatin1String("error no.: 2013"))
+                     || failure.contains(QLatin1String("error no.: 2006")),
                  qPrintable(failure));
         QCOMPARE(log.count(QtDebugMsg, "Success after retry 1"), 1);
         QVERIFY(connectionId() != before);
@@ -305,7 +315,8 @@ private slots:
 
     void lostConnectionWithoutDriverReconnectFailsSixTimes()
     {
-        auto connection = separateConnection(QStringLiteral("noreconnect"), QString(), m_address.password, m_address.port);
+        auto connection
+            = separateConnection(QStringLiteral("noreconnect"), QString(), m_address.password, m_address.port);
         QVERIFY(connection->open());
         int serverId = -1;
         {
@@ -332,8 +343,9 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 closedPort = probe.serverPort();
         probe.close();
-        auto connection = separateConnection(QStringLiteral("closedport"), QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"),
-                                             m_address.password, closedPort);
+        auto connection
+            = separateConnection(QStringLiteral("closedport"), QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"),
+                                 m_address.password, closedPort);
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
@@ -538,8 +550,8 @@ private slots:
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<QString>("stored");
         QTest::newRow("India, server behind UTC")
-            << QByteArray("Asia/Kolkata") << "-07:00"
-            << QDateTime(QDate(2023, 3, 26), QTime(1, 30), Qt::LocalTime) << "2023-03-25 20:00:00";
+            << QByteArray("Asia/Kolkata") << "-07:00" << QDateTime(QDate(2023, 3, 26), QTime(1, 30), Qt::LocalTime)
+            << "2023-03-25 20:00:00";
         QTest::newRow("clock value in the client's daylight-saving gap")
             << QByteArray("Europe/Berlin") << "+09:00" << QDateTime(QDate(2023, 3, 26), QTime(2, 30), Qt::UTC)
             << "2023-03-26 02:30:00";
@@ -585,9 +597,10 @@ private slots:
         int id = 0;
         QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, created) VALUES( ?, ? )").arg(table("items")),
                                    "corvanel", {"untimed", dateTimeToDatabase(QDateTime())}, &id));
-        QCOMPARE(m_client->scalar(QStringLiteral("SELECT created IS NULL FROM %1 WHERE id = ?").arg(table("items")), {id})
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            m_client->scalar(QStringLiteral("SELECT created IS NULL FROM %1 WHERE id = ?").arg(table("items")), {id})
+                .toInt(),
+            1);
     }
 };
 

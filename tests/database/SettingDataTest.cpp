@@ -1,6 +1,7 @@
+#include "database/settings/SettingData.h"
+
 #include "DatabaseTestSupport.h"
 #include "core/util/Version.h"
-#include "database/settings/SettingData.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -123,10 +124,10 @@ private slots:
             stream << "NoSuchType";
         }
         QTest::newRow("unregistered user type") << unknown << "dataToQVariant: type NoSuchType unknown to QVariant.";
-        QTest::newRow("list count beyond the data")
-            << marker() + header(QMetaType::QVariantList) + uint32(0x7fffffff) << "dataToQVariant: the value does not read";
-        QTest::newRow("string list count beyond the data")
-            << marker() + header(QMetaType::QStringList) + uint32(0x10000000) << "dataToQVariant: the value does not read";
+        QTest::newRow("list count beyond the data") << marker() + header(QMetaType::QVariantList) + uint32(0x7fffffff)
+                                                    << "dataToQVariant: the value does not read";
+        QTest::newRow("string list count beyond the data") << marker() + header(QMetaType::QStringList)
+                + uint32(0x10000000) << "dataToQVariant: the value does not read";
         QByteArray nested = marker() + header(QMetaType::QVariantMap) + uint32(1);
         {
             QDataStream stream(&nested, QIODevice::WriteOnly | QIODevice::Append);

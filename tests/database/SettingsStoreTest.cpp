@@ -1,9 +1,10 @@
+#include "database/settings/SettingsStore.h"
+
 #include "DatabaseTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "database/query/Queries.h"
 #include "database/settings/SettingData.h"
-#include "database/settings/SettingsStore.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -59,9 +60,10 @@ private:
     QByteArray stored(const QString& user, const QString& key)
     {
         const QList<QList<QVariant>> rows = m_client->rows(
-            QStringLiteral("SELECT v.setting_value FROM settings.settings_values v"
-                           " JOIN settings.users u ON u.user_id = v.user_id"
-                           " JOIN settings.settings_keys k ON k.key_id = v.key_id WHERE u.user = ? AND k.keystring = ?"),
+            QStringLiteral(
+                "SELECT v.setting_value FROM settings.settings_values v"
+                " JOIN settings.users u ON u.user_id = v.user_id"
+                " JOIN settings.settings_keys k ON k.key_id = v.key_id WHERE u.user = ? AND k.keystring = ?"),
             {user, key});
         return rows.isEmpty() ? QByteArray() : rows.first().first().toByteArray();
     }
@@ -77,10 +79,10 @@ private:
 
     bool refuseWrites(const QString& user, bool refuse)
     {
-        return refuse ? m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.refused_users (user_id) VALUES (?)"),
-                                       {userId(user)})
-                      : m_client->exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id = ?"),
-                                       {userId(user)});
+        return refuse
+            ? m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.refused_users (user_id) VALUES (?)"),
+                             {userId(user)})
+            : m_client->exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id = ?"), {userId(user)});
     }
 
     static QStringList names(const QList<Key>& keys)
@@ -193,7 +195,8 @@ private slots:
         QVERIFY(!store.value(user, QStringLiteral("player/broken")).isValid());
         QVERIFY(!store.value(user, QStringLiteral("player/none")).isValid());
         QCOMPARE(log.count(QtWarningMsg, "dataToQVariant: type NoSuchSettingType unknown to QVariant."), 1);
-        QCOMPARE(log.count(QtWarningMsg, "Quarn::Setting: skipping invalid setting value for key: \"player/broken\""), 1);
+        QCOMPARE(log.count(QtWarningMsg, "Quarn::Setting: skipping invalid setting value for key: \"player/broken\""),
+                 1);
 
         QCOMPARE(names(store.childKeys(QStringLiteral("mediabrowser"))), (QStringList{"thumbnail-size", "columns"}));
         QCOMPARE(names(store.childKeys(QStringLiteral("player"))), QStringList{"volume"});
@@ -347,7 +350,8 @@ private slots:
         QCOMPARE(log.count(QtWarningMsg, "Quarn::Setting: Update error"), 0);
         log.clear();
         store.shutdown();
-        QCOMPARE(log.count(QtWarningMsg, "shutdown: entry was still to be updated: \"test/cached\"  - did you flush?"), 1);
+        QCOMPARE(log.count(QtWarningMsg, "shutdown: entry was still to be updated: \"test/cached\"  - did you flush?"),
+                 1);
     }
 
     void shutdownReportsWhatWasNotWritten()
