@@ -110,7 +110,8 @@ int StartUp::parseCommandLine()
         printTo(stdout, parser->helpText());
         return 0;
     case CommandLineParser::Result::Version:
-        printTo(stdout, QStringLiteral("Rizive %1 (%2)\n").arg(Util::releaseVersion().toString(), Util::buildIdentifier()));
+        printTo(stdout,
+                QStringLiteral("Rizive %1 (%2)\n").arg(Util::releaseVersion().toString(), Util::buildIdentifier()));
         return 0;
     case CommandLineParser::Result::Error:
         printTo(stderr, QStringLiteral("rizive: %1\nTry 'rizive --help' for the options.\n").arg(parser->errorText()));
@@ -119,8 +120,9 @@ int StartUp::parseCommandLine()
         break;
     }
     if (!parser->positionalArguments().isEmpty()) {
-        printTo(stderr, QStringLiteral("rizive: unexpected argument '%1'\nTry 'rizive --help' for the options.\n")
-                            .arg(parser->positionalArguments().constFirst()));
+        printTo(stderr,
+                QStringLiteral("rizive: unexpected argument '%1'\nTry 'rizive --help' for the options.\n")
+                    .arg(parser->positionalArguments().constFirst()));
         return 2;
     }
 

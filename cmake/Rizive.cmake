@@ -78,3 +78,12 @@ function(rizive_add_benchmark name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} benchmark::benchmark)
 endfunction()
+
+find_program(RIZIVE_CLANG_FORMAT clang-format)
+if(RIZIVE_CLANG_FORMAT)
+  file(GLOB_RECURSE rizive_format_sources CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/*/*.cpp ${PROJECT_SOURCE_DIR}/*/*.h)
+  list(FILTER rizive_format_sources EXCLUDE REGEX "/build[^/]*/")
+  add_custom_target(format COMMAND ${RIZIVE_CLANG_FORMAT} -i ${rizive_format_sources})
+  add_custom_target(format-check COMMAND ${RIZIVE_CLANG_FORMAT} --dry-run -Werror ${rizive_format_sources})
+endif()

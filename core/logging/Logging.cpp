@@ -79,7 +79,7 @@ bool openLogFile(QFile& file, const QString& path)
     if (QFileInfo::exists(path)) {
         const QFileInfo info(path);
         const QString previous = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
-                               + QStringLiteral(".previous.") + info.suffix();
+            + QStringLiteral(".previous.") + info.suffix();
         QFile::remove(previous);
         QFile::rename(path, previous);
     }
@@ -119,8 +119,8 @@ Logging::Logging(const QString& applicationName)
                       QStringLiteral("Log file: a path, \"auto\" for the log folder, \"none\" for no file"),
                       QMetaType::QString, QStringLiteral("auto"));
     parser->addOption(QStringLiteral("process"),
-                      QStringLiteral("A name for this process, added to its log file's name"),
-                      QMetaType::QString, QVariant());
+                      QStringLiteral("A name for this process, added to its log file's name"), QMetaType::QString,
+                      QVariant());
 }
 
 Logging::~Logging()
@@ -202,8 +202,8 @@ QStringList Logging::filterRules() const
 QString Logging::formatLine(QtMsgType type, const QDateTime& time, const QString& category, const QString& message)
 {
     return QStringLiteral("(%1) %2: %3: %4")
-        .arg(QString(QLatin1Char(levelLetter(type))), time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), category,
-             message);
+        .arg(QString(QLatin1Char(levelLetter(type))), time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+             category, message);
 }
 
 } // namespace Util

@@ -36,8 +36,7 @@ public:
     QStringList filterRules() const;
 
     // The one line format of the log file.
-    static QString formatLine(QtMsgType type, const QDateTime& time, const QString& category,
-                              const QString& message);
+    static QString formatLine(QtMsgType type, const QDateTime& time, const QString& category, const QString& message);
 
 private:
     struct LoggingPrivate;

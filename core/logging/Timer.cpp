@@ -51,9 +51,15 @@ ProfileBlock::~ProfileBlock()
         return;
     QStringList steps;
     for (const Step& step : qAsConst(m_steps)) {
-        steps.append(QStringLiteral("%1 %2 ms%3").arg(step.name).arg(step.elapsedNs / 1000000).arg(step.slow ? QStringLiteral(" (slow)") : QString()));
+        steps.append(QStringLiteral("%1 %2 ms%3")
+                         .arg(step.name)
+                         .arg(step.elapsedNs / 1000000)
+                         .arg(step.slow ? QStringLiteral(" (slow)") : QString()));
     }
     const bool slow = m_limitMs >= 0 && totalMs > m_limitMs;
-    qDebug().noquote() << QStringLiteral("ProfileBlock %1: %2 ms%3").arg(m_name).arg(totalMs).arg(slow ? QStringLiteral(" (slow)") : QString())
+    qDebug().noquote() << QStringLiteral("ProfileBlock %1: %2 ms%3")
+                              .arg(m_name)
+                              .arg(totalMs)
+                              .arg(slow ? QStringLiteral(" (slow)") : QString())
                        << steps.join(QStringLiteral("; "));
 }

@@ -53,8 +53,9 @@ struct IniSettingsStore::IniSettingsStorePrivate
         probe.close();
         if (readable && settings->status() == QSettings::NoError)
             return;
-        const QString aside = QStringLiteral("%1.unreadable-%2")
-                                  .arg(filePath, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+        const QString aside
+            = QStringLiteral("%1.unreadable-%2")
+                  .arg(filePath, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
         if (QFile::rename(filePath, aside)) {
             setAsidePath = aside;
             qWarning().noquote() << "IniSettingsStore: could not read" << filePath << "- set aside as" << aside;
@@ -84,7 +85,7 @@ IniSettingsStore::~IniSettingsStore()
 QString IniSettingsStore::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-         + QStringLiteral("/Corvanel/Rizive.ini");
+        + QStringLiteral("/Corvanel/Rizive.ini");
 }
 
 QString IniSettingsStore::filePath() const

@@ -402,9 +402,11 @@ QVariant Settings::decode(const QVariant& value)
 
 Settings::Store::~Store() = default;
 
-void Settings::Store::load(const QString&) {}
+void Settings::Store::load(const QString&)
+{}
 
-void Settings::Store::shutdown() {}
+void Settings::Store::shutdown()
+{}
 
 QString Settings::Store::description() const
 {

@@ -17,16 +17,18 @@ QString releaseType()
 
 QString buildIdentifier()
 {
-    static const QString identifier = QStringLiteral("%1.%2.%3").arg(
-        buildDateTime().toString(QStringLiteral("yyyyMMdd")), buildDateTime().toString(QStringLiteral("hhmmss")),
-        QStringLiteral(RIZIVE_SOURCE_REVISION));
+    static const QString identifier
+        = QStringLiteral("%1.%2.%3")
+              .arg(buildDateTime().toString(QStringLiteral("yyyyMMdd")),
+                   buildDateTime().toString(QStringLiteral("hhmmss")), QStringLiteral(RIZIVE_SOURCE_REVISION));
     return identifier;
 }
 
 QDateTime buildDateTime()
 {
     static const QDateTime stamp = [] {
-        QDateTime parsed = QDateTime::fromString(QStringLiteral(RIZIVE_BUILD_STAMP), QStringLiteral("dd/MM/yyyy-hh:mm:ss"));
+        QDateTime parsed
+            = QDateTime::fromString(QStringLiteral(RIZIVE_BUILD_STAMP), QStringLiteral("dd/MM/yyyy-hh:mm:ss"));
         if (!parsed.isValid())
             parsed = QDateTime::fromString(QStringLiteral(RIZIVE_BUILD_STAMP), QStringLiteral("dd/MM/yyyy-hh:mm"));
         return parsed;

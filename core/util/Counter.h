@@ -13,8 +13,7 @@ QHash<QString, int> counts();
 
 // Base of classes whose live instances are counted, one count per class:
 //   class Connection : Counter<Connection> { Connection() : Counter("databaseconnection") {} };
-template <typename T>
-class Counter
+template <typename T> class Counter
 {
 public:
     explicit Counter(const char* label)
@@ -43,5 +42,4 @@ private:
     static QAtomicInt s_count;
 };
 
-template <typename T>
-QAtomicInt Counter<T>::s_count;
+template <typename T> QAtomicInt Counter<T>::s_count;

@@ -27,9 +27,9 @@ private:
 } // namespace Exceptions
 
 // Throws Exceptions::QuarnError "Quarn Assertion at: <line> <file>" when the condition fails.
-#define QUARN_ASSERT(condition)                                                                        \
-    do {                                                                                               \
-        if (!(condition))                                                                              \
-            throw ::Exceptions::QuarnError(                                                            \
-                QStringLiteral("Quarn Assertion at: %1 %2").arg(__LINE__).arg(QLatin1String(__FILE__))); \
+#define QUARN_ASSERT(condition)                                                                                        \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            throw ::Exceptions::QuarnError(                                                                            \
+                QStringLiteral("Quarn Assertion at: %1 %2").arg(__LINE__).arg(QLatin1String(__FILE__)));               \
     } while (false)

@@ -100,7 +100,8 @@ private slots:
         QVERIFY(!lines.isEmpty());
         QVERIFY2(lines.first().contains(QStringLiteral("==== Rizive 2023.1")), qPrintable(lines.first()));
 
-        const QString clientId = QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("client-id")).toString();
+        const QString clientId
+            = QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("client-id")).toString();
         QVERIFY(!QUuid(clientId).isNull());
         QCOMPARE(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("version")).toString(),
                  QStringLiteral("2023.1"));
@@ -128,8 +129,8 @@ private slots:
     {
         QVERIFY(QDir().mkpath(configFile()));
         QCOMPARE(run({}).status, 0);
-        const QStringList aside = QDir(QFileInfo(configFile()).absolutePath())
-                                      .entryList({QStringLiteral("Rizive.ini.unreadable-*")});
+        const QStringList aside
+            = QDir(QFileInfo(configFile()).absolutePath()).entryList({QStringLiteral("Rizive.ini.unreadable-*")});
         QCOMPARE(aside.size(), 1);
         QVERIFY(QFileInfo(configFile()).isFile());
         bool reported = false;

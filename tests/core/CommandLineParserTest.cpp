@@ -1,4 +1,5 @@
 #include "core/cmdline/CommandLineParser.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -14,7 +15,8 @@ private slots:
         parser->addOption(QStringLiteral("t-flag"), QStringLiteral("a flag"), QMetaType::Bool, false);
         parser->addOption(QStringLiteral("t-port"), QStringLiteral("a port"), QMetaType::Int, 12100);
         parser->addOption(QStringLiteral("t-host"), QStringLiteral("a host"), QMetaType::QString);
-        parser->addOption(QStringLiteral("t-list"), QStringLiteral("some paths"), QMetaType::QStringList, QStringList());
+        parser->addOption(QStringLiteral("t-list"), QStringLiteral("some paths"), QMetaType::QStringList,
+                          QStringList());
     }
 
     void cleanup() { CommandLineParser::instance()->resetParsedValues(); }
@@ -35,11 +37,10 @@ private slots:
             << QStringList({"--t-port", "8080"}) << ok << "t-port" << true << QVariant(8080);
         QTest::newRow("given with one dash") << QStringList({"-t-host", "admin.local"}) << ok << "t-host" << true
                                              << QVariant(QStringLiteral("admin.local"));
-        QTest::newRow("given with equals") << QStringList({"--t-host=10.0.0.1"}) << ok << "t-host" << true
-                                           << QVariant(QStringLiteral("10.0.0.1"));
+        QTest::newRow("given with equals")
+            << QStringList({"--t-host=10.0.0.1"}) << ok << "t-host" << true << QVariant(QStringLiteral("10.0.0.1"));
         QTest::newRow("flag") << QStringList({"--t-flag"}) << ok << "t-flag" << true << QVariant(true);
-        QTest::newRow("flag absent keeps its default")
-            << QStringList() << ok << "t-flag" << false << QVariant(false);
+        QTest::newRow("flag absent keeps its default") << QStringList() << ok << "t-flag" << false << QVariant(false);
         QTest::newRow("list from repeats") << QStringList({"--t-list", "/a", "--t-list", "/b c"}) << ok << "t-list"
                                            << true << QVariant(QStringList({"/a", "/b c"}));
         QTest::newRow("not a number") << QStringList({"--t-port", "abc"}) << error << "t-port" << false
@@ -67,7 +68,8 @@ private slots:
     {
         auto* parser = CommandLineParser::instance();
         QCOMPARE(parser->parse({QStringLiteral("rizive")}), CommandLineParser::Result::Ok);
-        QCOMPARE(parser->value(QStringLiteral("t-host"), QStringLiteral("fallback")).toString(), QStringLiteral("fallback"));
+        QCOMPARE(parser->value(QStringLiteral("t-host"), QStringLiteral("fallback")).toString(),
+                 QStringLiteral("fallback"));
         QCOMPARE(parser->value(QStringLiteral("unregistered"), 3).toInt(), 3);
     }
 
@@ -76,7 +78,8 @@ private slots:
         auto* parser = CommandLineParser::instance();
         QCOMPARE(parser->parse({QStringLiteral("rizive"), QStringLiteral("--t-port"), QStringLiteral("12x")}),
                  CommandLineParser::Result::Error);
-        QCOMPARE(parser->errorText(), QStringLiteral("Invalid value for option 't-port': '12x' is not a whole number."));
+        QCOMPARE(parser->errorText(),
+                 QStringLiteral("Invalid value for option 't-port': '12x' is not a whole number."));
     }
 
     void helpListsEveryOption()
@@ -92,9 +95,9 @@ private slots:
     void duplicateKeepsTheFirst()
     {
         auto* parser = CommandLineParser::instance();
-        QTest::ignoreMessage(QtWarningMsg,
-                             "CommandLineParser::addOption: duplicate add of option named: \"t-port\"");
-        QVERIFY(!parser->addOption(QStringLiteral("t-port"), QStringLiteral("again"), QMetaType::QString, QStringLiteral("x")));
+        QTest::ignoreMessage(QtWarningMsg, "CommandLineParser::addOption: duplicate add of option named: \"t-port\"");
+        QVERIFY(!parser->addOption(QStringLiteral("t-port"), QStringLiteral("again"), QMetaType::QString,
+                                   QStringLiteral("x")));
         QCOMPARE(parser->value(QStringLiteral("t-port")).toInt(), 12100);
     }
 };

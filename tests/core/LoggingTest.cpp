@@ -1,6 +1,7 @@
+#include "core/logging/Logging.h"
+
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/HexDump.h"
-#include "core/logging/Logging.h"
 #include "core/logging/LoggingObject.h"
 #include "testing/TestRegistry.h"
 
@@ -71,12 +72,15 @@ private slots:
         file.close();
         QFile::remove(logFile);
         QVERIFY(lines.size() >= 4);
-        QVERIFY2(lines.first().contains(QStringLiteral(": default: ==== LoggingTest 2023.1")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral(": default: ==== LoggingTest 2023.1")),
+                 qPrintable(lines.first()));
         QVERIFY(lines.first().startsWith(QStringLiteral("(I) ")));
         bool sawCannotWrite = false, sawWarning = false, sawHidden = false;
         for (const QString& line : lines) {
-            sawCannotWrite |= line.startsWith(QStringLiteral("(W)")) && line.contains(QStringLiteral("cannot write log file"));
-            sawWarning |= line.startsWith(QStringLiteral("(W)")) && line.endsWith(QStringLiteral(": daemon.serviceMonitor: lost the agent"));
+            sawCannotWrite
+                |= line.startsWith(QStringLiteral("(W)")) && line.contains(QStringLiteral("cannot write log file"));
+            sawWarning |= line.startsWith(QStringLiteral("(W)"))
+                && line.endsWith(QStringLiteral(": daemon.serviceMonitor: lost the agent"));
             sawHidden |= line.contains(QStringLiteral("hidden"));
         }
         QVERIFY(sawCannotWrite);
@@ -96,9 +100,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("subName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("name") << "ConsulMonitor" << "" << "ConsulMonitor: started";
-        QTest::newRow("name and sub-name") << "SourceChooser" << "ch 3" << "SourceChooser: ch 3: started";
-        QTest::newRow("no name") << "" << "" << "started";
+        QTest::newRow("name") << "ConsulMonitor"
+                              << ""
+                              << "ConsulMonitor: started";
+        QTest::newRow("name and sub-name") << "SourceChooser"
+                                           << "ch 3"
+                                           << "SourceChooser: ch 3: started";
+        QTest::newRow("no name") << ""
+                                 << ""
+                                 << "started";
     }
     void prefixes()
     {
@@ -127,11 +137,14 @@ private slots:
         QTest::addColumn<int>("perLine");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("short last line")
-            << QByteArray("AB\x01" "CDE", 6) << 4 << "hdr "
-            << QStringList({"hdr 00 - 41 42 01 43 AB.C", "    04 - 44 45       DE"});
+        QTest::newRow("short last line") << QByteArray("AB\x01"
+                                                       "CDE",
+                                                       6)
+                                         << 4 << "hdr "
+                                         << QStringList({"hdr 00 - 41 42 01 43 AB.C", "    04 - 44 45       DE"});
         QTest::newRow("per line not less than size means 16")
-            << QByteArray("xyz") << 8 << "" << QStringList({QStringLiteral("00 - 78 79 7a ") + QString(39, QLatin1Char(' ')) + "xyz"});
+            << QByteArray("xyz") << 8 << ""
+            << QStringList({QStringLiteral("00 - 78 79 7a ") + QString(39, QLatin1Char(' ')) + "xyz"});
         QTest::newRow("empty") << QByteArray() << 0 << "t" << QStringList();
     }
     void hexDump()

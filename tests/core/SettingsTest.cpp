@@ -1,5 +1,6 @@
-#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
+
+#include "core/settings/IniSettingsStore.h"
 #include "core/util/Version.h"
 #include "testing/TestRegistry.h"
 
@@ -113,7 +114,8 @@ private slots:
         const QByteArray text = file.readAll();
         QVERIFY(!text.contains(password.toUtf8()));
         QVERIFY(text.contains("#%@@"));
-        QCOMPARE(Settings::decode(QString(QStringLiteral("#%@@") + QString::fromLatin1(password.toUtf8().toBase64()))).toString(),
+        QCOMPARE(Settings::decode(QString(QStringLiteral("#%@@") + QString::fromLatin1(password.toUtf8().toBase64())))
+                     .toString(),
                  password);
         QCOMPARE(Settings::decode(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
     }
@@ -202,7 +204,7 @@ private slots:
         const QFile::Permissions permissions = QFile::permissions(m_file);
         QVERIFY(permissions.testFlag(QFile::ReadOwner) && permissions.testFlag(QFile::WriteOwner));
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                        | QFile::WriteOther | QFile::ExeOther;
+            | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(permissions & others, QFile::Permissions());
     }
 

@@ -104,7 +104,9 @@ private slots:
         QCOMPARE(SystemInfo::instance()->operatingSystem(), QStringLiteral("linux"));
         QVERIFY(SystemInfo::instance()->platform().startsWith(QStringLiteral("linux; ")));
         QCOMPARE(Util::releaseVersion().toString(), QStringLiteral("2023.1"));
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}\\.\\d{6}\\.[0-9a-f]{7,}$")).match(Util::buildIdentifier()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}\\.\\d{6}\\.[0-9a-f]{7,}$"))
+                    .match(Util::buildIdentifier())
+                    .hasMatch());
         QVERIFY(Util::buildDateTime().isValid());
     }
 
