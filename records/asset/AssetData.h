@@ -4,6 +4,7 @@
 #include "records/asset/VendorData.h"
 #include "records/base/CustomSystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
@@ -132,3 +133,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::AssetData)

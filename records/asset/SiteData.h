@@ -2,6 +2,7 @@
 
 #include "records/base/SystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QColor>
@@ -70,3 +71,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::SiteData)

@@ -2,6 +2,7 @@
 
 #include "records/base/SystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QList>
 #include <QtCore/QSharedDataPointer>
 
@@ -56,3 +57,5 @@ private:
 } // namespace Quarn
 
 QDebug operator<<(QDebug debug, const Quarn::VendorData& data);
+
+Q_DECLARE_METATYPE(Quarn::VendorData)

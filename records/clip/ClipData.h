@@ -8,6 +8,7 @@
 #include "records/essence/DataEssenceData.h"
 #include "records/essence/VideoEssenceData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QMap>
 
 namespace Quarn {
@@ -171,3 +172,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::ClipData)

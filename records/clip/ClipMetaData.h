@@ -3,6 +3,7 @@
 #include "media/time/Timecode.h"
 #include "records/base/SystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 
@@ -62,3 +63,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::ClipMetaData)

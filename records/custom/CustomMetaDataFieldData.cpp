@@ -196,7 +196,7 @@ bool CustomMetaDataFieldData::fromJSON(const QVariant& value)
         }
     }
     const auto extends = map.constFind(QStringLiteral("extends"));
-    if (extends != map.constEnd()) {
+    if (extends != map.constEnd() && !(extends->isNull() && extends->userType() != QMetaType::QString)) {
         int number = extendsFromText(extends->toString());
         if (number < 0 && extends->userType() != QMetaType::QString)
             JsonRead::read(map, QStringLiteral("extends"), number, record);

@@ -3,6 +3,7 @@
 #include "records/base/SystemData.h"
 #include "records/custom/CustomMetaDataFieldValuesData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 
@@ -109,3 +110,5 @@ namespace CustomField {
 QString toSimpleString(const Quarn::CustomMetaDataFieldData& field, const QVariant& value);
 
 } // namespace CustomField
+
+Q_DECLARE_METATYPE(Quarn::CustomMetaDataFieldData)

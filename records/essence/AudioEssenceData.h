@@ -41,3 +41,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::AudioEssenceData)

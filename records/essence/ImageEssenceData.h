@@ -4,6 +4,7 @@
 #include "records/asset/AssetData.h"
 #include "records/essence/EssenceData.h"
 
+#include <QtCore/QMetaType>
 #include <QtGui/QImage>
 
 namespace Quarn {
@@ -39,3 +40,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::ImageEssenceData)

@@ -2,6 +2,7 @@
 
 #include "records/base/SystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QStringList>
 
@@ -58,3 +59,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::BackupLocationData)

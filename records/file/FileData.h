@@ -4,6 +4,7 @@
 #include "records/asset/AssetData.h"
 #include "records/base/SystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 
 namespace Quarn {
@@ -62,3 +63,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::FileData)

@@ -5,6 +5,7 @@
 #include "records/file/FileData.h"
 #include "records/file/LocationData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSharedDataPointer>
 
@@ -75,3 +76,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::FileLocationData)

@@ -2,6 +2,7 @@
 
 #include "records/base/SystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QSharedDataPointer>
@@ -76,3 +77,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::LocationData)

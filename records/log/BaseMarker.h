@@ -3,6 +3,7 @@
 #include "media/time/Timecode.h"
 #include "records/base/CustomSystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QColor>
@@ -62,3 +63,6 @@ public:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::OldCaptureMarker)
+Q_DECLARE_METATYPE(Quarn::BaseMarker)

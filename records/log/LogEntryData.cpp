@@ -252,7 +252,9 @@ bool LogEntryData::fromJSON(const QVariant& value)
     }
     const auto metadata = map.constFind(QStringLiteral("source_metadata"));
     if (metadata != map.constEnd()) {
-        p.sourceMetadata = metadata->isNull() ? QVariant() : *metadata;
+        const bool none = metadata->isNull()
+            || (metadata->userType() == QMetaType::QString && isNullText(metadata->toString()));
+        p.sourceMetadata = none ? QVariant() : *metadata;
         markFieldSet(FieldSourceMetadata);
     }
     if (JsonRead::read(map, QStringLiteral("approved"), p.approved, record))

@@ -3,6 +3,7 @@
 #include "media/time/Timecode.h"
 #include "records/base/CustomSystemData.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QColor>
@@ -124,3 +125,5 @@ void offsetLogEntryTimes(QList<LogEntryData>& entries, const Media::Timecode& of
 int readIdFromMap(const QVariantMap& map, const QString& key);
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::LogEntryData)
