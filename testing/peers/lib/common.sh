@@ -19,7 +19,7 @@ peers_log_tail() {
   done
 }
 
-# Wall-clock seconds since EPOCH_START (a copy of $EPOCHREALTIME), with one decimal.
+# peers_elapsed START: wall-clock seconds since START (an earlier $EPOCHREALTIME), with one decimal.
 peers_elapsed() {
   local start=$1 now=$EPOCHREALTIME
   local ms=$(( (${now/./} - ${start/./}) / 1000 ))
@@ -71,11 +71,6 @@ peers_pick_ports() {
     echo "$port"
     picked=$((picked + 1))
   done
-}
-
-# True when a TCP connection to 127.0.0.1:PORT succeeds.
-peers_port_open() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
 # peers_service_user ACCOUNT DIR: prints the account a server runs as. Run by root, the servers drop to
