@@ -4,8 +4,7 @@
 
 namespace VaulkTypesRegistration {
 
-template<typename T>
-void registerStreamed(const char* name)
+template <typename T> void registerStreamed(const char* name)
 {
     qRegisterMetaType<T>(name);
     qRegisterMetaTypeStreamOperators<T>(name);
@@ -113,9 +112,8 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreItem& value)
     stream << value.itemID;
     for (int number : value.numbers)
         stream << qint32(number);
-    stream << value.firstText << value.firstTimecode << value.secondTimecode << value.secondText
-           << qint32(value.state) << value.firstUuid << value.secondUuid << qint32(value.number)
-           << qint32(value.count);
+    stream << value.firstText << value.firstTimecode << value.secondTimecode << value.secondText << qint32(value.state)
+           << value.firstUuid << value.secondUuid << qint32(value.number) << qint32(value.count);
     StreamLists::write(stream, value.texts);
     return stream;
 }

@@ -39,14 +39,25 @@ public:
     QList<AssetCollectionMember> members;
 };
 
-AssetCollectionData::AssetCollectionData() : d(new Private) {}
+AssetCollectionData::AssetCollectionData()
+    : d(new Private)
+{}
 AssetCollectionData::AssetCollectionData(const AssetCollectionData& other) = default;
 AssetCollectionData& AssetCollectionData::operator=(const AssetCollectionData& other) = default;
 AssetCollectionData::~AssetCollectionData() = default;
 
-int AssetCollectionData::id() const { return d->id; }
-void AssetCollectionData::setID(int id) { d->id = id; }
-QUuid AssetCollectionData::uuid() const { return d->uuid; }
+int AssetCollectionData::id() const
+{
+    return d->id;
+}
+void AssetCollectionData::setID(int id)
+{
+    d->id = id;
+}
+QUuid AssetCollectionData::uuid() const
+{
+    return d->uuid;
+}
 
 void AssetCollectionData::setUuid(const QUuid& uuid)
 {
@@ -59,7 +70,10 @@ void AssetCollectionData::setUuid(const QUuid& uuid)
     markFieldSet(FieldUuid);
 }
 
-QString AssetCollectionData::name() const { return d->name; }
+QString AssetCollectionData::name() const
+{
+    return d->name;
+}
 void AssetCollectionData::setName(const QString& name)
 {
     if (d.constData()->name == name)
@@ -68,7 +82,10 @@ void AssetCollectionData::setName(const QString& name)
     markFieldSet(FieldName);
 }
 
-QList<AssetCollectionMember> AssetCollectionData::members() const { return d->members; }
+QList<AssetCollectionMember> AssetCollectionData::members() const
+{
+    return d->members;
+}
 
 void AssetCollectionData::addMember(const AssetCollectionMember& member)
 {
@@ -106,7 +123,8 @@ QVariant AssetCollectionData::toJSON(int flags) const
     if (p.id != -1)
         map.insert(QStringLiteral("asset_collection_id"), p.id);
     if (writesField(flags, FieldUuid))
-        map.insert(QStringLiteral("asset_collection_uuid"), p.uuid.isNull() ? QVariant() : QVariant(uuidToString(p.uuid)));
+        map.insert(QStringLiteral("asset_collection_uuid"),
+                   p.uuid.isNull() ? QVariant() : QVariant(uuidToString(p.uuid)));
     if (writesField(flags, FieldName) && !p.name.isEmpty())
         map.insert(QStringLiteral("name"), p.name);
     if (writesField(flags, FieldMembers) && !p.members.isEmpty()) {

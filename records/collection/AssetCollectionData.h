@@ -16,7 +16,11 @@ struct AssetCollectionMember
     QString name;
 
     AssetCollectionMember() = default;
-    AssetCollectionMember(int id, int type, const QString& memberName) : assetID(id), assetType(type), name(memberName) {}
+    AssetCollectionMember(int id, int type, const QString& memberName)
+        : assetID(id)
+        , assetType(type)
+        , name(memberName)
+    {}
 
     // "asset_id" unless -1, "type" as the type's text unless 0, "name" unless empty.
     QVariantMap toJSON() const;

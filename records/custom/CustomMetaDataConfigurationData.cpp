@@ -42,25 +42,68 @@ public:
     CustomMetaDataFilters filters;
 };
 
-CustomMetaDataConfigurationData::CustomMetaDataConfigurationData() : d(new Private) {}
-CustomMetaDataConfigurationData::CustomMetaDataConfigurationData(const CustomMetaDataConfigurationData& other) = default;
+CustomMetaDataConfigurationData::CustomMetaDataConfigurationData()
+    : d(new Private)
+{}
+CustomMetaDataConfigurationData::CustomMetaDataConfigurationData(const CustomMetaDataConfigurationData& other)
+    = default;
 CustomMetaDataConfigurationData&
-CustomMetaDataConfigurationData::operator=(const CustomMetaDataConfigurationData& other) = default;
+CustomMetaDataConfigurationData::operator=(const CustomMetaDataConfigurationData& other)
+    = default;
 CustomMetaDataConfigurationData::~CustomMetaDataConfigurationData() = default;
 
-int CustomMetaDataConfigurationData::id() const { return d->id; }
-QString CustomMetaDataConfigurationData::name() const { return d->name; }
-bool CustomMetaDataConfigurationData::isDefault() const { return d->isDefault; }
-bool CustomMetaDataConfigurationData::isEnabled() const { return d->enabled; }
-bool CustomMetaDataConfigurationData::isPublic() const { return d->isPublic; }
-QStringList CustomMetaDataConfigurationData::members() const { return d->members; }
-QStringList CustomMetaDataConfigurationData::inheritedMembers() const { return d->inheritedMembers; }
-QStringList CustomMetaDataConfigurationData::userGroups() const { return d->userGroups; }
-QList<CustomMetaDataFieldData> CustomMetaDataConfigurationData::fields() const { return d->fields; }
-QList<CustomMetaDataUIGroupData>& CustomMetaDataConfigurationData::groups() { return d->groups; }
-const QList<CustomMetaDataUIGroupData>& CustomMetaDataConfigurationData::groups() const { return d->groups; }
-CustomMetaDataFilters& CustomMetaDataConfigurationData::filters() { return d->filters; }
-const CustomMetaDataFilters& CustomMetaDataConfigurationData::filters() const { return d->filters; }
+int CustomMetaDataConfigurationData::id() const
+{
+    return d->id;
+}
+QString CustomMetaDataConfigurationData::name() const
+{
+    return d->name;
+}
+bool CustomMetaDataConfigurationData::isDefault() const
+{
+    return d->isDefault;
+}
+bool CustomMetaDataConfigurationData::isEnabled() const
+{
+    return d->enabled;
+}
+bool CustomMetaDataConfigurationData::isPublic() const
+{
+    return d->isPublic;
+}
+QStringList CustomMetaDataConfigurationData::members() const
+{
+    return d->members;
+}
+QStringList CustomMetaDataConfigurationData::inheritedMembers() const
+{
+    return d->inheritedMembers;
+}
+QStringList CustomMetaDataConfigurationData::userGroups() const
+{
+    return d->userGroups;
+}
+QList<CustomMetaDataFieldData> CustomMetaDataConfigurationData::fields() const
+{
+    return d->fields;
+}
+QList<CustomMetaDataUIGroupData>& CustomMetaDataConfigurationData::groups()
+{
+    return d->groups;
+}
+const QList<CustomMetaDataUIGroupData>& CustomMetaDataConfigurationData::groups() const
+{
+    return d->groups;
+}
+CustomMetaDataFilters& CustomMetaDataConfigurationData::filters()
+{
+    return d->filters;
+}
+const CustomMetaDataFilters& CustomMetaDataConfigurationData::filters() const
+{
+    return d->filters;
+}
 
 QList<CustomMetaDataFieldData> CustomMetaDataConfigurationData::fieldsExtending(int kind) const
 {

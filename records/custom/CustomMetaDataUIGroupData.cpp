@@ -64,8 +64,7 @@ QList<CustomMetaDataGroupItem> arrangeCustomFieldGroups(const QList<CustomMetaDa
         qDebug() << "group:" << group.name() << group.row() << group.column();
         CustomMetaDataGroupItem item;
         item.group = group;
-        const QPoint cell =
-            findFreeGridCell(items, QPoint(qMax(0, group.column()), qMax(0, group.row())), QSize(1, 1));
+        const QPoint cell = findFreeGridCell(items, QPoint(qMax(0, group.column()), qMax(0, group.row())), QSize(1, 1));
         item.column = cell.x();
         item.row = cell.y();
         items.append(item);

@@ -10,13 +10,41 @@ namespace Quarn {
 namespace AssetEventTexts {
 
 // Indexed by type; 6 has no text.
-const char* const texts[] = {
-    "unknown", "scan", "ingest", "upload", "sync_create", "transcode_create", nullptr, "comment", "sync_update",
-    "import", "sent_to_site", "deleted", "copied", "moved", "marker_added", "marker_updated", "marker_deleted",
-    "log_entry_added", "log_entry_updated", "log_entry_deleted", "project_added", "project_updated",
-    "project_deleted", "project_contents_deleted", "project_entry_added", "project_entry_deleted", "transcode",
-    "playout", "download", "proxy_download", "sync_read", "backedup", "restored", "partial_restore",
-    "drag_and_drop"};
+const char* const texts[] = {"unknown",
+                             "scan",
+                             "ingest",
+                             "upload",
+                             "sync_create",
+                             "transcode_create",
+                             nullptr,
+                             "comment",
+                             "sync_update",
+                             "import",
+                             "sent_to_site",
+                             "deleted",
+                             "copied",
+                             "moved",
+                             "marker_added",
+                             "marker_updated",
+                             "marker_deleted",
+                             "log_entry_added",
+                             "log_entry_updated",
+                             "log_entry_deleted",
+                             "project_added",
+                             "project_updated",
+                             "project_deleted",
+                             "project_contents_deleted",
+                             "project_entry_added",
+                             "project_entry_deleted",
+                             "transcode",
+                             "playout",
+                             "download",
+                             "proxy_download",
+                             "sync_read",
+                             "backedup",
+                             "restored",
+                             "partial_restore",
+                             "drag_and_drop"};
 
 const int count = int(sizeof(texts) / sizeof(texts[0]));
 
@@ -41,17 +69,16 @@ int assetEventTypeFromString(const QString& text)
     return AssetEventUnknown;
 }
 
-AssetEventData::AssetEventData(int type, int assetID, const QString& user, const QString& name,
-                               const QString& comment, const QDateTime& time)
-    : m_uuid(newUuid()),
-      m_assetID(assetID),
-      m_type(type),
-      m_time(time.isNull() ? QDateTime::currentDateTimeUtc() : time),
-      m_user(user),
-      m_name(name),
-      m_comment(comment)
-{
-}
+AssetEventData::AssetEventData(int type, int assetID, const QString& user, const QString& name, const QString& comment,
+                               const QDateTime& time)
+    : m_uuid(newUuid())
+    , m_assetID(assetID)
+    , m_type(type)
+    , m_time(time.isNull() ? QDateTime::currentDateTimeUtc() : time)
+    , m_user(user)
+    , m_name(name)
+    , m_comment(comment)
+{}
 
 AssetEventData::~AssetEventData() = default;
 

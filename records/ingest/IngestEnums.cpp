@@ -6,8 +6,7 @@
 
 namespace IngestEnumTables {
 
-template<typename T>
-void registerStreamed(const char* name)
+template <typename T> void registerStreamed(const char* name)
 {
     qRegisterMetaType<T>(name);
     qRegisterMetaTypeStreamOperators<T>(name);

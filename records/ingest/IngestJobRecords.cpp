@@ -76,13 +76,12 @@ bool SourceClipRecord::fromJSON(const QVariant& value)
 }
 
 JobEventRecord::JobEventRecord(int severity, const QString& description, const QString& type)
-    : m_severity(severity),
-      m_messageKey(QStringLiteral("UNKNOWN_MESSAGE_KEY")),
-      m_description(description),
-      m_time(QDateTime::currentDateTimeUtc()),
-      m_type(type)
-{
-}
+    : m_severity(severity)
+    , m_messageKey(QStringLiteral("UNKNOWN_MESSAGE_KEY"))
+    , m_description(description)
+    , m_time(QDateTime::currentDateTimeUtc())
+    , m_type(type)
+{}
 
 QVariantMap JobEventRecord::toJSON() const
 {
@@ -244,9 +243,8 @@ QVariantMap InterchangeFile::toJSON() const
 
 QVariantMap InterchangeMarker::toJSON() const
 {
-    return QVariantMap{{QStringLiteral("frame"), frame},
-                       {QStringLiteral("color"), color.name()},
-                       {QStringLiteral("text"), text}};
+    return QVariantMap{
+        {QStringLiteral("frame"), frame}, {QStringLiteral("color"), color.name()}, {QStringLiteral("text"), text}};
 }
 
 QVariantMap InterchangeAngle::toJSON() const

@@ -19,7 +19,9 @@ class SourceClipRecord
 {
 public:
     SourceClipRecord() = default;
-    explicit SourceClipRecord(int clipID) : m_clipID(clipID) {}
+    explicit SourceClipRecord(int clipID)
+        : m_clipID(clipID)
+    {}
 
     // A stored clip, or files to take it from.
     bool isValid() const;
@@ -88,7 +90,9 @@ class ScheduleRecord
 {
 public:
     ScheduleRecord() = default;
-    explicit ScheduleRecord(const QDate& start) : m_startDate(start) {}
+    explicit ScheduleRecord(const QDate& start)
+        : m_startDate(start)
+    {}
 
     bool isStartDateValid() const { return m_startDate.isValid(); }
     TimeInterval repeatInterval() const { return m_repeatInterval; }

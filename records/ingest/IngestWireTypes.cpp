@@ -4,8 +4,7 @@
 
 namespace IngestWireTypesRegistration {
 
-template<typename T>
-void registerStreamed(const char* name)
+template <typename T> void registerStreamed(const char* name)
 {
     qRegisterMetaType<T>(name);
     qRegisterMetaTypeStreamOperators<T>(name);

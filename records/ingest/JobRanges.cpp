@@ -25,7 +25,8 @@ bool ClipRangeData::fromJSON(const QVariant& value)
     if (map.contains(QStringLiteral("clip_name")))
         clipName = map.value(QStringLiteral("clip_name")).toString();
     if (map.contains(QStringLiteral("start")))
-        start = Media::Timecode::fromString(map.value(QStringLiteral("start")).toString(), Media::Timecode::FormatWithRate);
+        start = Media::Timecode::fromString(map.value(QStringLiteral("start")).toString(),
+                                            Media::Timecode::FormatWithRate);
     if (map.contains(QStringLiteral("end")))
         end = Media::Timecode::fromString(map.value(QStringLiteral("end")).toString(), Media::Timecode::FormatWithRate);
     return true;

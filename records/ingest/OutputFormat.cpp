@@ -18,7 +18,9 @@ const Registration registration;
 
 namespace Ingest {
 
-OutputFormat::OutputFormat() : m_audioEncoding(Media::AudioEncoding::unknown()) {}
+OutputFormat::OutputFormat()
+    : m_audioEncoding(Media::AudioEncoding::unknown())
+{}
 
 OutputFormat OutputFormat::findIn(const QList<OutputFormat>& formats, const OutputFormat& wanted)
 {
@@ -60,8 +62,7 @@ int OutputFormat::maxAudioChannels() const
 
 namespace OutputFormatFilters {
 
-template<typename Keep>
-QList<OutputFormat> filtered(const QList<OutputFormat>& formats, Keep keep)
+template <typename Keep> QList<OutputFormat> filtered(const QList<OutputFormat>& formats, Keep keep)
 {
     QList<OutputFormat> result;
     for (const OutputFormat& format : formats) {
@@ -89,24 +90,22 @@ QList<OutputFormat> OutputFormat::filterFromHeight(const QList<OutputFormat>& fo
 
 QList<OutputFormat> OutputFormat::filterNotInterlaced(const QList<OutputFormat>& formats)
 {
-    return OutputFormatFilters::filtered(formats, [](const Media::FrameFormat& frame) {
-        return !Media::isInterlaced(frame.dominance());
-    });
+    return OutputFormatFilters::filtered(
+        formats, [](const Media::FrameFormat& frame) { return !Media::isInterlaced(frame.dominance()); });
 }
 
 QList<OutputFormat> OutputFormat::filterNotProgressive(const QList<OutputFormat>& formats)
 {
-    return OutputFormatFilters::filtered(formats, [](const Media::FrameFormat& frame) {
-        return !Media::isProgressiveScan(frame.dominance());
-    });
+    return OutputFormatFilters::filtered(
+        formats, [](const Media::FrameFormat& frame) { return !Media::isProgressiveScan(frame.dominance()); });
 }
 
 QDataStream& operator<<(QDataStream& stream, const OutputFormat& format)
 {
     return stream << format.m_name << format.m_identifier << format.m_displayName << format.m_videoEncoding
-                  << format.m_audioEncoding << format.m_frameRate << format.m_excludedFromFileIngest
-                  << format.m_visible << format.m_requiresSpaceOption << format.m_audioOnly
-                  << format.m_offeredPerWrapper << qint32(format.m_wrapper);
+                  << format.m_audioEncoding << format.m_frameRate << format.m_excludedFromFileIngest << format.m_visible
+                  << format.m_requiresSpaceOption << format.m_audioOnly << format.m_offeredPerWrapper
+                  << qint32(format.m_wrapper);
 }
 
 QDataStream& operator>>(QDataStream& stream, OutputFormat& format)

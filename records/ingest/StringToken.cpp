@@ -7,8 +7,8 @@
 
 namespace StringTokenNames {
 
-const char* const names[] = {"invalid", "free_text", "fixed_text", "list", "number",
-                             "time", "metadata", "auto_increment", "channel"};
+const char* const names[]
+    = {"invalid", "free_text", "fixed_text", "list", "number", "time", "metadata", "auto_increment", "channel"};
 
 StringToken::Type typeFromName(const QString& name)
 {
@@ -28,7 +28,11 @@ bool readsFormat(StringToken::Type type)
 } // namespace StringTokenNames
 
 StringToken::StringToken(Type type, const QString& format, const QStringList& values, const QString& defaultValue)
-    : m_type(type), m_format(format), m_label(format), m_values(values), m_defaultValue(defaultValue)
+    : m_type(type)
+    , m_format(format)
+    , m_label(format)
+    , m_values(values)
+    , m_defaultValue(defaultValue)
 {
     updateCustomMetadata();
 }
@@ -78,7 +82,8 @@ StringToken StringToken::autoIncrement(int start, int padding)
 
 void StringToken::updateCustomMetadata()
 {
-    m_customMetadata = m_type == Metadata && !m_format.isEmpty() && fieldFromString(m_format, false) == Search::NO_FIELD;
+    m_customMetadata
+        = m_type == Metadata && !m_format.isEmpty() && fieldFromString(m_format, false) == Search::NO_FIELD;
 }
 
 void StringToken::setValue(const QString& value)

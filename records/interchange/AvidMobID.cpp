@@ -4,8 +4,8 @@ namespace AvidMobIDText {
 
 QUuid uuidOfDigits(const QString& digits)
 {
-    const QString grouped = digits.mid(0, 8) + QLatin1Char('-') + digits.mid(8, 4) + QLatin1Char('-') + digits.mid(12, 4)
-        + QLatin1Char('-') + digits.mid(16, 4) + QLatin1Char('-') + digits.mid(20, 12);
+    const QString grouped = digits.mid(0, 8) + QLatin1Char('-') + digits.mid(8, 4) + QLatin1Char('-')
+        + digits.mid(12, 4) + QLatin1Char('-') + digits.mid(16, 4) + QLatin1Char('-') + digits.mid(20, 12);
     return QUuid(grouped);
 }
 

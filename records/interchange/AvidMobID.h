@@ -12,7 +12,10 @@ class MobID
 {
 public:
     MobID() = default;
-    MobID(const QUuid& first, const QUuid& second) : m_first(first), m_second(second) {}
+    MobID(const QUuid& first, const QUuid& second)
+        : m_first(first)
+        , m_second(second)
+    {}
 
     const QUuid& first() const { return m_first; }
     const QUuid& second() const { return m_second; }

@@ -59,8 +59,7 @@ namespace MediaSpaceDataHelpers {
 
 const QString proxiesFolder = QStringLiteral(".quarn_proxies");
 
-template<typename Entry>
-QList<Entry> readEntries(const QVariant& value)
+template <typename Entry> QList<Entry> readEntries(const QVariant& value)
 {
     QList<Entry> entries;
     const QVariantList list = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList{value};
@@ -72,8 +71,7 @@ QList<Entry> readEntries(const QVariant& value)
     return entries;
 }
 
-template<typename Entry>
-QVariantList writeEntries(const QList<Entry>& entries)
+template <typename Entry> QVariantList writeEntries(const QList<Entry>& entries)
 {
     QVariantList list;
     for (const Entry& entry : entries)
@@ -100,7 +98,9 @@ QString accessLevelText(int level)
 
 } // namespace MediaSpaceDataHelpers
 
-MediaSpaceData::MediaSpaceData() : d(new Private) {}
+MediaSpaceData::MediaSpaceData()
+    : d(new Private)
+{}
 
 MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, int storageKind, int structureType,
                                const QString& description, const QDateTime& created, const QDateTime& removed,
@@ -150,8 +150,8 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, i
     p.scanCreatesProxies = scanCreatesProxies;
     p.scanCreatesEditingProxies = scanCreatesEditingProxies;
     for (int field : {FieldMountSizeBytes, FieldMountUsedBytes, FieldMountLastChecked, FieldMountLastState,
-                      FieldScanLast, FieldScanEnabled, FieldScanWhitelist, FieldScanBlacklist,
-                      FieldScanCreateProxies, FieldScanCreateEditingProxies})
+                      FieldScanLast, FieldScanEnabled, FieldScanWhitelist, FieldScanBlacklist, FieldScanCreateProxies,
+                      FieldScanCreateEditingProxies})
         markFieldSet(field);
     p.removable = removable;
     p.proxyLinkType = defaultProxyLinkType(*this);
@@ -197,9 +197,18 @@ bool MediaSpaceData::isValid() const
     return d->storageKind == StorageLocal && !d->localPath.isEmpty() && !d->serverID.isNull();
 }
 
-int MediaSpaceData::id() const { return d->id; }
-QUuid MediaSpaceData::uuid() const { return d->uuid; }
-QString MediaSpaceData::name() const { return d->name; }
+int MediaSpaceData::id() const
+{
+    return d->id;
+}
+QUuid MediaSpaceData::uuid() const
+{
+    return d->uuid;
+}
+QString MediaSpaceData::name() const
+{
+    return d->name;
+}
 void MediaSpaceData::setName(const QString& name)
 {
     if (d.constData()->name == name)
@@ -207,10 +216,22 @@ void MediaSpaceData::setName(const QString& name)
     d->name = name;
     markFieldSet(FieldName);
 }
-QString MediaSpaceData::description() const { return d->description; }
-int MediaSpaceData::storageKind() const { return d->storageKind; }
-int MediaSpaceData::vendor() const { return d->vendor; }
-QPair<int, int> MediaSpaceData::spaceType() const { return qMakePair(d->storageKind, d->vendor); }
+QString MediaSpaceData::description() const
+{
+    return d->description;
+}
+int MediaSpaceData::storageKind() const
+{
+    return d->storageKind;
+}
+int MediaSpaceData::vendor() const
+{
+    return d->vendor;
+}
+QPair<int, int> MediaSpaceData::spaceType() const
+{
+    return qMakePair(d->storageKind, d->vendor);
+}
 
 void MediaSpaceData::setStorageKind(int kind)
 {
@@ -222,8 +243,14 @@ void MediaSpaceData::setStorageKind(int kind)
         d->proxyDirectory.clear();
 }
 
-void MediaSpaceData::setVendor(int vendor) { d->vendor = vendor; }
-int MediaSpaceData::projectType() const { return d->structureType; }
+void MediaSpaceData::setVendor(int vendor)
+{
+    d->vendor = vendor;
+}
+int MediaSpaceData::projectType() const
+{
+    return d->structureType;
+}
 
 void MediaSpaceData::setStructureType(int type)
 {
@@ -232,7 +259,10 @@ void MediaSpaceData::setStructureType(int type)
         d->credentials.corvanel.structureType = structureTypeName(type);
 }
 
-SiteData MediaSpaceData::site() const { return d->site; }
+SiteData MediaSpaceData::site() const
+{
+    return d->site;
+}
 void MediaSpaceData::setSite(const SiteData& site)
 {
     if (d.constData()->site.id() != site.id())
@@ -240,11 +270,26 @@ void MediaSpaceData::setSite(const SiteData& site)
     d->site = site;
 }
 
-QDateTime MediaSpaceData::created() const { return d->created; }
-QDateTime MediaSpaceData::removed() const { return d->removed; }
-bool MediaSpaceData::isRemoved() const { return d->removed.isValid(); }
-const MediaSpaceCredentials& MediaSpaceData::credentials() const { return d->credentials; }
-MediaSpaceCredentials& MediaSpaceData::credentials() { return d->credentials; }
+QDateTime MediaSpaceData::created() const
+{
+    return d->created;
+}
+QDateTime MediaSpaceData::removed() const
+{
+    return d->removed;
+}
+bool MediaSpaceData::isRemoved() const
+{
+    return d->removed.isValid();
+}
+const MediaSpaceCredentials& MediaSpaceData::credentials() const
+{
+    return d->credentials;
+}
+MediaSpaceCredentials& MediaSpaceData::credentials()
+{
+    return d->credentials;
+}
 
 void MediaSpaceData::setCredentials(const MediaSpaceCredentials& credentials)
 {
@@ -254,13 +299,34 @@ void MediaSpaceData::setCredentials(const MediaSpaceCredentials& credentials)
     markFieldSet(FieldCredentials);
 }
 
-void MediaSpaceData::assignCredentials(const MediaSpaceCredentials& credentials) { d->credentials = credentials; }
-bool MediaSpaceData::editWhileCapture() const { return d->credentials.corvanel.editWhileCapture; }
-bool MediaSpaceData::isReadOnly() const { return d->readOnly; }
-bool MediaSpaceData::isArchive() const { return d->archive; }
-bool MediaSpaceData::isBrowse() const { return d->browse; }
-int MediaSpaceData::accessLevel() const { return d->accessLevel; }
-bool MediaSpaceData::isPublic() const { return d->isPublic; }
+void MediaSpaceData::assignCredentials(const MediaSpaceCredentials& credentials)
+{
+    d->credentials = credentials;
+}
+bool MediaSpaceData::editWhileCapture() const
+{
+    return d->credentials.corvanel.editWhileCapture;
+}
+bool MediaSpaceData::isReadOnly() const
+{
+    return d->readOnly;
+}
+bool MediaSpaceData::isArchive() const
+{
+    return d->archive;
+}
+bool MediaSpaceData::isBrowse() const
+{
+    return d->browse;
+}
+int MediaSpaceData::accessLevel() const
+{
+    return d->accessLevel;
+}
+bool MediaSpaceData::isPublic() const
+{
+    return d->isPublic;
+}
 
 void MediaSpaceData::setIsPublic(bool value, bool force)
 {
@@ -270,7 +336,10 @@ void MediaSpaceData::setIsPublic(bool value, bool force)
     markFieldSet(FieldIsPublic);
 }
 
-bool MediaSpaceData::isNearline() const { return d->nearline; }
+bool MediaSpaceData::isNearline() const
+{
+    return d->nearline;
+}
 void MediaSpaceData::setNearline(bool value)
 {
     if (d.constData()->nearline == value)
@@ -279,37 +348,130 @@ void MediaSpaceData::setNearline(bool value)
     markFieldSet(FieldNearline);
 }
 
-QList<UserPolicyEntry> MediaSpaceData::users() const { return d->users; }
-void MediaSpaceData::setUsers(const QList<UserPolicyEntry>& users) { d->users = users; }
-QList<UserPolicyEntry> MediaSpaceData::inheritedUsers() const { return d->inheritedUsers; }
-QList<UserGroupPolicyEntry> MediaSpaceData::groups() const { return d->groups; }
-void MediaSpaceData::setGroups(const QList<UserGroupPolicyEntry>& groups) { d->groups = groups; }
-StorageCapabilities MediaSpaceData::capabilities() const { return d->capabilities; }
-qint64 MediaSpaceData::mountSize() const { return d->mountSize; }
-qint64 MediaSpaceData::mountUsed() const { return d->mountUsed; }
-QDateTime MediaSpaceData::mountLastChecked() const { return d->mountLastChecked; }
-QString MediaSpaceData::mountLastState() const { return d->mountLastState; }
-QDateTime MediaSpaceData::scanLast() const { return d->scanLast; }
-bool MediaSpaceData::isScanEnabled() const { return d->scanEnabled; }
-QStringList MediaSpaceData::scanWhitelist() const { return d->scanWhitelist; }
-QStringList MediaSpaceData::scanBlacklist() const { return d->scanBlacklist; }
-bool MediaSpaceData::scanCreatesProxies() const { return d->scanCreatesProxies; }
-bool MediaSpaceData::scanCreatesEditingProxies() const { return d->scanCreatesEditingProxies; }
-QString MediaSpaceData::proxyDirectory() const { return d->proxyDirectory; }
-int MediaSpaceData::proxyLinkType() const { return d->proxyLinkType; }
-bool MediaSpaceData::isRemovable() const { return d->removable; }
-QHostAddress MediaSpaceData::hostAddress() const { return d->hostAddress; }
-void MediaSpaceData::setHostAddress(const QHostAddress& address) { d->hostAddress = address; }
-QString MediaSpaceData::localPath() const { return d->localPath; }
-void MediaSpaceData::setLocalPath(const QString& path) { d->localPath = path; }
-QUuid MediaSpaceData::serverID() const { return d->serverID; }
-void MediaSpaceData::setServerID(const QUuid& id) { d->serverID = id; }
-bool MediaSpaceData::userMountable() const { return d->hasUserMountable ? d->userMountable : true; }
-int MediaSpaceData::itemsCount() const { return d->itemsCount; }
-bool MediaSpaceData::hasAccountUsers() const { return d->hasAccountUsers; }
-QList<MediaSpaceUserEntry> MediaSpaceData::accountUsers() const { return d->accountUsers; }
-Wrapper MediaSpaceData::defaultDirectoryWrapper() const { return d->defaultDirectoryWrapper; }
-QString MediaSpaceData::defaultDirectory() const { return d->defaultDirectory; }
+QList<UserPolicyEntry> MediaSpaceData::users() const
+{
+    return d->users;
+}
+void MediaSpaceData::setUsers(const QList<UserPolicyEntry>& users)
+{
+    d->users = users;
+}
+QList<UserPolicyEntry> MediaSpaceData::inheritedUsers() const
+{
+    return d->inheritedUsers;
+}
+QList<UserGroupPolicyEntry> MediaSpaceData::groups() const
+{
+    return d->groups;
+}
+void MediaSpaceData::setGroups(const QList<UserGroupPolicyEntry>& groups)
+{
+    d->groups = groups;
+}
+StorageCapabilities MediaSpaceData::capabilities() const
+{
+    return d->capabilities;
+}
+qint64 MediaSpaceData::mountSize() const
+{
+    return d->mountSize;
+}
+qint64 MediaSpaceData::mountUsed() const
+{
+    return d->mountUsed;
+}
+QDateTime MediaSpaceData::mountLastChecked() const
+{
+    return d->mountLastChecked;
+}
+QString MediaSpaceData::mountLastState() const
+{
+    return d->mountLastState;
+}
+QDateTime MediaSpaceData::scanLast() const
+{
+    return d->scanLast;
+}
+bool MediaSpaceData::isScanEnabled() const
+{
+    return d->scanEnabled;
+}
+QStringList MediaSpaceData::scanWhitelist() const
+{
+    return d->scanWhitelist;
+}
+QStringList MediaSpaceData::scanBlacklist() const
+{
+    return d->scanBlacklist;
+}
+bool MediaSpaceData::scanCreatesProxies() const
+{
+    return d->scanCreatesProxies;
+}
+bool MediaSpaceData::scanCreatesEditingProxies() const
+{
+    return d->scanCreatesEditingProxies;
+}
+QString MediaSpaceData::proxyDirectory() const
+{
+    return d->proxyDirectory;
+}
+int MediaSpaceData::proxyLinkType() const
+{
+    return d->proxyLinkType;
+}
+bool MediaSpaceData::isRemovable() const
+{
+    return d->removable;
+}
+QHostAddress MediaSpaceData::hostAddress() const
+{
+    return d->hostAddress;
+}
+void MediaSpaceData::setHostAddress(const QHostAddress& address)
+{
+    d->hostAddress = address;
+}
+QString MediaSpaceData::localPath() const
+{
+    return d->localPath;
+}
+void MediaSpaceData::setLocalPath(const QString& path)
+{
+    d->localPath = path;
+}
+QUuid MediaSpaceData::serverID() const
+{
+    return d->serverID;
+}
+void MediaSpaceData::setServerID(const QUuid& id)
+{
+    d->serverID = id;
+}
+bool MediaSpaceData::userMountable() const
+{
+    return d->hasUserMountable ? d->userMountable : true;
+}
+int MediaSpaceData::itemsCount() const
+{
+    return d->itemsCount;
+}
+bool MediaSpaceData::hasAccountUsers() const
+{
+    return d->hasAccountUsers;
+}
+QList<MediaSpaceUserEntry> MediaSpaceData::accountUsers() const
+{
+    return d->accountUsers;
+}
+Wrapper MediaSpaceData::defaultDirectoryWrapper() const
+{
+    return d->defaultDirectoryWrapper;
+}
+QString MediaSpaceData::defaultDirectory() const
+{
+    return d->defaultDirectory;
+}
 void MediaSpaceData::setDefaultDirectory(Wrapper wrapper, const QString& directory)
 {
     d->defaultDirectoryWrapper = wrapper;
@@ -474,7 +636,8 @@ bool MediaSpaceData::fromJSON(const QVariant& value)
     }
     p.structureType = StructureInvalid;
     if (has("project_type"))
-        p.structureType = at("project_type").isNull() ? int(StructureNone) : structureTypeFromName(at("project_type").toString());
+        p.structureType
+            = at("project_type").isNull() ? int(StructureNone) : structureTypeFromName(at("project_type").toString());
     if (p.storageKind == StorageIsis && p.structureType == StructureNone)
         p.structureType = StructureAvidIsis;
     if (has("created")) {

@@ -1,6 +1,5 @@
 // The small tables of media spaces: structure types, proxy link types and the sets of storage kinds.
 #include "records/mediaspace/MediaSpaceData.h"
-
 #include "records/storage/StorageKinds.h"
 
 #include <QtCore/QDebug>

@@ -43,8 +43,12 @@ struct MountPoint::Private
     bool maintenanceMode = false;
 };
 
-MountPoint::MountPoint() : d(new Private) {}
-MountPoint::MountPoint(const MountPoint& other) : d(new Private(*other.d)) {}
+MountPoint::MountPoint()
+    : d(new Private)
+{}
+MountPoint::MountPoint(const MountPoint& other)
+    : d(new Private(*other.d))
+{}
 
 MountPoint& MountPoint::operator=(const MountPoint& other)
 {
@@ -55,26 +59,86 @@ MountPoint& MountPoint::operator=(const MountPoint& other)
 
 MountPoint::~MountPoint() = default;
 
-QUuid MountPoint::mediaSpaceID() const { return d->mediaSpaceID; }
-void MountPoint::setMediaSpaceID(const QUuid& id) { d->mediaSpaceID = id; }
-int MountPoint::mediaSpaceDatabaseID() const { return d->mediaSpaceDatabaseID; }
-void MountPoint::setMediaSpaceDatabaseID(int id) { d->mediaSpaceDatabaseID = id; }
-QString MountPoint::mediaSpaceName() const { return d->mediaSpaceName; }
-void MountPoint::setMediaSpaceName(const QString& name) { d->mediaSpaceName = name; }
-int MountPoint::spaceType() const { return d->spaceType; }
-void MountPoint::setSpaceType(int kind) { d->spaceType = kind; }
-int MountPoint::vendor() const { return d->vendor; }
-void MountPoint::setVendor(int vendor) { d->vendor = vendor; }
-int MountPoint::structureType() const { return d->structureType; }
-void MountPoint::setStructureType(int type) { d->structureType = type; }
-const Quarn::MediaSpaceCredentials& MountPoint::credentials() const { return d->credentials; }
-Quarn::MediaSpaceCredentials& MountPoint::credentials() { return d->credentials; }
-bool MountPoint::isReadOnly() const { return d->readOnly; }
-void MountPoint::setReadOnly(bool readOnly) { d->readOnly = readOnly; }
-bool MountPoint::supportsEditWhileCapture() const { return d->supportsEditWhileCapture; }
-void MountPoint::setSupportsEditWhileCapture(bool supports) { d->supportsEditWhileCapture = supports; }
-bool MountPoint::isInMaintenanceMode() const { return d->maintenanceMode; }
-void MountPoint::setMaintenanceMode(bool maintenance) { d->maintenanceMode = maintenance; }
+QUuid MountPoint::mediaSpaceID() const
+{
+    return d->mediaSpaceID;
+}
+void MountPoint::setMediaSpaceID(const QUuid& id)
+{
+    d->mediaSpaceID = id;
+}
+int MountPoint::mediaSpaceDatabaseID() const
+{
+    return d->mediaSpaceDatabaseID;
+}
+void MountPoint::setMediaSpaceDatabaseID(int id)
+{
+    d->mediaSpaceDatabaseID = id;
+}
+QString MountPoint::mediaSpaceName() const
+{
+    return d->mediaSpaceName;
+}
+void MountPoint::setMediaSpaceName(const QString& name)
+{
+    d->mediaSpaceName = name;
+}
+int MountPoint::spaceType() const
+{
+    return d->spaceType;
+}
+void MountPoint::setSpaceType(int kind)
+{
+    d->spaceType = kind;
+}
+int MountPoint::vendor() const
+{
+    return d->vendor;
+}
+void MountPoint::setVendor(int vendor)
+{
+    d->vendor = vendor;
+}
+int MountPoint::structureType() const
+{
+    return d->structureType;
+}
+void MountPoint::setStructureType(int type)
+{
+    d->structureType = type;
+}
+const Quarn::MediaSpaceCredentials& MountPoint::credentials() const
+{
+    return d->credentials;
+}
+Quarn::MediaSpaceCredentials& MountPoint::credentials()
+{
+    return d->credentials;
+}
+bool MountPoint::isReadOnly() const
+{
+    return d->readOnly;
+}
+void MountPoint::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+bool MountPoint::supportsEditWhileCapture() const
+{
+    return d->supportsEditWhileCapture;
+}
+void MountPoint::setSupportsEditWhileCapture(bool supports)
+{
+    d->supportsEditWhileCapture = supports;
+}
+bool MountPoint::isInMaintenanceMode() const
+{
+    return d->maintenanceMode;
+}
+void MountPoint::setMaintenanceMode(bool maintenance)
+{
+    d->maintenanceMode = maintenance;
+}
 
 bool MountPoint::fromJSON(const QVariant& value)
 {
@@ -100,7 +164,8 @@ QVariant MountPoint::toJSON(int flags) const
 {
     const Private& p = *d;
     QVariantMap map;
-    map.insert(QStringLiteral("media_space_id"), p.mediaSpaceID.isNull() ? QVariant() : QVariant(uuidToString(p.mediaSpaceID)));
+    map.insert(QStringLiteral("media_space_id"),
+               p.mediaSpaceID.isNull() ? QVariant() : QVariant(uuidToString(p.mediaSpaceID)));
     if (p.mediaSpaceDatabaseID > 0)
         map.insert(QStringLiteral("media_space_database_id"), p.mediaSpaceDatabaseID);
     map.insert(QStringLiteral("media_space_name"), p.mediaSpaceName);
@@ -201,9 +266,10 @@ QString mountName(const Quarn::MediaSpaceData& space)
 }
 
 MediaSpacePath::MediaSpacePath(const QString& mediaSpace, const QString& userName, const QString& path)
-    : m_mediaSpace(mediaSpace), m_userName(userName.isNull() ? QLatin1String("") : userName), m_path(path)
-{
-}
+    : m_mediaSpace(mediaSpace)
+    , m_userName(userName.isNull() ? QLatin1String("") : userName)
+    , m_path(path)
+{}
 
 QString MediaSpacePath::folder() const
 {

@@ -37,9 +37,12 @@ public:
     QList<VendorData> vendorData;
 };
 
-ProjectData::ProjectData() : d(new Private) {}
+ProjectData::ProjectData()
+    : d(new Private)
+{}
 
-ProjectData::ProjectData(const QString& name, int id) : d(new Private)
+ProjectData::ProjectData(const QString& name, int id)
+    : d(new Private)
 {
     d->name = name;
     d->projectID = id;
@@ -62,31 +65,106 @@ bool ProjectData::isValid() const
     return d->projectID > 0 && !d->uuid.isNull();
 }
 
-int ProjectData::projectID() const { return d->projectID; }
-QUuid ProjectData::uuid() const { return d->uuid; }
-QString ProjectData::name() const { return d->name; }
-QString ProjectData::ownerName() const { return d->ownerName; }
-QString ProjectData::description() const { return d->description; }
-QString ProjectData::thumbnail() const { return d->thumbnail; }
-QImage ProjectData::thumbnailImage() const { return d->thumbnailImage; }
-bool ProjectData::isPublic() const { return d->isPublic; }
-bool ProjectData::isReadOnly() const { return d->readOnly; }
-QStringList ProjectData::members() const { return d->members; }
-QStringList ProjectData::editors() const { return d->editors; }
-QStringList ProjectData::groupMembers() const { return d->groupMembers; }
-QStringList ProjectData::groupEditors() const { return d->groupEditors; }
-bool ProjectData::hasInheritedMembers() const { return d->hasInheritedMembers; }
-QStringList ProjectData::inheritedMembers() const { return d->inheritedMembers; }
-bool ProjectData::hasInheritedEditors() const { return d->hasInheritedEditors; }
-QStringList ProjectData::inheritedEditors() const { return d->inheritedEditors; }
-int ProjectData::clipsCount() const { return d->clipsCount; }
-int ProjectData::sequencesCount() const { return d->sequencesCount; }
-int ProjectData::imagesCount() const { return d->imagesCount; }
-int ProjectData::filesCount() const { return d->filesCount; }
-QDateTime ProjectData::created() const { return d->created; }
-QDateTime ProjectData::lastModified() const { return d->lastModified; }
-QDateTime ProjectData::deleted() const { return d->deleted; }
-QList<VendorData> ProjectData::vendorData() const { return d->vendorData; }
+int ProjectData::projectID() const
+{
+    return d->projectID;
+}
+QUuid ProjectData::uuid() const
+{
+    return d->uuid;
+}
+QString ProjectData::name() const
+{
+    return d->name;
+}
+QString ProjectData::ownerName() const
+{
+    return d->ownerName;
+}
+QString ProjectData::description() const
+{
+    return d->description;
+}
+QString ProjectData::thumbnail() const
+{
+    return d->thumbnail;
+}
+QImage ProjectData::thumbnailImage() const
+{
+    return d->thumbnailImage;
+}
+bool ProjectData::isPublic() const
+{
+    return d->isPublic;
+}
+bool ProjectData::isReadOnly() const
+{
+    return d->readOnly;
+}
+QStringList ProjectData::members() const
+{
+    return d->members;
+}
+QStringList ProjectData::editors() const
+{
+    return d->editors;
+}
+QStringList ProjectData::groupMembers() const
+{
+    return d->groupMembers;
+}
+QStringList ProjectData::groupEditors() const
+{
+    return d->groupEditors;
+}
+bool ProjectData::hasInheritedMembers() const
+{
+    return d->hasInheritedMembers;
+}
+QStringList ProjectData::inheritedMembers() const
+{
+    return d->inheritedMembers;
+}
+bool ProjectData::hasInheritedEditors() const
+{
+    return d->hasInheritedEditors;
+}
+QStringList ProjectData::inheritedEditors() const
+{
+    return d->inheritedEditors;
+}
+int ProjectData::clipsCount() const
+{
+    return d->clipsCount;
+}
+int ProjectData::sequencesCount() const
+{
+    return d->sequencesCount;
+}
+int ProjectData::imagesCount() const
+{
+    return d->imagesCount;
+}
+int ProjectData::filesCount() const
+{
+    return d->filesCount;
+}
+QDateTime ProjectData::created() const
+{
+    return d->created;
+}
+QDateTime ProjectData::lastModified() const
+{
+    return d->lastModified;
+}
+QDateTime ProjectData::deleted() const
+{
+    return d->deleted;
+}
+QList<VendorData> ProjectData::vendorData() const
+{
+    return d->vendorData;
+}
 
 void ProjectData::setName(const QString& name)
 {
@@ -191,7 +269,8 @@ QVariant ProjectData::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     const auto list = [&](const char* key, const QStringList& names, int field) {
         if ((full && !names.isEmpty()) || isFieldSet(field))
@@ -298,12 +377,17 @@ public:
     QList<VendorData> vendorData;
 };
 
-FolderData::FolderData() : d(new Private) {}
+FolderData::FolderData()
+    : d(new Private)
+{}
 FolderData::FolderData(const FolderData& other) = default;
 FolderData& FolderData::operator=(const FolderData& other) = default;
 FolderData::~FolderData() = default;
 
-QString FolderData::name() const { return d->name; }
+QString FolderData::name() const
+{
+    return d->name;
+}
 void FolderData::setName(const QString& name)
 {
     if (d.constData()->name != name) {
@@ -311,11 +395,26 @@ void FolderData::setName(const QString& name)
         markFieldSet(FieldName);
     }
 }
-int FolderData::projectID() const { return d->projectID; }
-void FolderData::setProjectID(int id) { d->projectID = id; }
-int FolderData::projectFolderID() const { return d->projectFolderID; }
-void FolderData::setProjectFolderID(int id) { d->projectFolderID = id; }
-int FolderData::parentFolderID() const { return d->parentFolderID; }
+int FolderData::projectID() const
+{
+    return d->projectID;
+}
+void FolderData::setProjectID(int id)
+{
+    d->projectID = id;
+}
+int FolderData::projectFolderID() const
+{
+    return d->projectFolderID;
+}
+void FolderData::setProjectFolderID(int id)
+{
+    d->projectFolderID = id;
+}
+int FolderData::parentFolderID() const
+{
+    return d->parentFolderID;
+}
 void FolderData::setParentFolderID(int id)
 {
     if (d.constData()->parentFolderID != id) {
@@ -323,11 +422,26 @@ void FolderData::setParentFolderID(int id)
         markFieldSet(FieldParentFolderID);
     }
 }
-QUuid FolderData::uuid() const { return d->uuid; }
-QVariant FolderData::jsonMetadata() const { return d->jsonMetadata; }
-QString FolderData::multicamSyncMethod() const { return d->multicamSyncMethod; }
-int FolderData::items() const { return d->items; }
-QList<VendorData> FolderData::vendorData() const { return d->vendorData; }
+QUuid FolderData::uuid() const
+{
+    return d->uuid;
+}
+QVariant FolderData::jsonMetadata() const
+{
+    return d->jsonMetadata;
+}
+QString FolderData::multicamSyncMethod() const
+{
+    return d->multicamSyncMethod;
+}
+int FolderData::items() const
+{
+    return d->items;
+}
+QList<VendorData> FolderData::vendorData() const
+{
+    return d->vendorData;
+}
 
 QVariant FolderData::toJSON(int flags) const
 {

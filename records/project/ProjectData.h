@@ -100,7 +100,13 @@ private:
 class FolderData : public SystemData
 {
 public:
-    enum Field { FieldName = 0, FieldParentFolderID = 1, FieldJsonMetadata = 2, FieldVendorData = 3, FieldMulticamSyncMethod = 4 };
+    enum Field {
+        FieldName = 0,
+        FieldParentFolderID = 1,
+        FieldJsonMetadata = 2,
+        FieldVendorData = 3,
+        FieldMulticamSyncMethod = 4
+    };
 
     FolderData();
     FolderData(const FolderData& other);

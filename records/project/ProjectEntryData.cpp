@@ -21,7 +21,9 @@ public:
     QDateTime lastModified;
 };
 
-ProjectEntryData::ProjectEntryData() : d(new Private) {}
+ProjectEntryData::ProjectEntryData()
+    : d(new Private)
+{}
 ProjectEntryData::ProjectEntryData(const ProjectEntryData& other) = default;
 ProjectEntryData& ProjectEntryData::operator=(const ProjectEntryData& other) = default;
 ProjectEntryData::~ProjectEntryData() = default;
@@ -38,9 +40,18 @@ bool ProjectEntryData::isValid() const
     }
 }
 
-int ProjectEntryData::projectEntryID() const { return d->projectEntryID; }
-void ProjectEntryData::setProjectEntryID(int id) { d->projectEntryID = id; }
-int ProjectEntryData::projectID() const { return d->projectID; }
+int ProjectEntryData::projectEntryID() const
+{
+    return d->projectEntryID;
+}
+void ProjectEntryData::setProjectEntryID(int id)
+{
+    d->projectEntryID = id;
+}
+int ProjectEntryData::projectID() const
+{
+    return d->projectID;
+}
 
 void ProjectEntryData::setProjectID(int id)
 {
@@ -49,7 +60,10 @@ void ProjectEntryData::setProjectID(int id)
         d->folder.setProjectID(id);
 }
 
-int ProjectEntryData::parentFolderID() const { return d->parentFolderID; }
+int ProjectEntryData::parentFolderID() const
+{
+    return d->parentFolderID;
+}
 
 void ProjectEntryData::setParentFolderID(int id)
 {
@@ -60,10 +74,22 @@ void ProjectEntryData::setParentFolderID(int id)
         d->folder.setParentFolderID(id);
 }
 
-int ProjectEntryData::itemID() const { return d->itemID; }
-int ProjectEntryData::itemKind() const { return d->itemKind; }
-bool ProjectEntryData::hasItemID() const { return d->itemID != -1; }
-bool ProjectEntryData::isFolder() const { return d->itemKind == KindFolder; }
+int ProjectEntryData::itemID() const
+{
+    return d->itemID;
+}
+int ProjectEntryData::itemKind() const
+{
+    return d->itemKind;
+}
+bool ProjectEntryData::hasItemID() const
+{
+    return d->itemID != -1;
+}
+bool ProjectEntryData::isFolder() const
+{
+    return d->itemKind == KindFolder;
+}
 
 void ProjectEntryData::setItem(int kind, int id)
 {
@@ -71,12 +97,30 @@ void ProjectEntryData::setItem(int kind, int id)
     d->itemID = id;
 }
 
-void ProjectEntryData::setSequenceID(int id) { setItem(KindSequence, id); }
-void ProjectEntryData::setProjectClipID(int id) { setItem(KindClip, id); }
-void ProjectEntryData::setLogEntryID(int id) { setItem(KindLogEntry, id); }
-void ProjectEntryData::setFileID(int id) { setItem(KindFile, id); }
-void ProjectEntryData::setImageID(int id) { setItem(KindImage, id); }
-int ProjectEntryData::sharedResourceID() const { return d->sharedResourceID; }
+void ProjectEntryData::setSequenceID(int id)
+{
+    setItem(KindSequence, id);
+}
+void ProjectEntryData::setProjectClipID(int id)
+{
+    setItem(KindClip, id);
+}
+void ProjectEntryData::setLogEntryID(int id)
+{
+    setItem(KindLogEntry, id);
+}
+void ProjectEntryData::setFileID(int id)
+{
+    setItem(KindFile, id);
+}
+void ProjectEntryData::setImageID(int id)
+{
+    setItem(KindImage, id);
+}
+int ProjectEntryData::sharedResourceID() const
+{
+    return d->sharedResourceID;
+}
 
 void ProjectEntryData::setSharedResourceID(int id)
 {
@@ -85,9 +129,18 @@ void ProjectEntryData::setSharedResourceID(int id)
         d->itemKind = KindSharedResource;
 }
 
-int ProjectEntryData::clipID() const { return d->clipID; }
-void ProjectEntryData::setClipID(int id) { d->clipID = id; }
-FolderData ProjectEntryData::folder() const { return d->folder; }
+int ProjectEntryData::clipID() const
+{
+    return d->clipID;
+}
+void ProjectEntryData::setClipID(int id)
+{
+    d->clipID = id;
+}
+FolderData ProjectEntryData::folder() const
+{
+    return d->folder;
+}
 
 void ProjectEntryData::setFolder(const FolderData& folder)
 {
@@ -95,13 +148,34 @@ void ProjectEntryData::setFolder(const FolderData& folder)
     d->itemKind = KindFolder;
 }
 
-Owner ProjectEntryData::owner() const { return d->owner; }
-void ProjectEntryData::setOwner(const Owner& owner) { d->owner = owner; }
-QUuid ProjectEntryData::uuid() const { return d->uuid; }
-void ProjectEntryData::setUuid(const QUuid& uuid) { d->uuid = uuid; }
-QDateTime ProjectEntryData::lastModified() const { return d->lastModified; }
-QList<ProjectEntryData> ProjectEntryData::children() const { return d->children; }
-void ProjectEntryData::setChildren(const QList<ProjectEntryData>& children) { d->children = children; }
+Owner ProjectEntryData::owner() const
+{
+    return d->owner;
+}
+void ProjectEntryData::setOwner(const Owner& owner)
+{
+    d->owner = owner;
+}
+QUuid ProjectEntryData::uuid() const
+{
+    return d->uuid;
+}
+void ProjectEntryData::setUuid(const QUuid& uuid)
+{
+    d->uuid = uuid;
+}
+QDateTime ProjectEntryData::lastModified() const
+{
+    return d->lastModified;
+}
+QList<ProjectEntryData> ProjectEntryData::children() const
+{
+    return d->children;
+}
+void ProjectEntryData::setChildren(const QList<ProjectEntryData>& children)
+{
+    d->children = children;
+}
 
 bool ProjectEntryData::fromJSON(const QVariant& value)
 {

@@ -17,18 +17,41 @@ public:
     QString thumbnail;
 };
 
-SharedResourceData::SharedResourceData() : d(new Private) {}
+SharedResourceData::SharedResourceData()
+    : d(new Private)
+{}
 SharedResourceData::SharedResourceData(const SharedResourceData& other) = default;
 SharedResourceData& SharedResourceData::operator=(const SharedResourceData& other) = default;
 SharedResourceData::~SharedResourceData() = default;
 
-int SharedResourceData::id() const { return d->id; }
-QUuid SharedResourceData::uuid() const { return d->uuid; }
-QString SharedResourceData::type() const { return d->type; }
-QString SharedResourceData::fileName() const { return d->fileName; }
-qint64 SharedResourceData::fileSize() const { return d->fileSize; }
-QString SharedResourceData::name() const { return d->name; }
-QString SharedResourceData::thumbnail() const { return d->thumbnail; }
+int SharedResourceData::id() const
+{
+    return d->id;
+}
+QUuid SharedResourceData::uuid() const
+{
+    return d->uuid;
+}
+QString SharedResourceData::type() const
+{
+    return d->type;
+}
+QString SharedResourceData::fileName() const
+{
+    return d->fileName;
+}
+qint64 SharedResourceData::fileSize() const
+{
+    return d->fileSize;
+}
+QString SharedResourceData::name() const
+{
+    return d->name;
+}
+QString SharedResourceData::thumbnail() const
+{
+    return d->thumbnail;
+}
 
 void SharedResourceData::setName(const QString& name)
 {
@@ -60,7 +83,8 @@ QVariant SharedResourceData::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     return map;
 }

@@ -11,7 +11,14 @@ namespace Quarn {
 class SharedResourceData : public SystemData
 {
 public:
-    enum Field { FieldUuid = 1, FieldFileName = 2, FieldType = 3, FieldFileSize = 4, FieldName = 6, FieldThumbnail = 7 };
+    enum Field {
+        FieldUuid = 1,
+        FieldFileName = 2,
+        FieldType = 3,
+        FieldFileSize = 4,
+        FieldName = 6,
+        FieldThumbnail = 7
+    };
 
     SharedResourceData();
     SharedResourceData(const SharedResourceData& other);

@@ -7,8 +7,7 @@
 
 namespace SpaceScanRegistration {
 
-template<typename T>
-void registerStreamed(const char* name)
+template <typename T> void registerStreamed(const char* name)
 {
     qRegisterMetaType<T>(name);
     qRegisterMetaTypeStreamOperators<T>(name);

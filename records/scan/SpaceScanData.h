@@ -13,8 +13,12 @@ public:
     enum Value : int { Normal = 0, Quick = 1, Full = 2 };
 
     ScanMode() = default;
-    ScanMode(Value value) : m_value(value) {}
-    explicit ScanMode(int value) : m_value(value) {}
+    ScanMode(Value value)
+        : m_value(value)
+    {}
+    explicit ScanMode(int value)
+        : m_value(value)
+    {}
     int value() const { return m_value; }
     bool operator==(const ScanMode& other) const { return m_value == other.m_value; }
 
@@ -35,7 +39,9 @@ class ScanRepeat
 {
 public:
     ScanRepeat() = default;
-    explicit ScanRepeat(int value) : m_value(value) {}
+    explicit ScanRepeat(int value)
+        : m_value(value)
+    {}
     int value() const { return m_value; }
 
 private:
@@ -63,7 +69,9 @@ class WorkJobState
 {
 public:
     WorkJobState() = default;
-    explicit WorkJobState(int code) : m_code(code) {}
+    explicit WorkJobState(int code)
+        : m_code(code)
+    {}
     virtual ~WorkJobState();
     WorkJobState(const WorkJobState& other) = default;
     WorkJobState& operator=(const WorkJobState& other) = default;

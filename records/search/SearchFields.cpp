@@ -122,7 +122,8 @@ QString fieldAsUserName(Field field)
 {
     const SearchFieldTable::Row* row = SearchFieldTable::rowOf(field);
     if (!row || !row->userName) {
-        const QString identifier = row && row->identifier ? QLatin1String(row->identifier) : QStringLiteral("Unknown Field");
+        const QString identifier
+            = row && row->identifier ? QLatin1String(row->identifier) : QStringLiteral("Unknown Field");
         qWarning() << "Search::fieldAsUserName: unhandled for" << identifier;
         return QString();
     }

@@ -26,7 +26,8 @@ public:
     Owner owner;
 };
 
-SequenceData::SequenceData() : d(new Private)
+SequenceData::SequenceData()
+    : d(new Private)
 {
     assetData().setAssetType(AssetData::TypeSequence);
 }
@@ -37,8 +38,7 @@ SequenceData::~SequenceData() = default;
 
 namespace SequenceDataHelpers {
 
-template<typename T>
-void setMarked(SequenceData& record, T& member, const T& value, int field)
+template <typename T> void setMarked(SequenceData& record, T& member, const T& value, int field)
 {
     if (member == value)
         return;
@@ -48,7 +48,10 @@ void setMarked(SequenceData& record, T& member, const T& value, int field)
 
 } // namespace SequenceDataHelpers
 
-int SequenceData::sequenceID() const { return d->sequenceID; }
+int SequenceData::sequenceID() const
+{
+    return d->sequenceID;
+}
 void SequenceData::setSequenceID(int id)
 {
     if (d.constData()->sequenceID != id)
@@ -67,36 +70,54 @@ void SequenceData::setDatabaseEntryID(int id)
     setSequenceID(id);
 }
 
-QString SequenceData::name() const { return d->name; }
+QString SequenceData::name() const
+{
+    return d->name;
+}
 void SequenceData::setName(const QString& name)
 {
     if (d.constData()->name != name)
         SequenceDataHelpers::setMarked(*this, d->name, name, FieldName);
 }
 
-int SequenceData::projectID() const { return d->projectID; }
+int SequenceData::projectID() const
+{
+    return d->projectID;
+}
 void SequenceData::setProjectID(int id)
 {
     if (d.constData()->projectID != id)
         SequenceDataHelpers::setMarked(*this, d->projectID, id, FieldProjectID);
 }
 
-QList<SequenceEntryData>& SequenceData::entries() { return d->entries; }
-const QList<SequenceEntryData>& SequenceData::entries() const { return d->entries; }
+QList<SequenceEntryData>& SequenceData::entries()
+{
+    return d->entries;
+}
+const QList<SequenceEntryData>& SequenceData::entries() const
+{
+    return d->entries;
+}
 void SequenceData::setEntries(const QList<SequenceEntryData>& entries)
 {
     if (!d.constData()->entries.isSharedWith(entries))
         d->entries = entries;
 }
 
-Media::FrameRate SequenceData::videoFrameRate() const { return d->videoFrameRate; }
+Media::FrameRate SequenceData::videoFrameRate() const
+{
+    return d->videoFrameRate;
+}
 void SequenceData::setVideoFrameRate(const Media::FrameRate& rate)
 {
     if (d.constData()->videoFrameRate != rate)
         SequenceDataHelpers::setMarked(*this, d->videoFrameRate, rate, FieldVideoFrameRate);
 }
 
-Media::TimecodePeriod SequenceData::period() const { return d->period; }
+Media::TimecodePeriod SequenceData::period() const
+{
+    return d->period;
+}
 void SequenceData::setPeriod(const Media::TimecodePeriod& period)
 {
     const Media::TimecodePeriod& held = d.constData()->period;
@@ -106,12 +127,15 @@ void SequenceData::setPeriod(const Media::TimecodePeriod& period)
     markFieldSet(FieldPeriod);
 }
 
-#define SEQUENCE_FIELD(getter, setter, member, type, field)                                                  \
-    type SequenceData::getter() const { return d->member; }                                                  \
-    void SequenceData::setter(const type& value)                                                             \
-    {                                                                                                        \
-        if (!(d.constData()->member == value))                                                               \
-            SequenceDataHelpers::setMarked(*this, d->member, value, field);                                  \
+#define SEQUENCE_FIELD(getter, setter, member, type, field)                                                            \
+    type SequenceData::getter() const                                                                                  \
+    {                                                                                                                  \
+        return d->member;                                                                                              \
+    }                                                                                                                  \
+    void SequenceData::setter(const type& value)                                                                       \
+    {                                                                                                                  \
+        if (!(d.constData()->member == value))                                                                         \
+            SequenceDataHelpers::setMarked(*this, d->member, value, field);                                            \
     }
 
 SEQUENCE_FIELD(aaf, setAaf, aaf, QString, FieldAaf)
@@ -168,7 +192,8 @@ QVariant SequenceData::toJSON(int flags) const
     if (writesField(flags, FieldProxyFileName)) {
         map.insert(QStringLiteral("proxy_filename"), p.proxyFileName);
         if (!p.proxyFileName.isEmpty())
-            map.insert(QStringLiteral("proxy_path"), ResourceLocation::filePath(ResourceLocation::Proxy, p.proxyFileName));
+            map.insert(QStringLiteral("proxy_path"),
+                       ResourceLocation::filePath(ResourceLocation::Proxy, p.proxyFileName));
     }
     time("proxy_write_time", p.proxyWriteTime, FieldProxyWriteTime);
     if (writesField(flags, FieldPeriod) && p.period.isValid()) {
@@ -235,10 +260,10 @@ bool SequenceData::fromJSON(const QVariant& value)
     readTime("proxy_write_time", p.proxyWriteTime, FieldProxyWriteTime);
     p.period = Media::TimecodePeriod();
     if (has("start_timecode")) {
-        const Media::Timecode start =
-            Media::Timecode::fromString(at("start_timecode").toString(), Media::Timecode::FormatWithRate);
-        const Media::Timecode end =
-            Media::Timecode::fromString(at("end_timecode").toString(), Media::Timecode::FormatWithRate);
+        const Media::Timecode start
+            = Media::Timecode::fromString(at("start_timecode").toString(), Media::Timecode::FormatWithRate);
+        const Media::Timecode end
+            = Media::Timecode::fromString(at("end_timecode").toString(), Media::Timecode::FormatWithRate);
         p.period = Media::TimecodePeriod(start, end);
         markFieldSet(FieldPeriod);
     }

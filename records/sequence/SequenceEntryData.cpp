@@ -26,7 +26,9 @@ public:
     QUuid uuid;
 };
 
-SequenceEntryData::SequenceEntryData() : d(new Private) {}
+SequenceEntryData::SequenceEntryData()
+    : d(new Private)
+{}
 
 SequenceEntryData::SequenceEntryData(int clipID, const Media::Timecode& start, const Media::Timecode& end,
                                      const QString& name, const QString& thumbnailPath, const QString& comment)
@@ -57,22 +59,55 @@ bool SequenceEntryData::isValid() const
     return d->entryID > 0 && d->clipID > 0 && !d->uuid.isNull();
 }
 
-int SequenceEntryData::entryID() const { return d->entryID; }
+int SequenceEntryData::entryID() const
+{
+    return d->entryID;
+}
 QUARN_PLAIN_SETTER(SequenceEntryData, setEntryID, entryID, int)
-int SequenceEntryData::clipID() const { return d->clipID; }
+int SequenceEntryData::clipID() const
+{
+    return d->clipID;
+}
 QUARN_MARKING_SETTER(SequenceEntryData, setClipID, clipID, int, FieldClipID)
-Media::Timecode SequenceEntryData::start() const { return d->start; }
-Media::Timecode SequenceEntryData::end() const { return d->end; }
-QString SequenceEntryData::name() const { return d->name; }
+Media::Timecode SequenceEntryData::start() const
+{
+    return d->start;
+}
+Media::Timecode SequenceEntryData::end() const
+{
+    return d->end;
+}
+QString SequenceEntryData::name() const
+{
+    return d->name;
+}
 QUARN_MARKING_SETTER(SequenceEntryData, setName, name, const QString&, FieldName)
-const QString& SequenceEntryData::comment() const { return d->comment; }
+const QString& SequenceEntryData::comment() const
+{
+    return d->comment;
+}
 QUARN_MARKING_SETTER(SequenceEntryData, setComment, comment, const QString&, FieldComment)
-QString SequenceEntryData::thumbnailPath() const { return d->thumbnail; }
+QString SequenceEntryData::thumbnailPath() const
+{
+    return d->thumbnail;
+}
 QUARN_MARKING_SETTER(SequenceEntryData, setThumbnailPath, thumbnail, const QString&, FieldThumbnail)
-QImage SequenceEntryData::thumbnailImage() const { return d->thumbnailImage; }
-int SequenceEntryData::sequenceID() const { return d->sequenceID; }
-int SequenceEntryData::sequenceIndex() const { return d->sequenceIndex; }
-QUuid SequenceEntryData::uuid() const { return d->uuid; }
+QImage SequenceEntryData::thumbnailImage() const
+{
+    return d->thumbnailImage;
+}
+int SequenceEntryData::sequenceID() const
+{
+    return d->sequenceID;
+}
+int SequenceEntryData::sequenceIndex() const
+{
+    return d->sequenceIndex;
+}
+QUuid SequenceEntryData::uuid() const
+{
+    return d->uuid;
+}
 QUARN_PLAIN_SETTER(SequenceEntryData, setUuid, uuid, const QUuid&)
 
 void SequenceEntryData::setStart(const Media::Timecode& start)
@@ -94,7 +129,8 @@ void SequenceEntryData::setEnd(const Media::Timecode& end)
     const Media::Timecode& start = d.constData()->start;
     if (!start.isNull() && end < start)
         qWarning() << "SequenceEntry: end time set before start time: start:"
-                   << start.toString(Media::Timecode::FormatPlain) << "new end:" << end.toString(Media::Timecode::FormatPlain);
+                   << start.toString(Media::Timecode::FormatPlain)
+                   << "new end:" << end.toString(Media::Timecode::FormatPlain);
     d->end = end;
     markFieldSet(FieldEnd);
 }
@@ -137,7 +173,8 @@ QVariant SequenceEntryData::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     if (p.sequenceID != -1)
         map.insert(QStringLiteral("sequence_id"), p.sequenceID);
@@ -161,11 +198,13 @@ bool SequenceEntryData::fromJSON(const QVariant& value)
         markFieldSet(FieldClipID);
     }
     if (has(QStringLiteral("start"))) {
-        p.start = Media::Timecode::fromString(map.value(QStringLiteral("start")).toString(), Media::Timecode::FormatWithRate);
+        p.start = Media::Timecode::fromString(map.value(QStringLiteral("start")).toString(),
+                                              Media::Timecode::FormatWithRate);
         markFieldSet(FieldStart);
     }
     if (has(QStringLiteral("end"))) {
-        p.end = Media::Timecode::fromString(map.value(QStringLiteral("end")).toString(), Media::Timecode::FormatWithRate);
+        p.end
+            = Media::Timecode::fromString(map.value(QStringLiteral("end")).toString(), Media::Timecode::FormatWithRate);
         markFieldSet(FieldEnd);
     }
     if (has(QStringLiteral("name"))) {
@@ -201,14 +240,16 @@ public:
     QString multicamOffsetData;
 };
 
-ProjectClipEntryData::ProjectClipEntryData() : p(new Private)
+ProjectClipEntryData::ProjectClipEntryData()
+    : p(new Private)
 {
     setKeyNames(QStringLiteral("project_clip_id"), QStringLiteral("project_clip_uuid"));
 }
 
 ProjectClipEntryData::ProjectClipEntryData(int clipID, const Media::Timecode& start, const Media::Timecode& end,
                                            const QString& name, const QString& thumbnailPath, const QString& comment)
-    : SequenceEntryData(clipID, start, end, name, thumbnailPath, comment), p(new Private)
+    : SequenceEntryData(clipID, start, end, name, thumbnailPath, comment)
+    , p(new Private)
 {
     setKeyNames(QStringLiteral("project_clip_id"), QStringLiteral("project_clip_uuid"));
 }
@@ -222,13 +263,19 @@ bool ProjectClipEntryData::isValid() const
     return SequenceEntryData::isValid();
 }
 
-bool ProjectClipEntryData::isSubclip() const { return p->subclip; }
+bool ProjectClipEntryData::isSubclip() const
+{
+    return p->subclip;
+}
 void ProjectClipEntryData::setSubclip(bool subclip)
 {
     if (p.constData()->subclip != subclip)
         p->subclip = subclip;
 }
-QString ProjectClipEntryData::multicamOffsetData() const { return p->multicamOffsetData; }
+QString ProjectClipEntryData::multicamOffsetData() const
+{
+    return p->multicamOffsetData;
+}
 void ProjectClipEntryData::setMulticamOffsetData(const QString& data)
 {
     if (p.constData()->multicamOffsetData == data)

@@ -12,7 +12,9 @@ public:
     Media::Timecode timeInSequenceEntry;
 };
 
-SequenceMarkerData::SequenceMarkerData() : m(new Private) {}
+SequenceMarkerData::SequenceMarkerData()
+    : m(new Private)
+{}
 SequenceMarkerData::SequenceMarkerData(const SequenceMarkerData& other) = default;
 SequenceMarkerData& SequenceMarkerData::operator=(const SequenceMarkerData& other) = default;
 SequenceMarkerData::~SequenceMarkerData() = default;
@@ -22,7 +24,10 @@ bool SequenceMarkerData::isValid() const
     return logEntryID() > 0 && !uuid().isNull();
 }
 
-int SequenceMarkerData::sequenceEntryID() const { return m->sequenceEntryID; }
+int SequenceMarkerData::sequenceEntryID() const
+{
+    return m->sequenceEntryID;
+}
 void SequenceMarkerData::setSequenceEntryID(int id)
 {
     if (m.constData()->sequenceEntryID == id)
@@ -31,9 +36,18 @@ void SequenceMarkerData::setSequenceEntryID(int id)
     markFieldSet(FieldSequenceEntryID);
 }
 
-int SequenceMarkerData::sequenceID() const { return m->sequenceID; }
-void SequenceMarkerData::setSequenceID(int id) { m->sequenceID = id; }
-Media::Timecode SequenceMarkerData::timeInSequenceEntry() const { return m->timeInSequenceEntry; }
+int SequenceMarkerData::sequenceID() const
+{
+    return m->sequenceID;
+}
+void SequenceMarkerData::setSequenceID(int id)
+{
+    m->sequenceID = id;
+}
+Media::Timecode SequenceMarkerData::timeInSequenceEntry() const
+{
+    return m->timeInSequenceEntry;
+}
 
 void SequenceMarkerData::setTimeInSequenceEntry(const Media::Timecode& time)
 {
@@ -88,8 +102,8 @@ bool SequenceMarkerData::fromJSON(const QVariant& value)
     }
     if (has("time_in_sequence_entry") && !text("time_in_sequence_entry").isEmpty()) {
         setInTime(Media::Timecode());
-        m->timeInSequenceEntry =
-            Media::Timecode::fromString(text("time_in_sequence_entry"), Media::Timecode::FormatWithRate);
+        m->timeInSequenceEntry
+            = Media::Timecode::fromString(text("time_in_sequence_entry"), Media::Timecode::FormatWithRate);
         markFieldSet(FieldInTime);
     }
     return true;

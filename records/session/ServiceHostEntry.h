@@ -10,9 +10,11 @@ class ServiceHostEntry
 public:
     ServiceHostEntry() = default;
     ServiceHostEntry(const QUuid& clusterId, const QUuid& hostId, const QHostAddress& address, const QString& name)
-        : m_clusterId(clusterId), m_hostId(hostId), m_address(address), m_name(name)
-    {
-    }
+        : m_clusterId(clusterId)
+        , m_hostId(hostId)
+        , m_address(address)
+        , m_name(name)
+    {}
 
     const QUuid& clusterId() const { return m_clusterId; }
     const QUuid& hostId() const { return m_hostId; }

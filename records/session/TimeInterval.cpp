@@ -41,7 +41,12 @@ const Registration registration;
 } // namespace TimeIntervalHelpers
 
 TimeInterval::TimeInterval(int years, int months, int days, int hours, int minutes, int seconds)
-    : m_years(years), m_months(months), m_days(days), m_hours(hours), m_minutes(minutes), m_seconds(seconds)
+    : m_years(years)
+    , m_months(months)
+    , m_days(days)
+    , m_hours(hours)
+    , m_minutes(minutes)
+    , m_seconds(seconds)
 {
     if (isInvalid())
         qWarning() << "Invalid TimeInterval:" << toString();
@@ -111,8 +116,8 @@ void TimeInterval::addTo(QDate& date, Media::Timecode& time)
 
 bool TimeInterval::operator==(const TimeInterval& other) const
 {
-    return m_years == other.m_years && m_months == other.m_months && m_days == other.m_days
-        && m_hours == other.m_hours && m_minutes == other.m_minutes && m_seconds == other.m_seconds;
+    return m_years == other.m_years && m_months == other.m_months && m_days == other.m_days && m_hours == other.m_hours
+        && m_minutes == other.m_minutes && m_seconds == other.m_seconds;
 }
 
 QDataStream& operator<<(QDataStream& stream, const TimeInterval& interval)

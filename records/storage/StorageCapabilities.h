@@ -30,7 +30,9 @@ public:
     };
 
     StorageCapabilities() = default;
-    explicit StorageCapabilities(int bits) : m_bits(bits) {}
+    explicit StorageCapabilities(int bits)
+        : m_bits(bits)
+    {}
 
     int bits() const { return m_bits; }
     bool testFlag(Capability capability) const { return (m_bits & capability) == capability; }

@@ -20,7 +20,9 @@ QString masked(const QString& value, int options, const QString& mask = QStringL
 class Reader
 {
 public:
-    explicit Reader(const QVariant& value) : m_map(value.toMap()) {}
+    explicit Reader(const QVariant& value)
+        : m_map(value.toMap())
+    {}
 
     bool has(const char* key) const { return m_map.contains(QLatin1String(key)); }
     QVariant value(const char* key) const { return m_map.value(QLatin1String(key)); }
@@ -178,8 +180,8 @@ bool CorvanelCredentials::operator==(const CorvanelCredentials& other) const
 {
     return username == other.username && password == other.password && smbShare == other.smbShare
         && smbServers == other.smbServers && ombrixShare == other.ombrixShare && ombrixPath == other.ombrixPath
-        && ombrixAddress == other.ombrixAddress && structureType == other.structureType
-        && quotaInGB == other.quotaInGB && bucket == other.bucket && linkedBucketName == other.linkedBucketName
+        && ombrixAddress == other.ombrixAddress && structureType == other.structureType && quotaInGB == other.quotaInGB
+        && bucket == other.bucket && linkedBucketName == other.linkedBucketName
         && linkedBucketRegion == other.linkedBucketRegion && linkedBucketAccessRoleRo == other.linkedBucketAccessRoleRo
         && linkedBucketAccessRoleRw == other.linkedBucketAccessRoleRw
         && linkedBucketAccessRoleNotification == other.linkedBucketAccessRoleNotification
@@ -237,9 +239,8 @@ bool SMBCredentials::fromJSON(const QVariant& value)
 bool SMBCredentials::operator==(const SMBCredentials& other) const
 {
     return user == other.user && password == other.password && share == other.share && host == other.host
-        && noUnixExtensions == other.noUnixExtensions && versionGiven == other.versionGiven
-        && version == other.version && securityGiven == other.securityGiven && securityMode == other.securityMode
-        && domain == other.domain;
+        && noUnixExtensions == other.noUnixExtensions && versionGiven == other.versionGiven && version == other.version
+        && securityGiven == other.securityGiven && securityMode == other.securityMode && domain == other.domain;
 }
 
 QVariantMap FlashNetCredentials::toJSON() const
@@ -564,8 +565,8 @@ bool MassStoreCredentials::fromJSON(const QVariant& value)
 
 bool MassStoreCredentials::operator==(const MassStoreCredentials& other) const
 {
-    return host == other.host && port == other.port && storageLocation == other.storageLocation
-        && user == other.user && password == other.password;
+    return host == other.host && port == other.port && storageLocation == other.storageLocation && user == other.user
+        && password == other.password;
 }
 
 QVariantMap StorIqOneCredentials::toJSON(int options) const

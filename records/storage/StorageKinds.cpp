@@ -55,10 +55,12 @@ struct VendorRow
 };
 
 const VendorRow vendors[] = {
-    {VendorWasabi, "wasabi"},       {VendorCloudian, "cloudian"},    {VendorIsilon, "isilon"},
-    {VendorFacilis, "facilis"},     {VendorSynology, "synology"},    {VendorQnap, "qnap"},
-    {VendorLumaForge, "lumaforge"}, {VendorQuadrus, "quadrus"},      {VendorElements, "elements"},
-    {VendorObjectMatrix, "object_matrix"}, {VendorBackblaze, "backblaze"}, {VendorHuawei, "huawei"},
+    {VendorWasabi, "wasabi"},       {VendorCloudian, "cloudian"},
+    {VendorIsilon, "isilon"},       {VendorFacilis, "facilis"},
+    {VendorSynology, "synology"},   {VendorQnap, "qnap"},
+    {VendorLumaForge, "lumaforge"}, {VendorQuadrus, "quadrus"},
+    {VendorElements, "elements"},   {VendorObjectMatrix, "object_matrix"},
+    {VendorBackblaze, "backblaze"}, {VendorHuawei, "huawei"},
 };
 
 } // namespace StorageKindTables

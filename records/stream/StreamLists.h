@@ -9,16 +9,14 @@
 // cannot back costs nothing. A read that fails part way leaves the list empty.
 namespace StreamLists {
 
-template<typename T>
-void write(QDataStream& stream, const QList<T>& list)
+template <typename T> void write(QDataStream& stream, const QList<T>& list)
 {
     stream << quint32(list.size());
     for (const T& element : list)
         stream << element;
 }
 
-template<typename T, typename Reader>
-void read(QDataStream& stream, QList<T>& list, Reader readElement)
+template <typename T, typename Reader> void read(QDataStream& stream, QList<T>& list, Reader readElement)
 {
     list.clear();
     quint32 count = 0;
@@ -34,8 +32,7 @@ void read(QDataStream& stream, QList<T>& list, Reader readElement)
         list.clear();
 }
 
-template<typename T>
-void read(QDataStream& stream, QList<T>& list)
+template <typename T> void read(QDataStream& stream, QList<T>& list)
 {
     read(stream, list, [](QDataStream& in, T& element) { in >> element; });
 }

@@ -10,7 +10,10 @@ class Owner
 {
 public:
     Owner() = default;
-    Owner(const QString& name, int id) : m_name(name), m_id(id) {}
+    Owner(const QString& name, int id)
+        : m_name(name)
+        , m_id(id)
+    {}
 
     const QString& name() const { return m_name; }
     int id() const { return m_id; }

@@ -32,32 +32,67 @@ const Registration registration;
 
 } // namespace UserDataHelpers
 
-UserAndGroupData::UserAndGroupData() : d(new Private) {}
+UserAndGroupData::UserAndGroupData()
+    : d(new Private)
+{}
 UserAndGroupData::UserAndGroupData(const UserAndGroupData& other) = default;
 UserAndGroupData& UserAndGroupData::operator=(const UserAndGroupData& other) = default;
 UserAndGroupData::~UserAndGroupData() = default;
 
-int UserAndGroupData::userID() const { return d->userID; }
+int UserAndGroupData::userID() const
+{
+    return d->userID;
+}
 QUARN_PLAIN_SETTER(UserAndGroupData, setUserID, userID, int)
-QString UserAndGroupData::username() const { return d->username; }
+QString UserAndGroupData::username() const
+{
+    return d->username;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setUsername, username, const QString&, FieldUsername)
-QString UserAndGroupData::fullName() const { return d->fullName; }
+QString UserAndGroupData::fullName() const
+{
+    return d->fullName;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setFullName, fullName, const QString&, FieldFullName)
-QString UserAndGroupData::email() const { return d->email; }
+QString UserAndGroupData::email() const
+{
+    return d->email;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setEmail, email, const QString&, FieldEmail)
-QString UserAndGroupData::status() const { return d->status; }
+QString UserAndGroupData::status() const
+{
+    return d->status;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setStatus, status, const QString&, FieldStatus)
-bool UserAndGroupData::isSuspended() const { return d->suspended; }
+bool UserAndGroupData::isSuspended() const
+{
+    return d->suspended;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setSuspended, suspended, bool, FieldSuspended)
-bool UserAndGroupData::isAdministrator() const { return d->administrator; }
+bool UserAndGroupData::isAdministrator() const
+{
+    return d->administrator;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setAdministrator, administrator, bool, FieldAdministrator)
-Features UserAndGroupData::features() const { return d->features; }
+Features UserAndGroupData::features() const
+{
+    return d->features;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setFeatures, features, Features, FieldFeatures)
-Apps UserAndGroupData::applications() const { return d->applications; }
+Apps UserAndGroupData::applications() const
+{
+    return d->applications;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setApplications, applications, Apps, FieldApplications)
-QString UserAndGroupData::thumbnail() const { return d->thumbnail; }
+QString UserAndGroupData::thumbnail() const
+{
+    return d->thumbnail;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setThumbnail, thumbnail, const QString&, FieldThumbnail)
-bool UserAndGroupData::isEnabled() const { return d->enabled; }
+bool UserAndGroupData::isEnabled() const
+{
+    return d->enabled;
+}
 QUARN_MARKING_SETTER(UserAndGroupData, setEnabled, enabled, bool, FieldEnabled)
 
 Features UserAndGroupData::effectiveFeatures() const
@@ -169,7 +204,9 @@ public:
     QStringList groups;
 };
 
-UserData::UserData() : u(new Private) {}
+UserData::UserData()
+    : u(new Private)
+{}
 UserData::UserData(const UserData& other) = default;
 UserData& UserData::operator=(const UserData& other) = default;
 UserData::~UserData() = default;
@@ -192,8 +229,14 @@ QPair<QString, QString> UserData::credentials() const
     return qMakePair(username(), u->password);
 }
 
-bool UserData::hasGroupApplications() const { return u->hasGroupApplications; }
-Apps UserData::groupApplications() const { return u->groupApplications; }
+bool UserData::hasGroupApplications() const
+{
+    return u->hasGroupApplications;
+}
+Apps UserData::groupApplications() const
+{
+    return u->groupApplications;
+}
 void UserData::setGroupApplications(Apps apps)
 {
     if (u.constData()->hasGroupApplications && u.constData()->groupApplications == apps)
@@ -203,8 +246,14 @@ void UserData::setGroupApplications(Apps apps)
     markFieldSet(FieldGroupApplications);
 }
 
-bool UserData::hasGroupFeatures() const { return u->hasGroupFeatures; }
-Features UserData::groupFeatures() const { return u->groupFeatures; }
+bool UserData::hasGroupFeatures() const
+{
+    return u->hasGroupFeatures;
+}
+Features UserData::groupFeatures() const
+{
+    return u->groupFeatures;
+}
 void UserData::setGroupFeatures(Features features)
 {
     if (u.constData()->hasGroupFeatures && u.constData()->groupFeatures == features)
@@ -214,8 +263,14 @@ void UserData::setGroupFeatures(Features features)
     markFieldSet(FieldGroupFeatures);
 }
 
-bool UserData::hasGroups() const { return u->hasGroups; }
-QStringList UserData::groups() const { return u->groups; }
+bool UserData::hasGroups() const
+{
+    return u->hasGroups;
+}
+QStringList UserData::groups() const
+{
+    return u->groups;
+}
 void UserData::setGroups(const QStringList& groups)
 {
     u->hasGroups = true;

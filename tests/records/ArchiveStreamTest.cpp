@@ -41,8 +41,7 @@ QByteArray nullUuid()
     return QByteArray(16, '\0');
 }
 
-template<typename T>
-QByteArray streamed(const T& value)
+template <typename T> QByteArray streamed(const T& value)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -86,8 +85,8 @@ private slots:
         job.state = JobPending;
 
         const QByteArray expectedItem = nullUuid() + int32(7) + int32(-1) + int32(-1) + int32(-1) + text("f")
-            + nullTimecode() + nullTimecode() + nullText() + int32(1) + nullUuid() + nullUuid() + int32(-1)
-            + int32(0) + int32(1) + text("t");
+            + nullTimecode() + nullTimecode() + nullText() + int32(1) + nullUuid() + nullUuid() + int32(-1) + int32(0)
+            + int32(1) + text("t");
         // The password stands before the user name; the date-time is the null QDateTime.
         const QByteArray expected = int32(3) + int32(-1) + nullText() + nullText() + text("n") + text("pw")
             + text("user") + int32(1) + expectedItem + nullText() + nullText() + streamed(QDateTime())
@@ -123,7 +122,8 @@ private slots:
     {
         using namespace ArchiveStreamTestBytes;
         Vaulk::BackupRaid raid{QHostAddress("10.0.0.1"), "a", "b"};
-        QCOMPARE(streamed(raid).toHex(), QByteArray(streamed(QHostAddress("10.0.0.1")) + text("a") + text("b")).toHex());
+        QCOMPARE(streamed(raid).toHex(),
+                 QByteArray(streamed(QHostAddress("10.0.0.1")) + text("a") + text("b")).toHex());
         QVERIFY(QMetaType::type("Vaulk::RestoreJob") != 0);
     }
 };

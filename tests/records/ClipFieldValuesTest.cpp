@@ -1,5 +1,6 @@
-#include "records/mediaspace/LocationFilter.h"
 #include "records/search/ClipFieldValues.h"
+
+#include "records/mediaspace/LocationFilter.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -51,9 +52,9 @@ Quarn::AudioEssenceData audio(const Quarn::FileLocationData& file, uint rate)
 // has moved away from a third place.
 Quarn::ClipData sharedFileClip()
 {
-    const Quarn::FileLocationData shared =
-        fileAt(1, {where(1, "A", spaceA, "proj/day1/shot.mov"), where(1, "B", spaceB, "copy/shot.mov")},
-               {where(1, "C", QUuid(), "old/shot_v1.mov")});
+    const Quarn::FileLocationData shared
+        = fileAt(1, {where(1, "A", spaceA, "proj/day1/shot.mov"), where(1, "B", spaceB, "copy/shot.mov")},
+                 {where(1, "C", QUuid(), "old/shot_v1.mov")});
     Quarn::ClipData clip;
     clip.setVideoEssences({video(shared)});
     clip.setAudioEssences({audio(shared, 48000), audio(shared, 48000)});
@@ -130,11 +131,10 @@ private slots:
         QTest::newRow("clip has none") << shared << 14 << none;
         QTest::newRow("unlisted field") << shared << 90 << none;
 
-        QTest::newRow("shared: file names once") << shared << 1
-                                                 << QVariant(QStringList{"shot.mov", "shot_v1.mov"});
+        QTest::newRow("shared: file names once") << shared << 1 << QVariant(QStringList{"shot.mov", "shot_v1.mov"});
         QTest::newRow("shared: base names") << shared << 2 << QVariant(QStringList{"shot", "shot_v1"});
-        QTest::newRow("shared: folders, gone too") << shared << 3
-                                                   << QVariant(QStringList{"copy/", "old/", "proj/day1/"});
+        QTest::newRow("shared: folders, gone too")
+            << shared << 3 << QVariant(QStringList{"copy/", "old/", "proj/day1/"});
         QTest::newRow("shared: spaces, current only") << shared << 15 << QVariant(QStringList{"A", "B"});
         QTest::newRow("shared: created") << shared << 6
                                          << QVariant(QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3), Qt::UTC));
@@ -199,8 +199,8 @@ private slots:
         QVERIFY(clipFileNames(clip, &byFolder, false).isEmpty());
 
         Quarn::MediaSpaceData spaceB;
-        spaceB.fromJSON(QVariantMap{{"mediaspace_id", 2}, {"uuid", ClipFieldValuesTestData::spaceB.toString()},
-                                    {"mount_type", "nfs"}});
+        spaceB.fromJSON(QVariantMap{
+            {"mediaspace_id", 2}, {"uuid", ClipFieldValuesTestData::spaceB.toString()}, {"mount_type", "nfs"}});
         LocationFilter bySpace;
         bySpace.mediaSpaces = {spaceB};
         QVERIFY(bySpace.isActive());

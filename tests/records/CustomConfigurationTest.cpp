@@ -76,10 +76,12 @@ private slots:
         QCOMPARE(clipNameFromTokens(tokens), QStringLiteral("CAM7_x"));
 
         StringToken list = StringToken::list({"A", "B", "C"}, "A");
-        QTest::ignoreMessage(QtWarningMsg, R"(StringToken::setValue "D" is not one of the allowed values ("A", "B", "C"))");
+        QTest::ignoreMessage(QtWarningMsg,
+                             R"(StringToken::setValue "D" is not one of the allowed values ("A", "B", "C"))");
         list.setValue("D");
         QCOMPARE(list.valueText(), QStringLiteral("D"));
-        QCOMPARE(variantToJson(StringToken::list({}, QString()).toJSON()), QByteArray(R"({"type":"list","values":[]})"));
+        QCOMPARE(variantToJson(StringToken::list({}, QString()).toJSON()),
+                 QByteArray(R"({"type":"list","values":[]})"));
         QCOMPARE(variantToJson(StringToken::freeText(QString()).toJSON()), QByteArray(R"({"type":"free_text"})"));
 
         for (const StringToken& original : {StringToken::number(1, 20, 2, 5), StringToken::time("yyyy"),
@@ -116,8 +118,9 @@ private slots:
         using namespace CustomConfigurationTestData;
         const QList<Quarn::CustomMetaDataUIGroupData> groups{group(1, "A", 0, 0), group(2, "B", 0, 0),
                                                              group(3, "C", -2, -1), group(4, "D", 1, 4)};
-        const QList<Quarn::CustomMetaDataFieldData> fields{field("z", 1, 1, 0), field("b", 1, 0, 1), field("a", 1, 0, 1),
-                                                           field("free", 0, 0, 0), field("lost", 9, 0, 0)};
+        const QList<Quarn::CustomMetaDataFieldData> fields{field("z", 1, 1, 0), field("b", 1, 0, 1),
+                                                           field("a", 1, 0, 1), field("free", 0, 0, 0),
+                                                           field("lost", 9, 0, 0)};
         QTest::ignoreMessage(QtDebugMsg, "group: \"A\" 0 0");
         QTest::ignoreMessage(QtDebugMsg, "group: \"B\" 0 0");
         QTest::ignoreMessage(QtDebugMsg, "group: \"C\" -2 -1");
@@ -153,13 +156,15 @@ private slots:
         QCOMPARE(filters.codecs.first().wrapper, Wrapper::MXFOpAtom); // "MXF" reads as OP-Atom
         QCOMPARE(filters.spaces.size(), 1);
         QCOMPARE(filters.audioChannels.size(), 8);
-        QVERIFY(filters.audioChannels.testBit(0) && filters.audioChannels.testBit(2) && filters.audioChannels.testBit(7));
+        QVERIFY(filters.audioChannels.testBit(0) && filters.audioChannels.testBit(2)
+                && filters.audioChannels.testBit(7));
         QCOMPARE(filters.requiredFields, (QList<Search::Field>{Search::SCENE, Search::TAKE}));
         const QVariantMap changes = config.toJSON(1).toMap();
         QCOMPARE(changes.value("audio_channels").toString(), QStringLiteral("1 3 8"));
         QCOMPARE(changes.value("spaces").toMap().size(), 1);
         QCOMPARE(changes.value("display_aspect_ratio").toString(), QStringLiteral("16:9"));
-        QCOMPARE(changes.value("codecs").toList().first().toMap().value("wrapper").toString(), QStringLiteral("MXF OpAtom"));
+        QCOMPARE(changes.value("codecs").toList().first().toMap().value("wrapper").toString(),
+                 QStringLiteral("MXF OpAtom"));
         QCOMPARE(RecordTest::keySet(changes),
                  (QSet<QString>{"codecs", "spaces", "audio_channels", "sort_order", "display_aspect_ratio",
                                 "clip_name_format", "required_fields", "configuration_id", "name", "is_default",
@@ -169,7 +174,8 @@ private slots:
     void emptyBlockMembersKeepTheirMarks()
     {
         Quarn::CustomMetaDataConfigurationData config;
-        config.fromJSON(QVariantMap{{"codecs", QVariantList()}, {"spaces", QVariantMap{{"bad", "x"}}},
+        config.fromJSON(QVariantMap{{"codecs", QVariantList()},
+                                    {"spaces", QVariantMap{{"bad", "x"}}},
                                     {"audio_channels", QVariant::fromValue(nullptr)}});
         QVERIFY(!config.filters().hasCodecs);
         QVERIFY(config.filters().hasSpaces && config.filters().spaces.isEmpty());

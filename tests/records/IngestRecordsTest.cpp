@@ -10,8 +10,7 @@
 
 namespace IngestRecordsTestBytes {
 
-template<typename T>
-QByteArray streamed(const T& value)
+template <typename T> QByteArray streamed(const T& value)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -42,7 +41,8 @@ private slots:
         QCOMPARE(rs422PortToString(Ingest::Rs422Port(3)), QStringLiteral("unknown"));
         QCOMPARE(rs422PortToString(Ingest::Rs422Port5), QStringLiteral("port5"));
         QCOMPARE(inputCheckFromString("Signal-Loss"), Ingest::InputCheckSignalLoss);
-        QCOMPARE(frameSyncModeDisplayText(Ingest::FrameSyncResample), QStringLiteral("Drop/repeat video, resample audio"));
+        QCOMPARE(frameSyncModeDisplayText(Ingest::FrameSyncResample),
+                 QStringLiteral("Drop/repeat video, resample audio"));
         QCOMPARE(audioSourceDisplayText(Ingest::AudioSource(9)), QStringLiteral("unknown"));
         QTest::ignoreMessage(QtDebugMsg, "Audio Source: AES/EBU");
         qDebug() << Ingest::AudioAesEbu;
@@ -77,7 +77,8 @@ private slots:
         Ingest::JobEventRecord odd(5, "x", QString());
         QTest::ignoreMessage(QtDebugMsg, "Unknown ingest job event severity 5");
         QCOMPARE(odd.toJSON().value("severity").toString(), QStringLiteral("unkown"));
-        const Ingest::JobEventRecord full(Ingest::SeverityError, "Proxy Storage filled up", "ingest:job:proxy_storage_full");
+        const Ingest::JobEventRecord full(Ingest::SeverityError, "Proxy Storage filled up",
+                                          "ingest:job:proxy_storage_full");
         const QVariantMap map = full.toJSON();
         QCOMPARE(map.value("message_key").toString(), QStringLiteral("UNKNOWN_MESSAGE_KEY"));
         QVERIFY(map.value("time").toString().endsWith('Z'));
@@ -91,10 +92,13 @@ private slots:
         schedule.setStartDate(QDate());
         QCOMPARE(variantToJson(schedule.toJSON()), QByteArray(R"({"start_date":null})"));
         Ingest::ScheduleRecord read;
-        read.fromJSON(QVariantMap{{"repeat_interval", "00-00-01T00:00:00"}, {"repeat_count", -1}, {"repeat_current", 2}});
+        read.fromJSON(
+            QVariantMap{{"repeat_interval", "00-00-01T00:00:00"}, {"repeat_count", -1}, {"repeat_current", 2}});
         QVERIFY(!read.isStartDateValid());
-        QCOMPARE(variantToJson(read.toJSON()),
-                 QByteArray(R"({"repeat_count":-1,"repeat_current":2,"repeat_interval":"00-00-01T00:00:00","start_date":null})"));
+        QCOMPARE(
+            variantToJson(read.toJSON()),
+            QByteArray(
+                R"({"repeat_count":-1,"repeat_current":2,"repeat_interval":"00-00-01T00:00:00","start_date":null})"));
     }
 
     void capturingClips()
@@ -102,10 +106,10 @@ private slots:
         Ingest::CapturingClipsMessage message;
         QTest::ignoreMessage(QtWarningMsg, "invalid uuid: \"nope\"");
         QVERIFY(!message.fromJSON(QVariantMap{{"server_id", "nope"}}));
-        QVERIFY(message.fromJSON(QVariantMap{
-            {"server_id", "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab"},
-            {"clips", QVariantList{QVariantMap{{"clip_id", 4}, {"has_index", true}}, QVariantMap{}}},
-            {"clip_ids", QVariantList{9}}}));
+        QVERIFY(message.fromJSON(
+            QVariantMap{{"server_id", "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab"},
+                        {"clips", QVariantList{QVariantMap{{"clip_id", 4}, {"has_index", true}}, QVariantMap{}}},
+                        {"clip_ids", QVariantList{9}}}));
         QCOMPARE(message.clipIds(), (QList<int>{4, 0}));
         QVERIFY(message.clips().first().hasIndex);
     }
@@ -122,8 +126,10 @@ private slots:
         InterchangeClip clip;
         clip.file = file;
         clip.in = Media::Timecode(1, 0, 0, 0, Media::FrameRate(25, 1, false));
-        QCOMPARE(variantToJson(clip.toJSON()),
-                 QByteArray(R"({"file":{"file_id":12},"in":"01:00:00:00:25/1","out":"--:--:--:--:--","start":"--:--:--:--:--"})"));
+        QCOMPARE(
+            variantToJson(clip.toJSON()),
+            QByteArray(
+                R"({"file":{"file_id":12},"in":"01:00:00:00:25/1","out":"--:--:--:--:--","start":"--:--:--:--:--"})"));
         InterchangeMarker marker{3, QColor(Qt::red), "t"};
         QCOMPARE(variantToJson(marker.toJSON()), QByteArray(R"({"color":"#ff0000","frame":3,"text":"t"})"));
     }
@@ -134,7 +140,8 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("written");
         const QString first = "{6f1e1b8a-1c9e-4d4e-9f00-0123456789ab}";
-        QTest::newRow("braced") << first << true << "00000000000000000000000000-000000-6f1e1b8a1c9e4d4e-9f0001234567-89ab";
+        QTest::newRow("braced") << first << true
+                                << "00000000000000000000000000-000000-6f1e1b8a1c9e4d4e-9f0001234567-89ab";
         QTest::newRow("bare uuid") << "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab" << false << QString();
         const QString standard = "060a2b340101010101010f0013-00b5e3-d1f3a8e9c16f1e1b-8a1c9e4d4e9f-0012";
         QTest::newRow("68 characters") << standard << true;
@@ -151,7 +158,8 @@ private slots:
             Avid::MobID back;
             QVERIFY(back.fromString(id.toString()));
             QVERIFY(back == id);
-            const QString moved = QString(text).remove('-').insert(3, '-').insert(10, '-').insert(40, '-').insert(50, '-');
+            const QString moved
+                = QString(text).remove('-').insert(3, '-').insert(10, '-').insert(40, '-').insert(50, '-');
             Avid::MobID shifted;
             QVERIFY(shifted.fromString(moved));
             QVERIFY(shifted == id);
@@ -179,9 +187,14 @@ private slots:
         job.user = "u";
         job.jobType = Ingest::JobTypeScheduled;
         job.jobState = JobInProgress;
-        const QByteArray expected = QByteArray::fromHex("6f1e1b8a1c9e4d4e9f000123456789ab" "00000001"
-                                                        "11111111222233334444555555555555" "00000003"
-                                                        "000000020075" "00000004" "00000008" "ffffffff");
+        const QByteArray expected = QByteArray::fromHex("6f1e1b8a1c9e4d4e9f000123456789ab"
+                                                        "00000001"
+                                                        "11111111222233334444555555555555"
+                                                        "00000003"
+                                                        "000000020075"
+                                                        "00000004"
+                                                        "00000008"
+                                                        "ffffffff");
         QCOMPARE(streamed(job).toHex(), expected.toHex());
         QDataStream in(expected);
         Ingest::JobDescription back;
@@ -191,7 +204,12 @@ private slots:
 
         Ingest::AcquiredSource source{"cam", 2, QUuid(), Ingest::SourceUseClient | Ingest::SourceUseServer};
         QCOMPARE(streamed(source).toHex(),
-                 QByteArray::fromHex("000000060063006100" "6d" "00000002" "00000000000000000000000000000000" "00000003").toHex());
+                 QByteArray::fromHex("000000060063006100"
+                                     "6d"
+                                     "00000002"
+                                     "00000000000000000000000000000000"
+                                     "00000003")
+                     .toHex());
     }
 };
 

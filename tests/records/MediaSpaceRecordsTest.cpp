@@ -51,14 +51,38 @@ private slots:
 
         const QVariantMap changes = space.toJSON(1).toMap();
         QCOMPARE(RecordTest::keySet(changes),
-                 (QSet<QString>{"mediaspace_id", "uuid", "mount_type", "type_vendor_id", "project_type",
-                                "default_directory", "name", "description", "site", "created", "removed",
-                                "credentials", "readonly", "archive", "rizive", "is_public", "nearline",
-                                "mount_size_bytes", "mount_used_bytes", "mount_last_checked", "mount_last_state",
-                                "mount_scan_last", "mount_scan_enabled", "mount_scan_whitelist",
-                                "mount_scan_blacklist", "mount_scan_create_proxies",
-                                "mount_scan_create_editing_proxies", "server_id", "user_mountable",
-                                "capabilities", "proxy_link_type", "access_level"}));
+                 (QSet<QString>{"mediaspace_id",
+                                "uuid",
+                                "mount_type",
+                                "type_vendor_id",
+                                "project_type",
+                                "default_directory",
+                                "name",
+                                "description",
+                                "site",
+                                "created",
+                                "removed",
+                                "credentials",
+                                "readonly",
+                                "archive",
+                                "rizive",
+                                "is_public",
+                                "nearline",
+                                "mount_size_bytes",
+                                "mount_used_bytes",
+                                "mount_last_checked",
+                                "mount_last_state",
+                                "mount_scan_last",
+                                "mount_scan_enabled",
+                                "mount_scan_whitelist",
+                                "mount_scan_blacklist",
+                                "mount_scan_create_proxies",
+                                "mount_scan_create_editing_proxies",
+                                "server_id",
+                                "user_mountable",
+                                "capabilities",
+                                "proxy_link_type",
+                                "access_level"}));
         QCOMPARE(changes.value("credentials").toMap().value("smb_pass").toString(), QStringLiteral("secret"));
         QCOMPARE(changes.value("removed"), QVariant());
         QCOMPARE(changes.value("default_directory").toMap().value("wrapper").toString(), QStringLiteral("unknown"));
@@ -134,9 +158,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("serverID");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("path and server") << "/media" << "99999999-2222-3333-4444-555555555555" << true;
-        QTest::newRow("no server") << "/media" << "" << false;
-        QTest::newRow("no path") << "" << "99999999-2222-3333-4444-555555555555" << false;
+        QTest::newRow("path and server") << "/media"
+                                         << "99999999-2222-3333-4444-555555555555" << true;
+        QTest::newRow("no server") << "/media"
+                                   << "" << false;
+        QTest::newRow("no path") << ""
+                                 << "99999999-2222-3333-4444-555555555555" << false;
     }
     void localDirectoryValidity()
     {
@@ -144,8 +171,8 @@ private slots:
         QFETCH(QString, serverID);
         QFETCH(bool, valid);
         Quarn::MediaSpaceData space;
-        space.fromJSON(QVariantMap{{"mediaspace_id", 0}, {"mount_type", "local"}, {"local_path", path},
-                                   {"server_id", serverID}});
+        space.fromJSON(
+            QVariantMap{{"mediaspace_id", 0}, {"mount_type", "local"}, {"local_path", path}, {"server_id", serverID}});
         QCOMPARE(space.isValid(), valid);
         QVERIFY(space.toJSON(0).toMap().contains("local_path"));
     }
@@ -193,11 +220,16 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("thirdparty") << "thirdparty" << 7 << "none" << "None";
-        QTest::newRow("finalcut") << "finalcut" << 10 << "invalid" << "FinalCut";
-        QTest::newRow("avidisis") << "avidisis" << 8 << "avidisis" << "ISIS/NEXIS";
-        QTest::newRow("capital") << "Thirdparty" << 0 << "invalid" << "Invalid";
-        QTest::newRow("invalid") << "invalid" << 0 << "invalid" << "Invalid";
+        QTest::newRow("thirdparty") << "thirdparty" << 7 << "none"
+                                    << "None";
+        QTest::newRow("finalcut") << "finalcut" << 10 << "invalid"
+                                  << "FinalCut";
+        QTest::newRow("avidisis") << "avidisis" << 8 << "avidisis"
+                                  << "ISIS/NEXIS";
+        QTest::newRow("capital") << "Thirdparty" << 0 << "invalid"
+                                 << "Invalid";
+        QTest::newRow("invalid") << "invalid" << 0 << "invalid"
+                                 << "Invalid";
     }
     void structureNames()
     {
@@ -245,8 +277,10 @@ private slots:
         QCOMPARE(StorageCapabilities::fromJSON(QVariantMap{{"other", true}}).bits(), 0);
         QTest::ignoreMessage(QtWarningMsg, "StorageCapabilities::fromJSON - invalid JSON");
         QCOMPARE(StorageCapabilities::fromJSON(QVariantMap()).bits(), 0);
-        QCOMPARE(variantToJson(StorageCapabilities::toJSON(StorageCapabilities(255))),
-                 QByteArray(R"({"delete_file":true,"download":true,"ewc":true,"full_copy":true,"ingest":true,"partial_copy":true,"scan":true,"upload":true})"));
+        QCOMPARE(
+            variantToJson(StorageCapabilities::toJSON(StorageCapabilities(255))),
+            QByteArray(
+                R"({"delete_file":true,"download":true,"ewc":true,"full_copy":true,"ingest":true,"partial_copy":true,"scan":true,"upload":true})"));
         const auto flashNet = StorageCapabilities::defaultsForStorageKind(StorageFlashNet);
         QCOMPARE(flashNet.capabilities, 152);
         QCOMPARE(flashNet.note, QStringLiteral("FlashNet partial file restore"));

@@ -1,6 +1,7 @@
+#include "records/mediaspace/MountPoint.h"
+
 #include "RecordTestHelpers.h"
 #include "records/mediaspace/MediaSpaceData.h"
-#include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
@@ -15,16 +16,17 @@ private slots:
     void streamKeepsEveryField()
     {
         Util::MountPoint mount;
-        mount.fromJSON(QVariantMap{{"media_space_id", "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab"},
-                                   {"media_space_database_id", 7},
-                                   {"media_space_name", "Cloud"},
-                                   {"space_type", "generic_s3"},
-                                   {"space_structure_type", "unmanaged"},
-                                   {"vendor", "wasabi"},
-                                   {"supports_ewc", true},
-                                   {"read_only", true},
-                                   {"maintenance_mode", true},
-                                   {"credentials", QVariantMap{{"key", "k"}, {"secret", "s"}, {"region", "eu-west-1"}}}});
+        mount.fromJSON(
+            QVariantMap{{"media_space_id", "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab"},
+                        {"media_space_database_id", 7},
+                        {"media_space_name", "Cloud"},
+                        {"space_type", "generic_s3"},
+                        {"space_structure_type", "unmanaged"},
+                        {"vendor", "wasabi"},
+                        {"supports_ewc", true},
+                        {"read_only", true},
+                        {"maintenance_mode", true},
+                        {"credentials", QVariantMap{{"key", "k"}, {"secret", "s"}, {"region", "eu-west-1"}}}});
         QByteArray bytes;
         {
             QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -38,7 +40,8 @@ private slots:
         QCOMPARE(variantToJson(copy.toJSON(0)), variantToJson(mount.toJSON(0)));
         QCOMPARE(copy.vendor(), int(VendorWasabi));
         QCOMPARE(copy.credentials().genericS3.secret, QStringLiteral("s"));
-        QCOMPARE(copy.toJSON(0x40).toMap().value("credentials").toMap().value("secret").toString(), QStringLiteral("*****"));
+        QCOMPARE(copy.toJSON(0x40).toMap().value("credentials").toMap().value("secret").toString(),
+                 QStringLiteral("*****"));
     }
 
     void otherStreamFormIsSkipped()

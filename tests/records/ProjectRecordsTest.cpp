@@ -20,9 +20,12 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("readOnly");
-        const QVariantMap owned{{"owner_name", "olga"}, {"members", QStringList{"mia"}},
-                                {"editors", QStringList{"ed"}}, {"is_readonly", true},
-                                {"user_group_members", QStringList{"gus"}}, {"user_group_editors", QStringList{"gus"}}};
+        const QVariantMap owned{{"owner_name", "olga"},
+                                {"members", QStringList{"mia"}},
+                                {"editors", QStringList{"ed"}},
+                                {"is_readonly", true},
+                                {"user_group_members", QStringList{"gus"}},
+                                {"user_group_editors", QStringList{"gus"}}};
         QVariantMap deleted = owned;
         deleted.insert("deleted_date", "2021-01-01T00:00:00Z");
         QVariantMap inherited = owned;
@@ -75,8 +78,9 @@ private slots:
         QCOMPARE(full.value("project_id"), QVariant(0));
         QVERIFY(!full.contains("clips_count"));
         QCOMPARE(full.value("files_count"), QVariant(3));
-        QCOMPARE(RecordTest::keySet(full), (QSet<QString>{"project_id", "name", "owner_name", "is_readonly", "is_public",
-                                                          "description", "thumbnail", "files_count"}));
+        QCOMPARE(RecordTest::keySet(full),
+                 (QSet<QString>{"project_id", "name", "owner_name", "is_readonly", "is_public", "description",
+                                "thumbnail", "files_count"}));
         QCOMPARE(RecordTest::keySet(project.toJSON(1)), (QSet<QString>{"project_id", "name"}));
     }
 
@@ -128,18 +132,22 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("itemID");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("shared resource wins") << QVariantMap{{"shared_resource_id", 5}, {"sequence_id", 7}} << 9 << -1
-                                              << QByteArray(R"({"parent_folder_id":null,"project_id":null,"shared_resource_id":5})");
+        QTest::newRow("shared resource wins")
+            << QVariantMap{{"shared_resource_id", 5}, {"sequence_id", 7}} << 9 << -1
+            << QByteArray(R"({"parent_folder_id":null,"project_id":null,"shared_resource_id":5})");
         QTest::newRow("clip id only") << QVariantMap{{"clip_id", 12}} << 3 << -1
                                       << QByteArray(R"({"clip_id":12,"parent_folder_id":null,"project_id":null})");
-        QTest::newRow("project clip") << QVariantMap{{"project_clip_id", 4}, {"clip_id", 12}} << 3 << 4
-                                      << QByteArray(R"({"clip_id":12,"parent_folder_id":null,"project_clip_id":4,"project_id":null})");
+        QTest::newRow("project clip")
+            << QVariantMap{{"project_clip_id", 4}, {"clip_id", 12}} << 3 << 4
+            << QByteArray(R"({"clip_id":12,"parent_folder_id":null,"project_clip_id":4,"project_id":null})");
         QTest::newRow("sequence") << QVariantMap{{"sequence_id", 0}, {"project_id", 2}} << 1 << 0
                                   << QByteArray(R"({"parent_folder_id":null,"project_id":2,"sequence_id":0})");
-        QTest::newRow("negative capture is skipped") << QVariantMap{{"capture_id", -3}, {"file_id", 8}} << 5 << 8
-                                                     << QByteArray(R"({"file_id":8,"parent_folder_id":null,"project_id":null})");
+        QTest::newRow("negative capture is skipped")
+            << QVariantMap{{"capture_id", -3}, {"file_id", 8}} << 5 << 8
+            << QByteArray(R"({"file_id":8,"parent_folder_id":null,"project_id":null})");
         QTest::newRow("nothing known") << QVariantMap{{"project_entry_id", 3}} << 8 << -1
-                                       << QByteArray(R"({"parent_folder_id":null,"project_entry_id":3,"project_id":null})");
+                                       << QByteArray(
+                                              R"({"parent_folder_id":null,"project_entry_id":3,"project_id":null})");
     }
     void entryKinds()
     {
@@ -187,8 +195,8 @@ private slots:
         Quarn::SharedResourceData resource;
         QCOMPARE(variantToJson(resource.toJSON(0)),
                  QByteArray(R"({"filename":"","filesize":null,"name":"","thumbnail":"","type":""})"));
-        resource.fromJSON(QVariantMap{{"id", 4}, {"filename", "{6f1e1b8a-1c9e-4d4e-9f00-0123456789ab}.pdf"},
-                                      {"filesize", 3221225472.0}});
+        resource.fromJSON(QVariantMap{
+            {"id", 4}, {"filename", "{6f1e1b8a-1c9e-4d4e-9f00-0123456789ab}.pdf"}, {"filesize", 3221225472.0}});
         const QVariantMap full = resource.toJSON(0).toMap();
         QCOMPARE(full.value("filesize").toLongLong(), 3221225472ll);
         QCOMPARE(full.value("filepath").toString(),

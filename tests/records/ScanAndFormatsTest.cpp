@@ -29,13 +29,19 @@ private slots:
     void scanRequestForms()
     {
         const SpaceScanData scan;
-        QCOMPARE(variantToJson(scan.toJSON()),
-                 QByteArray(R"({"auto_delete":false,"create_editing_proxies":false,"create_proxies":true,"mediaspaces":[],"recursive":true,"scan_type":"normal"})"));
+        QCOMPARE(
+            variantToJson(scan.toJSON()),
+            QByteArray(
+                R"({"auto_delete":false,"create_editing_proxies":false,"create_proxies":true,"mediaspaces":[],"recursive":true,"scan_type":"normal"})"));
         SpaceScanData read;
         QString error;
-        QVERIFY(read.fromJSON(QVariantMap{{"mediaspaces", QStringList{"M"}}, {"create-proxies", false},
-                                          {"create_proxies", true}, {"scan-type", "Full "}, {"start_path", "a/b"},
-                                          {"always_create", true}, {"user", "u"}},
+        QVERIFY(read.fromJSON(QVariantMap{{"mediaspaces", QStringList{"M"}},
+                                          {"create-proxies", false},
+                                          {"create_proxies", true},
+                                          {"scan-type", "Full "},
+                                          {"start_path", "a/b"},
+                                          {"always_create", true},
+                                          {"user", "u"}},
                               error));
         QVERIFY(error.isEmpty());
         QVERIFY(!read.createProxies());
@@ -68,8 +74,11 @@ private slots:
     {
         SpaceScanData scan;
         QString error;
-        scan.fromJSON(QVariantMap{{"mediaspaces", QStringList{"M"}}, {"id", "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab"},
-                                  {"always_create", true}, {"recursive", false}, {"user", "u"}},
+        scan.fromJSON(QVariantMap{{"mediaspaces", QStringList{"M"}},
+                                  {"id", "6f1e1b8a-1c9e-4d4e-9f00-0123456789ab"},
+                                  {"always_create", true},
+                                  {"recursive", false},
+                                  {"user", "u"}},
                       error);
         QByteArray bytes;
         {
@@ -77,9 +86,15 @@ private slots:
             out << scan;
         }
         // Leading 1, one name, three flags, the mode, user, id, the null start path, recursive.
-        const QByteArray expected = QByteArray::fromHex("00000001" "00000001" "00000002004d" "000100" "00000000"
-                                                        "000000020075" "6f1e1b8a1c9e4d4e9f000123456789ab"
-                                                        "ffffffff" "00");
+        const QByteArray expected = QByteArray::fromHex("00000001"
+                                                        "00000001"
+                                                        "00000002004d"
+                                                        "000100"
+                                                        "00000000"
+                                                        "000000020075"
+                                                        "6f1e1b8a1c9e4d4e9f000123456789ab"
+                                                        "ffffffff"
+                                                        "00");
         QCOMPARE(bytes.toHex(), expected.toHex());
         QDataStream in(bytes);
         SpaceScanData back;
@@ -131,7 +146,8 @@ private slots:
     void outputFormatRules()
     {
         using ScanAndFormatsTestData::format;
-        const QList<Ingest::OutputFormat> list{format("a", "x", "A", Wrapper::MXF), format("a", "y", "A", Wrapper::MXF)};
+        const QList<Ingest::OutputFormat> list{format("a", "x", "A", Wrapper::MXF),
+                                               format("a", "y", "A", Wrapper::MXF)};
         QCOMPARE(Ingest::OutputFormat::findIn(list, format("a", "y", "A", Wrapper::MXF)).identifier(),
                  QStringLiteral("y"));
         QCOMPARE(Ingest::OutputFormat::findIn(list, format("a", "z", "A", Wrapper::MXF)).identifier(),
@@ -169,8 +185,10 @@ private slots:
         QVERIFY(sequence.isRequested());
         QCOMPARE(variantToJson(sequence.toJSON()), QByteArray(R"({"project_id":3,"sequence_name":"Cam cut"})"));
         sequence.sequenceID = 9;
-        QCOMPARE(variantToJson(sequence.toJSON()),
-                 QByteArray(R"({"current_camera":0,"entries_added":0,"project_id":3,"sequence_id":9,"sequence_name":"Cam cut","switch_time":""})"));
+        QCOMPARE(
+            variantToJson(sequence.toJSON()),
+            QByteArray(
+                R"({"current_camera":0,"entries_added":0,"project_id":3,"sequence_id":9,"sequence_name":"Cam cut","switch_time":""})"));
         Ingest::JobSequenceData read;
         read.entriesAdded = 4;
         read.fromJSON(QVariantMap{{"sequence_id", 0}, {"current_camera", 2}, {"entries_added", 7}});

@@ -23,7 +23,8 @@ private slots:
     {
         const Quarn::SequenceEntryData entry;
         QCOMPARE(RecordTest::normalised(entry.toJSON(0)),
-                 RecordTest::normalisedText(R"({"clip_id":-1,"start":null,"end":null,"name":"","comment":"","thumbnail":""})"));
+                 RecordTest::normalisedText(
+                     R"({"clip_id":-1,"start":null,"end":null,"name":"","comment":"","thumbnail":""})"));
         QVERIFY(entry.toJSON(1).toMap().isEmpty());
     }
 
@@ -90,7 +91,9 @@ private slots:
         using namespace SequenceRecordsTestData;
         Quarn::SequenceEntryData entry;
         entry.setStart(tc(10, 0, 0, 0));
-        QTest::ignoreMessage(QtWarningMsg, "SequenceEntry: end time set before start time: start: \"10:00:00:00\" new end: \"09:00:00:00\"");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            "SequenceEntry: end time set before start time: start: \"10:00:00:00\" new end: \"09:00:00:00\"");
         entry.setEnd(tc(9, 0, 0, 0));
         QCOMPARE(entry.end(), tc(9, 0, 0, 0));
         entry.clearSetFields();
@@ -104,7 +107,9 @@ private slots:
         clip.fromJSON(QVariantMap{{"sequence_entry_id", 4}, {"clip_id", 9}});
         QCOMPARE(clip.entryID(), -1);
         const QUuid uuid = QUuid::createUuid();
-        clip.fromJSON(QVariantMap{{"project_clip_id", 8}, {"project_clip_uuid", uuid.toString()}, {"subclip", true},
+        clip.fromJSON(QVariantMap{{"project_clip_id", 8},
+                                  {"project_clip_uuid", uuid.toString()},
+                                  {"subclip", true},
                                   {"multicam_offset_data", "A:0"}});
         QCOMPARE(clip.entryID(), 8);
         QVERIFY(clip.isValid());
@@ -130,8 +135,7 @@ private slots:
         QCOMPARE(RecordTest::keySet(sequence.toJSON(1)), QSet<QString>{"asset"});
         sequence.setName("cut");
         sequence.setSequenceID(44);
-        QCOMPARE(RecordTest::keySet(sequence.toJSON(1)),
-                 (QSet<QString>{"asset", "name", "sequence_id"}));
+        QCOMPARE(RecordTest::keySet(sequence.toJSON(1)), (QSet<QString>{"asset", "name", "sequence_id"}));
     }
 
     void sequenceRoundTrip()
@@ -184,7 +188,9 @@ private slots:
     void secondReadAppendsEntriesAndResetsTheRest()
     {
         Quarn::SequenceData sequence;
-        sequence.fromJSON(QVariantMap{{"sequence_id", 3}, {"name", "a"}, {"aaf", "x.aaf"},
+        sequence.fromJSON(QVariantMap{{"sequence_id", 3},
+                                      {"name", "a"},
+                                      {"aaf", "x.aaf"},
                                       {"entries", QVariantList{QVariantMap{{"clip_id", 1}}}}});
         sequence.fromJSON(QVariantMap{{"entries", QVariantList{QVariantMap{{"clip_id", 2}}}}});
         QCOMPARE(sequence.entries().size(), 2);

@@ -20,9 +20,8 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("empty") << 0 << QStringList{"none"};
         QTest::newRow("this program") << 1 << QStringList{"rizive"};
-        QTest::newRow("administrator") << 127
-                                       << QStringList{"rizive", "ingest", "logger", "scheduler", "web", "admin",
-                                                      "rizive_lite"};
+        QTest::newRow("administrator") << 127 << QStringList{"rizive", "ingest", "logger",     "scheduler",
+                                                             "web",    "admin",  "rizive_lite"};
         QTest::newRow("uncovered bit") << 0x8000 << QStringList();
     }
     void appNames()
@@ -82,11 +81,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("one day") << "00-00-01T00:00:00" << "00-00-01T00:00:00";
-        QTest::newRow("carried") << "0-0-0T25:61:61" << "00-00-01T02:02:01";
-        QTest::newRow("no T") << "00-00-01 00:00:00" << "";
-        QTest::newRow("word") << "00-xx-01T00:00:00" << "";
-        QTest::newRow("wide years") << "123-01-01T00:00:00" << "123-01-01T00:00:00";
+        QTest::newRow("one day") << "00-00-01T00:00:00"
+                                 << "00-00-01T00:00:00";
+        QTest::newRow("carried") << "0-0-0T25:61:61"
+                                 << "00-00-01T02:02:01";
+        QTest::newRow("no T") << "00-00-01 00:00:00"
+                              << "";
+        QTest::newRow("word") << "00-xx-01T00:00:00"
+                              << "";
+        QTest::newRow("wide years") << "123-01-01T00:00:00"
+                                    << "123-01-01T00:00:00";
     }
     void intervalText()
     {
@@ -143,7 +147,7 @@ private slots:
                                   << "Quarn::Hash::fromVersionedString: unknown version: \"3:" + digest + "\"";
         QTest::newRow("short") << "2:" + digest.left(31) << 0 << QByteArray()
                                << "Quarn::Hash::fromVersionedString: hash was: 31 long.  Expected 32 : \"2:"
-                                      + digest.left(31) + "\"";
+                + digest.left(31) + "\"";
         QTest::newRow("bare short") << digest.left(31) << 0 << QByteArray()
                                     << "Quarn::Hash::fromVersionedString: invalid string: \"" + digest.left(31) + "\"";
         QTest::newRow("two colons") << "1:2:" + digest << 0 << QByteArray()
@@ -174,12 +178,13 @@ private slots:
     void serverInfoJson()
     {
         Util::ServerInfo info;
-        info.fromJSON(QVariantMap{{"masterServerName", "m"},
-                                  {"serverName", "s"},
-                                  {"netbiosName", "N"},
-                                  {"interfaces", QVariantList{QVariantMap{{"address", "10.0.0.5"}, {"mask", 65560}},
-                                                              QVariantMap{{"mask", 24}},
-                                                              QVariantMap{{"address", "nonsense"}, {"mask", 8}}}}});
+        info.fromJSON(
+            QVariantMap{{"masterServerName", "m"},
+                        {"serverName", "s"},
+                        {"netbiosName", "N"},
+                        {"interfaces",
+                         QVariantList{QVariantMap{{"address", "10.0.0.5"}, {"mask", 65560}}, QVariantMap{{"mask", 24}},
+                                      QVariantMap{{"address", "nonsense"}, {"mask", 8}}}}});
         QCOMPARE(info.interfaces.size(), 1);
         QCOMPARE(int(info.interfaces.first().mask), 24);
         QCOMPARE(info.firstAddress(), QHostAddress("10.0.0.5"));

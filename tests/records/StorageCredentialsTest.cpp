@@ -22,91 +22,131 @@ private slots:
         QTest::addColumn<QByteArray>("clear");
         QTest::addColumn<QByteArray>("masked");
 
-        QTest::newRow("corvanel") << 1 << 0
+        QTest::newRow("corvanel")
+            << 1 << 0
             << QByteArray(R"({"username":"u","password":"p","structure_type":"managed","quota_in_gb":7,"ewc":true})")
-            << QByteArray(R"({"username":"u","password":"p","structure_type":"managed","quota_in_gb":7,"ewc":true,"is_in_maintenance_mode":false})")
-            << QByteArray(R"({"username":"u","password":"******","structure_type":"managed","quota_in_gb":7,"ewc":true,"is_in_maintenance_mode":false})");
-        QTest::newRow("smb") << 2 << 0
-            << QByteArray(R"({"smb_host":"10.1.2.3","smb_share":"media","smb_user":"u","smb_pass":"p","smb_nounix":true,"smb_version":"3.0","smb_domain":"D"})")
-            << QByteArray(R"({"smb_host":"10.1.2.3","smb_share":"media","smb_user":"u","smb_pass":"p","smb_nounix":true,"smb_version":"3.0","smb_sec":"default","smb_domain":"D"})")
-            << QByteArray(R"({"smb_host":"10.1.2.3","smb_share":"media","smb_user":"u","smb_pass":"******","smb_nounix":true,"smb_version":"3.0","smb_sec":"default","smb_domain":"D"})");
-        QTest::newRow("ombrix uses smb") << 9 << 0
-            << QByteArray(R"({"cifs_host":"10.1.2.4","cifs_share":"s","cifs_user":"u","cifs_pass":"p","smb_share":"ignored"})")
-            << QByteArray(R"({"smb_host":"10.1.2.4","smb_share":"s","smb_user":"u","smb_pass":"p","smb_nounix":false,"smb_version":"default","smb_sec":"default","smb_domain":""})")
-            << QByteArray(R"({"smb_host":"10.1.2.4","smb_share":"s","smb_user":"u","smb_pass":"******","smb_nounix":false,"smb_version":"default","smb_sec":"default","smb_domain":""})");
+            << QByteArray(
+                   R"({"username":"u","password":"p","structure_type":"managed","quota_in_gb":7,"ewc":true,"is_in_maintenance_mode":false})")
+            << QByteArray(
+                   R"({"username":"u","password":"******","structure_type":"managed","quota_in_gb":7,"ewc":true,"is_in_maintenance_mode":false})");
+        QTest::newRow("smb")
+            << 2 << 0
+            << QByteArray(
+                   R"({"smb_host":"10.1.2.3","smb_share":"media","smb_user":"u","smb_pass":"p","smb_nounix":true,"smb_version":"3.0","smb_domain":"D"})")
+            << QByteArray(
+                   R"({"smb_host":"10.1.2.3","smb_share":"media","smb_user":"u","smb_pass":"p","smb_nounix":true,"smb_version":"3.0","smb_sec":"default","smb_domain":"D"})")
+            << QByteArray(
+                   R"({"smb_host":"10.1.2.3","smb_share":"media","smb_user":"u","smb_pass":"******","smb_nounix":true,"smb_version":"3.0","smb_sec":"default","smb_domain":"D"})");
+        QTest::newRow("ombrix uses smb")
+            << 9 << 0
+            << QByteArray(
+                   R"({"cifs_host":"10.1.2.4","cifs_share":"s","cifs_user":"u","cifs_pass":"p","smb_share":"ignored"})")
+            << QByteArray(
+                   R"({"smb_host":"10.1.2.4","smb_share":"s","smb_user":"u","smb_pass":"p","smb_nounix":false,"smb_version":"default","smb_sec":"default","smb_domain":""})")
+            << QByteArray(
+                   R"({"smb_host":"10.1.2.4","smb_share":"s","smb_user":"u","smb_pass":"******","smb_nounix":false,"smb_version":"default","smb_sec":"default","smb_domain":""})");
         QTest::newRow("nfs") << 3 << 0 << QByteArray(R"({"nfs_share":"/export","nfs_host":"10.0.0.1"})")
-            << QByteArray(R"({"nfs_share":"/export","nfs_host":"10.0.0.1"})")
-            << QByteArray(R"({"nfs_share":"/export","nfs_host":"10.0.0.1"})");
-        QTest::newRow("isis") << 4 << 0
-            << QByteArray(R"({"isis_host":"h","isis_workspace":"w","isis_user":"u","isis_pass":"p","isis_ip":"10.0.0.2"})")
-            << QByteArray(R"({"isis_host":"h","isis_workspace":"w","isis_user":"u","isis_pass":"p","isis_ip":"10.0.0.2"})")
-            << QByteArray(R"({"isis_host":"h","isis_workspace":"w","isis_user":"u","isis_pass":"******","isis_ip":"10.0.0.2"})");
-        QTest::newRow("s3") << 6 << 0
-            << QByteArray(R"({"bucket_name":"b","credentials":{"aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"eu-west-1"},"accelerate":true})")
-            << QByteArray(R"({"bucket_name":"b","aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"eu-west-1","aws_service":"s3","accelerate":true})")
-            << QByteArray(R"({"bucket_name":"b","aws_access_key_id":"AK","aws_secret_key_id":"******","aws_region":"eu-west-1","aws_service":"s3","accelerate":true})");
-        QTest::newRow("glacier") << 7 << 0
-            << QByteArray(R"({"vault_name":"v","aws_account_number":"1","aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"Ohio","retrieval_tier":"bulk"})")
-            << QByteArray(R"({"vault_name":"v","aws_account_number":"1","aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"us-east-2","aws_service":"glacier","retrieval_tier":"bulk"})")
-            << QByteArray(R"({"vault_name":"v","aws_account_number":"1","aws_access_key_id":"AK","aws_secret_key_id":"******","aws_region":"us-east-2","aws_service":"glacier","retrieval_tier":"bulk"})");
-        QTest::newRow("flashnet older keys") << 8 << 0
-            << QByteArray(R"({"sgl_host":"h","sgl_caller":"c","sgl_port":12,"sgl_group":"g","flashnet_host":"ignored"})")
+                             << QByteArray(R"({"nfs_share":"/export","nfs_host":"10.0.0.1"})")
+                             << QByteArray(R"({"nfs_share":"/export","nfs_host":"10.0.0.1"})");
+        QTest::newRow("isis")
+            << 4 << 0
+            << QByteArray(
+                   R"({"isis_host":"h","isis_workspace":"w","isis_user":"u","isis_pass":"p","isis_ip":"10.0.0.2"})")
+            << QByteArray(
+                   R"({"isis_host":"h","isis_workspace":"w","isis_user":"u","isis_pass":"p","isis_ip":"10.0.0.2"})")
+            << QByteArray(
+                   R"({"isis_host":"h","isis_workspace":"w","isis_user":"u","isis_pass":"******","isis_ip":"10.0.0.2"})");
+        QTest::newRow("s3")
+            << 6 << 0
+            << QByteArray(
+                   R"({"bucket_name":"b","credentials":{"aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"eu-west-1"},"accelerate":true})")
+            << QByteArray(
+                   R"({"bucket_name":"b","aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"eu-west-1","aws_service":"s3","accelerate":true})")
+            << QByteArray(
+                   R"({"bucket_name":"b","aws_access_key_id":"AK","aws_secret_key_id":"******","aws_region":"eu-west-1","aws_service":"s3","accelerate":true})");
+        QTest::newRow("glacier")
+            << 7 << 0
+            << QByteArray(
+                   R"({"vault_name":"v","aws_account_number":"1","aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"Ohio","retrieval_tier":"bulk"})")
+            << QByteArray(
+                   R"({"vault_name":"v","aws_account_number":"1","aws_access_key_id":"AK","aws_secret_key_id":"SK","aws_region":"us-east-2","aws_service":"glacier","retrieval_tier":"bulk"})")
+            << QByteArray(
+                   R"({"vault_name":"v","aws_account_number":"1","aws_access_key_id":"AK","aws_secret_key_id":"******","aws_region":"us-east-2","aws_service":"glacier","retrieval_tier":"bulk"})");
+        QTest::newRow("flashnet older keys")
+            << 8 << 0
+            << QByteArray(
+                   R"({"sgl_host":"h","sgl_caller":"c","sgl_port":12,"sgl_group":"g","flashnet_host":"ignored"})")
             << QByteArray(R"({"flashnet_host":"h","flashnet_caller":"c","flashnet_group":"g","flashnet_port":12})")
             << QByteArray(R"({"flashnet_host":"h","flashnet_caller":"c","flashnet_group":"g","flashnet_port":12})");
         QTest::newRow("storagedna") << 11 << 0
-            << QByteArray(R"({"dna_eveolution_host":"h","project_name":"p","auth_key":"K"})")
-            << QByteArray(R"({"dna_eveolution_host":"h","project_name":"p","auth_key":"K"})")
-            << QByteArray(R"({"dna_eveolution_host":"h","project_name":"p","auth_key":"******"})");
-        QTest::newRow("generic s3") << 12 << 0
-            << QByteArray(R"({"key":"k","secret":"s","bucket":"b","region":"r","host":"h","port":9000})")
-            << QByteArray(R"({"key":"k","secret":"s","bucket":"b","region":"r","host":"h","port":9000,"legacy_bucket_spec":false})")
-            << QByteArray(R"({"key":"k","secret":"*****","bucket":"b","region":"r","host":"h","port":9000,"legacy_bucket_spec":false})");
-        QTest::newRow("generic s3 wasabi") << 12 << 1
-            << QByteArray(R"({"key":"k","secret":"s","bucket":"b","region":"eu-central-1","host":"ignored","legacy_bucket_spec":true})")
-            << QByteArray(R"({"key":"k","secret":"s","bucket":"b","region":"eu-central-1","host":"s3.eu-central-1.wasabisys.com","port":0,"legacy_bucket_spec":true})")
-            << QByteArray(R"({"key":"k","secret":"*****","bucket":"b","region":"eu-central-1","host":"s3.eu-central-1.wasabisys.com","port":0,"legacy_bucket_spec":true})");
+                                    << QByteArray(R"({"dna_eveolution_host":"h","project_name":"p","auth_key":"K"})")
+                                    << QByteArray(R"({"dna_eveolution_host":"h","project_name":"p","auth_key":"K"})")
+                                    << QByteArray(
+                                           R"({"dna_eveolution_host":"h","project_name":"p","auth_key":"******"})");
+        QTest::newRow("generic s3")
+            << 12 << 0 << QByteArray(R"({"key":"k","secret":"s","bucket":"b","region":"r","host":"h","port":9000})")
+            << QByteArray(
+                   R"({"key":"k","secret":"s","bucket":"b","region":"r","host":"h","port":9000,"legacy_bucket_spec":false})")
+            << QByteArray(
+                   R"({"key":"k","secret":"*****","bucket":"b","region":"r","host":"h","port":9000,"legacy_bucket_spec":false})");
+        QTest::newRow("generic s3 wasabi")
+            << 12 << 1
+            << QByteArray(
+                   R"({"key":"k","secret":"s","bucket":"b","region":"eu-central-1","host":"ignored","legacy_bucket_spec":true})")
+            << QByteArray(
+                   R"({"key":"k","secret":"s","bucket":"b","region":"eu-central-1","host":"s3.eu-central-1.wasabisys.com","port":0,"legacy_bucket_spec":true})")
+            << QByteArray(
+                   R"({"key":"k","secret":"*****","bucket":"b","region":"eu-central-1","host":"s3.eu-central-1.wasabisys.com","port":0,"legacy_bucket_spec":true})");
         QTest::newRow("object matrix") << 13 << 0
-            << QByteArray(R"({"username":"u","password":"p","vault":"v","host":"h"})")
-            << QByteArray(R"({"username":"u","password":"p","vault":"v","host":"h"})")
-            << QByteArray(R"({"username":"u","password":"******","vault":"v","host":"h"})");
-        QTest::newRow("xendata") << 14 << 0
-            << QByteArray(R"({"username":"u","password":"p","share_name":"s","host":"h"})")
+                                       << QByteArray(R"({"username":"u","password":"p","vault":"v","host":"h"})")
+                                       << QByteArray(R"({"username":"u","password":"p","vault":"v","host":"h"})")
+                                       << QByteArray(R"({"username":"u","password":"******","vault":"v","host":"h"})");
+        QTest::newRow("xendata")
+            << 14 << 0 << QByteArray(R"({"username":"u","password":"p","share_name":"s","host":"h"})")
             << QByteArray(R"({"username":"u","password":"p","share_name":"s","host":"h","port":0})")
             << QByteArray(R"({"username":"u","password":"******","share_name":"s","host":"h","port":0})");
-        QTest::newRow("blackpearl defaults") << 15 << 0
-            << QByteArray(R"({"access_key":"a","secret":"s","host":"h","bucket":"b","port":80})")
-            << QByteArray(R"({"access_key":"a","secret":"s","host":"h","bucket":"b","port":80,"https":true,"retry_timeout_minutes":60})")
-            << QByteArray(R"({"access_key":"a","secret":"******","host":"h","bucket":"b","port":80,"https":true,"retry_timeout_minutes":60})");
-        QTest::newRow("archiware") << 16 << 0
+        QTest::newRow("blackpearl defaults")
+            << 15 << 0 << QByteArray(R"({"access_key":"a","secret":"s","host":"h","bucket":"b","port":80})")
+            << QByteArray(
+                   R"({"access_key":"a","secret":"s","host":"h","bucket":"b","port":80,"https":true,"retry_timeout_minutes":60})")
+            << QByteArray(
+                   R"({"access_key":"a","secret":"******","host":"h","bucket":"b","port":80,"https":true,"retry_timeout_minutes":60})");
+        QTest::newRow("archiware")
+            << 16 << 0
             << QByteArray(R"({"username":"u","password":"p","host":"h","archive_plan_id":"1","client_name":"c"})")
             << QByteArray(R"({"username":"u","password":"p","host":"h","archive_plan_id":"1","client_name":"c"})")
             << QByteArray(R"({"username":"u","password":"******","host":"h","archive_plan_id":"1","client_name":"c"})");
         QTest::newRow("azure files") << 17 << 0
-            << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
-            << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
-            << QByteArray(R"({"username":"u","password":"******","host":"h","share":"s"})");
-        QTest::newRow("backblaze") << 18 << 0
-            << QByteArray(R"({"account_id":"a","access_key":"k","bucket":"b"})")
-            << QByteArray(R"({"account_id":"a","access_key":"k","bucket":"b"})")
-            << QByteArray(R"({"account_id":"a","access_key":"******","bucket":"b"})");
+                                     << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
+                                     << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
+                                     << QByteArray(R"({"username":"u","password":"******","host":"h","share":"s"})");
+        QTest::newRow("backblaze") << 18 << 0 << QByteArray(R"({"account_id":"a","access_key":"k","bucket":"b"})")
+                                   << QByteArray(R"({"account_id":"a","access_key":"k","bucket":"b"})")
+                                   << QByteArray(R"({"account_id":"a","access_key":"******","bucket":"b"})");
         QTest::newRow("generic san") << 19 << 0 << QByteArray(R"({"path":"/san","windows_letter":"XYZ"})")
-            << QByteArray(R"({"path":"/san","windows_letter":"X"})")
-            << QByteArray(R"({"path":"/san","windows_letter":"X"})");
-        QTest::newRow("massstore") << 21 << 0
-            << QByteArray(R"({"massstore_host":"h","massstore_port":1,"massstore_storage_location":"l","massstore_user":"u","massstore_pass":"p"})")
-            << QByteArray(R"({"massstore_host":"h","massstore_port":1,"massstore_storage_location":"l","massstore_user":"u","massstore_pass":"p"})")
-            << QByteArray(R"({"massstore_host":"h","massstore_port":1,"massstore_storage_location":"l","massstore_user":"u","massstore_pass":"******"})");
-        QTest::newRow("harmonic") << 22 << 0
-            << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
-            << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
-            << QByteArray(R"({"username":"u","password":"******","host":"h","share":"s"})");
-        QTest::newRow("storiq one") << 23 << 0
-            << QByteArray(R"({"username":"u","password":"p","host":"h","apikey":"A","pool":3})")
+                                     << QByteArray(R"({"path":"/san","windows_letter":"X"})")
+                                     << QByteArray(R"({"path":"/san","windows_letter":"X"})");
+        QTest::newRow("massstore")
+            << 21 << 0
+            << QByteArray(
+                   R"({"massstore_host":"h","massstore_port":1,"massstore_storage_location":"l","massstore_user":"u","massstore_pass":"p"})")
+            << QByteArray(
+                   R"({"massstore_host":"h","massstore_port":1,"massstore_storage_location":"l","massstore_user":"u","massstore_pass":"p"})")
+            << QByteArray(
+                   R"({"massstore_host":"h","massstore_port":1,"massstore_storage_location":"l","massstore_user":"u","massstore_pass":"******"})");
+        QTest::newRow("harmonic") << 22 << 0 << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
+                                  << QByteArray(R"({"username":"u","password":"p","host":"h","share":"s"})")
+                                  << QByteArray(R"({"username":"u","password":"******","host":"h","share":"s"})");
+        QTest::newRow("storiq one")
+            << 23 << 0 << QByteArray(R"({"username":"u","password":"p","host":"h","apikey":"A","pool":3})")
             << QByteArray(R"({"username":"u","password":"p","host":"h","apikey":"A","pool":3})")
             << QByteArray(R"({"username":"u","password":"******","host":"h","apikey":"******","pool":3})");
-        QTest::newRow("local has none") << 5 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null") << QByteArray("null");
-        QTest::newRow("stornext has none") << 10 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null") << QByteArray("null");
-        QTest::newRow("vaulk has none") << 20 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null") << QByteArray("null");
+        QTest::newRow("local has none") << 5 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null")
+                                        << QByteArray("null");
+        QTest::newRow("stornext has none")
+            << 10 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null") << QByteArray("null");
+        QTest::newRow("vaulk has none") << 20 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null")
+                                        << QByteArray("null");
         QTest::newRow("no kind") << 0 << 0 << QByteArray(R"({"path":"x"})") << QByteArray("null") << QByteArray("null");
     }
     void kindKeys()
@@ -158,8 +198,9 @@ private slots:
         QVERIFY(back == credentials);
 
         const QVariantMap lean = credentials.toJSON(0x40 | 0x2000).toMap();
-        QCOMPARE(RecordTest::keySet(lean), (QSet<QString>{"username", "password", "smb_share", "smb_server",
-                                                          "smb_servers", "ombrix_share", "ombrix_path", "ombrix_ip"}));
+        QCOMPARE(RecordTest::keySet(lean),
+                 (QSet<QString>{"username", "password", "smb_share", "smb_server", "smb_servers", "ombrix_share",
+                                "ombrix_path", "ombrix_ip"}));
         QCOMPARE(lean.value("password").toString(), QStringLiteral("******"));
     }
 
@@ -297,7 +338,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, kind);
         if (kind == 0)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Unknown media space type: \"%1\"").arg(text)));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("Unknown media space type: \"%1\"").arg(text)));
         QCOMPARE(storageKindFromString(text), kind);
     }
 

@@ -70,8 +70,7 @@ private slots:
     {
         Quarn::UserData user;
         user.setApplications(Quarn::AppRiziveLite);
-        QCOMPARE(user.toJSON(0).toMap().value("applications").toStringList(),
-                 (QStringList{"rizive", "rizive_lite"}));
+        QCOMPARE(user.toJSON(0).toMap().value("applications").toStringList(), (QStringList{"rizive", "rizive_lite"}));
     }
 
     void setterMarks()
