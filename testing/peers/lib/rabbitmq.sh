@@ -94,6 +94,8 @@ EOF
     PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
     HOME="$r/home"
     LANG=C.UTF-8
+    # Schedulers bound to cores wait for those cores when other jobs of a busy test machine hold them.
+    RABBITMQ_SCHEDULER_BIND_TYPE=u
     ERL_EPMD_PORT="$epmd_port"
     RABBITMQ_NODENAME=rizive@localhost
     RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
