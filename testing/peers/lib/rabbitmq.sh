@@ -64,7 +64,7 @@ EOF
   local plugins_dir
   plugins_dir=$(compgen -G "$PEERS_RABBITMQ_HOME/lib/rabbitmq_server-*/plugins" | sort -V | tail -n 1) || true
   if [ -n "$plugins_dir" ] && rabbitmq_plugins_closure "$plugins_dir" "$r/lib/plugins"; then
-    echo "RABBITMQ_HOME=$r/lib" >"$r/rabbitmq-env.conf"
+    printf 'RABBITMQ_HOME=%q\n' "$r/lib" >"$r/rabbitmq-env.conf"
     plugins_dir=$r/lib/plugins
   fi
 
