@@ -1,4 +1,7 @@
-int main(int, char**)
+#include "app/StartUp.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    StartUp startUp(argc, argv);
+    return startUp.run();
 }

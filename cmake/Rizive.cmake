@@ -26,12 +26,15 @@ set(RIZIVE_PCH_HEADERS
   <QtCore/QDebug> <QtCore/QMutex> <QtCore/QThread> <QtCore/QDateTime> <QtCore/QUuid>
   <QtCore/QLoggingCategory> <memory> <functional>)
 
-# rizive_add_library(name [QT Comp...] [DEPS target...] [PUBLIC_LIBS lib...])
+# rizive_add_library(name [QT Comp...] [DEPS target...] [PUBLIC_LIBS lib...] [EXCLUDE regex])
 # A static library of every source below <name>/, included as "<name>/path/File.h".
 function(rizive_add_library name)
-  cmake_parse_arguments(arg "" "" "QT;DEPS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "EXCLUDE" "QT;DEPS;PUBLIC_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(arg_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   foreach(comp IN LISTS arg_QT)
@@ -75,3 +78,12 @@ function(rizive_add_benchmark name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} benchmark::benchmark)
 endfunction()
+
+find_program(RIZIVE_CLANG_FORMAT clang-format)
+if(RIZIVE_CLANG_FORMAT)
+  file(GLOB_RECURSE rizive_format_sources CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/*/*.cpp ${PROJECT_SOURCE_DIR}/*/*.h)
+  list(FILTER rizive_format_sources EXCLUDE REGEX "/build[^/]*/")
+  add_custom_target(format COMMAND ${RIZIVE_CLANG_FORMAT} -i ${rizive_format_sources})
+  add_custom_target(format-check COMMAND ${RIZIVE_CLANG_FORMAT} --dry-run -Werror ${rizive_format_sources})
+endif()

@@ -28,6 +28,6 @@ private:
 } // namespace Testing
 
 // Registers a QtTest class. Must stand at the start of a line: the build reads it to make the ctest entry.
-#define RIZIVE_TEST(Class)                                                                             \
-    static const bool rizive_test_registered_##Class = ::Testing::TestRegistry::instance().add(        \
+#define RIZIVE_TEST(Class)                                                                                             \
+    static const bool rizive_test_registered_##Class = ::Testing::TestRegistry::instance().add(                        \
         QStringLiteral(#Class), [] { return std::unique_ptr<QObject>(new Class); });

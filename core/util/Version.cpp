@@ -89,8 +89,7 @@ bool Version::operator==(const Version& other) const
 bool Version::operator<(const Version& other) const
 {
     return std::make_tuple(m_major, m_minor, m_revision, subRevisionForCompare(m_subRevision))
-         < std::make_tuple(other.m_major, other.m_minor, other.m_revision,
-                           subRevisionForCompare(other.m_subRevision));
+        < std::make_tuple(other.m_major, other.m_minor, other.m_revision, subRevisionForCompare(other.m_subRevision));
 }
 
 QDataStream& operator<<(QDataStream& stream, const Version& version)

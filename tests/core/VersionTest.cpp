@@ -1,4 +1,5 @@
 #include "core/util/Version.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -38,11 +39,10 @@ private slots:
         QTest::newRow("four parts") << "3.0.1.2" << Version(3, 0, 1, 2) << QString();
         QTest::newRow("empty parts skipped") << "3..0.1" << Version(3, 0, 1) << QString();
         QTest::newRow("empty is silent") << "" << Version() << QString();
-        QTest::newRow("one part") << "7" << Version()
-                                  << "Version::fromString; could not parse string: \"7\"";
+        QTest::newRow("one part") << "7" << Version() << "Version::fromString; could not parse string: \"7\"";
         QTest::newRow("bad minor") << "1.x" << Version() << "Version::fromString; could not parse minor: x";
-        QTest::newRow("bad sub-revision") << "1.2.3.z" << Version()
-                                          << "Version::fromString; could not parse sub-revision: z";
+        QTest::newRow("bad sub-revision")
+            << "1.2.3.z" << Version() << "Version::fromString; could not parse sub-revision: z";
     }
     void fromString()
     {

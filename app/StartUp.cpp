@@ -1,0 +1,196 @@
+#include "app/StartUp.h"
+
+#include "app/Application.h"
+#include "core/cmdline/CommandLineParser.h"
+#include "core/logging/Logging.h"
+#include "core/settings/IniSettingsStore.h"
+#include "core/settings/Settings.h"
+#include "core/util/BuildInfo.h"
+#include "core/util/Uuid.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QTextCodec>
+#include <QtCore/QTranslator>
+#include <QtGui/QFont>
+
+#include <cstdio>
+
+namespace {
+
+const Key localeKey = registerSettingsKey("locale", 0);
+const Key textCodecKey = registerSettingsKey("text-codec", 0);
+const Key ingestQrpcPortKey = registerSettingsKey("ingest-qrpc-port", 0);
+const Key adminQrpcPortKey = registerSettingsKey("admin-qrpc-port", 0);
+const Key thumbnailSizeKey = registerSettingsKey("mediabrowser/thumbnail-size", 0);
+const Key regionFrameRateKey = registerSettingsKey("region-framerate", 0);
+const Key clientIdKey = registerSettingsKey("client-id", 1);
+
+void printTo(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Without a display the program still answers --help and --reset; it just shows no windows.
+void chooseDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
+struct StartUp::StartUpPrivate
+{
+    int& argc;
+    char** argv;
+    std::unique_ptr<Util::Application> application;
+    std::unique_ptr<QTranslator> qtTranslator;
+    std::unique_ptr<QTranslator> translator;
+};
+
+StartUp::StartUp(int& argc, char** argv)
+    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr})
+{}
+
+StartUp::~StartUp() = default;
+
+int StartUp::run()
+{
+    if (!prepareApplication())
+        return 1;
+    const int commandLineStatus = parseCommandLine();
+    if (commandLineStatus >= 0)
+        return commandLineStatus;
+    prepareEnvironment();
+
+    auto* parser = CommandLineParser::instance();
+    if (parser->isSet(QStringLiteral("reset"))) {
+        Settings::instance()->clear();
+        qInfo() << "StartUp: all settings cleared";
+        printTo(stdout, QStringLiteral("All settings cleared.\n"));
+        Settings::instance()->shutdown();
+        return 0;
+    }
+
+    installLookAndUser();
+    const int status = runSession();
+    shutdown();
+    return status;
+}
+
+// Step 1: settings reset themselves on a new version; the application object and its logging.
+bool StartUp::prepareApplication()
+{
+    chooseDisplay();
+    Settings::instance()->setResetOnVersionChange(Util::releaseVersion());
+    d->application.reset(new Util::Application(QStringLiteral("Rizive"), d->argc, d->argv));
+    return true;
+}
+
+// Step 2: the program's own options, the command line, the log. Returns -1 to go on, else the
+// status to end with.
+int StartUp::parseCommandLine()
+{
+    auto* parser = CommandLineParser::instance();
+    parser->addOption(QStringLiteral("css"), QStringLiteral("Style sheet file to use instead of the built-in one"),
+                      QMetaType::QString);
+    parser->addOption(QStringLiteral("reset"), QStringLiteral("Clear all settings and end"), QMetaType::Bool);
+    parser->addOption(QStringLiteral("debug-query"), QStringLiteral("Log every database statement with its values"),
+                      QMetaType::Bool);
+    parser->addOption(QStringLiteral("debug-al"), QStringLiteral("Log the audio player's debug messages"),
+                      QMetaType::Bool);
+
+    switch (parser->parse(QCoreApplication::arguments())) {
+    case CommandLineParser::Result::Help:
+        printTo(stdout, parser->helpText());
+        return 0;
+    case CommandLineParser::Result::Version:
+        printTo(stdout,
+                QStringLiteral("Rizive %1 (%2)\n").arg(Util::releaseVersion().toString(), Util::buildIdentifier()));
+        return 0;
+    case CommandLineParser::Result::Error:
+        printTo(stderr, QStringLiteral("rizive: %1\nTry 'rizive --help' for the options.\n").arg(parser->errorText()));
+        return 2;
+    case CommandLineParser::Result::Ok:
+        break;
+    }
+    if (!parser->positionalArguments().isEmpty()) {
+        printTo(stderr,
+                QStringLiteral("rizive: unexpected argument '%1'\nTry 'rizive --help' for the options.\n")
+                    .arg(parser->positionalArguments().constFirst()));
+        return 2;
+    }
+
+    Util::Logging& logging = d->application->logging();
+    logging.start();
+    if (parser->isSet(QStringLiteral("debug-al")))
+        logging.addFilterRule(QStringLiteral("openAlPlayer.debug = true"));
+    return -1;
+}
+
+// Step 3: plug-ins beside the program, the local settings, language and text codec, defaults.
+void StartUp::prepareEnvironment()
+{
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+
+    Settings* settings = Settings::instance();
+    auto store = std::make_unique<IniSettingsStore>();
+    qInfo().noquote() << "StartUp: settings in" << store->filePath();
+    settings->installStore(Settings::LocalLevel, std::move(store));
+    settings->setCurrentLevel(Settings::LocalLevel);
+
+    const QString localeName = settings->value(localeKey).toString();
+    const QLocale locale = localeName.isEmpty() ? QLocale::system() : QLocale(localeName);
+    QLocale::setDefault(locale);
+    const QByteArray codecName = settings->value(textCodecKey, QStringLiteral("UTF-8")).toString().toLatin1();
+    if (QTextCodec* codec = QTextCodec::codecForName(codecName))
+        QTextCodec::setCodecForLocale(codec);
+    else
+        qWarning() << "StartUp: unknown text codec" << codecName;
+    d->qtTranslator.reset(new QTranslator);
+    if (d->qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(d->qtTranslator.get());
+    d->translator.reset(new QTranslator);
+    if (d->translator->load(locale, QStringLiteral("rizive"), QStringLiteral("_"), QStringLiteral(":/translations")))
+        QCoreApplication::installTranslator(d->translator.get());
+
+    settings->registerDefault(ingestQrpcPortKey, 12110);
+    settings->registerDefault(adminQrpcPortKey, 12100);
+    settings->registerDefault(thumbnailSizeKey, 120);
+    settings->registerDefault(regionFrameRateKey, QStringLiteral("25/1"));
+    if (!settings->value(clientIdKey).isValid())
+        settings->setValue(clientIdKey, uuidToString(newUuid()), Settings::LocalLevel);
+    qInfo().noquote() << "StartUp: client id" << settings->value(clientIdKey).toString();
+}
+
+// Step 5: the look of the program and the remembered user.
+void StartUp::installLookAndUser()
+{
+    // "arial" is what the style sheets name; Liberation Sans has its metrics.
+    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("arial"));
+    font.setPointSize(QApplication::font().pointSize());
+    QApplication::setFont(font);
+}
+
+// Steps 6 to 11: discovery, login, databases, the main window and the event loop.
+int StartUp::runSession()
+{
+    qInfo() << "StartUp: this build has no main window yet; ending";
+    return 0;
+}
+
+// Step 12: settings saved, connections closed, the process-wide objects gone in reverse order.
+void StartUp::shutdown()
+{
+    Settings::instance()->sync();
+    d->application->closeConnections();
+    Settings::instance()->shutdown();
+    qInfo() << "StartUp: exit";
+}

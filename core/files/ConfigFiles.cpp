@@ -1,0 +1,40 @@
+#include "core/files/ConfigFiles.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QStringList>
+
+namespace ConfigFiles {
+
+QString organisationPath(const QString& folder, const QString& subFolder, const QString& fileName)
+{
+    return QDir::cleanPath(folder) + QStringLiteral("/Corvanel/") + subFolder + QLatin1Char('/') + fileName;
+}
+
+bool isUsableFolder(const QString& folder)
+{
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) != QLatin1String("/");
+}
+
+} // namespace ConfigFiles
+
+QString configFilePath(const QString& subFolder, const QString& fileName)
+{
+    QStringList systemFolders =
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (systemFolders.isEmpty())
+        systemFolders << QStringLiteral("/etc/xdg");
+    for (const QString& folder : qAsConst(systemFolders)) {
+        if (!ConfigFiles::isUsableFolder(folder))
+            continue;
+        const QString path = ConfigFiles::organisationPath(folder, subFolder, fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (ConfigFiles::isUsableFolder(userFolder))
+        return ConfigFiles::organisationPath(userFolder, subFolder, fileName);
+    return ConfigFiles::organisationPath(QDir::tempPath(), subFolder, fileName);
+}

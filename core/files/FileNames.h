@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// A name for a new file in folder: "base.suffix" (the base alone for an empty suffix) when free,
+// else "base-n.suffix" with n one above the highest number already used that way. The file is
+// created, empty, before the name is returned, so that two callers never get the same name; when
+// it cannot be created (a missing folder, no permission) the name is returned all the same and
+// the caller's own open reports the failure.
+QString findNextFreeFilename(const QDir& folder, const QString& base, const QString& suffix,
+                             Qt::CaseSensitivity caseSensitivity);
+
+// The name with each of / \ : * | ? " < > replaced by "-"; "~" alone becomes "invalid".
+QString safeFileName(const QString& name);
+
+// The file's complete base name split at separator, empty parts kept. An empty separator means
+// "-" when the name holds "-" and fewer "_" than "-", else "_".
+QStringList splitFileBaseName(const QString& path, const QString& separator = QString());

@@ -1,0 +1,12 @@
+#include "core/image/Resources.h"
+
+#include <QtCore/QDebug>
+
+QByteArray getResourceData(const QResource& resource)
+{
+    if (!resource.isValid()) {
+        qWarning() << "getResourceData: resource is invalid" << resource.fileName();
+        return {};
+    }
+    return resource.uncompressedData();
+}

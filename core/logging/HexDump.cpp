@@ -1,0 +1,33 @@
+#include "core/logging/HexDump.h"
+
+#include <QtCore/QDebug>
+
+QStringList hexDumpLines(const QByteArray& bytes, int perLine, const QString& title)
+{
+    if (perLine <= 0 || perLine >= bytes.size())
+        perLine = 16;
+    const QString blankTitle(title.size(), QLatin1Char(' '));
+    QStringList lines;
+    for (int offset = 0; offset < bytes.size(); offset += perLine) {
+        QString line = offset == 0 ? title : blankTitle;
+        line += QString::asprintf("%02d - ", offset);
+        QString characters;
+        for (int i = 0; i < perLine; ++i) {
+            if (offset + i < bytes.size()) {
+                const auto byte = static_cast<unsigned char>(bytes.at(offset + i));
+                line += QString::asprintf("%02x ", byte);
+                characters += byte < 32 || byte > 126 ? QLatin1Char('.') : QLatin1Char(char(byte));
+            } else {
+                line += QStringLiteral("   ");
+            }
+        }
+        lines.append(line + characters);
+    }
+    return lines;
+}
+
+void hexDump(const QByteArray& bytes, int perLine, const QString& title)
+{
+    for (const QString& line : hexDumpLines(bytes, perLine, title))
+        qDebug().noquote() << line;
+}

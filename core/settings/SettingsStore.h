@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/settings/Settings.h"
+
+// The store of one settings level. Every call carries the settings' one user name.
+class Settings::Store
+{
+public:
+    virtual ~Store();
+    // Called once when the store is installed.
+    virtual void load(const QString& user);
+    virtual void setValue(const QString& user, const QString& key, const QVariant& value) = 0;
+    // Invalid when the key has no stored value.
+    virtual QVariant value(const QString& user, const QString& key) = 0;
+    virtual void remove(const QString& user, const QString& key) = 0;
+    // The keys stored directly under a group.
+    virtual QList<Key> childKeys(const QString& group) = 0;
+    virtual void sync() = 0;
+    virtual void clear(const QString& user) = 0;
+    virtual void shutdown();
+    virtual QString description() const;
+};

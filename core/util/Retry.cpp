@@ -1,0 +1,61 @@
+#include "core/util/Retry.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+
+namespace Util {
+
+int retryFactor(int retry, int kind)
+{
+    if (retry < 1) {
+        qWarning() << "Unexpected value for retry.  Should be at least 1";
+        retry = 1;
+    }
+    switch (kind) {
+    case RetryLinear:
+        return retry;
+    case RetryExponential:
+        return 1 << qMin(retry - 1, 30);
+    default:
+        return 1;
+    }
+}
+
+} // namespace Util
+
+namespace {
+
+struct Sleeper
+{
+    QMutex lock;
+    std::function<void(int)> function;
+};
+
+Sleeper& sleeper()
+{
+    static Sleeper instance;
+    return instance;
+}
+
+} // namespace
+
+void sleepSeconds(int seconds)
+{
+    std::function<void(int)> function;
+    {
+        QMutexLocker locker(&sleeper().lock);
+        function = sleeper().function;
+    }
+    if (function)
+        function(seconds);
+    else if (seconds > 0)
+        QThread::sleep(static_cast<unsigned long>(seconds));
+}
+
+std::function<void(int)> setSleepFunction(std::function<void(int)> function)
+{
+    QMutexLocker locker(&sleeper().lock);
+    std::swap(sleeper().function, function);
+    return function;
+}

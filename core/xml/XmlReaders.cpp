@@ -1,0 +1,51 @@
+#include "core/xml/XmlReaders.h"
+
+#include <QtCore/QDebug>
+
+QDomElement childElementNamed(const QDomElement& element, const QString& tag)
+{
+    return element.firstChildElement(tag);
+}
+
+namespace XmlReaders {
+
+// The first element named tag below top in document order; stops there rather than collecting
+// every match as elementsByTagName would.
+QDomElement firstDescendant(const QDomElement& top, const QString& tag)
+{
+    QDomElement current = top.firstChildElement();
+    while (!current.isNull()) {
+        if (current.tagName() == tag)
+            return current;
+        QDomElement next = current.firstChildElement();
+        // No children: the next sibling, else that of the nearest ancestor below top.
+        for (QDomElement up = current; next.isNull() && up != top; up = up.parentNode().toElement())
+            next = up.nextSiblingElement();
+        current = next;
+    }
+    return {};
+}
+
+} // namespace XmlReaders
+
+QString elementText(const QDomElement& element, const QString& tag)
+{
+    const QDomElement found = XmlReaders::firstDescendant(element, tag);
+    if (found.isNull())
+        return QString();
+    const QDomNode first = found.firstChild();
+    if (first.isText() || first.isCDATASection())
+        return first.nodeValue();
+    return QString();
+}
+
+bool readXMLFile(QDomDocument& document, const QByteArray& bytes)
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (document.setContent(bytes, false, &message, &line, &column))
+        return true;
+    qWarning().noquote() << "readXMLFile:" << message << QStringLiteral("(%1,%2)").arg(line).arg(column);
+    return false;
+}

@@ -1,0 +1,174 @@
+#include "core/text/CSVReader.h"
+#include "testing/TestRegistry.h"
+
+#include <QtTest/QtTest>
+
+using CSVLines = QList<QStringList>;
+
+class CSVReaderTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static CSVLines fieldsOf(const CSVReader& reader)
+    {
+        CSVLines result;
+        for (const CSVReader::Line& line : reader.lines())
+            result << line.fields;
+        return result;
+    }
+
+    static QList<int> lineNumbersOf(const CSVReader& reader)
+    {
+        QList<int> result;
+        for (const CSVReader::Line& line : reader.lines())
+            result << line.lineNumber;
+        return result;
+    }
+
+private slots:
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<CSVLines>("expected");
+        QTest::addColumn<QList<int>>("lineNumbers");
+        QTest::addColumn<QStringList>("errors");
+
+        QTest::newRow("plain, trailing line feed") << QByteArray("a,b\n1,2\n") << "," << CSVLines{{"a", "b"}, {"1", "2"}}
+                                                   << QList<int>{1, 2} << QStringList();
+        QTest::newRow("fields trimmed, empty ones kept")
+            << QByteArray(" a , ,c\n") << "," << CSVLines{{"a", "", "c"}} << QList<int>{1} << QStringList();
+        QTest::newRow("carriage returns, comments counted")
+            << QByteArray("# made by hand\r\na;b\r\"# quoted comment\r\n1;2") << ";"
+            << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{2, 4} << QStringList();
+        QTest::newRow("quoted separator and doubled quotes")
+            << QByteArray("\"He said \"\"hi, there\"\"\",x\n") << ","
+            << CSVLines{{"He said \"hi, there\"", "x"}} << QList<int>{1} << QStringList();
+        QTest::newRow("quoted field over several lines")
+            << QByteArray("name,notes\nclip,\"line one\n# not a comment\nline three\"\nnext,x\n") << ","
+            << CSVLines{{"name", "notes"}, {"clip", "line one\n# not a comment\nline three"}, {"next", "x"}}
+            << QList<int>{1, 2, 5} << QStringList();
+        QTest::newRow("empty records skipped")
+            << QByteArray("a,b\n\n , \n1,2\n") << "," << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{1, 4}
+            << QStringList();
+        QTest::newRow("field count fixed by the first record")
+            << QByteArray("a,b\n1,2,3\n4,5\n") << "," << CSVLines{{"a", "b"}, {"4", "5"}} << QList<int>{1, 3}
+            << QStringList{"Line: 2. Fields count mismatch"};
+        QTest::newRow("unbalanced quote at the end still delivered")
+            << QByteArray("a,b\n1,\"open\nmore") << "," << CSVLines{{"a", "b"}, {"1", "\"open\nmore"}}
+            << QList<int>{1, 2} << QStringList();
+        QTest::newRow("byte-order mark dropped")
+            << QByteArray("\xEF\xBB\xBFname,size\n") << "," << CSVLines{{"name", "size"}} << QList<int>{1}
+            << QStringList();
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9,\xE6\x97\xA5\n") << "," << CSVLines{{"café", "日"}}
+                               << QList<int>{1} << QStringList();
+        QTest::newRow("each record chooses its separator")
+            << QByteArray("a;b;c,d\ne;f,g;h\n") << "" << CSVLines{{"a", "b", "c,d"}, {"e", "f,g", "h"}}
+            << QList<int>{1, 2} << QStringList();
+        QTest::newRow("comma wins a tie") << QByteArray("a,b;c\n") << "" << CSVLines{{"a", "b;c"}} << QList<int>{1}
+                                          << QStringList();
+        QTest::newRow("quote inside an unquoted field runs to the end")
+            << QByteArray("5\" reel,x\n") << "," << CSVLines{{"5\" reel,x"}} << QList<int>{1} << QStringList();
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, separator);
+        QFETCH(CSVLines, expected);
+        QFETCH(QList<int>, lineNumbers);
+        QFETCH(QStringList, errors);
+
+        const CSVReader reader(data, separator.isEmpty() ? QChar() : separator.at(0));
+        QCOMPARE(fieldsOf(reader), expected);
+        QCOMPARE(lineNumbersOf(reader), lineNumbers);
+        QCOMPARE(reader.errors(), errors);
+    }
+
+    void lineWithoutSeparatorWarns()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No separator found in: .*lonely"));
+        const CSVReader reader(QByteArray("lonely\na,b\n"));
+        QCOMPARE(fieldsOf(reader), (CSVLines{{"a", "b"}}));
+    }
+
+    void tokeniseForms_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("automatic, semicolons") << "1;2;3" << "" << QStringList{"1", "2", "3"};
+        QTest::newRow("given separator") << "1;2,3" << "," << QStringList{"1;2", "3"};
+        QTest::newRow("quoted empty") << "\"\",x" << "," << QStringList{"", "x"};
+        QTest::newRow("lone quote kept") << "\",x" << "," << QStringList{"\",x"};
+        QTest::newRow("trailing separator") << "a,b," << "," << QStringList{"a", "b", ""};
+    }
+    void tokeniseForms()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, expected);
+        QCOMPARE(CSVReader::tokenise(record, separator.isEmpty() ? QChar() : separator.at(0)), expected);
+    }
+
+    void writing()
+    {
+        CSVReader table;
+        table.addComment("exported clips");
+        table.addLine({"Name", "Notes", "Size"});
+        table.addLine({"a,b", "say \"hi\"", "12"});
+        table.addLine({"two\nlines", "", "x"});
+        QCOMPARE(table.toByteArray(false),
+                 QByteArray("# exported clips\n"
+                            "Name,Notes,Size\n"
+                            "\"a,b\",\"say \"\"hi\"\"\",12\n"
+                            "\"two\nlines\",,x\n"));
+        QVERIFY(table.toByteArray(true).startsWith("\xEF\xBB\xBF# exported"));
+
+        // What is written reads back as it was, the byte-order mark included.
+        const CSVReader back(table.toByteArray(true), ',');
+        QCOMPARE(fieldsOf(back), (CSVLines{{"Name", "Notes", "Size"}, {"a,b", "say \"hi\"", "12"}, {"two\nlines", "", "x"}}));
+
+        table.setSeparator(';');
+        QCOMPARE(table.escapeField("a;b"), QString("\"a;b\""));
+        QCOMPARE(table.escapeField("a,b"), QString("a,b"));
+    }
+
+    void addingAMismatchedLineWarnsAndKeepsIt()
+    {
+        CSVReader table;
+        table.addLine({"a", "b"});
+        QTest::ignoreMessage(QtWarningMsg, "field count mismatch when adding new line: (\"1\")");
+        table.addLine({"1"});
+        QCOMPARE(table.lines().size(), 2);
+    }
+
+    void headings()
+    {
+        CSVReader reader(QByteArray("# log\nTape , CLIP NAME,Rating,,Camera\nA001,shot one,5,,B\n"), ',');
+        QVERIFY(reader.matchHeadings({"clip name", "tape", "duration"}));
+        QCOMPARE(reader.extraHeadings(), (QStringList{"Rating", "Camera"}));
+        const QList<CSVReader::Line> lines = reader.lines();
+        QVERIFY(lines.at(0).isHeading);
+        QVERIFY(!lines.at(1).isHeading);
+        QCOMPARE(reader.value("Clip Name", lines.at(1)), QString("shot one"));
+        QCOMPARE(reader.value("tape", lines.at(1)), QString("A001"));
+        QCOMPARE(reader.value("Camera", lines.at(1)), QString("B"));
+        QVERIFY(reader.value("duration", lines.at(1)).isEmpty());
+        QVERIFY(CSVReader::containsHeading(lines, " clip name "));
+        QVERIFY(!CSVReader::containsHeading(lines, "log"));
+
+        // The next call tests the next line, where nothing matches: positions are taken as given.
+        QVERIFY(!reader.matchHeadings({"tape", "clip name"}));
+        QCOMPARE(reader.value("clip name", lines.at(1)), QString("shot one"));
+        QVERIFY(reader.extraHeadings().isEmpty());
+
+        CSVReader::Line shortLine;
+        shortLine.fields = QStringList{"only"};
+        QTest::ignoreMessage(QtWarningMsg, "heading is outside range of line fields: \"clip name\" 1");
+        QVERIFY(reader.value("clip name", shortLine).isEmpty());
+    }
+};
+
+RIZIVE_TEST(CSVReaderTest)
+#include "CSVReaderTest.moc"

@@ -1,0 +1,197 @@
+#include "core/files/FileNames.h"
+#include "core/files/Paths.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtTest/QtTest>
+
+class FileNamesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nextFreeFilename_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("free") << QStringList() << "clip" << "mov" << true << "clip.mov";
+        QTest::newRow("taken") << QStringList{"clip.mov"} << "clip" << "mov" << true << "clip-1.mov";
+        QTest::newRow("one above the highest, odd names passed over")
+            << QStringList{"clip.mov", "clip-3.mov", "clip-10.mov", "clip-old.mov", "clip-2-b.mov", "clip-12.mxf"}
+            << "clip" << "mov" << true << "clip-11.mov";
+        QTest::newRow("other case is another name") << QStringList{"CLIP.MOV"} << "clip" << "mov" << true
+                                                    << "clip.mov";
+        QTest::newRow("other case without regard to case")
+            << QStringList{"CLIP.MOV", "Clip-7.MOV"} << "clip" << "mov" << false << "clip-8.mov";
+        QTest::newRow("no suffix") << QStringList{"notes", "notes-2"} << "notes" << "" << true << "notes-3";
+        QTest::newRow("pattern characters in the base")
+            << QStringList{"a[1]*.xml", "a[1]*-2.xml", "a11-9.xml"} << "a[1]*" << "xml" << true << "a[1]*-3.xml";
+        QTest::newRow("a folder takes the name too") << QStringList{"clip.mov/"} << "clip" << "mov" << true
+                                                     << "clip-1.mov";
+        QTest::newRow("a number too large to count up from")
+            << QStringList{"clip.mov", "clip-99999999999999999999999.mov", "clip-4.mov"} << "clip" << "mov"
+            << true << "clip-5.mov";
+    }
+    void nextFreeFilename()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, base);
+        QFETCH(QString, suffix);
+        QFETCH(bool, caseSensitive);
+        QFETCH(QString, expected);
+
+        QTemporaryDir folder;
+        for (const QString& name : existing) {
+            if (name.endsWith('/')) {
+                QVERIFY(QDir(folder.path()).mkdir(name));
+                continue;
+            }
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString name = findNextFreeFilename(QDir(folder.path()), base, suffix,
+                                                  caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        QCOMPARE(name, expected);
+        // The name is taken at once, so nobody else gets it.
+        QVERIFY(QFileInfo(folder.filePath(name)).isFile());
+        QCOMPARE(QFileInfo(folder.filePath(name)).size(), 0);
+    }
+
+    void racingCallersGetDistinctNames()
+    {
+        QTemporaryDir folder;
+        QMutex mutex;
+        QStringList names;
+        QList<QThread*> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([&] {
+                for (int i = 0; i < 25; ++i) {
+                    const QString name = findNextFreeFilename(QDir(folder.path()), "take", "wav", Qt::CaseSensitive);
+                    QMutexLocker locker(&mutex);
+                    names << name;
+                }
+            });
+        }
+        for (QThread* thread : threads)
+            thread->start();
+        for (QThread* thread : threads) {
+            QVERIFY(thread->wait(60000));
+            delete thread;
+        }
+        QCOMPARE(names.size(), 100);
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), 100);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 100);
+        QVERIFY(names.contains("take.wav"));
+        QVERIFY(names.contains("take-99.wav"));
+    }
+
+    void missingFolderStillGivesAName()
+    {
+        QTemporaryDir folder;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("findNextFreeFilename: cannot create"));
+        QCOMPARE(findNextFreeFilename(QDir(folder.filePath("none")), "clip", "mov", Qt::CaseSensitive),
+                 QString("clip.mov"));
+        QVERIFY(!QFileInfo::exists(folder.filePath("none")));
+    }
+
+    void safeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Scene 1 take 2" << "Scene 1 take 2";
+        QTest::newRow("every unsafe character") << "a/b\\c:d*e|f?g\"h<i>j" << "a-b-c-d-e-f-g-h-i-j";
+        QTest::newRow("home alone") << "~" << "invalid";
+        QTest::newRow("tilde in a name") << "~x~" << "~x~";
+        QTest::newRow("empty") << "" << "";
+    }
+    void safeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(safeFileName(name), expected);
+    }
+
+    void baseNameParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("underscores") << "/cards/A001_C002_0101.mov" << "" << QStringList{"A001", "C002", "0101"};
+        QTest::newRow("more hyphens") << "x/ep-12-take_3.mxf" << "" << QStringList{"ep", "12", "take_3"};
+        QTest::newRow("hyphens do not outnumber") << "a-b_c.mov" << "" << QStringList{"a-b", "c"};
+        QTest::newRow("only the last suffix goes") << "shot_1.v2.mov" << "" << QStringList{"shot", "1.v2"};
+        QTest::newRow("empty parts kept") << "a__b.wav" << "" << QStringList{"a", "", "b"};
+        QTest::newRow("given separator, with case") << "aXbxc.wav" << "x" << QStringList{"aXb", "c"};
+        QTest::newRow("nothing to split") << "name" << "" << QStringList{"name"};
+    }
+    void baseNameParts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, expected);
+        QCOMPARE(splitFileBaseName(path, separator), expected);
+    }
+
+    void splitPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder and name") << "media/day1/clip.mov" << "media/day1/" << "clip.mov";
+        QTest::newRow("name only") << "clip.mov" << "" << "clip.mov";
+        QTest::newRow("at the root") << "/clip.mov" << "/" << "clip.mov";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void splitPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const PathParts parts = splitPath(path);
+        QCOMPARE(parts.folder, folder);
+        QCOMPARE(parts.name, name);
+    }
+
+    void splitPathOfAFolderWarns()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "splitPath used on a directory \"media/day1/\"");
+        const PathParts parts = splitPath("media/day1/");
+        QCOMPARE(parts.folder, QString("media/day1/"));
+        QVERIFY(parts.name.isEmpty());
+    }
+
+    void cleanPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "  \t " << "";
+        QTest::newRow("slashes alone") << "///" << "";
+        QTest::newRow("trimmed, one trailing slash") << "  /news/today// " << "news/today/";
+        QTest::newRow("backslashes") << "news\\today\\" << "news/today/";
+        QTest::newRow("unsafe characters") << "a:b*c|d?e\"f<g>h" << "a-b-c-d-e-f-g-h/";
+        QTest::newRow("tilde starting a segment") << "~home/x/~y/z~" << "-home/x/-y/z~/";
+        QTest::newRow("dot segments dropped") << "./a/./b/." << "a/b/";
+        QTest::newRow("dot-dot takes back") << "a/b/../c" << "a/c/";
+        QTest::newRow("never above the start") << "../../etc/passwd/../x" << "etc/x/";
+        QTest::newRow("dot-dot behind backslashes") << "a\\..\\..\\b" << "b/";
+        QTest::newRow("dots inside names stay") << "a..b/...c/.d" << "a..b/...c/.d/";
+        QTest::newRow("empty segments collapse") << "a//b" << "a/b/";
+    }
+    void cleanPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(cleanRelativePath(path), expected);
+    }
+};
+
+RIZIVE_TEST(FileNamesTest)
+#include "FileNamesTest.moc"
