@@ -192,13 +192,16 @@ void Connection::startReply(std::unique_ptr<Response> reply, bool headOnly, bool
     m_keepAlive = keepAlive;
     m_reply->begin();
 
+    // These statuses never carry a body.
+    const int status = m_reply->status();
+    const bool bodiless = status < 200 || status == 204 || status == 304;
     QByteArray head;
     head.reserve(256);
-    head += "HTTP/1.1 " + QByteArray::number(m_reply->status()) + ' ' + Response::reasonPhrase(m_reply->status())
-            + "\r\n";
+    head += "HTTP/1.1 " + QByteArray::number(status) + ' ' + Response::reasonPhrase(status) + "\r\n";
     if (!m_reply->contentType().isEmpty())
         head += "Content-Type: " + m_reply->contentType() + "\r\n";
-    head += "Content-Length: " + QByteArray::number(m_reply->contentLength()) + "\r\n";
+    if (!bodiless)
+        head += "Content-Length: " + QByteArray::number(m_reply->contentLength()) + "\r\n";
     for (const auto& header : m_reply->headers())
         head += header.first + ": " + header.second + "\r\n";
     if (!m_keepAlive)
@@ -207,7 +210,7 @@ void Connection::startReply(std::unique_ptr<Response> reply, bool headOnly, bool
         head += "Connection: keep-alive\r\n";
     head += "\r\n";
 
-    m_bodyLeft = headOnly ? 0 : m_reply->contentLength();
+    m_bodyLeft = headOnly || bodiless ? 0 : m_reply->contentLength();
     if (m_bodyLeft > 0) {
         // The head and the first piece of the body leave in one write.
         const qint64 count = m_reply->readBody(m_chunk.data(), qMin(m_bodyLeft, WriteChunkBytes));
