@@ -64,7 +64,9 @@ void WrappableHttp::start(const WrappableHttpRequest& request)
         d->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
         connect(d->manager, &QNetworkAccessManager::finished, this, &WrappableHttp::onFinished);
         connect(d->manager, &QNetworkAccessManager::sslErrors, this,
-                [](QNetworkReply* reply, const QList<QSslError>& errors) {
+                [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+                    if (d->tls.ignoreCertificateErrors())
+                        return;
                     for (const QSslError& error : errors)
                         qCWarning(lcHttpWrapper) << "WrappableHttp: TLS peer of" << reply->url().host()
                                                  << "refused:" << error.errorString();
