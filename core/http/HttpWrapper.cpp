@@ -14,7 +14,8 @@ HttpWrapper::HttpWrapper(std::unique_ptr<WrappableHttp> http, QObject* parent)
     m_http->moveToThread(this);
     start();
     QSemaphore running;
-    QMetaObject::invokeMethod(m_http.get(), [&running] { running.release(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_http.get(), [&running] { running.release(); }, Qt::QueuedConnection);
     running.acquire();
 }
 
@@ -53,7 +54,8 @@ bool HttpWrapper::execute(WrappableHttpRequest& request)
 
     WrappableHttp* http = m_http.get();
     const WrappableHttpRequest running = request;
-    QMetaObject::invokeMethod(http, [http, running] { http->start(running); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        http, [http, running] { http->start(running); }, Qt::QueuedConnection);
 
     const int timeoutMs = request.timeoutMs();
     if (timeoutMs < 0) {
@@ -65,7 +67,8 @@ bool HttpWrapper::execute(WrappableHttpRequest& request)
 
     const QString text = QStringLiteral("request timed out after %1 ms").arg(timeoutMs);
     qCWarning(lcHttpWrapper) << "request timed out after" << timeoutMs << "ms" << request.request().url();
-    QMetaObject::invokeMethod(http, [http, running, text] { http->abort(running, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        http, [http, running, text] { http->abort(running, text); }, Qt::QueuedConnection);
     if (request.d->done.tryAcquire(1, AbortWaitMs))
         return request.succeeded();
 

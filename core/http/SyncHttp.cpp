@@ -86,7 +86,7 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, int kind, const QString&
     }
     if (!success) {
         qCWarning(lcHttpSync).nospace().noquote() << "SyncHttp::" << method << ": " << requestUrl.toDisplayString()
-                                        << " failed, status " << httpStatus << ": " << errorText;
+                                                  << " failed, status " << httpStatus << ": " << errorText;
     }
     return success;
 }
@@ -177,8 +177,7 @@ bool SyncHttp::syncPut(const QString& path, const QByteArray& data, QByteArray& 
 
 bool SyncHttp::syncDelete(const QString& path, QByteArray& reply, const QString& accept)
 {
-    return d->run("syncDelete", WrappableHttpRequest::Delete, path, QByteArray(), accept, QString(), reply,
-                  {200, 204});
+    return d->run("syncDelete", WrappableHttpRequest::Delete, path, QByteArray(), accept, QString(), reply, {200, 204});
 }
 
 bool SyncHttp::syncDeleteWithData(const QString& path, const QByteArray& data, QByteArray& reply,

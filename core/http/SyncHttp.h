@@ -24,8 +24,8 @@ public:
     // port 0 is the scheme's default. Credentials, when either is not empty, go with every request
     // as HTTP Basic authentication. The TLS policy applies to HTTPS (by default the settings' policy).
     SyncHttp(const QString& host, Scheme scheme, int port = 0,
-             const Http::TlsPolicy& tls = Http::TlsPolicy::fromSettings(),
-             const QString& user = QString(), const QString& password = QString());
+             const Http::TlsPolicy& tls = Http::TlsPolicy::fromSettings(), const QString& user = QString(),
+             const QString& password = QString());
     ~SyncHttp();
     SyncHttp(const SyncHttp&) = delete;
     SyncHttp& operator=(const SyncHttp&) = delete;

@@ -37,8 +37,7 @@ const QByteArray& passwordHashKey()
 
 SyncHttpPool::SyncHttpPool(bool perThread)
     : m_perThread(perThread)
-{
-}
+{}
 
 SyncHttpPool::~SyncHttpPool()
 {
@@ -58,18 +57,18 @@ bool SyncHttpPool::isPerThread() const
 QString SyncHttpPool::key(const QString& host, int port, int scheme, const QString& user, const QString& password,
                           const Http::TlsPolicy& tls)
 {
-    const QByteArray passwordHash =
-        QMessageAuthenticationCode::hash(password.toUtf8(), SyncHttpPoolDetail::passwordHashKey(),
-                                         QCryptographicHash::Sha256)
-            .toBase64();
+    const QByteArray passwordHash
+        = QMessageAuthenticationCode::hash(password.toUtf8(), SyncHttpPoolDetail::passwordHashKey(),
+                                           QCryptographicHash::Sha256)
+              .toBase64();
     return QStringLiteral("%1://%2:%3 %4 %5 %6")
         .arg(scheme == HttpsScheme ? QStringLiteral("https") : QStringLiteral("http"), host)
         .arg(port)
         .arg(user, QString::fromLatin1(passwordHash), tls.keyText());
 }
 
-SyncHttp* SyncHttpPool::get(const QString& host, int port, int scheme, const QString& user,
-                            const QString& password, const Http::TlsPolicy& tls)
+SyncHttp* SyncHttpPool::get(const QString& host, int port, int scheme, const QString& user, const QString& password,
+                            const Http::TlsPolicy& tls)
 {
     if (host.isEmpty())
         return nullptr;

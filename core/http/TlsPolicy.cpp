@@ -18,8 +18,7 @@ const Key ignoreCertificateErrorsKey = registerSettingsKey("http/ignore-certific
 TlsPolicy::TlsPolicy(bool ignoreCertificateErrors, const QString& caFile)
     : m_ignoreCertificateErrors(ignoreCertificateErrors)
     , m_caFile(caFile)
-{
-}
+{}
 
 TlsPolicy TlsPolicy::fromSettings()
 {

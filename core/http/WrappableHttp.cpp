@@ -68,8 +68,8 @@ void WrappableHttp::start(const WrappableHttpRequest& request)
                     if (d->tls.ignoreCertificateErrors())
                         return;
                     for (const QSslError& error : errors)
-                        qCWarning(lcHttpWrapper) << "WrappableHttp: TLS peer of" << reply->url().host()
-                                                 << "refused:" << error.errorString();
+                        qCWarning(lcHttpWrapper)
+                            << "WrappableHttp: TLS peer of" << reply->url().host() << "refused:" << error.errorString();
                 });
     }
 

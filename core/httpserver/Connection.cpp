@@ -147,7 +147,8 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
     const QByteArray& method = request.method;
     const bool isGet = method == "GET" || method == "HEAD";
     if (!isGet && method != "POST" && method != "PUT" && method != "DELETE") {
-        auto reply = std::make_unique<TextResponse>(405, QStringLiteral("only GET, HEAD, POST, PUT and DELETE is supported"));
+        auto reply
+            = std::make_unique<TextResponse>(405, QStringLiteral("only GET, HEAD, POST, PUT and DELETE is supported"));
         reply->setHeader("Allow", "GET, HEAD, POST, PUT, DELETE");
         return reply;
     }

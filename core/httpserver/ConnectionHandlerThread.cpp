@@ -9,8 +9,7 @@ ConnectionHandlerThread::ConnectionHandlerThread(Server* server, qintptr socketD
     : m_server(server)
     , m_socketDescriptor(socketDescriptor)
     , m_idleTimeMs(idleTimeMs)
-{
-}
+{}
 
 ConnectionHandlerThread::~ConnectionHandlerThread()
 {

@@ -51,8 +51,8 @@ void FileResponse::applyRange(qint64 first, qint64 last)
     setStatus(206);
     m_start = first;
     setContentLength(last - first + 1);
-    setHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                                   + QByteArray::number(m_size));
+    setHeader("Content-Range",
+              "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + QByteArray::number(m_size));
 }
 
 void FileResponse::begin()
@@ -83,8 +83,8 @@ qint64 FileResponse::readBody(char* data, qint64 maxBytes)
     }
     const qint64 count = m_device->read(data, wanted);
     if (count <= 0) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::readBody: device ended at" << m_position << "of"
-                                << m_size << m_device->errorString();
+        qCWarning(lcHttpServer) << "Http::FileResponse::readBody: device ended at" << m_position << "of" << m_size
+                                << m_device->errorString();
         return -1;
     }
     m_position += count;

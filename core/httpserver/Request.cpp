@@ -11,8 +11,21 @@ bool isTokenChar(char c)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+': case '-':
-    case '.': case '^': case '_': case '`': case '|': case '~':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~':
         return true;
     default:
         return false;
@@ -84,8 +97,7 @@ bool Request::keepAlive() const
 
 RequestParser::RequestParser(qint64 maxBodyBytes)
     : m_maxBodyBytes(maxBodyBytes)
-{
-}
+{}
 
 RequestParser::Result RequestParser::fail(int status, const QString& text)
 {
@@ -209,7 +221,7 @@ RequestParser::Result RequestParser::parseHead(const QByteArray& head)
         return fail(413, QStringLiteral("request body larger than %1 bytes").arg(m_maxBodyBytes));
     m_bodyLength = qMax<qint64>(contentLength, 0);
     m_expectsContinue = m_request.minorVersion == 1 && m_bodyLength > 0
-                        && m_request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+        && m_request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
     return Result::Incomplete;
 }
 

@@ -12,8 +12,8 @@ class Request
 {
 public:
     QByteArray method;
-    QByteArray target;   // as sent, percent-encoded, query included
-    QString path;        // the target's path, decoded; what handler patterns are matched against
+    QByteArray target; // as sent, percent-encoded, query included
+    QString path; // the target's path, decoded; what handler patterns are matched against
     int minorVersion = 1; // HTTP/1.<minorVersion>
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;

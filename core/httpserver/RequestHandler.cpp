@@ -16,8 +16,7 @@ std::unique_ptr<Response> notFound()
 RequestHandler::RequestHandler(const QString& path, Server* server)
     : m_path(path)
     , m_server(server)
-{
-}
+{}
 
 RequestHandler::~RequestHandler() = default;
 

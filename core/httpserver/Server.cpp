@@ -30,8 +30,7 @@ public:
 Server::Server(QObject* parent)
     : QTcpServer(parent)
     , d(std::make_unique<ServerPrivate>())
-{
-}
+{}
 
 Server::~Server()
 {
@@ -107,9 +106,9 @@ bool Server::routesSince(int* version, QVector<Route>* routes) const
     routes->clear();
     // Element by element, so that no QRegExp is shared with another thread.
     for (const Route& route : qAsConst(d->routes))
-        routes->append(Route{QRegExp(route.pattern.pattern(), route.pattern.caseSensitivity(),
-                                     route.pattern.patternSyntax()),
-                             route.factory});
+        routes->append(
+            Route{QRegExp(route.pattern.pattern(), route.pattern.caseSensitivity(), route.pattern.patternSyntax()),
+                  route.factory});
     return true;
 }
 
@@ -131,10 +130,13 @@ void Server::incomingConnection(qintptr socketDescriptor)
     if (d->threaded) {
         auto thread = new ConnectionHandlerThread(this, socketDescriptor, d->idleTimeMs);
         d->threads.insert(thread);
-        connect(thread, &QThread::finished, this, [this, thread] {
-            if (d->threads.remove(thread))
-                delete thread;
-        }, Qt::QueuedConnection);
+        connect(
+            thread, &QThread::finished, this,
+            [this, thread] {
+                if (d->threads.remove(thread))
+                    delete thread;
+            },
+            Qt::QueuedConnection);
         thread->start();
         return;
     }

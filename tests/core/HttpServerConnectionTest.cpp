@@ -1,5 +1,4 @@
 #include "HttpTestSupport.h"
-
 #include "testing/TestRegistry.h"
 
 #include <QtNetwork/QTcpSocket>
@@ -126,11 +125,13 @@ private slots:
             << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd") << 400;
         QTest::newRow("negative length") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << 400;
         QTest::newRow("length with sign") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: +3\r\n\r\nabc") << 400;
-        QTest::newRow("huge length") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n")
+        QTest::newRow("huge length") << QByteArray(
+            "POST /echo HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n")
                                      << 400;
         QTest::newRow("length over the cap")
             << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n") << 413;
-        QTest::newRow("chunked") << QByteArray("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+        QTest::newRow("chunked") << QByteArray(
+            "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
                                  << 411;
         QTest::newRow("head too large") << "GET /file HTTP/1.1\r\nX: " + QByteArray(70000, 'a') + "\r\n\r\n" << 431;
         QTest::newRow("head too large, unfinished") << "GET /file HTTP/1.1\r\nX: " + QByteArray(70000, 'a') << 431;

@@ -1,5 +1,4 @@
 #include "HttpTestSupport.h"
-
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
@@ -105,22 +104,22 @@ private slots:
                                    << QByteArray("bytes 999-999/1000");
         QTest::newRow("end capped") << "/file" << QByteArray("bytes=900-5000") << 206 << 900ll << 100ll
                                     << QByteArray("bytes 900-999/1000");
-        QTest::newRow("whole file is 200") << "/file" << QByteArray("bytes=0-999") << 200 << 0ll << SmallSize
-                                           << QByteArray();
-        QTest::newRow("past the end capped to whole") << "/file" << QByteArray("bytes=0-99999") << 200 << 0ll
-                                                      << SmallSize << QByteArray();
-        QTest::newRow("open end ignored") << "/file" << QByteArray("bytes=500-") << 200 << 0ll << SmallSize
-                                          << QByteArray();
+        QTest::newRow("whole file is 200")
+            << "/file" << QByteArray("bytes=0-999") << 200 << 0ll << SmallSize << QByteArray();
+        QTest::newRow("past the end capped to whole")
+            << "/file" << QByteArray("bytes=0-99999") << 200 << 0ll << SmallSize << QByteArray();
+        QTest::newRow("open end ignored")
+            << "/file" << QByteArray("bytes=500-") << 200 << 0ll << SmallSize << QByteArray();
         QTest::newRow("suffix ignored") << "/file" << QByteArray("bytes=-100") << 200 << 0ll << SmallSize
                                         << QByteArray();
-        QTest::newRow("several ranges ignored") << "/file" << QByteArray("bytes=0-1,5-6") << 200 << 0ll
-                                                << SmallSize << QByteArray();
-        QTest::newRow("other unit ignored") << "/file" << QByteArray("items=0-5") << 200 << 0ll << SmallSize
-                                            << QByteArray();
-        QTest::newRow("starts at the end") << "/file" << QByteArray("bytes=1000-1001") << 416 << 0ll << -1ll
-                                           << QByteArray("bytes */1000");
-        QTest::newRow("ends before it starts") << "/file" << QByteArray("bytes=5-4") << 416 << 0ll << -1ll
-                                               << QByteArray("bytes */1000");
+        QTest::newRow("several ranges ignored")
+            << "/file" << QByteArray("bytes=0-1,5-6") << 200 << 0ll << SmallSize << QByteArray();
+        QTest::newRow("other unit ignored")
+            << "/file" << QByteArray("items=0-5") << 200 << 0ll << SmallSize << QByteArray();
+        QTest::newRow("starts at the end")
+            << "/file" << QByteArray("bytes=1000-1001") << 416 << 0ll << -1ll << QByteArray("bytes */1000");
+        QTest::newRow("ends before it starts")
+            << "/file" << QByteArray("bytes=5-4") << 416 << 0ll << -1ll << QByteArray("bytes */1000");
         QTest::newRow("empty file") << "/empty" << QByteArray("bytes=0-0") << 416 << 0ll << -1ll
                                     << QByteArray("bytes */0");
         QTest::newRow("big file whole") << "/big" << QByteArray() << 200 << 0ll << BigSize << QByteArray();
@@ -139,7 +138,8 @@ private slots:
         const QByteArray& content = path == "/big" ? m_big : path == "/empty" ? QByteArray() : m_small;
         QStringList rangeArgs;
         if (!range.isEmpty())
-            rangeArgs << "-H" << "Range: " + QString::fromLatin1(range);
+            rangeArgs << "-H"
+                      << "Range: " + QString::fromLatin1(range);
 
         const CurlReply get = curl(rangeArgs + QStringList{m_server->url(path)});
         QCOMPARE(get.exitCode, 0);
@@ -169,13 +169,13 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("file that does not open") << "/gone" << QByteArray() << 404 << QByteArray("file not found")
-                                                 << QString();
-        QTest::newRow("forward-only whole") << "/forward-only" << QByteArray() << 200 << QByteArray("0123456789")
-                                            << QString();
-        QTest::newRow("forward-only range") << "/forward-only" << QByteArray("bytes=2-3") << 500
-                                            << QByteArray("failed to seek to start of range")
-                                            << "Http::FileResponse::begin: failed to seek to start of range 2";
+        QTest::newRow("file that does not open")
+            << "/gone" << QByteArray() << 404 << QByteArray("file not found") << QString();
+        QTest::newRow("forward-only whole")
+            << "/forward-only" << QByteArray() << 200 << QByteArray("0123456789") << QString();
+        QTest::newRow("forward-only range")
+            << "/forward-only" << QByteArray("bytes=2-3") << 500 << QByteArray("failed to seek to start of range")
+            << "Http::FileResponse::begin: failed to seek to start of range 2";
     }
     void unusableDevices()
     {
@@ -188,7 +188,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         QStringList args{m_server->url(path)};
         if (!range.isEmpty())
-            args << "-H" << "Range: " + QString::fromLatin1(range);
+            args << "-H"
+                 << "Range: " + QString::fromLatin1(range);
         const CurlReply reply = curl(args);
         QCOMPARE(reply.exitCode, 0);
         QCOMPARE(reply.status, status);
@@ -201,21 +202,32 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("GET echo") << "GET" << "/echo/a%20b" << 200 << QByteArray("echo GET /echo/a b accept=*/* body=");
-        QTest::newRow("POST echo") << "POST" << "/echo" << 200 << QByteArray("echo POST /echo accept=*/* body=");
-        QTest::newRow("PUT echo") << "PUT" << "/echo" << 200 << QByteArray("echo PUT /echo accept=*/* body=");
-        QTest::newRow("DELETE echo") << "DELETE" << "/echo" << 200 << QByteArray("echo DELETE /echo accept=*/* body=");
-        QTest::newRow("POST on a file route") << "POST" << "/file" << 404 << QByteArray("not found");
-        QTest::newRow("PUT on a file route") << "PUT" << "/file" << 404 << QByteArray("not found");
-        QTest::newRow("DELETE on a file route") << "DELETE" << "/file" << 404 << QByteArray("not found");
-        QTest::newRow("OPTIONS") << "OPTIONS" << "/file" << 405
-                                 << QByteArray("only GET, HEAD, POST, PUT and DELETE is supported");
-        QTest::newRow("PATCH") << "PATCH" << "/echo" << 405
-                               << QByteArray("only GET, HEAD, POST, PUT and DELETE is supported");
-        QTest::newRow("unknown path") << "GET" << "/nowhere" << 404 << QByteArray("/nowhere not found");
-        QTest::newRow("query is not part of the path") << "GET" << "/file?x=1" << 200 << m_small;
-        QTest::newRow("prefix of a route") << "GET" << "/fil" << 404 << QByteArray("/fil not found");
-        QTest::newRow("route with more after it") << "GET" << "/file/" << 404 << QByteArray("/file/ not found");
+        QTest::newRow("GET echo") << "GET"
+                                  << "/echo/a%20b" << 200 << QByteArray("echo GET /echo/a b accept=*/* body=");
+        QTest::newRow("POST echo") << "POST"
+                                   << "/echo" << 200 << QByteArray("echo POST /echo accept=*/* body=");
+        QTest::newRow("PUT echo") << "PUT"
+                                  << "/echo" << 200 << QByteArray("echo PUT /echo accept=*/* body=");
+        QTest::newRow("DELETE echo") << "DELETE"
+                                     << "/echo" << 200 << QByteArray("echo DELETE /echo accept=*/* body=");
+        QTest::newRow("POST on a file route") << "POST"
+                                              << "/file" << 404 << QByteArray("not found");
+        QTest::newRow("PUT on a file route") << "PUT"
+                                             << "/file" << 404 << QByteArray("not found");
+        QTest::newRow("DELETE on a file route") << "DELETE"
+                                                << "/file" << 404 << QByteArray("not found");
+        QTest::newRow("OPTIONS") << "OPTIONS"
+                                 << "/file" << 405 << QByteArray("only GET, HEAD, POST, PUT and DELETE is supported");
+        QTest::newRow("PATCH") << "PATCH"
+                               << "/echo" << 405 << QByteArray("only GET, HEAD, POST, PUT and DELETE is supported");
+        QTest::newRow("unknown path") << "GET"
+                                      << "/nowhere" << 404 << QByteArray("/nowhere not found");
+        QTest::newRow("query is not part of the path") << "GET"
+                                                       << "/file?x=1" << 200 << m_small;
+        QTest::newRow("prefix of a route") << "GET"
+                                           << "/fil" << 404 << QByteArray("/fil not found");
+        QTest::newRow("route with more after it") << "GET"
+                                                  << "/file/" << 404 << QByteArray("/file/ not found");
     }
     void methods()
     {
@@ -224,8 +236,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         if (body.endsWith(" not found") && body != "not found") {
-            QTest::ignoreMessage(QtWarningMsg,
-                                 qPrintable("Http::Server - no request handler for \"" + path + "\""));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable("Http::Server - no request handler for \"" + path + "\""));
         }
         const CurlReply reply = curl({"-X", method, m_server->url(path)});
         QCOMPARE(reply.exitCode, 0);
@@ -256,8 +267,8 @@ private slots:
             << "echo POST /echo accept=*/* body=" + QByteArray(3000, 'z');
         QTest::newRow("body over the cap") << QStringList{"--data-binary", "@" + m_dir.filePath("big.bin")} << 413
                                            << QByteArray("request body larger than 1048576 bytes");
-        QTest::newRow("chunked body") << QStringList{"-H", "Transfer-Encoding: chunked", "--data-binary", "abc"}
-                                      << 411 << QByteArray("a request body needs a Content-Length");
+        QTest::newRow("chunked body") << QStringList{"-H", "Transfer-Encoding: chunked", "--data-binary", "abc"} << 411
+                                      << QByteArray("a request body needs a Content-Length");
     }
     void bodiesAndAccept()
     {
@@ -273,14 +284,15 @@ private slots:
     void routeOrder()
     {
         Http::Server* server = m_server->server();
-        QVERIFY(server->addRequestHandlerFactory(QRegExp("/r/[a-z]+"), [](const QString& path, Http::Server* s)
-                                                     -> std::unique_ptr<Http::RequestHandler> {
-            if (path == "/r/skip")
-                return nullptr; // lets a later pattern answer
-            return std::make_unique<EchoHandler>(path, s, "first");
-        }));
+        QVERIFY(server->addRequestHandlerFactory(
+            QRegExp("/r/[a-z]+"), [](const QString& path, Http::Server* s) -> std::unique_ptr<Http::RequestHandler> {
+                if (path == "/r/skip")
+                    return nullptr; // lets a later pattern answer
+                return std::make_unique<EchoHandler>(path, s, "first");
+            }));
         QVERIFY(server->addRequestHandlerFactory(QRegExp("/r/.*"), echoFactory("second")));
-        QTest::ignoreMessage(QtWarningMsg, "Http::Server::addRequestHandlerFactory: already have a factory for \"/r/.*\"");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Http::Server::addRequestHandlerFactory: already have a factory for \"/r/.*\"");
         QVERIFY(!server->addRequestHandlerFactory(QRegExp("/r/.*"), echoFactory("third")));
         QVERIFY(server->addRequestHandlerFactory(QRegExp("/R/x"), echoFactory("upper")));
 
@@ -351,8 +363,9 @@ private slots:
             auto process = new QProcess;
             clients.append(process);
             const qint64 first = i * 1000003;
-            process->start("curl", {"-s", "-H", QStringLiteral("Range: bytes=%1-%2").arg(first).arg(first + 2000000),
-                                    m_server->url("/big")});
+            process->start("curl",
+                           {"-s", "-H", QStringLiteral("Range: bytes=%1-%2").arg(first).arg(first + 2000000),
+                            m_server->url("/big")});
         }
         for (int i = 0; i < clients.size(); ++i) {
             QVERIFY(clients.at(i)->waitForFinished(60000));

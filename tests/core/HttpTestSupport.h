@@ -8,10 +8,10 @@
 #include "core/httpserver/Server.h"
 #include "core/httpserver/TextResponse.h"
 
-#include <QtCore/QThread>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 namespace HttpTestSupport {
@@ -89,7 +89,8 @@ public:
     ~ServerThread()
     {
         Http::Server* server = m_server;
-        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [server] { delete server; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -99,8 +100,9 @@ public:
     {
         bool listening = false;
         Http::Server* server = m_server;
-        QMetaObject::invokeMethod(server, [server, &listening] { listening = server->listen(QHostAddress::LocalHost, 0); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [server, &listening] { listening = server->listen(QHostAddress::LocalHost, 0); },
+            Qt::BlockingQueuedConnection);
         return listening;
     }
     quint16 port() const { return m_server->serverPort(); }
@@ -136,8 +138,7 @@ public:
     FileHandler(const QString& path, Http::Server* server, const QString& filePath)
         : Http::RequestHandler(path, server)
         , m_file(filePath)
-    {
-    }
+    {}
 
     std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
     {
@@ -157,8 +158,7 @@ public:
     EchoHandler(const QString& path, Http::Server* server, const QString& name)
         : Http::RequestHandler(path, server)
         , m_name(name)
-    {
-    }
+    {}
 
     std::unique_ptr<Http::Response> handleGet(const QByteArray& body, const QByteArray& accept) override
     {
@@ -181,8 +181,9 @@ private:
     std::unique_ptr<Http::Response> reply(const char* method, const QByteArray& body, const QByteArray& accept)
     {
         return std::make_unique<Http::TextResponse>(
-            200, QStringLiteral("%1 %2 %3 accept=%4 body=%5")
-                     .arg(m_name, QLatin1String(method), path(), QString::fromUtf8(accept), QString::fromUtf8(body)));
+            200,
+            QStringLiteral("%1 %2 %3 accept=%4 body=%5")
+                .arg(m_name, QLatin1String(method), path(), QString::fromUtf8(accept), QString::fromUtf8(body)));
     }
 
     QString m_name;
@@ -197,9 +198,8 @@ inline Http::RequestHandlerFactory fileFactory(const QString& filePath)
 
 inline Http::RequestHandlerFactory echoFactory(const QString& name)
 {
-    return [name](const QString& path, Http::Server* server) {
-        return std::make_unique<EchoHandler>(path, server, name);
-    };
+    return
+        [name](const QString& path, Http::Server* server) { return std::make_unique<EchoHandler>(path, server, name); };
 }
 
 } // namespace HttpTestSupport

@@ -1,5 +1,6 @@
-#include "core/http/SyncHttp.h"
 #include "core/http/SyncHttpPool.h"
+
+#include "core/http/SyncHttp.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
@@ -131,11 +132,12 @@ private slots:
         QTest::addColumn<int>("scheme");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("line");
-        QTest::newRow("https") << 1 << "alice" << "^Creating a https connection 127.0.0.1 %1 for alice on thread QThread";
+        QTest::newRow("https") << 1 << "alice"
+                               << "^Creating a https connection 127.0.0.1 %1 for alice on thread QThread";
         QTest::newRow("http with user") << 0 << "alice"
                                         << "^Creating a http connection 127.0.0.1 %1 for alice on thread QThread";
-        QTest::newRow("http without user") << 0 << QString()
-                                           << "^Creating a http connection 127.0.0.1 %1 on thread QThread";
+        QTest::newRow("http without user")
+            << 0 << QString() << "^Creating a http connection 127.0.0.1 %1 on thread QThread";
     }
     void creationIsLoggedWithoutSecrets()
     {

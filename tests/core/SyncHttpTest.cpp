@@ -1,6 +1,6 @@
-#include "HttpTestSupport.h"
-
 #include "core/http/SyncHttp.h"
+
+#include "HttpTestSupport.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -53,8 +53,7 @@ public:
     }
 };
 
-template <typename Handler>
-Http::RequestHandlerFactory factoryOf()
+template <typename Handler> Http::RequestHandlerFactory factoryOf()
 {
     return [](const QString& path, Http::Server* server) { return std::make_unique<Handler>(path, server); };
 }
@@ -65,12 +64,18 @@ bool call(SyncHttp& http, int verb, const QString& path, const QByteArray& data,
           const QString& type = QString(), const QString& accept = QString())
 {
     switch (verb) {
-    case Get: return http.syncGet(path, reply, accept, type);
-    case GetWithData: return http.syncGetWithData(path, data, reply, type);
-    case Post: return http.syncPost(path, data, reply, type, accept);
-    case Put: return http.syncPut(path, data, reply, type);
-    case Delete: return http.syncDelete(path, reply, accept);
-    default: return http.syncDeleteWithData(path, data, reply, type);
+    case Get:
+        return http.syncGet(path, reply, accept, type);
+    case GetWithData:
+        return http.syncGetWithData(path, data, reply, type);
+    case Post:
+        return http.syncPost(path, data, reply, type, accept);
+    case Put:
+        return http.syncPut(path, data, reply, type);
+    case Delete:
+        return http.syncDelete(path, reply, accept);
+    default:
+        return http.syncDeleteWithData(path, data, reply, type);
     }
 }
 
@@ -136,20 +141,22 @@ private slots:
         QTest::addColumn<QByteArray>("echo");
         QTest::newRow("GET with Accept") << int(Get) << QString() << "text/csv"
                                          << QByteArray("GET /echo accept=text/csv body=");
-        QTest::newRow("GET without types") << int(Get) << QString() << QString() << QByteArray("GET /echo accept= body=");
+        QTest::newRow("GET without types")
+            << int(Get) << QString() << QString() << QByteArray("GET /echo accept= body=");
         QTest::newRow("GET with data sends its type as Accept")
             << int(GetWithData) << "application/xml" << QString()
             << QByteArray("GET /echo accept=application/xml body=data");
-        QTest::newRow("POST defaults to JSON") << int(Post) << QString() << QString()
-                                               << QByteArray("POST /echo accept=application/json body=data");
-        QTest::newRow("POST Accept follows the type") << int(Post) << "image/png" << QString()
-                                                      << QByteArray("POST /echo accept=image/png body=data");
-        QTest::newRow("POST with its own Accept") << int(Post) << "image/png" << "text/plain"
-                                                  << QByteArray("POST /echo accept=text/plain body=data");
-        QTest::newRow("PUT defaults to JSON") << int(Put) << QString() << QString()
-                                              << QByteArray("PUT /echo accept=application/json body=data");
-        QTest::newRow("DELETE with Accept") << int(Delete) << QString() << "text/plain"
-                                            << QByteArray("DELETE /echo accept=text/plain body=");
+        QTest::newRow("POST defaults to JSON")
+            << int(Post) << QString() << QString() << QByteArray("POST /echo accept=application/json body=data");
+        QTest::newRow("POST Accept follows the type")
+            << int(Post) << "image/png" << QString() << QByteArray("POST /echo accept=image/png body=data");
+        QTest::newRow("POST with its own Accept")
+            << int(Post) << "image/png"
+            << "text/plain" << QByteArray("POST /echo accept=text/plain body=data");
+        QTest::newRow("PUT defaults to JSON")
+            << int(Put) << QString() << QString() << QByteArray("PUT /echo accept=application/json body=data");
+        QTest::newRow("DELETE with Accept")
+            << int(Delete) << QString() << "text/plain" << QByteArray("DELETE /echo accept=text/plain body=");
         QTest::newRow("DELETE with data") << int(DeleteWithData) << "application/json" << QString()
                                           << QByteArray("DELETE /echo accept=application/json body=data");
     }
@@ -174,8 +181,7 @@ private slots:
                                << QByteArray("echo GET /echo/cached/1 accept= body=");
         QTest::newRow("no leading slash") << "echo/a" << QByteArray("echo GET /echo/a accept= body=");
         QTest::newRow("blank encoded") << "/echo/a b" << QByteArray("echo GET /echo/a b accept= body=");
-        QTest::newRow("another host is still a path") << "//elsewhere.example/echo"
-                                                      << QByteArray("");
+        QTest::newRow("another host is still a path") << "//elsewhere.example/echo" << QByteArray("");
     }
     void paths()
     {
@@ -185,7 +191,9 @@ private slots:
         QByteArray reply;
         if (echo.isEmpty()) {
             // Stays on this server, which has no such route.
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Http::Server - no request handler for \"/+elsewhere.example/echo\"$"));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression("^Http::Server - no request handler for \"/+elsewhere.example/echo\"$"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: http://127.0.0.1"));
             QVERIFY(!http.syncGet(path, reply));
             QCOMPARE(http.httpStatus(), 404);
@@ -226,7 +234,8 @@ private slots:
         }
         SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, port);
         QByteArray reply;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncPost: .* failed, status 0: Connection refused"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^SyncHttp::syncPost: .* failed, status 0: Connection refused"));
         QVERIFY(!http.syncPost("/x", "{}", reply));
         QCOMPARE(http.httpStatus(), 0);
         QVERIFY(!http.timedOut());
@@ -253,7 +262,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed"));
         QVERIFY(!withCredentials.syncGet(elsewhere, reply));
         QVERIFY(!reply.contains("other"));
-        QVERIFY2(withCredentials.errorText().contains("redirect", Qt::CaseInsensitive), qPrintable(withCredentials.errorText()));
+        QVERIFY2(withCredentials.errorText().contains("redirect", Qt::CaseInsensitive),
+                 qPrintable(withCredentials.errorText()));
     }
 
     void head()

@@ -30,10 +30,12 @@ bool makeLeaf(const QString& folder, const QString& name, const QString& subject
         return false;
     extensions.write("subjectAltName=" + subjectAltName.toLatin1() + "\n");
     extensions.close();
-    return openssl(folder, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                            name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name})
-           && openssl(folder, {"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                               "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"});
+    return openssl(folder,
+                   {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name})
+        && openssl(folder,
+                   {"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                    "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"});
 }
 
 // openssl's own TLS test server, answering GET /hello with a complete reply of its folder.
@@ -86,10 +88,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const QString folder = m_dir.path();
-        QVERIFY(openssl(folder, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                 "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Rizive Test CA",
-                                 "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                                 "keyUsage=critical,keyCertSign,cRLSign"}));
+        QVERIFY(openssl(folder,
+                        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                         "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Rizive Test CA", "-addext",
+                         "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}));
         QVERIFY(makeLeaf(folder, "loopback", "IP:127.0.0.1,DNS:localhost"));
         QVERIFY(makeLeaf(folder, "other", "DNS:other.example"));
         QFile hello(m_dir.filePath("hello"));
@@ -128,16 +130,20 @@ private slots:
         QFETCH(QString, refusal);
         const QString caPath = caFile.isEmpty() ? QString() : m_dir.filePath(caFile);
         const quint16 port = otherName ? m_otherNamePeer.port() : m_namedPeer.port();
-        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Https, port, Http::TlsPolicy(ignoreErrors, caPath));
+        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Https, port,
+                      Http::TlsPolicy(ignoreErrors, caPath));
         http.setTimeout(20000);
         if (caFile == "empty.pem" || caFile == "no-such.pem") {
-            QTest::ignoreMessage(QtWarningMsg, qPrintable("Http::TlsPolicy::sslConfiguration: no certificate in CA file \""
-                                                          + caPath + "\""));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qPrintable("Http::TlsPolicy::sslConfiguration: no certificate in CA file \"" + caPath + "\""));
         }
         if (!refusal.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WrappableHttp: TLS peer of \"127.0.0.1\" refused: .*" + refusal));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^WrappableHttp: TLS peer of \"127.0.0.1\" refused: .*" + refusal));
         if (!accepted)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: https://127.0.0.1.* failed, status 0"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^SyncHttp::syncGet: https://127.0.0.1.* failed, status 0"));
         QByteArray reply;
         QCOMPARE(http.syncGet("/hello", reply), accepted);
         if (accepted) {
