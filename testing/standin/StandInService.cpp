@@ -1,0 +1,487 @@
+#include "testing/standin/StandInService.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QtTest>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
+namespace Testing {
+
+class StandInService::Impl
+{
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    struct Reply
+    {
+        int status = 200;
+        Headers headers;
+        QByteArray body;
+        int delayMs = 0;
+    };
+
+    struct Route
+    {
+        int id = 0;
+        QByteArray method;
+        QByteArray path;
+        bool prefix = false;
+        Reply reply;
+        int remaining = -1; // answers left; -1 for no limit
+    };
+
+    int addRoute(const QByteArray& method, const QByteArray& path, bool prefix)
+    {
+        QMutexLocker lock(&mutex);
+        Route route;
+        route.id = nextRouteId++;
+        route.method = method;
+        route.path = path;
+        route.prefix = prefix;
+        routes.append(route);
+        return route.id;
+    }
+
+    void changeRoute(int id, const std::function<void(Route&)>& change)
+    {
+        QMutexLocker lock(&mutex);
+        for (Route& route : routes) {
+            if (route.id == id) {
+                change(route);
+                return;
+            }
+        }
+    }
+
+    void record(const StandInRequest& request)
+    {
+        QMutexLocker lock(&mutex);
+        requests.append(request);
+    }
+
+    // The reply of the route that answers the request, taking one use of a limited route.
+    Reply pick(const StandInRequest& request)
+    {
+        QMutexLocker lock(&mutex);
+        for (const bool prefix : {false, true}) {
+            for (int i = routes.size() - 1; i >= 0; --i) {
+                Route& route = routes[i];
+                if (route.prefix != prefix || route.remaining == 0 || !matches(route, request))
+                    continue;
+                if (route.remaining > 0)
+                    --route.remaining;
+                return route.reply;
+            }
+        }
+        Reply notFound;
+        notFound.status = 404;
+        notFound.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
+        notFound.body = "no route for " + request.method + ' ' + request.target + '\n';
+        return notFound;
+    }
+
+    static bool matches(const Route& route, const StandInRequest& request)
+    {
+        if (route.method != "*" && route.method != request.method)
+            return false;
+        const QByteArray subject = route.path.contains('?') ? request.target : request.path();
+        return route.prefix ? subject.startsWith(route.path) : subject == route.path;
+    }
+
+    mutable QMutex mutex;
+    QList<Route> routes;
+    int nextRouteId = 1;
+    QList<StandInRequest> requests;
+};
+
+// One client connection, living on the server thread. Requests are answered in the order they came, one at
+// a time, so a delayed reply holds back the replies pipelined behind it on the same connection only.
+class StandInService::Connection : public QObject
+{
+public:
+    Connection(QTcpSocket* socket, Impl* impl, int number)
+        : QObject(socket), m_socket(socket), m_impl(impl), m_number(number)
+    {
+        connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
+    }
+
+private:
+    static constexpr int MaxHeaderBytes = 64 * 1024;
+    static constexpr qint64 MaxBodyBytes = 64 * 1024 * 1024;
+
+    struct Pending
+    {
+        StandInRequest request;
+        bool http10 = false;
+        bool keepAlive = true;
+        int refusal = 0; // a status for a request that is not served; the connection closes after it
+        QByteArray refusalReason;
+    };
+
+    void read()
+    {
+        const QByteArray data = m_socket->readAll();
+        if (m_refused || m_closing)
+            return;
+        m_buffer.append(data);
+        while (!m_refused && parse()) {
+        }
+        serveNext();
+    }
+
+    // Moves one complete request from the buffer to the queue; false when the buffer holds none.
+    bool parse()
+    {
+        const int headerEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0 || headerEnd > MaxHeaderBytes) {
+            if (m_buffer.size() > MaxHeaderBytes)
+                refuse(431, "header section too large");
+            return false;
+        }
+        const QList<QByteArray> lines = m_buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        if (requestLine.size() != 3 || requestLine[0].isEmpty() || !requestLine[1].startsWith('/')) {
+            refuse(400, "malformed request line");
+            return false;
+        }
+        if (requestLine[2] != "HTTP/1.1" && requestLine[2] != "HTTP/1.0") {
+            refuse(505, "HTTP version not supported");
+            return false;
+        }
+
+        Pending pending;
+        pending.request.method = requestLine[0];
+        pending.request.target = requestLine[1];
+        pending.request.connection = m_number;
+        pending.http10 = requestLine[2] == "HTTP/1.0";
+        qint64 contentLength = -1;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+            const int colon = line.indexOf(':');
+            if (colon <= 0 || line.startsWith(' ') || line.startsWith('\t') || line.left(colon).contains(' ')) {
+                refuse(400, "malformed header line");
+                return false;
+            }
+            const QByteArray name = line.left(colon);
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            pending.request.headers.append({name, value});
+            if (qstricmp(name.constData(), "Transfer-Encoding") == 0) {
+                refuse(501, "chunked request bodies are not supported");
+                return false;
+            }
+            if (qstricmp(name.constData(), "Content-Length") == 0) {
+                bool ok = false;
+                const qint64 length = value.toLongLong(&ok);
+                const bool digitsOnly = !value.isEmpty()
+                    && std::all_of(value.cbegin(), value.cend(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!ok || !digitsOnly || (contentLength >= 0 && length != contentLength)) {
+                    refuse(400, "bad Content-Length");
+                    return false;
+                }
+                if (length > MaxBodyBytes) {
+                    refuse(413, "request body too large");
+                    return false;
+                }
+                contentLength = length;
+            }
+        }
+        contentLength = qMax<qint64>(contentLength, 0);
+        const qint64 total = headerEnd + 4 + contentLength;
+        if (m_buffer.size() < total)
+            return false;
+        pending.request.body = m_buffer.mid(headerEnd + 4, int(contentLength));
+        m_buffer.remove(0, int(total));
+
+        const QByteArray connection = pending.request.header("Connection").toLower();
+        pending.keepAlive = pending.http10 ? connection.contains("keep-alive") : !connection.contains("close");
+        m_impl->record(pending.request);
+        m_pending.append(pending);
+        return true;
+    }
+
+    // Queues an error reply behind the requests already parsed and stops reading the connection.
+    void refuse(int status, const QByteArray& reason)
+    {
+        Pending pending;
+        pending.refusal = status;
+        pending.refusalReason = reason;
+        pending.keepAlive = false;
+        m_pending.append(pending);
+        m_refused = true;
+        m_buffer.clear();
+    }
+
+    void serveNext()
+    {
+        if (m_busy || m_closing || m_pending.isEmpty())
+            return;
+        const Pending pending = m_pending.takeFirst();
+        Impl::Reply reply;
+        if (pending.refusal != 0) {
+            reply.status = pending.refusal;
+            reply.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
+            reply.body = pending.refusalReason + '\n';
+        } else {
+            reply = m_impl->pick(pending.request);
+        }
+        m_busy = true;
+        const auto answer = [this, pending, reply] {
+            send(reply, pending);
+            m_busy = false;
+            serveNext();
+        };
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, this, answer);
+        else
+            answer();
+    }
+
+    void send(const Impl::Reply& reply, const Pending& pending)
+    {
+        const bool hasBody = reply.status >= 200 && reply.status != 204 && reply.status != 304;
+        QByteArray head = (pending.http10 ? "HTTP/1.0 " : "HTTP/1.1 ") + QByteArray::number(reply.status) + ' '
+            + reasonPhrase(reply.status) + "\r\n";
+        bool lengthGiven = false;
+        for (const auto& header : reply.headers) {
+            head += header.first + ": " + header.second + "\r\n";
+            lengthGiven = lengthGiven || qstricmp(header.first.constData(), "Content-Length") == 0;
+        }
+        if (hasBody && !lengthGiven)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (!pending.keepAlive)
+            head += "Connection: close\r\n";
+        else if (pending.http10)
+            head += "Connection: keep-alive\r\n";
+        head += "\r\n";
+        m_socket->write(head);
+        if (hasBody && pending.request.method != "HEAD")
+            m_socket->write(reply.body);
+        if (!pending.keepAlive)
+            close();
+    }
+
+    // Closes the sending half once the reply is out and drops what the client still sends until it closes
+    // too (or for two seconds): closing with unread bytes would reset the connection and could destroy the
+    // reply before the client has read it.
+    void close()
+    {
+        m_closing = true;
+        const auto shutDown = [this] {
+            if (m_shutDown || m_socket->bytesToWrite() > 0)
+                return;
+            m_shutDown = true;
+            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+            QTimer::singleShot(2000, this, [this] { m_socket->abort(); });
+        };
+        connect(m_socket, &QTcpSocket::bytesWritten, this, shutDown);
+        shutDown();
+    }
+
+    static QByteArray reasonPhrase(int status)
+    {
+        switch (status) {
+        case 200: return "OK";
+        case 201: return "Created";
+        case 202: return "Accepted";
+        case 204: return "No Content";
+        case 206: return "Partial Content";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 304: return "Not Modified";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 409: return "Conflict";
+        case 413: return "Payload Too Large";
+        case 431: return "Request Header Fields Too Large";
+        case 500: return "Internal Server Error";
+        case 501: return "Not Implemented";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        case 505: return "HTTP Version Not Supported";
+        default: return "Status";
+        }
+    }
+
+    QTcpSocket* m_socket;
+    Impl* m_impl;
+    int m_number;
+    QByteArray m_buffer;
+    QList<Pending> m_pending;
+    bool m_busy = false;
+    bool m_refused = false;
+    bool m_closing = false;
+    bool m_shutDown = false;
+};
+
+// The thread that listens and serves. Everything it makes lives and dies on it.
+class StandInService::Server : public QThread
+{
+public:
+    explicit Server(Impl* impl) : m_impl(impl) {}
+
+    ~Server() override
+    {
+        quit();
+        wait();
+    }
+
+    // Starts the thread and returns once it listens (or failed to).
+    void startListening()
+    {
+        start();
+        m_ready.acquire();
+    }
+
+    quint16 port() const { return m_port; }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        int nextConnection = 1;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                new Connection(socket, m_impl, nextConnection++);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        if (!server.listen(QHostAddress::LocalHost, 0)) {
+            qWarning().noquote() << "StandInService: could not listen on 127.0.0.1:" << server.errorString();
+            m_ready.release();
+            return;
+        }
+        m_port = server.serverPort();
+        // Ready once the event loop runs, so that a quit() right after construction cannot be missed.
+        QTimer::singleShot(0, &server, [this] { m_ready.release(); });
+        exec();
+    }
+
+private:
+    Impl* m_impl;
+    QSemaphore m_ready;
+    std::atomic<quint16> m_port{0};
+};
+
+StandInRoute& StandInRoute::reply(int status, const QByteArray& body, const QByteArray& contentType)
+{
+    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
+        route.reply.status = status;
+        route.reply.body = body;
+        if (contentType.isEmpty())
+            return;
+        for (auto& header : route.reply.headers) {
+            if (qstricmp(header.first.constData(), "Content-Type") == 0) {
+                header.second = contentType;
+                return;
+            }
+        }
+        route.reply.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray(contentType)));
+    });
+    return *this;
+}
+
+StandInRoute& StandInRoute::header(const QByteArray& name, const QByteArray& value)
+{
+    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
+        route.reply.headers.append({name, value});
+    });
+    return *this;
+}
+
+StandInRoute& StandInRoute::delay(int delayMs)
+{
+    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
+        route.reply.delayMs = qMax(0, delayMs);
+    });
+    return *this;
+}
+
+StandInRoute& StandInRoute::times(int count)
+{
+    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
+        route.remaining = qMax(0, count);
+    });
+    return *this;
+}
+
+StandInService::StandInService()
+    : d(std::make_unique<Impl>())
+    , m_server(std::make_unique<Server>(d.get()))
+{
+    m_server->startListening();
+}
+
+StandInService::~StandInService()
+{
+    // The server thread uses the routes and the record until it has stopped.
+    m_server.reset();
+}
+
+bool StandInService::isListening() const
+{
+    return m_server->port() != 0;
+}
+
+quint16 StandInService::port() const
+{
+    return m_server->port();
+}
+
+QUrl StandInService::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()) + path);
+}
+
+StandInRoute StandInService::route(const QByteArray& method, const QString& path)
+{
+    return StandInRoute(this, d->addRoute(method, path.toUtf8(), false));
+}
+
+StandInRoute StandInService::routePrefix(const QByteArray& method, const QString& prefix)
+{
+    return StandInRoute(this, d->addRoute(method, prefix.toUtf8(), true));
+}
+
+void StandInService::clearRoutes()
+{
+    QMutexLocker lock(&d->mutex);
+    d->routes.clear();
+}
+
+QList<StandInRequest> StandInService::requests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requests;
+}
+
+int StandInService::requestCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requests.size();
+}
+
+void StandInService::clearRequests()
+{
+    QMutexLocker lock(&d->mutex);
+    d->requests.clear();
+}
+
+bool StandInService::waitForRequests(int count, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return requestCount() >= count; }, timeoutMs);
+}
+
+} // namespace Testing
