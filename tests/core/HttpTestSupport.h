@@ -3,6 +3,7 @@
 // Peers and helpers shared by the HTTP tests: curl as a real client, and small request handlers
 // for the embedded server.
 
+#include "core/http/SyncHttp.h"
 #include "core/httpserver/FileResponse.h"
 #include "core/httpserver/RequestHandler.h"
 #include "core/httpserver/Server.h"
@@ -188,6 +189,28 @@ private:
 
     QString m_name;
 };
+
+// The six verbs of SyncHttp, for tables of cases.
+enum Verb { Get, GetWithData, Post, Put, Delete, DeleteWithData };
+
+inline bool callVerb(SyncHttp& http, int verb, const QString& path, const QByteArray& data, QByteArray& reply,
+                     const QString& type = QString(), const QString& accept = QString())
+{
+    switch (verb) {
+    case Get:
+        return http.syncGet(path, reply, accept, type);
+    case GetWithData:
+        return http.syncGetWithData(path, data, reply, type);
+    case Post:
+        return http.syncPost(path, data, reply, type, accept);
+    case Put:
+        return http.syncPut(path, data, reply, type);
+    case Delete:
+        return http.syncDelete(path, reply, accept);
+    default:
+        return http.syncDeleteWithData(path, data, reply, type);
+    }
+}
 
 inline Http::RequestHandlerFactory fileFactory(const QString& filePath)
 {

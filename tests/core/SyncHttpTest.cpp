@@ -58,27 +58,6 @@ template <typename Handler> Http::RequestHandlerFactory factoryOf()
     return [](const QString& path, Http::Server* server) { return std::make_unique<Handler>(path, server); };
 }
 
-enum Verb { Get, GetWithData, Post, Put, Delete, DeleteWithData };
-
-bool call(SyncHttp& http, int verb, const QString& path, const QByteArray& data, QByteArray& reply,
-          const QString& type = QString(), const QString& accept = QString())
-{
-    switch (verb) {
-    case Get:
-        return http.syncGet(path, reply, accept, type);
-    case GetWithData:
-        return http.syncGetWithData(path, data, reply, type);
-    case Post:
-        return http.syncPost(path, data, reply, type, accept);
-    case Put:
-        return http.syncPut(path, data, reply, type);
-    case Delete:
-        return http.syncDelete(path, reply, accept);
-    default:
-        return http.syncDeleteWithData(path, data, reply, type);
-    }
-}
-
 } // namespace SyncHttpTestDetail
 
 using namespace SyncHttpTestDetail;
@@ -126,7 +105,7 @@ private slots:
         QByteArray reply = "stale";
         if (!success)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::sync.*/status/"));
-        QCOMPARE(call(http, verb, QStringLiteral("/status/%1").arg(status), "data", reply), success);
+        QCOMPARE(callVerb(http, verb, QStringLiteral("/status/%1").arg(status), "data", reply), success);
         QCOMPARE(http.httpStatus(), status);
         QCOMPARE(http.errorText().isNull(), success);
         QVERIFY(!http.timedOut());
@@ -168,7 +147,7 @@ private slots:
         QFETCH(QByteArray, echo);
         SyncHttp http = client();
         QByteArray reply;
-        QVERIFY(call(http, verb, QStringLiteral("/echo"), "data", reply, type, accept));
+        QVERIFY(callVerb(http, verb, QStringLiteral("/echo"), "data", reply, type, accept));
         QCOMPARE(reply, "echo " + echo);
         QCOMPARE(http.replyHeaders().value("Content-Type"), QByteArray("text/plain"));
     }
