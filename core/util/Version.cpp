@@ -7,7 +7,7 @@
 
 namespace {
 
-int subRevisionForCompare(int subRevision)
+int versionSubRevisionForCompare(int subRevision)
 {
     return subRevision < 1 ? 0 : subRevision;
 }
@@ -83,13 +83,13 @@ QString Version::toString(int mask) const
 bool Version::operator==(const Version& other) const
 {
     return m_major == other.m_major && m_minor == other.m_minor && m_revision == other.m_revision
-        && subRevisionForCompare(m_subRevision) == subRevisionForCompare(other.m_subRevision);
+        && versionSubRevisionForCompare(m_subRevision) == versionSubRevisionForCompare(other.m_subRevision);
 }
 
 bool Version::operator<(const Version& other) const
 {
-    return std::make_tuple(m_major, m_minor, m_revision, subRevisionForCompare(m_subRevision))
-        < std::make_tuple(other.m_major, other.m_minor, other.m_revision, subRevisionForCompare(other.m_subRevision));
+    return std::make_tuple(m_major, m_minor, m_revision, versionSubRevisionForCompare(m_subRevision))
+        < std::make_tuple(other.m_major, other.m_minor, other.m_revision, versionSubRevisionForCompare(other.m_subRevision));
 }
 
 QDataStream& operator<<(QDataStream& stream, const Version& version)

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+#include <QtGui/QColor>
+
+namespace Quarn {
+
+// Typed reads of one key of a record's JSON map, shared by every fromJSON. Each gives true when the
+// key is present with a usable value, so that the caller marks the field: JSON null counts and
+// gives the empty value of the type (-1 for ints, the empty text, an invalid date-time, colour or
+// null uuid). A value of the wrong type logs a warning naming the record and the key, leaves the
+// target as it was and gives false.
+namespace JsonRead {
+
+// Ints, 64-bit ints and unsigned ints: numbers with an integral value, or decimal text.
+bool read(const QVariantMap& map, const QString& key, int& value, const char* record);
+bool read(const QVariantMap& map, const QString& key, qint64& value, const char* record);
+bool read(const QVariantMap& map, const QString& key, uint& value, const char* record);
+// Booleans: true, false, numbers (non-zero is true), and the texts "true" and "false".
+bool read(const QVariantMap& map, const QString& key, bool& value, const char* record);
+// Texts: strings and numbers; texts that read as empty ("null", "nan", "undefined") give the empty text.
+bool read(const QVariantMap& map, const QString& key, QString& value, const char* record);
+// Uuid text with or without braces; text that is no uuid is a wrong value.
+bool read(const QVariantMap& map, const QString& key, QUuid& value, const char* record);
+// ISO 8601 text.
+bool read(const QVariantMap& map, const QString& key, QDateTime& value, const char* record);
+// A colour name ("#rrggbb", "red").
+bool read(const QVariantMap& map, const QString& key, QColor& value, const char* record);
+
+// The value of a key that must hold a map or a list; a missing key or null gives an empty one.
+bool readMap(const QVariantMap& map, const QString& key, QVariantMap& value, const char* record);
+bool readList(const QVariantMap& map, const QString& key, QVariantList& value, const char* record);
+
+// The map of a record's whole JSON value; false, with a warning, when it is no map.
+bool recordMap(const QVariant& value, QVariantMap& map, const char* record);
+
+void warnWrongType(const char* record, const QString& key, const QVariant& value);
+
+} // namespace JsonRead
+
+// Writers of the values that every record writes the same way.
+namespace JsonWrite {
+
+// The uuid as 36-character text without braces; the null uuid is null.
+QVariant uuid(const QUuid& uuid);
+// The colour's "#rrggbb" name; an invalid colour is null.
+QVariant color(const QColor& color);
+// A count or index that may be 0: null when negative.
+QVariant index(int value);
+
+} // namespace JsonWrite
+
+} // namespace Quarn

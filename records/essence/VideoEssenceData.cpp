@@ -1,0 +1,236 @@
+#include "records/essence/VideoEssenceData.h"
+
+#include "records/base/JsonRead.h"
+#include "records/base/MediaJson.h"
+#include "records/base/RecordSetters.h"
+
+#include <QtCore/QDebug>
+
+namespace Quarn {
+
+class VideoEssenceData::Private : public QSharedData
+{
+public:
+    int encodingID = 0;
+    QString videoCodec;
+    FourCC fourCC;
+    Media::FrameSize size;
+    Media::FrameRate frameRate;
+    Media::AspectRatio aspectRatio;
+    Media::Timecode timecodeStart;
+    Media::Timecode timecodeEnd;
+    int dataRate = -1;
+    int gopLength = -1;
+    Media::Dominance dominance = Media::Dominance::Undefined;
+    bool imageSequence = false;
+};
+
+VideoEssenceData::VideoEssenceData() : d(new Private) {}
+VideoEssenceData::VideoEssenceData(const VideoEssenceData& other) = default;
+VideoEssenceData& VideoEssenceData::operator=(const VideoEssenceData& other) = default;
+VideoEssenceData::~VideoEssenceData() = default;
+
+int VideoEssenceData::encodingID() const { return d->encodingID; }
+QUARN_MARKING_SETTER(VideoEssenceData, setEncodingID, encodingID, int, FieldEncodingID)
+QString VideoEssenceData::videoCodec() const { return d->videoCodec; }
+QUARN_MARKING_SETTER(VideoEssenceData, setVideoCodec, videoCodec, const QString&, FieldVideoCodec)
+FourCC VideoEssenceData::fourCC() const { return d->fourCC; }
+QUARN_MARKING_SETTER(VideoEssenceData, setFourCC, fourCC, const FourCC&, FieldFourCC)
+Media::FrameSize VideoEssenceData::size() const { return d->size; }
+void VideoEssenceData::setSize(const Media::FrameSize& size)
+{
+    const Media::FrameSize old = d.constData()->size;
+    if (old == size)
+        return;
+    d->size = size;
+    if (old.width() != size.width())
+        markFieldSet(FieldWidth);
+    if (old.height() != size.height())
+        markFieldSet(FieldHeight);
+}
+Media::FrameRate VideoEssenceData::frameRate() const { return d->frameRate; }
+void VideoEssenceData::setFrameRate(const Media::FrameRate& rate)
+{
+    if (d.constData()->frameRate == rate)
+        return;
+    Private& p = *d;
+    p.frameRate = rate;
+    markFieldSet(FieldFrameRate);
+    // The timecodes count frames of the essence's own rate.
+    for (Media::Timecode* timecode : {&p.timecodeStart, &p.timecodeEnd}) {
+        if (!timecode->isNull() && timecode->frameRate() != rate) {
+            *timecode = Media::Timecode(timecode->hours(), timecode->minutes(), timecode->seconds(),
+                                        timecode->frames(), rate);
+            markFieldSet(timecode == &p.timecodeStart ? FieldTimecodeStart : FieldTimecodeEnd);
+        }
+    }
+}
+Media::AspectRatio VideoEssenceData::aspectRatio() const { return d->aspectRatio; }
+QUARN_MARKING_SETTER(VideoEssenceData, setAspectRatio, aspectRatio, const Media::AspectRatio&, FieldAspectRatio)
+Media::Timecode VideoEssenceData::timecodeStart() const { return d->timecodeStart; }
+QUARN_MARKING_SETTER(VideoEssenceData, setTimecodeStart, timecodeStart, const Media::Timecode&, FieldTimecodeStart)
+Media::Timecode VideoEssenceData::timecodeEnd() const { return d->timecodeEnd; }
+QUARN_MARKING_SETTER(VideoEssenceData, setTimecodeEnd, timecodeEnd, const Media::Timecode&, FieldTimecodeEnd)
+int VideoEssenceData::dataRate() const { return d->dataRate; }
+QUARN_MARKING_SETTER(VideoEssenceData, setDataRate, dataRate, int, FieldDataRate)
+int VideoEssenceData::gopLength() const { return d->gopLength; }
+QUARN_MARKING_SETTER(VideoEssenceData, setGopLength, gopLength, int, FieldGopLength)
+Media::Dominance VideoEssenceData::dominance() const { return d->dominance; }
+QUARN_MARKING_SETTER(VideoEssenceData, setDominance, dominance, Media::Dominance, FieldDominance)
+bool VideoEssenceData::isImageSequence() const { return d->imageSequence; }
+QUARN_MARKING_SETTER(VideoEssenceData, setImageSequence, imageSequence, bool, FieldImageSequence)
+
+bool VideoEssenceData::setTimecodeEndFromFrameCount(int count)
+{
+    if (count <= 0) {
+        qWarning() << "VideoEssenceData::setTimecodeEndFromFrameCount: zero or negative frame count" << count;
+        return false;
+    }
+    if (d->timecodeStart.isNull()) {
+        qWarning() << "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set";
+        return false;
+    }
+    setTimecodeEnd(d->timecodeStart.addFrames(count));
+    return true;
+}
+
+Media::Encoding VideoEssenceData::encoding() const
+{
+    const Private& p = *d;
+    Media::Encoding encoding = Media::Encoding::fromId(p.encodingID);
+    if (encoding.isNull()) {
+        if (p.size.isNull())
+            qWarning() << "VideoEssenceData::encoding: needs a size and we don't have one";
+        return Media::Encoding();
+    }
+    // Catalogue entries may leave size, aspect ratio and field order open; the essence knows them.
+    if (!p.size.isNull() && encoding.geometry().isNull())
+        encoding.setGeometry(Media::Geometry(p.size));
+    if (p.aspectRatio.isValid() && !encoding.aspectRatio())
+        encoding.setAspectRatio(p.aspectRatio);
+    if (p.dominance != Media::Dominance::Undefined && !encoding.dominance())
+        encoding.setDominance(p.dominance);
+    return encoding;
+}
+
+bool VideoEssenceData::setEncodingAndSize(const Media::Encoding& encoding)
+{
+    if (!encoding.isComplete()) {
+        qWarning() << "VideoEssenceData::setEncodingAndSize:" << essenceID() << "won't set incomplete encoding:"
+                   << encoding;
+        return false;
+    }
+    setEncodingID(encoding.id());
+    setSize(encoding.frameSize());
+    return true;
+}
+
+Media::FrameFormat VideoEssenceData::frameFormat() const
+{
+    const Private& p = *d;
+    const Media::Encoding encoding = p.encodingID != 0 ? this->encoding() : Media::Encoding();
+    Media::Dominance dominance = p.dominance;
+    if (dominance == Media::Dominance::Undefined && encoding.dominance())
+        dominance = *encoding.dominance();
+    return Media::FrameFormat(dominance, encoding.physicalDominance().value_or(0), p.frameRate, p.size.width(),
+                              p.size.height(), p.aspectRatio, encoding.pixelPacking());
+}
+
+QString VideoEssenceData::dominanceText(Media::Dominance dominance)
+{
+    switch (dominance) {
+    case Media::Dominance::Progressive:
+        return QStringLiteral("progressive");
+    case Media::Dominance::TopFieldFirst:
+        return QStringLiteral("top_field_first");
+    case Media::Dominance::BottomFieldFirst:
+        return QStringLiteral("bottom_field_first");
+    default:
+        return QStringLiteral("default");
+    }
+}
+
+QVariant VideoEssenceData::toJSON(int flags) const
+{
+    const Private& p = *d;
+    QVariantMap map;
+    baseToJSON(map, flags, QStringLiteral("essence_id"));
+    trackToJSON(map, flags);
+    if (writesField(flags, FieldEncodingID))
+        map.insert(QStringLiteral("encoding_id"), p.encodingID);
+    if (writesField(flags, FieldVideoCodec))
+        map.insert(QStringLiteral("video_codec"), textToJSON(p.videoCodec));
+    if (writesField(flags, FieldFourCC))
+        map.insert(QStringLiteral("fourcc"), textToJSON(p.fourCC.toString()));
+    if (writesField(flags, FieldWidth))
+        map.insert(QStringLiteral("width"), p.size.width());
+    if (writesField(flags, FieldHeight))
+        map.insert(QStringLiteral("height"), p.size.height());
+    if (writesField(flags, FieldFrameRate))
+        map.insert(QStringLiteral("frame_rate"), JsonWrite::frameRate(p.frameRate));
+    if (writesField(flags, FieldAspectRatio))
+        map.insert(QStringLiteral("aspect_ratio"), JsonWrite::aspectRatio(p.aspectRatio));
+    if (writesField(flags, FieldTimecodeStart))
+        map.insert(QStringLiteral("timecode_start"), timecodeToJSON(p.timecodeStart, Media::Timecode::FormatWithRate));
+    if (writesField(flags, FieldTimecodeEnd))
+        map.insert(QStringLiteral("timecode_end"), timecodeToJSON(p.timecodeEnd, Media::Timecode::FormatWithRate));
+    if (writesField(flags, FieldDataRate))
+        map.insert(QStringLiteral("data_rate"), JsonWrite::index(p.dataRate));
+    if (writesField(flags, FieldGopLength))
+        map.insert(QStringLiteral("gop_length"), JsonWrite::index(p.gopLength));
+    if (writesField(flags, FieldDominance))
+        map.insert(QStringLiteral("dominance"), int(p.dominance));
+    if (writesField(flags, FieldImageSequence))
+        map.insert(QStringLiteral("is_image_sequence"), p.imageSequence);
+    return map;
+}
+
+bool VideoEssenceData::fromJSON(const QVariant& value)
+{
+    QVariantMap map;
+    if (!JsonRead::recordMap(value, map, "VideoEssenceData"))
+        return false;
+    const char* const record = "VideoEssenceData";
+    baseFromJSON(map, QStringLiteral("essence_id"), record);
+    trackFromJSON(map, record);
+    Private& p = *d;
+    if (JsonRead::read(map, QStringLiteral("encoding_id"), p.encodingID, record))
+        markFieldSet(FieldEncodingID);
+    if (JsonRead::read(map, QStringLiteral("video_codec"), p.videoCodec, record))
+        markFieldSet(FieldVideoCodec);
+    if (JsonRead::read(map, QStringLiteral("fourcc"), p.fourCC, record))
+        markFieldSet(FieldFourCC);
+    int width = p.size.width();
+    int height = p.size.height();
+    const bool hasWidth = JsonRead::read(map, QStringLiteral("width"), width, record);
+    const bool hasHeight = JsonRead::read(map, QStringLiteral("height"), height, record);
+    if (hasWidth || hasHeight) {
+        p.size = width < 0 || height < 0 ? Media::FrameSize() : Media::FrameSize(width, height);
+        if (hasWidth)
+            markFieldSet(FieldWidth);
+        if (hasHeight)
+            markFieldSet(FieldHeight);
+    }
+    if (JsonRead::read(map, QStringLiteral("frame_rate"), p.frameRate, record))
+        markFieldSet(FieldFrameRate);
+    if (JsonRead::read(map, QStringLiteral("aspect_ratio"), p.aspectRatio, record))
+        markFieldSet(FieldAspectRatio);
+    if (JsonRead::read(map, QStringLiteral("timecode_start"), p.timecodeStart, record))
+        markFieldSet(FieldTimecodeStart);
+    if (JsonRead::read(map, QStringLiteral("timecode_end"), p.timecodeEnd, record))
+        markFieldSet(FieldTimecodeEnd);
+    if (JsonRead::read(map, QStringLiteral("data_rate"), p.dataRate, record))
+        markFieldSet(FieldDataRate);
+    if (JsonRead::read(map, QStringLiteral("gop_length"), p.gopLength, record))
+        markFieldSet(FieldGopLength);
+    int dominance = 0;
+    if (JsonRead::read(map, QStringLiteral("dominance"), dominance, record)) {
+        p.dominance = Media::Dominance(qMax(dominance, 0));
+        markFieldSet(FieldDominance);
+    }
+    if (JsonRead::read(map, QStringLiteral("is_image_sequence"), p.imageSequence, record))
+        markFieldSet(FieldImageSequence);
+    return true;
+}
+
+} // namespace Quarn

@@ -1,0 +1,79 @@
+#include "records/json/JsonText.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonParseError>
+
+namespace JsonText {
+
+bool isContainer(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray printed(const QVariant& value, QJsonDocument::JsonFormat format)
+{
+    return QJsonDocument::fromVariant(value).toJson(format);
+}
+
+} // namespace JsonText
+
+QVariant jsonToVariant(const QByteArray& json)
+{
+    QJsonParseError error{};
+    if (json.startsWith('[') || json.startsWith('{')) {
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.toVariant();
+    } else {
+        // A bare value is no document: wrapping it in an array lets the document parser read it.
+        const QJsonDocument document = QJsonDocument::fromJson('[' + json + ']', &error);
+        if (error.error == QJsonParseError::NoError) {
+            const QJsonArray array = document.array();
+            return array.isEmpty() ? QVariant() : array.first().toVariant();
+        }
+    }
+    qWarning() << "JSON - parse error:" << error.errorString() << json;
+    return QVariant();
+}
+
+QVariant jsonToVariant(const QString& json)
+{
+    return jsonToVariant(json.toUtf8());
+}
+
+QByteArray variantToJson(const QVariant& value)
+{
+    if (!value.isValid())
+        return QByteArrayLiteral("null");
+    if (JsonText::isContainer(value))
+        return JsonText::printed(value, QJsonDocument::Compact);
+    const QByteArray text = JsonText::printed(QVariantList{value}, QJsonDocument::Compact);
+    if (text.size() < 3)
+        return text;
+    return text.mid(1, text.size() - 2);
+}
+
+QString variantToJsonText(const QVariant& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("null");
+    if (JsonText::isContainer(value))
+        return QString::fromUtf8(JsonText::printed(value, QJsonDocument::Indented));
+    QByteArray text = JsonText::printed(QVariantList{value}, QJsonDocument::Indented);
+    static const QByteArray head = QByteArrayLiteral("[\n    ");
+    static const QByteArray tail = QByteArrayLiteral("]\n");
+    if (text.startsWith(head))
+        text.remove(0, head.size());
+    if (text.endsWith(tail))
+        text.chop(tail.size());
+    return QString::fromUtf8(text);
+}
