@@ -236,6 +236,22 @@ void Connection::pump()
     // Leaves with the body done or with bytes still queued: a flush made while the socket is
     // announcing written bytes announces nothing itself, so only queued bytes promise another call.
     while (m_reply && m_bodyLeft > 0 && m_socket->bytesToWrite() < WriteChunkBytes) {
+        if (m_socket->bytesToWrite() == 0) {
+            // Nothing queued, so the body may go to the socket directly; when the socket is full, the
+            // next piece is queued instead, and its write announces when to go on.
+            const qint64 sent = m_reply->sendBody(int(m_socket->socketDescriptor()), qMin(m_bodyLeft, WriteChunkBytes));
+            if (sent > 0) {
+                m_bodyLeft -= sent;
+                m_writeTimer.start(WriteTimeoutMs);
+                continue;
+            }
+            if (sent == Response::SendFailed) {
+                m_pumping = false;
+                m_socket->abort();
+                finish();
+                return;
+            }
+        }
         const qint64 count = m_reply->readBody(m_chunk.data(), qMin(m_bodyLeft, WriteChunkBytes));
         if (count <= 0) {
             // The head promised more than the device gave: the peer must not take this for the whole.

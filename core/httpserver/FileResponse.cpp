@@ -2,9 +2,11 @@
 
 #include "core/httpserver/ServerLogging.h"
 
-#include <QtCore/QIODevice>
+#include <QtCore/QFileDevice>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/sendfile.h>
 
 namespace Http {
 
@@ -89,6 +91,36 @@ qint64 FileResponse::readBody(char* data, qint64 maxBytes)
     }
     m_position += count;
     return count;
+}
+
+qint64 FileResponse::sendBody(int socketDescriptor, qint64 maxBytes)
+{
+    if (m_textOnly || m_sendUnsupported)
+        return SendUnsupported;
+    auto file = qobject_cast<QFileDevice*>(m_device);
+    const int handle = file ? file->handle() : -1;
+    if (handle < 0) {
+        m_sendUnsupported = true;
+        return SendUnsupported;
+    }
+    const qint64 wanted = qMin(maxBytes, contentLength() - (m_position - m_start));
+    if (wanted <= 0)
+        return SendBlocked;
+    off_t offset = off_t(m_position);
+    const ssize_t sent = ::sendfile(socketDescriptor, handle, &offset, size_t(wanted));
+    if (sent > 0) {
+        m_position += sent;
+        return sent;
+    }
+    if (sent < 0 && (errno == EAGAIN || errno == EINTR))
+        return SendBlocked;
+    if (sent < 0 && (errno == EINVAL || errno == ENOSYS)) {
+        m_sendUnsupported = true; // this file or socket cannot: the copying path serves it
+        return SendUnsupported;
+    }
+    qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size
+                            << (sent < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+    return SendFailed;
 }
 
 } // namespace Http

@@ -22,6 +22,8 @@ public:
     void applyRange(qint64 first, qint64 last) override;
     void begin() override;
     qint64 readBody(char* data, qint64 maxBytes) override;
+    // With sendfile(2) when the device is a file with a descriptor.
+    qint64 sendBody(int socketDescriptor, qint64 maxBytes) override;
 
     QIODevice* device() const { return m_device; }
     // The part of the device the body is made of: [bodyStart, bodyStart + contentLength()).
@@ -36,6 +38,7 @@ private:
     qint64 m_position = 0;
     QByteArray m_text; // the body when the device cannot be served
     bool m_textOnly = false;
+    bool m_sendUnsupported = false;
 };
 
 } // namespace Http

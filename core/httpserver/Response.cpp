@@ -29,6 +29,11 @@ void Response::applyRange(qint64, qint64)
 void Response::begin()
 {}
 
+qint64 Response::sendBody(int, qint64)
+{
+    return SendUnsupported;
+}
+
 QByteArray Response::reasonPhrase(int status)
 {
     switch (status) {

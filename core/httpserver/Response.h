@@ -28,6 +28,10 @@ public:
     // Copies the next at most maxBytes bytes of the body into data: the count, 0 at the end, -1 when
     // the body cannot be read any further.
     virtual qint64 readBody(char* data, qint64 maxBytes) = 0;
+    enum SendResult : qint64 { SendBlocked = 0, SendUnsupported = -1, SendFailed = -2 };
+    // Hands the next at most maxBytes bytes of the body to the socket directly, without copying them
+    // through this process: the count sent, or a SendResult. The base cannot.
+    virtual qint64 sendBody(int socketDescriptor, qint64 maxBytes);
 
     // The reason phrase of a status ("Not Found").
     static QByteArray reasonPhrase(int status);
