@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/sendfile.h>
+#include <unistd.h>
 
 namespace Http {
 
@@ -57,11 +58,19 @@ void FileResponse::applyRange(qint64 first, qint64 last)
               "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + QByteArray::number(m_size));
 }
 
+int FileResponse::fileHandle() const
+{
+    auto file = qobject_cast<QFileDevice*>(m_device);
+    return file && !file->isSequential() ? file->handle() : -1;
+}
+
 void FileResponse::begin()
 {
     if (m_textOnly)
         return;
     m_position = m_start;
+    if (fileHandle() >= 0)
+        return; // read at explicit positions
     if (m_device->pos() != m_start && !m_device->seek(m_start)) {
         qCWarning(lcHttpServer) << "Http::FileResponse::begin: failed to seek to start of range" << m_start;
         replaceWithText(500, QByteArrayLiteral("failed to seek to start of range"));
@@ -78,6 +87,18 @@ qint64 FileResponse::readBody(char* data, qint64 maxBytes)
         std::memcpy(data, m_text.constData() + m_position, size_t(wanted));
         m_position += wanted;
         return wanted;
+    }
+    const int handle = fileHandle();
+    if (handle >= 0) {
+        // Positioned reads leave the device's own position alone, for other replies of the same file.
+        const ssize_t count = ::pread(handle, data, size_t(wanted), off_t(m_position));
+        if (count <= 0) {
+            qCWarning(lcHttpServer) << "Http::FileResponse::readBody: file ended at" << m_position << "of" << m_size
+                                    << (count < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+            return -1;
+        }
+        m_position += count;
+        return count;
     }
     if (m_device->pos() != m_position && !m_device->seek(m_position)) {
         qCWarning(lcHttpServer) << "Http::FileResponse::readBody: failed to seek to" << m_position;
@@ -97,8 +118,7 @@ qint64 FileResponse::sendBody(int socketDescriptor, qint64 maxBytes)
 {
     if (m_textOnly || m_sendUnsupported)
         return SendUnsupported;
-    auto file = qobject_cast<QFileDevice*>(m_device);
-    const int handle = file ? file->handle() : -1;
+    const int handle = fileHandle();
     if (handle < 0) {
         m_sendUnsupported = true;
         return SendUnsupported;

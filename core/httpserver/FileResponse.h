@@ -10,7 +10,8 @@ namespace Http {
 
 // A reply that streams an open device, whole (200) or a byte range of it (206). The device stays
 // the caller's: it must outlive the reply and is never closed or deleted here. The reply keeps its
-// own read position, so it seeks before every read when someone else moved the device.
+// own read position: a file is read at explicit positions (and sent with sendfile), so replies that
+// share one open file never move it under each other; another device is sought before every read.
 class FileResponse : public Response
 {
 public:
@@ -30,6 +31,8 @@ public:
     qint64 bodyStart() const { return m_start; }
 
 private:
+    // The descriptor of a file device that can be read at explicit positions, or -1.
+    int fileHandle() const;
     void replaceWithText(int status, const QByteArray& text);
 
     QIODevice* m_device;

@@ -39,6 +39,23 @@ private:
     ForwardOnlyDevice m_device;
 };
 
+// Serves one file that stays open for every request, as a store of open files does.
+class SharedFileHandler : public Http::RequestHandler
+{
+public:
+    SharedFileHandler(const QString& path, Http::Server* server, QFile* file)
+        : Http::RequestHandler(path, server)
+        , m_file(file)
+    {}
+    std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
+    {
+        return std::make_unique<Http::FileResponse>(m_file, "application/octet-stream");
+    }
+
+private:
+    QFile* m_file;
+};
+
 } // namespace HttpServerTestDetail
 
 using namespace HttpServerTestDetail;
@@ -53,6 +70,7 @@ class HttpServerTest : public QObject
     QString m_smallPath;
     QString m_bigPath;
     QString m_emptyPath;
+    std::unique_ptr<QFile> m_sharedFile;
     std::unique_ptr<ServerThread> m_server;
 
     void startServer(bool threaded)
@@ -67,6 +85,10 @@ class HttpServerTest : public QObject
             return std::make_unique<ForwardOnlyHandler>(path, s);
         }));
         QVERIFY(server->addRequestHandlerFactory(QRegExp("/echo.*"), echoFactory("echo")));
+        QFile* shared = m_sharedFile.get();
+        QVERIFY(server->addRequestHandlerFactory(QRegExp("/shared"), [shared](const QString& path, Http::Server* s) {
+            return std::make_unique<SharedFileHandler>(path, s, shared);
+        }));
         QVERIFY(m_server->listen());
     }
 
@@ -80,6 +102,8 @@ private slots:
         m_bigPath = writeFile(m_dir, "big.bin", m_big);
         m_emptyPath = writeFile(m_dir, "empty.bin", QByteArray());
         QVERIFY(!m_smallPath.isEmpty() && !m_bigPath.isEmpty() && !m_emptyPath.isEmpty());
+        m_sharedFile = std::make_unique<QFile>(m_bigPath);
+        QVERIFY(m_sharedFile->open(QIODevice::ReadOnly));
     }
 
     void init() { startServer(true); }
@@ -354,9 +378,16 @@ private slots:
         QCOMPARE(curl({"-X", "OPTIONS", m_server->url("/file")}).status, 405);
     }
 
+    void concurrentDownloads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a file opened per request") << "/big";
+        QTest::newRow("one open file for all") << "/shared";
+    }
     void concurrentDownloads()
     {
         // Several clients at once on the one file, each with its own position.
+        QFETCH(QString, path);
         QList<QProcess*> clients;
         auto cleanupClients = qScopeGuard([&clients] { qDeleteAll(clients); });
         for (int i = 0; i < 8; ++i) {
@@ -365,7 +396,7 @@ private slots:
             const qint64 first = i * 1000003;
             process->start("curl",
                            {"-s", "-H", QStringLiteral("Range: bytes=%1-%2").arg(first).arg(first + 2000000),
-                            m_server->url("/big")});
+                            m_server->url(path)});
         }
         for (int i = 0; i < clients.size(); ++i) {
             QVERIFY(clients.at(i)->waitForFinished(60000));
