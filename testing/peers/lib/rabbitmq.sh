@@ -9,8 +9,8 @@ PEERS_AMQP_USER=rizive
 PEERS_RABBITMQ_HOME=/usr/lib/rabbitmq
 
 # rabbitmq_plugins_closure PLUGINS TARGET: links into TARGET the applications of PLUGINS that the broker
-# itself needs (rabbit and what its .app files require). The broker loads every module of the
-# applications it finds there at boot; leaving out the optional plugins saves about a second.
+# itself needs (rabbit and what its .app files require). With the optional plugins (management, MQTT, ...)
+# off its code path and out of its configuration schemas, the broker boots about a second sooner.
 rabbitmq_plugins_closure() {
   local plugins=$1 target=$2
   local queue=(rabbit) seen=" " app folder deps
