@@ -26,15 +26,13 @@ peers_elapsed() {
   printf '%d.%d' $((ms / 1000)) $((ms % 1000 / 100))
 }
 
-# Prints the local TCP ports in use in any state (listening, connected, waiting), one a line.
+# Prints the local TCP ports in use in any state (listening, connected, waiting), one a line. A busy
+# machine lists thousands of sockets: awk reads them far faster than a shell loop.
 peers_used_ports() {
-  local file local_address
-  for file in /proc/net/tcp /proc/net/tcp6; do
-    [ -r "$file" ] || continue
-    while read -r _ local_address _; do
-      [[ $local_address == *:* ]] || continue
-      echo $((16#${local_address##*:}))
-    done <"$file"
+  local hex
+  # shellcheck disable=SC2013 # one word a line
+  for hex in $(awk 'FNR > 1 { sub(/.*:/, "", $2); print $2 }' /proc/net/tcp /proc/net/tcp6 2>/dev/null); do
+    echo $((16#$hex))
   done
 }
 
@@ -113,6 +111,11 @@ peers_start_time() {
 # has not collected it yet).
 peers_group_alive() {
   local group=$1 file stat state pgrp
+  # Most often the leader still runs, which spares a look at every process.
+  if read -r stat 2>/dev/null <"/proc/$group/stat"; then
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ] || return 0
+  fi
   for file in /proc/[0-9]*/stat; do
     read -r stat 2>/dev/null <"$file" || continue
     stat=${stat##*) }

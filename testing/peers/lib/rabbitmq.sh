@@ -64,7 +64,7 @@ EOF
   local plugins_dir
   plugins_dir=$(compgen -G "$PEERS_RABBITMQ_HOME/lib/rabbitmq_server-*/plugins" | sort -V | tail -n 1) || true
   if [ -n "$plugins_dir" ] && rabbitmq_plugins_closure "$plugins_dir" "$r/lib/plugins"; then
-    echo "RABBITMQ_HOME=$r/lib" >"$r/rabbitmq-env.conf"
+    printf 'RABBITMQ_HOME=%q\n' "$r/lib" >"$r/rabbitmq-env.conf"
     plugins_dir=$r/lib/plugins
   fi
 
@@ -94,6 +94,8 @@ EOF
     PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
     HOME="$r/home"
     LANG=C.UTF-8
+    # Schedulers bound to cores wait for those cores when other jobs of a busy test machine hold them.
+    RABBITMQ_SCHEDULER_BIND_TYPE=u
     ERL_EPMD_PORT="$epmd_port"
     RABBITMQ_NODENAME=rizive@localhost
     RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
