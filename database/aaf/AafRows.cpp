@@ -1,0 +1,77 @@
+#include "database/aaf/AafRows.h"
+
+#include "database/query/Conversions.h"
+#include "database/query/Queries.h"
+
+#include <QtCore/QDebug>
+
+namespace AafRowsInternal {
+
+const QString connectionName = QStringLiteral("corvanel");
+
+} // namespace AafRowsInternal
+
+namespace Aaf {
+
+QString aafData(int fileID)
+{
+    return executeSingleStringResultQuery(
+        QStringLiteral("SELECT aaf FROM corvanel.link_files_aaf WHERE( file_id='%1' )").arg(fileID),
+        AafRowsInternal::connectionName);
+}
+
+bool hasAafData(int fileID)
+{
+    return !aafData(fileID).isEmpty();
+}
+
+bool deleteAafDataResourceID(int fileID)
+{
+    if (!isPositiveID(fileID))
+        return false;
+    if (executeUpdateQuery(QStringLiteral("UPDATE corvanel.link_files_aaf SET aaf=NULL WHERE file_id=?"),
+                           AafRowsInternal::connectionName, {fileID})
+        == 0) {
+        qWarning() << "Aaf::deleteAafDataResourceID: failed to clear aaf data";
+        return false;
+    }
+    return true;
+}
+
+QList<int> fileIDsForSourceMobID(const QString& sourceMobID)
+{
+    return executeIntListSelectQuery(QStringLiteral("SELECT file_id FROM corvanel.link_files_aaf WHERE( source_mob_id=? )"),
+                                     AafRowsInternal::connectionName, {sourceMobID});
+}
+
+QUuid sourceMobIDForFileMobID(const QString& fileMobID)
+{
+    const QString text = executeSingleStringResultQuery(
+        QStringLiteral("SELECT source_mob_id FROM corvanel.link_files_aaf WHERE( file_mob_id=? ) LIMIT 1"),
+        AafRowsInternal::connectionName, {fileMobID});
+    return QUuid(text);
+}
+
+} // namespace Aaf
+
+namespace Avid {
+
+MobID getSourceMobID(int fileID)
+{
+    if (!isPositiveID(fileID))
+        return MobID();
+    const QString text = executeSingleStringResultQuery(
+        QStringLiteral("SELECT source_mob_id FROM corvanel.link_files_aaf WHERE( file_id='%1' )").arg(fileID),
+        AafRowsInternal::connectionName);
+    if (text.isEmpty()) {
+        qWarning() << "Avid::getSourceMobID: failed to query for source mob id data";
+        return MobID();
+    }
+    qDebug() << "Avid::getSourceMobID got source mob id" << text << "for" << fileID;
+    MobID id;
+    if (!id.fromString(text))
+        return MobID();
+    return id;
+}
+
+} // namespace Avid

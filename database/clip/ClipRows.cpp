@@ -1,0 +1,261 @@
+#include "database/clip/ClipRows.h"
+
+#include "database/asset/AssetRows.h"
+#include "database/capture/CaptureRows.h"
+#include "database/clip/MetaDataRows.h"
+#include "database/essence/EssenceRows.h"
+#include "database/file/FileRows.h"
+#include "database/proxy/ProxyRows.h"
+#include "database/query/Conversions.h"
+#include "database/query/Queries.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+namespace ClipRowsInternal {
+
+const QString connectionName = QStringLiteral("corvanel");
+
+// Gives every essence of a list the clip id and collects their file ids; false, with a warning, at the
+// first essence without a file id.
+template <typename Essence>
+bool claimEssences(QList<Essence>& essences, int clipID, QSet<int>& fileIDs, const char* warning)
+{
+    for (int i = 0; i < essences.size(); ++i) {
+        Essence& essence = essences[i];
+        essence.setClipID(clipID);
+        if (essence.fileID() == -1) {
+            qWarning() << warning << i << "has not been set";
+            return false;
+        }
+        fileIDs.insert(essence.fileID());
+    }
+    return true;
+}
+
+template <typename Essence> bool createLocalFiles(QList<Essence>& essences, QMap<QString, int>& createdFiles)
+{
+    for (Essence& essence : essences) {
+        if (isPositiveID(essence.fileData().fileID()))
+            continue;
+        if (!SQL::Clip::createClipFromLocalFile(essence.fileLocation(), createdFiles))
+            return false;
+        essence.setFileID(essence.fileData().fileID());
+    }
+    return true;
+}
+
+// Takes over the asset of the clip's file, carrying over what the clip's own asset says.
+Quarn::AssetData fileAssetForClip(const Quarn::ClipData& clip)
+{
+    qDebug() << "SQL::Clip::createClip: using existing File asset data";
+    const Quarn::AssetData& own = clip.assetData();
+    Quarn::AssetData asset = clip.fileAssetData();
+    asset.setAssetType(Quarn::AssetData::TypeClip);
+    if (!own.uuid().isNull())
+        asset.setUuid(own.uuid());
+    if (!own.thumbnailImage().isNull())
+        asset.setThumbnailImage(own.thumbnailImage());
+    if (!own.comment().isEmpty())
+        asset.setComment(own.comment());
+    for (auto it = own.custom().cbegin(); it != own.custom().cend(); ++it)
+        asset.setCustomValue(it.key(), it.value());
+    return asset;
+}
+
+void storeCapture(Quarn::ClipData& clip, bool addToCapture)
+{
+    bool add = addToCapture;
+    if (clip.capture().captureID() == -1) {
+        const QString source = clip.capture().source();
+        Quarn::CaptureData existing;
+        if (!clip.capture().recordingID().isNull())
+            existing = SQL::Capture::getCapture(clip.capture().recordingID());
+        if (existing.isValid()) {
+            existing.setSource(source);
+            clip.setCapture(SQL::Capture::joinCaptureGroup(existing, source));
+        } else {
+            SQL::Capture::createCapture(clip.capture());
+            Quarn::CaptureData grouped = SQL::Capture::createCaptureGroup(clip.capture(), source);
+            grouped.setSource(source);
+            clip.setCapture(grouped);
+        }
+        add = true;
+    }
+    if (!add)
+        return;
+    if (clip.capture().captureID() == -1)
+        qWarning() << "SQL::Clip::createClip: no capture id specified";
+    else
+        SQL::Capture::addClipToCapture(clip.capture(), clip.clipID(), true);
+}
+
+} // namespace ClipRowsInternal
+
+namespace SQL::Clip {
+
+bool createClip(Quarn::ClipData& clip, bool addToCapture)
+{
+    using namespace ClipRowsInternal;
+    qDebug() << "SQL::Clip::createClip:" << clip.metadata().clipName();
+    qDebug() << "project: " << clip.capture().project();
+    qDebug() << "tape:    " << clip.capture().tape();
+    qDebug() << "clipname:" << clip.metadata().clipName();
+    qDebug() << "scene:   " << clip.metadata().scene();
+    qDebug() << "comments:" << clip.assetData().comment();
+    qDebug() << "take:    " << clip.metadata().take();
+
+    if (clip.assetData().assetID() != -1) {
+        clip.assetData().setAssetType(Quarn::AssetData::TypeClip);
+        SQL::Asset::updateAsset(clip.assetData(), false);
+    } else if (!isPositiveID(clip.fileAssetData().assetID())) {
+        clip.assetData().setAssetType(Quarn::AssetData::TypeClip);
+        SQL::Asset::createAsset(clip.assetData());
+    } else {
+        clip.setAssetData(fileAssetForClip(clip));
+        SQL::Asset::updateAsset(clip.assetData(), false);
+    }
+    const int assetID = clip.assetData().assetID();
+    if (!isPositiveID(assetID)) {
+        qWarning() << "SQL::Clip::createClip: the clip has no asset; not creating it";
+        return false;
+    }
+
+    int clipID = -1;
+    if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.clips ( asset_id ) VALUES( ? )"), connectionName,
+                            {assetID}, &clipID)) {
+        qWarning() << "SQL::Clip::createClip failed to exec clip insert query";
+        return false;
+    }
+    clip.setClipID(clipID);
+    clip.assetData().setAsClip(clipID);
+
+    QSet<int> fileIDs;
+    if (!claimEssences(clip.videoEssences(), clipID, fileIDs, "SQL::Clip::createClip: file info for video essence")
+        || !claimEssences(clip.audioEssences(), clipID, fileIDs, "SQL::Clip::createClip: file info for audio essence")
+        || !claimEssences(clip.dataEssences(), clipID, fileIDs, "SQL::Clip::createClip: file info for data essence"))
+        return false;
+
+    for (Quarn::VideoEssenceData& essence : clip.videoEssences())
+        SQL::VideoEssence::createVideoEssence(essence);
+    for (Quarn::AudioEssenceData& essence : clip.audioEssences())
+        SQL::AudioEssence::createAudioEssence(essence);
+    for (Quarn::DataEssenceData& essence : clip.dataEssences())
+        SQL::DataEssence::createDataEssence(essence);
+
+    if (clip.metadata().metadataID() == -1) {
+        SQL::MetaData::createMetaData(clip.metadata());
+        SQL::MetaData::linkToFile(clipID, clip.metadata().metadataID());
+    }
+
+    const QString proxyName = clip.proxyFileName(Quarn::ClipData::StreamingProxy);
+    if (clip.proxyID(Quarn::ClipData::StreamingProxy) == -1 && !proxyName.isEmpty()) {
+        const int proxyID = Quarn::ProxyFile::addProxyFile(proxyName, Quarn::ClipData::StreamingProxy);
+        Quarn::linkFileToProxy(clipID, proxyID);
+        clip.setProxy(proxyID, proxyName, Quarn::ClipData::StreamingProxy);
+    }
+
+    storeCapture(clip, addToCapture);
+
+    const int fileID = clip.fileID();
+    if (isPositiveID(fileID))
+        SQL::Asset::ensureLinks(fileID, assetID, clipID);
+    fileIDs.remove(fileID);
+    for (int other : qAsConst(fileIDs)) {
+        SQL::Asset::deleteAssetForFile(other, assetID);
+        SQL::File::linkToAsset(other, assetID);
+    }
+    ensureLinks(clip);
+    return true;
+}
+
+bool createClipFromLocal(Quarn::ClipData& clip)
+{
+    qDebug() << "create from local:" << clip.metadata().clipName();
+    qDebug() << "            video:" << clip.videoEssences().size();
+    qDebug() << "            audio:" << clip.audioEssences().size();
+    QMap<QString, int> createdFiles;
+    if (!ClipRowsInternal::createLocalFiles(clip.videoEssences(), createdFiles)
+        || !ClipRowsInternal::createLocalFiles(clip.audioEssences(), createdFiles)
+        || !ClipRowsInternal::createLocalFiles(clip.dataEssences(), createdFiles))
+        return false;
+    return createClip(clip, false);
+}
+
+bool createClipFromLocalFile(Quarn::FileLocationData& file, QMap<QString, int>& createdFiles)
+{
+    const QString path = file.fileInfo().absoluteFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        qWarning() << "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist" << path;
+        return false;
+    }
+    const auto known = createdFiles.constFind(path);
+    if (known != createdFiles.cend()) {
+        file.fileData().setFileID(known.value());
+        return true;
+    }
+    SQL::FileData::createFileData(file.fileData(), true);
+    createdFiles.insert(path, file.fileData().fileID());
+    return true;
+}
+
+void ensureLinks(const Quarn::ClipData& clip)
+{
+    const int fileID = clip.fileID();
+    if (!isPositiveID(fileID))
+        return;
+    if (!SQL::Asset::clipHasLinks(clip.clipID()))
+        qWarning() << "SQL::Clip::ensureLinks: no longer have asset link for clip";
+    if (!SQL::Asset::fileHasLinks(fileID))
+        qWarning() << "SQL::Clip::ensureLinks: no longer have asset link for file";
+}
+
+QList<int> clipIDsForName(const QString& name)
+{
+    return executeIntListSelectQuery(
+        QStringLiteral("SELECT clip_id FROM corvanel.clips JOIN corvanel.clip_meta_data ON "
+                       "clips.clip_meta_id=clip_meta_data.clip_meta_id WHERE ( clipname=? )"),
+        ClipRowsInternal::connectionName, {name});
+}
+
+int clipIDForAsset(int assetID)
+{
+    return executeSingleIntResultQuery(
+        QStringLiteral("SELECT clip_id FROM corvanel.clips WHERE asset_id = '%1'").arg(assetID),
+        ClipRowsInternal::connectionName);
+}
+
+int clipIDForFile(int fileID)
+{
+    const int byVideo = executeSingleIntResultQuery(
+        QStringLiteral("SELECT DISTINCT c.clip_id FROM corvanel.clips AS c INNER JOIN corvanel.video_essence AS v ON "
+                       "c.clip_id = v.clip_id WHERE file_id=? AND c.virtual_parent_clip_id IS NULL"),
+        ClipRowsInternal::connectionName, {fileID});
+    if (isPositiveID(byVideo))
+        return byVideo;
+    return executeSingleIntResultQuery(
+        QStringLiteral("SELECT DISTINCT c.clip_id FROM corvanel.clips AS c INNER JOIN corvanel.audio_essence AS v ON "
+                       "c.clip_id = v.clip_id WHERE file_id=? AND c.virtual_parent_clip_id IS NULL"),
+        ClipRowsInternal::connectionName, {fileID});
+}
+
+int clipIDForVideoFile(int fileID)
+{
+    return executeSingleIntResultQuery(QStringLiteral("SELECT clip_id FROM corvanel.video_essence WHERE file_id=?"),
+                                       ClipRowsInternal::connectionName, {fileID});
+}
+
+int fieldForKey(const QString& key)
+{
+    static const QHash<QString, int> fields{
+        {QStringLiteral("clipname"), 33},  {QStringLiteral("project"), 28},   {QStringLiteral("project_id"), 29},
+        {QStringLiteral("project_folder_id"), 30}, {QStringLiteral("scene"), 34}, {QStringLiteral("take"), 35},
+        {QStringLiteral("keywords"), 39},  {QStringLiteral("comments"), 39},  {QStringLiteral("comment"), 39},
+        {QStringLiteral("thumbnail"), 40}, {QStringLiteral("in"), 42},        {QStringLiteral("out"), 43},
+        {QStringLiteral("tape"), 31},      {QStringLiteral("custom"), 52}};
+    return fields.value(key, 53);
+}
+
+} // namespace SQL::Clip

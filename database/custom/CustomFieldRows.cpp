@@ -1,0 +1,316 @@
+#include "database/custom/CustomFieldRows.h"
+
+#include "database/query/Conversions.h"
+#include "database/query/Queries.h"
+#include "records/json/JsonText.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QSet>
+
+namespace CustomFieldRowsInternal {
+
+const QString connectionName = QStringLiteral("quarn_custom");
+const QString assetTable = QStringLiteral("link_custom_asset_meta_data");
+const QString assetKey = QStringLiteral("asset_id");
+const QString logEntryTable = QStringLiteral("link_custom_log_entry_data");
+const QString logEntryKey = QStringLiteral("log_entry_id");
+
+// The record kind of a value table with its key column; -1, with a warning, for any other pair.
+int recordKindOf(const QString& valueTable, const QString& keyColumn, const char* caller)
+{
+    if (valueTable == assetTable && keyColumn == assetKey)
+        return Quarn::CustomMetaDataFieldData::ExtendsAssets;
+    if (valueTable == logEntryTable && keyColumn == logEntryKey)
+        return Quarn::CustomMetaDataFieldData::ExtendsLogs;
+    qWarning() << caller << "- not a custom value table:" << valueTable << keyColumn;
+    return -1;
+}
+
+QString quoted(const QString& columnKey)
+{
+    return QLatin1Char('`') + columnKey + QLatin1Char('`');
+}
+
+QVariant missingValue(int type, bool fill)
+{
+    if (!fill)
+        return QVariant();
+    switch (type) {
+    case QMetaType::Bool:
+        return false;
+    case QMetaType::Int:
+        return 0;
+    case QMetaType::Double:
+        return 0.0;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant fromStoredForm(const QVariant& stored, int type)
+{
+    switch (type) {
+    case QMetaType::QDateTime: {
+        const QDateTime time = stored.toDateTime();
+        return time.isValid() ? QVariant(dateTimeFromDatabase(time)) : stored;
+    }
+    case QMetaType::Bool:
+        return stored.toInt() > 0;
+    case QMetaType::QString: {
+        const QByteArray bytes = stored.toByteArray();
+        if (!bytes.startsWith('[') || !bytes.endsWith(']'))
+            return stored;
+        const QVariant parsed = jsonToVariant(bytes);
+        if (!parsed.isValid())
+            return stored;
+        if (parsed.userType() == QMetaType::QVariantList || parsed.userType() == QMetaType::QStringList) {
+            const QStringList list = parsed.toStringList();
+            if (list.isEmpty())
+                return QString();
+            if (list.size() == 1)
+                return list.first();
+        }
+        return parsed;
+    }
+    case QMetaType::QStringList:
+        return jsonToVariant(stored.toByteArray());
+    default:
+        return stored;
+    }
+}
+
+// The fields usable in statements on the table of the record kind: those that custom_fields lists for
+// that kind under a plain column key. The others are dropped with a warning.
+QList<Quarn::CustomMetaDataFieldData> listedFields(const QList<Quarn::CustomMetaDataFieldData>& fields,
+                                                   int recordKind, const char* caller)
+{
+    QSet<QString> listed;
+    for (const Quarn::CustomMetaDataFieldData& field : CustomMetaDataField::fieldsFor(recordKind))
+        listed.insert(field.dbKey());
+    QList<Quarn::CustomMetaDataFieldData> result;
+    for (const Quarn::CustomMetaDataFieldData& field : fields) {
+        if (listed.contains(field.dbKey()) && CustomMetaDataField::isPlainColumnKey(field.dbKey()))
+            result.append(field);
+        else
+            qWarning() << caller << "- not a custom field of record kind" << recordKind << ":" << field.dbKey();
+    }
+    return result;
+}
+
+QVariantMap selectValues(const QString& valueTable, const QString& keyColumn, int recordID,
+                         const QList<Quarn::CustomMetaDataFieldData>& fields, bool fill)
+{
+    if (fields.isEmpty())
+        return QVariantMap();
+    QStringList columns;
+    for (const Quarn::CustomMetaDataFieldData& field : fields)
+        columns.append(quoted(field.dbKey()));
+    const QList<QVariant> row = executeMultiColumnSelectQuery(
+        QStringLiteral("SELECT %1 FROM quarn_custom.%2 WHERE( %3='%4' )")
+            .arg(columns.join(QLatin1Char(',')), valueTable, keyColumn)
+            .arg(recordID),
+        connectionName, fields.size());
+    return CustomMetaDataField::valuesFromRow(fields, row, fill);
+}
+
+} // namespace CustomFieldRowsInternal
+
+namespace CustomMetaDataField {
+
+bool isPlainColumnKey(const QString& columnKey)
+{
+    if (columnKey.isEmpty() || columnKey.size() > 64)
+        return false;
+    for (const QChar c : columnKey) {
+        const ushort u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+QList<Quarn::CustomMetaDataFieldData> fieldsFor(int recordKind)
+{
+    const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
+        QStringLiteral(
+            "SELECT custom_field_id, custom_field_uuid, column_key, type FROM quarn_custom.custom_fields WHERE ( extends=? )"),
+        CustomFieldRowsInternal::connectionName, 4, {recordKind});
+    QList<Quarn::CustomMetaDataFieldData> fields;
+    for (const QList<QVariant>& row : rows) {
+        if (row.size() != 4)
+            continue;
+        Quarn::CustomMetaDataFieldData field;
+        field.setID(row.at(0).toInt());
+        field.setUuid(QUuid(row.at(1).toString()));
+        field.setDbKey(row.at(2).toString());
+        field.setType(int(QVariant::nameToType(row.at(3).toString().toLatin1().constData())));
+        field.setExtends(recordKind);
+        fields.append(field);
+    }
+    return fields;
+}
+
+bool hasEntry(const QString& valueTable, const QString& keyColumn, int recordID)
+{
+    if (CustomFieldRowsInternal::recordKindOf(valueTable, keyColumn, "CustomMetaDataField::hasEntry") < 0)
+        return false;
+    return executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM quarn_custom.%1 WHERE( %2='%3')")
+                                           .arg(valueTable, keyColumn)
+                                           .arg(recordID),
+                                       CustomFieldRowsInternal::connectionName)
+         > 0;
+}
+
+int addEntry(const QString& valueTable, const QString& keyColumn, int recordID)
+{
+    if (CustomFieldRowsInternal::recordKindOf(valueTable, keyColumn, "CustomMetaDataField::addEntry") < 0)
+        return 0;
+    if (hasEntry(valueTable, keyColumn, recordID))
+        return 2;
+    if (!executeInsertQuery(
+            QStringLiteral("INSERT INTO quarn_custom.%1 (%2 ) VALUES( '%3' )").arg(valueTable, keyColumn).arg(recordID),
+            CustomFieldRowsInternal::connectionName)) {
+        qWarning() << "Failed to add CustomMetaDataField database entry";
+        return 0;
+    }
+    return 1;
+}
+
+QVariantMap values(const QString& valueTable, const QString& keyColumn, int recordID,
+                   const QList<Quarn::CustomMetaDataFieldData>& fields, bool fill)
+{
+    using namespace CustomFieldRowsInternal;
+    if (!isPositiveID(recordID) || fields.isEmpty())
+        return QVariantMap();
+    const int kind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values");
+    const QList<Quarn::CustomMetaDataFieldData> usable
+        = kind < 0 ? QList<Quarn::CustomMetaDataFieldData>() : listedFields(fields, kind, "CustomMetaDataField::values");
+    QVariantMap result;
+    for (const Quarn::CustomMetaDataFieldData& field : fields)
+        result.insert(field.dbKey(), missingValue(field.type(), fill));
+    const QVariantMap read = selectValues(valueTable, keyColumn, recordID, usable, fill);
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        result.insert(it.key(), it.value());
+    return result;
+}
+
+QVariantMap values(int recordKind, const QString& valueTable, const QString& keyColumn, int recordID, bool fill)
+{
+    using namespace CustomFieldRowsInternal;
+    if (!isPositiveID(recordID))
+        return QVariantMap();
+    if (recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values") != recordKind)
+        return QVariantMap();
+    QList<Quarn::CustomMetaDataFieldData> fields;
+    for (const Quarn::CustomMetaDataFieldData& field : fieldsFor(recordKind)) {
+        if (isPlainColumnKey(field.dbKey()))
+            fields.append(field);
+        else
+            qWarning() << "CustomMetaDataField::values - unusable column key:" << field.dbKey();
+    }
+    return selectValues(valueTable, keyColumn, recordID, fields, fill);
+}
+
+QVariantMap valuesFromRow(const QList<Quarn::CustomMetaDataFieldData>& fields, const QVariantList& row, bool fill)
+{
+    QVariantMap result;
+    if (row.size() != fields.size()) {
+        for (const Quarn::CustomMetaDataFieldData& field : fields)
+            result.insert(field.dbKey(), CustomFieldRowsInternal::missingValue(field.type(), fill));
+        return result;
+    }
+    for (int i = 0; i < fields.size(); ++i) {
+        const Quarn::CustomMetaDataFieldData& field = fields.at(i);
+        const QVariant& stored = row.at(i);
+        result.insert(field.dbKey(), stored.isNull() ? CustomFieldRowsInternal::missingValue(field.type(), fill)
+                                                     : CustomFieldRowsInternal::fromStoredForm(stored, field.type()));
+    }
+    return result;
+}
+
+int setValue(const QString& valueTable, const QString& keyColumn, int recordID, const QString& columnKey,
+             const QVariant& value)
+{
+    using namespace CustomFieldRowsInternal;
+    const int kind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::setValue");
+    if (kind < 0)
+        return 0;
+    int type = -1;
+    for (const Quarn::CustomMetaDataFieldData& field : fieldsFor(kind)) {
+        if (field.dbKey() == columnKey) {
+            type = field.type();
+            break;
+        }
+    }
+    if (type < 0 || !isPlainColumnKey(columnKey)) {
+        qWarning() << "CustomMetaDataField::setValue: not a custom field of record kind" << kind << ":" << columnKey;
+        return 0;
+    }
+
+    QVariant converted = value;
+    if (!Quarn::convertCustomValue(converted, type)) {
+        qWarning() << "CustomMetaDataField::setValue: unexpected type" << columnKey << value << "Expected:" << type
+                   << "and could not convert to it";
+        return 0;
+    }
+    if (type == QMetaType::QStringList && !converted.isNull())
+        converted = QString::fromUtf8(variantToJson(converted));
+    else if (converted.userType() == QMetaType::QDateTime)
+        converted = dateTimeToDatabase(converted.toDateTime());
+
+    addEntry(valueTable, keyColumn, recordID);
+    const int result
+        = executeUpdateQuery(QStringLiteral("UPDATE quarn_custom.%1 SET %2=? WHERE( %3='%4')")
+                                 .arg(valueTable, quoted(columnKey), keyColumn)
+                                 .arg(recordID),
+                             connectionName, {converted});
+    if (result == 0)
+        qWarning() << "CustomMetaDataField::setValue - update failed";
+    return result;
+}
+
+QVariantMap assetValues(int assetID, bool fill)
+{
+    return values(Quarn::CustomMetaDataFieldData::ExtendsAssets, CustomFieldRowsInternal::assetTable,
+                  CustomFieldRowsInternal::assetKey, assetID, fill);
+}
+
+QVariantMap assetValues(int assetID, const QList<Quarn::CustomMetaDataFieldData>& fields, bool fill)
+{
+    return values(CustomFieldRowsInternal::assetTable, CustomFieldRowsInternal::assetKey, assetID, fields, fill);
+}
+
+QVariantMap logEntryValues(int logEntryID, const QList<Quarn::CustomMetaDataFieldData>& fields)
+{
+    return values(CustomFieldRowsInternal::logEntryTable, CustomFieldRowsInternal::logEntryKey, logEntryID, fields,
+                  true);
+}
+
+int addAssetEntry(int assetID)
+{
+    return addEntry(CustomFieldRowsInternal::assetTable, CustomFieldRowsInternal::assetKey, assetID);
+}
+
+int setAssetValue(int assetID, const QString& columnKey, const QVariant& value)
+{
+    return setValue(CustomFieldRowsInternal::assetTable, CustomFieldRowsInternal::assetKey, assetID, columnKey, value);
+}
+
+} // namespace CustomMetaDataField
+
+namespace CustomField {
+
+int type(const QString& columnKey)
+{
+    const QString name = executeSingleStringResultQuery(
+        QStringLiteral("SELECT type FROM quarn_custom.custom_fields WHERE( column_key=? )"),
+        CustomFieldRowsInternal::connectionName, {columnKey});
+    if (name.isEmpty()) {
+        qWarning() << "CustomField::type: could not retrieve type for" << columnKey;
+        return 0;
+    }
+    return int(QVariant::nameToType(name.toLatin1().constData()));
+}
+
+} // namespace CustomField

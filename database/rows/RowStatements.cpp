@@ -1,0 +1,15 @@
+#include "database/rows/RowStatements.h"
+
+namespace RowStatements {
+
+QString insertStatement(const QString& table, const QStringList& columns)
+{
+    QStringList placeholders;
+    placeholders.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        placeholders.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+}
+
+} // namespace RowStatements
