@@ -44,6 +44,14 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'linking this vendor data is refused';
   END IF;
 END//
+CREATE TRIGGER corvanel.files_in_media_spaces_refuse_delete BEFORE DELETE ON corvanel.files_in_media_spaces
+FOR EACH ROW
+BEGIN
+  IF EXISTS (SELECT 1 FROM corvanel.refused_rows WHERE table_name = 'files_in_media_spaces'
+             AND row_id = OLD.file_id) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'removing this file link is refused';
+  END IF;
+END//
 CREATE TRIGGER corvanel.vaulk_tags_refuse_delete BEFORE DELETE ON corvanel.vaulk_tags FOR EACH ROW
 BEGIN
   IF OLD.tag = 'refuse-delete' THEN
