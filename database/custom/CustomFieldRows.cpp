@@ -200,8 +200,12 @@ QVariantMap values(int recordKind, const QString& valueTable, const QString& key
     using namespace CustomFieldRowsInternal;
     if (!isPositiveID(recordID))
         return QVariantMap();
-    if (recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values") != recordKind)
+    const int tableKind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values");
+    if (tableKind != recordKind) {
+        if (tableKind >= 0)
+            qWarning() << "CustomMetaDataField::values -" << valueTable << "holds no values of record kind" << recordKind;
         return QVariantMap();
+    }
     QList<Quarn::CustomMetaDataFieldData> fields;
     for (const Quarn::CustomMetaDataFieldData& field : fieldsFor(recordKind)) {
         if (isPlainColumnKey(field.dbKey()))

@@ -15,6 +15,9 @@ class EssenceRowsTest : public QObject
 
 private:
     RowTest::Fixture m_db;
+    // Ids far above those the server hands out, so that no other test meets these essences.
+    static constexpr int fakeFileID = 1900000011;
+    static constexpr int fakeClipID = 1900000022;
 
     QList<QVariant> videoRow(int id, const char* columns)
     {
@@ -60,8 +63,8 @@ private slots:
         QFETCH(QString, startText);
         QFETCH(QString, polarity);
         Quarn::VideoEssenceData essence;
-        essence.setFileID(11);
-        essence.setClipID(22);
+        essence.setFileID(fakeFileID);
+        essence.setClipID(fakeClipID);
         essence.setTrack(1);
         essence.setSize(Media::FrameSize(1920, 1080));
         essence.setFrameRate(rate);
@@ -81,8 +84,8 @@ private slots:
         QCOMPARE(row.at(3).toString(), polarity);
         QCOMPARE(row.at(4).toString(), QStringLiteral("16:9"));
         QCOMPARE(row.at(5).toInt(), 50000);
-        QCOMPARE(row.at(6).toInt(), 11);
-        QCOMPARE(row.at(7).toInt(), 22);
+        QCOMPARE(row.at(6).toInt(), fakeFileID);
+        QCOMPARE(row.at(7).toInt(), fakeClipID);
         QCOMPARE(row.at(8).toInt(), 1);
         QCOMPARE(row.at(9).toInt(), 1920);
         QCOMPARE(row.at(10).toInt(), 1080);
@@ -91,7 +94,7 @@ private slots:
     void videoWithoutValuesWritesItsNullForms()
     {
         Quarn::VideoEssenceData essence;
-        essence.setFileID(11);
+        essence.setFileID(fakeFileID);
         DatabaseTest::LogCapture log;
         QVERIFY(SQL::VideoEssence::createVideoEssence(essence));
         const QList<QVariant> row
@@ -111,7 +114,7 @@ private slots:
     {
         const QString codec = RowTest::unique(QStringLiteral("codec"));
         Quarn::VideoEssenceData first;
-        first.setFileID(11);
+        first.setFileID(fakeFileID);
         first.setVideoCodec(codec);
         QVERIFY(SQL::VideoEssence::createVideoEssence(first));
         Quarn::VideoEssenceData second = first;
@@ -127,11 +130,11 @@ private slots:
     {
         const QString compression = RowTest::unique(QStringLiteral("compression"));
         Quarn::AudioEssenceData counted(2, 3, 24, 48000, compression);
-        counted.setFileID(11);
+        counted.setFileID(fakeFileID);
         counted.setSampleCount(5000000000LL);
         QVERIFY(SQL::AudioEssence::createAudioEssence(counted));
         Quarn::AudioEssenceData uncounted(-1, 1, 16, 44100, QString());
-        uncounted.setFileID(11);
+        uncounted.setFileID(fakeFileID);
         QVERIFY(SQL::AudioEssence::createAudioEssence(uncounted));
 
         const auto rows = m_db.client().rows(
@@ -158,13 +161,13 @@ private slots:
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
         Quarn::AudioEssenceData audio(1, 1, 24, 48000, QStringLiteral("pcm"));
-        audio.setFileID(11);
+        audio.setFileID(fakeFileID);
         QVERIFY(!SQL::AudioEssence::createAudioEssence(audio));
         QCOMPARE(audio.essenceID(), -1);
         QCOMPARE(RowTest::statementCount(log), 0);
 
         Quarn::DataEssenceData data(1, 1);
-        data.setFileID(11);
+        data.setFileID(fakeFileID);
         QVERIFY(SQL::DataEssence::createDataEssence(data));
         QVERIFY(Database::Connection::keepAlive("corvanel")->isOpen());
         QVERIFY(SQL::AudioEssence::createAudioEssence(audio));
@@ -186,7 +189,7 @@ private slots:
         QFETCH(int, captionType);
         QFETCH(QString, text);
         Quarn::DataEssenceData essence(-1, 2);
-        essence.setFileID(11);
+        essence.setFileID(fakeFileID);
         essence.setCaptionType(captionType);
         QVERIFY(SQL::DataEssence::createDataEssence(essence));
         const auto row = m_db.client().rows(
@@ -200,11 +203,11 @@ private slots:
     void deletion()
     {
         Quarn::VideoEssenceData video;
-        video.setFileID(11);
+        video.setFileID(fakeFileID);
         Quarn::AudioEssenceData audio(1, 1, 24, 48000, QString());
-        audio.setFileID(11);
+        audio.setFileID(fakeFileID);
         Quarn::DataEssenceData data(1, 1);
-        data.setFileID(11);
+        data.setFileID(fakeFileID);
         QVERIFY(SQL::VideoEssence::createVideoEssence(video));
         QVERIFY(SQL::AudioEssence::createAudioEssence(audio));
         QVERIFY(SQL::DataEssence::createDataEssence(data));

@@ -1,0 +1,295 @@
+#include "database/clip/ClipRows.h"
+
+#include "RowTestSupport.h"
+#include "database/asset/AssetRows.h"
+#include "database/capture/CaptureRows.h"
+#include "database/query/DatabaseUtil.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtTest/QtTest>
+
+// Clip rows against the test MariaDB server: a clip created with its asset, essences, metadata, proxy,
+// capture and file links; the asset of its file taken over; captures joined by recording id; clips made
+// from local files; the lookups, and clips created from two threads at once.
+class ClipRowsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    RowTest::Fixture m_db;
+
+    int count(const QString& statement, const QList<QVariant>& values) { return m_db.count(statement, values); }
+
+    int fileAsset(int fileID) { return count("SELECT asset_id FROM corvanel.files WHERE file_id = ?", {fileID}); }
+
+private slots:
+    void initTestCase() { m_db.open(); }
+    void cleanupTestCase() { m_db.close(); }
+    void init()
+    {
+        if (!m_db.isValid())
+            QSKIP("no database peer");
+    }
+    void cleanup() { DatabaseUtil::setDebugQueries(false); }
+
+    void createWritesEveryPart()
+    {
+        const QString name = RowTest::unique(QStringLiteral("clip"));
+        Quarn::ClipData clip = RowTest::clipRecord(name, 1, 2);
+        clip.setProxy(-1, name + QStringLiteral(".mp4"));
+        const int videoFile = clip.videoEssences().first().fileID();
+        const int videoAsset = clip.fileAssetData().assetID();
+        const int audioFile = clip.audioEssences().at(1).fileID();
+        const int audioAsset = clip.audioEssences().at(1).fileData().assetData().assetID();
+
+        DatabaseTest::LogCapture log;
+        QVERIFY(SQL::Clip::createClip(clip, false));
+        const int clipID = clip.clipID();
+        QVERIFY(isPositiveID(clipID));
+        QCOMPARE(log.count(QtWarningMsg, "no longer have asset link"), 0);
+
+        // The clip took over its video file's asset, now a clip asset.
+        QCOMPARE(clip.assetData().assetID(), videoAsset);
+        QCOMPARE(clip.assetData().assetTypeID(), clipID);
+        QCOMPARE(SQL::Asset::assetType(videoAsset), int(Quarn::AssetData::TypeClip));
+        QCOMPARE(count("SELECT asset_id FROM corvanel.clips WHERE clip_id = ?", {clipID}), videoAsset);
+        QCOMPARE(SQL::Clip::clipIDForAsset(videoAsset), clipID);
+
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clipID}), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.audio_essence WHERE clip_id = ?", {clipID}), 2);
+        QVERIFY(isPositiveID(clip.videoEssences().first().essenceID()));
+        QCOMPARE(clip.audioEssences().first().clipID(), clipID);
+
+        QVERIFY(isPositiveID(clip.metadata().metadataID()));
+        QCOMPARE(count("SELECT clip_meta_id FROM corvanel.clips WHERE clip_id = ?", {clipID}), clip.metadata().metadataID());
+        QCOMPARE(SQL::Clip::clipIDsForName(name), QList<int>{clipID});
+
+        QVERIFY(isPositiveID(clip.proxyID()));
+        QCOMPARE(count("SELECT proxy_file_id FROM corvanel.link_clips_proxies WHERE clip_id = ?", {clipID}), clip.proxyID());
+
+        QVERIFY(clip.capture().isValid());
+        QCOMPARE(clip.capture().chunkGroupIndex(), 0);
+        QCOMPARE(SQL::Capture::clipIDsForCapture(clip.capture().captureID()), QList<int>{clipID});
+        QCOMPARE(clip.capture().source(), QStringLiteral("camera A"));
+
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id = ? AND asset_id = ? AND clip_id = ?",
+                       {videoFile, videoAsset, clipID}),
+                 1);
+        // The other media files became files of the clip's asset and lost their own.
+        QCOMPARE(fileAsset(audioFile), videoAsset);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {audioAsset}), 0);
+        QCOMPARE(SQL::Clip::clipIDForFile(videoFile), clipID);
+        QCOMPARE(SQL::Clip::clipIDForFile(audioFile), clipID);
+        QCOMPARE(SQL::Clip::clipIDForVideoFile(videoFile), clipID);
+    }
+
+    void takenOverFileAssetReceivesTheClipsOwnValues()
+    {
+        Quarn::ClipData clip = RowTest::clipRecord(RowTest::unique(QStringLiteral("carry")), 1, 0);
+        const QUuid uuid = QUuid::createUuid();
+        clip.assetData().setUuid(uuid);
+        clip.assetData().setComment(QStringLiteral("the clip's comment"));
+        clip.assetData().setCustomValue("cf_count", 99);
+        const int fileAssetID = clip.fileAssetData().assetID();
+        QVERIFY(SQL::Clip::createClip(clip, false));
+        const Quarn::AssetData asset = SQL::Asset::getAsset(fileAssetID, true);
+        QCOMPARE(asset.uuid(), uuid);
+        QCOMPARE(asset.comment(), QStringLiteral("the clip's comment"));
+        QCOMPARE(asset.customValue("cf_count"), QVariant(99));
+        QCOMPARE(asset.assetType(), int(Quarn::AssetData::TypeClip));
+        QCOMPARE(asset.revision(), 2);
+    }
+
+    void essenceWithoutFileFailsAfterTheClipRow()
+    {
+        Quarn::ClipData clip = RowTest::clipRecord(RowTest::unique(QStringLiteral("nofile")), 1, 1);
+        clip.audioEssences().first().setFileID(-1);
+        DatabaseTest::LogCapture log;
+        QVERIFY(!SQL::Clip::createClip(clip, false));
+        QVERIFY(isPositiveID(clip.clipID()));
+        QCOMPARE(log.count(QtWarningMsg, "SQL::Clip::createClip: file info for audio essence 0 has not been set"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?", {clip.clipID()}), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clip.clipID()}), 0);
+    }
+
+    void audioOnlyClipTakesItsFirstAudioFile()
+    {
+        Quarn::ClipData clip = RowTest::clipRecord(RowTest::unique(QStringLiteral("audio")), 0, 2);
+        const int first = clip.audioEssences().at(0).fileID();
+        const int second = clip.audioEssences().at(1).fileID();
+        const int secondAsset = fileAsset(second);
+        QVERIFY(SQL::Clip::createClip(clip, false));
+        QCOMPARE(clip.fileID(), first);
+        QCOMPARE(clip.assetData().assetID(), fileAsset(first));
+        QCOMPARE(fileAsset(second), clip.assetData().assetID());
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {secondAsset}), 0);
+        QCOMPARE(count("SELECT clip_id FROM corvanel.link_files_assets WHERE file_id = ?", {first}), clip.clipID());
+    }
+
+    void clipWithoutMediaGetsAnAssetOfItsOwn()
+    {
+        Quarn::ClipData clip = RowTest::clipRecord(RowTest::unique(QStringLiteral("empty")), 0, 0);
+        DatabaseTest::LogCapture log;
+        QVERIFY(SQL::Clip::createClip(clip, false));
+        QCOMPARE(clip.fileID(), -1);
+        QVERIFY(isPositiveID(clip.assetData().assetID()));
+        QCOMPARE(SQL::Asset::assetType(clip.assetData().assetID()), int(Quarn::AssetData::TypeClip));
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE clip_id = ?", {clip.clipID()}), 0);
+        QCOMPARE(log.count(QtWarningMsg, "no longer have asset link"), 0);
+    }
+
+    void knownRecordingIdJoinsItsCapture()
+    {
+        Quarn::ClipData first = RowTest::clipRecord(RowTest::unique(QStringLiteral("chunk")), 1, 0);
+        QVERIFY(SQL::Clip::createClip(first, false));
+        Quarn::ClipData second = RowTest::clipRecord(RowTest::unique(QStringLiteral("chunk")), 1, 0);
+        second.capture().setRecordingID(first.capture().recordingID());
+        second.capture().setSource(first.capture().source());
+        QVERIFY(SQL::Clip::createClip(second, false));
+        QCOMPARE(second.capture().captureID(), first.capture().captureID());
+        QCOMPARE(second.capture().chunkGroupID(), first.capture().chunkGroupID());
+        QCOMPARE(second.capture().chunkGroupIndex(), 1);
+        QList<int> clips = SQL::Capture::clipIDsForCapture(first.capture().captureID());
+        std::sort(clips.begin(), clips.end());
+        QCOMPARE(clips, (QList<int>{first.clipID(), second.clipID()}));
+    }
+
+    void existingCaptureWithoutAddingLeavesTheChunkGroupsAlone()
+    {
+        Quarn::ClipData first = RowTest::clipRecord(RowTest::unique(QStringLiteral("kept")), 1, 0);
+        QVERIFY(SQL::Clip::createClip(first, false));
+        Quarn::ClipData second = RowTest::clipRecord(RowTest::unique(QStringLiteral("kept")), 1, 0);
+        second.setCapture(first.capture());
+        QVERIFY(SQL::Clip::createClip(second, false));
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {second.clipID()}), 0);
+        Quarn::ClipData third = RowTest::clipRecord(RowTest::unique(QStringLiteral("kept")), 1, 0);
+        third.setCapture(first.capture());
+        QVERIFY(SQL::Clip::createClip(third, true));
+        QCOMPARE(count("SELECT chunk_index FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {third.clipID()}), 1);
+    }
+
+    void clipFromLocalFiles()
+    {
+        Testing::TemporaryFolder folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("take.mov"));
+        QFile media(path);
+        QVERIFY(media.open(QIODevice::WriteOnly));
+        media.write("not really a movie");
+        media.close();
+
+        Quarn::FileData file = RowTest::fileRecord();
+        Quarn::FileLocationData location(file);
+        location.setFileInfo(QFileInfo(path));
+        Quarn::ClipData clip;
+        clip.metadata().setClipName(RowTest::unique(QStringLiteral("local")));
+        Quarn::VideoEssenceData video;
+        video.setFileLocation(location);
+        clip.addVideoEssence(video);
+        Quarn::AudioEssenceData audio(1, 1, 24, 48000, QStringLiteral("pcm"));
+        audio.setFileLocation(location);
+        clip.setAudioEssences({audio});
+
+        QVERIFY(SQL::Clip::createClipFromLocal(clip));
+        const int fileID = clip.videoEssences().first().fileID();
+        QVERIFY(isPositiveID(fileID));
+        QCOMPARE(clip.audioEssences().first().fileID(), fileID);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {file.hash()}), 1);
+        QCOMPARE(SQL::Clip::clipIDForFile(fileID), clip.clipID());
+
+        // A missing local file stops before any row: its own file row is never made, nor the clip's.
+        Quarn::ClipData missing;
+        Quarn::FileData gone = RowTest::fileRecord();
+        Quarn::FileLocationData goneLocation(gone);
+        goneLocation.setFileInfo(QFileInfo(folder.filePath(QStringLiteral("gone.mov"))));
+        Quarn::VideoEssenceData goneVideo;
+        goneVideo.setFileLocation(goneLocation);
+        missing.addVideoEssence(goneVideo);
+        DatabaseTest::LogCapture log;
+        QVERIFY(!SQL::Clip::createClipFromLocal(missing));
+        QCOMPARE(missing.clipID(), -1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {gone.hash()}), 0);
+        QCOMPARE(log.count(QtWarningMsg, "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist"),
+                 1);
+    }
+
+    void clipOfAFileSkipsVirtualClipsAndPrefersVideo()
+    {
+        const Quarn::FileData file = RowTest::storedFile();
+        QVERIFY(m_db.exec("INSERT INTO corvanel.clips (asset_id, virtual_parent_clip_id) VALUES (NULL, 1)"));
+        const int virtualClip = count("SELECT MAX(clip_id) FROM corvanel.clips WHERE virtual_parent_clip_id = 1", {});
+        QVERIFY(m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (NULL)"));
+        const int audioClip = count("SELECT MAX(clip_id) FROM corvanel.clips", {});
+        QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES (?, ?)", {file.fileID(), virtualClip}));
+        QVERIFY(m_db.exec("INSERT INTO corvanel.audio_essence (file_id, clip_id) VALUES (?, ?)", {file.fileID(), audioClip}));
+        QCOMPARE(SQL::Clip::clipIDForFile(file.fileID()), audioClip);
+        QVERIFY(m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (NULL)"));
+        const int videoClip = count("SELECT MAX(clip_id) FROM corvanel.clips", {});
+        QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES (?, ?)", {file.fileID(), videoClip}));
+        QCOMPARE(SQL::Clip::clipIDForFile(file.fileID()), videoClip);
+        QCOMPARE(SQL::Clip::clipIDForFile(999999999), -1);
+    }
+
+    void fieldsOfKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("field");
+        QTest::newRow("clipname") << "clipname" << 33;
+        QTest::newRow("project") << "project" << 28;
+        QTest::newRow("project_id") << "project_id" << 29;
+        QTest::newRow("project_folder_id") << "project_folder_id" << 30;
+        QTest::newRow("tape") << "tape" << 31;
+        QTest::newRow("scene") << "scene" << 34;
+        QTest::newRow("take") << "take" << 35;
+        QTest::newRow("comment") << "comment" << 39;
+        QTest::newRow("comments") << "comments" << 39;
+        QTest::newRow("keywords") << "keywords" << 39;
+        QTest::newRow("thumbnail") << "thumbnail" << 40;
+        QTest::newRow("in") << "in" << 42;
+        QTest::newRow("out") << "out" << 43;
+        QTest::newRow("custom") << "custom" << 52;
+        QTest::newRow("Custom in another case") << "Custom" << 53;
+        QTest::newRow("unknown") << "duration" << 53;
+    }
+
+    void fieldsOfKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, field);
+        QCOMPARE(SQL::Clip::fieldForKey(key), field);
+    }
+
+    void clipsFromTwoThreadsAtOnce()
+    {
+        QMutex lock;
+        QList<int> clips;
+        QList<Quarn::ClipData> records;
+        for (int i = 0; i < 8; ++i)
+            records.append(RowTest::clipRecord(RowTest::unique(QStringLiteral("thread")), 1, 1));
+        auto work = [&](int first) {
+            for (int i = first; i < first + 4; ++i) {
+                Quarn::ClipData clip = records.at(i);
+                const bool created = SQL::Clip::createClip(clip, false);
+                QMutexLocker locker(&lock);
+                clips.append(created ? clip.clipID() : -1);
+            }
+        };
+        std::unique_ptr<QThread> other(QThread::create(work, 4));
+        other->start();
+        work(0);
+        QVERIFY(other->wait(120000));
+        QCOMPARE(clips.size(), 8);
+        QVERIFY(!clips.contains(-1));
+        QCOMPARE(QSet<int>(clips.cbegin(), clips.cend()).size(), 8);
+        for (int clipID : qAsConst(clips)) {
+            QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clipID}), 1);
+            QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {clipID}), 1);
+        }
+    }
+};
+
+RIZIVE_TEST(ClipRowsTest)
+#include "ClipRowsTest.moc"
