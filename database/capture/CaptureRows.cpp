@@ -246,6 +246,7 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
             oldCaptures.insert(clip.capture().captureID());
     }
 
+    RowStatements::openForTransaction(CaptureRowsInternal::connectionName);
     Database::Transaction transaction(CaptureRowsInternal::connectionName);
     if (!transaction.isActive())
         return CaptureData();

@@ -109,6 +109,7 @@ bool deleteClip(const Quarn::ClipData& clip, bool withFiles)
     qDebug() << "SQL::Clip::deleteClip:" << clip.metadata().clipName() << withFiles;
     if (clip.clipID() == -1)
         return false;
+    RowStatements::openForTransaction(ClipDeletionInternal::connectionName);
     Database::Transaction transaction(ClipDeletionInternal::connectionName);
     if (!transaction.isActive()) {
         qWarning() << "SQL::Clip::deleteClip: no transaction; nothing deleted";

@@ -4,6 +4,7 @@
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 #include "database/query/Transaction.h"
+#include "database/rows/RowStatements.h"
 
 #include <QtCore/QDebug>
 
@@ -36,6 +37,7 @@ bool createAssetCollection(AssetCollectionData& collection)
     if (collection.uuid().isNull())
         collection.setUuid(newUuid());
 
+    RowStatements::openForTransaction(connectionName);
     Database::Transaction transaction(connectionName);
     if (!transaction.isActive())
         return false;
@@ -128,7 +130,8 @@ int updateAssetCollection(AssetCollectionData& collection)
     const bool nameMarked = collection.isFieldSet(AssetCollectionData::FieldName);
     const bool membersMarked = collection.isFieldSet(AssetCollectionData::FieldMembers);
     if (nameMarked || membersMarked) {
-        Database::Transaction transaction(connectionName);
+        RowStatements::openForTransaction(connectionName);
+    Database::Transaction transaction(connectionName);
         if (!transaction.isActive())
             return 0;
         if (nameMarked
@@ -161,6 +164,7 @@ bool deleteAssetCollection(const AssetCollectionData& collection)
         qWarning() << "SQL::AssetCollection::deleteAssetCollection: can't delete if we have no database id";
         return false;
     }
+    RowStatements::openForTransaction(connectionName);
     Database::Transaction transaction(connectionName);
     if (!transaction.isActive())
         return false;

@@ -1,5 +1,7 @@
 #include "database/rows/RowStatements.h"
 
+#include "database/connection/Connection.h"
+
 namespace RowStatements {
 
 QString insertStatement(const QString& table, const QStringList& columns)
@@ -10,6 +12,12 @@ QString insertStatement(const QString& table, const QStringList& columns)
         placeholders.append(QStringLiteral("?"));
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+}
+
+bool openForTransaction(const QString& connectionName)
+{
+    Database::Connection* connection = Database::Connection::keepAlive(connectionName);
+    return connection->isOpen() || connection->openWithRetries();
 }
 
 } // namespace RowStatements

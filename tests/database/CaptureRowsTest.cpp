@@ -6,6 +6,8 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QtTest>
 
 // Capture rows against the test MariaDB server: chains and chunk groups, clips by chunk index, reading,
@@ -221,13 +223,21 @@ private slots:
     {
         const Quarn::CaptureData capture = newCapture();
         const Quarn::ClipData clip = clipIn(capture);
-        Database::Connection::keepAlive("corvanel")->close();
+        // A connection without a server address cannot be opened, so no transaction begins.
+        Database::Connection* connection = Database::Connection::keepAlive("corvanel");
+        connection->close();
+        connection->setHost(QHostAddress());
+        auto restore = qScopeGuard([&] { connection->setHost(QHostAddress(m_db.address().host)); });
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
         QVERIFY(!SQL::Capture::mergeClipsIntoCapture({clip}).isValid());
         QCOMPARE(RowTest::statementCount(log), 0);
+        QCOMPARE(log.count(QtWarningMsg, "isn't connected. can't create transaction"), 1);
+        restore.dismiss();
+        connection->setHost(QHostAddress(m_db.address().host));
         QCOMPARE(chainsOfProject(capture.project()), 1);
-        QVERIFY(SQL::Capture::mergeClipsIntoCapture({}).isValid() == false);
+        QCOMPARE(SQL::Capture::clipIDsForChunkGroup(capture.chunkGroupID()), QList<int>{clip.clipID()});
+        QVERIFY(!SQL::Capture::mergeClipsIntoCapture({}).isValid());
     }
 
     void failedMergeRollsBackWhole()

@@ -40,6 +40,7 @@ public:
     // Gives this thread's connection the test server; the test is skipped (or fails under CI) without one.
     bool open();
     bool isValid() const { return m_address.isValid(); }
+    const Testing::PeerAddress& address() const { return m_address; }
     DatabaseTest::SecondClient& client() { return *m_client; }
     // One value of a select run by the second client.
     QVariant scalar(const QString& statement, const QList<QVariant>& values = {});
