@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace SettingUpdateIds {
+class Run;
+} // namespace SettingUpdateIds
+
 namespace Quarn {
 
 class SettingUpdateThreadImpl;
@@ -79,8 +83,8 @@ private:
     friend class SettingUpdateThreadImpl;
 
     void publish(SettingUpdateThreadImpl* impl);
-    void loadEntries(int userId);
-    void flushEntries(int userId);
+    void loadEntries(SettingUpdateIds::Run& run, int userId);
+    void flushEntries(SettingUpdateIds::Run& run, int userId);
     void completeLoad();
     bool stopping() const;
 
