@@ -19,22 +19,20 @@ peers_log_tail() {
   done
 }
 
-# Wall-clock seconds since EPOCH_START (a copy of $EPOCHREALTIME), with one decimal.
+# peers_elapsed START: wall-clock seconds since START (an earlier $EPOCHREALTIME), with one decimal.
 peers_elapsed() {
   local start=$1 now=$EPOCHREALTIME
   local ms=$(( (${now/./} - ${start/./}) / 1000 ))
   printf '%d.%d' $((ms / 1000)) $((ms % 1000 / 100))
 }
 
-# Prints the local TCP ports in use in any state (listening, connected, waiting), one a line.
+# Prints the local TCP ports in use in any state (listening, connected, waiting), one a line. A busy
+# machine lists thousands of sockets: awk reads them far faster than a shell loop.
 peers_used_ports() {
-  local file local_address
-  for file in /proc/net/tcp /proc/net/tcp6; do
-    [ -r "$file" ] || continue
-    while read -r _ local_address _; do
-      [[ $local_address == *:* ]] || continue
-      echo $((16#${local_address##*:}))
-    done <"$file"
+  local hex
+  # shellcheck disable=SC2013 # one word a line
+  for hex in $(awk 'FNR > 1 { sub(/.*:/, "", $2); print $2 }' /proc/net/tcp /proc/net/tcp6 2>/dev/null); do
+    echo $((16#$hex))
   done
 }
 
@@ -71,11 +69,6 @@ peers_pick_ports() {
     echo "$port"
     picked=$((picked + 1))
   done
-}
-
-# True when a TCP connection to 127.0.0.1:PORT succeeds.
-peers_port_open() {
-  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
 # peers_service_user ACCOUNT DIR: prints the account a server runs as. Run by root, the servers drop to
@@ -118,6 +111,11 @@ peers_start_time() {
 # has not collected it yet).
 peers_group_alive() {
   local group=$1 file stat state pgrp
+  # Most often the leader still runs, which spares a look at every process.
+  if read -r stat 2>/dev/null <"/proc/$group/stat"; then
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ] || return 0
+  fi
   for file in /proc/[0-9]*/stat; do
     read -r stat 2>/dev/null <"$file" || continue
     stat=${stat##*) }
@@ -137,34 +135,41 @@ peers_running() {
   peers_group_alive "$group"
 }
 
-# peers_stop PIDFILE NAME: asks the group recorded in PIDFILE to stop (SIGTERM), waits for all its
-# processes to exit, and kills them when they take longer than PEERS_STOP_TIMEOUT. Returns 1 when it had
-# to kill.
+# peers_stop PIDFILE NAME: stops the group recorded in PIDFILE (peers_stop_group) and forgets it.
 peers_stop() {
-  local pidfile=$1 name=$2 group started now_started
+  local pidfile=$1 name=$2 group started now_started status=0
   [ -s "$pidfile" ] || return 0
   read -r group started <"$pidfile"
   now_started=$(peers_start_time "$group")
-  if [ -n "$now_started" ] && [ "$now_started" != "$started" ]; then
-    # The leader is gone and its id now belongs to a process that is not ours.
-    rm -f "$pidfile"
-    return 0
+  # A leader with another start time is not ours: ours is gone and its id was given to a new process.
+  if [ -z "$now_started" ] || [ "$now_started" = "$started" ]; then
+    peers_stop_group "$group" "$name" || status=1
   fi
-  kill -TERM -- "-$group" "$group" 2>/dev/null || true
-  local deadline=$((SECONDS + PEERS_STOP_TIMEOUT)) status=0
+  rm -f "$pidfile"
+  return $status
+}
+
+# peers_stop_group GROUP NAME: asks every process of GROUP to stop (SIGTERM, repeated every two seconds as
+# a server still starting up may miss it), waits until all have exited, and kills them when they take
+# longer than PEERS_STOP_TIMEOUT. Returns 1 when it had to kill.
+peers_stop_group() {
+  local group=$1 name=$2
+  local deadline=$((SECONDS + PEERS_STOP_TIMEOUT)) next_signal=$SECONDS
   while peers_group_alive "$group"; do
     if ((SECONDS >= deadline)); then
       peers_say "$name did not stop within $PEERS_STOP_TIMEOUT s; killing it"
       kill -KILL -- "-$group" "$group" 2>/dev/null || true
       deadline=$((SECONDS + 5))
       while peers_group_alive "$group" && ((SECONDS < deadline)); do sleep 0.1; done
-      status=1
-      break
+      return 1
+    fi
+    if ((SECONDS >= next_signal)); then
+      kill -TERM -- "-$group" "$group" 2>/dev/null || true
+      next_signal=$((SECONDS + 2))
     fi
     sleep 0.05
   done
-  rm -f "$pidfile"
-  return $status
+  return 0
 }
 
 # A password for a test account: 24 hexadecimal digits from the kernel's random source.

@@ -74,10 +74,10 @@ EOF
     user_option=(--user=root)
   fi
 
-  if ! "$install" --defaults-file="$m/my.cnf" "${user_option[@]}" --skip-test-db \
+  if ! timeout "$PEERS_START_TIMEOUT" "$install" --defaults-file="$m/my.cnf" "${user_option[@]}" --skip-test-db \
     --auth-root-authentication-method=socket --extra-file="$m/accounts.sql" >"$m/install.log" 2>&1; then
     peers_say "mariadb-install-db failed"
-    peers_log_tail "$m/install.log"
+    peers_log_tail "$m/install.log" "$m/error.log"
     return 1
   fi
 
@@ -106,7 +106,8 @@ EOF
   local file
   for file in "$sqldir"/*.sql; do
     [ -e "$file" ] || continue
-    if ! "$client" --defaults-file="$m/client.cnf" --batch <"$file" >"$m/load.log" 2>&1; then
+    if ! timeout "$PEERS_START_TIMEOUT" "$client" --defaults-file="$m/client.cnf" --batch <"$file" \
+      >"$m/load.log" 2>&1; then
       peers_say "loading $file into MariaDB failed"
       peers_log_tail "$m/load.log"
       return 1

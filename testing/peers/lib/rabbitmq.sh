@@ -9,8 +9,8 @@ PEERS_AMQP_USER=rizive
 PEERS_RABBITMQ_HOME=/usr/lib/rabbitmq
 
 # rabbitmq_plugins_closure PLUGINS TARGET: links into TARGET the applications of PLUGINS that the broker
-# itself needs (rabbit and what its .app files require). The broker loads every module of the
-# applications it finds there at boot; leaving out the optional plugins saves about a second.
+# itself needs (rabbit and what its .app files require). With the optional plugins (management, MQTT, ...)
+# off its code path and out of its configuration schemas, the broker boots about a second sooner.
 rabbitmq_plugins_closure() {
   local plugins=$1 target=$2
   local queue=(rabbit) seen=" " app folder deps
@@ -64,7 +64,7 @@ EOF
   local plugins_dir
   plugins_dir=$(compgen -G "$PEERS_RABBITMQ_HOME/lib/rabbitmq_server-*/plugins" | sort -V | tail -n 1) || true
   if [ -n "$plugins_dir" ] && rabbitmq_plugins_closure "$plugins_dir" "$r/lib/plugins"; then
-    echo "RABBITMQ_HOME=$r/lib" >"$r/rabbitmq-env.conf"
+    printf 'RABBITMQ_HOME=%q\n' "$r/lib" >"$r/rabbitmq-env.conf"
     plugins_dir=$r/lib/plugins
   fi
 
@@ -94,6 +94,8 @@ EOF
     PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
     HOME="$r/home"
     LANG=C.UTF-8
+    # Schedulers bound to cores wait for those cores when other jobs of a busy test machine hold them.
+    RABBITMQ_SCHEDULER_BIND_TYPE=u
     ERL_EPMD_PORT="$epmd_port"
     RABBITMQ_NODENAME=rizive@localhost
     RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
