@@ -1,6 +1,7 @@
 #include "records/base/JsonRead.h"
 
 #include "core/util/Uuid.h"
+#include "media/format/FrameSize.h"
 #include "records/base/SystemData.h"
 
 #include <QtCore/QDebug>
@@ -257,6 +258,17 @@ bool read(const QVariantMap& map, const QString& key, QColor& value, const char*
     }
     warnWrongType(record, key, *found);
     return false;
+}
+
+void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth,
+                   bool& hasHeight)
+{
+    int width = size.width();
+    int height = size.height();
+    hasWidth = read(map, QStringLiteral("width"), width, record);
+    hasHeight = read(map, QStringLiteral("height"), height, record);
+    if (hasWidth || hasHeight)
+        size = width < 0 || height < 0 ? Media::FrameSize() : Media::FrameSize(width, height);
 }
 
 bool readMap(const QVariantMap& map, const QString& key, QVariantMap& value, const char* record)

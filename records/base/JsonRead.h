@@ -7,6 +7,10 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
 
+namespace Media {
+class FrameSize;
+}
+
 namespace Quarn {
 
 // Typed reads of one key of a record's JSON map, shared by every fromJSON. Each gives true when the
@@ -30,6 +34,11 @@ bool read(const QVariantMap& map, const QString& key, QUuid& value, const char* 
 bool read(const QVariantMap& map, const QString& key, QDateTime& value, const char* record);
 // A colour name ("#rrggbb", "red").
 bool read(const QVariantMap& map, const QString& key, QColor& value, const char* record);
+
+// "width" and "height" into a frame size (a negative side gives the null size); each flag says
+// whether its key was read.
+void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth,
+                   bool& hasHeight);
 
 // The value of a key that must hold a map or a list; a missing key or null gives an empty one.
 bool readMap(const QVariantMap& map, const QString& key, QVariantMap& value, const char* record);

@@ -13,6 +13,8 @@ public:
     static QString filePath(int resourceType, const QString& name);
     // The same without the leading type folder.
     static QString shardedFilePath(int resourceType, const QString& name);
+    // A proxy file below the proxy root of the file service: "proxy-34/abcd1234.mov".
+    static QString proxyFilePath(const QString& name) { return shardedFilePath(Proxy, name); }
     // "proxy", "images", "aaf", "shared", "asset", "transcript"; "unknown" with a warning for any other.
     static QString typeWord(int resourceType);
 };

@@ -399,21 +399,8 @@ QString ClipData::statusFlagsText(uint flags)
             words << QStringLiteral("Proxy");
         return words.join(QLatin1String(", "));
     }
-    if (flags & Local)
-        words << QStringLiteral("Local");
-    if (flags & Online)
-        words << QStringLiteral("Online");
-    if (flags & Placeholder)
-        words << QStringLiteral("Placeholder");
-    if (flags & Archived)
-        words << QStringLiteral("Archived");
-    if (!(flags & (Online | Archived | Placeholder)))
-        words << QStringLiteral("Offline");
     // A proxy on its way replaces "No Proxy".
-    if (!(flags & (Proxy | QueuedProxy | CreatingProxy)))
-        words << QStringLiteral("No Proxy");
-    if (flags & EditingProxy)
-        words << QStringLiteral("Editing Proxy");
+    words << FileLocationData::statusWords(flags, Proxy | QueuedProxy | CreatingProxy);
     if (flags & SubClip)
         words << QStringLiteral("Sub clip");
     if (flags & SourceClip)

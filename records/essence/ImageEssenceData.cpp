@@ -79,17 +79,13 @@ bool ImageEssenceData::fromJSON(const QVariant& value)
     Private& p = *d;
     if (JsonRead::read(map, QStringLiteral("thumbnail"), p.thumbnail, record))
         markFieldSet(FieldThumbnail);
-    int width = p.size.width();
-    int height = p.size.height();
-    const bool hasWidth = JsonRead::read(map, QStringLiteral("width"), width, record);
-    const bool hasHeight = JsonRead::read(map, QStringLiteral("height"), height, record);
-    if (hasWidth || hasHeight) {
-        p.size = width < 0 || height < 0 ? Media::FrameSize() : Media::FrameSize(width, height);
-        if (hasWidth)
-            markFieldSet(FieldWidth);
-        if (hasHeight)
-            markFieldSet(FieldHeight);
-    }
+    bool hasWidth = false;
+    bool hasHeight = false;
+    JsonRead::readFrameSize(map, p.size, record, hasWidth, hasHeight);
+    if (hasWidth)
+        markFieldSet(FieldWidth);
+    if (hasHeight)
+        markFieldSet(FieldHeight);
     assetFromJSON(map);
     return true;
 }

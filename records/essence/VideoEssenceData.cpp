@@ -200,17 +200,13 @@ bool VideoEssenceData::fromJSON(const QVariant& value)
         markFieldSet(FieldVideoCodec);
     if (JsonRead::read(map, QStringLiteral("fourcc"), p.fourCC, record))
         markFieldSet(FieldFourCC);
-    int width = p.size.width();
-    int height = p.size.height();
-    const bool hasWidth = JsonRead::read(map, QStringLiteral("width"), width, record);
-    const bool hasHeight = JsonRead::read(map, QStringLiteral("height"), height, record);
-    if (hasWidth || hasHeight) {
-        p.size = width < 0 || height < 0 ? Media::FrameSize() : Media::FrameSize(width, height);
-        if (hasWidth)
-            markFieldSet(FieldWidth);
-        if (hasHeight)
-            markFieldSet(FieldHeight);
-    }
+    bool hasWidth = false;
+    bool hasHeight = false;
+    JsonRead::readFrameSize(map, p.size, record, hasWidth, hasHeight);
+    if (hasWidth)
+        markFieldSet(FieldWidth);
+    if (hasHeight)
+        markFieldSet(FieldHeight);
     if (JsonRead::read(map, QStringLiteral("frame_rate"), p.frameRate, record))
         markFieldSet(FieldFrameRate);
     if (JsonRead::read(map, QStringLiteral("aspect_ratio"), p.aspectRatio, record))

@@ -99,6 +99,12 @@ int FileLocationData::statusFlags() const
 
 QString FileLocationData::statusText(int flags)
 {
+    const QStringList words = statusWords(uint(flags));
+    return words.isEmpty() ? QStringLiteral("Offline") : words.join(QLatin1String(", "));
+}
+
+QStringList FileLocationData::statusWords(uint flags, uint proxyFlags)
+{
     QStringList words;
     if (flags & Local)
         words << QStringLiteral("Local");
@@ -110,11 +116,11 @@ QString FileLocationData::statusText(int flags)
         words << QStringLiteral("Archived");
     if (!(flags & (Online | Archived | Placeholder)))
         words << QStringLiteral("Offline");
-    if (!(flags & Proxy))
+    if (!(flags & proxyFlags))
         words << QStringLiteral("No Proxy");
     if (flags & EditingProxy)
         words << QStringLiteral("Editing Proxy");
-    return words.isEmpty() ? QStringLiteral("Offline") : words.join(QLatin1String(", "));
+    return words;
 }
 
 namespace FileLocationDataJson {

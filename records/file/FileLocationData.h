@@ -69,6 +69,8 @@ public:
     // "Local", "Online", "Placeholder", "Archived", "Offline" (neither online, archived nor a
     // placeholder), "No Proxy" (without Proxy), "Editing Proxy", joined by ", ".
     static QString statusText(int flags);
+    // The words of the location and proxy flags; "No Proxy" when none of proxyFlags is set.
+    static QStringList statusWords(uint flags, uint proxyFlags = Proxy);
 
 private:
     class Private;

@@ -1,0 +1,339 @@
+// Throughput of the embedded HTTP server against nginx serving the same file on loopback: whole
+// downloads of a large file, then many small ranges of it. Both servers run in this one program's
+// run and get the same client load: a few keep-alive connections, each on its own thread, with
+// blocking sockets. Prints each server's figures and the ratio embedded / nginx.
+//
+//   httpserver_bench [--seconds S] [--file-mb M] [--connections C] [--rounds R]
+
+#include "core/httpserver/FileResponse.h"
+#include "core/httpserver/RequestHandler.h"
+#include "core/httpserver/Server.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Options
+{
+    double seconds = 3.0;
+    qint64 fileBytes = 256ll * 1024 * 1024;
+    int connections = 4;
+    int rounds = 3;
+    qint64 rangeBytes = 16 * 1024;
+};
+
+class FileHandler : public Http::RequestHandler
+{
+public:
+    FileHandler(const QString& path, Http::Server* server, const QString& filePath)
+        : Http::RequestHandler(path, server)
+        , m_file(filePath)
+    {}
+    std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
+    {
+        m_file.open(QIODevice::ReadOnly);
+        return std::make_unique<Http::FileResponse>(&m_file, "application/octet-stream");
+    }
+
+private:
+    QFile m_file;
+};
+
+// One keep-alive connection with blocking reads and writes.
+class Client
+{
+public:
+    explicit Client(quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        m_buffer.resize(1 << 20);
+    }
+    ~Client() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+
+    // Sends the request and reads the whole reply; the body's length, or -1.
+    qint64 get(const std::string& request)
+    {
+        if (::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+            return -1;
+        std::string head;
+        size_t used = 0;
+        for (;;) {
+            const ssize_t count = ::recv(m_fd, m_buffer.data() + used, m_buffer.size() - used, 0);
+            if (count <= 0)
+                return -1;
+            used += size_t(count);
+            const char* end = static_cast<const char*>(memmem(m_buffer.data(), used, "\r\n\r\n", 4));
+            if (end) {
+                head.assign(static_cast<const char*>(m_buffer.data()), size_t(end + 4 - m_buffer.data()));
+                used -= head.size();
+                break;
+            }
+        }
+        const size_t at = head.find("Content-Length: ");
+        if (head.compare(0, 9, "HTTP/1.1 ") != 0 || at == std::string::npos)
+            return -1;
+        const qint64 length = std::stoll(head.substr(at + 16));
+        qint64 left = length - qint64(used);
+        while (left > 0) {
+            const ssize_t count
+                = ::recv(m_fd, m_buffer.data(), size_t(std::min<qint64>(left, qint64(m_buffer.size()))), 0);
+            if (count <= 0)
+                return -1;
+            left -= count;
+        }
+        return length;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+    std::vector<char> m_buffer;
+};
+
+struct Result
+{
+    double bytesPerSecond = 0;
+    double requestsPerSecond = 0;
+    bool failed = false;
+};
+
+// Drives the server at the port with the given load for the options' time.
+Result drive(quint16 port, const Options& options, bool ranges)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> bytes{0};
+    std::atomic<qint64> requests{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < options.connections; ++i) {
+        threads.emplace_back([&, i] {
+            Client client(port);
+            if (!client.connected()) {
+                failed = true;
+                return;
+            }
+            std::mt19937_64 random(1234 + i);
+            std::uniform_int_distribution<qint64> offsets(0, options.fileBytes - options.rangeBytes);
+            while (!stop.load(std::memory_order_relaxed)) {
+                std::string request = "GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+                if (ranges) {
+                    const qint64 first = offsets(random);
+                    request += "Range: bytes=" + std::to_string(first) + "-"
+                        + std::to_string(first + options.rangeBytes - 1) + "\r\n";
+                }
+                request += "\r\n";
+                const qint64 length = client.get(request);
+                if (length < 0 || (ranges && length != options.rangeBytes)) {
+                    failed = true;
+                    return;
+                }
+                bytes += length;
+                ++requests;
+            }
+        });
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+    stop = true;
+    for (auto& thread : threads)
+        thread.join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return Result{double(bytes) / elapsed, double(requests) / elapsed, failed.load()};
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+bool waitForPort(quint16 port)
+{
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(100))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+class Nginx
+{
+public:
+    bool start(const QString& folder, quint16 port)
+    {
+        QDir(folder).mkpath("nginx/logs");
+        QDir(folder).mkpath("nginx/temp");
+        const QString config = QStringLiteral("worker_processes auto;\n"
+                                              "daemon off;\n"
+                                              "pid %1/nginx/nginx.pid;\n"
+                                              "error_log %1/nginx/logs/error.log;\n"
+                                              "events { worker_connections 1024; }\n"
+                                              "http {\n"
+                                              "  access_log off;\n"
+                                              "  sendfile on;\n"
+                                              "  tcp_nopush on;\n"
+                                              "  keepalive_requests 1000000;\n"
+                                              "  client_body_temp_path %1/nginx/temp/body;\n"
+                                              "  proxy_temp_path %1/nginx/temp/proxy;\n"
+                                              "  fastcgi_temp_path %1/nginx/temp/fastcgi;\n"
+                                              "  uwsgi_temp_path %1/nginx/temp/uwsgi;\n"
+                                              "  scgi_temp_path %1/nginx/temp/scgi;\n"
+                                              "  server {\n"
+                                              "    listen 127.0.0.1:%2;\n"
+                                              "    location / { root %1/www; }\n"
+                                              "  }\n"
+                                              "}\n")
+                                   .arg(folder)
+                                   .arg(port);
+        QFile file(folder + "/nginx/nginx.conf");
+        if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0)
+            return false;
+        file.close();
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start("nginx", {"-p", folder + "/nginx", "-c", folder + "/nginx/nginx.conf"});
+        return m_process.waitForStarted(5000) && waitForPort(port);
+    }
+    ~Nginx()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == "--seconds")
+            options.seconds = args.at(i + 1).toDouble();
+        else if (args.at(i) == "--file-mb")
+            options.fileBytes = args.at(i + 1).toLongLong() * 1024 * 1024;
+        else if (args.at(i) == "--connections")
+            options.connections = args.at(i + 1).toInt();
+        else if (args.at(i) == "--rounds")
+            options.rounds = args.at(i + 1).toInt();
+    }
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(true);
+    // The nginx workers drop to an unprivileged user and must read the file.
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QDir(dir.path()).mkpath("www");
+    const QString filePath = dir.path() + "/www/big.bin";
+    {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(filePath));
+            return 1;
+        }
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        std::mt19937 random(7);
+        for (char& c : block)
+            c = char(random());
+        for (qint64 written = 0; written < options.fileBytes; written += block.size())
+            file.write(block.constData(), qMin<qint64>(block.size(), options.fileBytes - written));
+    }
+
+    QThread serverThread;
+    serverThread.start();
+    auto server = new Http::Server;
+    server->setThreaded(true);
+    server->addRequestHandlerFactory(QRegExp("/big.bin"), [filePath](const QString& path, Http::Server* s) {
+        return std::make_unique<FileHandler>(path, s, filePath);
+    });
+    server->moveToThread(&serverThread);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server, [&] { listening = server->listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
+    const quint16 embeddedPort = server->serverPort();
+
+    const quint16 nginxPort = freePort();
+    Nginx nginx;
+    if (!listening || !nginx.start(dir.path(), nginxPort)) {
+        std::fprintf(stderr, "could not start both servers\n");
+        return 1;
+    }
+
+    std::printf("file %lld MiB, %d connections, %.1f s per measurement, %d rounds, ranges of %lld KiB\n",
+                options.fileBytes >> 20, options.connections, options.seconds, options.rounds,
+                options.rangeBytes >> 10);
+    bool failed = false;
+    double worstRatio = 1e9;
+    for (bool ranges : {false, true}) {
+        std::vector<double> embedded;
+        std::vector<double> reference;
+        for (int round = 0; round < options.rounds; ++round) {
+            const Result ours = drive(embeddedPort, options, ranges);
+            const Result theirs = drive(nginxPort, options, ranges);
+            failed = failed || ours.failed || theirs.failed;
+            embedded.push_back(ranges ? ours.requestsPerSecond : ours.bytesPerSecond / 1e6);
+            reference.push_back(ranges ? theirs.requestsPerSecond : theirs.bytesPerSecond / 1e6);
+        }
+        const double ratio = median(embedded) / median(reference);
+        worstRatio = std::min(worstRatio, ratio);
+        const char* unit = ranges ? "requests/s" : "MB/s";
+        std::printf("%-22s embedded %10.1f %s   nginx %10.1f %s   ratio %.2f\n",
+                    ranges ? "small ranges:" : "whole large file:", median(embedded), unit, median(reference), unit,
+                    ratio);
+    }
+    std::printf("lowest ratio %.2f (target 0.80)%s\n", worstRatio, failed ? "  -- some requests FAILED" : "");
+
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return failed ? 1 : 0;
+}

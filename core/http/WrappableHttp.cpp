@@ -1,0 +1,154 @@
+#include "core/http/WrappableHttp.h"
+
+#include "core/http/HttpLogging.h"
+#include "core/http/WrappableHttpRequestData.h"
+
+#include <QtCore/QHash>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+class WrappableHttp::WrappableHttpPrivate
+{
+public:
+    QString host;
+    quint16 port = 0;
+    Http::TlsPolicy tls;
+    // Made on first use, so that it belongs to the thread the requests run on.
+    QNetworkAccessManager* manager = nullptr;
+    QSslConfiguration sslConfiguration;
+    bool sslConfigured = false;
+    QHash<QNetworkReply*, std::shared_ptr<WrappableHttpRequest::Data>> running;
+};
+
+WrappableHttp::WrappableHttp(const QString& host, quint16 port, const Http::TlsPolicy& tls, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<WrappableHttpPrivate>())
+{
+    d->host = host;
+    d->port = port;
+    d->tls = tls;
+}
+
+WrappableHttp::~WrappableHttp()
+{
+    if (d->manager)
+        d->manager->disconnect(this);
+    for (auto it = d->running.begin(); it != d->running.end(); ++it) {
+        it.value()->reply = nullptr;
+        it.value()->complete(QStringLiteral("request cancelled"));
+    }
+    d->running.clear();
+    delete d->manager;
+}
+
+const QString& WrappableHttp::host() const
+{
+    return d->host;
+}
+
+quint16 WrappableHttp::port() const
+{
+    return d->port;
+}
+
+const Http::TlsPolicy& WrappableHttp::tlsPolicy() const
+{
+    return d->tls;
+}
+
+void WrappableHttp::start(const WrappableHttpRequest& request)
+{
+    const std::shared_ptr<WrappableHttpRequest::Data>& data = request.d;
+    if (!d->manager) {
+        d->manager = new QNetworkAccessManager(this);
+        d->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        connect(d->manager, &QNetworkAccessManager::finished, this, &WrappableHttp::onFinished);
+        connect(d->manager, &QNetworkAccessManager::sslErrors, this,
+                [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+                    if (d->tls.ignoreCertificateErrors())
+                        return;
+                    for (const QSslError& error : errors)
+                        qCWarning(lcHttpWrapper)
+                            << "WrappableHttp: TLS peer of" << reply->url().host() << "refused:" << error.errorString();
+                });
+    }
+
+    QNetworkRequest networkRequest = data->request;
+    if (networkRequest.url().scheme() == QLatin1String("https")) {
+        if (!d->sslConfigured) {
+            d->sslConfiguration = d->tls.sslConfiguration();
+            d->sslConfigured = true;
+        }
+        networkRequest.setSslConfiguration(d->sslConfiguration);
+    }
+
+    QNetworkReply* reply = nullptr;
+    switch (data->kind) {
+    case WrappableHttpRequest::Head:
+        reply = d->manager->head(networkRequest);
+        break;
+    case WrappableHttpRequest::Get:
+        reply = data->body.isEmpty() ? d->manager->get(networkRequest)
+                                     : d->manager->sendCustomRequest(networkRequest, "GET", data->body);
+        break;
+    case WrappableHttpRequest::Put:
+        reply = d->manager->put(networkRequest, data->body);
+        break;
+    case WrappableHttpRequest::Post:
+        reply = d->manager->post(networkRequest, data->body);
+        break;
+    case WrappableHttpRequest::Delete:
+        reply = data->body.isEmpty() ? d->manager->deleteResource(networkRequest)
+                                     : d->manager->sendCustomRequest(networkRequest, "DELETE", data->body);
+        break;
+    case WrappableHttpRequest::Custom:
+        reply = d->manager->sendCustomRequest(networkRequest, data->customVerb, data->body);
+        break;
+    default:
+        qCWarning(lcHttpWrapper) << "WrappableHttp - unknown request" << data->kind;
+        data->complete(QStringLiteral("unknown request kind %1").arg(data->kind));
+        return;
+    }
+    data->reply = reply;
+    d->running.insert(reply, data);
+}
+
+void WrappableHttp::abort(const WrappableHttpRequest& request, const QString& errorText)
+{
+    QNetworkReply* reply = request.d->reply;
+    if (!reply || !d->running.contains(reply))
+        return;
+    {
+        QMutexLocker locker(&request.d->mutex);
+        request.d->aborted = true;
+        request.d->errorText = errorText;
+    }
+    reply->abort(); // finishes the reply at once
+}
+
+void WrappableHttp::onFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const std::shared_ptr<WrappableHttpRequest::Data> data = d->running.take(reply);
+    if (!data)
+        return;
+    data->reply = nullptr;
+    QString errorText;
+    {
+        QMutexLocker locker(&data->mutex);
+        if (!data->abandoned) {
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid())
+                data->httpStatus = status.toInt();
+            if (reply->isOpen())
+                data->replyBody = reply->readAll();
+            data->replyHeaders = reply->rawHeaderPairs();
+        }
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        errorText = reply->errorString();
+        if (errorText.isEmpty())
+            errorText = QStringLiteral("unknown error");
+    }
+    data->complete(errorText);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/httpserver/Request.h"
+#include "core/httpserver/Server.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace Http {
+
+class RequestHandler;
+class Response;
+
+// Serves one accepted socket of a Server on the thread it was made on: reads requests one after the
+// other, has them answered and streams the replies, then keeps the connection for the next request
+// or closes it.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long a reply may wait for the peer to take more of it.
+    static constexpr int WriteTimeoutMs = 60000;
+    // Bodies are written in pieces of at most this size.
+    static constexpr qint64 WriteChunkBytes = 64 * 1024;
+
+    Connection(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Answers a connection the server will not serve with a reply and closes it.
+    static Connection* refuse(Server* server, qintptr socketDescriptor, std::unique_ptr<Response> reply);
+
+    bool isOpen() const;
+
+signals:
+    // The socket is closed; the owner may delete the connection.
+    void finished();
+
+private:
+    void onReadyRead();
+    void onBytesWritten();
+    void onIdleTimeout();
+    void onWriteTimeout();
+    void onDisconnected();
+
+    void processInput();
+    void dispatch(Request request);
+    std::unique_ptr<Response> answer(const Request& request, std::unique_ptr<RequestHandler>* handler);
+    void startReply(std::unique_ptr<Response> reply, bool headOnly, bool keepAlive);
+    void pump();
+    void finishReply();
+    void closeGracefully();
+    void finish();
+
+    Server* m_server;
+    QTcpSocket* m_socket;
+    QTimer m_idleTimer;
+    QTimer m_writeTimer;
+    int m_idleTimeMs;
+    RequestParser m_parser;
+    QByteArray m_input;
+    QVector<Server::Route> m_routes;
+    int m_routesVersion = -1;
+
+    std::unique_ptr<RequestHandler> m_handler;
+    std::unique_ptr<Response> m_reply;
+    qint64 m_bodyLeft = 0;
+    bool m_keepAlive = true;
+    bool m_http10KeepAlive = false;
+    bool m_pumping = false;
+    bool m_processing = false;
+    bool m_closing = false;
+    bool m_finished = false;
+    QByteArray m_chunk;
+};
+
+} // namespace Http

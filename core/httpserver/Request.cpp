@@ -1,0 +1,244 @@
+#include "core/httpserver/Request.h"
+
+#include <QtCore/QUrl>
+
+namespace Http {
+
+namespace RequestParsing {
+
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    switch (c) {
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isToken(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text) {
+        if (!isTokenChar(c))
+            return false;
+    }
+    return true;
+}
+
+// A decimal number of at most 18 digits (no sign, no blanks), or -1.
+qint64 parseLength(const QByteArray& text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return -1;
+    qint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool hasToken(const QByteArray& headerValue, const char* token)
+{
+    const QList<QByteArray> parts = headerValue.split(',');
+    for (const QByteArray& part : parts) {
+        if (part.trimmed().compare(token, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace RequestParsing
+
+QByteArray Request::header(const QByteArray& name) const
+{
+    for (const auto& field : headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second;
+    }
+    return QByteArray();
+}
+
+bool Request::hasHeader(const QByteArray& name) const
+{
+    for (const auto& field : headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool Request::keepAlive() const
+{
+    const QByteArray connection = header("Connection");
+    if (minorVersion == 0)
+        return RequestParsing::hasToken(connection, "keep-alive");
+    return !RequestParsing::hasToken(connection, "close");
+}
+
+RequestParser::RequestParser(qint64 maxBodyBytes)
+    : m_maxBodyBytes(maxBodyBytes)
+{}
+
+RequestParser::Result RequestParser::fail(int status, const QString& text)
+{
+    m_errorStatus = status;
+    m_errorText = text;
+    m_state = State::Done;
+    return Result::Failed;
+}
+
+RequestParser::Result RequestParser::parse(QByteArray& input)
+{
+    if (m_errorStatus != 0)
+        return Result::Failed;
+    if (m_state == State::Head) {
+        // Blank lines before a request line are allowed (some clients send one after a body).
+        int skip = 0;
+        while (skip + 1 < input.size() && input.at(skip) == '\r' && input.at(skip + 1) == '\n')
+            skip += 2;
+        if (skip > 0)
+            input.remove(0, skip);
+        const int end = input.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (input.size() > MaxHeadBytes)
+                return fail(431, QStringLiteral("request header too large"));
+            return Result::Incomplete;
+        }
+        if (end + 4 > MaxHeadBytes)
+            return fail(431, QStringLiteral("request header too large"));
+        const QByteArray head = input.left(end);
+        input.remove(0, end + 4);
+        const Result result = parseHead(head);
+        if (result == Result::Failed)
+            return result;
+        m_state = State::Body;
+    }
+    if (m_state == State::Body) {
+        const qint64 missing = m_bodyLength - m_request.body.size();
+        if (missing > 0) {
+            const int take = int(qMin<qint64>(missing, input.size()));
+            m_request.body.append(input.constData(), take);
+            input.remove(0, take);
+            if (m_request.body.size() < m_bodyLength)
+                return Result::Incomplete;
+        }
+        m_state = State::Done;
+    }
+    return m_state == State::Done ? Result::Complete : Result::Incomplete;
+}
+
+RequestParser::Result RequestParser::parseHead(const QByteArray& head)
+{
+    using namespace RequestParsing;
+    const QList<QByteArray> lines = head.split('\n');
+    if (lines.size() - 1 > MaxHeaderCount)
+        return fail(431, QStringLiteral("too many request headers"));
+
+    QByteArray requestLine = lines.first();
+    if (requestLine.endsWith('\r'))
+        requestLine.chop(1);
+    const QList<QByteArray> parts = requestLine.split(' ');
+    if (parts.size() != 3 || !isToken(parts.at(0)) || parts.at(1).isEmpty())
+        return fail(400, QStringLiteral("malformed request line"));
+    const QByteArray& version = parts.at(2);
+    if (version == "HTTP/1.1")
+        m_request.minorVersion = 1;
+    else if (version == "HTTP/1.0")
+        m_request.minorVersion = 0;
+    else if (version.startsWith("HTTP/"))
+        return fail(505, QStringLiteral("only HTTP/1.0 and HTTP/1.1 are supported"));
+    else
+        return fail(400, QStringLiteral("malformed request line"));
+    m_request.method = parts.at(0);
+    m_request.target = parts.at(1);
+
+    QByteArray rawPath;
+    if (m_request.target.startsWith('/')) {
+        const int query = m_request.target.indexOf('?');
+        rawPath = query < 0 ? m_request.target : m_request.target.left(query);
+    } else if (m_request.target == "*") {
+        rawPath = m_request.target;
+    } else {
+        const QUrl url = QUrl::fromEncoded(m_request.target, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+            return fail(400, QStringLiteral("malformed request target"));
+        rawPath = url.path(QUrl::FullyEncoded).toLatin1();
+        if (rawPath.isEmpty())
+            rawPath = "/";
+    }
+    for (char c : qAsConst(rawPath)) {
+        if (uchar(c) <= 0x20 || c == 0x7f)
+            return fail(400, QStringLiteral("malformed request target"));
+    }
+    m_request.path = QUrl::fromPercentEncoding(rawPath);
+
+    qint64 contentLength = -1;
+    for (int i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith(' ') || line.startsWith('\t'))
+            return fail(400, QStringLiteral("folded header lines are not accepted"));
+        const int colon = line.indexOf(':');
+        if (colon <= 0)
+            return fail(400, QStringLiteral("malformed header line"));
+        const QByteArray name = line.left(colon);
+        if (!isToken(name))
+            return fail(400, QStringLiteral("malformed header name"));
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            const qint64 length = parseLength(value);
+            if (length < 0 || (contentLength >= 0 && length != contentLength))
+                return fail(400, QStringLiteral("bad Content-Length"));
+            contentLength = length;
+        } else if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
+            // Without support for chunked bodies the end of this request cannot be found.
+            return fail(411, QStringLiteral("a request body needs a Content-Length"));
+        }
+        m_request.headers.append(qMakePair(name, value));
+    }
+    if (contentLength > m_maxBodyBytes)
+        return fail(413, QStringLiteral("request body larger than %1 bytes").arg(m_maxBodyBytes));
+    m_bodyLength = qMax<qint64>(contentLength, 0);
+    m_expectsContinue = m_request.minorVersion == 1 && m_bodyLength > 0
+        && m_request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+    return Result::Incomplete;
+}
+
+bool RequestParser::awaitsContinue() const
+{
+    return m_state == State::Body && m_expectsContinue && !m_continueSent && m_request.body.isEmpty();
+}
+
+Request RequestParser::takeRequest()
+{
+    Request request = std::move(m_request);
+    m_request = Request();
+    m_state = State::Head;
+    m_bodyLength = 0;
+    m_expectsContinue = false;
+    m_continueSent = false;
+    return request;
+}
+
+} // namespace Http

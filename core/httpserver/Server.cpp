@@ -1,0 +1,160 @@
+#include "core/httpserver/Server.h"
+
+#include "core/httpserver/Connection.h"
+#include "core/httpserver/ConnectionHandlerThread.h"
+#include "core/httpserver/ServerLogging.h"
+#include "core/httpserver/TextResponse.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
+
+#include <atomic>
+
+namespace Http {
+
+class Server::ServerPrivate
+{
+public:
+    mutable QMutex routesMutex;
+    QVector<Route> routes;
+    int routesVersion = 0;
+
+    bool threaded = false;
+    int maxConnections = DefaultMaxConnections;
+    int idleTimeMs = DefaultIdleTimeMs;
+    std::atomic<int> connectionCount{0};
+    // Owned; touched only on the server's thread.
+    QSet<ConnectionHandlerThread*> threads;
+};
+
+Server::Server(QObject* parent)
+    : QTcpServer(parent)
+    , d(std::make_unique<ServerPrivate>())
+{}
+
+Server::~Server()
+{
+    close();
+    const QSet<ConnectionHandlerThread*> threads = d->threads;
+    d->threads.clear();
+    for (ConnectionHandlerThread* thread : threads) {
+        thread->disconnect(this);
+        thread->quit();
+    }
+    for (ConnectionHandlerThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    // Connections served on this thread go before the state they report to.
+    const QList<Connection*> connections = findChildren<Connection*>(QString(), Qt::FindDirectChildrenOnly);
+    for (Connection* connection : connections)
+        delete connection;
+}
+
+void Server::setThreaded(bool threaded)
+{
+    d->threaded = threaded;
+}
+
+bool Server::isThreaded() const
+{
+    return d->threaded;
+}
+
+void Server::setConnectionLimits(int maxConnections, int idleTimeMs)
+{
+    d->maxConnections = qMax(1, maxConnections);
+    d->idleTimeMs = qMax(1, idleTimeMs);
+}
+
+int Server::maxConnections() const
+{
+    return d->maxConnections;
+}
+
+int Server::idleTimeMs() const
+{
+    return d->idleTimeMs;
+}
+
+int Server::connectionCount() const
+{
+    return d->connectionCount.load();
+}
+
+bool Server::addRequestHandlerFactory(const QRegExp& pattern, RequestHandlerFactory factory)
+{
+    QMutexLocker locker(&d->routesMutex);
+    for (const Route& route : qAsConst(d->routes)) {
+        if (route.pattern == pattern) {
+            qCWarning(lcHttpServer) << "Http::Server::addRequestHandlerFactory: already have a factory for"
+                                    << pattern.pattern();
+            return false;
+        }
+    }
+    d->routes.append(Route{pattern, std::move(factory)});
+    ++d->routesVersion;
+    return true;
+}
+
+bool Server::routesSince(int* version, QVector<Route>* routes) const
+{
+    QMutexLocker locker(&d->routesMutex);
+    if (*version == d->routesVersion)
+        return false;
+    *version = d->routesVersion;
+    routes->clear();
+    // Element by element, so that no QRegExp is shared with another thread.
+    for (const Route& route : qAsConst(d->routes))
+        routes->append(
+            Route{QRegExp(route.pattern.pattern(), route.pattern.caseSensitivity(), route.pattern.patternSyntax()),
+                  route.factory});
+    return true;
+}
+
+void Server::incomingConnection(qintptr socketDescriptor)
+{
+    if (d->connectionCount.load() >= d->maxConnections) {
+        qCWarning(lcHttpServer) << "incomingconnection: Max connections (" << d->maxConnections << ") reached !";
+        auto reply = std::make_unique<TextResponse>(
+            503, QStringLiteral("Connection limit of %1 reached").arg(d->maxConnections));
+        Connection* connection = Connection::refuse(this, socketDescriptor, std::move(reply));
+        if (connection->isOpen())
+            connect(connection, &Connection::finished, connection, &QObject::deleteLater);
+        else
+            delete connection;
+        return;
+    }
+
+    ++d->connectionCount;
+    if (d->threaded) {
+        auto thread = new ConnectionHandlerThread(this, socketDescriptor, d->idleTimeMs);
+        d->threads.insert(thread);
+        connect(
+            thread, &QThread::finished, this,
+            [this, thread] {
+                if (d->threads.remove(thread))
+                    delete thread;
+            },
+            Qt::QueuedConnection);
+        thread->start();
+        return;
+    }
+    auto connection = new Connection(this, socketDescriptor, d->idleTimeMs, this);
+    if (!connection->isOpen()) {
+        delete connection;
+        connectionEnded();
+        return;
+    }
+    connect(connection, &Connection::finished, this, [this, connection] {
+        connection->deleteLater();
+        connectionEnded();
+    });
+}
+
+void Server::connectionEnded()
+{
+    --d->connectionCount;
+}
+
+} // namespace Http

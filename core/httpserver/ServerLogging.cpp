@@ -1,0 +1,3 @@
+#include "core/httpserver/ServerLogging.h"
+
+Q_LOGGING_CATEGORY(lcHttpServer, "http.server")

@@ -1,0 +1,163 @@
+#include "records/archive/VaulkTypes.h"
+
+#include "records/stream/StreamLists.h"
+
+namespace VaulkTypesRegistration {
+
+template <typename T> void registerStreamed(const char* name)
+{
+    qRegisterMetaType<T>(name);
+    qRegisterMetaTypeStreamOperators<T>(name);
+}
+
+struct Registration
+{
+    Registration()
+    {
+        registerStreamed<Vaulk::RestoreTarget>("Vaulk::RestoreTarget");
+        registerStreamed<Vaulk::Backup>("Vaulk::Backup");
+        registerStreamed<Vaulk::BackupLocationOnVaulkServer>("Vaulk::BackupLocationOnVaulkServer");
+        registerStreamed<Vaulk::BackupTapeServer>("Vaulk::BackupTapeServer");
+        registerStreamed<Vaulk::BackupRaid>("Vaulk::BackupRaid");
+        registerStreamed<Vaulk::FileDetail>("Vaulk::FileDetail");
+        registerStreamed<Vaulk::BackupDetail>("Vaulk::BackupDetail");
+        registerStreamed<Vaulk::RestoreItem>("Vaulk::RestoreItem");
+        registerStreamed<Vaulk::RestoreJob>("Vaulk::RestoreJob");
+    }
+};
+const Registration registration;
+
+} // namespace VaulkTypesRegistration
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreTarget& value)
+{
+    for (const QString& text : value.texts)
+        stream << text;
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreTarget& value)
+{
+    for (QString& text : value.texts)
+        stream >> text;
+    return stream;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::Backup& value)
+{
+    return stream << value.first << value.second;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::Backup& value)
+{
+    return stream >> value.first >> value.second;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupLocationOnVaulkServer& value)
+{
+    return stream << value.address << value.text;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::BackupLocationOnVaulkServer& value)
+{
+    return stream >> value.address >> value.text;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupTapeServer& value)
+{
+    return stream << value.address << value.text;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::BackupTapeServer& value)
+{
+    return stream >> value.address >> value.text;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupRaid& value)
+{
+    return stream << value.address << value.first << value.second;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::BackupRaid& value)
+{
+    return stream >> value.address >> value.first >> value.second;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::FileDetail& value)
+{
+    return stream << value.hash << value.path;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::FileDetail& value)
+{
+    return stream >> value.hash >> value.path;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupDetail& value)
+{
+    stream << value.tag;
+    StreamLists::write(stream, value.files);
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::BackupDetail& value)
+{
+    stream >> value.tag;
+    StreamLists::read(stream, value.files);
+    return stream;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreItem& value)
+{
+    stream << value.itemID;
+    for (int number : value.numbers)
+        stream << qint32(number);
+    stream << value.firstText << value.firstTimecode << value.secondTimecode << value.secondText << qint32(value.state)
+           << value.firstUuid << value.secondUuid << qint32(value.number) << qint32(value.count);
+    StreamLists::write(stream, value.texts);
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreItem& value)
+{
+    qint32 number = 0;
+    stream >> value.itemID;
+    for (int& field : value.numbers) {
+        stream >> number;
+        field = number;
+    }
+    qint32 state = 0;
+    stream >> value.firstText >> value.firstTimecode >> value.secondTimecode >> value.secondText >> state
+        >> value.firstUuid >> value.secondUuid >> number;
+    value.state = JobState(state);
+    value.number = number;
+    stream >> number;
+    value.count = number;
+    StreamLists::read(stream, value.texts);
+    return stream;
+}
+
+QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreJob& value)
+{
+    stream << qint32(value.jobID) << qint32(value.number) << value.textA << value.textB << value.name
+           << value.userPassword << value.userName;
+    StreamLists::write(stream, value.items);
+    stream << value.textC << value.textD << value.dateTime << value.flag << qint32(value.state);
+    StreamLists::write(stream, value.texts);
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreJob& value)
+{
+    qint32 jobID = -1;
+    qint32 number = -1;
+    stream >> jobID >> number >> value.textA >> value.textB >> value.name >> value.userPassword >> value.userName;
+    value.jobID = jobID;
+    value.number = number;
+    StreamLists::read(stream, value.items);
+    qint32 state = 0;
+    stream >> value.textC >> value.textD >> value.dateTime >> value.flag >> state;
+    value.state = JobState(state);
+    StreamLists::read(stream, value.texts);
+    return stream;
+}

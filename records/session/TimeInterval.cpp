@@ -1,0 +1,152 @@
+#include "records/session/TimeInterval.h"
+
+#include "media/time/Timecode.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDate>
+#include <QtCore/QDebug>
+#include <QtCore/QStringList>
+
+namespace TimeIntervalHelpers {
+
+int partOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : -1;
+}
+
+void carry(int& small, int& large, int unit)
+{
+    while (small >= unit) {
+        small -= unit;
+        ++large;
+    }
+    while (small < 0) {
+        small += unit;
+        --large;
+    }
+}
+
+struct Registration
+{
+    Registration()
+    {
+        qRegisterMetaType<TimeInterval>("TimeInterval");
+        qRegisterMetaTypeStreamOperators<TimeInterval>("TimeInterval");
+    }
+};
+const Registration registration;
+
+} // namespace TimeIntervalHelpers
+
+TimeInterval::TimeInterval(int years, int months, int days, int hours, int minutes, int seconds)
+    : m_years(years)
+    , m_months(months)
+    , m_days(days)
+    , m_hours(hours)
+    , m_minutes(minutes)
+    , m_seconds(seconds)
+{
+    if (isInvalid())
+        qWarning() << "Invalid TimeInterval:" << toString();
+}
+
+TimeInterval::TimeInterval(const QString& text)
+{
+    const QStringList halves = text.split(QLatin1Char('T'));
+    if (halves.size() == 2) {
+        const QStringList date = halves.at(0).split(QLatin1Char('-'));
+        if (date.size() == 3) {
+            m_years = TimeIntervalHelpers::partOf(date.at(0));
+            m_months = TimeIntervalHelpers::partOf(date.at(1));
+            m_days = TimeIntervalHelpers::partOf(date.at(2));
+        }
+        const QStringList time = halves.at(1).split(QLatin1Char(':'));
+        if (time.size() == 3) {
+            m_hours = TimeIntervalHelpers::partOf(time.at(0));
+            m_minutes = TimeIntervalHelpers::partOf(time.at(1));
+            m_seconds = TimeIntervalHelpers::partOf(time.at(2));
+        }
+    }
+    normalise();
+}
+
+bool TimeInterval::isInvalid() const
+{
+    return m_years < 0 || m_months < 0 || m_days < 0 || m_hours < 0 || m_minutes < 0 || m_seconds < 0;
+}
+
+void TimeInterval::normalise()
+{
+    TimeIntervalHelpers::carry(m_seconds, m_minutes, 60);
+    TimeIntervalHelpers::carry(m_minutes, m_hours, 60);
+    TimeIntervalHelpers::carry(m_hours, m_days, 24);
+}
+
+QString TimeInterval::toString() const
+{
+    if (isInvalid())
+        return QString();
+    return QString::asprintf("%02d-%02d-%02dT%02d:%02d:%02d", m_years, m_months, m_days, m_hours, m_minutes, m_seconds);
+}
+
+void TimeInterval::addTo(QDate& date, Media::Timecode& time)
+{
+    if (isInvalid())
+        return;
+    if (m_years == 0 && m_months == 0 && m_days == 0 && m_hours == 0 && m_minutes == 0 && m_seconds == 0)
+        return;
+    normalise();
+    if (date.isValid()) {
+        if (m_years != 0)
+            date = date.addYears(m_years);
+        if (m_months != 0)
+            date = date.addMonths(m_months);
+        if (m_days != 0)
+            date = date.addDays(m_days);
+    }
+    if (time.isNull() || (m_hours == 0 && m_minutes == 0 && m_seconds == 0))
+        return;
+    const int hoursBefore = time.hours();
+    time += Media::Timecode(m_hours, m_minutes, m_seconds, 0, time.frameRate());
+    if (date.isValid() && time.hours() < hoursBefore)
+        date = date.addDays(1);
+}
+
+bool TimeInterval::operator==(const TimeInterval& other) const
+{
+    return m_years == other.m_years && m_months == other.m_months && m_days == other.m_days && m_hours == other.m_hours
+        && m_minutes == other.m_minutes && m_seconds == other.m_seconds;
+}
+
+QDataStream& operator<<(QDataStream& stream, const TimeInterval& interval)
+{
+    return stream << qint32(interval.m_years) << qint32(interval.m_months) << qint32(interval.m_days)
+                  << qint32(interval.m_hours) << qint32(interval.m_minutes) << qint32(interval.m_seconds);
+}
+
+QDataStream& operator>>(QDataStream& stream, TimeInterval& interval)
+{
+    qint32 parts[6] = {-1, -1, -1, -1, -1, -1};
+    for (qint32& part : parts)
+        stream >> part;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    interval.m_years = parts[0];
+    interval.m_months = parts[1];
+    interval.m_days = parts[2];
+    interval.m_hours = parts[3];
+    interval.m_minutes = parts[4];
+    interval.m_seconds = parts[5];
+    return stream;
+}
+
+QDebug operator<<(QDebug debug, const TimeInterval& interval)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "TimeInterval @" << static_cast<const void*>(&interval) << ' ' << interval.toString() << " ("
+                    << interval.years() << ", " << interval.months() << ", " << interval.days() << ", "
+                    << interval.hours() << ", " << interval.minutes() << ", " << interval.seconds() << ')';
+    return debug;
+}

@@ -1,0 +1,271 @@
+#include "HttpTestSupport.h"
+#include "testing/TestRegistry.h"
+
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QtTest>
+
+using namespace HttpTestSupport;
+
+namespace HttpServerConnectionTestDetail {
+
+struct RawReply
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+};
+
+// Splits what a server sent into replies: heads, then bodies by Content-Length (none after HEAD).
+QList<RawReply> splitReplies(QByteArray bytes, const QList<bool>& headOnly)
+{
+    QList<RawReply> replies;
+    while (!bytes.isEmpty()) {
+        const int end = bytes.indexOf("\r\n\r\n");
+        if (end < 0)
+            break;
+        RawReply reply;
+        reply.head = bytes.left(end + 4);
+        bytes.remove(0, end + 4);
+        reply.status = reply.head.mid(9, 3).toInt();
+        qint64 length = 0;
+        for (const QByteArray& line : reply.head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (headOnly.value(replies.size()))
+            length = 0;
+        reply.body = bytes.left(int(length));
+        bytes.remove(0, int(length));
+        replies.append(reply);
+    }
+    return replies;
+}
+
+// Writes the request bytes and reads until the server closes or `replies` complete replies came.
+QByteArray exchange(QTcpSocket& socket, const QByteArray& request, int replies = -1,
+                    const QList<bool>& headOnly = QList<bool>())
+{
+    socket.write(request);
+    socket.waitForBytesWritten(5000);
+    QByteArray received;
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 20000) {
+        if (replies > 0 && splitReplies(received, headOnly).size() >= replies) {
+            const QList<RawReply> split = splitReplies(received, headOnly);
+            const RawReply& last = split.at(replies - 1);
+            const int length = last.head.contains("Content-Length: ") && !headOnly.value(replies - 1)
+                ? last.head.mid(last.head.indexOf("Content-Length: ") + 16).split('\r').first().toInt()
+                : 0;
+            if (last.body.size() >= length)
+                break;
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        socket.waitForReadyRead(200);
+        received += socket.readAll();
+    }
+    received += socket.readAll();
+    return received;
+}
+
+} // namespace HttpServerConnectionTestDetail
+
+using namespace HttpServerConnectionTestDetail;
+
+class HttpServerConnectionTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QByteArray m_small;
+    QString m_smallPath;
+    QString m_bigPath;
+    std::unique_ptr<ServerThread> m_server;
+
+    void connect(QTcpSocket& socket)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_small = patternBytes(1000);
+        m_smallPath = writeFile(m_dir, "small.bin", m_small);
+        m_bigPath = writeFile(m_dir, "big.bin", patternBytes(64 * 1024 * 1024));
+        QVERIFY(!m_smallPath.isEmpty() && !m_bigPath.isEmpty());
+    }
+
+    void init()
+    {
+        m_server = std::make_unique<ServerThread>(true);
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/big"), fileFactory(m_bigPath)));
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/echo"), echoFactory("echo")));
+        QVERIFY(m_server->listen());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void malformedRequests_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::newRow("not a request line") << QByteArray("HELLO\r\n\r\n") << 400;
+        QTest::newRow("no version") << QByteArray("GET /file\r\n\r\n") << 400;
+        QTest::newRow("blank in target") << QByteArray("GET /a b HTTP/1.1\r\n\r\n") << 400;
+        QTest::newRow("control byte in target") << QByteArray("GET /a\x01 HTTP/1.1\r\n\r\n") << 400;
+        QTest::newRow("other major version") << QByteArray("GET /file HTTP/2.0\r\n\r\n") << 505;
+        QTest::newRow("folded header") << QByteArray("GET /file HTTP/1.1\r\nA: b\r\n c\r\n\r\n") << 400;
+        QTest::newRow("blank in header name") << QByteArray("GET /file HTTP/1.1\r\nBad Name: x\r\n\r\n") << 400;
+        QTest::newRow("header without colon") << QByteArray("GET /file HTTP/1.1\r\nNoColon\r\n\r\n") << 400;
+        QTest::newRow("two different lengths")
+            << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd") << 400;
+        QTest::newRow("negative length") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n") << 400;
+        QTest::newRow("length with sign") << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: +3\r\n\r\nabc") << 400;
+        QTest::newRow("huge length") << QByteArray(
+            "POST /echo HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n")
+                                     << 400;
+        QTest::newRow("length over the cap")
+            << QByteArray("POST /echo HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n") << 413;
+        QTest::newRow("chunked") << QByteArray(
+            "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+                                 << 411;
+        QTest::newRow("head too large") << "GET /file HTTP/1.1\r\nX: " + QByteArray(70000, 'a') + "\r\n\r\n" << 431;
+        QTest::newRow("head too large, unfinished") << "GET /file HTTP/1.1\r\nX: " + QByteArray(70000, 'a') << 431;
+        QByteArray manyHeaders = "GET /file HTTP/1.1\r\n";
+        for (int i = 0; i < 101; ++i)
+            manyHeaders += "X-" + QByteArray::number(i) + ": 1\r\n";
+        QTest::newRow("too many headers") << manyHeaders + "\r\n" << 431;
+    }
+    void malformedRequests()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QTcpSocket socket;
+        connect(socket);
+        const QByteArray received = exchange(socket, request);
+        const QList<RawReply> replies = splitReplies(received, {});
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().status, status);
+        QVERIFY(replies.first().head.contains("\r\nConnection: close\r\n"));
+        // The server closes the connection: it cannot know where a next request would start.
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            QVERIFY(socket.waitForDisconnected(10000));
+    }
+
+    void pipelinedRequests()
+    {
+        QTcpSocket socket;
+        connect(socket);
+        const QByteArray requests = "GET /file HTTP/1.1\r\nHost: a\r\nRange: bytes=1-2\r\n\r\n"
+                                    "HEAD /file HTTP/1.1\r\nHost: a\r\n\r\n"
+                                    "\r\n" // a stray line between requests is allowed
+                                    "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc"
+                                    "PATCH /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nxy"
+                                    "GET /file HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+        const QList<bool> headOnly{false, true, false, false, false};
+        const QList<RawReply> replies = splitReplies(exchange(socket, requests, 5, headOnly), headOnly);
+        QCOMPARE(replies.size(), 5);
+        QCOMPARE(replies.at(0).status, 206);
+        QCOMPARE(replies.at(0).body, m_small.mid(1, 2));
+        QCOMPARE(replies.at(1).status, 200);
+        QVERIFY(replies.at(1).head.contains("\r\nContent-Length: 1000\r\n"));
+        QCOMPARE(replies.at(2).body, QByteArray("echo POST /echo accept= body=abc"));
+        QCOMPARE(replies.at(3).status, 405);
+        QCOMPARE(replies.at(4).status, 200);
+        QCOMPARE(replies.at(4).body, m_small);
+        QVERIFY(replies.at(4).head.contains("\r\nConnection: close\r\n"));
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            QVERIFY(socket.waitForDisconnected(10000));
+    }
+
+    void keepAliveByVersion_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QByteArray>("connectionHeader");
+        QTest::newRow("1.1") << QByteArray("GET /file HTTP/1.1\r\n\r\n") << true << QByteArray();
+        QTest::newRow("1.1 close") << QByteArray("GET /file HTTP/1.1\r\nConnection: close\r\n\r\n") << false
+                                   << QByteArray("close");
+        QTest::newRow("1.0") << QByteArray("GET /file HTTP/1.0\r\n\r\n") << false << QByteArray("close");
+        QTest::newRow("1.0 keep-alive") << QByteArray("GET /file HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n") << true
+                                        << QByteArray("keep-alive");
+    }
+    void keepAliveByVersion()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, staysOpen);
+        QFETCH(QByteArray, connectionHeader);
+        QTcpSocket socket;
+        connect(socket);
+        const QList<RawReply> first = splitReplies(exchange(socket, request, 1), {});
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.first().body, m_small);
+        const bool hasHeader = first.first().head.contains("\r\nConnection: ");
+        QCOMPARE(hasHeader, !connectionHeader.isEmpty());
+        if (hasHeader)
+            QVERIFY(first.first().head.contains("\r\nConnection: " + connectionHeader + "\r\n"));
+        if (!staysOpen) {
+            if (socket.state() == QAbstractSocket::ConnectedState)
+                QVERIFY(socket.waitForDisconnected(10000));
+            return;
+        }
+        const QList<RawReply> second = splitReplies(exchange(socket, request, 1), {});
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first().body, m_small);
+    }
+
+    void idleConnectionsClose()
+    {
+        m_server = std::make_unique<ServerThread>(true);
+        m_server->server()->setConnectionLimits(10, 300);
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
+        QVERIFY(m_server->listen());
+
+        QTcpSocket silent;
+        connect(silent);
+        QTcpSocket served;
+        connect(served);
+        QCOMPARE(splitReplies(exchange(served, "GET /file HTTP/1.1\r\n\r\n", 1), {}).size(), 1);
+        QTcpSocket halfRequest;
+        connect(halfRequest);
+        halfRequest.write("GET /file HTT");
+        QVERIFY(silent.waitForDisconnected(10000));
+        QVERIFY(served.waitForDisconnected(10000));
+        QVERIFY(halfRequest.waitForDisconnected(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
+    }
+
+    void peerLeavesMidReply()
+    {
+        QTcpSocket socket;
+        connect(socket);
+        socket.write("GET /big HTTP/1.1\r\n\r\n");
+        QVERIFY(socket.waitForReadyRead(10000));
+        QVERIFY(socket.read(1000).startsWith("HTTP/1.1 200 OK\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 1, 10000);
+        socket.abort();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
+    }
+
+    void shutdownWithBusyConnections()
+    {
+        // One connection stuck on a reply its peer does not read, one idle: the server still goes.
+        QTcpSocket stuck;
+        connect(stuck);
+        stuck.setReadBufferSize(4096);
+        stuck.write("GET /big HTTP/1.1\r\n\r\n");
+        QVERIFY(stuck.waitForBytesWritten(5000));
+        QTcpSocket idle;
+        connect(idle);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 2, 10000);
+        m_server.reset();
+        QVERIFY(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(10000));
+    }
+};
+
+RIZIVE_TEST(HttpServerConnectionTest)
+#include "HttpServerConnectionTest.moc"
