@@ -172,12 +172,6 @@ bool SettingUpdateThreadManager::setUser(const QString& user)
     return true;
 }
 
-QString SettingUpdateThreadManager::user() const
-{
-    QMutexLocker locker(&m_dataLock);
-    return m_user;
-}
-
 void SettingUpdateThreadManager::setValue(const QString& key, const QVariant& value)
 {
     QMutexLocker locker(&m_dataLock);

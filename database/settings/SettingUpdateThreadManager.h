@@ -51,7 +51,6 @@ public:
     // store serves one user: another user's name is refused (false) so that one user's cache is never
     // written under another.
     bool setUser(const QString& user);
-    QString user() const;
 
     void setValue(const QString& key, const QVariant& value);
     // Invalid when the key has no entry or is removed.
