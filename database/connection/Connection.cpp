@@ -23,6 +23,9 @@ namespace DatabaseConnection {
 
 const Key connectOptionsKey = registerSettingsKey("database/connect-options", 0);
 const Key retryConnectKey = registerSettingsKey("database/retry-connect", 0);
+const QString defaultConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=1");
+const bool defaultsRegistered = Settings::instance()->registerDefault(connectOptionsKey, defaultConnectOptions)
+    && Settings::instance()->registerDefault(retryConnectKey, true);
 
 const QString driverName = QStringLiteral("QMYSQL");
 const int idleLimitSeconds = 14400;
@@ -33,10 +36,12 @@ const int attempts = 6;
 // incorrect value.
 const int statementErrors[] = {1054, 1062, 1064, 1136, 1146, 1264, 1452, 1525};
 
-// Errors after which the server holds no transaction of this session any more: the connection is gone
-// (lost, gone away, killed, timed out, or a reconnect failed) or the server rolled the transaction back
-// (deadlock).
-const int transactionEndingErrors[] = {1213, 1927, 2002, 2003, 2006, 2013, 2055, 4031};
+// The server connection is gone: it cannot be made, went away, was lost during a query, was killed or
+// timed out.
+const int connectionErrors[] = {1927, 2002, 2003, 2006, 2013, 2055, 4031};
+
+// A deadlock: the server rolled the whole transaction back.
+const int deadlockError = 1213;
 
 // The pause before attempt n (n >= 2): 5, 10, 20, 40, 80 s.
 int pauseBeforeAttempt(int attempt)
@@ -195,7 +200,7 @@ Connection::Connection(const QString& name, QObject* parent)
     d->name = name;
     d->registeredName = name + QLatin1Char('-') + threadKey();
     Settings* settings = Settings::instance();
-    d->connectOptions = settings->value(connectOptionsKey, QStringLiteral("MYSQL_OPT_RECONNECT=1")).toString();
+    d->connectOptions = settings->value(connectOptionsKey, defaultConnectOptions).toString();
     d->retry = settings->value(retryConnectKey, true).toBool();
     qDebug() << "Creating a database connection" << d->name << d->registeredName << " on thread "
              << QThread::currentThread();
@@ -438,22 +443,33 @@ bool Connection::retryAfterFailure(const QSqlError& error)
     using namespace DatabaseConnection;
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
-    if (d->transactionActive && numeric && noteTransactionFailure(code))
+    if (d->transactionActive && noteTransactionFailure(error))
         return false;
     if (!retryAllowed() || !numeric)
         return false;
     return std::find(std::begin(statementErrors), std::end(statementErrors), code) == std::end(statementErrors);
 }
 
-bool Connection::noteTransactionFailure(int nativeError)
+bool Connection::isConnectionError(const QSqlError& error)
 {
     using namespace DatabaseConnection;
-    if (std::find(std::begin(transactionEndingErrors), std::end(transactionEndingErrors), nativeError)
-        == std::end(transactionEndingErrors))
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    return numeric
+        && std::find(std::begin(connectionErrors), std::end(connectionErrors), code) != std::end(connectionErrors);
+}
+
+// After a connection error or a deadlock the server holds no transaction of this session any more.
+bool Connection::noteTransactionFailure(const QSqlError& error)
+{
+    using namespace DatabaseConnection;
+    if (!isConnectionError(error) && error.nativeErrorCode() != QString::number(deadlockError))
         return false;
     d->transactionLost = true;
     qWarning() << "Database::Connection::execute: the transaction on" << d->registeredName << "ended with error"
-               << nativeError << "- it is rolled back and its later statements fail";
+               << error.nativeErrorCode() << "- it is rolled back and its later statements fail";
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
 #include <functional>
@@ -50,6 +51,10 @@ public:
     static Connection* keepAlive(const QString& name);
     // True when keepAlive ran on this thread before. Touches no database.
     static bool hasThreadConnection();
+
+    // True for an error that says the server connection is lost or cannot be made (MySQL errors 2002,
+    // 2003, 2006, 2013, 2055, 1927, 4031, or a failed open).
+    static bool isConnectionError(const QSqlError& error);
 
     // The clock that keepAlive measures idleness with (local time); an empty function restores the real
     // one. Returns the previous clock. For tests.
@@ -106,7 +111,7 @@ private:
     bool transactionLost() const;
     void markTransactionRollbackOnly();
     bool transactionRollbackOnly() const;
-    bool noteTransactionFailure(int nativeError);
+    bool noteTransactionFailure(const QSqlError& error);
     bool retryAfterFailure(const QSqlError& error);
 
     class ConnectionImpl;

@@ -2,12 +2,14 @@
 
 #include "database/connection/Connection.h"
 #include "database/query/Conversions.h"
+#include "database/query/FailedQuery.h"
 #include "database/query/Queries.h"
 #include "database/settings/SettingData.h"
 #include "database/settings/SettingUpdateThreadImpl.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QHash>
+#include <QtSql/QSqlError>
 
 namespace SettingUpdateIds {
 
@@ -35,8 +37,53 @@ struct Cache
     }
 };
 
+// The statements of one load or flush. Once the server connection is lost or cannot be made, the rest
+// of the run is skipped: every further statement would only wait out its retries as well, and what is
+// not written stays marked for the next flush.
+class Run
+{
+public:
+    bool serverLost() const { return m_lost; }
+
+    // The executed query; a failed one after a loss.
+    QSqlQuery exec(const QString& statement, const QList<QVariant>& values = {})
+    {
+        if (m_lost) {
+            return Database::failedQuery(QSqlError(QStringLiteral("Quarn::SettingsStore"),
+                                                   QStringLiteral("server lost; not run"), QSqlError::ConnectionError));
+        }
+        bool ok = false;
+        QSqlQuery query = executeSelectQuery(statement, schema, values, &ok);
+        if (!ok && Database::Connection::isConnectionError(query.lastError()))
+            m_lost = true;
+        return query;
+    }
+
+    bool succeeded(const QSqlQuery& query) const { return query.isActive() && !query.lastError().isValid(); }
+
+    // Column 0 of the first row as an int; -1 for a failure, no row or NULL.
+    int singleInt(const QString& statement, const QList<QVariant>& values = {})
+    {
+        QSqlQuery query = exec(statement, values);
+        if (!succeeded(query) || !query.next() || query.isNull(0))
+            return -1;
+        return query.value(0).toInt();
+    }
+
+    // The new row's id; -1 when the insert failed.
+    int insert(const QString& statement, const QList<QVariant>& values)
+    {
+        const QSqlQuery query = exec(statement, values);
+        const int id = succeeded(query) ? query.lastInsertId().toInt() : -1;
+        return isPositiveID(id) ? id : -1;
+    }
+
+private:
+    bool m_lost = false;
+};
+
 // The user's id, adding the user's row when there is none; -1 when neither works.
-int userId(const QString& user)
+int userId(Run& run, const QString& user)
 {
     Cache& cache = Cache::instance();
     {
@@ -45,12 +92,9 @@ int userId(const QString& user)
         if (found != cache.userIds.constEnd())
             return *found;
     }
-    int id = executeSingleIntResultQuery(QStringLiteral("SELECT user_id FROM settings.users WHERE( user=? )"), schema,
-                                         {user});
-    if (id == -1) {
-        if (!executeInsertQuery(QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), schema, {user}, &id))
-            return -1;
-    }
+    int id = run.singleInt(QStringLiteral("SELECT user_id FROM settings.users WHERE( user=? )"), {user});
+    if (id == -1)
+        id = run.insert(QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), {user});
     if (!isPositiveID(id))
         return -1;
     QMutexLocker locker(&cache.lock);
@@ -59,7 +103,7 @@ int userId(const QString& user)
 }
 
 // The name of a key id; empty when the id has no row.
-QString keyName(int keyId)
+QString keyName(Run& run, int keyId)
 {
     Cache& cache = Cache::instance();
     {
@@ -70,8 +114,13 @@ QString keyName(int keyId)
     }
     if (!isPositiveID(keyId))
         return QString();
-    const QString name = executeSingleStringResultQuery(
-        QStringLiteral("SELECT keystring FROM settings.settings_keys WHERE( key_id='%1' )").arg(keyId), schema);
+    QSqlQuery query
+        = run.exec(QStringLiteral("SELECT keystring FROM settings.settings_keys WHERE( key_id='%1' )").arg(keyId));
+    if (!run.succeeded(query) || !query.next())
+        return QString();
+    const QVariant value = query.value(0);
+    const QString name
+        = value.userType() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
     if (!name.isEmpty())
         cache.rememberKey(keyId, name);
     return name;
@@ -79,7 +128,7 @@ QString keyName(int keyId)
 
 // The id of a key name, adding its row when create is set; -1 when there is none. The name is bound:
 // key names come from callers and may hold any character.
-int keyId(const QString& name, bool create)
+int keyId(Run& run, const QString& name, bool create)
 {
     Cache& cache = Cache::instance();
     {
@@ -88,13 +137,9 @@ int keyId(const QString& name, bool create)
         if (found != cache.keyIds.constEnd())
             return *found;
     }
-    int id = executeSingleIntResultQuery(
-        QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE( keystring=? )"), schema, {name});
-    if (id == -1 && create) {
-        if (!executeInsertQuery(QStringLiteral("INSERT INTO settings.settings_keys ( keystring ) VALUES( ? )"), schema,
-                                {name}, &id))
-            return -1;
-    }
+    int id = run.singleInt(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE( keystring=? )"), {name});
+    if (id == -1 && create)
+        id = run.insert(QStringLiteral("INSERT INTO settings.settings_keys ( keystring ) VALUES( ? )"), {name});
     if (!isPositiveID(id))
         return -1;
     cache.rememberKey(id, name);
@@ -125,12 +170,6 @@ bool SettingUpdateThreadManager::setUser(const QString& user)
     if (!stopping())
         start();
     return true;
-}
-
-QString SettingUpdateThreadManager::user() const
-{
-    QMutexLocker locker(&m_dataLock);
-    return m_user;
 }
 
 void SettingUpdateThreadManager::setValue(const QString& key, const QVariant& value)
@@ -221,30 +260,35 @@ void SettingUpdateThreadManager::flushOnce()
         cacheEmpty = m_cache.isEmpty();
     }
     if (!stopping()) {
-        const int userId = SettingUpdateIds::userId(user);
+        SettingUpdateIds::Run run;
+        const int userId = SettingUpdateIds::userId(run, user);
         if (!isPositiveID(userId))
             qWarning() << "Quarn::SettingsStore: no user id for" << user << "- nothing loaded or written";
         else if (cacheEmpty)
-            loadEntries(userId);
+            loadEntries(run, userId);
         else
-            flushEntries(userId);
+            flushEntries(run, userId);
     }
     // Whatever happened, the first run ends the wait of load(): the store then serves what it has.
     completeLoad();
 }
 
-void SettingUpdateThreadManager::loadEntries(int userId)
+void SettingUpdateThreadManager::loadEntries(SettingUpdateIds::Run& run, int userId)
 {
-    const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
-        QStringLiteral("SELECT value_id, key_id, setting_value FROM settings.settings_values WHERE( user_id='%1' )")
-            .arg(userId),
-        SettingUpdateIds::schema, 3);
+    QList<QList<QVariant>> rows;
+    {
+        QSqlQuery query = run.exec(
+            QStringLiteral("SELECT value_id, key_id, setting_value FROM settings.settings_values WHERE( user_id='%1' )")
+                .arg(userId));
+        while (run.succeeded(query) && query.next())
+            rows.append({query.value(0), query.value(1), query.value(2)});
+    }
     QList<std::shared_ptr<SettingEntry>> loaded;
-    for (const QList<QVariant>& row : rows) {
+    for (const QList<QVariant>& row : qAsConst(rows)) {
         auto entry = std::make_shared<SettingEntry>();
         entry->valueId = row.at(0).toInt();
         entry->keyId = row.at(1).toInt();
-        entry->key = SettingUpdateIds::keyName(entry->keyId);
+        entry->key = SettingUpdateIds::keyName(run, entry->keyId);
         entry->value = settingDataToVariant(row.at(2).toByteArray());
         if (!entry->value.isValid()) {
             qWarning() << "Quarn::Setting: skipping invalid setting value for key:" << entry->key;
@@ -273,7 +317,7 @@ void SettingUpdateThreadManager::loadEntries(int userId)
     }
 }
 
-void SettingUpdateThreadManager::flushEntries(int userId)
+void SettingUpdateThreadManager::flushEntries(SettingUpdateIds::Run& run, int userId)
 {
     struct Pending
     {
@@ -289,20 +333,18 @@ void SettingUpdateThreadManager::flushEntries(int userId)
         }
     }
 
-    const QString& schema = SettingUpdateIds::schema;
     for (const Pending& item : qAsConst(pending)) {
-        if (stopping())
+        if (stopping() || run.serverLost())
             return;
         const SettingEntry& copy = item.copy;
         if (copy.removed) {
-            const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(copy.key, false);
+            const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(run, copy.key, false);
             // A key that never reached the database has no row to delete.
             const bool deleted = !isPositiveID(keyId)
-                || executeQuery(
+                || run.succeeded(run.exec(
                     QStringLiteral("DELETE FROM settings.settings_values WHERE( user_id='%1' AND key_id='%2' )")
                         .arg(userId)
-                        .arg(keyId),
-                    schema);
+                        .arg(keyId)));
             if (!deleted)
                 continue; // still removed: the next flush tries again
             QMutexLocker locker(&m_dataLock);
@@ -313,35 +355,35 @@ void SettingUpdateThreadManager::flushEntries(int userId)
             continue;
         }
 
-        const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(copy.key, true);
+        const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(run, copy.key, true);
         if (!isPositiveID(keyId)) {
-            qWarning() << "Quarn::Setting: no key id for" << copy.key << "- not written";
+            if (!run.serverLost())
+                qWarning() << "Quarn::Setting: no key id for" << copy.key << "- not written";
             continue;
         }
         const QByteArray data = variantToSettingData(copy.key, copy.value);
         int valueId = copy.valueId;
         if (!isPositiveID(valueId)) {
-            valueId = executeSingleIntResultQuery(
+            valueId = run.singleInt(
                 QStringLiteral("SELECT value_id FROM settings.settings_values WHERE( user_id='%1' AND key_id='%2' )")
                     .arg(userId)
-                    .arg(keyId),
-                schema);
+                    .arg(keyId));
         }
         bool written = false;
         if (!isPositiveID(valueId)) {
-            written = executeInsertQuery(
-                          QStringLiteral("INSERT INTO settings.settings_values ( user_id, key_id, setting_value ) "
-                                         "VALUES( '%1', '%2', ? )")
-                              .arg(userId)
-                              .arg(keyId),
-                          schema, {data}, &valueId)
-                && isPositiveID(valueId);
+            valueId
+                = run.insert(QStringLiteral("INSERT INTO settings.settings_values ( user_id, key_id, setting_value ) "
+                                            "VALUES( '%1', '%2', ? )")
+                                 .arg(userId)
+                                 .arg(keyId),
+                             {data});
+            written = isPositiveID(valueId);
         } else {
-            written = executeUpdateQuery(
-                          QStringLiteral("UPDATE settings.settings_values SET setting_value=? WHERE( value_id='%1' )")
-                              .arg(valueId),
-                          schema, {data})
-                != 0;
+            // No row changed (the same bytes) is fine.
+            written = run.succeeded(
+                run.exec(QStringLiteral("UPDATE settings.settings_values SET setting_value=? WHERE( value_id='%1' )")
+                             .arg(valueId),
+                         {data}));
         }
         if (!written)
             qWarning() << "Quarn::Setting: Update error" << copy.key;

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace SettingUpdateIds {
+class Run;
+} // namespace SettingUpdateIds
+
 namespace Quarn {
 
 class SettingUpdateThreadImpl;
@@ -47,7 +51,6 @@ public:
     // store serves one user: another user's name is refused (false) so that one user's cache is never
     // written under another.
     bool setUser(const QString& user);
-    QString user() const;
 
     void setValue(const QString& key, const QVariant& value);
     // Invalid when the key has no entry or is removed.
@@ -79,8 +82,8 @@ private:
     friend class SettingUpdateThreadImpl;
 
     void publish(SettingUpdateThreadImpl* impl);
-    void loadEntries(int userId);
-    void flushEntries(int userId);
+    void loadEntries(SettingUpdateIds::Run& run, int userId);
+    void flushEntries(SettingUpdateIds::Run& run, int userId);
     void completeLoad();
     bool stopping() const;
 

@@ -8,6 +8,7 @@
 #include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
@@ -168,6 +169,11 @@ private slots:
 
         // A failed reopen keeps the old last use, so the next call tries again.
         const QDateTime old = now.addSecs(-20000);
+        const quint16 port = m_address.port;
+        auto restore = qScopeGuard([connection, port] {
+            connection->setPort(port);
+            Database::Connection::setClock({});
+        });
         connection->setLastUse(old);
         connection->setPort(closedPort());
         Database::Connection::keepAlive(QStringLiteral("admin"));

@@ -8,7 +8,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 
 // The settings store kept in the schema "settings", against the test MariaDB server. Each test uses a
@@ -313,6 +316,44 @@ private slots:
         QVERIFY(refuseWrites(user, false));
         store.sync();
         QVERIFY(stored(user, QStringLiteral("test/doomed")).isNull());
+        store.shutdown();
+    }
+
+    void flushWithoutServerEndsAtTheFirstFailure()
+    {
+        const QString user = newUser();
+        Quarn::SettingsStore store;
+        store.load(user);
+        const QStringList keys
+            = {QStringLiteral("test/unreached-%1-a").arg(user), QStringLiteral("test/unreached-%1-b").arg(user),
+               QStringLiteral("test/unreached-%1-c").arg(user)};
+        for (const QString& key : keys)
+            store.setValue(user, key, key.right(1));
+
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
+        // The details are process-wide: they go back to the test server whatever happens here.
+        const quint16 port = m_address.port;
+        auto restore = qScopeGuard([connection, port] { connection->setPort(port); });
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        connection->close();
+        connection->setPort(probe.serverPort());
+        probe.close();
+        {
+            DatabaseTest::SleepRecorder sleeps;
+            DatabaseTest::LogCapture log;
+            store.sync();
+            // The flush's own open attempt, then one statement waited out its attempts; the other
+            // entries were not tried.
+            QCOMPARE(log.count(QtWarningMsg, "Error opening database:"), 1 + 6);
+            QCOMPARE(sleeps.total(), 155);
+        }
+        restore.dismiss();
+        connection->setPort(port);
+        QVERIFY(connection->open());
+        store.sync();
+        for (const QString& key : keys)
+            QCOMPARE(stored(user, key), QByteArray("\"") + key.right(1).toUtf8() + '"');
         store.shutdown();
     }
 
