@@ -7,6 +7,7 @@
 #include "core/settings/Settings.h"
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
+#include "database/query/DatabaseUtil.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -128,6 +129,7 @@ int StartUp::parseCommandLine()
 
     Util::Logging& logging = d->application->logging();
     logging.start();
+    DatabaseUtil::setDebugQueries(parser->isSet(QStringLiteral("debug-query")));
     if (parser->isSet(QStringLiteral("debug-al")))
         logging.addFilterRule(QStringLiteral("openAlPlayer.debug = true"));
     return -1;

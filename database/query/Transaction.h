@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace Database {
+
+class Connection;
+
+// A transaction on the calling thread's connection for the life of the guard: begun on construction,
+// rolled back on destruction unless committed.
+//
+// When the connection is lost (or the server rolls the transaction back, as on a deadlock) while the
+// guard lives, the connection is not reopened: that statement and every later one of the transaction
+// fail, and commit() returns false. A guard made while another one runs on the same connection joins
+// it: its commit() commits nothing, and its destruction without commit() makes the outer commit() roll
+// back and return false.
+class Transaction
+{
+public:
+    explicit Transaction(const QString& connectionName);
+    ~Transaction();
+
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // True when the guard began, with or without a real transaction.
+    bool isActive() const;
+    // Commits once; a second call, or a call on a guard that did not begin, warns and returns false.
+    bool commit();
+
+private:
+    void finish();
+
+    bool m_committed = false;
+    bool m_active = false;
+    bool m_usesTransactions = true;
+    bool m_joined = false;
+    Connection* m_connection = nullptr;
+};
+
+} // namespace Database

@@ -1,0 +1,84 @@
+#include "database/settings/SettingsStore.h"
+
+#include "database/settings/SettingUpdateThreadManager.h"
+
+#include <QtCore/QDebug>
+
+namespace Quarn {
+
+SettingsStore::SettingsStore()
+    : m_manager(new SettingUpdateThreadManager)
+{}
+
+SettingsStore::~SettingsStore()
+{
+    if (m_manager) {
+        qWarning() << "Quarn::SettingsStore was deleted without being shutdown";
+        deleteManager();
+    }
+}
+
+void SettingsStore::load(const QString& user)
+{
+    if (m_manager && m_manager->setUser(user))
+        m_manager->waitForLoad();
+}
+
+void SettingsStore::setValue(const QString& user, const QString& key, const QVariant& value)
+{
+    if (m_manager && m_manager->setUser(user))
+        m_manager->setValue(key, value);
+}
+
+QVariant SettingsStore::value(const QString& user, const QString& key)
+{
+    if (m_manager && m_manager->setUser(user))
+        return m_manager->value(key);
+    return QVariant();
+}
+
+void SettingsStore::remove(const QString& user, const QString& key)
+{
+    if (m_manager && m_manager->setUser(user))
+        m_manager->remove(key);
+}
+
+QList<Key> SettingsStore::childKeys(const QString& group)
+{
+    return m_manager ? m_manager->childKeys(group) : QList<Key>();
+}
+
+void SettingsStore::sync()
+{
+    if (m_manager && m_manager->isFlushThreadRunning())
+        m_manager->flushOnce();
+}
+
+void SettingsStore::clear(const QString& user)
+{
+    remove(user, QString());
+}
+
+void SettingsStore::shutdown()
+{
+    if (!m_manager)
+        return;
+    deleteManager();
+}
+
+void SettingsStore::deleteManager()
+{
+    qDebug() << "SettingUpdateThreadManager >> DTOR";
+    m_manager->discardCache();
+    const bool stopped = m_manager->stop();
+    qDebug() << "SettingUpdateThreadManager << DTOR";
+    if (stopped) {
+        m_manager.reset();
+    } else {
+        qWarning() << "\nSettingUpdateThreadManager - not shutdown";
+        // Its thread is still in a statement; the manager must outlive it, so it is left to the process.
+        (void)m_manager.release();
+    }
+}
+
+} // namespace Quarn
