@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "core/logging/Logging.h"
+#include "database/connection/Connection.h"
 
 #include <QtWidgets/QMessageBox>
 
@@ -63,6 +64,14 @@ QString Application::disconnectionMessage(const QString& reason)
 
 void Application::closeConnections()
 {
+    // Every schema shares the thread's one connection; asking by name never makes a new one here.
+    if (Database::Connection::hasThreadConnection()) {
+        for (const char* name :
+             {"admin", "corvanel", "settings", "quarn_scan", "quarn_bins", "quarn_custom", "quarn_automation"}) {
+            if (Database::Connection* connection = Database::Connection::keepAlive(QLatin1String(name)))
+                connection->close();
+        }
+    }
     if (!d->disconnected)
         return;
     QMessageBox box(QMessageBox::Warning, tr("Disconnected By Administrator"), disconnectionMessage(d->reason),

@@ -140,7 +140,7 @@ QList<Key> IniSettingsStore::childKeys(const QString& group)
     }
     QList<Key> keys;
     for (const QString& name : qAsConst(names))
-        keys.append(registerSettingsKey(group.isEmpty() ? name : group + QLatin1Char('/') + name));
+        keys.append(registerSettingsKey(name));
     return keys;
 }
 

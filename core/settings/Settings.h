@@ -51,7 +51,7 @@ public:
     // Removes the key's value from every store and from this run's values.
     void remove(Key key);
 
-    // The keys stored under a group, gathered from every store in turn.
+    // The keys stored under a group, named relative to it, gathered from every store in turn.
     QList<Key> keys(Key group) const;
 
     // Writes every store out at once.

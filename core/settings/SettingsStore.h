@@ -13,7 +13,8 @@ public:
     // Invalid when the key has no stored value.
     virtual QVariant value(const QString& user, const QString& key) = 0;
     virtual void remove(const QString& user, const QString& key) = 0;
-    // The keys stored directly under a group.
+    // The keys stored directly under a group, named relative to it ("thumbnail-size" for
+    // "mediabrowser/thumbnail-size"): callers join them to the group to read them.
     virtual QList<Key> childKeys(const QString& group) = 0;
     virtual void sync() = 0;
     virtual void clear(const QString& user) = 0;

@@ -164,10 +164,11 @@ private slots:
             settings->setValue(registerSettingsKey(QStringLiteral("test/group/search-%1").arg(i)), i);
         const QList<Key> keys = settings->keys(SettingsTestKeys::group);
         QStringList names;
-        for (Key key : keys)
+        for (Key key : keys) {
             names.append(key.name());
-        names.sort();
-        QCOMPARE(names, QStringList({"test/group/search-0", "test/group/search-1", "test/group/search-2"}));
+            QCOMPARE(settings->value(Key::join(SettingsTestKeys::group, key)).toInt(), names.size() - 1);
+        }
+        QCOMPARE(names, QStringList({"search-0", "search-1", "search-2"}));
 
         settings->shutdown();
         QTest::ignoreMessage(QtWarningMsg, "Settings::keys: failed to find any stores");
