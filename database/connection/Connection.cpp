@@ -85,7 +85,7 @@ QDateTime now()
         QMutexLocker locker(&Clock::instance().lock);
         clock = Clock::instance().now;
     }
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : QDateTime::currentDateTimeUtc();
 }
 
 // The connections of one thread by name, deleted when the thread ends.
@@ -410,7 +410,17 @@ QSqlQuery Connection::execute(const QString& statement, const QList<QVariant>& v
         {
             QSqlQuery query(QSqlDatabase::database(d->registeredName, false));
             query.setForwardOnly(true);
-            if (!query.prepare(statement)) {
+            // A statement without values runs as text: one round trip, where Qt's driver spends three on a
+            // prepared one (prepare, reset, execute).
+            if (values.isEmpty()) {
+                if (query.exec(statement)) {
+                    if (attempt > 1)
+                        qDebug() << "Success after retry" << attempt - 1;
+                    return query;
+                }
+                error = query.lastError();
+                warnFailure("Failed to execute the query", statement, error);
+            } else if (!query.prepare(statement)) {
                 error = query.lastError();
                 warnFailure("Failed to prepare the query", query.lastQuery(), error);
             } else {

@@ -56,8 +56,8 @@ public:
     // 2003, 2006, 2013, 2055, 1927, 4031, or a failed open).
     static bool isConnectionError(const QSqlError& error);
 
-    // The clock that keepAlive measures idleness with (local time); an empty function restores the real
-    // one. Returns the previous clock. For tests.
+    // The clock that keepAlive measures idleness with (UTC, which costs no time-zone lookup on every
+    // statement); an empty function restores the real one. Returns the previous clock. For tests.
     static std::function<QDateTime()> setClock(std::function<QDateTime()> clock);
 
     explicit Connection(const QString& name, QObject* parent = nullptr);
@@ -90,7 +90,8 @@ public:
     void setUser(const QString& user);
     void setPassword(const QString& password);
 
-    // Runs one statement with its values bound to the "?" placeholders in order, retrying up to six
+    // Runs one statement with its values bound to the "?" placeholders in order (a statement without
+    // values runs as plain text, which saves two round trips), retrying up to six
     // attempts while the failure is not one of the statement's own (syntax, missing table, duplicate
     // entry ...). Returns the executed query (forward-only, before its first row), or on failure an
     // inactive query of no connection that carries the error. Inside a transaction a lost connection is

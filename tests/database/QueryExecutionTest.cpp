@@ -333,7 +333,7 @@ private slots:
         QVERIFY(query.lastError().isValid());
         QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10, 20, 40, 80}));
         QCOMPARE(sleeps.total(), 155);
-        QCOMPARE(log.count(QtWarningMsg, "Failed to prepare the query"), 6);
+        QCOMPARE(log.count(QtWarningMsg, "Failed to execute the query"), 6);
         QCOMPARE(log.count(QtWarningMsg, "Failed to execute query despite 6 retries"), 1);
     }
 
