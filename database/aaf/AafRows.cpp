@@ -40,8 +40,9 @@ bool deleteAafDataResourceID(int fileID)
 
 QList<int> fileIDsForSourceMobID(const QString& sourceMobID)
 {
-    return executeIntListSelectQuery(QStringLiteral("SELECT file_id FROM corvanel.link_files_aaf WHERE( source_mob_id=? )"),
-                                     AafRowsInternal::connectionName, {sourceMobID});
+    return executeIntListSelectQuery(
+        QStringLiteral("SELECT file_id FROM corvanel.link_files_aaf WHERE( source_mob_id=? )"),
+        AafRowsInternal::connectionName, {sourceMobID});
 }
 
 QUuid sourceMobIDForFileMobID(const QString& fileMobID)

@@ -19,14 +19,27 @@ const QString connectionName = QStringLiteral("corvanel");
 using Asset = Quarn::AssetData;
 
 // The columns written by an insert, and those read, in this order.
-const int insertFields[] = {Asset::FieldAssetType,   Asset::FieldComment,  Asset::FieldThumbnail,
-                            Asset::FieldUuid,        Asset::FieldLastModified, Asset::FieldRevision,
-                            Asset::FieldNleID,       Asset::FieldVersion,  Asset::FieldVersionCreationTime,
+const int insertFields[] = {Asset::FieldAssetType,
+                            Asset::FieldComment,
+                            Asset::FieldThumbnail,
+                            Asset::FieldUuid,
+                            Asset::FieldLastModified,
+                            Asset::FieldRevision,
+                            Asset::FieldNleID,
+                            Asset::FieldVersion,
+                            Asset::FieldVersionCreationTime,
                             Asset::FieldVersionCollectionUuid};
-const int readFields[] = {Asset::FieldAssetID,   Asset::FieldAssetType,        Asset::FieldComment,
-                          Asset::FieldThumbnail, Asset::FieldUuid,             Asset::FieldLastModified,
-                          Asset::FieldRevision,  Asset::FieldNleID,            Asset::FieldVersion,
-                          Asset::FieldVersionCreationTime, Asset::FieldVersionCollectionUuid};
+const int readFields[] = {Asset::FieldAssetID,
+                          Asset::FieldAssetType,
+                          Asset::FieldComment,
+                          Asset::FieldThumbnail,
+                          Asset::FieldUuid,
+                          Asset::FieldLastModified,
+                          Asset::FieldRevision,
+                          Asset::FieldNleID,
+                          Asset::FieldVersion,
+                          Asset::FieldVersionCreationTime,
+                          Asset::FieldVersionCollectionUuid};
 
 QStringList columnsOf(const int* begin, const int* end)
 {
@@ -176,7 +189,8 @@ QVariant toDBValue(const AssetData& asset, int fieldID)
     case AssetData::FieldVersionCreationTime:
         return dateTimeToDatabase(asset.versionCreationTime());
     case AssetData::FieldVersionCollectionUuid:
-        return asset.versionCollectionUuid().isNull() ? QVariant() : QVariant(uuidToString(asset.versionCollectionUuid()));
+        return asset.versionCollectionUuid().isNull() ? QVariant()
+                                                      : QVariant(uuidToString(asset.versionCollectionUuid()));
     default:
         qWarning() << "Can't convert to database value " << fieldID;
         return QVariant();
@@ -274,12 +288,12 @@ AssetData getAsset(int assetID, const QUuid& uuid, bool basicOnly, bool fillCust
     const int columnCount = int(std::size(readFields));
     const QString columns = columnsOf(std::begin(readFields), std::end(readFields)).join(QLatin1Char(','));
     const bool byID = isPositiveID(assetID);
-    const QList<QVariant> row
-        = byID ? executeMultiColumnSelectQuery(
-              QStringLiteral("SELECT %1 FROM corvanel.assets WHERE asset_id = '%2'").arg(columns).arg(assetID),
-              connectionName, columnCount)
-               : executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM corvanel.assets WHERE uuid = ?").arg(columns),
-                                               connectionName, columnCount, {uuidToString(uuid)});
+    const QList<QVariant> row = byID
+        ? executeMultiColumnSelectQuery(
+            QStringLiteral("SELECT %1 FROM corvanel.assets WHERE asset_id = '%2'").arg(columns).arg(assetID),
+            connectionName, columnCount)
+        : executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM corvanel.assets WHERE uuid = ?").arg(columns),
+                                        connectionName, columnCount, {uuidToString(uuid)});
     if (row.isEmpty()) {
         if (uuid.isNull())
             qDebug().noquote() << QStringLiteral("SQL::Asset::getAsset: no asset for id:%1").arg(assetID);
@@ -433,9 +447,10 @@ bool deleteAssetForFile(int fileID, int primaryAssetID)
     const int assetID = countOf(QStringLiteral("SELECT asset_id FROM corvanel.files WHERE file_id = '%1'").arg(fileID));
     if (!isPositiveID(assetID))
         return true;
-    if (!executeQuery(
-            QStringLiteral("DELETE FROM corvanel.link_files_assets WHERE file_id='%1' AND asset_id='%2'").arg(fileID).arg(assetID),
-            connectionName))
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.link_files_assets WHERE file_id='%1' AND asset_id='%2'")
+                          .arg(fileID)
+                          .arg(assetID),
+                      connectionName))
         return false;
     if (assetID != primaryAssetID)
         return executeQuery(QStringLiteral("DELETE FROM corvanel.assets WHERE asset_id='%1'").arg(assetID),
@@ -458,14 +473,14 @@ bool ensureLinks(int fileID, int assetID, int clipID, int imageID)
     bool clipLinked = false;
     if (isPositiveID(clipID)
         && countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE clip_id='%1'").arg(clipID))
-               >= 1) {
+            >= 1) {
         qWarning() << "already have link for clip" << fileID << assetID << clipID;
         clipLinked = true;
     }
     bool imageLinked = false;
     if (isPositiveID(imageID)
         && countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE image_id='%1'").arg(imageID))
-               > 0) {
+            > 0) {
         qWarning() << "already have link for image" << fileID << assetID << imageID;
         imageLinked = true;
     }
@@ -473,7 +488,7 @@ bool ensureLinks(int fileID, int assetID, int clipID, int imageID)
         && countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id='%1' AND image_id IS "
                                   "NULL AND clip_id IS NULL")
                        .arg(fileID))
-               < 1) {
+            < 1) {
         if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.link_files_assets ( file_id, asset_id, clip_id, "
                                                "image_id ) VALUES( ?,?,?,? )"),
                                 connectionName,
@@ -524,14 +539,16 @@ bool linkToSite(int assetID, int siteID)
         qWarning() << "Asset::linkToSite: invalid asset or site id" << siteID << assetID;
         return false;
     }
-    const int count = countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_assets_sites WHERE site_id=? AND asset_id=?"),
-                              {siteID, assetID});
+    const int count
+        = countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_assets_sites WHERE site_id=? AND asset_id=?"),
+                  {siteID, assetID});
     if (count > 0) {
         qWarning() << "Asset::linkToSite: already have link (site_id, asset_id, count)" << siteID << assetID << count;
         return true;
     }
-    if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.link_assets_sites ( site_id, asset_id ) VALUES ( ?, ? )"),
-                            connectionName, {siteID, assetID})) {
+    if (!executeInsertQuery(
+            QStringLiteral("INSERT INTO corvanel.link_assets_sites ( site_id, asset_id ) VALUES ( ?, ? )"),
+            connectionName, {siteID, assetID})) {
         qWarning() << "Asset::linkToSite: failed to insert";
         return false;
     }
@@ -558,14 +575,14 @@ bool clipHasLinks(int clipID)
 {
     return AssetRowsInternal::countOf(
                QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE clip_id='%1'").arg(clipID))
-         > 0;
+        > 0;
 }
 
 bool fileHasLinks(int fileID)
 {
     return AssetRowsInternal::countOf(
                QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id='%1'").arg(fileID))
-         > 0;
+        > 0;
 }
 
 int writeCustomValues(const AssetData& asset, bool markedOnly)

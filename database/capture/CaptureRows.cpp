@@ -24,7 +24,8 @@ void logChainContents(int captureID)
     for (int group : groups) {
         qDebug() << "    Chunk group id:" << group;
         const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
-            QStringLiteral("SELECT clip_id, chunk_index FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = '%1'")
+            QStringLiteral(
+                "SELECT clip_id, chunk_index FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = '%1'")
                 .arg(group),
             connectionName, 2);
         for (const QList<QVariant>& row : rows) {
@@ -47,7 +48,8 @@ bool createCapture(CaptureData& capture)
     int id = -1;
     const bool inserted = executeInsertQuery(
         QStringLiteral("INSERT INTO corvanel.chains ( project, tape, recording_id ) VALUES( ?, ?, ? )"),
-        CaptureRowsInternal::connectionName, {capture.project(), capture.tape(), capture.recordingID().toString()}, &id);
+        CaptureRowsInternal::connectionName, {capture.project(), capture.tape(), capture.recordingID().toString()},
+        &id);
     if (!inserted)
         id = -1;
     qInfo() << "SQL::Capture::createCapture: chain ID:" << id;
@@ -80,11 +82,12 @@ CaptureData joinCaptureGroup(const CaptureData& capture, const QString& source)
     if (!isPositiveID(capture.captureID()))
         return createCaptureGroup(capture, source);
     const QList<QVariant> row = executeMultiColumnSelectQuery(
-        QStringLiteral("SELECT chunk_groups.chunk_group_id, chunk_groups.chunk_group_uuid, (SELECT MAX(chunk_index) FROM "
-                       "corvanel.link_chunk_groups_files WHERE link_chunk_groups_files.chunk_group_id = "
-                       "chunk_groups.chunk_group_id) FROM corvanel.chunk_groups JOIN corvanel.link_chains_groups ON "
-                       "link_chains_groups.chunk_group_id = chunk_groups.chunk_group_id WHERE link_chains_groups.chain_id "
-                       "= ? AND chunk_groups.source = ? ORDER BY chunk_groups.chunk_group_id LIMIT 1"),
+        QStringLiteral(
+            "SELECT chunk_groups.chunk_group_id, chunk_groups.chunk_group_uuid, (SELECT MAX(chunk_index) FROM "
+            "corvanel.link_chunk_groups_files WHERE link_chunk_groups_files.chunk_group_id = "
+            "chunk_groups.chunk_group_id) FROM corvanel.chunk_groups JOIN corvanel.link_chains_groups ON "
+            "link_chains_groups.chunk_group_id = chunk_groups.chunk_group_id WHERE link_chains_groups.chain_id "
+            "= ? AND chunk_groups.source = ? ORDER BY chunk_groups.chunk_group_id LIMIT 1"),
         CaptureRowsInternal::connectionName, 3, {capture.captureID(), source});
     if (row.size() != 3)
         return createCaptureGroup(capture, source);
@@ -100,8 +103,9 @@ bool insertChunkGroup(Quarn::ChunkGroupData& group)
 {
     const QUuid uuid = group.chunkGroupUuid().isNull() ? newUuid() : group.chunkGroupUuid();
     int id = -1;
-    if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.chunk_groups ( source, chunk_group_uuid ) VALUES( ?, ? )"),
-                            CaptureRowsInternal::connectionName, {group.source(), uuidToString(uuid)}, &id))
+    if (!executeInsertQuery(
+            QStringLiteral("INSERT INTO corvanel.chunk_groups ( source, chunk_group_uuid ) VALUES( ?, ? )"),
+            CaptureRowsInternal::connectionName, {group.source(), uuidToString(uuid)}, &id))
         return false;
     qInfo() << "SQL::Capture::createCaptureGroup: chunk group ID:" << id;
     group.setChunkGroupID(id);
@@ -197,7 +201,8 @@ RowStatements::Removal deleteCaptureChecked(const CaptureData& capture)
     const int groupID = capture.chunkGroupID();
     if (isPositiveID(groupID)) {
         const int clips = executeSingleIntResultQuery(
-            QStringLiteral("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = '%1'").arg(groupID),
+            QStringLiteral("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = '%1'")
+                .arg(groupID),
             connectionName);
         if (clips != 0) {
             qWarning() << "SQL::Capture::deleteCapture - there are still" << clips
@@ -311,16 +316,18 @@ QList<int> clipIDsForCapture(int captureID)
     if (captureID == -1)
         return QList<int>();
     return executeIntListSelectQuery(
-        QStringLiteral("SELECT DISTINCT clip_id FROM corvanel.link_chunk_groups_files JOIN corvanel.link_chains_groups ON "
-                       "link_chains_groups.chunk_group_id = link_chunk_groups_files.chunk_group_id WHERE "
-                       "link_chains_groups.chain_id = ?"),
+        QStringLiteral(
+            "SELECT DISTINCT clip_id FROM corvanel.link_chunk_groups_files JOIN corvanel.link_chains_groups ON "
+            "link_chains_groups.chunk_group_id = link_chunk_groups_files.chunk_group_id WHERE "
+            "link_chains_groups.chain_id = ?"),
         CaptureRowsInternal::connectionName, {captureID});
 }
 
 QList<int> clipIDsForChunkGroup(int chunkGroupID)
 {
     return executeIntListSelectQuery(
-        QStringLiteral("SELECT clip_id FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = %1").arg(chunkGroupID),
+        QStringLiteral("SELECT clip_id FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = %1")
+            .arg(chunkGroupID),
         CaptureRowsInternal::connectionName);
 }
 
@@ -329,9 +336,10 @@ QList<int> clipIDsForChunk(const CaptureData& capture)
     if (capture.captureID() == -1 || capture.chunkGroupID() == -1 || capture.chunkGroupIndex() == -1)
         return QList<int>();
     return executeIntListSelectQuery(
-        QStringLiteral("SELECT DISTINCT clip_id FROM corvanel.link_chunk_groups_files JOIN corvanel.link_chains_groups ON "
-                       "link_chains_groups.chunk_group_id = link_chunk_groups_files.chunk_group_id WHERE "
-                       "link_chains_groups.chain_id = ? AND link_chunk_groups_files.chunk_index = ? "),
+        QStringLiteral(
+            "SELECT DISTINCT clip_id FROM corvanel.link_chunk_groups_files JOIN corvanel.link_chains_groups ON "
+            "link_chains_groups.chunk_group_id = link_chunk_groups_files.chunk_group_id WHERE "
+            "link_chains_groups.chain_id = ? AND link_chunk_groups_files.chunk_index = ? "),
         CaptureRowsInternal::connectionName, {capture.captureID(), capture.chunkGroupIndex()});
 }
 
@@ -340,10 +348,11 @@ bool chunksShareMasterMobID(const CaptureData& capture)
     if (capture.chunkGroupID() == -1)
         return false;
     const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
-        QStringLiteral("SELECT link_chunk_groups_files.chunk_index, link_files_aaf.master_mob_id FROM "
-                       "corvanel.link_chunk_groups_files LEFT JOIN corvanel.video_essence ON "
-                       "link_chunk_groups_files.clip_id = video_essence.clip_id LEFT JOIN corvanel.link_files_aaf ON "
-                       "video_essence.file_id = link_files_aaf.file_id WHERE link_chunk_groups_files.chunk_group_id = ?"),
+        QStringLiteral(
+            "SELECT link_chunk_groups_files.chunk_index, link_files_aaf.master_mob_id FROM "
+            "corvanel.link_chunk_groups_files LEFT JOIN corvanel.video_essence ON "
+            "link_chunk_groups_files.clip_id = video_essence.clip_id LEFT JOIN corvanel.link_files_aaf ON "
+            "video_essence.file_id = link_files_aaf.file_id WHERE link_chunk_groups_files.chunk_group_id = ?"),
         CaptureRowsInternal::connectionName, 2, {capture.chunkGroupID()});
     if (rows.size() < 2)
         return false;

@@ -250,11 +250,13 @@ int clipIDForVideoFile(int fileID)
 int fieldForKey(const QString& key)
 {
     static const QHash<QString, int> fields{
-        {QStringLiteral("clipname"), 33},  {QStringLiteral("project"), 28},   {QStringLiteral("project_id"), 29},
-        {QStringLiteral("project_folder_id"), 30}, {QStringLiteral("scene"), 34}, {QStringLiteral("take"), 35},
-        {QStringLiteral("keywords"), 39},  {QStringLiteral("comments"), 39},  {QStringLiteral("comment"), 39},
-        {QStringLiteral("thumbnail"), 40}, {QStringLiteral("in"), 42},        {QStringLiteral("out"), 43},
-        {QStringLiteral("tape"), 31},      {QStringLiteral("custom"), 52}};
+        {QStringLiteral("clipname"), 33},   {QStringLiteral("project"), 28},
+        {QStringLiteral("project_id"), 29}, {QStringLiteral("project_folder_id"), 30},
+        {QStringLiteral("scene"), 34},      {QStringLiteral("take"), 35},
+        {QStringLiteral("keywords"), 39},   {QStringLiteral("comments"), 39},
+        {QStringLiteral("comment"), 39},    {QStringLiteral("thumbnail"), 40},
+        {QStringLiteral("in"), 42},         {QStringLiteral("out"), 43},
+        {QStringLiteral("tape"), 31},       {QStringLiteral("custom"), 52}};
     return fields.value(key, 53);
 }
 

@@ -71,8 +71,12 @@ bool createMetaData(ClipMetaData& metadata)
         metadata.setUuid(newUuid());
     QStringList columns;
     QList<QVariant> values;
-    const int insertFields[] = {ClipMetaData::FieldClipName, ClipMetaData::FieldCaptured,   ClipMetaData::FieldScene,
-                                ClipMetaData::FieldTake,     ClipMetaData::FieldTimecodeIn, ClipMetaData::FieldTimecodeOut,
+    const int insertFields[] = {ClipMetaData::FieldClipName,
+                                ClipMetaData::FieldCaptured,
+                                ClipMetaData::FieldScene,
+                                ClipMetaData::FieldTake,
+                                ClipMetaData::FieldTimecodeIn,
+                                ClipMetaData::FieldTimecodeOut,
                                 FieldMetadataUuid};
     for (int field : insertFields) {
         columns.append(databaseFieldName(field));
@@ -114,8 +118,8 @@ RowStatements::Removal removeMetaDataChecked(int metadataID)
         QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_meta_id = '%1'").arg(metadataID),
         MetaDataRowsInternal::connectionName);
     if (count != 0) {
-        qWarning() << "There are still" << count << "links to this meta data.  Won't remove it. MetaDataID:"
-                   << metadataID;
+        qWarning() << "There are still" << count
+                   << "links to this meta data.  Won't remove it. MetaDataID:" << metadataID;
         return count < 0 ? Removal::Failed : Removal::Kept;
     }
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.clip_meta_data WHERE( clip_meta_id='%1')").arg(metadataID),

@@ -42,8 +42,9 @@ bool createAssetCollection(AssetCollectionData& collection)
     if (!transaction.isActive())
         return false;
     int id = -1;
-    if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.asset_collections ( collection_uuid, name ) VALUES ( ?, ? )"),
-                            connectionName, {uuidToString(collection.uuid()), collection.name()}, &id)) {
+    if (!executeInsertQuery(
+            QStringLiteral("INSERT INTO corvanel.asset_collections ( collection_uuid, name ) VALUES ( ?, ? )"),
+            connectionName, {uuidToString(collection.uuid()), collection.name()}, &id)) {
         qWarning() << "failed to exec asset collection insert query";
         return false;
     }
@@ -108,7 +109,8 @@ QList<AssetCollectionData> collectionsOfAsset(int assetID)
     if (!isPositiveID(assetID))
         return collections;
     const QList<int> ids = executeIntListSelectQuery(
-        QStringLiteral("SELECT DISTINCT linked_collection_id FROM corvanel.asset_collection_links WHERE linked_asset_id = '%1'")
+        QStringLiteral(
+            "SELECT DISTINCT linked_collection_id FROM corvanel.asset_collection_links WHERE linked_asset_id = '%1'")
             .arg(assetID),
         CollectionRowsInternal::connectionName);
     for (int id : ids)
@@ -131,19 +133,20 @@ int updateAssetCollection(AssetCollectionData& collection)
     const bool membersMarked = collection.isFieldSet(AssetCollectionData::FieldMembers);
     if (nameMarked || membersMarked) {
         RowStatements::openForTransaction(connectionName);
-    Database::Transaction transaction(connectionName);
+        Database::Transaction transaction(connectionName);
         if (!transaction.isActive())
             return 0;
         if (nameMarked
             && executeUpdateQuery(QStringLiteral("UPDATE corvanel.asset_collections SET name=? WHERE collection_id=?"),
                                   connectionName, {collection.name(), collection.id()})
-                   == 0) {
+                == 0) {
             qWarning() << "failed to exec asset collection update query";
             return 0;
         }
         if (membersMarked) {
-            if (!executeQuery(QStringLiteral("DELETE FROM corvanel.asset_collection_links WHERE linked_collection_id=?"),
-                              connectionName, {collection.id()})) {
+            if (!executeQuery(
+                    QStringLiteral("DELETE FROM corvanel.asset_collection_links WHERE linked_collection_id=?"),
+                    connectionName, {collection.id()})) {
                 qWarning() << "failed to delete old members during asset collection update query";
                 return 0;
             }

@@ -81,8 +81,8 @@ QVariant fromStoredForm(const QVariant& stored, int type)
 
 // The fields usable in statements on the table of the record kind: those that custom_fields lists for
 // that kind under a plain column key. The others are dropped with a warning.
-QList<Quarn::CustomMetaDataFieldData> listedFields(const QList<Quarn::CustomMetaDataFieldData>& fields,
-                                                   int recordKind, const char* caller)
+QList<Quarn::CustomMetaDataFieldData> listedFields(const QList<Quarn::CustomMetaDataFieldData>& fields, int recordKind,
+                                                   const char* caller)
 {
     QSet<QString> listed;
     for (const Quarn::CustomMetaDataFieldData& field : CustomMetaDataField::fieldsFor(recordKind))
@@ -105,11 +105,11 @@ QVariantMap selectValues(const QString& valueTable, const QString& keyColumn, in
     QStringList columns;
     for (const Quarn::CustomMetaDataFieldData& field : fields)
         columns.append(quoted(field.dbKey()));
-    const QList<QVariant> row = executeMultiColumnSelectQuery(
-        QStringLiteral("SELECT %1 FROM quarn_custom.%2 WHERE( %3='%4' )")
-            .arg(columns.join(QLatin1Char(',')), valueTable, keyColumn)
-            .arg(recordID),
-        connectionName, fields.size());
+    const QList<QVariant> row
+        = executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM quarn_custom.%2 WHERE( %3='%4' )")
+                                            .arg(columns.join(QLatin1Char(',')), valueTable, keyColumn)
+                                            .arg(recordID),
+                                        connectionName, fields.size());
     return CustomMetaDataField::valuesFromRow(fields, row, fill);
 }
 
@@ -132,10 +132,10 @@ bool isPlainColumnKey(const QString& columnKey)
 
 QList<Quarn::CustomMetaDataFieldData> fieldsFor(int recordKind)
 {
-    const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
-        QStringLiteral(
-            "SELECT custom_field_id, custom_field_uuid, column_key, type FROM quarn_custom.custom_fields WHERE ( extends=? )"),
-        CustomFieldRowsInternal::connectionName, 4, {recordKind});
+    const QList<QList<QVariant>> rows
+        = executeMultiRowSelectQuery(QStringLiteral("SELECT custom_field_id, custom_field_uuid, column_key, type FROM "
+                                                    "quarn_custom.custom_fields WHERE ( extends=? )"),
+                                     CustomFieldRowsInternal::connectionName, 4, {recordKind});
     QList<Quarn::CustomMetaDataFieldData> fields;
     for (const QList<QVariant>& row : rows) {
         if (row.size() != 4)
@@ -159,7 +159,7 @@ bool hasEntry(const QString& valueTable, const QString& keyColumn, int recordID)
                                            .arg(valueTable, keyColumn)
                                            .arg(recordID),
                                        CustomFieldRowsInternal::connectionName)
-         > 0;
+        > 0;
 }
 
 int addEntry(const QString& valueTable, const QString& keyColumn, int recordID)
@@ -184,8 +184,9 @@ QVariantMap values(const QString& valueTable, const QString& keyColumn, int reco
     if (!isPositiveID(recordID) || fields.isEmpty())
         return QVariantMap();
     const int kind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values");
-    const QList<Quarn::CustomMetaDataFieldData> usable
-        = kind < 0 ? QList<Quarn::CustomMetaDataFieldData>() : listedFields(fields, kind, "CustomMetaDataField::values");
+    const QList<Quarn::CustomMetaDataFieldData> usable = kind < 0
+        ? QList<Quarn::CustomMetaDataFieldData>()
+        : listedFields(fields, kind, "CustomMetaDataField::values");
     QVariantMap result;
     for (const Quarn::CustomMetaDataFieldData& field : fields)
         result.insert(field.dbKey(), missingValue(field.type(), fill));
@@ -203,7 +204,8 @@ QVariantMap values(int recordKind, const QString& valueTable, const QString& key
     const int tableKind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values");
     if (tableKind != recordKind) {
         if (tableKind >= 0)
-            qWarning() << "CustomMetaDataField::values -" << valueTable << "holds no values of record kind" << recordKind;
+            qWarning() << "CustomMetaDataField::values -" << valueTable << "holds no values of record kind"
+                       << recordKind;
         return QVariantMap();
     }
     QList<Quarn::CustomMetaDataFieldData> fields;
@@ -227,8 +229,9 @@ QVariantMap valuesFromRow(const QList<Quarn::CustomMetaDataFieldData>& fields, c
     for (int i = 0; i < fields.size(); ++i) {
         const Quarn::CustomMetaDataFieldData& field = fields.at(i);
         const QVariant& stored = row.at(i);
-        result.insert(field.dbKey(), stored.isNull() ? CustomFieldRowsInternal::missingValue(field.type(), fill)
-                                                     : CustomFieldRowsInternal::fromStoredForm(stored, field.type()));
+        result.insert(field.dbKey(),
+                      stored.isNull() ? CustomFieldRowsInternal::missingValue(field.type(), fill)
+                                      : CustomFieldRowsInternal::fromStoredForm(stored, field.type()));
     }
     return result;
 }
@@ -264,11 +267,10 @@ int setValue(const QString& valueTable, const QString& keyColumn, int recordID, 
         converted = dateTimeToDatabase(converted.toDateTime());
 
     addEntry(valueTable, keyColumn, recordID);
-    const int result
-        = executeUpdateQuery(QStringLiteral("UPDATE quarn_custom.%1 SET %2=? WHERE( %3='%4')")
-                                 .arg(valueTable, quoted(columnKey), keyColumn)
-                                 .arg(recordID),
-                             connectionName, {converted});
+    const int result = executeUpdateQuery(QStringLiteral("UPDATE quarn_custom.%1 SET %2=? WHERE( %3='%4')")
+                                              .arg(valueTable, quoted(columnKey), keyColumn)
+                                              .arg(recordID),
+                                          connectionName, {converted});
     if (result == 0)
         qWarning() << "CustomMetaDataField::setValue - update failed";
     return result;

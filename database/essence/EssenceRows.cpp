@@ -239,9 +239,9 @@ bool createAudioEssence(AudioEssenceData& essence)
 {
     if (!Database::Connection::keepAlive(EssenceRowsInternal::connectionName)->isOpen())
         return false;
-    return EssenceRowsInternal::insertEssence(essence, QStringLiteral("corvanel.audio_essence"),
-                                              {0, 1, 2, 5, 6, 7, 3, 4, 8}, databaseFieldName, toDBValue,
-                                              "SQL::AudioEssence::createAudioEssence to exec audio essence insert query");
+    return EssenceRowsInternal::insertEssence(
+        essence, QStringLiteral("corvanel.audio_essence"), {0, 1, 2, 5, 6, 7, 3, 4, 8}, databaseFieldName, toDBValue,
+        "SQL::AudioEssence::createAudioEssence to exec audio essence insert query");
 }
 
 bool deleteAudioEssence(int essenceID)

@@ -152,8 +152,8 @@ bool createFileData(FileData& file, bool createAsset)
         file.assetData().setAssetType(Quarn::AssetData::TypeFile);
         if (!SQL::Asset::createAsset(file.assetData()))
             return false;
-        if (executeUpdateQuery(QStringLiteral("UPDATE corvanel.files SET asset_id=? WHERE ( file_id=?)"), connectionName,
-                               {file.assetData().assetID(), file.fileID()})
+        if (executeUpdateQuery(QStringLiteral("UPDATE corvanel.files SET asset_id=? WHERE ( file_id=?)"),
+                               connectionName, {file.assetData().assetID(), file.fileID()})
             == 0) {
             qDebug() << "SQL::FileData::createFileData - failed to link file to new asset";
             return false;
@@ -170,11 +170,11 @@ FileData getFileData(int fileID, bool fillCustom)
     using namespace FileRowsInternal;
     if (!isPositiveID(fileID))
         return FileData();
-    const QList<QVariant> row = executeMultiColumnSelectQuery(
-        QStringLiteral("SELECT %1 FROM corvanel.files WHERE file_id = '%2'")
-            .arg(columnNames().join(QLatin1Char(',')))
-            .arg(fileID),
-        connectionName, fieldCount);
+    const QList<QVariant> row
+        = executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM corvanel.files WHERE file_id = '%2'")
+                                            .arg(columnNames().join(QLatin1Char(',')))
+                                            .arg(fileID),
+                                        connectionName, fieldCount);
     if (row.isEmpty()) {
         qDebug() << "SQL::FileData::getFileData: no file with id" << fileID;
         return FileData();

@@ -67,9 +67,9 @@ int markerCount(int chainID)
 
 bool moveMarkersBetweenCaptures(int fromChainID, int intoChainID)
 {
-    return LogMoveRowsInternal::moveRows(QStringLiteral("UPDATE corvanel.markers SET chain_id='%1' WHERE chain_id = '%2'"),
-                                         fromChainID, intoChainID,
-                                         "SQL::Markers::moveMarkersBetweenCaptures: failed to move markers from");
+    return LogMoveRowsInternal::moveRows(
+        QStringLiteral("UPDATE corvanel.markers SET chain_id='%1' WHERE chain_id = '%2'"), fromChainID, intoChainID,
+        "SQL::Markers::moveMarkersBetweenCaptures: failed to move markers from");
 }
 
 } // namespace SQL::Markers

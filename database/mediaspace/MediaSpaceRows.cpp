@@ -151,11 +151,11 @@ MediaSpaceData spaceFromRow(const QVariantList& row)
     const QString vendorText = textOf(row.at(4));
     const int vendor = vendorText.isEmpty() ? 0 : storageVendorFromString(vendorText);
 
-    MediaSpaceData space(id, QUuid(textOf(row.at(1))), name, kind, MediaSpaceData::structureTypeFromName(textOf(row.at(5))),
-                         textOf(row.at(25)), utcOf(row.at(7)), utcOf(row.at(8)), isOne(row.at(10)), isOne(row.at(11)),
-                         isOne(row.at(12)), row.at(15).toLongLong(), row.at(16).toLongLong(), utcOf(row.at(17)),
-                         textOf(row.at(18)), utcOf(row.at(19)), isOne(row.at(20)), listOf(row.at(21)),
-                         listOf(row.at(22)), isOne(row.at(23)), isOne(row.at(24)), false);
+    MediaSpaceData space(
+        id, QUuid(textOf(row.at(1))), name, kind, MediaSpaceData::structureTypeFromName(textOf(row.at(5))),
+        textOf(row.at(25)), utcOf(row.at(7)), utcOf(row.at(8)), isOne(row.at(10)), isOne(row.at(11)), isOne(row.at(12)),
+        row.at(15).toLongLong(), row.at(16).toLongLong(), utcOf(row.at(17)), textOf(row.at(18)), utcOf(row.at(19)),
+        isOne(row.at(20)), listOf(row.at(21)), listOf(row.at(22)), isOne(row.at(23)), isOne(row.at(24)), false);
     space.setVendor(vendor);
     space.setIsPublic(isOne(row.at(13)));
     space.setNearline(isOne(row.at(14)));
@@ -241,7 +241,8 @@ Quarn::MediaSpaceData namedSpace(const QString& name)
 Quarn::MediaSpaceData onlineNamedSpace(const QString& name)
 {
     return MediaSpaceRowsInternal::namedSpace(
-        QStringLiteral("SELECT media_space_id FROM corvanel.media_spaces WHERE (media_space_name=? AND removed IS NULL)"),
+        QStringLiteral(
+            "SELECT media_space_id FROM corvanel.media_spaces WHERE (media_space_name=? AND removed IS NULL)"),
         name, "Quarn::MediaSpace::onlineNamedSpace: no space called");
 }
 
@@ -268,11 +269,11 @@ bool hasFiles(int mediaSpaceLocationID, bool* failed)
         return false;
     for (const char* table : {"files_in_media_spaces", "gone_file_locations", "archive_file_locations"}) {
         bool ok = false;
-        QSqlQuery query = executeSelectQuery(
-            QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id='%2'")
-                .arg(QLatin1String(table))
-                .arg(mediaSpaceLocationID),
-            MediaSpaceRowsInternal::connectionName, {}, &ok);
+        QSqlQuery query
+            = executeSelectQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id='%2'")
+                                     .arg(QLatin1String(table))
+                                     .arg(mediaSpaceLocationID),
+                                 MediaSpaceRowsInternal::connectionName, {}, &ok);
         if (!ok) {
             if (failed)
                 *failed = true;
@@ -288,7 +289,8 @@ bool isLocked(int mediaSpaceLocationID, QDateTime* until)
 {
     if (!until)
         return isPositiveID(executeSingleIntResultQuery(
-            QStringLiteral("SELECT media_space_location_id FROM corvanel.locked_locations WHERE media_space_location_id=?"),
+            QStringLiteral(
+                "SELECT media_space_location_id FROM corvanel.locked_locations WHERE media_space_location_id=?"),
             MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID}));
     const QList<QVariant> row = executeMultiColumnSelectQuery(
         QStringLiteral(

@@ -172,11 +172,11 @@ Quarn::SiteData getSite(int siteID)
     if (!isPositiveID(siteID))
         return Quarn::SiteData();
     const int columnCount = int(std::size(columnOrder));
-    const QList<QVariant> row = executeMultiColumnSelectQuery(
-        QStringLiteral("SELECT %1 FROM corvanel.sites WHERE site_id = '%2'")
-            .arg(columnNames().join(QLatin1Char(',')))
-            .arg(siteID),
-        connectionName, columnCount);
+    const QList<QVariant> row
+        = executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM corvanel.sites WHERE site_id = '%2'")
+                                            .arg(columnNames().join(QLatin1Char(',')))
+                                            .arg(siteID),
+                                        connectionName, columnCount);
     if (row.size() != columnCount) {
         qWarning() << "SQL::Sites::getSite: incorrect number of values";
         return Quarn::SiteData();

@@ -25,8 +25,8 @@ QStringList valueColumns()
     return columns;
 }
 
-bool insertLink(const QList<int>& existing, const QString& statement, const QString& connectionName,
-                int vendorDataID, int targetID, const char* warning)
+bool insertLink(const QList<int>& existing, const QString& statement, const QString& connectionName, int vendorDataID,
+                int targetID, const char* warning)
 {
     if (existing.contains(vendorDataID))
         return true;
@@ -136,11 +136,11 @@ Quarn::VendorData get(int vendorDataID)
     if (!isPositiveID(vendorDataID))
         return Quarn::VendorData();
     const int count = int(std::size(valueFields));
-    const QList<QVariant> row = executeMultiColumnSelectQuery(
-        QStringLiteral("SELECT %1 FROM corvanel.vendor_data WHERE id = '%2'")
-            .arg(valueColumns().join(QLatin1Char(',')))
-            .arg(vendorDataID),
-        corvanel, count);
+    const QList<QVariant> row
+        = executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM corvanel.vendor_data WHERE id = '%2'")
+                                            .arg(valueColumns().join(QLatin1Char(',')))
+                                            .arg(vendorDataID),
+                                        corvanel, count);
     if (row.size() != count) {
         qWarning() << "SQL::VendorData::get: incorrect number of values";
         return Quarn::VendorData();
@@ -196,7 +196,8 @@ QList<Quarn::VendorData> getForAsset(int assetID)
 QList<int> idsForAsset(int assetID)
 {
     return executeIntListSelectQuery(
-        QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')").arg(assetID),
+        QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')")
+            .arg(assetID),
         VendorDataRowsInternal::corvanel);
 }
 
@@ -275,7 +276,8 @@ bool removeForAssetChecked(int assetID)
 {
     bool ok = false;
     QSqlQuery query = executeSelectQuery(
-        QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')").arg(assetID),
+        QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')")
+            .arg(assetID),
         VendorDataRowsInternal::corvanel, {}, &ok);
     if (!ok)
         return false;
@@ -298,7 +300,8 @@ bool removeAssetLinks(int vendorDataID)
 {
     return VendorDataRowsInternal::removeLinks(
         QStringLiteral("DELETE FROM corvanel.link_assets_vendor_data WHERE( vendor_data_id='%1')"),
-        VendorDataRowsInternal::corvanel, vendorDataID, "Failed to remove vendor data from database (removeAssetLinks)");
+        VendorDataRowsInternal::corvanel, vendorDataID,
+        "Failed to remove vendor data from database (removeAssetLinks)");
 }
 
 bool removeProjectLinks(int vendorDataID)

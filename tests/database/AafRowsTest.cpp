@@ -21,8 +21,9 @@ private:
     int linkedFile(const QVariant& aaf, const QVariant& source, const QVariant& fileMob)
     {
         const int file = newFileID();
-        if (!m_db.exec("INSERT INTO corvanel.link_files_aaf (file_id, aaf, source_mob_id, file_mob_id) VALUES (?, ?, ?, ?)",
-                       {file, aaf, source, fileMob}))
+        if (!m_db.exec(
+                "INSERT INTO corvanel.link_files_aaf (file_id, aaf, source_mob_id, file_mob_id) VALUES (?, ?, ?, ?)",
+                {file, aaf, source, fileMob}))
             return -1;
         return file;
     }
@@ -78,7 +79,8 @@ private slots:
         QCOMPARE(Aaf::sourceMobIDForFileMobID(fileMob), source); // LIMIT 1: the first row
         QVERIFY(log.warnings().isEmpty());
         QVERIFY(Aaf::sourceMobIDForFileMobID(QStringLiteral("' OR 1=1 -- ")).isNull());
-        QVERIFY(isPositiveID(linkedFile(QVariant(), QStringLiteral("not a uuid"), QString(QStringLiteral("mob-") + fileMob))));
+        QVERIFY(isPositiveID(
+            linkedFile(QVariant(), QStringLiteral("not a uuid"), QString(QStringLiteral("mob-") + fileMob))));
         QVERIFY(Aaf::sourceMobIDForFileMobID(QStringLiteral("mob-") + fileMob).isNull());
     }
 

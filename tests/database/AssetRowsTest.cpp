@@ -104,7 +104,8 @@ private slots:
         QVERIFY(SQL::Asset::createAsset(asset));
         QVERIFY(asset.originSite().isValid());
         QVERIFY(!asset.originSite().isLocal());
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.sites WHERE uuid = ?", {site.uuid().toString(QUuid::WithoutBraces)}),
+        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.sites WHERE uuid = ?",
+                            {site.uuid().toString(QUuid::WithoutBraces)}),
                  1);
         QCOMPARE(SQL::Asset::siteForAsset(asset.assetID()), asset.originSite().id());
 
@@ -119,7 +120,8 @@ private slots:
     void assetWithoutSiteIsLinkedToTheLocalSite()
     {
         QList<QVariant> others;
-        for (const auto& row : m_db.client().rows(QStringLiteral("SELECT site_id FROM corvanel.sites WHERE is_local = 1")))
+        for (const auto& row :
+             m_db.client().rows(QStringLiteral("SELECT site_id FROM corvanel.sites WHERE is_local = 1")))
             others.append(row.first());
         for (const QVariant& id : qAsConst(others))
             QVERIFY(m_db.exec(QStringLiteral("UPDATE corvanel.sites SET is_local = 0 WHERE site_id = ?"), {id}));
@@ -171,7 +173,8 @@ private slots:
         const QUuid uuid = QUuid::createUuid();
         QCOMPARE(SQL::Asset::getAsset(-1, uuid, false, false).assetID(), -1);
         QVERIFY(log.debugs().contains("SQL::Asset::getAsset: no asset for id:999999999"));
-        QVERIFY(log.debugs().contains("SQL::Asset::getAsset: no asset for uuid:" + uuid.toString(QUuid::WithoutBraces)));
+        QVERIFY(
+            log.debugs().contains("SQL::Asset::getAsset: no asset for uuid:" + uuid.toString(QUuid::WithoutBraces)));
     }
 
     void updatesAndRevisions_data()
@@ -307,7 +310,8 @@ private slots:
         DatabaseTest::LogCapture log;
         QVERIFY(SQL::Asset::linkToSite(asset.assetID(), site.id()));
         QCOMPARE(log.count(QtWarningMsg, "Asset::linkToSite: already have link"), 1);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.link_assets_sites WHERE asset_id = ?", {asset.assetID()}), 1);
+        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.link_assets_sites WHERE asset_id = ?", {asset.assetID()}),
+                 1);
         QVERIFY(!SQL::Asset::linkToSite(asset.assetID(), 0));
     }
 
@@ -323,7 +327,8 @@ private slots:
         const Quarn::FileData joined = RowTest::storedFile();
         DatabaseTest::LogCapture log;
         QVERIFY(!SQL::Asset::deleteAssetForFile(joined.fileID(), joined.assetData().assetID()));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {joined.assetData().assetID()}), 1);
+        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {joined.assetData().assetID()}),
+                 1);
     }
 
     void deleteTakesTheVendorDataAlong()

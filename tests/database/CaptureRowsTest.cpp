@@ -72,7 +72,8 @@ private slots:
         QVERIFY(isPositiveID(capture.captureID()));
         QVERIFY(!capture.recordingID().isNull());
         QVERIFY(!capture.hasSetFields());
-        QCOMPARE(m_db.scalar("SELECT recording_id FROM corvanel.chains WHERE chain_id = ?", {capture.captureID()}).toString(),
+        QCOMPARE(m_db.scalar("SELECT recording_id FROM corvanel.chains WHERE chain_id = ?", {capture.captureID()})
+                     .toString(),
                  capture.recordingID().toString());
         QVERIFY(capture.recordingID().toString().startsWith(QLatin1Char('{')));
 
@@ -159,8 +160,9 @@ private slots:
         QVERIFY(!SQL::Capture::deleteCapture(capture));
         QCOMPARE(log.count(QtWarningMsg, "SQL::Capture::deleteCapture - there are still 1 links to this Chain"), 1);
         QCOMPARE(chains(capture.captureID()), 1);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.chunk_groups WHERE chunk_group_id = ?", {capture.chunkGroupID()}),
-                 1);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.chunk_groups WHERE chunk_group_id = ?", {capture.chunkGroupID()}),
+            1);
     }
 
     void chainWithOtherChunkGroupsKeepsTheChain()
@@ -171,8 +173,9 @@ private slots:
         QVERIFY(SQL::Capture::addClipToCapture(other, clip, true));
         DatabaseTest::LogCapture log;
         QVERIFY(!SQL::Capture::deleteCapture(capture));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.chunk_groups WHERE chunk_group_id = ?", {capture.chunkGroupID()}),
-                 0);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.chunk_groups WHERE chunk_group_id = ?", {capture.chunkGroupID()}),
+            0);
         QCOMPARE(chains(capture.captureID()), 1);
         QCOMPARE(log.count(QtWarningMsg, "still has 1 link(s) to chunk groups so not removing it"), 1);
         QVERIFY(log.debugs().contains(QStringLiteral("    Chunk group id: %1").arg(other.chunkGroupID())));
@@ -182,8 +185,9 @@ private slots:
         QVERIFY(SQL::Capture::removeClipFromCapture(other, clip));
         QVERIFY(SQL::Capture::deleteCapture(other));
         QCOMPARE(chains(capture.captureID()), 0);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.link_chains_groups WHERE chain_id = ?", {capture.captureID()}),
-                 0);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.link_chains_groups WHERE chain_id = ?", {capture.captureID()}),
+            0);
     }
 
     void mergeMovesClipsLogEntriesAndMarkers()
@@ -205,9 +209,9 @@ private slots:
         QCOMPARE(merged.project(), secondCapture.project()); // of the first clip in the list
         QCOMPARE(SQL::Logging::logEntryCount(merged.captureID(), 0), 3);
         QCOMPARE(SQL::Markers::markerCount(merged.captureID()), 2);
-        const auto indexes = m_db.client().rows(
-            "SELECT clip_id, chunk_index FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = ? ORDER BY chunk_index",
-            {merged.chunkGroupID()});
+        const auto indexes = m_db.client().rows("SELECT clip_id, chunk_index FROM corvanel.link_chunk_groups_files "
+                                                "WHERE chunk_group_id = ? ORDER BY chunk_index",
+                                                {merged.chunkGroupID()});
         QCOMPARE(indexes.size(), 3);
         QCOMPARE(indexes.at(0), (QList<QVariant>{b.clipID(), 0}));
         QCOMPARE(indexes.at(1), (QList<QVariant>{a.clipID(), 1}));
@@ -247,8 +251,9 @@ private slots:
         const Quarn::ClipData a = clipIn(firstCapture);
         const Quarn::ClipData b = clipIn(secondCapture);
         QVERIFY(m_db.exec("INSERT INTO corvanel.logging (chain_id) VALUES (?)", {secondCapture.captureID()}));
-        QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('link_chunk_groups_files', ?)",
-                          {b.clipID()}));
+        QVERIFY(
+            m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('link_chunk_groups_files', ?)",
+                      {b.clipID()}));
         DatabaseTest::LogCapture log;
         DatabaseTest::SleepRecorder sleeps;
         QVERIFY(!SQL::Capture::mergeClipsIntoCapture({a, b}).isValid());

@@ -35,9 +35,11 @@ private:
     {
         return {count("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?", {clip.clipID()}),
                 count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {clip.assetData().assetID()}),
-                count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?", {clip.metadata().metadataID()}),
+                count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?",
+                      {clip.metadata().metadataID()}),
                 count("SELECT COUNT(*) FROM corvanel.chains WHERE chain_id = ?", {clip.capture().captureID()}),
-                count("SELECT COUNT(*) FROM corvanel.chunk_groups WHERE chunk_group_id = ?", {clip.capture().chunkGroupID()}),
+                count("SELECT COUNT(*) FROM corvanel.chunk_groups WHERE chunk_group_id = ?",
+                      {clip.capture().chunkGroupID()}),
                 count("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {clip.clipID()})};
     }
 
@@ -50,7 +52,8 @@ private:
 
     bool locationExists(int id)
     {
-        return count("SELECT COUNT(*) FROM corvanel.media_space_locations WHERE media_space_location_id = ?", {id}) == 1;
+        return count("SELECT COUNT(*) FROM corvanel.media_space_locations WHERE media_space_location_id = ?", {id})
+            == 1;
     }
 
     bool fileExists(int id) { return count("SELECT COUNT(*) FROM corvanel.files WHERE file_id = ?", {id}) == 1; }
@@ -81,8 +84,9 @@ private slots:
         const int file = clip.fileID();
         QVERIFY(SQL::Clip::deleteClip(clip));
         QCOMPARE(rowsOf(clip), (QList<int>{0, 0, 0, 0, 0, 0}));
-        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_chains_groups WHERE chain_id = ?", {clip.capture().captureID()}),
-                 0);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM corvanel.link_chains_groups WHERE chain_id = ?", {clip.capture().captureID()}),
+            0);
         QVERIFY(fileExists(file));
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clip.clipID()}), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id = ?", {file}), 1);
@@ -98,7 +102,8 @@ private slots:
         SQL::MetaData::linkToFile(second.clipID(), first.metadata().metadataID());
         DatabaseTest::LogCapture log;
         QVERIFY(SQL::Clip::deleteClip(first));
-        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?", {first.metadata().metadataID()}),
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?",
+                       {first.metadata().metadataID()}),
                  1);
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.chains WHERE chain_id = ?", {first.capture().captureID()}), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?", {second.clipID()}), 1);
@@ -140,8 +145,9 @@ private slots:
         const Quarn::FileData stranger = RowTest::storedFile();
         QVERIFY(m_db.exec("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) VALUES (?, ?)",
                           {file, alone}));
-        QVERIFY(m_db.exec("INSERT INTO corvanel.archive_file_locations (file_id, media_space_location_id) VALUES (?, ?)",
-                          {file, shared}));
+        QVERIFY(
+            m_db.exec("INSERT INTO corvanel.archive_file_locations (file_id, media_space_location_id) VALUES (?, ?)",
+                      {file, shared}));
         QVERIFY(m_db.exec("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) VALUES (?, ?)",
                           {stranger.fileID(), shared}));
         const QString tag = RowTest::unique("tag");
@@ -169,7 +175,8 @@ private slots:
         QVERIFY(SQL::Clip::deleteClip(clip, true));
         int fileDeletes = 0;
         for (const QString& statement : RowTest::statements(log))
-            fileDeletes += statement.contains(QStringLiteral("DELETE FROM corvanel.files WHERE( file_id='%1')").arg(file));
+            fileDeletes
+                += statement.contains(QStringLiteral("DELETE FROM corvanel.files WHERE( file_id='%1')").arg(file));
         QCOMPARE(fileDeletes, 1);
         QVERIFY(!fileExists(file));
         QVERIFY(fileExists(audioFile)); // no essence names it any more, but it was not the essences' file
@@ -199,7 +206,8 @@ private slots:
         QFETCH(bool, withFiles);
         const Quarn::ClipData clip = createdClip(1, 1);
         const int refused = refusedTable == "clips" ? clip.clipID() : clip.assetData().assetID();
-        QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES (?, ?)", {refusedTable, refused}));
+        QVERIFY(
+            m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES (?, ?)", {refusedTable, refused}));
         const int file = clip.fileID();
         const int essences = count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clip.clipID()});
 
@@ -212,7 +220,8 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clip.clipID()}), essences);
 
         // Once the refusal is lifted the same clip deletes in full.
-        QVERIFY(m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = ? AND row_id = ?", {refusedTable, refused}));
+        QVERIFY(m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = ? AND row_id = ?",
+                          {refusedTable, refused}));
         QVERIFY(SQL::Clip::deleteClip(clip, withFiles));
         QCOMPARE(rowsOf(clip), (QList<int>{0, 0, 0, 0, 0, 0}));
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clip.clipID()}),

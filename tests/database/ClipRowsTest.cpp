@@ -64,20 +64,23 @@ private slots:
         QCOMPARE(clip.audioEssences().first().clipID(), clipID);
 
         QVERIFY(isPositiveID(clip.metadata().metadataID()));
-        QCOMPARE(count("SELECT clip_meta_id FROM corvanel.clips WHERE clip_id = ?", {clipID}), clip.metadata().metadataID());
+        QCOMPARE(count("SELECT clip_meta_id FROM corvanel.clips WHERE clip_id = ?", {clipID}),
+                 clip.metadata().metadataID());
         QCOMPARE(SQL::Clip::clipIDsForName(name), QList<int>{clipID});
 
         QVERIFY(isPositiveID(clip.proxyID()));
-        QCOMPARE(count("SELECT proxy_file_id FROM corvanel.link_clips_proxies WHERE clip_id = ?", {clipID}), clip.proxyID());
+        QCOMPARE(count("SELECT proxy_file_id FROM corvanel.link_clips_proxies WHERE clip_id = ?", {clipID}),
+                 clip.proxyID());
 
         QVERIFY(clip.capture().isValid());
         QCOMPARE(clip.capture().chunkGroupIndex(), 0);
         QCOMPARE(SQL::Capture::clipIDsForCapture(clip.capture().captureID()), QList<int>{clipID});
         QCOMPARE(clip.capture().source(), QStringLiteral("camera A"));
 
-        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id = ? AND asset_id = ? AND clip_id = ?",
-                       {videoFile, videoAsset, clipID}),
-                 1);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id = ? AND asset_id = ? AND clip_id = ?",
+                  {videoFile, videoAsset, clipID}),
+            1);
         // The other media files became files of the clip's asset and lost their own.
         QCOMPARE(fileAsset(audioFile), videoAsset);
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {audioAsset}), 0);
@@ -164,11 +167,13 @@ private slots:
         Quarn::ClipData second = RowTest::clipRecord(RowTest::unique(QStringLiteral("kept")), 1, 0);
         second.setCapture(first.capture());
         QVERIFY(SQL::Clip::createClip(second, false));
-        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {second.clipID()}), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {second.clipID()}),
+                 0);
         Quarn::ClipData third = RowTest::clipRecord(RowTest::unique(QStringLiteral("kept")), 1, 0);
         third.setCapture(first.capture());
         QVERIFY(SQL::Clip::createClip(third, true));
-        QCOMPARE(count("SELECT chunk_index FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {third.clipID()}), 1);
+        QCOMPARE(count("SELECT chunk_index FROM corvanel.link_chunk_groups_files WHERE clip_id = ?", {third.clipID()}),
+                 1);
     }
 
     void clipFromLocalFiles()
@@ -212,8 +217,9 @@ private slots:
         QVERIFY(!SQL::Clip::createClipFromLocal(missing));
         QCOMPARE(missing.clipID(), -1);
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {gone.hash()}), 0);
-        QCOMPARE(log.count(QtWarningMsg, "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist"),
-                 1);
+        QCOMPARE(
+            log.count(QtWarningMsg, "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist"),
+            1);
     }
 
     void clipOfAFileSkipsVirtualClipsAndPrefersVideo()
@@ -223,12 +229,15 @@ private slots:
         const int virtualClip = count("SELECT MAX(clip_id) FROM corvanel.clips WHERE virtual_parent_clip_id = 1", {});
         QVERIFY(m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (NULL)"));
         const int audioClip = count("SELECT MAX(clip_id) FROM corvanel.clips", {});
-        QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES (?, ?)", {file.fileID(), virtualClip}));
-        QVERIFY(m_db.exec("INSERT INTO corvanel.audio_essence (file_id, clip_id) VALUES (?, ?)", {file.fileID(), audioClip}));
+        QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES (?, ?)",
+                          {file.fileID(), virtualClip}));
+        QVERIFY(m_db.exec("INSERT INTO corvanel.audio_essence (file_id, clip_id) VALUES (?, ?)",
+                          {file.fileID(), audioClip}));
         QCOMPARE(SQL::Clip::clipIDForFile(file.fileID()), audioClip);
         QVERIFY(m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (NULL)"));
         const int videoClip = count("SELECT MAX(clip_id) FROM corvanel.clips", {});
-        QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES (?, ?)", {file.fileID(), videoClip}));
+        QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES (?, ?)",
+                          {file.fileID(), videoClip}));
         QCOMPARE(SQL::Clip::clipIDForFile(file.fileID()), videoClip);
         QCOMPARE(SQL::Clip::clipIDForFile(999999999), -1);
     }

@@ -26,13 +26,15 @@ private:
         Quarn::AssetCollectionData collection;
         collection.setName(RowTest::unique("collection"));
         for (int asset : assets)
-            collection.addMember(Quarn::AssetCollectionMember(asset, Quarn::AssetData::TypeClip, QStringLiteral("m%1").arg(asset)));
+            collection.addMember(
+                Quarn::AssetCollectionMember(asset, Quarn::AssetData::TypeClip, QStringLiteral("m%1").arg(asset)));
         return collection;
     }
 
     int members(int collection)
     {
-        return m_db.count("SELECT COUNT(*) FROM corvanel.asset_collection_links WHERE linked_collection_id = ?", {collection});
+        return m_db.count("SELECT COUNT(*) FROM corvanel.asset_collection_links WHERE linked_collection_id = ?",
+                          {collection});
     }
 
     void refuse(int asset)
@@ -184,8 +186,9 @@ private slots:
         Quarn::AssetCollectionData collection = newCollection({newAssetID(), newAssetID()});
         QVERIFY(SQL::AssetCollection::createAssetCollection(collection));
         QVERIFY(SQL::AssetCollection::deleteAssetCollection(collection));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.asset_collections WHERE collection_id = ?", {collection.id()}),
-                 0);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.asset_collections WHERE collection_id = ?", {collection.id()}),
+            0);
         QCOMPARE(members(collection.id()), 0);
         DatabaseTest::LogCapture log;
         QVERIFY(!SQL::AssetCollection::deleteAssetCollection(Quarn::AssetCollectionData()));
@@ -214,14 +217,16 @@ private slots:
     void framesOfImageSequences()
     {
         QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, is_image_sequence) VALUES (1900000101, 1)"));
-        const int sequence = m_db.count("SELECT MAX(video_essence_id) FROM corvanel.video_essence WHERE is_image_sequence = 1");
+        const int sequence
+            = m_db.count("SELECT MAX(video_essence_id) FROM corvanel.video_essence WHERE is_image_sequence = 1");
         QVERIFY(m_db.exec("INSERT INTO corvanel.link_video_essence_frames (video_essence_id, file_id) VALUES (?, 11), "
                           "(?, 12), (?, 12), (?, NULL)",
                           {sequence, sequence, sequence, sequence}));
         QCOMPARE(SQL::ImageSequenceSQL::imageFilesForVideoEssence(sequence), (QSet<int>{11, 12, -1}));
 
         QVERIFY(m_db.exec("INSERT INTO corvanel.video_essence (file_id, is_image_sequence) VALUES (1900000102, 0)"));
-        const int movie = m_db.count("SELECT MAX(video_essence_id) FROM corvanel.video_essence WHERE is_image_sequence = 0");
+        const int movie
+            = m_db.count("SELECT MAX(video_essence_id) FROM corvanel.video_essence WHERE is_image_sequence = 0");
         DatabaseTest::LogCapture log;
         QVERIFY(SQL::ImageSequenceSQL::imageFilesForVideoEssence(movie).isEmpty());
         QCOMPARE(log.count(QtWarningMsg, "called for non-image sequence essence"), 1);

@@ -153,7 +153,8 @@ private slots:
         tzset();
         const int record = newRecordID();
         QVERIFY(m_db.exec(
-            QStringLiteral("INSERT INTO quarn_custom.link_custom_asset_meta_data (asset_id, %1) VALUES (?, ?)").arg(column),
+            QStringLiteral("INSERT INTO quarn_custom.link_custom_asset_meta_data (asset_id, %1) VALUES (?, ?)")
+                .arg(column),
             {record, stored}));
         const QVariant value = CustomMetaDataField::assetValues(record, true).value(column);
         QCOMPARE(value, expected);
@@ -169,8 +170,9 @@ private slots:
         QCOMPARE(stored("cf_count", record).toInt(), 5);
         QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", QStringLiteral("5")), 2);
         QCOMPARE(CustomMetaDataField::addAssetEntry(record), 2);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data WHERE asset_id = ?", {record}),
-                 1);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data WHERE asset_id = ?", {record}),
+            1);
         QCOMPARE(CustomMetaDataField::addAssetEntry(newRecordID()), 1);
     }
 
@@ -259,8 +261,8 @@ private slots:
         QCOMPARE(CustomMetaDataField::setValue("link_custom_log_entry_data", "log_entry_id", record, "cf_log_note",
                                                QStringLiteral("note")),
                  1);
-        QCOMPARE(CustomMetaDataField::logEntryValues(record, {field("cf_log_note", QMetaType::QString),
-                                                              field("cf_take_count", QMetaType::Int)}),
+        QCOMPARE(CustomMetaDataField::logEntryValues(
+                     record, {field("cf_log_note", QMetaType::QString), field("cf_take_count", QMetaType::Int)}),
                  (QVariantMap{{"cf_log_note", QStringLiteral("note")}, {"cf_take_count", 0}}));
     }
 };

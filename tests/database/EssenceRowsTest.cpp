@@ -43,15 +43,20 @@ private slots:
         QTest::addColumn<QString>("rateText");
         QTest::addColumn<QString>("startText");
         QTest::addColumn<QString>("polarity");
-        QTest::newRow("25 progressive") << Media::FrameRate(25, 1, false) << 1 << "25/1" << "01:00:00:00:25/1"
+        QTest::newRow("25 progressive") << Media::FrameRate(25, 1, false) << 1 << "25/1"
+                                        << "01:00:00:00:25/1"
                                         << "progressive";
         QTest::newRow("29.97 non-drop") << Media::FrameRate(30000, 1001, false) << 3 << "30000/1001 nd"
-                                        << "01:00:00:00:30000/1001 nd" << "top_field_first";
+                                        << "01:00:00:00:30000/1001 nd"
+                                        << "top_field_first";
         QTest::newRow("29.97 drop frame") << Media::FrameRate(30000, 1001, true) << 4 << "30000/1001"
-                                          << "01:00:00:00:30000/1001" << "bottom_field_first";
-        QTest::newRow("undefined dominance") << Media::FrameRate(50, 1, false) << 0 << "50/1" << "01:00:00:00:50/1"
+                                          << "01:00:00:00:30000/1001"
+                                          << "bottom_field_first";
+        QTest::newRow("undefined dominance") << Media::FrameRate(50, 1, false) << 0 << "50/1"
+                                             << "01:00:00:00:50/1"
                                              << "default";
-        QTest::newRow("dominance 2") << Media::FrameRate(50, 1, false) << 2 << "50/1" << "01:00:00:00:50/1"
+        QTest::newRow("dominance 2") << Media::FrameRate(50, 1, false) << 2 << "50/1"
+                                     << "01:00:00:00:50/1"
                                      << "default";
     }
 
@@ -75,9 +80,10 @@ private slots:
         QVERIFY(Quarn::VideoEssenceData::dominanceText(essence.dominance()) == polarity);
         QVERIFY(SQL::VideoEssence::createVideoEssence(essence));
         QVERIFY(isPositiveID(essence.essenceID()));
-        const QList<QVariant> row = videoRow(
-            essence.essenceID(), "video_frame_rate, timecode_start, timecode_end, polarity, aspect_ratio, datarate, "
-                                 "file_id, clip_id, video_track, width, height");
+        const QList<QVariant> row
+            = videoRow(essence.essenceID(),
+                       "video_frame_rate, timecode_start, timecode_end, polarity, aspect_ratio, datarate, "
+                       "file_id, clip_id, video_track, width, height");
         QCOMPARE(row.at(0).toString(), rateText);
         QCOMPARE(row.at(1).toString(), startText);
         QCOMPARE(row.at(2).toString(), QStringLiteral("--:--:--:--:--"));
@@ -98,8 +104,9 @@ private slots:
         DatabaseTest::LogCapture log;
         QVERIFY(SQL::VideoEssence::createVideoEssence(essence));
         const QList<QVariant> row
-            = videoRow(essence.essenceID(), "video_frame_rate, aspect_ratio, timecode_start, timecode_end, "
-                                            "video_codec_id, video_track, datarate, gop_length, encoding_id, video_fcc");
+            = videoRow(essence.essenceID(),
+                       "video_frame_rate, aspect_ratio, timecode_start, timecode_end, "
+                       "video_codec_id, video_track, datarate, gop_length, encoding_id, video_fcc");
         QCOMPARE(row.at(0).toString(), QStringLiteral("-1/-1"));
         QCOMPARE(row.at(1).toString(), QStringLiteral("-1:-1"));
         QCOMPARE(row.at(2).toString(), QStringLiteral("--:--:--:--:--"));
@@ -121,7 +128,8 @@ private slots:
         second.setEssenceID(-1);
         QVERIFY(SQL::VideoEssence::createVideoEssence(second));
         QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.video_codecs WHERE name = ?", {codec}), 1);
-        const QVariant codecID = m_db.scalar("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?", {codec});
+        const QVariant codecID
+            = m_db.scalar("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?", {codec});
         QCOMPARE(videoRow(first.essenceID(), "video_codec_id").value(0), codecID);
         QCOMPARE(videoRow(second.essenceID(), "video_codec_id").value(0), codecID);
     }
@@ -214,11 +222,14 @@ private slots:
         QVERIFY(SQL::VideoEssence::deleteVideoEssence(video));
         QVERIFY(SQL::AudioEssence::deleteAudioEssence(audio.essenceID()));
         QVERIFY(SQL::DataEssence::deleteDataEssence(data));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.video_essence WHERE video_essence_id = ?", {video.essenceID()}),
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.video_essence WHERE video_essence_id = ?", {video.essenceID()}),
+            0);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.audio_essence WHERE audio_essence_id = ?", {audio.essenceID()}),
+            0);
+        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.data_essence WHERE data_essence_id = ?", {data.essenceID()}),
                  0);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.audio_essence WHERE audio_essence_id = ?", {audio.essenceID()}),
-                 0);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.data_essence WHERE data_essence_id = ?", {data.essenceID()}), 0);
         QVERIFY(SQL::VideoEssence::deleteVideoEssence(-1));
     }
 };

@@ -77,8 +77,8 @@ private slots:
         QVERIFY(SQL::FileData::createFileData(first, true));
         QVERIFY(SQL::FileData::createFileData(second, true));
         QVERIFY(first.fileID() != second.fileID());
-        const QByteArray stored = m_db.scalar("SELECT hash FROM corvanel.files WHERE file_id = ?", {first.fileID()})
-                                      .toByteArray();
+        const QByteArray stored
+            = m_db.scalar("SELECT hash FROM corvanel.files WHERE file_id = ?", {first.fileID()}).toByteArray();
         QCOMPARE(stored.size(), 48);
         QVERIFY(stored.startsWith("placeholder_"));
         const Quarn::FileData read = SQL::FileData::getFileData(first.fileID(), true);
@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(again.assetData().assetID(), existing.assetData().assetID());
         QCOMPARE(again.assetData().assetTypeID(), existing.fileID());
         QCOMPARE(rowsWithHash(existing.hash()), 1);
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.files WHERE asset_id = ?", {existing.assetData().assetID()}), 1);
+        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.files WHERE asset_id = ?", {existing.assetData().assetID()}),
+                 1);
         // A duplicate key is the statement's own failure: it is not retried.
         QVERIFY(sleeps.sleeps().isEmpty());
     }
@@ -133,13 +134,15 @@ private slots:
         const QByteArray hostile = "1:' OR '1'='1 " + RowTest::unique(QStringLiteral("h")).toLatin1();
         file.setHash(hostile);
         QVERIFY(SQL::FileData::createFileData(file, true));
-        QCOMPARE(m_db.scalar("SELECT hash FROM corvanel.files WHERE file_id = ?", {file.fileID()}).toByteArray(), hostile);
+        QCOMPARE(m_db.scalar("SELECT hash FROM corvanel.files WHERE file_id = ?", {file.fileID()}).toByteArray(),
+                 hostile);
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
         const Quarn::Hash valid(1, RowTest::newHash());
         QCOMPARE(SQL::FileData::fileIDForHash(valid), -1);
         QCOMPARE(RowTest::statementCount(log), 1);
-        QVERIFY2(RowTest::statements(log).first().contains("WHERE hash = ?\""), qPrintable(RowTest::statements(log).first()));
+        QVERIFY2(RowTest::statements(log).first().contains("WHERE hash = ?\""),
+                 qPrintable(RowTest::statements(log).first()));
         QCOMPARE(SQL::FileData::fileIDForHash(Quarn::Hash()), -1);
         QCOMPARE(RowTest::statementCount(log), 1);
     }
@@ -176,7 +179,8 @@ private slots:
         QCOMPARE(log.count(QtWarningMsg, "SQL::File::linkToAsset: invalid ids supplied"), 2);
 
         QVERIFY(SQL::FileData::deleteFileAsset(file));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {file.assetData().assetID()}), 0);
+        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?", {file.assetData().assetID()}),
+                 0);
 
         DatabaseUtil::setDebugQueries(true);
         log.clear();

@@ -94,25 +94,26 @@ private slots:
     {
         qputenv("TZ", "Asia/Tokyo");
         tzset();
-        const int id = newSpace({{"media_space_type", "smb"},
-                                 {"media_space_vendor", "synology"},
-                                 {"media_space_content_type", "avidmxf"},
-                                 {"created", "2021-05-06 07:08:09"},
-                                 {"credentials", "{\"smb_user\":\"alice\",\"smb_share\":\"media\",\"smb_pass\":\"s3cret\"}"},
-                                 {"read_only", 2},
-                                 {"archive", 1},
-                                 {"browse", 1},
-                                 {"is_public", 1},
-                                 {"nearline", 0},
-                                 {"mount_total_size", 5000000000LL},
-                                 {"mount_used_size", 1000},
-                                 {"mount_last_state", "mounted"},
-                                 {"scan_enabled", 1},
-                                 {"scan_whitelist", "a;;b;"},
-                                 {"scan_blacklist", ""},
-                                 {"scan_create_proxies", 1},
-                                 {"description", "grüße"},
-                                 {"site_id", 4}});
+        const int id
+            = newSpace({{"media_space_type", "smb"},
+                        {"media_space_vendor", "synology"},
+                        {"media_space_content_type", "avidmxf"},
+                        {"created", "2021-05-06 07:08:09"},
+                        {"credentials", "{\"smb_user\":\"alice\",\"smb_share\":\"media\",\"smb_pass\":\"s3cret\"}"},
+                        {"read_only", 2},
+                        {"archive", 1},
+                        {"browse", 1},
+                        {"is_public", 1},
+                        {"nearline", 0},
+                        {"mount_total_size", 5000000000LL},
+                        {"mount_used_size", 1000},
+                        {"mount_last_state", "mounted"},
+                        {"scan_enabled", 1},
+                        {"scan_whitelist", "a;;b;"},
+                        {"scan_blacklist", ""},
+                        {"scan_create_proxies", 1},
+                        {"description", "grüße"},
+                        {"site_id", 4}});
         QVERIFY(isPositiveID(id));
         const Quarn::MediaSpaceData space = SQL::MediaSpace::getMediaSpace(id);
         QVERIFY(space.isValid());
@@ -220,9 +221,9 @@ private slots:
         const int location = newLocation();
         const int file = newFileID();
         for (const char* table : {"files_in_media_spaces", "gone_file_locations", "archive_file_locations"})
-            QVERIFY(m_db.exec(QStringLiteral("INSERT INTO corvanel.%1 (file_id, media_space_location_id) VALUES (?, ?)")
-                                  .arg(table),
-                              {file, location}));
+            QVERIFY(m_db.exec(
+                QStringLiteral("INSERT INTO corvanel.%1 (file_id, media_space_location_id) VALUES (?, ?)").arg(table),
+                {file, location}));
         const Quarn::LocationData link(file, location, false, "space", QUuid(), QString(), "a.mov");
         QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('files_in_media_spaces', ?)",
                           {file}));
@@ -253,8 +254,9 @@ private slots:
     {
         const int location = newLocation();
         const int file = newFileID();
-        QVERIFY(m_db.exec("INSERT INTO corvanel.archive_file_locations (file_id, media_space_location_id) VALUES (?, ?)",
-                          {file, location}));
+        QVERIFY(
+            m_db.exec("INSERT INTO corvanel.archive_file_locations (file_id, media_space_location_id) VALUES (?, ?)",
+                      {file, location}));
         QVERIFY(SQL::Location::hasFiles(location));
         QVERIFY(m_db.exec("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) VALUES (?, ?)",
                           {file, newLocation()}));

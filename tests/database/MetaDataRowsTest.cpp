@@ -18,7 +18,8 @@ private:
 
     int newClipRow(int assetID = -1)
     {
-        if (!m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (?)", {assetID > 0 ? QVariant(assetID) : QVariant()}))
+        if (!m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (?)",
+                       {assetID > 0 ? QVariant(assetID) : QVariant()}))
             return -1;
         return m_db.count("SELECT MAX(clip_id) FROM corvanel.clips WHERE asset_id <=> ?",
                           {assetID > 0 ? QVariant(assetID) : QVariant()});
@@ -80,15 +81,15 @@ private slots:
         QVERIFY(!SQL::MetaData::removeMetaData(metadata.metadataID()));
         QCOMPARE(log.warnings().size(), 1);
         QVERIFY(log.warnings().first().startsWith("There are still 2 links to this meta data."));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?",
-                            {metadata.metadataID()}),
-                 1);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?", {metadata.metadataID()}),
+            1);
 
         QVERIFY(m_db.exec("DELETE FROM corvanel.clips WHERE clip_id IN (?, ?)", {first, second}));
         QVERIFY(SQL::MetaData::removeMetaData(metadata.metadataID()));
-        QCOMPARE(m_db.count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?",
-                            {metadata.metadataID()}),
-                 0);
+        QCOMPARE(
+            m_db.count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clip_meta_id = ?", {metadata.metadataID()}),
+            0);
     }
 
     void invalidIdsTouchNothing()

@@ -45,7 +45,8 @@ private slots:
         QCOMPARE(row.value(0), (QList<QVariant>{name, 2, 1, type}));
         const int linkID = Quarn::linkFileToProxy(0, proxyID); // clip 0 is not refused
         QVERIFY(isPositiveID(linkID));
-        QCOMPARE(m_db.count("SELECT proxy_file_id FROM corvanel.link_clips_proxies WHERE link_id = ?", {linkID}), proxyID);
+        QCOMPARE(m_db.count("SELECT proxy_file_id FROM corvanel.link_clips_proxies WHERE link_id = ?", {linkID}),
+                 proxyID);
     }
 
     void badInputsInsertNothing_data()
@@ -73,7 +74,8 @@ private slots:
             QCOMPARE(log.count(QtWarningMsg, "Quarn::ProxyFile::addProxyFile: bad inputs"), 1);
         } else {
             QCOMPARE(Quarn::linkFileToProxy(clip, proxy), -1);
-            QCOMPARE(log.warnings(), QStringList{QStringLiteral("Quarn::linkFileToProxy: invalid ids: %1 %2").arg(clip).arg(proxy)});
+            QCOMPARE(log.warnings(),
+                     QStringList{QStringLiteral("Quarn::linkFileToProxy: invalid ids: %1 %2").arg(clip).arg(proxy)});
         }
         QCOMPARE(RowTest::statementCount(log), 0);
     }

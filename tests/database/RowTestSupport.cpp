@@ -15,7 +15,10 @@ namespace RowTest {
 QString unique(const QString& prefix)
 {
     static QAtomicInt serial;
-    return QStringLiteral("%1-%2-%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(serial.fetchAndAddRelaxed(1));
+    return QStringLiteral("%1-%2-%3")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(serial.fetchAndAddRelaxed(1));
 }
 
 QByteArray newHash()

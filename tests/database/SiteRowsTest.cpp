@@ -43,8 +43,9 @@ private slots:
         QVERIFY(isPositiveID(site.id()));
         QVERIFY(!site.uuid().isNull());
         QVERIFY(!site.isFieldSet(Quarn::SiteData::FieldUuid));
-        QCOMPARE(m_db.scalar(QStringLiteral("SELECT uuid FROM corvanel.sites WHERE site_id = ?"), {site.id()}).toString(),
-                 site.uuid().toString(QUuid::WithoutBraces));
+        QCOMPARE(
+            m_db.scalar(QStringLiteral("SELECT uuid FROM corvanel.sites WHERE site_id = ?"), {site.id()}).toString(),
+            site.uuid().toString(QUuid::WithoutBraces));
     }
 
     void fieldsRoundTrip_data()
@@ -52,8 +53,8 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QDateTime>("deleted");
         QTest::addColumn<bool>("colorIsNull");
-        QTest::newRow("colour and deletion") << QColor(10, 20, 30) << QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)
-                                             << false;
+        QTest::newRow("colour and deletion")
+            << QColor(10, 20, 30) << QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC) << false;
         QTest::newRow("invalid colour, not deleted") << QColor() << QDateTime() << true;
     }
 
@@ -66,10 +67,12 @@ private slots:
         site.setColor(color);
         site.setDeleted(deleted);
         QVERIFY(SQL::Sites::createSite(site));
-        QCOMPARE(m_db.scalar(QStringLiteral("SELECT color FROM corvanel.sites WHERE site_id = ?"), {site.id()}).isNull(),
-                 colorIsNull);
-        QCOMPARE(m_db.scalar(QStringLiteral("SELECT deleted FROM corvanel.sites WHERE site_id = ?"), {site.id()}).isNull(),
-                 deleted.isNull());
+        QCOMPARE(
+            m_db.scalar(QStringLiteral("SELECT color FROM corvanel.sites WHERE site_id = ?"), {site.id()}).isNull(),
+            colorIsNull);
+        QCOMPARE(
+            m_db.scalar(QStringLiteral("SELECT deleted FROM corvanel.sites WHERE site_id = ?"), {site.id()}).isNull(),
+            deleted.isNull());
 
         const Quarn::SiteData read = SQL::Sites::getSite(site.id());
         QVERIFY(read.isValid());
@@ -104,7 +107,8 @@ private slots:
     {
         // Local sites of other tests step aside for this one and come back after.
         QList<QVariant> others;
-        for (const auto& row : m_db.client().rows(QStringLiteral("SELECT site_id FROM corvanel.sites WHERE is_local = 1")))
+        for (const auto& row :
+             m_db.client().rows(QStringLiteral("SELECT site_id FROM corvanel.sites WHERE is_local = 1")))
             others.append(row.first());
         for (const QVariant& id : qAsConst(others))
             QVERIFY(m_db.exec(QStringLiteral("UPDATE corvanel.sites SET is_local = 0 WHERE site_id = ?"), {id}));

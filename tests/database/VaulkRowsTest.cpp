@@ -22,7 +22,10 @@ private:
         return record;
     }
 
-    int tagRows(const QString& text) { return m_db.count("SELECT COUNT(*) FROM corvanel.vaulk_tags WHERE tag = ?", {text}); }
+    int tagRows(const QString& text)
+    {
+        return m_db.count("SELECT COUNT(*) FROM corvanel.vaulk_tags WHERE tag = ?", {text});
+    }
 
 private slots:
     void initTestCase() { m_db.open(); }

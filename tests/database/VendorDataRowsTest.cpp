@@ -95,7 +95,8 @@ private slots:
         data.setFirstSeen(local);
         data.setLastSeen(local.addSecs(60));
         QVERIFY(SQL::VendorData::create(data));
-        QCOMPARE(m_db.scalar(QStringLiteral("SELECT DATE_FORMAT(first_seen, '%H:%i') FROM corvanel.vendor_data WHERE id = ?"),
+        QCOMPARE(m_db.scalar(QStringLiteral(
+                                 "SELECT DATE_FORMAT(first_seen, '%H:%i') FROM corvanel.vendor_data WHERE id = ?"),
                              {data.id()})
                      .toString(),
                  QStringLiteral("10:00"));
