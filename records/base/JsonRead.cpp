@@ -172,92 +172,66 @@ bool read(const QVariantMap& map, const QString& key, QString& value, const char
     }
 }
 
-bool read(const QVariantMap& map, const QString& key, QUuid& value, const char* record)
+// The shape shared by the types that JSON carries as text: the type itself, null (the empty value),
+// a text that reads as empty, or a text that parse accepts; anything else is a wrong value.
+template<typename T, typename Parse>
+static bool readTextValue(const QVariantMap& map, const QString& key, T& value, const char* record,
+                          int nativeType, Parse parse)
 {
     const QVariant* found = findValue(map, key);
     if (!found)
         return false;
-    if (found->isNull() && found->userType() != QMetaType::QString) {
-        value = QUuid();
+    if (found->userType() == nativeType) {
+        value = found->value<T>();
         return true;
     }
-    if (found->userType() == QMetaType::QUuid) {
-        value = found->toUuid();
+    if (found->isNull() && found->userType() != QMetaType::QString) {
+        value = T();
         return true;
     }
     if (found->userType() == QMetaType::QString) {
         const QString text = found->toString();
         if (SystemData::isNullText(text)) {
-            value = QUuid();
+            value = T();
             return true;
         }
-        const QUuid uuid(text);
-        if (!uuid.isNull() || text.count(QLatin1Char('0')) == 32) {
-            value = uuid;
+        if (parse(text, value))
             return true;
-        }
     }
     warnWrongType(record, key, *found);
     return false;
+}
+
+bool read(const QVariantMap& map, const QString& key, QUuid& value, const char* record)
+{
+    return readTextValue(map, key, value, record, QMetaType::QUuid, [](const QString& text, QUuid& out) {
+        const QUuid uuid(text);
+        if (uuid.isNull() && text.count(QLatin1Char('0')) != 32)
+            return false;
+        out = uuid;
+        return true;
+    });
 }
 
 bool read(const QVariantMap& map, const QString& key, QDateTime& value, const char* record)
 {
-    const QVariant* found = findValue(map, key);
-    if (!found)
-        return false;
-    if (found->userType() == QMetaType::QDateTime) {
-        value = found->toDateTime();
-        return true;
-    }
-    if (found->isNull() && found->userType() != QMetaType::QString) {
-        value = QDateTime();
-        return true;
-    }
-    if (found->userType() == QMetaType::QString) {
-        const QString text = found->toString();
-        if (SystemData::isNullText(text)) {
-            value = QDateTime();
-            return true;
-        }
+    return readTextValue(map, key, value, record, QMetaType::QDateTime, [](const QString& text, QDateTime& out) {
         bool ok = false;
         const QDateTime time = SystemData::dateTimeFromJSON(text, &ok);
-        if (ok) {
-            value = time;
-            return true;
-        }
-    }
-    warnWrongType(record, key, *found);
-    return false;
+        if (ok)
+            out = time;
+        return ok;
+    });
 }
 
 bool read(const QVariantMap& map, const QString& key, QColor& value, const char* record)
 {
-    const QVariant* found = findValue(map, key);
-    if (!found)
-        return false;
-    if (found->userType() == QMetaType::QColor) {
-        value = found->value<QColor>();
-        return true;
-    }
-    if (found->isNull() && found->userType() != QMetaType::QString) {
-        value = QColor();
-        return true;
-    }
-    if (found->userType() == QMetaType::QString) {
-        const QString text = found->toString();
-        if (SystemData::isNullText(text)) {
-            value = QColor();
-            return true;
-        }
+    return readTextValue(map, key, value, record, QMetaType::QColor, [](const QString& text, QColor& out) {
         const QColor color(text);
-        if (color.isValid()) {
-            value = color;
-            return true;
-        }
-    }
-    warnWrongType(record, key, *found);
-    return false;
+        if (color.isValid())
+            out = color;
+        return color.isValid();
+    });
 }
 
 void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth,
