@@ -9,7 +9,9 @@ namespace Testing {
 class TemporaryFolder::Impl
 {
 public:
-    explicit Impl(const QString& templatePath) : folder(templatePath) {}
+    explicit Impl(const QString& templatePath)
+        : folder(templatePath)
+    {}
     QTemporaryDir folder;
 };
 

@@ -8,7 +8,6 @@
 #include <QtCore/QJsonDocument>
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -27,8 +26,8 @@ Quarn::FileLocationData fileLocation(int id, const QString& path)
     file.setHash(QByteArrayLiteral("1:0123456789abcdef0123456789abcdef"));
     file.setCreated(QDateTime(QDate(2023, 1, 1), QTime(10, 0), Qt::UTC).addSecs(id));
     Quarn::FileLocationData location(file);
-    location.setLocations({Quarn::LocationData(id, id + 1, false, QStringLiteral("news"),
-                                               QUuid::createUuid(), QString(), path)});
+    location.setLocations(
+        {Quarn::LocationData(id, id + 1, false, QStringLiteral("news"), QUuid::createUuid(), QString(), path)});
     return location;
 }
 

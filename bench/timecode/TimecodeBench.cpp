@@ -23,7 +23,8 @@ namespace {
 
 constexpr int InputCount = 4096; // a power of two, indexed with a mask
 
-struct RateCase {
+struct RateCase
+{
     const char* name;
     Media::FrameRate rate;
     AVRational avRate;
@@ -36,7 +37,8 @@ const RateCase rateCases[] = {
 };
 
 // The same random frames of a day for both sides, with their texts in each side's own form.
-struct Inputs {
+struct Inputs
+{
     std::vector<int> frames;
     std::vector<Media::Timecode> timecodes;
     QVector<QString> texts;
@@ -114,8 +116,8 @@ void oursFormat(benchmark::State& state, const RateCase& rc)
     const Inputs& in = inputsFor(rc);
     unsigned i = 0;
     for (auto _ : state) {
-        const QString text =
-            Media::Timecode::fromFrameCount(in.frames[i++ & (InputCount - 1)], rc.rate).toString(Media::Timecode::FormatPlain);
+        const QString text = Media::Timecode::fromFrameCount(in.frames[i++ & (InputCount - 1)], rc.rate)
+                                 .toString(Media::Timecode::FormatPlain);
         benchmark::DoNotOptimize(text.constData());
     }
 }
@@ -137,8 +139,8 @@ void oursParse(benchmark::State& state, const RateCase& rc)
     const Inputs& in = inputsFor(rc);
     unsigned i = 0;
     for (auto _ : state) {
-        const Media::Timecode tc =
-            Media::Timecode::fromString(in.texts[i++ & (InputCount - 1)], Media::Timecode::FormatPlain, rc.rate);
+        const Media::Timecode tc
+            = Media::Timecode::fromString(in.texts[i++ & (InputCount - 1)], Media::Timecode::FormatPlain, rc.rate);
         benchmark::DoNotOptimize(tc.toFrameCount());
     }
 }
@@ -174,7 +176,8 @@ public:
 int main(int argc, char** argv)
 {
     using Bench = void (*)(benchmark::State&, const RateCase&);
-    const struct {
+    const struct
+    {
         const char* name;
         Bench ours;
         Bench libavutil;

@@ -15,9 +15,9 @@ const char* stateName(Op::State state)
 
 } // namespace OpImpl
 
-Op::Op(QObject* parent) : QObject(parent)
-{
-}
+Op::Op(QObject* parent)
+    : QObject(parent)
+{}
 
 Op::~Op() = default;
 

@@ -16,7 +16,9 @@ public:
     Farm* farm = nullptr;
 };
 
-Queue::Queue(QObject* parent) : QObject(parent), d(std::make_unique<QueuePrivate>())
+Queue::Queue(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<QueuePrivate>())
 {
     d->worker.setObjectName(QStringLiteral("Async::Queue"));
     d->farm = new Farm;
@@ -47,11 +49,9 @@ void Queue::add(Async::Op* op)
 }
 
 void Queue::onOpFinished(Async::Op*)
-{
-}
+{}
 
 void Queue::onOpAborted(Async::Op*)
-{
-}
+{}
 
 } // namespace Async

@@ -31,7 +31,8 @@ public:
 class UpdateThreadImpl : public QObject
 {
 public:
-    explicit UpdateThreadImpl(UpdateThreadManager* manager) : m_manager(manager)
+    explicit UpdateThreadImpl(UpdateThreadManager* manager)
+        : m_manager(manager)
     {
         connect(&m_timer, &QTimer::timeout, this, &UpdateThreadImpl::pass);
         m_timer.start(manager->interval());
@@ -78,9 +79,9 @@ private:
 };
 
 UpdateThreadManager::UpdateThreadManager(QObject* parent)
-    : QThread(parent), d(std::make_unique<UpdateThreadManagerPrivate>())
-{
-}
+    : QThread(parent)
+    , d(std::make_unique<UpdateThreadManagerPrivate>())
+{}
 
 UpdateThreadManager::~UpdateThreadManager()
 {
@@ -114,7 +115,8 @@ void UpdateThreadManager::addItem(UpdateThreadItem* item)
     d->items.append(item);
     d->removed.remove(item);
     if (UpdateThreadImpl* impl = d->impl)
-        QMetaObject::invokeMethod(impl, [impl] { impl->pass(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            impl, [impl] { impl->pass(); }, Qt::QueuedConnection);
     else
         d->passPending = true;
 }
@@ -140,7 +142,8 @@ void UpdateThreadManager::run()
         std::lock_guard<std::mutex> lock(d->mutex);
         d->impl = &impl;
         if (d->passPending)
-            QMetaObject::invokeMethod(&impl, [&impl] { impl.pass(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &impl, [&impl] { impl.pass(); }, Qt::QueuedConnection);
         d->passPending = false;
     }
     exec();

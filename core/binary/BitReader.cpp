@@ -6,9 +6,9 @@
 
 namespace Binary {
 
-BitReader::BitReader(const Mem::SectionBase& section) : m_bytes(section.read())
-{
-}
+BitReader::BitReader(const Mem::SectionBase& section)
+    : m_bytes(section.read())
+{}
 
 std::optional<quint64> BitReader::readBits(int n)
 {

@@ -33,9 +33,11 @@ QByteArray fourCCText(quint32 code)
 }
 
 IffChunk::IffChunk(quint32 id, const Reader& body, bool zeroSizeToEnd)
-    : m_id(id), m_body(body), m_zeroSizeToEnd(zeroSizeToEnd), m_null(false)
-{
-}
+    : m_id(id)
+    , m_body(body)
+    , m_zeroSizeToEnd(zeroSizeToEnd)
+    , m_null(false)
+{}
 
 IffContainer IffChunk::asContainer() const
 {
@@ -53,9 +55,11 @@ IffContainer IffChunk::asContainer() const
 }
 
 IffContainer::IffContainer(quint32 type, const Reader& chunks, bool zeroSizeToEnd)
-    : m_type(type), m_chunks(chunks), m_zeroSizeToEnd(zeroSizeToEnd), m_null(false)
-{
-}
+    : m_type(type)
+    , m_chunks(chunks)
+    , m_zeroSizeToEnd(zeroSizeToEnd)
+    , m_null(false)
+{}
 
 IffChunk IffContainer::next()
 {
@@ -91,7 +95,8 @@ IffChunk IffContainer::next()
 }
 
 IffBase::IffBase(const Reader& reader, quint32 containerId, ByteOrder order)
-    : m_reader(reader), m_containerId(containerId)
+    : m_reader(reader)
+    , m_containerId(containerId)
 {
     m_reader.setByteOrder(order);
 }

@@ -10,7 +10,7 @@ namespace Binary {
 constexpr quint32 fourCC(const char (&code)[5])
 {
     return quint32(quint8(code[0])) << 24 | quint32(quint8(code[1])) << 16 | quint32(quint8(code[2])) << 8
-           | quint32(quint8(code[3]));
+        | quint32(quint8(code[3]));
 }
 QByteArray fourCCText(quint32 code);
 
@@ -82,14 +82,18 @@ private:
 class Iff : public IffBase
 {
 public:
-    explicit Iff(const Reader& reader) : IffBase(reader, fourCC("FORM"), ByteOrder::BigEndian) {}
+    explicit Iff(const Reader& reader)
+        : IffBase(reader, fourCC("FORM"), ByteOrder::BigEndian)
+    {}
 };
 
 // Little-endian "RIFF" files (WAV, AVI).
 class Riff : public IffBase
 {
 public:
-    explicit Riff(const Reader& reader) : IffBase(reader, fourCC("RIFF"), ByteOrder::LittleEndian) {}
+    explicit Riff(const Reader& reader)
+        : IffBase(reader, fourCC("RIFF"), ByteOrder::LittleEndian)
+    {}
 };
 
 } // namespace Binary

@@ -9,14 +9,17 @@
 namespace Binary {
 
 Reader::Reader(QIODevice* device, ByteOrder order)
-    : m_device(device), m_order(order), m_section(0, device ? qMax<qint64>(device->size(), 0) : 0)
-{
-}
+    : m_device(device)
+    , m_order(order)
+    , m_section(0, device ? qMax<qint64>(device->size(), 0) : 0)
+{}
 
 Reader::Reader(QIODevice* device, ByteOrder order, const Section& section)
-    : m_device(device), m_order(order), m_section(section), m_position(section.start())
-{
-}
+    : m_device(device)
+    , m_order(order)
+    , m_section(section)
+    , m_position(section.start())
+{}
 
 bool Reader::positionDevice()
 {
@@ -137,8 +140,7 @@ Reader Reader::createSubReader(qint64 start, qint64 length) const
     }
     // Compared as a difference: start + length may pass what 64 bits hold.
     if (length > m_section.end() - start) {
-        qWarning() << "Binary::Reader::createSubReader: end is after parent end" << start << length
-                   << m_section.end();
+        qWarning() << "Binary::Reader::createSubReader: end is after parent end" << start << length << m_section.end();
         length = m_section.end() - start;
     }
     return Reader(m_device, m_order, Section(start, length));

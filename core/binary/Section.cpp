@@ -18,7 +18,6 @@ int Section::intSize() const
 QDebug operator<<(QDebug debug, const Binary::Section& section)
 {
     QDebugStateSaver saver(debug);
-    debug.noquote().nospace()
-        << QStringLiteral("@ 0x%1 bytes %2").arg(section.start(), 0, 16).arg(section.length());
+    debug.noquote().nospace() << QStringLiteral("@ 0x%1 bytes %2").arg(section.start(), 0, 16).arg(section.length());
     return debug;
 }

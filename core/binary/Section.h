@@ -11,7 +11,10 @@ class Section
 {
 public:
     Section() = default;
-    Section(qint64 start, qint64 length) : m_start(start), m_length(length) {}
+    Section(qint64 start, qint64 length)
+        : m_start(start)
+        , m_length(length)
+    {}
 
     qint64 start() const { return m_start; }
     qint64 length() const { return m_length; }

@@ -21,8 +21,8 @@ bool isUsableFolder(const QString& folder)
 
 QString configFilePath(const QString& subFolder, const QString& fileName)
 {
-    QStringList systemFolders =
-        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList systemFolders
+        = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (systemFolders.isEmpty())
         systemFolders << QStringLiteral("/etc/xdg");
     for (const QString& folder : qAsConst(systemFolders)) {

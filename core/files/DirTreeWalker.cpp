@@ -12,9 +12,9 @@ public:
     QStringList fileWhiteList;
     QStringList fileBlackList;
 
-    QStringList pendingFiles;     // of the folder listed last, in order
-    QStringList foldersToList;    // a stack: the last one is listed next
-    QSet<QString> listedFolders;  // canonical paths, so that a link back up cannot loop
+    QStringList pendingFiles; // of the folder listed last, in order
+    QStringList foldersToList; // a stack: the last one is listed next
+    QSet<QString> listedFolders; // canonical paths, so that a link back up cannot loop
 
     void fill();
     void listFolder(const QString& path);
@@ -22,8 +22,7 @@ public:
 };
 
 DirTreeWalker::DirTreeWalker(const QDir& root, bool recursive, const QStringList& dirBlackList,
-                             const QStringList& fileWhiteList, const QStringList& fileBlackList,
-                             QObject* parent)
+                             const QStringList& fileWhiteList, const QStringList& fileBlackList, QObject* parent)
     : QObject(parent)
     , d(new Impl)
 {
@@ -69,8 +68,8 @@ void DirTreeWalker::Impl::listFolder(const QString& path)
         return;
     }
 
-    const QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries
+        = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     QStringList subFolders;
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {

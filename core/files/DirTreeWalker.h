@@ -18,9 +18,8 @@ public:
     // dirBlackList: folder names never entered (case-sensitive). fileWhiteList and fileBlackList:
     // wildcard patterns matched against file names without regard to case; an empty white list
     // admits every file.
-    DirTreeWalker(const QDir& root, bool recursive, const QStringList& dirBlackList,
-                  const QStringList& fileWhiteList, const QStringList& fileBlackList,
-                  QObject* parent = nullptr);
+    DirTreeWalker(const QDir& root, bool recursive, const QStringList& dirBlackList, const QStringList& fileWhiteList,
+                  const QStringList& fileBlackList, QObject* parent = nullptr);
     ~DirTreeWalker() override;
 
     // True once every file has been handed out.

@@ -11,9 +11,9 @@ class DirWalker::Impl
 public:
     QStringList skipNames;
     QStringList skippedPaths;
-    QStringList toHandOut;        // found, in the order found
-    QStringList toList;           // found and not yet listed; the last one is listed next
-    QSet<QString> listedFolders;  // canonical paths, so that a link back up cannot loop
+    QStringList toHandOut; // found, in the order found
+    QStringList toList; // found and not yet listed; the last one is listed next
+    QSet<QString> listedFolders; // canonical paths, so that a link back up cannot loop
 
     void fill();
     void listFolder(const QString& path);
@@ -78,7 +78,8 @@ void DirWalker::Impl::listFolder(const QString& path)
         return;
     listedFolders.insert(canonical);
 
-    const QFileInfoList entries = QDir(path).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries
+        = QDir(path).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         const QString found = entry.absoluteFilePath();
         if (isSkipped(found))

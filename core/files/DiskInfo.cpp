@@ -33,9 +33,8 @@ DiskInfo::DiskInfo(quint64 totalBytes, quint64 usedBytes)
 
 bool DiskInfo::operator==(const DiskInfo& other) const
 {
-    return m_totalBytes == other.m_totalBytes && m_usedBytes == other.m_usedBytes
-        && m_freeBytes == other.m_freeBytes && m_percentUsed == other.m_percentUsed
-        && m_label == other.m_label && m_path == other.m_path;
+    return m_totalBytes == other.m_totalBytes && m_usedBytes == other.m_usedBytes && m_freeBytes == other.m_freeBytes
+        && m_percentUsed == other.m_percentUsed && m_label == other.m_label && m_path == other.m_path;
 }
 
 QDataStream& operator<<(QDataStream& stream, const DiskInfo& info)

@@ -55,8 +55,8 @@ QString findNextFreeFilename(const QDir& folder, const QString& base, const QStr
     // settle that, and the bound keeps a hostile folder from holding us forever.
     QString name;
     for (int round = 0; round < 100; ++round) {
-        const QStringList entries =
-            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries
+            = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         if (!entries.contains(plainName, caseSensitivity)) {
             name = plainName;
         } else {
@@ -79,8 +79,7 @@ QString findNextFreeFilename(const QDir& folder, const QString& base, const QStr
         }
         qDebug() << "findNextFreeFilename: file exists" << path << "- taken meanwhile";
     }
-    qWarning() << "findNextFreeFilename: gave up finding a free name for" << plainName << "in"
-               << folder.absolutePath();
+    qWarning() << "findNextFreeFilename: gave up finding a free name for" << plainName << "in" << folder.absolutePath();
     return name;
 }
 
@@ -91,7 +90,15 @@ QString safeFileName(const QString& name)
     QString safe = name;
     for (QChar& c : safe) {
         switch (c.unicode()) {
-        case '/': case '\\': case ':': case '*': case '|': case '?': case '"': case '<': case '>':
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '|':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
             c = QLatin1Char('-');
             break;
         default:

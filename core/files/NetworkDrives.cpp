@@ -40,10 +40,10 @@ QString pathForLookup(const QFileInfo& file)
 bool MountEntry::isNetwork() const
 {
     static const QSet<QString> networkTypes = {
-        QStringLiteral("cifs"),        QStringLiteral("smb3"),          QStringLiteral("smbfs"),
-        QStringLiteral("nfs"),         QStringLiteral("nfs4"),          QStringLiteral("afs"),
-        QStringLiteral("ceph"),        QStringLiteral("glusterfs"),     QStringLiteral("davfs"),
-        QStringLiteral("fuse.sshfs"),  QStringLiteral("fuse.rclone"),   QStringLiteral("fuse.s3fs"),
+        QStringLiteral("cifs"),        QStringLiteral("smb3"),           QStringLiteral("smbfs"),
+        QStringLiteral("nfs"),         QStringLiteral("nfs4"),           QStringLiteral("afs"),
+        QStringLiteral("ceph"),        QStringLiteral("glusterfs"),      QStringLiteral("davfs"),
+        QStringLiteral("fuse.sshfs"),  QStringLiteral("fuse.rclone"),    QStringLiteral("fuse.s3fs"),
         QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.glusterfs"), QStringLiteral("fuse.curlftpfs"),
     };
     return networkTypes.contains(fileSystemType);
@@ -99,7 +99,8 @@ MountEntry MountTable::entryFor(const QString& absolutePath) const
     for (const MountEntry& entry : m_entries) {
         const QString& point = entry.mountPoint;
         const bool contains = path == point
-            || (path.startsWith(point) && (point.endsWith(QLatin1Char('/')) || path.at(point.size()) == QLatin1Char('/')));
+            || (path.startsWith(point)
+                && (point.endsWith(QLatin1Char('/')) || path.at(point.size()) == QLatin1Char('/')));
         if (contains && point.size() >= best.mountPoint.size())
             best = entry;
     }

@@ -19,7 +19,13 @@ QString cleanRelativePath(const QString& path)
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (QChar& c : text) {
         switch (c.unicode()) {
-        case ':': case '*': case '|': case '?': case '"': case '<': case '>':
+        case ':':
+        case '*':
+        case '|':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
             c = QLatin1Char('-');
             break;
         default:

@@ -4,7 +4,7 @@
 
 struct PathParts
 {
-    QString folder;  // up to and including the last "/"; empty when the path has none
+    QString folder; // up to and including the last "/"; empty when the path has none
     QString name;
 };
 

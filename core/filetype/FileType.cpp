@@ -9,8 +9,8 @@
 namespace FileTypeRegistry {
 
 enum class Kind {
-    Mxf,           // MXF whose operational pattern is not known yet
-    MxfPattern,    // MXF of one operational pattern
+    Mxf, // MXF whose operational pattern is not known yet
+    MxfPattern, // MXF of one operational pattern
     QuickTime,
     Mp4,
     MpegProgram,
@@ -19,8 +19,8 @@ enum class Kind {
     MpegAmbiguous, // an MPEG suffix that several stream kinds use
     Wav,
     Aiff,
-    Sound,         // "snd": any of several audio formats
-    Media,         // other containers
+    Sound, // "snd": any of several audio formats
+    Media, // other containers
     Image,
     RawImage,
     Jpeg,
@@ -155,7 +155,7 @@ QStringList FileType::suffixes() const
 bool FileType::isAmbiguous() const
 {
     return !m_definition || m_definition->kind == Kind::MpegAmbiguous || m_definition->kind == Kind::Sound
-           || m_definition->kind == Kind::Mxf;
+        || m_definition->kind == Kind::Mxf;
 }
 
 bool FileType::needsContentCheck() const
@@ -166,8 +166,8 @@ bool FileType::needsContentCheck() const
 bool FileType::isImage() const
 {
     return m_definition
-           && (m_definition->kind == Kind::Image || m_definition->kind == Kind::RawImage
-               || m_definition->kind == Kind::Jpeg);
+        && (m_definition->kind == Kind::Image || m_definition->kind == Kind::RawImage
+            || m_definition->kind == Kind::Jpeg);
 }
 
 bool FileType::isRawImage() const

@@ -64,7 +64,9 @@ public:
 
 private:
     friend FileType fileTypeFromContent(const QFileInfo& file);
-    explicit FileType(const Definition* definition) : m_definition(definition) {}
+    explicit FileType(const Definition* definition)
+        : m_definition(definition)
+    {}
     static FileType fromName(const char* name);
 
     const Definition* m_definition = nullptr;

@@ -17,19 +17,17 @@ constexpr int HeadSize = MxfRunInLimit + 256;
 class Head
 {
 public:
-    explicit Head(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit Head(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {}
 
     int size() const { return m_bytes.size(); }
     bool has(int offset, const char* text, int length) const
     {
         return offset >= 0 && offset + length <= m_bytes.size()
-               && std::memcmp(m_bytes.constData() + offset, text, size_t(length)) == 0;
+            && std::memcmp(m_bytes.constData() + offset, text, size_t(length)) == 0;
     }
-    template <int N>
-    bool has(int offset, const char (&text)[N]) const
-    {
-        return has(offset, text, N - 1);
-    }
+    template <int N> bool has(int offset, const char (&text)[N]) const { return has(offset, text, N - 1); }
     quint8 byte(int offset) const { return quint8(m_bytes.at(offset)); }
     quint32 be32(int offset) const { return qFromBigEndian<quint32>(m_bytes.constData() + offset); }
     quint32 le32(int offset) const { return qFromLittleEndian<quint32>(m_bytes.constData() + offset); }
@@ -70,7 +68,13 @@ const char* fromMagic(const Head& head)
     if (head.has(0, "BM") && head.size() >= 18) {
         // The size of the header that follows the file header names one of the known versions.
         switch (head.le32(14)) {
-        case 12: case 40: case 52: case 56: case 64: case 108: case 124:
+        case 12:
+        case 40:
+        case 52:
+        case 56:
+        case 64:
+        case 108:
+        case 124:
             return "bmp";
         default:
             break;

@@ -113,9 +113,9 @@ QImage fileTypeIconImage(const QString& nameOrSuffix, int size)
     // Waiting for the GUI thread here could deadlock when it waits for us; it makes the icon in
     // its own time instead.
     if (cache.markPending(key)) {
-        QMetaObject::invokeMethod(application, [key, name, size] {
-            Cache::instance().store(key, makeIcon(name, size));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [key, name, size] { Cache::instance().store(key, makeIcon(name, size)); },
+            Qt::QueuedConnection);
     }
     return {};
 }

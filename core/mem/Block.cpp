@@ -10,9 +10,10 @@
 namespace Mem {
 
 Block::Block(uchar* data, int size, std::shared_ptr<Allocator> allocator)
-    : m_data(data), m_size(size), m_allocator(std::move(allocator))
-{
-}
+    : m_data(data)
+    , m_size(size)
+    , m_allocator(std::move(allocator))
+{}
 
 Block::~Block()
 {

@@ -7,14 +7,18 @@
 namespace Mem {
 
 SectionBase::SectionBase(const BlockPtr& block)
-    : m_block(block), m_start(0), m_length(block ? block->size() : 0), m_bound(block)
-{
-}
+    : m_block(block)
+    , m_start(0)
+    , m_length(block ? block->size() : 0)
+    , m_bound(block)
+{}
 
 SectionBase::SectionBase(const QWeakPointer<Block>& block, int start, int length, bool bound)
-    : m_block(block), m_start(start), m_length(length), m_bound(bound)
-{
-}
+    : m_block(block)
+    , m_start(start)
+    , m_length(length)
+    , m_bound(bound)
+{}
 
 ReadAccess SectionBase::read() const
 {

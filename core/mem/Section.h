@@ -22,9 +22,10 @@ public:
 private:
     friend class SectionBase;
     ReadAccess(BlockPtr block, const uchar* data, int length)
-        : m_block(std::move(block)), m_data(data), m_length(length)
-    {
-    }
+        : m_block(std::move(block))
+        , m_data(data)
+        , m_length(length)
+    {}
 
     BlockPtr m_block;
     const uchar* m_data = nullptr;
@@ -44,9 +45,11 @@ public:
 
 private:
     friend class Section;
-    WriteAccess(BlockPtr block, uchar* data, int length) : m_block(std::move(block)), m_data(data), m_length(length)
-    {
-    }
+    WriteAccess(BlockPtr block, uchar* data, int length)
+        : m_block(std::move(block))
+        , m_data(data)
+        , m_length(length)
+    {}
 
     BlockPtr m_block;
     uchar* m_data = nullptr;
@@ -90,7 +93,9 @@ class Section : public SectionBase
 {
 public:
     Section() = default;
-    explicit Section(const BlockPtr& block) : SectionBase(block) {}
+    explicit Section(const BlockPtr& block)
+        : SectionBase(block)
+    {}
 
     // Writable bytes with the block held for the access's lifetime; null, with a warning, when the
     // block is gone.
@@ -111,7 +116,9 @@ public:
     QByteArray toByteArray() const;
 
 private:
-    explicit Section(const SectionBase& base) : SectionBase(base) {}
+    explicit Section(const SectionBase& base)
+        : SectionBase(base)
+    {}
 };
 
 } // namespace Mem

@@ -13,7 +13,8 @@ public:
     QString linkPath;
 };
 
-LinkFile::LinkFile(const QString& filePath) : d(std::make_unique<LinkFilePrivate>())
+LinkFile::LinkFile(const QString& filePath)
+    : d(std::make_unique<LinkFilePrivate>())
 {
     // A path taken from a file URL of a drive ("/C:/clips/a.R3D") loses its leading slash; any other
     // path is used as it is.

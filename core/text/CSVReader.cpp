@@ -43,8 +43,7 @@ bool isCommentLine(const QString& line)
 
 CSVReader::CSVReader()
     : d(new Data)
-{
-}
+{}
 
 CSVReader::CSVReader(const QByteArray& data, QChar separator)
     : d(new Data)
@@ -87,7 +86,7 @@ void CSVReader::Data::read(const QByteArray& data)
         }
         quotes += line.count(CSVReaderParts::quote);
         if (quotes % 2 != 0)
-            continue;  // a quoted field goes on in the next line
+            continue; // a quoted field goes on in the next line
         addRecord(record, recordStart);
         record = QString();
     }
@@ -130,7 +129,8 @@ QStringList CSVReader::tokenise(const QString& record, QChar separator)
         const int commas = record.count(QLatin1Char(','));
         const int semicolons = record.count(QLatin1Char(';'));
         if (commas == 0 && semicolons == 0) {
-            qWarning().noquote() << "No separator found in: " << record << "options were:" << ", ;";
+            qWarning().noquote() << "No separator found in: " << record << "options were:"
+                                 << ", ;";
             return {};
         }
         sep = semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');

@@ -19,9 +19,9 @@ class CSVReader
 public:
     struct Line
     {
-        int lineNumber = 0;  // input line, counted from 1, on which the record begins
+        int lineNumber = 0; // input line, counted from 1, on which the record begins
         QStringList fields;
-        QString comment;     // null on data lines
+        QString comment; // null on data lines
         bool isHeading = false;
 
         bool isComment() const { return !comment.isNull(); }

@@ -29,13 +29,12 @@ void appendCell(QDomDocument& document, QDomElement& row, const QString& tag, co
     appendElement(document, element, QStringLiteral("img")).setAttribute(QStringLiteral("src"), cell.text);
 }
 
-const char styleSheet[] =
-    "\n"
-    "body        { background: #FFFFFF; font-family: Arial,Verdana,Helvetica; color:#666; }\n"
-    "th,td,table { border: 1px solid #CCC; border-collapse: collapse; }\n"
-    "th,tr,td    { padding: 2px 5px; }\n"
-    "th          { background: #FAFAFB; font-weight: 700; }"
-    "img         { vertical-align: middle; padding: 2px; }\n";
+const char styleSheet[] = "\n"
+                          "body        { background: #FFFFFF; font-family: Arial,Verdana,Helvetica; color:#666; }\n"
+                          "th,td,table { border: 1px solid #CCC; border-collapse: collapse; }\n"
+                          "th,tr,td    { padding: 2px 5px; }\n"
+                          "th          { background: #FAFAFB; font-weight: 700; }"
+                          "img         { vertical-align: middle; padding: 2px; }\n";
 
 } // namespace HtmlTableParts
 
@@ -46,7 +45,8 @@ QByteArray HtmlTable::toHtml() const
     QDomElement html = appendElement(document, document, QStringLiteral("html"));
 
     QDomElement head = appendElement(document, html, QStringLiteral("head"));
-    appendElement(document, head, QStringLiteral("meta")).setAttribute(QStringLiteral("charset"), QStringLiteral("UTF-8"));
+    appendElement(document, head, QStringLiteral("meta"))
+        .setAttribute(QStringLiteral("charset"), QStringLiteral("UTF-8"));
     if (!m_title.isEmpty())
         appendTextElement(document, head, QStringLiteral("title"), m_title);
     QDomElement style = appendTextElement(document, head, QStringLiteral("style"), QString::fromLatin1(styleSheet));

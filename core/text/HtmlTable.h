@@ -11,7 +11,7 @@ public:
     struct Cell
     {
         bool isImage = false;
-        QString text;  // the image's address for an image cell
+        QString text; // the image's address for an image cell
 
         static Cell textCell(const QString& text) { return {false, text}; }
         static Cell imageCell(const QString& address) { return {true, address}; }

@@ -25,7 +25,8 @@ QString expansion(const QString& part, int n)
         }
     }
     const qint64 value = qint64(n) + offset;
-    const QString digits = QString::number(qAbs(value)).rightJustified(qBound(0, width, maximumWidth), QLatin1Char('0'));
+    const QString digits
+        = QString::number(qAbs(value)).rightJustified(qBound(0, width, maximumWidth), QLatin1Char('0'));
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 

@@ -88,8 +88,8 @@ bool Version::operator==(const Version& other) const
 
 bool Version::operator<(const Version& other) const
 {
-    return std::make_tuple(m_major, m_minor, m_revision, versionSubRevisionForCompare(m_subRevision))
-        < std::make_tuple(other.m_major, other.m_minor, other.m_revision, versionSubRevisionForCompare(other.m_subRevision));
+    return std::make_tuple(m_major, m_minor, m_revision, versionSubRevisionForCompare(m_subRevision)) < std::make_tuple(
+               other.m_major, other.m_minor, other.m_revision, versionSubRevisionForCompare(other.m_subRevision));
 }
 
 QDataStream& operator<<(QDataStream& stream, const Version& version)

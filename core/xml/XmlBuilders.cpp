@@ -29,7 +29,7 @@ QString xmlSafeText(const QString& text)
 // A character the target encoding lacks travels as a character reference.
 QByteArray encode(const QString& text, QTextCodec* codec)
 {
-    if (codec->mibEnum() == 106)  // UTF-8 carries everything
+    if (codec->mibEnum() == 106) // UTF-8 carries everything
         return text.toUtf8();
     QString escaped;
     escaped.reserve(text.size());
@@ -69,7 +69,8 @@ QDomElement appendXmlAttributeElement(QDomDocument& document, const QDomNode& pa
     return element;
 }
 
-QDomElement appendXmlTextElement(QDomDocument& document, const QDomNode& parent, const QString& tag, const QString& text)
+QDomElement appendXmlTextElement(QDomDocument& document, const QDomNode& parent, const QString& tag,
+                                 const QString& text)
 {
     QDomElement element = appendXmlElement(document, parent, tag);
     appendXmlText(document, element, text);

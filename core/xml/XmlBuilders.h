@@ -6,8 +6,8 @@
 #include <QtXml/QDomDocument>
 
 // Each builder creates the node in document, appends it as the last child of parent (which may be
-// the document itself, even one still empty) and returns it. Characters that XML 1.0 cannot carry (most control characters) are left out of texts, so
-// that what is written can always be read back.
+// the document itself, even one still empty) and returns it. Characters that XML 1.0 cannot carry (most control
+// characters) are left out of texts, so that what is written can always be read back.
 
 QDomElement appendXmlElement(QDomDocument& document, const QDomNode& parent, const QString& tag);
 QDomElement appendXmlAttributeElement(QDomDocument& document, const QDomNode& parent, const QString& tag,

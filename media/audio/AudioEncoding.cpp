@@ -22,6 +22,7 @@ struct Row
 
 // The catalogue in ascending code order, the order every lookup visits it. Of the SMPTE 302M
 // encodings only the 24-bit one is held: all sizes share one code.
+// clang-format off
 constexpr Row rows[] = {
     {1, "unknown", AudioEncoding::UnknownFamily, 0, "Unknown"},
     {100, "pcm8s", AudioEncoding::Pcm, 8, "PCM 8 bit signed"},
@@ -56,6 +57,7 @@ constexpr Row rows[] = {
     {1400, "ac3", AudioEncoding::Ac3, 16, "AC3"},
     {1401, "eac3", AudioEncoding::Ac3, 16, "EAC3"},
 };
+// clang-format on
 
 const Row* rowOfCode(qint32 code)
 {
@@ -89,8 +91,7 @@ AudioEncoding::AudioEncoding(qint32 code, qint32 family, qint32 bits, const QStr
     , m_family(family)
     , m_bits(bits)
     , m_internalName(internalName)
-{
-}
+{}
 
 AudioEncoding AudioEncoding::fromCatalogueCode(qint32 code)
 {
@@ -114,6 +115,7 @@ const AudioEncoding::Catalogue& AudioEncoding::catalogue()
     return built;
 }
 
+// clang-format off
 AudioEncoding AudioEncoding::unknown() { return fromCatalogueCode(1); }
 AudioEncoding AudioEncoding::pcm8s() { return fromCatalogueCode(100); }
 AudioEncoding AudioEncoding::pcm8u() { return fromCatalogueCode(101); }
@@ -142,6 +144,7 @@ AudioEncoding AudioEncoding::wma() { return fromCatalogueCode(1100); }
 AudioEncoding AudioEncoding::aac() { return fromCatalogueCode(1200); }
 AudioEncoding AudioEncoding::ac3() { return fromCatalogueCode(1400); }
 AudioEncoding AudioEncoding::eac3() { return fromCatalogueCode(1401); }
+// clang-format on
 
 AudioEncoding AudioEncoding::aes3302m(int bits)
 {
@@ -186,8 +189,8 @@ QString AudioEncoding::packingDisplayName() const
         return QStringLiteral("Null");
     case Pcm: {
         const AudioEncodingCatalogue::Row* row = AudioEncodingCatalogue::rowOfCode(m_code);
-        const QString text = row && row->family == Pcm ? QString::fromUtf8(row->displayName)
-                                                        : QStringLiteral("PCM %1 bit unknown");
+        const QString text
+            = row && row->family == Pcm ? QString::fromUtf8(row->displayName) : QStringLiteral("PCM %1 bit unknown");
         return text.contains(QLatin1String("%1")) ? text.arg(m_bits) : text;
     }
     case ALaw:
@@ -223,7 +226,9 @@ QString AudioEncoding::packingDisplayName() const
     case NdiFloat:
         return QStringLiteral("NDI float");
     case Ac3:
-        return m_code == 1400 ? QStringLiteral("AC3") : m_code == 1401 ? QStringLiteral("EAC3") : QStringLiteral("AC3 unknown");
+        return m_code == 1400 ? QStringLiteral("AC3")
+            : m_code == 1401  ? QStringLiteral("EAC3")
+                              : QStringLiteral("AC3 unknown");
     default:
         return QStringLiteral("Unknown");
     }
@@ -242,8 +247,8 @@ QString AudioEncoding::shortName() const
         return QStringLiteral("AES");
     case MpegAudio:
         return m_code == 1000 ? QStringLiteral("MP1")
-             : m_code == 1001 ? QStringLiteral("MP2")
-             : m_code == 1002 ? QStringLiteral("MP3")
+            : m_code == 1001  ? QStringLiteral("MP2")
+            : m_code == 1002  ? QStringLiteral("MP3")
                               : QStringLiteral("MP?");
     case Wma:
         return QStringLiteral("WMA");
@@ -252,7 +257,9 @@ QString AudioEncoding::shortName() const
     case NdiFloat:
         return QStringLiteral("NDI");
     case Ac3:
-        return m_code == 1400 ? QStringLiteral("AC3") : m_code == 1401 ? QStringLiteral("EAC3") : QStringLiteral("AC3?");
+        return m_code == 1400 ? QStringLiteral("AC3")
+            : m_code == 1401  ? QStringLiteral("EAC3")
+                              : QStringLiteral("AC3?");
     default:
         return QStringLiteral("Unknown");
     }
@@ -269,7 +276,7 @@ QDataStream& operator>>(QDataStream& stream, Media::AudioEncoding& encoding)
 {
     QString name;
     stream >> name;
-    encoding = stream.status() == QDataStream::Ok ? Media::AudioEncoding::fromInternalName(name)
-                                                  : Media::AudioEncoding();
+    encoding
+        = stream.status() == QDataStream::Ok ? Media::AudioEncoding::fromInternalName(name) : Media::AudioEncoding();
     return stream;
 }

@@ -4,16 +4,14 @@ namespace Media {
 
 AudioPacking::AudioPacking(qint32 bits, qint32 bigEndian)
     : AudioPacking(bits, bigEndian, bits, 0)
-{
-}
+{}
 
 AudioPacking::AudioPacking(qint32 bits, qint32 bigEndian, qint32 storageBits, qint32 isFloat)
     : m_bits(bits)
     , m_bigEndian(bigEndian)
     , m_storageBits(storageBits)
     , m_isFloat(isFloat)
-{
-}
+{}
 
 QString AudioPacking::toString() const
 {

@@ -12,13 +12,38 @@ AspectRatio::AspectRatio(Kind kind)
 {
     switch (kind) {
     case Square:
-    case Ratio1x1: m_numerator = 1; m_denominator = 1; break;
-    case Ratio16x9: m_numerator = 16; m_denominator = 9; break;
-    case Ratio4x3: m_numerator = 4; m_denominator = 3; break;
-    case Pixel118x81: m_numerator = 118; m_denominator = 81; m_displayFlag = 0; break;
-    case Pixel40x33: m_numerator = 40; m_denominator = 33; m_displayFlag = 0; break;
-    case Pixel59x54: m_numerator = 59; m_denominator = 54; m_displayFlag = 0; break;
-    case Pixel10x11: m_numerator = 10; m_denominator = 11; m_displayFlag = 0; break;
+    case Ratio1x1:
+        m_numerator = 1;
+        m_denominator = 1;
+        break;
+    case Ratio16x9:
+        m_numerator = 16;
+        m_denominator = 9;
+        break;
+    case Ratio4x3:
+        m_numerator = 4;
+        m_denominator = 3;
+        break;
+    case Pixel118x81:
+        m_numerator = 118;
+        m_denominator = 81;
+        m_displayFlag = 0;
+        break;
+    case Pixel40x33:
+        m_numerator = 40;
+        m_denominator = 33;
+        m_displayFlag = 0;
+        break;
+    case Pixel59x54:
+        m_numerator = 59;
+        m_denominator = 54;
+        m_displayFlag = 0;
+        break;
+    case Pixel10x11:
+        m_numerator = 10;
+        m_denominator = 11;
+        m_displayFlag = 0;
+        break;
     }
 }
 

@@ -33,9 +33,10 @@ public:
 
     constexpr AspectRatio() = default;
     constexpr AspectRatio(qint32 numerator, qint32 denominator, bool isDisplay)
-        : m_numerator(numerator), m_denominator(denominator), m_displayFlag(isDisplay ? 1 : 0)
-    {
-    }
+        : m_numerator(numerator)
+        , m_denominator(denominator)
+        , m_displayFlag(isDisplay ? 1 : 0)
+    {}
     // A kind outside the table gives the null ratio.
     explicit AspectRatio(Kind kind);
 

@@ -23,8 +23,7 @@ AudioInfo::AudioInfo(int channels, qint32 sampleCount, qint32 frequency, qint32 
     , m_frequency(frequency)
     , m_bitDepth(bitDepth)
     , m_channelMask(AudioInfoMask::lowestBits(channels))
-{
-}
+{}
 
 int AudioInfo::channelCount() const
 {

@@ -7,11 +7,16 @@ namespace Media {
 QString dominanceName(Dominance dominance)
 {
     switch (qint32(dominance)) {
-    case 0: return QStringLiteral("undefined");
-    case 1: return QStringLiteral("progressive");
-    case 3: return QStringLiteral("top field first");
-    case 4: return QStringLiteral("bottom field first");
-    default: return QStringLiteral("error");
+    case 0:
+        return QStringLiteral("undefined");
+    case 1:
+        return QStringLiteral("progressive");
+    case 3:
+        return QStringLiteral("top field first");
+    case 4:
+        return QStringLiteral("bottom field first");
+    default:
+        return QStringLiteral("error");
     }
 }
 

@@ -9,12 +9,7 @@ namespace Media {
 
 // The field order of pictures. Value 2 has no name of its own and counts as progressive; values
 // outside the enumeration may arrive from streams and files and have the text "error".
-enum class Dominance : qint32 {
-    Undefined = 0,
-    Progressive = 1,
-    TopFieldFirst = 3,
-    BottomFieldFirst = 4
-};
+enum class Dominance : qint32 { Undefined = 0, Progressive = 1, TopFieldFirst = 3, BottomFieldFirst = 4 };
 
 // True for 1 and 2.
 constexpr bool isProgressiveScan(Dominance dominance)

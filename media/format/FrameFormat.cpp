@@ -84,7 +84,8 @@ int planeCount(PixelPacking packing)
     }
 }
 
-struct SizeName {
+struct SizeName
+{
     qint32 width;
     std::initializer_list<qint32> heights;
     const char* name;
@@ -186,8 +187,8 @@ QString FrameFormat::videoStandardName() const
     const QString scan = isProgressiveScan(m_dominance) ? QStringLiteral("p") : QStringLiteral("i");
     if (m_width > 1920) {
         static const FrameFormatTables::SizeName sizes[] = {
-            {2048, {1024, 1080, 1152}, "2K"}, {3072, {1536, 1728}, "3K"},   {3840, {2160}, "UHD"},
-            {4096, {2048, 2160, 2304}, "4K"}, {4480, {1920}, "4o5"},        {5120, {2700}, "4o5"},
+            {2048, {1024, 1080, 1152}, "2K"}, {3072, {1536, 1728}, "3K"}, {3840, {2160}, "UHD"},
+            {4096, {2048, 2160, 2304}, "4K"}, {4480, {1920}, "4o5"},      {5120, {2700}, "4o5"},
             {7680, {4320}, "UHD8K"},
         };
         for (const auto& size : sizes) {
@@ -218,15 +219,29 @@ QString FrameFormat::videoStandardName() const
 int FrameFormat::bitDepth(PixelPacking packing)
 {
     switch (qint32(packing)) {
-    case 6: case 7: case 9: case 12: case 20: case 21: case 28: case 35: case 37:
+    case 6:
+    case 7:
+    case 9:
+    case 12:
+    case 20:
+    case 21:
+    case 28:
+    case 35:
+    case 37:
         return 10;
-    case 13: case 32: case 33: case 34: case 38:
+    case 13:
+    case 32:
+    case 33:
+    case 34:
+    case 38:
         return 12;
     case 15:
         return 5;
     case 25:
         return 1;
-    case 29: case 30: case 31:
+    case 29:
+    case 30:
+    case 31:
         return 16;
     case 36:
         return 32;
@@ -242,13 +257,27 @@ qint64 FrameFormat::frameStorageSize(int bitsPerSample) const
         return 0;
     const qint64 samples = qint64(size.width()) * size.height() * bitsPerSample;
     switch (qint32(m_pixelPacking)) {
-    case 1: case 2: case 3: case 4:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
         return (samples * 3) >> 4;
-    case 5: case 8: case 9: case 15:
+    case 5:
+    case 8:
+    case 9:
+    case 15:
         return (samples * 2) >> 3;
-    case 10: case 11: case 12: case 13: case 14: case 17: case 27:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 17:
+    case 27:
         return (samples * 3) >> 3;
-    case 16: case 18: case 23:
+    case 16:
+    case 18:
+    case 23:
         return (samples * 4) >> 3;
     case 24:
         return samples >> 3;

@@ -48,7 +48,10 @@ public:
 
 private:
     enum UncheckedTag { Unchecked };
-    constexpr FrameSize(qint32 width, qint32 height, UncheckedTag) : m_width(width), m_height(height) {}
+    constexpr FrameSize(qint32 width, qint32 height, UncheckedTag)
+        : m_width(width)
+        , m_height(height)
+    {}
 
     qint32 m_width = -1;
     qint32 m_height = -1;

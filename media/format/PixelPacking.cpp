@@ -6,11 +6,11 @@ namespace PixelPackingNames {
 
 // Indexed by value; 28 has no name of its own.
 const char* const names[] = {
-    "invalid", "yuv411", "yuv411p", "yuv420", "yuv420p", "yuv422", "yuv422_10", "yuvmatrox422_10",
-    "yuv422p", "yuv422p10", "yuv444", "yuv444p", "yuv444p10", "yuv444p12", "rgb", "rgb555le",
-    "rgba", "rgb_studio", "rgba_studio", "uyvy422", "uyvy10", "rgbaja10", "argb", "bgra",
-    "rgbpal8", "mono", "bayer", "bgr", nullptr, "argb16", "rgb16", "rgb16p",
-    "rgb12p", "yuv422_12", "yuv444_12", "yuv444_10", "yuv4444_fl32",
+    "invalid", "yuv411",     "yuv411p",     "yuv420",    "yuv420p",      "yuv422",    "yuv422_10", "yuvmatrox422_10",
+    "yuv422p", "yuv422p10",  "yuv444",      "yuv444p",   "yuv444p10",    "yuv444p12", "rgb",       "rgb555le",
+    "rgba",    "rgb_studio", "rgba_studio", "uyvy422",   "uyvy10",       "rgbaja10",  "argb",      "bgra",
+    "rgbpal8", "mono",       "bayer",       "bgr",       nullptr,        "argb16",    "rgb16",     "rgb16p",
+    "rgb12p",  "yuv422_12",  "yuv444_12",   "yuv444_10", "yuv4444_fl32",
 };
 constexpr int count = int(sizeof(names) / sizeof(names[0]));
 

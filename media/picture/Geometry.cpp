@@ -7,13 +7,11 @@ namespace Media {
 
 Geometry::Geometry(const FrameSize& size)
     : Geometry(size, 0, size.width(), 0, size.height())
-{
-}
+{}
 
 Geometry::Geometry(qint32 width, qint32 height)
     : Geometry(FrameSize(width, height))
-{
-}
+{}
 
 Geometry::Geometry(const FrameSize& size, qint32 x0, qint32 x1, qint32 y0, qint32 y1)
     : m_frameSize(size)
@@ -21,8 +19,7 @@ Geometry::Geometry(const FrameSize& size, qint32 x0, qint32 x1, qint32 y0, qint3
     , m_x1(x1)
     , m_y0(y0)
     , m_y1(y1)
-{
-}
+{}
 
 Geometry Geometry::withExtraWidth(const FrameSize& size, int n)
 {

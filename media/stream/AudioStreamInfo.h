@@ -22,8 +22,7 @@ public:
         , m_sampleCount(sampleCount)
         , m_encoding(encoding)
         , m_descriptor(descriptor)
-    {
-    }
+    {}
 
     const StreamOrigin& origin() const { return m_origin; }
     // Channels in the stream.

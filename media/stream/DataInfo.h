@@ -10,7 +10,10 @@ class DataInfo
 {
 public:
     DataInfo() = default;
-    DataInfo(const StreamOrigin& origin, int dataKindId) : m_origin(origin), m_dataKind(DataKind::fromId(dataKindId)) {}
+    DataInfo(const StreamOrigin& origin, int dataKindId)
+        : m_origin(origin)
+        , m_dataKind(DataKind::fromId(dataKindId))
+    {}
 
     const StreamOrigin& origin() const { return m_origin; }
     const DataKind& dataKind() const { return m_dataKind; }

@@ -10,7 +10,10 @@ class StreamOrigin
 {
 public:
     StreamOrigin() = default;
-    StreamOrigin(const QUrl& url, int index) : m_url(url), m_index(index) {}
+    StreamOrigin(const QUrl& url, int index)
+        : m_url(url)
+        , m_index(index)
+    {}
 
     const QUrl& url() const { return m_url; }
     int index() const { return m_index; }

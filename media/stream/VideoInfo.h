@@ -11,7 +11,10 @@ class VideoInfo
 {
 public:
     VideoInfo() = default;
-    VideoInfo(const StreamOrigin& origin, const Encoding& encoding) : m_origin(origin), m_encoding(encoding) {}
+    VideoInfo(const StreamOrigin& origin, const Encoding& encoding)
+        : m_origin(origin)
+        , m_encoding(encoding)
+    {}
 
     const StreamOrigin& origin() const { return m_origin; }
     const Encoding& encoding() const { return m_encoding; }

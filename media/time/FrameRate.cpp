@@ -42,15 +42,40 @@ FrameRate::FrameRate(int flags)
     : m_dropFrame((flags & DropFrameFlag) != 0)
 {
     switch (flags & ~DropFrameFlag) {
-    case Fps23_98: m_numerator = 24000; m_denominator = 1001; break;
-    case Fps24: m_numerator = 24; m_denominator = 1; break;
-    case Fps25: m_numerator = 25; m_denominator = 1; break;
-    case Fps29_97: m_numerator = 30000; m_denominator = 1001; break;
-    case Fps30: m_numerator = 30; m_denominator = 1; break;
-    case Fps50: m_numerator = 50; m_denominator = 1; break;
-    case Fps59_94: m_numerator = 60000; m_denominator = 1001; break;
-    case Fps60: m_numerator = 60; m_denominator = 1; break;
-    default: break; // null numbers; the drop bit is kept as given
+    case Fps23_98:
+        m_numerator = 24000;
+        m_denominator = 1001;
+        break;
+    case Fps24:
+        m_numerator = 24;
+        m_denominator = 1;
+        break;
+    case Fps25:
+        m_numerator = 25;
+        m_denominator = 1;
+        break;
+    case Fps29_97:
+        m_numerator = 30000;
+        m_denominator = 1001;
+        break;
+    case Fps30:
+        m_numerator = 30;
+        m_denominator = 1;
+        break;
+    case Fps50:
+        m_numerator = 50;
+        m_denominator = 1;
+        break;
+    case Fps59_94:
+        m_numerator = 60000;
+        m_denominator = 1001;
+        break;
+    case Fps60:
+        m_numerator = 60;
+        m_denominator = 1;
+        break;
+    default:
+        break; // null numbers; the drop bit is kept as given
     }
 }
 
@@ -204,8 +229,7 @@ QDataStream& operator>>(QDataStream& stream, Media::FrameRate& rate)
 QDebug operator<<(QDebug debug, const Media::FrameRate& rate)
 {
     QDebugStateSaver saver(debug);
-    debug << "FrameRate [" << rate.numerator() << "/" << rate.denominator() << ", drop:" << rate.dropFrame()
-          << "]";
+    debug << "FrameRate [" << rate.numerator() << "/" << rate.denominator() << ", drop:" << rate.dropFrame() << "]";
     return debug;
 }
 

@@ -29,9 +29,10 @@ public:
     constexpr FrameRate() = default;
     // Stored exactly as passed.
     constexpr FrameRate(qint32 numerator, qint32 denominator, bool dropFrame)
-        : m_numerator(numerator), m_denominator(denominator), m_dropFrame(dropFrame)
-    {
-    }
+        : m_numerator(numerator)
+        , m_denominator(denominator)
+        , m_dropFrame(dropFrame)
+    {}
     // One RateFlag, optionally or-ed with DropFrameFlag; an unknown flag leaves the null numbers.
     explicit FrameRate(int flags);
     // The nearest rate of the common ones; other values are rounded to whole frames and warned about.

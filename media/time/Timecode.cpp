@@ -84,8 +84,7 @@ inline void appendNumber(char16_t*& out, qint64 value, int width)
 }
 
 // "%02d<a>%02d<b>%02d<c>%0*d"
-QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t third, int frameWidth,
-                   qint64 frames)
+QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t third, int frameWidth, qint64 frames)
 {
     char16_t buffer[96];
     char16_t* out = buffer;
@@ -125,7 +124,7 @@ inline bool readField(const QString& text, int start, int end, qint32& value)
 }
 
 // Splits at any of the separators into exactly `count` fields; false for any other number.
-template<int Count, typename IsSeparator>
+template <int Count, typename IsSeparator>
 inline bool splitFields(const QString& text, IsSeparator isSeparator, int (&starts)[Count + 1])
 {
     const QChar* chars = text.constData();
@@ -146,7 +145,7 @@ inline bool splitFields(const QString& text, IsSeparator isSeparator, int (&star
 }
 
 // Four non-negative fields in the rate, through the validating constructor; null otherwise.
-template<typename IsSeparator>
+template <typename IsSeparator>
 Timecode readFourFields(const QString& text, IsSeparator isSeparator, const FrameRate& rate)
 {
     int starts[5];
@@ -189,8 +188,8 @@ Timecode fromFcpx(const QString& text, const FrameRate& rate)
     const qint64 s = n / d;
     const __int128 frames = p / q;
     const qint32 clampedFrames = frames > std::numeric_limits<qint32>::max() ? std::numeric_limits<qint32>::max()
-        : frames < std::numeric_limits<qint32>::min()                         ? std::numeric_limits<qint32>::min()
-                                                                              : qint32(frames);
+        : frames < std::numeric_limits<qint32>::min()                        ? std::numeric_limits<qint32>::min()
+                                                                             : qint32(frames);
     return Timecode(qint32((s / 3600) % 24), qint32((s % 3600) / 60), qint32((s % 3600) % 60), clampedFrames, rate);
 }
 
@@ -262,8 +261,8 @@ Timecode::Timecode(qint32 hours, qint32 minutes, qint32 seconds, qint32 frames, 
     , m_frames(frames)
 {
     if (minutes > 59 || seconds > 59 || frames >= rate.roundedFps()) {
-        qWarning() << "Timecode::CTOR: invalid initial values for timecode:" << m_hours << minutes << seconds
-                   << frames << rate;
+        qWarning() << "Timecode::CTOR: invalid initial values for timecode:" << m_hours << minutes << seconds << frames
+                   << rate;
         m_hours = m_minutes = m_seconds = m_frames = 0;
     }
 }
@@ -357,8 +356,8 @@ Timecode Timecode::convertedTo(const FrameRate& rate, bool roundToNearest) const
             ++quotient;
         frames = qint64(quotient);
     }
-    const qint32 clamped = qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), frames,
-                                                 std::numeric_limits<qint32>::max()));
+    const qint32 clamped
+        = qint32(qBound<qint64>(std::numeric_limits<qint32>::min(), frames, std::numeric_limits<qint32>::max()));
     return Timecode(m_hours, m_minutes, m_seconds, clamped, rate);
 }
 

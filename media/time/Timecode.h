@@ -23,20 +23,22 @@ class Timecode
 {
 public:
     enum Format {
-        FormatPlain = 0,          // 01:00:00:00
-        FormatRateSeparator = 1,  // 01:00:00;00, the separator before the frames tells the rate
-        FormatDuration = 2,       // 1h 2m 3s (output only)
-        FormatWithRate = 3,       // 01:00:00:00:30000/1001 nd, the form of server records
-        FormatDisplay = 4,        // drop-frame and field marks, as lists and fields show it (output only)
+        FormatPlain = 0, // 01:00:00:00
+        FormatRateSeparator = 1, // 01:00:00;00, the separator before the frames tells the rate
+        FormatDuration = 2, // 1h 2m 3s (output only)
+        FormatWithRate = 3, // 01:00:00:00:30000/1001 nd, the form of server records
+        FormatDisplay = 4, // drop-frame and field marks, as lists and fields show it (output only)
         FormatDropSeparators = 5, // 01;00;00;00 (output only)
-        FormatFCPX = 6,           // rational seconds: 6/5s
-        FormatMilliseconds = 7    // 01:00:00:500, the frames field holding milliseconds at 1000/1
+        FormatFCPX = 6, // rational seconds: 6/5s
+        FormatMilliseconds = 7 // 01:00:00:500, the frames field holding milliseconds at 1000/1
     };
 
     // The null timecode.
     constexpr Timecode() = default;
     // 00:00:00:00 in the rate.
-    explicit constexpr Timecode(const FrameRate& rate) : m_rate(rate) {}
+    explicit constexpr Timecode(const FrameRate& rate)
+        : m_rate(rate)
+    {}
     // Hours are taken modulo 24 (keeping their sign); minutes or seconds above 59 or frames at or
     // above the rounded rate log a warning and zero all four numbers.
     Timecode(qint32 hours, qint32 minutes, qint32 seconds, qint32 frames, const FrameRate& rate);
@@ -103,11 +105,16 @@ private:
     friend QDataStream& ::operator>>(QDataStream& stream, Timecode& timecode);
 
     // Fields already known to be in range.
-    struct Unchecked {};
-    constexpr Timecode(qint32 hours, qint32 minutes, qint32 seconds, qint32 frames, const FrameRate& rate, Unchecked)
-        : m_rate(rate), m_hours(hours), m_minutes(minutes), m_seconds(seconds), m_frames(frames)
+    struct Unchecked
     {
-    }
+    };
+    constexpr Timecode(qint32 hours, qint32 minutes, qint32 seconds, qint32 frames, const FrameRate& rate, Unchecked)
+        : m_rate(rate)
+        , m_hours(hours)
+        , m_minutes(minutes)
+        , m_seconds(seconds)
+        , m_frames(frames)
+    {}
 
     FrameRate m_rate;
     qint32 m_hours = 0;

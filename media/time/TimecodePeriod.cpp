@@ -114,13 +114,13 @@ bool TimecodePeriod::compare(const Timecode& a, const Timecode& b) const
     }
     const char* const notInPeriod = "TimecodePeriod::compare: time is not in this period.  Can't compare";
     if (!contains(a)) {
-        qWarning().noquote() << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString() << "a:"
-                             << a.toString();
+        qWarning().noquote() << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString()
+                             << "a:" << a.toString();
         return false;
     }
     if (!contains(b)) {
-        qWarning().noquote() << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString() << "b::"
-                             << b.toString();
+        qWarning().noquote() << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString()
+                             << "b::" << b.toString();
         return false;
     }
     return framesBetween(m_start, a) < framesBetween(m_start, b);

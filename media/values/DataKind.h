@@ -10,7 +10,11 @@ class DataKind
 {
 public:
     DataKind() = default;
-    DataKind(int id, int bitDepth, const QString& name) : m_id(id), m_bitDepth(bitDepth), m_name(name) {}
+    DataKind(int id, int bitDepth, const QString& name)
+        : m_id(id)
+        , m_bitDepth(bitDepth)
+        , m_name(name)
+    {}
 
     // The registered kind; id 0, bit depth 0 and the name "null" for an id that is not registered.
     static DataKind fromId(int id);

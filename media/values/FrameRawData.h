@@ -11,9 +11,11 @@ class FrameRawData
 public:
     FrameRawData() = default;
     FrameRawData(int displayDelta, int kind, int secondValue, const Mem::Section& bytes)
-        : m_kind(kind), m_secondValue(secondValue), m_displayDelta(displayDelta), m_bytes(bytes)
-    {
-    }
+        : m_kind(kind)
+        , m_secondValue(secondValue)
+        , m_displayDelta(displayDelta)
+        , m_bytes(bytes)
+    {}
 
     int kind() const { return m_kind; }
     int secondValue() const { return m_secondValue; }

@@ -11,7 +11,9 @@ class Rational
 {
 public:
     constexpr Rational() = default;
-    constexpr Rational(int n) : m_numerator(n) {}
+    constexpr Rational(int n)
+        : m_numerator(n)
+    {}
     // A zero denominator is kept as given (the value is then undefined) and never divided by.
     Rational(int numerator, int denominator, bool reduce);
 

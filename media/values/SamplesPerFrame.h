@@ -9,7 +9,10 @@ namespace Media {
 class SamplesPerFrame
 {
 public:
-    SamplesPerFrame(const FrameRate& rate, int frequency) : m_rate(rate), m_frequency(frequency) {}
+    SamplesPerFrame(const FrameRate& rate, int frequency)
+        : m_rate(rate)
+        , m_frequency(frequency)
+    {}
 
     // 0 for a null rate.
     qint64 firstSampleOfFrame(int frame) const;

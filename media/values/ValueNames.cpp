@@ -6,10 +6,14 @@
 QString proxyKindName(int kind)
 {
     switch (kind) {
-    case 1: return QStringLiteral("streaming");
-    case 2: return QStringLiteral("editing");
-    case 3: return QStringLiteral("all");
-    default: return QString();
+    case 1:
+        return QStringLiteral("streaming");
+    case 2:
+        return QStringLiteral("editing");
+    case 3:
+        return QStringLiteral("all");
+    default:
+        return QString();
     }
 }
 

@@ -34,19 +34,32 @@ Wrapper wrapperFromString(const QString& text)
 QString wrapperKey(Wrapper wrapper)
 {
     switch (wrapper) {
-    case Wrapper::Other: return QStringLiteral("unknown");
-    case Wrapper::AVI: return QStringLiteral("avi");
-    case Wrapper::MXFOpAtom: return QStringLiteral("mxfopatom");
-    case Wrapper::QuickTime: return QStringLiteral("mov");
-    case Wrapper::MP4: return QStringLiteral("mp4");
-    case Wrapper::Universal: return QStringLiteral("universal");
-    case Wrapper::MTS: return QStringLiteral("mts");
-    case Wrapper::NoWrapper: return QStringLiteral("nowrapper");
-    case Wrapper::MXFOp1a: return QStringLiteral("mxfop1a");
-    case Wrapper::MXF: return QStringLiteral("mxf");
-    case Wrapper::WAV: return QStringLiteral("wav");
-    case Wrapper::MatroxOutput: return QStringLiteral("matroxoutput");
-    case Wrapper::R3D: return QStringLiteral("r3d");
+    case Wrapper::Other:
+        return QStringLiteral("unknown");
+    case Wrapper::AVI:
+        return QStringLiteral("avi");
+    case Wrapper::MXFOpAtom:
+        return QStringLiteral("mxfopatom");
+    case Wrapper::QuickTime:
+        return QStringLiteral("mov");
+    case Wrapper::MP4:
+        return QStringLiteral("mp4");
+    case Wrapper::Universal:
+        return QStringLiteral("universal");
+    case Wrapper::MTS:
+        return QStringLiteral("mts");
+    case Wrapper::NoWrapper:
+        return QStringLiteral("nowrapper");
+    case Wrapper::MXFOp1a:
+        return QStringLiteral("mxfop1a");
+    case Wrapper::MXF:
+        return QStringLiteral("mxf");
+    case Wrapper::WAV:
+        return QStringLiteral("wav");
+    case Wrapper::MatroxOutput:
+        return QStringLiteral("matroxoutput");
+    case Wrapper::R3D:
+        return QStringLiteral("r3d");
     }
     return QStringLiteral("other");
 }
@@ -54,19 +67,32 @@ QString wrapperKey(Wrapper wrapper)
 QString wrapperDisplayName(Wrapper wrapper)
 {
     switch (wrapper) {
-    case Wrapper::AVI: return QStringLiteral("AVI");
-    case Wrapper::MXFOpAtom: return QStringLiteral("MXF OpAtom");
-    case Wrapper::QuickTime: return QStringLiteral("QuickTime");
-    case Wrapper::MP4: return QStringLiteral("MP4");
-    case Wrapper::Universal: return QStringLiteral("Universal");
-    case Wrapper::MTS: return QStringLiteral("MTS");
-    case Wrapper::NoWrapper: return QStringLiteral("NoWrapper");
-    case Wrapper::MXFOp1a: return QStringLiteral("MXF Op1a");
-    case Wrapper::MXF: return QStringLiteral("MXF");
-    case Wrapper::WAV: return QStringLiteral("WAV");
-    case Wrapper::MatroxOutput: return QStringLiteral("MatroxOutput");
-    case Wrapper::R3D: return QStringLiteral("R3D");
-    case Wrapper::Other: break;
+    case Wrapper::AVI:
+        return QStringLiteral("AVI");
+    case Wrapper::MXFOpAtom:
+        return QStringLiteral("MXF OpAtom");
+    case Wrapper::QuickTime:
+        return QStringLiteral("QuickTime");
+    case Wrapper::MP4:
+        return QStringLiteral("MP4");
+    case Wrapper::Universal:
+        return QStringLiteral("Universal");
+    case Wrapper::MTS:
+        return QStringLiteral("MTS");
+    case Wrapper::NoWrapper:
+        return QStringLiteral("NoWrapper");
+    case Wrapper::MXFOp1a:
+        return QStringLiteral("MXF Op1a");
+    case Wrapper::MXF:
+        return QStringLiteral("MXF");
+    case Wrapper::WAV:
+        return QStringLiteral("WAV");
+    case Wrapper::MatroxOutput:
+        return QStringLiteral("MatroxOutput");
+    case Wrapper::R3D:
+        return QStringLiteral("R3D");
+    case Wrapper::Other:
+        break;
     }
     return QStringLiteral("Other");
 }
@@ -76,16 +102,32 @@ QStringList wrapperSuffixes(const QSet<Wrapper>& wrappers)
     QStringList suffixes;
     for (Wrapper wrapper : wrappers) {
         switch (wrapper) {
-        case Wrapper::AVI: suffixes << QStringLiteral("avi"); break;
+        case Wrapper::AVI:
+            suffixes << QStringLiteral("avi");
+            break;
         case Wrapper::MXFOpAtom:
         case Wrapper::MXFOp1a:
-        case Wrapper::MXF: suffixes << QStringLiteral("mxf"); break;
-        case Wrapper::QuickTime: suffixes << QStringLiteral("mov"); break;
-        case Wrapper::MP4: suffixes << QStringLiteral("mp4"); break;
-        case Wrapper::MTS: suffixes << QStringLiteral("mts"); break;
-        case Wrapper::WAV: suffixes << QStringLiteral("wav"); break;
-        case Wrapper::R3D: suffixes << QStringLiteral("r3d"); break;
-        default: suffixes << QStringLiteral("unknown"); break;
+        case Wrapper::MXF:
+            suffixes << QStringLiteral("mxf");
+            break;
+        case Wrapper::QuickTime:
+            suffixes << QStringLiteral("mov");
+            break;
+        case Wrapper::MP4:
+            suffixes << QStringLiteral("mp4");
+            break;
+        case Wrapper::MTS:
+            suffixes << QStringLiteral("mts");
+            break;
+        case Wrapper::WAV:
+            suffixes << QStringLiteral("wav");
+            break;
+        case Wrapper::R3D:
+            suffixes << QStringLiteral("r3d");
+            break;
+        default:
+            suffixes << QStringLiteral("unknown");
+            break;
         }
     }
     return suffixes;

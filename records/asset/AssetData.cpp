@@ -28,7 +28,9 @@ public:
     SiteData originSite;
 };
 
-AssetData::AssetData() : d(new Private) {}
+AssetData::AssetData()
+    : d(new Private)
+{}
 AssetData::AssetData(const AssetData& other) = default;
 AssetData& AssetData::operator=(const AssetData& other) = default;
 AssetData::~AssetData() = default;
@@ -39,10 +41,10 @@ struct Name
     int type;
     const char* text;
 };
-const Name names[] = {{AssetData::TypeNone, "unknown"},     {AssetData::TypeFile, "file"},
-                      {AssetData::TypeImage, "image"},      {AssetData::TypeClip, "clip"},
-                      {AssetData::TypeLogEntry, "log entry"}, {AssetData::TypeMarker, "marker"},
-                      {AssetData::TypeSequence, "sequence"}, {AssetData::TypeProject, "project"},
+const Name names[] = {{AssetData::TypeNone, "unknown"},          {AssetData::TypeFile, "file"},
+                      {AssetData::TypeImage, "image"},           {AssetData::TypeClip, "clip"},
+                      {AssetData::TypeLogEntry, "log entry"},    {AssetData::TypeMarker, "marker"},
+                      {AssetData::TypeSequence, "sequence"},     {AssetData::TypeProject, "project"},
                       {AssetData::TypeMediaSpace, "mediaspace"}, {AssetData::TypeUser, "user"}};
 } // namespace AssetDataTypes
 
@@ -66,9 +68,15 @@ int AssetData::typeFromString(const QString& text)
     return TypeNone;
 }
 
-int AssetData::assetID() const { return d->assetID; }
+int AssetData::assetID() const
+{
+    return d->assetID;
+}
 QUARN_PLAIN_SETTER(AssetData, setAssetID, assetID, int)
-int AssetData::assetType() const { return d->assetType; }
+int AssetData::assetType() const
+{
+    return d->assetType;
+}
 void AssetData::setAssetType(int type)
 {
     if (d.constData()->assetType == type)
@@ -77,8 +85,10 @@ void AssetData::setAssetType(int type)
     d->assetTypeID = -1;
     markFieldSet(FieldAssetType);
 }
-int AssetData::assetTypeID() const { return d->assetTypeID; }
-
+int AssetData::assetTypeID() const
+{
+    return d->assetTypeID;
+}
 
 void AssetData::setAsFile(int fileID)
 {
@@ -101,17 +111,29 @@ void AssetData::setAsSequence(int sequenceID)
     d->assetTypeID = sequenceID;
 }
 
-QString AssetData::comment() const { return d->comment; }
+QString AssetData::comment() const
+{
+    return d->comment;
+}
 QUARN_MARKING_SETTER(AssetData, setComment, comment, const QString&, FieldComment)
-QString AssetData::thumbnail() const { return d->thumbnail; }
+QString AssetData::thumbnail() const
+{
+    return d->thumbnail;
+}
 QUARN_MARKING_SETTER(AssetData, setThumbnail, thumbnail, const QString&, FieldThumbnail)
-QImage AssetData::thumbnailImage() const { return d->thumbnailImage; }
+QImage AssetData::thumbnailImage() const
+{
+    return d->thumbnailImage;
+}
 void AssetData::setThumbnailImage(const QImage& image)
 {
     d->thumbnailImage = image;
     markFieldSet(FieldThumbnail);
 }
-QUuid AssetData::uuid() const { return d->uuid; }
+QUuid AssetData::uuid() const
+{
+    return d->uuid;
+}
 void AssetData::setUuid(const QUuid& uuid)
 {
     const QUuid old = d.constData()->uuid;
@@ -122,23 +144,46 @@ void AssetData::setUuid(const QUuid& uuid)
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }
-QDateTime AssetData::lastModified() const { return d->lastModified; }
+QDateTime AssetData::lastModified() const
+{
+    return d->lastModified;
+}
 QUARN_MARKING_SETTER(AssetData, setLastModified, lastModified, const QDateTime&, FieldLastModified)
-int AssetData::revision() const { return d->revision; }
+int AssetData::revision() const
+{
+    return d->revision;
+}
 QUARN_MARKING_SETTER(AssetData, setRevision, revision, int, FieldRevision)
-QString AssetData::nleID() const { return d->nleID; }
+QString AssetData::nleID() const
+{
+    return d->nleID;
+}
 QUARN_MARKING_SETTER(AssetData, setNleID, nleID, const QString&, FieldNleID)
-int AssetData::version() const { return d->version; }
+int AssetData::version() const
+{
+    return d->version;
+}
 QUARN_MARKING_SETTER(AssetData, setVersion, version, int, FieldVersion)
-QDateTime AssetData::versionCreationTime() const { return d->versionCreationTime; }
-QUARN_MARKING_SETTER(AssetData, setVersionCreationTime, versionCreationTime, const QDateTime&,
-                     FieldVersionCreationTime)
-QUuid AssetData::versionCollectionUuid() const { return d->versionCollectionUuid; }
+QDateTime AssetData::versionCreationTime() const
+{
+    return d->versionCreationTime;
+}
+QUARN_MARKING_SETTER(AssetData, setVersionCreationTime, versionCreationTime, const QDateTime&, FieldVersionCreationTime)
+QUuid AssetData::versionCollectionUuid() const
+{
+    return d->versionCollectionUuid;
+}
 QUARN_MARKING_SETTER(AssetData, setVersionCollectionUuid, versionCollectionUuid, const QUuid&,
                      FieldVersionCollectionUuid)
-QList<VendorData> AssetData::vendorData() const { return d->vendorData; }
+QList<VendorData> AssetData::vendorData() const
+{
+    return d->vendorData;
+}
 QUARN_MARKING_SETTER(AssetData, setVendorData, vendorData, const QList<VendorData>&, FieldVendorData)
-SiteData AssetData::originSite() const { return d->originSite; }
+SiteData AssetData::originSite() const
+{
+    return d->originSite;
+}
 void AssetData::setOriginSite(const SiteData& site)
 {
     SiteData copy = site;
@@ -162,7 +207,8 @@ QVariant AssetData::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     if (writesField(flags, FieldUuid))
         map.insert(QStringLiteral("uuid"), JsonWrite::uuid(p.uuid));

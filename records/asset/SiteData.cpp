@@ -22,7 +22,9 @@ public:
     bool storage = false;
 };
 
-SiteData::SiteData() : d(new Private) {}
+SiteData::SiteData()
+    : d(new Private)
+{}
 SiteData::SiteData(const SiteData& other) = default;
 SiteData& SiteData::operator=(const SiteData& other) = default;
 SiteData::~SiteData() = default;
@@ -32,11 +34,20 @@ bool SiteData::isValid() const
     return d->id > 0 && !d->uuid.isNull();
 }
 
-int SiteData::id() const { return d->id; }
+int SiteData::id() const
+{
+    return d->id;
+}
 QUARN_PLAIN_SETTER(SiteData, setID, id, int)
-void SiteData::clearID() { setID(-1); }
+void SiteData::clearID()
+{
+    setID(-1);
+}
 
-QUuid SiteData::uuid() const { return d->uuid; }
+QUuid SiteData::uuid() const
+{
+    return d->uuid;
+}
 void SiteData::setUuid(const QUuid& uuid)
 {
     const QUuid old = d.constData()->uuid;
@@ -48,21 +59,45 @@ void SiteData::setUuid(const QUuid& uuid)
     markFieldSet(FieldUuid);
 }
 
-QString SiteData::name() const { return d->name; }
+QString SiteData::name() const
+{
+    return d->name;
+}
 QUARN_MARKING_SETTER(SiteData, setName, name, const QString&, FieldName)
-QString SiteData::label() const { return d->label; }
+QString SiteData::label() const
+{
+    return d->label;
+}
 QUARN_MARKING_SETTER(SiteData, setLabel, label, const QString&, FieldLabel)
-QColor SiteData::color() const { return d->color; }
+QColor SiteData::color() const
+{
+    return d->color;
+}
 QUARN_MARKING_SETTER(SiteData, setColor, color, const QColor&, FieldColor)
-bool SiteData::isLocal() const { return d->local; }
+bool SiteData::isLocal() const
+{
+    return d->local;
+}
 QUARN_MARKING_SETTER(SiteData, setLocal, local, bool, FieldIsLocal)
-QString SiteData::gatewayLanAddress() const { return d->gatewayLanAddress; }
+QString SiteData::gatewayLanAddress() const
+{
+    return d->gatewayLanAddress;
+}
 QUARN_MARKING_SETTER(SiteData, setGatewayLanAddress, gatewayLanAddress, const QString&, FieldGatewayLanAddress)
-QDateTime SiteData::deleted() const { return d->deleted; }
+QDateTime SiteData::deleted() const
+{
+    return d->deleted;
+}
 QUARN_MARKING_SETTER(SiteData, setDeleted, deleted, const QDateTime&, FieldDeleted)
-bool SiteData::isConnected() const { return d->connected; }
+bool SiteData::isConnected() const
+{
+    return d->connected;
+}
 QUARN_MARKING_SETTER(SiteData, setConnected, connected, bool, FieldConnected)
-bool SiteData::hasStorage() const { return d->storage; }
+bool SiteData::hasStorage() const
+{
+    return d->storage;
+}
 QUARN_MARKING_SETTER(SiteData, setStorage, storage, bool, FieldStorage)
 
 bool SiteData::operator==(const SiteData& other) const

@@ -18,7 +18,9 @@ public:
     QDateTime lastSeen;
 };
 
-VendorData::VendorData() : d(new Private) {}
+VendorData::VendorData()
+    : d(new Private)
+{}
 VendorData::VendorData(const VendorData& other) = default;
 VendorData& VendorData::operator=(const VendorData& other) = default;
 VendorData::~VendorData() = default;
@@ -34,15 +36,30 @@ QDateTime toSecond(const QDateTime& time)
 }
 } // namespace VendorDataTime
 
-int VendorData::id() const { return d->id; }
+int VendorData::id() const
+{
+    return d->id;
+}
 QUARN_PLAIN_SETTER(VendorData, setID, id, int)
-QString VendorData::vendor() const { return d->vendor; }
+QString VendorData::vendor() const
+{
+    return d->vendor;
+}
 QUARN_MARKING_SETTER(VendorData, setVendor, vendor, const QString&, FieldVendor)
-QString VendorData::key() const { return d->key; }
+QString VendorData::key() const
+{
+    return d->key;
+}
 QUARN_MARKING_SETTER(VendorData, setKey, key, const QString&, FieldKey)
-QVariant VendorData::value() const { return d->value; }
+QVariant VendorData::value() const
+{
+    return d->value;
+}
 QUARN_MARKING_SETTER(VendorData, setValue, value, const QVariant&, FieldValue)
-QDateTime VendorData::firstSeen() const { return d->firstSeen; }
+QDateTime VendorData::firstSeen() const
+{
+    return d->firstSeen;
+}
 void VendorData::setFirstSeen(const QDateTime& time)
 {
     const QDateTime whole = VendorDataTime::toSecond(time);
@@ -51,7 +68,10 @@ void VendorData::setFirstSeen(const QDateTime& time)
     d->firstSeen = whole;
     markFieldSet(FieldFirstSeen);
 }
-QDateTime VendorData::lastSeen() const { return d->lastSeen; }
+QDateTime VendorData::lastSeen() const
+{
+    return d->lastSeen;
+}
 void VendorData::setLastSeen(const QDateTime& time)
 {
     const QDateTime whole = VendorDataTime::toSecond(time);
@@ -63,8 +83,8 @@ void VendorData::setLastSeen(const QDateTime& time)
 
 bool VendorData::operator==(const VendorData& other) const
 {
-    return d->id == other.d->id && d->vendor == other.d->vendor && d->key == other.d->key
-        && d->value == other.d->value && d->firstSeen == other.d->firstSeen && d->lastSeen == other.d->lastSeen;
+    return d->id == other.d->id && d->vendor == other.d->vendor && d->key == other.d->key && d->value == other.d->value
+        && d->firstSeen == other.d->firstSeen && d->lastSeen == other.d->lastSeen;
 }
 
 QVariant VendorData::toJSON(int flags) const

@@ -2,8 +2,8 @@
 
 #include "records/base/SystemData.h"
 
-#include <QtCore/QMetaType>
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 
 class QDebug;

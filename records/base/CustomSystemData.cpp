@@ -63,9 +63,9 @@ bool readTime(QVariant& value, int type, const char* what)
     } else {
         converted = text;
         convertFromJSONValue(type, converted);
-        const bool valid = type == QMetaType::QDate       ? converted.toDate().isValid()
-                           : type == QMetaType::QTime     ? converted.toTime().isValid()
-                                                          : converted.toDateTime().isValid();
+        const bool valid = type == QMetaType::QDate ? converted.toDate().isValid()
+            : type == QMetaType::QTime              ? converted.toTime().isValid()
+                                                    : converted.toDateTime().isValid();
         if (!valid) {
             qWarning().noquote() << "customFromJSON can't convert:" << text << what;
             return false;
@@ -81,9 +81,8 @@ bool convert(QVariant& value, const QString& typeName)
     const int type = QMetaType::type(typeName.toLatin1().constData());
     switch (type) {
     case QMetaType::QVariantMap:
-        value = isList(value) || value.userType() == QMetaType::QVariantMap
-            ? QString::fromUtf8(variantToJson(value))
-            : value.toString();
+        value = isList(value) || value.userType() == QMetaType::QVariantMap ? QString::fromUtf8(variantToJson(value))
+                                                                            : value.toString();
         return true;
     case QMetaType::QVariantList:
     case QMetaType::QString:

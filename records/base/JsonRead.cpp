@@ -17,7 +17,6 @@ void warnWrongType(const char* record, const QString& key, const QVariant& value
     qWarning().nospace() << record << "::fromJSON: unusable value for \"" << key << "\": " << value;
 }
 
-
 // One lookup: the value of the key, or null when missing.
 static inline const QVariant* findValue(const QVariantMap& map, const QString& key)
 {
@@ -174,9 +173,9 @@ bool read(const QVariantMap& map, const QString& key, QString& value, const char
 
 // The shape shared by the types that JSON carries as text: the type itself, null (the empty value),
 // a text that reads as empty, or a text that parse accepts; anything else is a wrong value.
-template<typename T, typename Parse>
-static bool readTextValue(const QVariantMap& map, const QString& key, T& value, const char* record,
-                          int nativeType, Parse parse)
+template <typename T, typename Parse>
+static bool readTextValue(const QVariantMap& map, const QString& key, T& value, const char* record, int nativeType,
+                          Parse parse)
 {
     const QVariant* found = findValue(map, key);
     if (!found)
@@ -234,8 +233,7 @@ bool read(const QVariantMap& map, const QString& key, QColor& value, const char*
     });
 }
 
-void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth,
-                   bool& hasHeight)
+void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth, bool& hasHeight)
 {
     int width = size.width();
     int height = size.height();

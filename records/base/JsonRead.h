@@ -37,8 +37,7 @@ bool read(const QVariantMap& map, const QString& key, QColor& value, const char*
 
 // "width" and "height" into a frame size (a negative side gives the null size); each flag says
 // whether its key was read.
-void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth,
-                   bool& hasHeight);
+void readFrameSize(const QVariantMap& map, Media::FrameSize& size, const char* record, bool& hasWidth, bool& hasHeight);
 
 // The value of a key that must hold a map or a list; a missing key or null gives an empty one.
 bool readMap(const QVariantMap& map, const QString& key, QVariantMap& value, const char* record);

@@ -6,7 +6,8 @@ namespace Quarn {
 
 SystemData::~SystemData() = default;
 
-void SystemData::clearChildMarks() {}
+void SystemData::clearChildMarks()
+{}
 
 void SystemData::markFieldSet(int id)
 {

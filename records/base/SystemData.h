@@ -20,10 +20,10 @@ class SystemData
 public:
     // Bits of the flags argument of toJSON.
     enum JsonFlag {
-        ChangesOnly = 0x1,         // only the marked fields: the body of a partial update
-        DisplayValues = 0x8,       // add texts for display ("display_name", "status_text")
+        ChangesOnly = 0x1, // only the marked fields: the body of a partial update
+        DisplayValues = 0x8, // add texts for display ("display_name", "status_text")
         WithoutCustomTypes = 0x20, // leave "customtypes" out beside "custom"
-        MaskSecrets = 0x40         // passwords and secret keys written as "******"
+        MaskSecrets = 0x40 // passwords and secret keys written as "******"
     };
 
     SystemData() = default;

@@ -18,7 +18,9 @@ public:
     QString source;
 };
 
-CaptureData::CaptureData() : d(new Private) {}
+CaptureData::CaptureData()
+    : d(new Private)
+{}
 CaptureData::CaptureData(const CaptureData& other) = default;
 CaptureData& CaptureData::operator=(const CaptureData& other) = default;
 CaptureData::~CaptureData() = default;
@@ -28,21 +30,45 @@ bool CaptureData::isValid() const
     return d->captureID != -1;
 }
 
-int CaptureData::captureID() const { return d->captureID; }
+int CaptureData::captureID() const
+{
+    return d->captureID;
+}
 QUARN_PLAIN_SETTER(CaptureData, setCaptureID, captureID, int)
-int CaptureData::chunkGroupID() const { return d->chunkGroupID; }
+int CaptureData::chunkGroupID() const
+{
+    return d->chunkGroupID;
+}
 QUARN_PLAIN_SETTER(CaptureData, setChunkGroupID, chunkGroupID, int)
-int CaptureData::chunkGroupIndex() const { return d->chunkGroupIndex; }
+int CaptureData::chunkGroupIndex() const
+{
+    return d->chunkGroupIndex;
+}
 QUARN_PLAIN_SETTER(CaptureData, setChunkGroupIndex, chunkGroupIndex, int)
-QUuid CaptureData::chunkGroupUuid() const { return d->chunkGroupUuid; }
+QUuid CaptureData::chunkGroupUuid() const
+{
+    return d->chunkGroupUuid;
+}
 QUARN_PLAIN_SETTER(CaptureData, setChunkGroupUuid, chunkGroupUuid, const QUuid&)
-QString CaptureData::source() const { return d->source; }
+QString CaptureData::source() const
+{
+    return d->source;
+}
 QUARN_PLAIN_SETTER(CaptureData, setSource, source, const QString&)
-QString CaptureData::project() const { return d->project; }
+QString CaptureData::project() const
+{
+    return d->project;
+}
 QUARN_MARKING_SETTER(CaptureData, setProject, project, const QString&, FieldProject)
-QString CaptureData::tape() const { return d->tape; }
+QString CaptureData::tape() const
+{
+    return d->tape;
+}
 QUARN_MARKING_SETTER(CaptureData, setTape, tape, const QString&, FieldTape)
-QUuid CaptureData::recordingID() const { return d->recordingID; }
+QUuid CaptureData::recordingID() const
+{
+    return d->recordingID;
+}
 QUARN_MARKING_SETTER(CaptureData, setRecordingID, recordingID, const QUuid&, FieldRecordingID)
 
 bool CaptureData::operator==(const CaptureData& other) const

@@ -88,24 +88,56 @@ public:
     }
 };
 
-ClipData::ClipData() : d(new Private) {}
+ClipData::ClipData()
+    : d(new Private)
+{}
 ClipData::ClipData(const ClipData& other) = default;
 ClipData& ClipData::operator=(const ClipData& other) = default;
 ClipData::~ClipData() = default;
 
-bool ClipData::isValid() const { return d->clipID != -1; }
-int ClipData::clipID() const { return d->clipID; }
+bool ClipData::isValid() const
+{
+    return d->clipID != -1;
+}
+int ClipData::clipID() const
+{
+    return d->clipID;
+}
 QUARN_PLAIN_SETTER(ClipData, setClipID, clipID, int)
 
-const ClipMetaData& ClipData::metadata() const { return d->metadata; }
-ClipMetaData& ClipData::metadata() { return d->metadata; }
-void ClipData::setMetadata(const ClipMetaData& metadata) { d->metadata = metadata; }
-const CaptureData& ClipData::capture() const { return d->capture; }
-CaptureData& ClipData::capture() { return d->capture; }
-void ClipData::setCapture(const CaptureData& capture) { d->capture = capture; }
+const ClipMetaData& ClipData::metadata() const
+{
+    return d->metadata;
+}
+ClipMetaData& ClipData::metadata()
+{
+    return d->metadata;
+}
+void ClipData::setMetadata(const ClipMetaData& metadata)
+{
+    d->metadata = metadata;
+}
+const CaptureData& ClipData::capture() const
+{
+    return d->capture;
+}
+CaptureData& ClipData::capture()
+{
+    return d->capture;
+}
+void ClipData::setCapture(const CaptureData& capture)
+{
+    d->capture = capture;
+}
 
-const QList<VideoEssenceData>& ClipData::videoEssences() const { return d->video; }
-QList<VideoEssenceData>& ClipData::videoEssences() { return d->video; }
+const QList<VideoEssenceData>& ClipData::videoEssences() const
+{
+    return d->video;
+}
+QList<VideoEssenceData>& ClipData::videoEssences()
+{
+    return d->video;
+}
 void ClipData::setVideoEssences(const QList<VideoEssenceData>& essences)
 {
     d->video = essences;
@@ -116,37 +148,72 @@ void ClipData::addVideoEssence(const VideoEssenceData& essence)
     d->video.append(essence);
     markFieldSet(FieldVideo);
 }
-const QList<AudioEssenceData>& ClipData::audioEssences() const { return d->audio; }
-QList<AudioEssenceData>& ClipData::audioEssences() { return d->audio; }
+const QList<AudioEssenceData>& ClipData::audioEssences() const
+{
+    return d->audio;
+}
+QList<AudioEssenceData>& ClipData::audioEssences()
+{
+    return d->audio;
+}
 void ClipData::setAudioEssences(const QList<AudioEssenceData>& essences)
 {
     d->audio = essences;
     markFieldSet(FieldAudio);
 }
-const QList<DataEssenceData>& ClipData::dataEssences() const { return d->data; }
-QList<DataEssenceData>& ClipData::dataEssences() { return d->data; }
+const QList<DataEssenceData>& ClipData::dataEssences() const
+{
+    return d->data;
+}
+QList<DataEssenceData>& ClipData::dataEssences()
+{
+    return d->data;
+}
 void ClipData::setDataEssences(const QList<DataEssenceData>& essences)
 {
     d->data = essences;
     markFieldSet(FieldData);
 }
 
-int ClipData::parentClipID() const { return d->parentClipID; }
+int ClipData::parentClipID() const
+{
+    return d->parentClipID;
+}
 QUARN_MARKING_SETTER(ClipData, setParentClipID, parentClipID, int, FieldParentClipID)
-QList<int> ClipData::childClipIDs() const { return d->childClipIDs; }
+QList<int> ClipData::childClipIDs() const
+{
+    return d->childClipIDs;
+}
 QUARN_MARKING_SETTER(ClipData, setChildClipIDs, childClipIDs, const QList<int>&, FieldChildClipIDs)
-int ClipData::virtualParentClipID() const { return d->virtualParentClipID; }
+int ClipData::virtualParentClipID() const
+{
+    return d->virtualParentClipID;
+}
 QUARN_MARKING_SETTER(ClipData, setVirtualParentClipID, virtualParentClipID, int, FieldVirtualParentClipID)
-QList<int> ClipData::virtualChildClipIDs() const { return d->virtualChildClipIDs; }
-QUARN_MARKING_SETTER(ClipData, setVirtualChildClipIDs, virtualChildClipIDs, const QList<int>&,
-                     FieldVirtualChildClipIDs)
-bool ClipData::isRecording() const { return d->recording; }
+QList<int> ClipData::virtualChildClipIDs() const
+{
+    return d->virtualChildClipIDs;
+}
+QUARN_MARKING_SETTER(ClipData, setVirtualChildClipIDs, virtualChildClipIDs, const QList<int>&, FieldVirtualChildClipIDs)
+bool ClipData::isRecording() const
+{
+    return d->recording;
+}
 QUARN_MARKING_SETTER(ClipData, setRecording, recording, bool, FieldRecording)
-bool ClipData::isQueuedProxy() const { return d->queuedProxy; }
+bool ClipData::isQueuedProxy() const
+{
+    return d->queuedProxy;
+}
 QUARN_MARKING_SETTER(ClipData, setQueuedProxy, queuedProxy, bool, FieldQueuedProxy)
-bool ClipData::isCreatingProxy() const { return d->creatingProxy; }
+bool ClipData::isCreatingProxy() const
+{
+    return d->creatingProxy;
+}
 QUARN_MARKING_SETTER(ClipData, setCreatingProxy, creatingProxy, bool, FieldCreatingProxy)
-MobIDs ClipData::mobIDs() const { return d->mobIDs; }
+MobIDs ClipData::mobIDs() const
+{
+    return d->mobIDs;
+}
 QUARN_MARKING_SETTER(ClipData, setMobIDs, mobIDs, const MobIDs&, FieldMobIDs)
 
 int ClipData::proxyID(const int& kind) const
@@ -224,7 +291,7 @@ QString fileKey(const FileLocationData& file)
     return id > 0 ? QString::number(id) : QLatin1Char('@') + file.fileInfo().absoluteFilePath();
 }
 
-template<typename Essence>
+template <typename Essence>
 QList<FileLocationData> distinctFiles(const QList<Essence>& essences, const QSet<QString>& exclude)
 {
     QList<FileLocationData> files;
@@ -290,8 +357,7 @@ QList<LocationData> ClipData::goneLocations() const
 
 QList<LocationData> ClipData::archiveLocations() const
 {
-    return ClipDataFiles::locationsOf(videoFileLocations() + audioFileLocations(),
-                                      &FileLocationData::archiveLocations);
+    return ClipDataFiles::locationsOf(videoFileLocations() + audioFileLocations(), &FileLocationData::archiveLocations);
 }
 
 Media::Timecode ClipData::timecodeStart() const
@@ -418,8 +484,7 @@ QString ClipData::statusFlagsText(uint flags)
 
 namespace ClipDataJson {
 
-template<typename Essence>
-QVariantList essencesToJSON(const QList<Essence>& essences, int flags)
+template <typename Essence> QVariantList essencesToJSON(const QList<Essence>& essences, int flags)
 {
     QVariantList list;
     list.reserve(essences.size());
@@ -428,8 +493,7 @@ QVariantList essencesToJSON(const QList<Essence>& essences, int flags)
     return list;
 }
 
-template<typename Essence>
-bool anyMarked(const QList<Essence>& essences)
+template <typename Essence> bool anyMarked(const QList<Essence>& essences)
 {
     for (const Essence& essence : essences) {
         if (essence.hasSetFields())
@@ -438,8 +502,7 @@ bool anyMarked(const QList<Essence>& essences)
     return false;
 }
 
-template<typename Essence>
-bool essencesFromJSON(const QVariantMap& map, const QString& key, QList<Essence>& essences)
+template <typename Essence> bool essencesFromJSON(const QVariantMap& map, const QString& key, QList<Essence>& essences)
 {
     QVariantList elements;
     if (!JsonRead::readList(map, key, elements, "ClipData"))

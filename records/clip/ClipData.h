@@ -8,8 +8,8 @@
 #include "records/essence/DataEssenceData.h"
 #include "records/essence/VideoEssenceData.h"
 
-#include <QtCore/QMetaType>
 #include <QtCore/QMap>
+#include <QtCore/QMetaType>
 
 namespace Quarn {
 

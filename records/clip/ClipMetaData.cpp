@@ -20,38 +20,68 @@ public:
     QUuid uuid;
 };
 
-ClipMetaData::ClipMetaData() : d(new Private) {}
+ClipMetaData::ClipMetaData()
+    : d(new Private)
+{}
 ClipMetaData::ClipMetaData(const ClipMetaData& other) = default;
 ClipMetaData& ClipMetaData::operator=(const ClipMetaData& other) = default;
 ClipMetaData::~ClipMetaData() = default;
 
-int ClipMetaData::metadataID() const { return d->metadataID; }
+int ClipMetaData::metadataID() const
+{
+    return d->metadataID;
+}
 QUARN_PLAIN_SETTER(ClipMetaData, setMetadataID, metadataID, int)
-QUuid ClipMetaData::uuid() const { return d->uuid; }
+QUuid ClipMetaData::uuid() const
+{
+    return d->uuid;
+}
 QUARN_PLAIN_SETTER(ClipMetaData, setUuid, uuid, const QUuid&)
-QString ClipMetaData::clipName() const { return d->clipName; }
+QString ClipMetaData::clipName() const
+{
+    return d->clipName;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setClipName, clipName, const QString&, FieldClipName)
-QString ClipMetaData::clipNameWithExtension() const { return d->clipNameWithExtension; }
+QString ClipMetaData::clipNameWithExtension() const
+{
+    return d->clipNameWithExtension;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setClipNameWithExtension, clipNameWithExtension, const QString&,
                      FieldClipNameWithExtension)
-QString ClipMetaData::scene() const { return d->scene; }
+QString ClipMetaData::scene() const
+{
+    return d->scene;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setScene, scene, const QString&, FieldScene)
-QString ClipMetaData::take() const { return d->take; }
+QString ClipMetaData::take() const
+{
+    return d->take;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setTake, take, const QString&, FieldTake)
-QDateTime ClipMetaData::captured() const { return d->captured; }
+QDateTime ClipMetaData::captured() const
+{
+    return d->captured;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setCaptured, captured, const QDateTime&, FieldCaptured)
-Media::Timecode ClipMetaData::timecodeIn() const { return d->timecodeIn; }
+Media::Timecode ClipMetaData::timecodeIn() const
+{
+    return d->timecodeIn;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setTimecodeIn, timecodeIn, const Media::Timecode&, FieldTimecodeIn)
-Media::Timecode ClipMetaData::timecodeOut() const { return d->timecodeOut; }
+Media::Timecode ClipMetaData::timecodeOut() const
+{
+    return d->timecodeOut;
+}
 QUARN_MARKING_SETTER(ClipMetaData, setTimecodeOut, timecodeOut, const Media::Timecode&, FieldTimecodeOut)
 
 bool ClipMetaData::operator==(const ClipMetaData& other) const
 {
     const Private& a = *d;
     const Private& b = *other.d;
-    return a.metadataID == b.metadataID && a.clipName == b.clipName && a.clipNameWithExtension == b.clipNameWithExtension
-        && a.scene == b.scene && a.take == b.take && a.captured == b.captured && a.timecodeIn == b.timecodeIn
-        && a.timecodeOut == b.timecodeOut && a.uuid == b.uuid;
+    return a.metadataID == b.metadataID && a.clipName == b.clipName
+        && a.clipNameWithExtension == b.clipNameWithExtension && a.scene == b.scene && a.take == b.take
+        && a.captured == b.captured && a.timecodeIn == b.timecodeIn && a.timecodeOut == b.timecodeOut
+        && a.uuid == b.uuid;
 }
 
 QVariant ClipMetaData::toJSON(int flags) const

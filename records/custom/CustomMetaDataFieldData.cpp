@@ -29,7 +29,9 @@ public:
     CustomMetaDataFieldValuesData allowedValues;
 };
 
-CustomMetaDataFieldData::CustomMetaDataFieldData() : d(new Private) {}
+CustomMetaDataFieldData::CustomMetaDataFieldData()
+    : d(new Private)
+{}
 CustomMetaDataFieldData::CustomMetaDataFieldData(const CustomMetaDataFieldData& other) = default;
 CustomMetaDataFieldData& CustomMetaDataFieldData::operator=(const CustomMetaDataFieldData& other) = default;
 CustomMetaDataFieldData::~CustomMetaDataFieldData() = default;
@@ -59,33 +61,75 @@ int CustomMetaDataFieldData::extendsFromText(const QString& text)
     return -1;
 }
 
-int CustomMetaDataFieldData::id() const { return d->id; }
+int CustomMetaDataFieldData::id() const
+{
+    return d->id;
+}
 QUARN_PLAIN_SETTER(CustomMetaDataFieldData, setID, id, int)
-QUuid CustomMetaDataFieldData::uuid() const { return d->uuid; }
+QUuid CustomMetaDataFieldData::uuid() const
+{
+    return d->uuid;
+}
 QUARN_PLAIN_SETTER(CustomMetaDataFieldData, setUuid, uuid, const QUuid&)
-QString CustomMetaDataFieldData::dbKey() const { return d->dbKey; }
+QString CustomMetaDataFieldData::dbKey() const
+{
+    return d->dbKey;
+}
 QUARN_PLAIN_SETTER(CustomMetaDataFieldData, setDbKey, dbKey, const QString&)
-QString CustomMetaDataFieldData::name() const { return d->name; }
+QString CustomMetaDataFieldData::name() const
+{
+    return d->name;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setName, name, const QString&, FieldName)
-int CustomMetaDataFieldData::type() const { return d->type; }
+int CustomMetaDataFieldData::type() const
+{
+    return d->type;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setType, type, int, FieldType)
-int CustomMetaDataFieldData::extends() const { return d->extends; }
+int CustomMetaDataFieldData::extends() const
+{
+    return d->extends;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setExtends, extends, int, FieldExtends)
-int CustomMetaDataFieldData::attributes() const { return d->attributes; }
+int CustomMetaDataFieldData::attributes() const
+{
+    return d->attributes;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setAttributes, attributes, int, FieldAttributes)
-bool CustomMetaDataFieldData::isMultiSelect() const { return d->multiSelect; }
+bool CustomMetaDataFieldData::isMultiSelect() const
+{
+    return d->multiSelect;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setMultiSelect, multiSelect, bool, FieldMultiSelect)
-bool CustomMetaDataFieldData::isRequired() const { return d->required; }
+bool CustomMetaDataFieldData::isRequired() const
+{
+    return d->required;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setRequired, required, bool, FieldRequired)
-int CustomMetaDataFieldData::groupId() const { return d->groupId; }
+int CustomMetaDataFieldData::groupId() const
+{
+    return d->groupId;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setGroupId, groupId, int, FieldGroupID)
-int CustomMetaDataFieldData::uiGroupRow() const { return d->uiGroupRow; }
+int CustomMetaDataFieldData::uiGroupRow() const
+{
+    return d->uiGroupRow;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setUiGroupRow, uiGroupRow, int, FieldUiGroupRow)
-int CustomMetaDataFieldData::uiGroupColumn() const { return d->uiGroupColumn; }
+int CustomMetaDataFieldData::uiGroupColumn() const
+{
+    return d->uiGroupColumn;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setUiGroupColumn, uiGroupColumn, int, FieldUiGroupColumn)
-bool CustomMetaDataFieldData::showLabel() const { return d->showLabel; }
+bool CustomMetaDataFieldData::showLabel() const
+{
+    return d->showLabel;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setShowLabel, showLabel, bool, FieldShowLabel)
-CustomMetaDataFieldValuesData CustomMetaDataFieldData::allowedValues() const { return d->allowedValues; }
+CustomMetaDataFieldValuesData CustomMetaDataFieldData::allowedValues() const
+{
+    return d->allowedValues;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldData, setAllowedValues, allowedValues, const CustomMetaDataFieldValuesData&,
                      FieldAllowedValues)
 
@@ -106,8 +150,8 @@ bool CustomMetaDataFieldData::hasValue(const QVariant& value) const
     case QMetaType::QUrl:
         return !value.toString().isEmpty();
     case QMetaType::QVariantMap: {
-        const QString text = value.userType() == QMetaType::QVariantMap ? QString::fromUtf8(variantToJson(value))
-                                                                         : value.toString();
+        const QString text
+            = value.userType() == QMetaType::QVariantMap ? QString::fromUtf8(variantToJson(value)) : value.toString();
         return !text.isEmpty() && text != QLatin1String("{}");
     }
     default:

@@ -17,24 +17,40 @@ public:
     QImage image;
 };
 
-CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue() : d(new Private) {}
-CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue(const QString& value) : d(new Private)
+CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue()
+    : d(new Private)
+{}
+CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue(const QString& value)
+    : d(new Private)
 {
     d->value = value;
 }
-CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue(
-    const CustomMetaDataFieldValuesDataValue& other) = default;
+CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue(const CustomMetaDataFieldValuesDataValue& other)
+    = default;
 CustomMetaDataFieldValuesDataValue&
-CustomMetaDataFieldValuesDataValue::operator=(const CustomMetaDataFieldValuesDataValue& other) = default;
+CustomMetaDataFieldValuesDataValue::operator=(const CustomMetaDataFieldValuesDataValue& other)
+    = default;
 CustomMetaDataFieldValuesDataValue::~CustomMetaDataFieldValuesDataValue() = default;
 
-int CustomMetaDataFieldValuesDataValue::id() const { return d->id; }
+int CustomMetaDataFieldValuesDataValue::id() const
+{
+    return d->id;
+}
 QUARN_PLAIN_SETTER(CustomMetaDataFieldValuesDataValue, setID, id, int)
-QString CustomMetaDataFieldValuesDataValue::value() const { return d->value; }
+QString CustomMetaDataFieldValuesDataValue::value() const
+{
+    return d->value;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldValuesDataValue, setValue, value, const QString&, FieldValue)
-QString CustomMetaDataFieldValuesDataValue::thumbnail() const { return d->thumbnail; }
+QString CustomMetaDataFieldValuesDataValue::thumbnail() const
+{
+    return d->thumbnail;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldValuesDataValue, setThumbnail, thumbnail, const QString&, FieldThumbnail)
-QImage CustomMetaDataFieldValuesDataValue::image() const { return d->image; }
+QImage CustomMetaDataFieldValuesDataValue::image() const
+{
+    return d->image;
+}
 void CustomMetaDataFieldValuesDataValue::setImage(const QImage& image)
 {
     d->image = image;
@@ -57,7 +73,8 @@ QVariant CustomMetaDataFieldValuesDataValue::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     return map;
 }
@@ -84,17 +101,28 @@ public:
     QList<CustomMetaDataFieldValuesDataValue> values;
 };
 
-CustomMetaDataFieldValuesData::CustomMetaDataFieldValuesData() : d(new Private) {}
+CustomMetaDataFieldValuesData::CustomMetaDataFieldValuesData()
+    : d(new Private)
+{}
 CustomMetaDataFieldValuesData::CustomMetaDataFieldValuesData(const CustomMetaDataFieldValuesData& other) = default;
-CustomMetaDataFieldValuesData&
-CustomMetaDataFieldValuesData::operator=(const CustomMetaDataFieldValuesData& other) = default;
+CustomMetaDataFieldValuesData& CustomMetaDataFieldValuesData::operator=(const CustomMetaDataFieldValuesData& other)
+    = default;
 CustomMetaDataFieldValuesData::~CustomMetaDataFieldValuesData() = default;
 
-int CustomMetaDataFieldValuesData::id() const { return d->id; }
+int CustomMetaDataFieldValuesData::id() const
+{
+    return d->id;
+}
 QUARN_PLAIN_SETTER(CustomMetaDataFieldValuesData, setID, id, int)
-QString CustomMetaDataFieldValuesData::name() const { return d->name; }
+QString CustomMetaDataFieldValuesData::name() const
+{
+    return d->name;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldValuesData, setName, name, const QString&, FieldName)
-QList<CustomMetaDataFieldValuesDataValue> CustomMetaDataFieldValuesData::values() const { return d->values; }
+QList<CustomMetaDataFieldValuesDataValue> CustomMetaDataFieldValuesData::values() const
+{
+    return d->values;
+}
 QUARN_MARKING_SETTER(CustomMetaDataFieldValuesData, setValues, values, const QList<CustomMetaDataFieldValuesDataValue>&,
                      FieldValues)
 

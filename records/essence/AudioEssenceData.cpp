@@ -15,7 +15,9 @@ public:
     QString compression;
 };
 
-AudioEssenceData::AudioEssenceData() : d(new Private) {}
+AudioEssenceData::AudioEssenceData()
+    : d(new Private)
+{}
 AudioEssenceData::AudioEssenceData(int track, int channel, uint bitDepth, uint sampleRate, const QString& compression)
     : TrackEssenceData(track, channel)
     , d(new Private)
@@ -28,12 +30,24 @@ AudioEssenceData::AudioEssenceData(const AudioEssenceData& other) = default;
 AudioEssenceData& AudioEssenceData::operator=(const AudioEssenceData& other) = default;
 AudioEssenceData::~AudioEssenceData() = default;
 
-uint AudioEssenceData::bitDepth() const { return d->bitDepth; }
+uint AudioEssenceData::bitDepth() const
+{
+    return d->bitDepth;
+}
 QUARN_MARKING_SETTER(AudioEssenceData, setBitDepth, bitDepth, uint, FieldBitDepth)
-uint AudioEssenceData::sampleRate() const { return d->sampleRate; }
+uint AudioEssenceData::sampleRate() const
+{
+    return d->sampleRate;
+}
 QUARN_MARKING_SETTER(AudioEssenceData, setSampleRate, sampleRate, uint, FieldSampleRate)
-bool AudioEssenceData::hasSampleCount() const { return d->hasSampleCount; }
-qint64 AudioEssenceData::sampleCount() const { return d->sampleCount; }
+bool AudioEssenceData::hasSampleCount() const
+{
+    return d->hasSampleCount;
+}
+qint64 AudioEssenceData::sampleCount() const
+{
+    return d->sampleCount;
+}
 void AudioEssenceData::setSampleCount(qint64 count)
 {
     if (d.constData()->hasSampleCount && d.constData()->sampleCount == count)
@@ -50,7 +64,10 @@ void AudioEssenceData::clearSampleCount()
     d->sampleCount = 0;
     markFieldSet(FieldSampleCount);
 }
-QString AudioEssenceData::compression() const { return d->compression; }
+QString AudioEssenceData::compression() const
+{
+    return d->compression;
+}
 QUARN_MARKING_SETTER(AudioEssenceData, setCompression, compression, const QString&, FieldCompression)
 
 Media::AudioEncoding AudioEssenceData::encoding() const

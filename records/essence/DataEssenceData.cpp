@@ -5,12 +5,17 @@
 namespace Quarn {
 
 DataEssenceData::DataEssenceData() = default;
-DataEssenceData::DataEssenceData(int track, int channel) : TrackEssenceData(track, channel) {}
+DataEssenceData::DataEssenceData(int track, int channel)
+    : TrackEssenceData(track, channel)
+{}
 DataEssenceData::DataEssenceData(const DataEssenceData& other) = default;
 DataEssenceData& DataEssenceData::operator=(const DataEssenceData& other) = default;
 DataEssenceData::~DataEssenceData() = default;
 
-int DataEssenceData::encodingID() const { return m_encodingID; }
+int DataEssenceData::encodingID() const
+{
+    return m_encodingID;
+}
 void DataEssenceData::setEncodingID(int id)
 {
     if (m_encodingID == id)
@@ -18,7 +23,10 @@ void DataEssenceData::setEncodingID(int id)
     m_encodingID = id;
     markFieldSet(FieldEncodingID);
 }
-int DataEssenceData::captionType() const { return m_captionType; }
+int DataEssenceData::captionType() const
+{
+    return m_captionType;
+}
 void DataEssenceData::setCaptionType(int type)
 {
     if (m_captionType == type)

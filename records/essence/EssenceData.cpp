@@ -13,7 +13,9 @@ public:
     FileLocationData file;
 };
 
-EssenceData::EssenceData() : d(new Private) {}
+EssenceData::EssenceData()
+    : d(new Private)
+{}
 EssenceData::EssenceData(const EssenceData& other) = default;
 EssenceData& EssenceData::operator=(const EssenceData& other) = default;
 EssenceData::~EssenceData() = default;
@@ -23,9 +25,15 @@ void EssenceData::clearChildMarks()
     d->file.clearSetFields();
 }
 
-int EssenceData::essenceID() const { return d->essenceID; }
+int EssenceData::essenceID() const
+{
+    return d->essenceID;
+}
 QUARN_PLAIN_SETTER(EssenceData, setEssenceID, essenceID, int)
-int EssenceData::fileID() const { return d->fileID; }
+int EssenceData::fileID() const
+{
+    return d->fileID;
+}
 QUARN_MARKING_SETTER(EssenceData, setFileID, fileID, int, FieldFileID)
 
 int EssenceData::fileIDOrFileRecord() const
@@ -33,9 +41,18 @@ int EssenceData::fileIDOrFileRecord() const
     return d->fileID > 0 ? d->fileID : d->file.fileID();
 }
 
-const FileLocationData& EssenceData::fileLocation() const { return d->file; }
-FileLocationData& EssenceData::fileLocation() { return d->file; }
-void EssenceData::setFileLocation(const FileLocationData& location) { d->file = location; }
+const FileLocationData& EssenceData::fileLocation() const
+{
+    return d->file;
+}
+FileLocationData& EssenceData::fileLocation()
+{
+    return d->file;
+}
+void EssenceData::setFileLocation(const FileLocationData& location)
+{
+    d->file = location;
+}
 
 void EssenceData::baseToJSON(QVariantMap& map, int flags, const QString& idKey) const
 {
@@ -61,12 +78,18 @@ void EssenceData::baseFromJSON(const QVariantMap& map, const QString& idKey, con
 }
 
 TrackEssenceData::TrackEssenceData() = default;
-TrackEssenceData::TrackEssenceData(int track, int channel) : m_track(track), m_channel(channel) {}
+TrackEssenceData::TrackEssenceData(int track, int channel)
+    : m_track(track)
+    , m_channel(channel)
+{}
 TrackEssenceData::TrackEssenceData(const TrackEssenceData& other) = default;
 TrackEssenceData& TrackEssenceData::operator=(const TrackEssenceData& other) = default;
 TrackEssenceData::~TrackEssenceData() = default;
 
-int TrackEssenceData::clipID() const { return m_clipID; }
+int TrackEssenceData::clipID() const
+{
+    return m_clipID;
+}
 void TrackEssenceData::setClipID(int id)
 {
     if (m_clipID == id)
@@ -74,7 +97,10 @@ void TrackEssenceData::setClipID(int id)
     m_clipID = id;
     markFieldSet(FieldClipID);
 }
-int TrackEssenceData::track() const { return m_track; }
+int TrackEssenceData::track() const
+{
+    return m_track;
+}
 void TrackEssenceData::setTrack(int track)
 {
     if (m_track == track)
@@ -82,7 +108,10 @@ void TrackEssenceData::setTrack(int track)
     m_track = track;
     markFieldSet(FieldTrack);
 }
-int TrackEssenceData::channel() const { return m_channel; }
+int TrackEssenceData::channel() const
+{
+    return m_channel;
+}
 void TrackEssenceData::setChannel(int channel)
 {
     if (m_channel == channel)

@@ -14,7 +14,9 @@ public:
     Media::FrameSize size;
 };
 
-ImageEssenceData::ImageEssenceData() : d(new Private) {}
+ImageEssenceData::ImageEssenceData()
+    : d(new Private)
+{}
 ImageEssenceData::ImageEssenceData(const ImageEssenceData& other) = default;
 ImageEssenceData& ImageEssenceData::operator=(const ImageEssenceData& other) = default;
 ImageEssenceData::~ImageEssenceData() = default;
@@ -25,15 +27,24 @@ void ImageEssenceData::clearChildMarks()
     assetData().clearSetFields();
 }
 
-QString ImageEssenceData::thumbnail() const { return d->thumbnail; }
+QString ImageEssenceData::thumbnail() const
+{
+    return d->thumbnail;
+}
 QUARN_MARKING_SETTER(ImageEssenceData, setThumbnail, thumbnail, const QString&, FieldThumbnail)
-QImage ImageEssenceData::thumbnailImage() const { return d->thumbnailImage; }
+QImage ImageEssenceData::thumbnailImage() const
+{
+    return d->thumbnailImage;
+}
 void ImageEssenceData::setThumbnailImage(const QImage& image)
 {
     d->thumbnailImage = image;
     markFieldSet(FieldThumbnail);
 }
-Media::FrameSize ImageEssenceData::size() const { return d->size; }
+Media::FrameSize ImageEssenceData::size() const
+{
+    return d->size;
+}
 void ImageEssenceData::setSize(const Media::FrameSize& size)
 {
     const Media::FrameSize old = d.constData()->size;
@@ -54,7 +65,8 @@ QVariant ImageEssenceData::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     if (writesField(flags, FieldWidth))
         map.insert(QStringLiteral("width"), p.size.width());

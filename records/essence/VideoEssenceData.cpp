@@ -25,18 +25,32 @@ public:
     bool imageSequence = false;
 };
 
-VideoEssenceData::VideoEssenceData() : d(new Private) {}
+VideoEssenceData::VideoEssenceData()
+    : d(new Private)
+{}
 VideoEssenceData::VideoEssenceData(const VideoEssenceData& other) = default;
 VideoEssenceData& VideoEssenceData::operator=(const VideoEssenceData& other) = default;
 VideoEssenceData::~VideoEssenceData() = default;
 
-int VideoEssenceData::encodingID() const { return d->encodingID; }
+int VideoEssenceData::encodingID() const
+{
+    return d->encodingID;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setEncodingID, encodingID, int, FieldEncodingID)
-QString VideoEssenceData::videoCodec() const { return d->videoCodec; }
+QString VideoEssenceData::videoCodec() const
+{
+    return d->videoCodec;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setVideoCodec, videoCodec, const QString&, FieldVideoCodec)
-FourCC VideoEssenceData::fourCC() const { return d->fourCC; }
+FourCC VideoEssenceData::fourCC() const
+{
+    return d->fourCC;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setFourCC, fourCC, const FourCC&, FieldFourCC)
-Media::FrameSize VideoEssenceData::size() const { return d->size; }
+Media::FrameSize VideoEssenceData::size() const
+{
+    return d->size;
+}
 void VideoEssenceData::setSize(const Media::FrameSize& size)
 {
     const Media::FrameSize old = d.constData()->size;
@@ -48,7 +62,10 @@ void VideoEssenceData::setSize(const Media::FrameSize& size)
     if (old.height() != size.height())
         markFieldSet(FieldHeight);
 }
-Media::FrameRate VideoEssenceData::frameRate() const { return d->frameRate; }
+Media::FrameRate VideoEssenceData::frameRate() const
+{
+    return d->frameRate;
+}
 void VideoEssenceData::setFrameRate(const Media::FrameRate& rate)
 {
     if (d.constData()->frameRate == rate)
@@ -59,25 +76,46 @@ void VideoEssenceData::setFrameRate(const Media::FrameRate& rate)
     // The timecodes count frames of the essence's own rate.
     for (Media::Timecode* timecode : {&p.timecodeStart, &p.timecodeEnd}) {
         if (!timecode->isNull() && timecode->frameRate() != rate) {
-            *timecode = Media::Timecode(timecode->hours(), timecode->minutes(), timecode->seconds(),
-                                        timecode->frames(), rate);
+            *timecode = Media::Timecode(timecode->hours(), timecode->minutes(), timecode->seconds(), timecode->frames(),
+                                        rate);
             markFieldSet(timecode == &p.timecodeStart ? FieldTimecodeStart : FieldTimecodeEnd);
         }
     }
 }
-Media::AspectRatio VideoEssenceData::aspectRatio() const { return d->aspectRatio; }
+Media::AspectRatio VideoEssenceData::aspectRatio() const
+{
+    return d->aspectRatio;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setAspectRatio, aspectRatio, const Media::AspectRatio&, FieldAspectRatio)
-Media::Timecode VideoEssenceData::timecodeStart() const { return d->timecodeStart; }
+Media::Timecode VideoEssenceData::timecodeStart() const
+{
+    return d->timecodeStart;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setTimecodeStart, timecodeStart, const Media::Timecode&, FieldTimecodeStart)
-Media::Timecode VideoEssenceData::timecodeEnd() const { return d->timecodeEnd; }
+Media::Timecode VideoEssenceData::timecodeEnd() const
+{
+    return d->timecodeEnd;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setTimecodeEnd, timecodeEnd, const Media::Timecode&, FieldTimecodeEnd)
-int VideoEssenceData::dataRate() const { return d->dataRate; }
+int VideoEssenceData::dataRate() const
+{
+    return d->dataRate;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setDataRate, dataRate, int, FieldDataRate)
-int VideoEssenceData::gopLength() const { return d->gopLength; }
+int VideoEssenceData::gopLength() const
+{
+    return d->gopLength;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setGopLength, gopLength, int, FieldGopLength)
-Media::Dominance VideoEssenceData::dominance() const { return d->dominance; }
+Media::Dominance VideoEssenceData::dominance() const
+{
+    return d->dominance;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setDominance, dominance, Media::Dominance, FieldDominance)
-bool VideoEssenceData::isImageSequence() const { return d->imageSequence; }
+bool VideoEssenceData::isImageSequence() const
+{
+    return d->imageSequence;
+}
 QUARN_MARKING_SETTER(VideoEssenceData, setImageSequence, imageSequence, bool, FieldImageSequence)
 
 bool VideoEssenceData::setTimecodeEndFromFrameCount(int count)
@@ -116,8 +154,8 @@ Media::Encoding VideoEssenceData::encoding() const
 bool VideoEssenceData::setEncodingAndSize(const Media::Encoding& encoding)
 {
     if (!encoding.isComplete()) {
-        qWarning() << "VideoEssenceData::setEncodingAndSize:" << essenceID() << "won't set incomplete encoding:"
-                   << encoding;
+        qWarning() << "VideoEssenceData::setEncodingAndSize:" << essenceID()
+                   << "won't set incomplete encoding:" << encoding;
         return false;
     }
     setEncodingID(encoding.id());

@@ -17,24 +17,47 @@ public:
     QStringList tapes;
 };
 
-BackupLocationData::BackupLocationData() : d(new Private) {}
+BackupLocationData::BackupLocationData()
+    : d(new Private)
+{}
 BackupLocationData::BackupLocationData(const BackupLocationData& other) = default;
 BackupLocationData& BackupLocationData::operator=(const BackupLocationData& other) = default;
 BackupLocationData::~BackupLocationData() = default;
 
-int BackupLocationData::id() const { return d->id; }
+int BackupLocationData::id() const
+{
+    return d->id;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setID, id, int)
-int BackupLocationData::backupType() const { return d->backupType; }
+int BackupLocationData::backupType() const
+{
+    return d->backupType;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setBackupType, backupType, int)
-int BackupLocationData::fileID() const { return d->fileID; }
+int BackupLocationData::fileID() const
+{
+    return d->fileID;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setFileID, fileID, int)
-QString BackupLocationData::tag() const { return d->tag; }
+QString BackupLocationData::tag() const
+{
+    return d->tag;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setTag, tag, const QString&)
-QString BackupLocationData::path() const { return d->path; }
+QString BackupLocationData::path() const
+{
+    return d->path;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setPath, path, const QString&)
-QDateTime BackupLocationData::when() const { return d->when; }
+QDateTime BackupLocationData::when() const
+{
+    return d->when;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setWhen, when, const QDateTime&)
-QStringList BackupLocationData::tapes() const { return d->tapes; }
+QStringList BackupLocationData::tapes() const
+{
+    return d->tapes;
+}
 QUARN_PLAIN_SETTER(BackupLocationData, setTapes, tapes, const QStringList&)
 
 QString BackupLocationData::mediaSpaceName() const

@@ -18,22 +18,42 @@ public:
     bool placeholder = false;
 };
 
-FileData::FileData() : d(new Private) {}
+FileData::FileData()
+    : d(new Private)
+{}
 FileData::FileData(const FileData& other) = default;
 FileData& FileData::operator=(const FileData& other) = default;
 FileData::~FileData() = default;
 
-int FileData::fileID() const { return d->fileID; }
+int FileData::fileID() const
+{
+    return d->fileID;
+}
 QUARN_PLAIN_SETTER(FileData, setFileID, fileID, int)
-QDateTime FileData::created() const { return d->created; }
+QDateTime FileData::created() const
+{
+    return d->created;
+}
 QUARN_MARKING_SETTER(FileData, setCreated, created, const QDateTime&, FieldCreated)
-QDateTime FileData::modified() const { return d->modified; }
+QDateTime FileData::modified() const
+{
+    return d->modified;
+}
 QUARN_MARKING_SETTER(FileData, setModified, modified, const QDateTime&, FieldModified)
-QString FileData::owner() const { return d->owner; }
+QString FileData::owner() const
+{
+    return d->owner;
+}
 QUARN_MARKING_SETTER(FileData, setOwner, owner, const QString&, FieldOwner)
-FileType FileData::type() const { return d->type; }
+FileType FileData::type() const
+{
+    return d->type;
+}
 QUARN_MARKING_SETTER(FileData, setType, type, const FileType&, FieldType)
-qint64 FileData::fileSize() const { return d->fileSize; }
+qint64 FileData::fileSize() const
+{
+    return d->fileSize;
+}
 void FileData::setFileSize(qint64 size)
 {
     const qint64 stored = qMax<qint64>(size, 0);
@@ -42,9 +62,15 @@ void FileData::setFileSize(qint64 size)
     d->fileSize = stored;
     markFieldSet(FieldFileSize);
 }
-QByteArray FileData::hash() const { return d->hash; }
+QByteArray FileData::hash() const
+{
+    return d->hash;
+}
 QUARN_MARKING_SETTER(FileData, setHash, hash, const QByteArray&, FieldHash)
-bool FileData::isPlaceholder() const { return d->placeholder; }
+bool FileData::isPlaceholder() const
+{
+    return d->placeholder;
+}
 QUARN_MARKING_SETTER(FileData, setPlaceholder, placeholder, bool, FieldPlaceholder)
 
 void FileData::clearChildMarks()

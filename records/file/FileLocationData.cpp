@@ -17,8 +17,11 @@ public:
     QList<BackupLocationData> backupLocations;
 };
 
-FileLocationData::FileLocationData() : d(new Private) {}
-FileLocationData::FileLocationData(const FileData& file) : d(new Private)
+FileLocationData::FileLocationData()
+    : d(new Private)
+{}
+FileLocationData::FileLocationData(const FileData& file)
+    : d(new Private)
 {
     d->file = file;
 }
@@ -26,20 +29,62 @@ FileLocationData::FileLocationData(const FileLocationData& other) = default;
 FileLocationData& FileLocationData::operator=(const FileLocationData& other) = default;
 FileLocationData::~FileLocationData() = default;
 
-const FileData& FileLocationData::fileData() const { return d->file; }
-FileData& FileLocationData::fileData() { return d->file; }
-void FileLocationData::setFileData(const FileData& file) { d->file = file; }
-QFileInfo FileLocationData::fileInfo() const { return d->fileInfo; }
-void FileLocationData::setFileInfo(const QFileInfo& info) { d->fileInfo = info; }
-const QList<LocationData>& FileLocationData::locations() const { return d->locations; }
-void FileLocationData::setLocations(const QList<LocationData>& locations) { d->locations = locations; }
-void FileLocationData::addLocation(const LocationData& location) { d->locations.append(location); }
-const QList<LocationData>& FileLocationData::goneLocations() const { return d->goneLocations; }
-void FileLocationData::setGoneLocations(const QList<LocationData>& locations) { d->goneLocations = locations; }
-const QList<LocationData>& FileLocationData::archiveLocations() const { return d->archiveLocations; }
-void FileLocationData::setArchiveLocations(const QList<LocationData>& locations) { d->archiveLocations = locations; }
-const QList<BackupLocationData>& FileLocationData::backupLocations() const { return d->backupLocations; }
-void FileLocationData::setBackupLocations(const QList<BackupLocationData>& backups) { d->backupLocations = backups; }
+const FileData& FileLocationData::fileData() const
+{
+    return d->file;
+}
+FileData& FileLocationData::fileData()
+{
+    return d->file;
+}
+void FileLocationData::setFileData(const FileData& file)
+{
+    d->file = file;
+}
+QFileInfo FileLocationData::fileInfo() const
+{
+    return d->fileInfo;
+}
+void FileLocationData::setFileInfo(const QFileInfo& info)
+{
+    d->fileInfo = info;
+}
+const QList<LocationData>& FileLocationData::locations() const
+{
+    return d->locations;
+}
+void FileLocationData::setLocations(const QList<LocationData>& locations)
+{
+    d->locations = locations;
+}
+void FileLocationData::addLocation(const LocationData& location)
+{
+    d->locations.append(location);
+}
+const QList<LocationData>& FileLocationData::goneLocations() const
+{
+    return d->goneLocations;
+}
+void FileLocationData::setGoneLocations(const QList<LocationData>& locations)
+{
+    d->goneLocations = locations;
+}
+const QList<LocationData>& FileLocationData::archiveLocations() const
+{
+    return d->archiveLocations;
+}
+void FileLocationData::setArchiveLocations(const QList<LocationData>& locations)
+{
+    d->archiveLocations = locations;
+}
+const QList<BackupLocationData>& FileLocationData::backupLocations() const
+{
+    return d->backupLocations;
+}
+void FileLocationData::setBackupLocations(const QList<BackupLocationData>& backups)
+{
+    d->backupLocations = backups;
+}
 
 void FileLocationData::clearChildMarks()
 {
@@ -125,8 +170,7 @@ QStringList FileLocationData::statusWords(uint flags, uint proxyFlags)
 
 namespace FileLocationDataJson {
 
-template<typename T>
-QVariantList listToJSON(const QList<T>& list)
+template <typename T> QVariantList listToJSON(const QList<T>& list)
 {
     QVariantList result;
     result.reserve(list.size());
@@ -135,8 +179,7 @@ QVariantList listToJSON(const QList<T>& list)
     return result;
 }
 
-template<typename T>
-void listFromJSON(const QVariantMap& map, const QString& key, QList<T>& list)
+template <typename T> void listFromJSON(const QVariantMap& map, const QString& key, QList<T>& list)
 {
     QVariantList elements;
     if (!JsonRead::readList(map, key, elements, "FileLocationData"))

@@ -5,8 +5,8 @@
 #include "records/file/FileData.h"
 #include "records/file/LocationData.h"
 
-#include <QtCore/QMetaType>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 
 namespace Quarn {
@@ -18,11 +18,11 @@ class FileLocationData : public SystemData
 public:
     // Status flags of a file.
     enum Status {
-        Online = 0x1,         // at a location that is no archive location
-        Archived = 0x2,       // has an archive copy
-        Local = 0x4,          // the local file exists
-        Proxy = 0x8,          // (of clips) a streaming proxy exists
-        Placeholder = 0x10,   // the file record is a placeholder; never online
+        Online = 0x1, // at a location that is no archive location
+        Archived = 0x2, // has an archive copy
+        Local = 0x4, // the local file exists
+        Proxy = 0x8, // (of clips) a streaming proxy exists
+        Placeholder = 0x10, // the file record is a placeholder; never online
         EditingProxy = 0x100000
     };
 

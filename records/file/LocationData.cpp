@@ -22,7 +22,9 @@ public:
     QVariant token;
 };
 
-LocationData::LocationData() : d(new Private) {}
+LocationData::LocationData()
+    : d(new Private)
+{}
 
 LocationData::LocationData(int fileID, int mediaSpaceLocationID, bool archive, const QString& mediaSpaceName,
                            const QUuid& mediaSpaceUuid, const QString& userName, const QString& userPath,
@@ -46,8 +48,8 @@ LocationData::LocationData(const QString& mediaSpaceName, const QUuid& mediaSpac
 {
     for (const LocationData& location : locations) {
         const bool matches = !mediaSpaceName.isEmpty() ? location.mediaSpaceName() == mediaSpaceName
-                             : !mediaSpaceUuid.isNull() ? location.mediaSpaceUuid() == mediaSpaceUuid
-                                                        : true;
+            : !mediaSpaceUuid.isNull()                 ? location.mediaSpaceUuid() == mediaSpaceUuid
+                                                       : true;
         if (matches) {
             d = location.d;
             return;
@@ -65,23 +67,50 @@ bool LocationData::isValid() const
     return d->fileID != -1 && d->mediaSpaceLocationID != -1;
 }
 
-int LocationData::fileID() const { return d->fileID; }
+int LocationData::fileID() const
+{
+    return d->fileID;
+}
 QUARN_PLAIN_SETTER(LocationData, setFileID, fileID, int)
-int LocationData::mediaSpaceLocationID() const { return d->mediaSpaceLocationID; }
+int LocationData::mediaSpaceLocationID() const
+{
+    return d->mediaSpaceLocationID;
+}
 QUARN_PLAIN_SETTER(LocationData, setMediaSpaceLocationID, mediaSpaceLocationID, int)
-bool LocationData::isArchive() const { return d->archive; }
+bool LocationData::isArchive() const
+{
+    return d->archive;
+}
 QUARN_PLAIN_SETTER(LocationData, setArchive, archive, bool)
-QString LocationData::mediaSpaceName() const { return d->mediaSpaceName; }
+QString LocationData::mediaSpaceName() const
+{
+    return d->mediaSpaceName;
+}
 QUARN_PLAIN_SETTER(LocationData, setMediaSpaceName, mediaSpaceName, const QString&)
-QUuid LocationData::mediaSpaceUuid() const { return d->mediaSpaceUuid; }
+QUuid LocationData::mediaSpaceUuid() const
+{
+    return d->mediaSpaceUuid;
+}
 QUARN_PLAIN_SETTER(LocationData, setMediaSpaceUuid, mediaSpaceUuid, const QUuid&)
-QString LocationData::userName() const { return d->userName; }
+QString LocationData::userName() const
+{
+    return d->userName;
+}
 QUARN_PLAIN_SETTER(LocationData, setUserName, userName, const QString&)
-QString LocationData::userPath() const { return d->userPath; }
+QString LocationData::userPath() const
+{
+    return d->userPath;
+}
 QUARN_PLAIN_SETTER(LocationData, setUserPath, userPath, const QString&)
-QDateTime LocationData::lockedUntil() const { return d->lockedUntil; }
+QDateTime LocationData::lockedUntil() const
+{
+    return d->lockedUntil;
+}
 QUARN_PLAIN_SETTER(LocationData, setLockedUntil, lockedUntil, const QDateTime&)
-QVariant LocationData::token() const { return d->token; }
+QVariant LocationData::token() const
+{
+    return d->token;
+}
 QUARN_PLAIN_SETTER(LocationData, setToken, token, const QVariant&)
 
 QString LocationData::userFileName() const

@@ -2,9 +2,9 @@
 
 #include "records/base/SystemData.h"
 
-#include <QtCore/QMetaType>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QMetaType>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QUuid>
 

@@ -17,8 +17,11 @@ public:
     QColor color;
 };
 
-BaseMarker::BaseMarker() : d(new Private) {}
-BaseMarker::BaseMarker(const Media::Timecode& time, const QString& comment, const QColor& color) : d(new Private)
+BaseMarker::BaseMarker()
+    : d(new Private)
+{}
+BaseMarker::BaseMarker(const Media::Timecode& time, const QString& comment, const QColor& color)
+    : d(new Private)
 {
     d->time = time;
     d->comment = comment;
@@ -34,17 +37,35 @@ bool BaseMarker::isValid() const
     return d->markerID > 0 && !d->uuid.isNull();
 }
 
-int BaseMarker::markerID() const { return d->markerID; }
+int BaseMarker::markerID() const
+{
+    return d->markerID;
+}
 QUARN_PLAIN_SETTER(BaseMarker, setMarkerID, markerID, int)
-int BaseMarker::captureID() const { return d->captureID; }
+int BaseMarker::captureID() const
+{
+    return d->captureID;
+}
 QUARN_PLAIN_SETTER(BaseMarker, setCaptureID, captureID, int)
-QUuid BaseMarker::uuid() const { return d->uuid; }
+QUuid BaseMarker::uuid() const
+{
+    return d->uuid;
+}
 QUARN_PLAIN_SETTER(BaseMarker, setUuid, uuid, const QUuid&)
-Media::Timecode BaseMarker::time() const { return d->time; }
+Media::Timecode BaseMarker::time() const
+{
+    return d->time;
+}
 QUARN_MARKING_SETTER(BaseMarker, setTime, time, const Media::Timecode&, FieldTime)
-QString BaseMarker::comment() const { return d->comment; }
+QString BaseMarker::comment() const
+{
+    return d->comment;
+}
 QUARN_MARKING_SETTER(BaseMarker, setComment, comment, const QString&, FieldComment)
-QColor BaseMarker::color() const { return d->color; }
+QColor BaseMarker::color() const
+{
+    return d->color;
+}
 QUARN_MARKING_SETTER(BaseMarker, setColor, color, const QColor&, FieldColor)
 
 QVariant BaseMarker::toJSON(int flags) const

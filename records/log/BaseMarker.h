@@ -55,8 +55,7 @@ public:
     OldCaptureMarker() = default;
     OldCaptureMarker(const Media::Timecode& time, const QString& comment, const QColor& color)
         : BaseMarker(time, comment, color)
-    {
-    }
+    {}
     OldCaptureMarker(const OldCaptureMarker& other) = default;
     OldCaptureMarker& operator=(const OldCaptureMarker& other) = default;
     ~OldCaptureMarker() override;

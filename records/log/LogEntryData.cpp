@@ -33,7 +33,9 @@ public:
     QUuid uuid;
 };
 
-LogEntryData::LogEntryData() : d(new Private) {}
+LogEntryData::LogEntryData()
+    : d(new Private)
+{}
 
 LogEntryData::LogEntryData(const QImage& thumbnail, const QString& name, const Media::Timecode& in,
                            const Media::Timecode& out, const QString& comment, int rating)
@@ -58,7 +60,8 @@ LogEntryData::LogEntryData(const Media::Timecode& in, const Media::Timecode& out
     d->color = color;
 }
 
-LogEntryData::LogEntryData(const Media::Timecode& in, const QString& comment, const QColor& color) : d(new Private)
+LogEntryData::LogEntryData(const Media::Timecode& in, const QString& comment, const QColor& color)
+    : d(new Private)
 {
     d->inTime = in;
     d->comment = comment;
@@ -106,31 +109,64 @@ QStringList LogEntryData::sourceTexts(int mask)
     return texts;
 }
 
-int LogEntryData::logEntryID() const { return d->logEntryID; }
+int LogEntryData::logEntryID() const
+{
+    return d->logEntryID;
+}
 QUARN_PLAIN_SETTER(LogEntryData, setLogEntryID, logEntryID, int)
-int LogEntryData::captureID() const { return d->captureID; }
+int LogEntryData::captureID() const
+{
+    return d->captureID;
+}
 QUARN_PLAIN_SETTER(LogEntryData, setCaptureID, captureID, int)
-QUuid LogEntryData::uuid() const { return d->uuid; }
+QUuid LogEntryData::uuid() const
+{
+    return d->uuid;
+}
 QUARN_PLAIN_SETTER(LogEntryData, setUuid, uuid, const QUuid&)
-QString LogEntryData::thumbnailName() const { return d->thumbnail; }
+QString LogEntryData::thumbnailName() const
+{
+    return d->thumbnail;
+}
 QUARN_PLAIN_SETTER(LogEntryData, setThumbnailName, thumbnail, const QString&)
-QImage LogEntryData::thumbnailImage() const { return d->thumbnailImage; }
+QImage LogEntryData::thumbnailImage() const
+{
+    return d->thumbnailImage;
+}
 void LogEntryData::setThumbnailImage(const QImage& image)
 {
     d->thumbnailImage = image;
     markFieldSet(FieldThumbnail);
 }
-Media::Timecode LogEntryData::inTime() const { return d->inTime; }
+Media::Timecode LogEntryData::inTime() const
+{
+    return d->inTime;
+}
 QUARN_MARKING_SETTER(LogEntryData, setInTime, inTime, const Media::Timecode&, FieldInTime)
-Media::Timecode LogEntryData::markTime() const { return d->markTime; }
+Media::Timecode LogEntryData::markTime() const
+{
+    return d->markTime;
+}
 QUARN_MARKING_SETTER(LogEntryData, setMarkTime, markTime, const Media::Timecode&, FieldMarkTime)
-Media::Timecode LogEntryData::outTime() const { return d->outTime; }
+Media::Timecode LogEntryData::outTime() const
+{
+    return d->outTime;
+}
 QUARN_MARKING_SETTER(LogEntryData, setOutTime, outTime, const Media::Timecode&, FieldOutTime)
-QDateTime LogEntryData::createdDate() const { return d->createdDate; }
+QDateTime LogEntryData::createdDate() const
+{
+    return d->createdDate;
+}
 QUARN_MARKING_SETTER(LogEntryData, setCreatedDate, createdDate, const QDateTime&, FieldCreatedDate)
-QString LogEntryData::comment() const { return d->comment; }
+QString LogEntryData::comment() const
+{
+    return d->comment;
+}
 QUARN_MARKING_SETTER(LogEntryData, setComment, comment, const QString&, FieldComment)
-int LogEntryData::rating() const { return d->rating; }
+int LogEntryData::rating() const
+{
+    return d->rating;
+}
 void LogEntryData::setRating(int rating)
 {
     const int bounded = rating > 5 ? 5 : rating < 2 ? 1 : rating;
@@ -139,7 +175,10 @@ void LogEntryData::setRating(int rating)
     d->rating = bounded;
     markFieldSet(FieldRating);
 }
-QString LogEntryData::name() const { return d->name; }
+QString LogEntryData::name() const
+{
+    return d->name;
+}
 void LogEntryData::setName(const QString& name, bool mark)
 {
     if (d.constData()->name == name)
@@ -148,17 +187,35 @@ void LogEntryData::setName(const QString& name, bool mark)
     if (mark)
         markFieldSet(FieldName);
 }
-QString LogEntryData::user() const { return d->user; }
+QString LogEntryData::user() const
+{
+    return d->user;
+}
 QUARN_MARKING_SETTER(LogEntryData, setUser, user, const QString&, FieldUser)
-QString LogEntryData::event() const { return d->event; }
+QString LogEntryData::event() const
+{
+    return d->event;
+}
 QUARN_MARKING_SETTER(LogEntryData, setEvent, event, const QString&, FieldEvent)
-QColor LogEntryData::color() const { return d->color; }
+QColor LogEntryData::color() const
+{
+    return d->color;
+}
 QUARN_MARKING_SETTER(LogEntryData, setColor, color, const QColor&, FieldColor)
-int LogEntryData::source() const { return d->source; }
+int LogEntryData::source() const
+{
+    return d->source;
+}
 QUARN_MARKING_SETTER(LogEntryData, setSource, source, int, FieldSource)
-QVariant LogEntryData::sourceMetadata() const { return d->sourceMetadata; }
+QVariant LogEntryData::sourceMetadata() const
+{
+    return d->sourceMetadata;
+}
 QUARN_MARKING_SETTER(LogEntryData, setSourceMetadata, sourceMetadata, const QVariant&, FieldSourceMetadata)
-bool LogEntryData::isApproved() const { return d->approved; }
+bool LogEntryData::isApproved() const
+{
+    return d->approved;
+}
 QUARN_MARKING_SETTER(LogEntryData, setApproved, approved, bool, FieldApproved)
 
 QVariant LogEntryData::toJSON(int flags) const
@@ -173,7 +230,8 @@ QVariant LogEntryData::toJSON(int flags) const
     if (writesField(flags, FieldThumbnail)) {
         map.insert(QStringLiteral("thumbnail"), p.thumbnail);
         if (!p.thumbnail.isEmpty())
-            map.insert(QStringLiteral("thumbnail_path"), ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
+            map.insert(QStringLiteral("thumbnail_path"),
+                       ResourceLocation::filePath(ResourceLocation::Images, p.thumbnail));
     }
     // The full form leaves out what is not set; a change sends null to clear it.
     const auto time = [&](const QString& key, const Media::Timecode& timecode, int field) {
@@ -252,8 +310,8 @@ bool LogEntryData::fromJSON(const QVariant& value)
     }
     const auto metadata = map.constFind(QStringLiteral("source_metadata"));
     if (metadata != map.constEnd()) {
-        const bool none = metadata->isNull()
-            || (metadata->userType() == QMetaType::QString && isNullText(metadata->toString()));
+        const bool none
+            = metadata->isNull() || (metadata->userType() == QMetaType::QString && isNullText(metadata->toString()));
         p.sourceMetadata = none ? QVariant() : *metadata;
         markFieldSet(FieldSourceMetadata);
     }

@@ -45,8 +45,8 @@ PeerAddress Peers::fromEnvironment(const char* variablePrefix, const char* serve
         return {};
     }
     if (!missing.isEmpty()) {
-        const QByteArray message = QByteArray(serverName) + " peer configured in part: "
-            + missing.join(", ") + " not set";
+        const QByteArray message
+            = QByteArray(serverName) + " peer configured in part: " + missing.join(", ") + " not set";
         QTest::qFail(message.constData(), __FILE__, __LINE__);
         return {};
     }

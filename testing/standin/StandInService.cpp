@@ -8,11 +8,10 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <sys/socket.h>
 
 namespace Testing {
 
@@ -109,7 +108,10 @@ class StandInService::Connection : public QObject
 {
 public:
     Connection(QTcpSocket* socket, Impl* impl, int number)
-        : QObject(socket), m_socket(socket), m_impl(impl), m_number(number)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_impl(impl)
+        , m_number(number)
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
     }
@@ -133,8 +135,7 @@ private:
         if (m_refused || m_closing)
             return;
         m_buffer.append(data);
-        while (!m_refused && parse()) {
-        }
+        while (!m_refused && parse()) {}
         serveNext();
     }
 
@@ -289,29 +290,52 @@ private:
     static QByteArray reasonPhrase(int status)
     {
         switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 202: return "Accepted";
-        case 204: return "No Content";
-        case 206: return "Partial Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 409: return "Conflict";
-        case 413: return "Payload Too Large";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 202:
+            return "Accepted";
+        case 204:
+            return "No Content";
+        case 206:
+            return "Partial Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Payload Too Large";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Status";
         }
     }
 
@@ -330,7 +354,9 @@ private:
 class StandInService::Server : public QThread
 {
 public:
-    explicit Server(Impl* impl) : m_impl(impl) {}
+    explicit Server(Impl* impl)
+        : m_impl(impl)
+    {}
 
     ~Server() override
     {
@@ -403,17 +429,14 @@ StandInRoute& StandInRoute::header(const QByteArray& name, const QByteArray& val
 
 StandInRoute& StandInRoute::delay(int delayMs)
 {
-    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
-        route.reply.delayMs = qMax(0, delayMs);
-    });
+    m_service->d->changeRoute(m_id,
+                              [&](StandInService::Impl::Route& route) { route.reply.delayMs = qMax(0, delayMs); });
     return *this;
 }
 
 StandInRoute& StandInRoute::times(int count)
 {
-    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
-        route.remaining = qMax(0, count);
-    });
+    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) { route.remaining = qMax(0, count); });
     return *this;
 }
 

@@ -29,7 +29,10 @@ public:
 
 private:
     friend class StandInService;
-    StandInRoute(StandInService* service, int id) : m_service(service), m_id(id) {}
+    StandInRoute(StandInService* service, int id)
+        : m_service(service)
+        , m_id(id)
+    {}
 
     StandInService* m_service;
     int m_id;

@@ -40,10 +40,14 @@ public:
     enum Ending { Later, AtOnce, Never, AfterPause, DeletesItself };
 
     RecordingOp(const QString& name, Journal* journal, Ending ending = Later)
-        : m_name(name), m_journal(journal), m_ending(ending)
+        : m_name(name)
+        , m_journal(journal)
+        , m_ending(ending)
     {
-        connect(this, &Op::opFinished, this, [this] { m_journal->add(m_name + " finished"); }, Qt::DirectConnection);
-        connect(this, &Op::opAborted, this, [this] { m_journal->add(m_name + " aborted"); }, Qt::DirectConnection);
+        connect(
+            this, &Op::opFinished, this, [this] { m_journal->add(m_name + " finished"); }, Qt::DirectConnection);
+        connect(
+            this, &Op::opAborted, this, [this] { m_journal->add(m_name + " aborted"); }, Qt::DirectConnection);
     }
 
     void run() override
@@ -101,8 +105,9 @@ private slots:
         queue.add(&second);
         queue.add(&third);
         QTRY_COMPARE(journal.entries().size(), 6);
-        QCOMPARE(journal.entries(), QStringList({"first run", "first finished", "second run", "second finished",
-                                                 "third run", "third finished"}));
+        QCOMPARE(journal.entries(),
+                 QStringList(
+                     {"first run", "first finished", "second run", "second finished", "third run", "third finished"}));
         QVERIFY(first.runThread != QThread::currentThread());
         QCOMPARE(second.runThread.load(), first.runThread.load());
         for (const RecordingOp* op : {&first, &second, &third})
@@ -124,7 +129,8 @@ private slots:
         QCOMPARE(journal.entries(),
                  QStringList({"stuck run", "stuck abort hook", "stuck aborted", "next run", "next finished"}));
         // Too late: only a warning, no second ending.
-        QTest::ignoreMessage(QtWarningMsg, "AsyncQueueTestOps::RecordingOp:done called when not running but in Shutdown");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "AsyncQueueTestOps::RecordingOp:done called when not running but in Shutdown");
         stuck.done();
         QCOMPARE(journal.entries().size(), 5);
     }
@@ -164,7 +170,8 @@ private slots:
     {
         Journal journal;
         RecordingOp idle("idle", &journal);
-        QTest::ignoreMessage(QtWarningMsg, "AsyncQueueTestOps::RecordingOp:done called when not running but in Initial");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "AsyncQueueTestOps::RecordingOp:done called when not running but in Initial");
         idle.done();
         QCOMPARE(idle.state(), Async::Op::Initial);
         idle.shutdownOp();

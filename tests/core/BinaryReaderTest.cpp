@@ -12,7 +12,9 @@ const QByteArray Bytes = QByteArray::fromHex("0102030405060708090a0b0c0d0e0f10")
 // A reader over its own buffer; the buffer lives as long as the fixture.
 struct Fixture
 {
-    explicit Fixture(const QByteArray& bytes = Bytes) : data(bytes), buffer(&data)
+    explicit Fixture(const QByteArray& bytes = Bytes)
+        : data(bytes)
+        , buffer(&data)
     {
         buffer.open(QIODevice::ReadOnly);
     }
@@ -41,8 +43,7 @@ private slots:
         QTest::newRow("32 bits, big-endian") << Binary::ByteOrder::BigEndian << 4 << quint64(0x01020304);
         QTest::newRow("32 bits, little-endian") << Binary::ByteOrder::LittleEndian << 4 << quint64(0x04030201);
         QTest::newRow("64 bits, big-endian") << Binary::ByteOrder::BigEndian << 8 << quint64(0x0102030405060708);
-        QTest::newRow("64 bits, little-endian") << Binary::ByteOrder::LittleEndian << 8
-                                                << quint64(0x0807060504030201);
+        QTest::newRow("64 bits, little-endian") << Binary::ByteOrder::LittleEndian << 8 << quint64(0x0807060504030201);
     }
     void integers()
     {
@@ -53,10 +54,18 @@ private slots:
         Binary::Reader reader(&fixture.buffer, order);
         std::optional<quint64> value;
         switch (bytes) {
-        case 1: value = reader.readUInt8(); break;
-        case 2: value = reader.readUInt16(); break;
-        case 4: value = reader.readUInt32(); break;
-        default: value = reader.readUInt64(); break;
+        case 1:
+            value = reader.readUInt8();
+            break;
+        case 2:
+            value = reader.readUInt16();
+            break;
+        case 4:
+            value = reader.readUInt32();
+            break;
+        default:
+            value = reader.readUInt64();
+            break;
         }
         QVERIFY(value.has_value());
         QCOMPARE(*value, expected);
@@ -200,9 +209,9 @@ private slots:
                                      << "Binary::Reader::createSubReader: start is after parent end";
         QTest::newRow("end after") << qint64(10) << qint64(5) << qint64(10) << qint64(2)
                                    << "Binary::Reader::createSubReader: end is after parent end";
-        QTest::newRow("size that overflows 64 bits") << qint64(10) << std::numeric_limits<qint64>::max()
-                                                     << qint64(10) << qint64(2)
-                                                     << "Binary::Reader::createSubReader: end is after parent end";
+        QTest::newRow("size that overflows 64 bits")
+            << qint64(10) << std::numeric_limits<qint64>::max() << qint64(10) << qint64(2)
+            << "Binary::Reader::createSubReader: end is after parent end";
         QTest::newRow("negative length") << qint64(6) << qint64(-3) << qint64(6) << qint64(0)
                                          << "Binary::Reader::createSubReader: end is before start";
         QTest::newRow("far below zero") << std::numeric_limits<qint64>::min() << qint64(5) << qint64(4) << qint64(0)
@@ -216,7 +225,8 @@ private slots:
         QFETCH(qint64, expectedLength);
         QFETCH(QString, warning);
         Fixture fixture;
-        const Binary::Reader parent = Binary::Reader(&fixture.buffer, Binary::ByteOrder::LittleEndian).createSubReader(4, 8);
+        const Binary::Reader parent
+            = Binary::Reader(&fixture.buffer, Binary::ByteOrder::LittleEndian).createSubReader(4, 8);
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         Binary::Reader sub = parent.createSubReader(start, length);

@@ -1,4 +1,5 @@
 #include "core/binary/BitReader.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -26,8 +27,8 @@ private slots:
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<QList<quint64>>("values");
         QTest::newRow("bytes") << QByteArray::fromHex("b30f") << QList<int>{8, 8} << QList<quint64>{0xb3, 0x0f};
-        QTest::newRow("across bytes") << QByteArray::fromHex("b30f")
-                                      << QList<int>{3, 7, 6} << QList<quint64>{0b101, 0b1001100, 0b001111};
+        QTest::newRow("across bytes") << QByteArray::fromHex("b30f") << QList<int>{3, 7, 6}
+                                      << QList<quint64>{0b101, 0b1001100, 0b001111};
         QTest::newRow("single bits") << QByteArray::fromHex("a0") << QList<int>{1, 1, 1, 1, 4}
                                      << QList<quint64>{1, 0, 1, 0, 0};
         QTest::newRow("nothing") << QByteArray::fromHex("ff") << QList<int>{0, 8} << QList<quint64>{0, 0xff};
@@ -84,7 +85,15 @@ private slots:
     // An MPEG-2 picture header followed by its coding extension, as a decoder walks them.
     void findPattern()
     {
-        const QByteArray picture = QByteArray::fromHex("ff000001" "00" "0a" "50" "ff" "000001b5" "8f" "000001b5" "81");
+        const QByteArray picture = QByteArray::fromHex("ff000001"
+                                                       "00"
+                                                       "0a"
+                                                       "50"
+                                                       "ff"
+                                                       "000001b5"
+                                                       "8f"
+                                                       "000001b5"
+                                                       "81");
         Mem::BlockPtr holder;
         Binary::BitReader reader(sectionOf(picture, &holder));
         QVERIFY(reader.findPattern(QByteArray::fromHex("00000100")));

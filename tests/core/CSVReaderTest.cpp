@@ -1,4 +1,5 @@
 #include "core/text/CSVReader.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -35,39 +36,37 @@ private slots:
         QTest::addColumn<QList<int>>("lineNumbers");
         QTest::addColumn<QStringList>("errors");
 
-        QTest::newRow("plain, trailing line feed") << QByteArray("a,b\n1,2\n") << "," << CSVLines{{"a", "b"}, {"1", "2"}}
-                                                   << QList<int>{1, 2} << QStringList();
+        QTest::newRow("plain, trailing line feed")
+            << QByteArray("a,b\n1,2\n") << "," << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2} << QStringList();
         QTest::newRow("fields trimmed, empty ones kept")
             << QByteArray(" a , ,c\n") << "," << CSVLines{{"a", "", "c"}} << QList<int>{1} << QStringList();
         QTest::newRow("carriage returns, comments counted")
-            << QByteArray("# made by hand\r\na;b\r\"# quoted comment\r\n1;2") << ";"
-            << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{2, 4} << QStringList();
+            << QByteArray("# made by hand\r\na;b\r\"# quoted comment\r\n1;2") << ";" << CSVLines{{"a", "b"}, {"1", "2"}}
+            << QList<int>{2, 4} << QStringList();
         QTest::newRow("quoted separator and doubled quotes")
-            << QByteArray("\"He said \"\"hi, there\"\"\",x\n") << ","
-            << CSVLines{{"He said \"hi, there\"", "x"}} << QList<int>{1} << QStringList();
+            << QByteArray("\"He said \"\"hi, there\"\"\",x\n") << "," << CSVLines{{"He said \"hi, there\"", "x"}}
+            << QList<int>{1} << QStringList();
         QTest::newRow("quoted field over several lines")
             << QByteArray("name,notes\nclip,\"line one\n# not a comment\nline three\"\nnext,x\n") << ","
             << CSVLines{{"name", "notes"}, {"clip", "line one\n# not a comment\nline three"}, {"next", "x"}}
             << QList<int>{1, 2, 5} << QStringList();
-        QTest::newRow("empty records skipped")
-            << QByteArray("a,b\n\n , \n1,2\n") << "," << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{1, 4}
-            << QStringList();
+        QTest::newRow("empty records skipped") << QByteArray("a,b\n\n , \n1,2\n") << ","
+                                               << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{1, 4} << QStringList();
         QTest::newRow("field count fixed by the first record")
             << QByteArray("a,b\n1,2,3\n4,5\n") << "," << CSVLines{{"a", "b"}, {"4", "5"}} << QList<int>{1, 3}
             << QStringList{"Line: 2. Fields count mismatch"};
         QTest::newRow("unbalanced quote at the end still delivered")
             << QByteArray("a,b\n1,\"open\nmore") << "," << CSVLines{{"a", "b"}, {"1", "\"open\nmore"}}
             << QList<int>{1, 2} << QStringList();
-        QTest::newRow("byte-order mark dropped")
-            << QByteArray("\xEF\xBB\xBFname,size\n") << "," << CSVLines{{"name", "size"}} << QList<int>{1}
-            << QStringList();
+        QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBFname,size\n") << ","
+                                                 << CSVLines{{"name", "size"}} << QList<int>{1} << QStringList();
         QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9,\xE6\x97\xA5\n") << "," << CSVLines{{"café", "日"}}
                                << QList<int>{1} << QStringList();
         QTest::newRow("each record chooses its separator")
             << QByteArray("a;b;c,d\ne;f,g;h\n") << "" << CSVLines{{"a", "b", "c,d"}, {"e", "f,g", "h"}}
             << QList<int>{1, 2} << QStringList();
-        QTest::newRow("comma wins a tie") << QByteArray("a,b;c\n") << "" << CSVLines{{"a", "b;c"}} << QList<int>{1}
-                                          << QStringList();
+        QTest::newRow("comma wins a tie")
+            << QByteArray("a,b;c\n") << "" << CSVLines{{"a", "b;c"}} << QList<int>{1} << QStringList();
         QTest::newRow("quote inside an unquoted field runs to the end")
             << QByteArray("5\" reel,x\n") << "," << CSVLines{{"5\" reel,x"}} << QList<int>{1} << QStringList();
     }
@@ -97,11 +96,16 @@ private slots:
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("automatic, semicolons") << "1;2;3" << "" << QStringList{"1", "2", "3"};
-        QTest::newRow("given separator") << "1;2,3" << "," << QStringList{"1;2", "3"};
-        QTest::newRow("quoted empty") << "\"\",x" << "," << QStringList{"", "x"};
-        QTest::newRow("lone quote kept") << "\",x" << "," << QStringList{"\",x"};
-        QTest::newRow("trailing separator") << "a,b," << "," << QStringList{"a", "b", ""};
+        QTest::newRow("automatic, semicolons") << "1;2;3"
+                                               << "" << QStringList{"1", "2", "3"};
+        QTest::newRow("given separator") << "1;2,3"
+                                         << "," << QStringList{"1;2", "3"};
+        QTest::newRow("quoted empty") << "\"\",x"
+                                      << "," << QStringList{"", "x"};
+        QTest::newRow("lone quote kept") << "\",x"
+                                         << "," << QStringList{"\",x"};
+        QTest::newRow("trailing separator") << "a,b,"
+                                            << "," << QStringList{"a", "b", ""};
     }
     void tokeniseForms()
     {
@@ -127,7 +131,8 @@ private slots:
 
         // What is written reads back as it was, the byte-order mark included.
         const CSVReader back(table.toByteArray(true), ',');
-        QCOMPARE(fieldsOf(back), (CSVLines{{"Name", "Notes", "Size"}, {"a,b", "say \"hi\"", "12"}, {"two\nlines", "", "x"}}));
+        QCOMPARE(fieldsOf(back),
+                 (CSVLines{{"Name", "Notes", "Size"}, {"a,b", "say \"hi\"", "12"}, {"two\nlines", "", "x"}}));
 
         table.setSeparator(';');
         QCOMPARE(table.escapeField("a;b"), QString("\"a;b\""));

@@ -73,9 +73,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("everything, files before sub-folders, name order")
-            << true << QStringList() << QStringList() << QStringList()
-            << QStringList{"._a.MXF", "a.MXF", "b.xml", "CONTENTS/AUDIO/c1a.wav", "CONTENTS/VIDEO/c1.mxf",
-                           "CONTENTS/VIDEO/c2.MXF", "skipme/hidden.mxf", "z/last.mxf"};
+            << true << QStringList() << QStringList() << QStringList() << QStringList{"._a.MXF",
+                                                                                      "a.MXF",
+                                                                                      "b.xml",
+                                                                                      "CONTENTS/AUDIO/c1a.wav",
+                                                                                      "CONTENTS/VIDEO/c1.mxf",
+                                                                                      "CONTENTS/VIDEO/c2.MXF",
+                                                                                      "skipme/hidden.mxf",
+                                                                                      "z/last.mxf"};
         QTest::newRow("root only") << false << QStringList() << QStringList() << QStringList()
                                    << QStringList{"._a.MXF", "a.MXF", "b.xml"};
         QTest::newRow("white list ignores case, black list wins")
@@ -119,8 +124,8 @@ private slots:
         QStringList sorted = folders;
         sorted.sort();
         // The link back to the top is handed out, but what lies behind it is not walked again.
-        QCOMPARE(sorted, (QStringList{"CONTENTS", "CONTENTS/AUDIO", "CONTENTS/VIDEO", "CONTENTS/back-to-top",
-                                      "skipme", "z"}));
+        QCOMPARE(sorted,
+                 (QStringList{"CONTENTS", "CONTENTS/AUDIO", "CONTENTS/VIDEO", "CONTENTS/back-to-top", "skipme", "z"}));
         QVERIFY(!walker.hasNext());
         QVERIFY(walker.next().isEmpty());
     }

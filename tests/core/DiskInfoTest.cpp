@@ -1,5 +1,6 @@
-#include "core/files/ConfigFiles.h"
 #include "core/files/DiskInfo.h"
+
+#include "core/files/ConfigFiles.h"
 #include "core/files/NetworkDrives.h"
 #include "testing/TestRegistry.h"
 
@@ -23,9 +24,8 @@ private slots:
         QTest::newRow("rounded down") << quint64(3) << quint64(2) << quint64(1) << 66 << true;
         QTest::newRow("over-full") << quint64(100) << quint64(150) << quint64(0) << 150 << true;
         QTest::newRow("no total") << quint64(0) << quint64(10) << quint64(0) << 100 << false;
-        QTest::newRow("beyond 184 PB")
-            << quint64(400) * 1000000000000000ull << quint64(300) * 1000000000000000ull
-            << quint64(100) * 1000000000000000ull << 75 << true;
+        QTest::newRow("beyond 184 PB") << quint64(400) * 1000000000000000ull << quint64(300) * 1000000000000000ull
+                                       << quint64(100) * 1000000000000000ull << 75 << true;
     }
     void figures()
     {
@@ -61,10 +61,11 @@ private slots:
             out << info;
         }
         // Three qint64 and a qint32, big-endian; the texts stay home.
-        QCOMPARE(bytes.toHex(), QByteArray("00000000000007d0"
-                                           "00000000000001f4"
-                                           "00000000000005dc"
-                                           "00000019"));
+        QCOMPARE(bytes.toHex(),
+                 QByteArray("00000000000007d0"
+                            "00000000000001f4"
+                            "00000000000005dc"
+                            "00000019"));
         DiskInfo read;
         read.setLabel("kept");
         QDataStream in(bytes);
@@ -146,18 +147,24 @@ private slots:
 
     void mountTable()
     {
-        const QByteArray mountInfo =
-            "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
-            "40 22 0:35 / /mnt/media rw,relatime shared:20 - cifs //filer/Media\\040Store rw,vers=3.1.1\n"
-            "41 40 0:36 / /mnt/media/proxies rw - nfs4 nas:/export/proxies rw\n"
-            "42 22 0:37 / /mnt/media2 rw - ext4 /dev/sdb1 rw\n"
-            "43 22 0:38 / /home/u/remote rw,nosuid - fuse.sshfs u@cutter: rw\n"
-            "44 22 0:39 / /srv/root rw - nfs nas:/ rw\n"
-            "broken line\n";
+        const QByteArray mountInfo
+            = "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+              "40 22 0:35 / /mnt/media rw,relatime shared:20 - cifs //filer/Media\\040Store rw,vers=3.1.1\n"
+              "41 40 0:36 / /mnt/media/proxies rw - nfs4 nas:/export/proxies rw\n"
+              "42 22 0:37 / /mnt/media2 rw - ext4 /dev/sdb1 rw\n"
+              "43 22 0:38 / /home/u/remote rw,nosuid - fuse.sshfs u@cutter: rw\n"
+              "44 22 0:39 / /srv/root rw - nfs nas:/ rw\n"
+              "broken line\n";
         const MountTable table = MountTable::fromMountInfo(mountInfo);
         QCOMPARE(table.entries().size(), 6);
 
-        struct Case { const char* path; const char* mountPoint; bool network; const char* shareName; };
+        struct Case
+        {
+            const char* path;
+            const char* mountPoint;
+            bool network;
+            const char* shareName;
+        };
         const Case cases[] = {
             {"/mnt/media", "/mnt/media", true, "Media Store"},
             {"/mnt/media/day1/clip.mov", "/mnt/media", true, "Media Store"},

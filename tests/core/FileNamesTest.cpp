@@ -1,4 +1,5 @@
 #include "core/files/FileNames.h"
+
 #include "core/files/Paths.h"
 #include "testing/TestRegistry.h"
 
@@ -21,23 +22,28 @@ private slots:
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("free") << QStringList() << "clip" << "mov" << true << "clip.mov";
-        QTest::newRow("taken") << QStringList{"clip.mov"} << "clip" << "mov" << true << "clip-1.mov";
+        QTest::newRow("free") << QStringList() << "clip"
+                              << "mov" << true << "clip.mov";
+        QTest::newRow("taken") << QStringList{"clip.mov"} << "clip"
+                               << "mov" << true << "clip-1.mov";
         QTest::newRow("one above the highest, odd names passed over")
             << QStringList{"clip.mov", "clip-3.mov", "clip-10.mov", "clip-old.mov", "clip-2-b.mov", "clip-12.mxf"}
-            << "clip" << "mov" << true << "clip-11.mov";
-        QTest::newRow("other case is another name") << QStringList{"CLIP.MOV"} << "clip" << "mov" << true
-                                                    << "clip.mov";
-        QTest::newRow("other case without regard to case")
-            << QStringList{"CLIP.MOV", "Clip-7.MOV"} << "clip" << "mov" << false << "clip-8.mov";
-        QTest::newRow("no suffix") << QStringList{"notes", "notes-2"} << "notes" << "" << true << "notes-3";
+            << "clip"
+            << "mov" << true << "clip-11.mov";
+        QTest::newRow("other case is another name") << QStringList{"CLIP.MOV"} << "clip"
+                                                    << "mov" << true << "clip.mov";
+        QTest::newRow("other case without regard to case") << QStringList{"CLIP.MOV", "Clip-7.MOV"} << "clip"
+                                                           << "mov" << false << "clip-8.mov";
+        QTest::newRow("no suffix") << QStringList{"notes", "notes-2"} << "notes"
+                                   << "" << true << "notes-3";
         QTest::newRow("pattern characters in the base")
-            << QStringList{"a[1]*.xml", "a[1]*-2.xml", "a11-9.xml"} << "a[1]*" << "xml" << true << "a[1]*-3.xml";
-        QTest::newRow("a folder takes the name too") << QStringList{"clip.mov/"} << "clip" << "mov" << true
-                                                     << "clip-1.mov";
+            << QStringList{"a[1]*.xml", "a[1]*-2.xml", "a11-9.xml"} << "a[1]*"
+            << "xml" << true << "a[1]*-3.xml";
+        QTest::newRow("a folder takes the name too") << QStringList{"clip.mov/"} << "clip"
+                                                     << "mov" << true << "clip-1.mov";
         QTest::newRow("a number too large to count up from")
-            << QStringList{"clip.mov", "clip-99999999999999999999999.mov", "clip-4.mov"} << "clip" << "mov"
-            << true << "clip-5.mov";
+            << QStringList{"clip.mov", "clip-99999999999999999999999.mov", "clip-4.mov"} << "clip"
+            << "mov" << true << "clip-5.mov";
     }
     void nextFreeFilename()
     {
@@ -105,11 +111,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Scene 1 take 2" << "Scene 1 take 2";
-        QTest::newRow("every unsafe character") << "a/b\\c:d*e|f?g\"h<i>j" << "a-b-c-d-e-f-g-h-i-j";
-        QTest::newRow("home alone") << "~" << "invalid";
-        QTest::newRow("tilde in a name") << "~x~" << "~x~";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Scene 1 take 2"
+                               << "Scene 1 take 2";
+        QTest::newRow("every unsafe character") << "a/b\\c:d*e|f?g\"h<i>j"
+                                                << "a-b-c-d-e-f-g-h-i-j";
+        QTest::newRow("home alone") << "~"
+                                    << "invalid";
+        QTest::newRow("tilde in a name") << "~x~"
+                                         << "~x~";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void safeName()
     {
@@ -123,13 +134,20 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("underscores") << "/cards/A001_C002_0101.mov" << "" << QStringList{"A001", "C002", "0101"};
-        QTest::newRow("more hyphens") << "x/ep-12-take_3.mxf" << "" << QStringList{"ep", "12", "take_3"};
-        QTest::newRow("hyphens do not outnumber") << "a-b_c.mov" << "" << QStringList{"a-b", "c"};
-        QTest::newRow("only the last suffix goes") << "shot_1.v2.mov" << "" << QStringList{"shot", "1.v2"};
-        QTest::newRow("empty parts kept") << "a__b.wav" << "" << QStringList{"a", "", "b"};
-        QTest::newRow("given separator, with case") << "aXbxc.wav" << "x" << QStringList{"aXb", "c"};
-        QTest::newRow("nothing to split") << "name" << "" << QStringList{"name"};
+        QTest::newRow("underscores") << "/cards/A001_C002_0101.mov"
+                                     << "" << QStringList{"A001", "C002", "0101"};
+        QTest::newRow("more hyphens") << "x/ep-12-take_3.mxf"
+                                      << "" << QStringList{"ep", "12", "take_3"};
+        QTest::newRow("hyphens do not outnumber") << "a-b_c.mov"
+                                                  << "" << QStringList{"a-b", "c"};
+        QTest::newRow("only the last suffix goes") << "shot_1.v2.mov"
+                                                   << "" << QStringList{"shot", "1.v2"};
+        QTest::newRow("empty parts kept") << "a__b.wav"
+                                          << "" << QStringList{"a", "", "b"};
+        QTest::newRow("given separator, with case") << "aXbxc.wav"
+                                                    << "x" << QStringList{"aXb", "c"};
+        QTest::newRow("nothing to split") << "name"
+                                          << "" << QStringList{"name"};
     }
     void baseNameParts()
     {
@@ -144,10 +162,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
-        QTest::newRow("folder and name") << "media/day1/clip.mov" << "media/day1/" << "clip.mov";
-        QTest::newRow("name only") << "clip.mov" << "" << "clip.mov";
-        QTest::newRow("at the root") << "/clip.mov" << "/" << "clip.mov";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("folder and name") << "media/day1/clip.mov"
+                                         << "media/day1/"
+                                         << "clip.mov";
+        QTest::newRow("name only") << "clip.mov"
+                                   << ""
+                                   << "clip.mov";
+        QTest::newRow("at the root") << "/clip.mov"
+                                     << "/"
+                                     << "clip.mov";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void splitPaths()
     {
@@ -171,19 +197,32 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blank") << "  \t " << "";
-        QTest::newRow("slashes alone") << "///" << "";
-        QTest::newRow("trimmed, one trailing slash") << "  /news/today// " << "news/today/";
-        QTest::newRow("backslashes") << "news\\today\\" << "news/today/";
-        QTest::newRow("unsafe characters") << "a:b*c|d?e\"f<g>h" << "a-b-c-d-e-f-g-h/";
-        QTest::newRow("tilde starting a segment") << "~home/x/~y/z~" << "-home/x/-y/z~/";
-        QTest::newRow("dot segments dropped") << "./a/./b/." << "a/b/";
-        QTest::newRow("dot-dot takes back") << "a/b/../c" << "a/c/";
-        QTest::newRow("never above the start") << "../../etc/passwd/../x" << "etc/x/";
-        QTest::newRow("dot-dot behind backslashes") << "a\\..\\..\\b" << "b/";
-        QTest::newRow("dots inside names stay") << "a..b/...c/.d" << "a..b/...c/.d/";
-        QTest::newRow("empty segments collapse") << "a//b" << "a/b/";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << "  \t "
+                               << "";
+        QTest::newRow("slashes alone") << "///"
+                                       << "";
+        QTest::newRow("trimmed, one trailing slash") << "  /news/today// "
+                                                     << "news/today/";
+        QTest::newRow("backslashes") << "news\\today\\"
+                                     << "news/today/";
+        QTest::newRow("unsafe characters") << "a:b*c|d?e\"f<g>h"
+                                           << "a-b-c-d-e-f-g-h/";
+        QTest::newRow("tilde starting a segment") << "~home/x/~y/z~"
+                                                  << "-home/x/-y/z~/";
+        QTest::newRow("dot segments dropped") << "./a/./b/."
+                                              << "a/b/";
+        QTest::newRow("dot-dot takes back") << "a/b/../c"
+                                            << "a/c/";
+        QTest::newRow("never above the start") << "../../etc/passwd/../x"
+                                               << "etc/x/";
+        QTest::newRow("dot-dot behind backslashes") << "a\\..\\..\\b"
+                                                    << "b/";
+        QTest::newRow("dots inside names stay") << "a..b/...c/.d"
+                                                << "a..b/...c/.d/";
+        QTest::newRow("empty segments collapse") << "a//b"
+                                                 << "a/b/";
     }
     void cleanPaths()
     {

@@ -114,17 +114,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("type");
         const QList<QPair<const char*, const char*>> rows = {
-            {"op1a.mxf", "mxfop1a"},    {"atom.mxf", "mxfopatom"}, {"runin.mxf", "mxfop1a"},
-            {"op1b.mxf", "mxfop1b"},    {"op2b.mxf", "mxf"},       {"clip.mov", "mov"},
-            {"clip.mp4", "mp4"},        {"tone.wav", "wav"},       {"tone.aiff", "aiff"},
-            {"clip.avi", "avi"},        {"clip.ts", "mp2ts"},      {"clip.m2ts", "mp2ts"},
-            {"clip.mpg", "mp2ps"},      {"clip.m2v", "mp2raw"},    {"clip.wmv", "wmv"},
-            {"clip.flv", "flv"},        {"clip.dv", "dv"},         {"frame.dpx", "dpx"},
-            {"frame.png", "png"},       {"frame.jpg", "jpeg"},     {"frame.tif", "tiff"},
-            {"frame.bmp", "bmp"},       {"frame.gif", "gif"},      {"frame.jp2", "jp2"},
-            {"frame.exr", "exr"},       {"frame.cin", "cin"},      {"frame-le.cin", "cin"},
-            {"clip.r3d", "r3d"},        {"frame.ari", "ari"},      {"notes.pdf", "pdf"},
-            {"layers.psd", "psd"},      {"text.dat", ""},          {"sync.dat", ""},
+            {"op1a.mxf", "mxfop1a"}, {"atom.mxf", "mxfopatom"}, {"runin.mxf", "mxfop1a"}, {"op1b.mxf", "mxfop1b"},
+            {"op2b.mxf", "mxf"},     {"clip.mov", "mov"},       {"clip.mp4", "mp4"},      {"tone.wav", "wav"},
+            {"tone.aiff", "aiff"},   {"clip.avi", "avi"},       {"clip.ts", "mp2ts"},     {"clip.m2ts", "mp2ts"},
+            {"clip.mpg", "mp2ps"},   {"clip.m2v", "mp2raw"},    {"clip.wmv", "wmv"},      {"clip.flv", "flv"},
+            {"clip.dv", "dv"},       {"frame.dpx", "dpx"},      {"frame.png", "png"},     {"frame.jpg", "jpeg"},
+            {"frame.tif", "tiff"},   {"frame.bmp", "bmp"},      {"frame.gif", "gif"},     {"frame.jp2", "jp2"},
+            {"frame.exr", "exr"},    {"frame.cin", "cin"},      {"frame-le.cin", "cin"},  {"clip.r3d", "r3d"},
+            {"frame.ari", "ari"},    {"notes.pdf", "pdf"},      {"layers.psd", "psd"},    {"text.dat", ""},
+            {"sync.dat", ""},
         };
         for (const auto& row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
@@ -138,7 +136,8 @@ private slots:
 
     void tooSmall()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^fileTypeFromContent: file is too small to be media: .*tiny.mov\" 10$"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^fileTypeFromContent: file is too small to be media: .*tiny.mov\" 10$"));
         QVERIFY(fileTypeFromContent(QFileInfo(path("tiny.mov"))).isNull());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^fileTypeFromContent: failed to open"));
         QVERIFY(fileTypeFromContent(QFileInfo(path("missing.mov"))).isNull());
@@ -150,19 +149,45 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
-        QTest::newRow("generic mxf, op1a inside") << "op1a.mxf" << "a.mxf" << "mxfop1a";
-        QTest::newRow("generic mxf, op-atom inside") << "atom.mxf" << "b.MXF" << "mxfopatom";
-        QTest::newRow("mpg holding a program stream") << "clip.mpg" << "c.mpg" << "mp2ps";
-        QTest::newRow("mpg holding raw video") << "clip.m2v" << "d.mpg" << "mp2raw";
-        QTest::newRow("ts") << "clip.ts" << "e.ts" << "mp2ts";
-        QTest::newRow("mts holding m2ts") << "clip.m2ts" << "f.mts" << "mp2ts";
-        QTest::newRow("m4v holding mp4") << "clip.mp4" << "g.m4v" << "mp4";
-        QTest::newRow("snd holding aiff") << "tone.aiff" << "h.snd" << "aiff";
-        QTest::newRow("no suffix") << "tone.wav" << "take" << "wav";
-        QTest::newRow("unknown suffix") << "frame.png" << "i.xyz" << "png";
-        QTest::newRow("mpg with unknown content keeps its type") << "text.dat" << "j.mpg" << "mpg";
-        QTest::newRow("definite suffix is not read") << "clip.mp4" << "k.mov" << "mov";
-        QTest::newRow("nothing known") << "text.dat" << "l.dat" << "";
+        QTest::newRow("generic mxf, op1a inside") << "op1a.mxf"
+                                                  << "a.mxf"
+                                                  << "mxfop1a";
+        QTest::newRow("generic mxf, op-atom inside") << "atom.mxf"
+                                                     << "b.MXF"
+                                                     << "mxfopatom";
+        QTest::newRow("mpg holding a program stream") << "clip.mpg"
+                                                      << "c.mpg"
+                                                      << "mp2ps";
+        QTest::newRow("mpg holding raw video") << "clip.m2v"
+                                               << "d.mpg"
+                                               << "mp2raw";
+        QTest::newRow("ts") << "clip.ts"
+                            << "e.ts"
+                            << "mp2ts";
+        QTest::newRow("mts holding m2ts") << "clip.m2ts"
+                                          << "f.mts"
+                                          << "mp2ts";
+        QTest::newRow("m4v holding mp4") << "clip.mp4"
+                                         << "g.m4v"
+                                         << "mp4";
+        QTest::newRow("snd holding aiff") << "tone.aiff"
+                                          << "h.snd"
+                                          << "aiff";
+        QTest::newRow("no suffix") << "tone.wav"
+                                   << "take"
+                                   << "wav";
+        QTest::newRow("unknown suffix") << "frame.png"
+                                        << "i.xyz"
+                                        << "png";
+        QTest::newRow("mpg with unknown content keeps its type") << "text.dat"
+                                                                 << "j.mpg"
+                                                                 << "mpg";
+        QTest::newRow("definite suffix is not read") << "clip.mp4"
+                                                     << "k.mov"
+                                                     << "mov";
+        QTest::newRow("nothing known") << "text.dat"
+                                       << "l.dat"
+                                       << "";
     }
     void forFile()
     {

@@ -1,4 +1,5 @@
 #include "core/filetype/FileType.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFileInfo>
@@ -15,29 +16,52 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ambiguous");
-        QTest::newRow("mov") << "mov" << "mov" << false;
-        QTest::newRow("upper case") << "MOV" << "mov" << false;
-        QTest::newRow("mixed case") << "Mp4" << "mp4" << false;
-        QTest::newRow("operational pattern by name") << "mxfopatom" << "mxfopatom" << false;
-        QTest::newRow("op1a by name") << "MXFOP1A" << "mxfop1a" << false;
-        QTest::newRow("jpg") << "jpg" << "jpeg" << false;
-        QTest::newRow("tif") << "TIF" << "tiff" << false;
-        QTest::newRow("j2k") << "j2k" << "jp2" << false;
-        QTest::newRow("aif") << "aif" << "aiff" << false;
-        QTest::newRow("afc") << "afc" << "aiff" << false;
-        QTest::newRow("bwf") << "bwf" << "wav" << false;
-        QTest::newRow("dif") << "dif" << "dv" << false;
-        QTest::newRow("camera raw") << "NEF" << "raw" << false;
-        QTest::newRow("raw frame folder") << "quarn-raw-dir" << "quarn-raw-dir" << false;
-        QTest::newRow("index") << "esindex" << "esindex" << false;
-        QTest::newRow("generic mxf") << "MXF" << "mxf" << true;
-        QTest::newRow("program or raw mpeg") << "mpg" << "mpg" << true;
-        QTest::newRow("transport stream") << "ts" << "ts" << true;
-        QTest::newRow("m2ts") << "m2ts" << "m2ts" << true;
-        QTest::newRow("m4v") << "m4v" << "m4v" << true;
-        QTest::newRow("snd") << "snd" << "snd" << true;
-        QTest::newRow("unknown") << "xyz" << "" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("mov") << "mov"
+                             << "mov" << false;
+        QTest::newRow("upper case") << "MOV"
+                                    << "mov" << false;
+        QTest::newRow("mixed case") << "Mp4"
+                                    << "mp4" << false;
+        QTest::newRow("operational pattern by name") << "mxfopatom"
+                                                     << "mxfopatom" << false;
+        QTest::newRow("op1a by name") << "MXFOP1A"
+                                      << "mxfop1a" << false;
+        QTest::newRow("jpg") << "jpg"
+                             << "jpeg" << false;
+        QTest::newRow("tif") << "TIF"
+                             << "tiff" << false;
+        QTest::newRow("j2k") << "j2k"
+                             << "jp2" << false;
+        QTest::newRow("aif") << "aif"
+                             << "aiff" << false;
+        QTest::newRow("afc") << "afc"
+                             << "aiff" << false;
+        QTest::newRow("bwf") << "bwf"
+                             << "wav" << false;
+        QTest::newRow("dif") << "dif"
+                             << "dv" << false;
+        QTest::newRow("camera raw") << "NEF"
+                                    << "raw" << false;
+        QTest::newRow("raw frame folder") << "quarn-raw-dir"
+                                          << "quarn-raw-dir" << false;
+        QTest::newRow("index") << "esindex"
+                               << "esindex" << false;
+        QTest::newRow("generic mxf") << "MXF"
+                                     << "mxf" << true;
+        QTest::newRow("program or raw mpeg") << "mpg"
+                                             << "mpg" << true;
+        QTest::newRow("transport stream") << "ts"
+                                          << "ts" << true;
+        QTest::newRow("m2ts") << "m2ts"
+                              << "m2ts" << true;
+        QTest::newRow("m4v") << "m4v"
+                             << "m4v" << true;
+        QTest::newRow("snd") << "snd"
+                             << "snd" << true;
+        QTest::newRow("unknown") << "xyz"
+                                 << "" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
     }
     void fromSuffix()
     {
@@ -45,7 +69,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, ambiguous);
         if (ambiguous)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("FileType::fromSuffix: used with ambiguous extension: \"%1\"").arg(suffix)));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qPrintable(QStringLiteral("FileType::fromSuffix: used with ambiguous extension: \"%1\"").arg(suffix)));
         const FileType type = FileType::fromSuffix(suffix);
         QCOMPARE(type.name(), name);
         QCOMPARE(type.isNull(), name.isEmpty());
@@ -72,10 +98,41 @@ private slots:
     // Every name reads back through the suffix lookup, as stored file rows do.
     void namesRoundTrip()
     {
-        const QStringList names{"mxfopsonycustom", "mxfop1a", "mxfop1b", "mxfopatom", "mov", "mp4", "mp2ts", "mp2ps",
-                                "mp2raw", "avi", "dv", "wmv", "flv", "wav", "aiff", "quarn-raw-dir", "r3d",
-                                "dng", "cin", "dpx", "ari", "exr", "esindex", "braw", "bmp", "png", "jp2", "jpeg",
-                                "tiff", "ai", "gif", "psd", "raw", "svg", "pdf"};
+        const QStringList names{"mxfopsonycustom",
+                                "mxfop1a",
+                                "mxfop1b",
+                                "mxfopatom",
+                                "mov",
+                                "mp4",
+                                "mp2ts",
+                                "mp2ps",
+                                "mp2raw",
+                                "avi",
+                                "dv",
+                                "wmv",
+                                "flv",
+                                "wav",
+                                "aiff",
+                                "quarn-raw-dir",
+                                "r3d",
+                                "dng",
+                                "cin",
+                                "dpx",
+                                "ari",
+                                "exr",
+                                "esindex",
+                                "braw",
+                                "bmp",
+                                "png",
+                                "jp2",
+                                "jpeg",
+                                "tiff",
+                                "ai",
+                                "gif",
+                                "psd",
+                                "raw",
+                                "svg",
+                                "pdf"};
         for (const QString& name : names)
             QCOMPARE(FileType::fromSuffix(name).name(), name);
     }
@@ -151,9 +208,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("path") << "/media/card/A001_C002.R3D" << "r3d";
-        QTest::newRow("dotted folder") << "/media/v1.2/clip" << "";
-        QTest::newRow("last suffix") << "take.final.mov" << "mov";
+        QTest::newRow("path") << "/media/card/A001_C002.R3D"
+                              << "r3d";
+        QTest::newRow("dotted folder") << "/media/v1.2/clip"
+                                       << "";
+        QTest::newRow("last suffix") << "take.final.mov"
+                                     << "mov";
     }
     void fromPathSuffix()
     {

@@ -1,5 +1,6 @@
-#include "FfmpegFixtures.h"
 #include "core/binary/Iff.h"
+
+#include "FfmpegFixtures.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
@@ -52,7 +53,12 @@ Walk walk(Binary::IffContainer container)
 
 struct Buffer
 {
-    explicit Buffer(const QByteArray& bytes) : data(bytes), device(&data) { device.open(QIODevice::ReadOnly); }
+    explicit Buffer(const QByteArray& bytes)
+        : data(bytes)
+        , device(&data)
+    {
+        device.open(QIODevice::ReadOnly);
+    }
     QByteArray data;
     QBuffer device;
 };
@@ -69,9 +75,10 @@ class IffTest : public QObject
 private slots:
     void riffChunks()
     {
-        Buffer file(riff("WAVE", chunk("fmt ", QByteArray::fromHex("01000200"), ByteOrder::LittleEndian)
-                                     + chunk("odd ", "abc", ByteOrder::LittleEndian)
-                                     + chunk("data", "12345678", ByteOrder::LittleEndian)));
+        Buffer file(riff("WAVE",
+                         chunk("fmt ", QByteArray::fromHex("01000200"), ByteOrder::LittleEndian)
+                             + chunk("odd ", "abc", ByteOrder::LittleEndian)
+                             + chunk("data", "12345678", ByteOrder::LittleEndian)));
         // The reader's own byte order does not matter: RIFF sizes are little-endian.
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device, ByteOrder::BigEndian)).topLevel();
         QVERIFY(!wave.isNull());
@@ -84,8 +91,9 @@ private slots:
 
     void bodyReaderIsBounded()
     {
-        Buffer file(riff("WAVE", chunk("fmt ", QByteArray::fromHex("0100"), ByteOrder::LittleEndian)
-                                     + chunk("data", "xyzw", ByteOrder::LittleEndian)));
+        Buffer file(riff("WAVE",
+                         chunk("fmt ", QByteArray::fromHex("0100"), ByteOrder::LittleEndian)
+                             + chunk("data", "xyzw", ByteOrder::LittleEndian)));
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device)).topLevel();
         Binary::Reader fmt = wave.next().reader();
         QCOMPARE(fmt.byteOrder(), ByteOrder::LittleEndian);
@@ -99,8 +107,9 @@ private slots:
     void formChunks()
     {
         const QByteArray comm = QByteArray::fromHex("00020000bb8000104004bb80000000000000");
-        Buffer file(chunk("FORM", "AIFF" + chunk("COMM", comm, ByteOrder::BigEndian)
-                                      + chunk("SSND", QByteArray(9, '\x01'), ByteOrder::BigEndian),
+        Buffer file(chunk("FORM",
+                          "AIFF" + chunk("COMM", comm, ByteOrder::BigEndian)
+                              + chunk("SSND", QByteArray(9, '\x01'), ByteOrder::BigEndian),
                           ByteOrder::BigEndian));
         Binary::IffContainer form = Binary::Iff(Binary::Reader(&file.device, ByteOrder::LittleEndian)).topLevel();
         QCOMPARE(form.typeText(), QByteArray("AIFF"));
@@ -127,7 +136,8 @@ private slots:
         QFETCH(bool, toEnd);
         QFETCH(QByteArrayList, ids);
         QFETCH(QList<int>, sizes);
-        Buffer file(riff("WAVE", chunk("LIST", {}, ByteOrder::LittleEndian) + chunk("data", "abcd", ByteOrder::LittleEndian)));
+        Buffer file(
+            riff("WAVE", chunk("LIST", {}, ByteOrder::LittleEndian) + chunk("data", "abcd", ByteOrder::LittleEndian)));
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device)).topLevel(toEnd);
         QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'LIST'");
         const Walk result = walk(wave);
@@ -141,8 +151,9 @@ private slots:
     // A WAV written while recording, its sizes never filled in.
     void zeroSizeTopLevel()
     {
-        QByteArray bytes = riff("WAVE", chunk("fmt ", "ab", ByteOrder::LittleEndian) + chunk("data", {}, ByteOrder::LittleEndian))
-                           + "pcmsamples";
+        QByteArray bytes
+            = riff("WAVE", chunk("fmt ", "ab", ByteOrder::LittleEndian) + chunk("data", {}, ByteOrder::LittleEndian))
+            + "pcmsamples";
         bytes.replace(4, 4, sizeBytes(0, ByteOrder::LittleEndian));
         Buffer file(bytes);
         QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'RIFF'");
@@ -156,12 +167,15 @@ private slots:
 
     void truncated()
     {
-        QByteArray bytes = riff("WAVE", chunk("fmt ", "abcd", ByteOrder::LittleEndian) + chunk("data", QByteArray(100, 'x'), ByteOrder::LittleEndian));
+        QByteArray bytes = riff("WAVE",
+                                chunk("fmt ", "abcd", ByteOrder::LittleEndian)
+                                    + chunk("data", QByteArray(100, 'x'), ByteOrder::LittleEndian));
         bytes.chop(40);
         bytes.replace(4, 4, sizeBytes(quint32(bytes.size() - 8), ByteOrder::LittleEndian));
         Buffer file(bytes);
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device)).topLevel();
-        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size 100 is past end of this section. left 60 after data at 32");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "IffContainer: chunk size 100 is past end of this section. left 60 after data at 32");
         const Walk result = walk(wave);
         QCOMPARE(result.ids, QByteArrayList({"fmt "}));
     }
@@ -187,8 +201,8 @@ private slots:
                                          << "IffBase: top-level type was 0x464f524d not 0x52494646" << true;
         QTest::newRow("no type") << chunk("RIFF", "WA", ByteOrder::LittleEndian)
                                  << "IffChunk::asContainer: didn't get a type id \"RIFF\"" << true;
-        QTest::newRow("second top-level chunk") << riff("WAVE", {}) + riff("AVI ", {})
-                                                << "IffBase: ignoring top-level chunks after first" << false;
+        QTest::newRow("second top-level chunk")
+            << riff("WAVE", {}) + riff("AVI ", {}) << "IffBase: ignoring top-level chunks after first" << false;
     }
     void topLevelFailures()
     {
@@ -215,8 +229,8 @@ private slots:
         QTest::addColumn<QByteArray>("dataChunk");
         QTest::addColumn<qint64>("dataSize");
         // 0.1 s of 48 kHz mono 16-bit samples.
-        QTest::newRow("wav") << "tone.wav" << QStringList{"-c:a", "pcm_s16le"} << QByteArray("WAVE") << QByteArray("data")
-                             << qint64(9600);
+        QTest::newRow("wav") << "tone.wav" << QStringList{"-c:a", "pcm_s16le"} << QByteArray("WAVE")
+                             << QByteArray("data") << qint64(9600);
         // The SSND body starts with 8 bytes of offset and block size.
         QTest::newRow("aiff") << "tone.aiff" << QStringList{"-c:a", "pcm_s16be"} << QByteArray("AIFF")
                               << QByteArray("SSND") << qint64(9608);
@@ -235,7 +249,8 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const Binary::Reader reader(&file);
-        Binary::IffContainer container = type == "WAVE" ? Binary::Riff(reader).topLevel() : Binary::Iff(reader).topLevel();
+        Binary::IffContainer container
+            = type == "WAVE" ? Binary::Riff(reader).topLevel() : Binary::Iff(reader).topLevel();
         QCOMPARE(container.typeText(), type);
         qint64 found = -1;
         for (Binary::IffChunk c = container.next(); !c.isNull(); c = container.next()) {

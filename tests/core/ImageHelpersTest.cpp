@@ -79,8 +79,9 @@ private slots:
         QImage image(2, 1, QImage::Format_ARGB32);
         image.setPixel(0, 0, qRgba(255, 255, 255, 255));
         image.setPixel(1, 0, qRgba(255, 255, 255, 60));
-        const QImage tinted =
-            tintPixmap(QPixmap::fromImage(image), QColor(0, 0, 255), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage tinted = tintPixmap(QPixmap::fromImage(image), QColor(0, 0, 255), 1.0)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(rgbaText(tinted.pixel(0, 0)), QString("255,255,255,255"));
         QCOMPARE(qAlpha(tinted.pixel(1, 0)), 60);
         QVERIFY(qBlue(tinted.pixel(1, 0)) >= 250);
@@ -142,7 +143,8 @@ private slots:
         QFETCH(QSize, expected);
         QImage image(source, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
-        const QImage scaled = numerator == 0 ? scaleThumbnail(image) : scaleThumbnailToAspect(image, numerator, denominator);
+        const QImage scaled
+            = numerator == 0 ? scaleThumbnail(image) : scaleThumbnailToAspect(image, numerator, denominator);
         QCOMPARE(scaled.size(), expected);
     }
 
@@ -239,7 +241,8 @@ private slots:
         // Not made yet: the worker gets nothing now, and the GUI thread makes it for later calls.
         QVERIFY(runInWorker([] { return fileTypeIconImage("aiff", 24); }).isNull());
         QTRY_VERIFY(!runInWorker([] { return fileTypeIconImage("aiff", 24); }).isNull());
-        QCOMPARE(fileTypeIconImage("aiff", 31).cacheKey(), runInWorker([] { return fileTypeIconImage("aiff", 16 + 8); }).cacheKey());
+        QCOMPARE(fileTypeIconImage("aiff", 31).cacheKey(),
+                 runInWorker([] { return fileTypeIconImage("aiff", 16 + 8); }).cacheKey());
     }
 };
 

@@ -72,7 +72,8 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, valid);
         if (!valid)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Mem::Block::create: size out of range: %1").arg(size)));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("Mem::Block::create: size out of range: %1").arg(size)));
         const Mem::BlockPtr block = Mem::Block::create(size);
         QCOMPARE(!block.isNull(), valid);
         if (valid) {
@@ -199,8 +200,8 @@ private slots:
                                    << QStringList{"Mem::SectionBase subsection end adjusted to 10"};
         QTest::newRow("negative length") << 4 << -2 << QByteArray()
                                          << QStringList{"Mem::SectionBase subsection end adjusted to 4"};
-        QTest::newRow("length overflowing int") << 5 << INT_MAX << QByteArray("56789")
-                                                << QStringList{"Mem::SectionBase subsection end adjusted to 10"};
+        QTest::newRow("length overflowing int")
+            << 5 << INT_MAX << QByteArray("56789") << QStringList{"Mem::SectionBase subsection end adjusted to 10"};
     }
     void subSections()
     {
@@ -274,8 +275,7 @@ private slots:
             std::vector<std::thread> readers;
             for (int i = 0; i < 4; ++i) {
                 readers.emplace_back([&] {
-                    while (!go.load()) {
-                    }
+                    while (!go.load()) {}
                     for (int n = 0; n < 200; ++n) {
                         const Mem::ReadAccess access = section.read();
                         if (!access)
@@ -288,7 +288,8 @@ private slots:
                     }
                 });
             }
-            QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            QtMessageHandler previous
+                = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
             go = true;
             block.reset();
             for (std::thread& reader : readers)

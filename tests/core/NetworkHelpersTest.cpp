@@ -50,9 +50,12 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("IPv4 text") << "127.0.0.1" << "127.0.0.1";
-        QTest::newRow("IPv6 text") << "::1" << "::1";
-        QTest::newRow("surrounding blanks") << " 10.1.2.3 " << "10.1.2.3";
+        QTest::newRow("IPv4 text") << "127.0.0.1"
+                                   << "127.0.0.1";
+        QTest::newRow("IPv6 text") << "::1"
+                                   << "::1";
+        QTest::newRow("surrounding blanks") << " 10.1.2.3 "
+                                            << "10.1.2.3";
     }
     void resolving()
     {

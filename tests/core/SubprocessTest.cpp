@@ -49,7 +49,8 @@ private slots:
     // A program that outlives its time-out is killed and reaped: no zombie is left behind.
     void timeOut()
     {
-        SyncSubprocess process(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$; exec sleep 60")});
+        SyncSubprocess process(QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("echo $$; exec sleep 60")});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("timed out after 300 ms"));
         QVERIFY(!process.run(300));
         QVERIFY(process.timedOut());

@@ -37,8 +37,9 @@ private slots:
 
     void fileSizeBeyondPetabytes()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^File size in excess of petabytes. something's gone "
-                                                              "wrong \\( bytes 1152921504606846976 , prefix 0 \\)"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^File size in excess of petabytes. something's gone "
+                                                "wrong \\( bytes 1152921504606846976 , prefix 0 \\)"));
         QCOMPARE(formatFileSize(quint64(1) << 60, 0, 2), QString("[invalid]"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^File size in excess of petabytes"));
         QCOMPARE(formatFileSize(1000000000000000000ull, 1, 2), QString("[invalid]"));
@@ -103,10 +104,14 @@ private slots:
         QTest::addColumn<QString>("normalised");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("channels");
-        QTest::newRow("empty") << "" << "" << 0 << "";
-        QTest::newRow("mixed") << "1011" << "1011" << 4 << "1 3 4";
-        QTest::newRow("other characters are clear") << "1x1 " << "1010" << 4 << "1 3";
-        QTest::newRow("none set") << "000" << "000" << 3 << "";
+        QTest::newRow("empty") << ""
+                               << "" << 0 << "";
+        QTest::newRow("mixed") << "1011"
+                               << "1011" << 4 << "1 3 4";
+        QTest::newRow("other characters are clear") << "1x1 "
+                                                    << "1010" << 4 << "1 3";
+        QTest::newRow("none set") << "000"
+                                  << "000" << 3 << "";
     }
     void bitTexts()
     {
@@ -124,10 +129,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("bits");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("in order") << "1 3 4" << "1011";
-        QTest::newRow("out of order, doubled spaces") << "4  2 2" << "0101";
-        QTest::newRow("other parts ignored") << "x 0 -3 2 1.5" << "01";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("in order") << "1 3 4"
+                                  << "1011";
+        QTest::newRow("out of order, doubled spaces") << "4  2 2"
+                                                      << "0101";
+        QTest::newRow("other parts ignored") << "x 0 -3 2 1.5"
+                                             << "01";
         QTest::newRow("highest channel") << "1024" << QString(1023, '0') + "1";
     }
     void channelLists()
@@ -152,12 +161,18 @@ private slots:
         QTest::addColumn<QUuid>("nameSpace");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("dns python.org") << dns << "python.org" << "886313e1-3b8a-5372-9b90-0c9aee199e5d";
-        QTest::newRow("dns www.example.com") << dns << "www.example.com" << "2ed6657d-e927-568b-95e1-2665a8aea6a2";
-        QTest::newRow("url") << url << "http://python.org/" << "4c565f0d-3f5a-5890-b41b-20cf47701c5e";
-        QTest::newRow("oid") << oid << "1.3.6.1" << "1447fa61-5277-5fef-a9b3-fbc6e44f4af3";
-        QTest::newRow("name as UTF-8") << dns << "café.example" << "1f25f992-3aeb-54f1-b196-ccca88f733b1";
-        QTest::newRow("empty name") << dns << "" << "4ebd0208-8328-5d69-8c44-ec50939c0967";
+        QTest::newRow("dns python.org") << dns << "python.org"
+                                        << "886313e1-3b8a-5372-9b90-0c9aee199e5d";
+        QTest::newRow("dns www.example.com") << dns << "www.example.com"
+                                             << "2ed6657d-e927-568b-95e1-2665a8aea6a2";
+        QTest::newRow("url") << url << "http://python.org/"
+                             << "4c565f0d-3f5a-5890-b41b-20cf47701c5e";
+        QTest::newRow("oid") << oid << "1.3.6.1"
+                             << "1447fa61-5277-5fef-a9b3-fbc6e44f4af3";
+        QTest::newRow("name as UTF-8") << dns << "café.example"
+                                       << "1f25f992-3aeb-54f1-b196-ccca88f733b1";
+        QTest::newRow("empty name") << dns << ""
+                                    << "4ebd0208-8328-5d69-8c44-ec50939c0967";
     }
     void uuidV5()
     {

@@ -1,5 +1,6 @@
-#include "core/async/UpdateThreadItem.h"
 #include "core/async/UpdateThreadManager.h"
+
+#include "core/async/UpdateThreadItem.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QSemaphore>
@@ -18,8 +19,7 @@ public:
     {
         const int now = ++concurrent;
         int seen = maxConcurrent.load();
-        while (now > seen && !maxConcurrent.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !maxConcurrent.compare_exchange_weak(seen, now)) {}
         inUpdate = true;
         ++updates;
         if (during)

@@ -40,7 +40,8 @@ private slots:
     {
         QDomDocument withType(QStringLiteral("xmeml"));
         appendXmlTextElement(withType, withType, "xmeml", "x");
-        QCOMPARE(xmlDocumentBytes(withType), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmeml>x</xmeml>\n"));
+        QCOMPARE(xmlDocumentBytes(withType),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmeml>x</xmeml>\n"));
 
         QDomDocument read;
         QVERIFY(readXMLFile(read, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>1</b></a>"));
@@ -80,13 +81,20 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("isNull");
-        QTest::newRow("direct child") << "clipname" << "Shot 1" << false;
-        QTest::newRow("deep, first in document order") << "scene" << "12" << false;
-        QTest::newRow("character data") << "comments" << "a <b> c" << false;
-        QTest::newRow("empty element") << "take" << "" << true;
-        QTest::newRow("element first") << "tape" << "" << true;
-        QTest::newRow("missing") << "project" << "" << true;
-        QTest::newRow("the element itself is not below itself") << "clip" << "" << true;
+        QTest::newRow("direct child") << "clipname"
+                                      << "Shot 1" << false;
+        QTest::newRow("deep, first in document order") << "scene"
+                                                       << "12" << false;
+        QTest::newRow("character data") << "comments"
+                                        << "a <b> c" << false;
+        QTest::newRow("empty element") << "take"
+                                       << "" << true;
+        QTest::newRow("element first") << "tape"
+                                       << "" << true;
+        QTest::newRow("missing") << "project"
+                                 << "" << true;
+        QTest::newRow("the element itself is not below itself") << "clip"
+                                                                << "" << true;
     }
     void readers()
     {
@@ -107,7 +115,8 @@ private slots:
     void childElements()
     {
         QDomDocument document;
-        QVERIFY(readXMLFile(document, "<clip><meta><custom>deep</custom></meta><custom a=\"1\"/><custom a=\"2\"/></clip>"));
+        QVERIFY(
+            readXMLFile(document, "<clip><meta><custom>deep</custom></meta><custom a=\"1\"/><custom a=\"2\"/></clip>"));
         QCOMPARE(childElementNamed(document.documentElement(), "custom").attribute("a"), QString("1"));
         QVERIFY(childElementNamed(document.documentElement(), "none").isNull());
     }

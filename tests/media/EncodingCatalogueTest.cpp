@@ -34,62 +34,106 @@ using M = Media::Encoding;
 using P = Media::PixelPacking;
 
 const Sample samples[] = {
-    {&M::dv25Ntsc, 100, 10, "dv25 ntsc", "DVCPRO25 NTSC", 720, 480, 0, P::yuv411p, 4, "dvpn", "dvpn", "dvpn", 25, -1, "4:3", 0, true},
-    {&M::dv100Ntsc1080i, 102, 10, "dv100 ntsc 1080i", "DVCPRO100 1080i", 1280, 1080, 0, P::yuv422p, 3, "dvh6", "dvh6", "dvh6", 100, -1, "16:9", 0, true},
+    {&M::dv25Ntsc, 100, 10, "dv25 ntsc", "DVCPRO25 NTSC", 720, 480, 0, P::yuv411p, 4, "dvpn", "dvpn", "dvpn", 25, -1,
+     "4:3", 0, true},
+    {&M::dv100Ntsc1080i, 102, 10, "dv100 ntsc 1080i", "DVCPRO100 1080i", 1280, 1080, 0, P::yuv422p, 3, "dvh6", "dvh6",
+     "dvh6", 100, -1, "16:9", 0, true},
     {&M::miscDv100, 151, 10, "misc dv 100", "DV100", 0, 0, 0, P::yuv420p, 0, "", "", "", -1, -1, "16:9", 0, false},
-    {&M::dvcprohd720p, 152, 10, "dvcprohd 720p", "DVCPRO HD 720p", 960, 720, 0, P::yuv422p, 1, "dvhp", "dvhp", "dvhp", -1, -1, "16:9", 0, true},
-    {&M::imx50Pal, 200, 11, "imx50 pal", "IMX50 PAL", 720, 576, 32, P::yuv422p, 3, "mx5p", "mx5p", "mx5p", 50, -1, "4:3", 0, true},
-    {&M::imx30Ntsc, 205, 11, "imx30 ntsc", "IMX30 NTSC", 720, 480, 32, P::yuv422p, 3, "mx3n", "mx3n", "mx3n", 30, -1, "4:3", 0, true},
-    {&M::xdcamHdExSp420Cbr1080i, 400, 14, "xdcam-hd/ex sp 420 cbr 1080i", "XDCAM-HD/EX 25Mb 1080i", 1440, 1080, 0, P::yuv420p, 3, "", "hdv3", "hdv2", 25, -1, "16:9", 0, true},
-    {&M::xdcamHd422Cbr720p, 407, 14, "xdcam-hd 422 cbr 720p", "XDCAM-HD 50Mb 720p", 1280, 720, 0, P::yuv422p, 1, "", "", "", 50, -1, "16:9", 0, true},
-    {&M::mpeg2Generic422LongGopNtscSd, 503, 14, "mpeg2 generic 422 long-gop ntsc sd", "MPEG2 422 NTSC", 720, 480, 0, P::yuv422p, 4, "", "", "", -1, -1, "4:3", 0, true},
-    {&M::mpeg2_422iCbr1080p, 512, 14, "mpeg2 422I cbr 1080p", "MPEG-2 I-frame 100Mb 1080p", 1920, 1080, 0, P::yuv422p, 1, "", "", "", 100, -1, "16:9", 0, true},
-    {&M::avc50_720p, 1102, 15, "avc50 720p", "AVC-intra 50Mb 720p", 960, 720, 0, P::yuv420p, 1, "", "", "", 50, -1, "16:9", 0, true},
-    {&M::avcHigh444, 1110, 15, "avc high 444", "AVC High 444 Intra", 0, 0, 0, P::yuv444p, 1, "", "", "", -1, -1, "", 0, true},
-    {&M::avcLongHigh, 1109, 16, "avc long high", "AVC High 420 Long", 0, 0, 0, P::yuv420p, 1, "", "", "", -1, -1, "", 0, true},
-    {&M::jfif3To1NtscInterlaced, 1002, 9, "3 to 1 ntsc interlaced", "3:1", 720, 480, 16, P::rgb, 4, "", "", "", 170.0 / 3, -1, "4:3", 0, true},
-    {&M::jfif15To1Ntsc, 1008, 9, "15 to 1 ntsc", "15:1s NTSC", 352, 240, 8, P::rgb, 1, "", "", "", 170.0 / 15, -1, "4:3", 0, true},
-    {&M::jfif20To1NtscInterlaced, 1006, 9, "20 to 1 ntsc interlaced", "20:1", 720, 480, 16, P::rgb, 4, "", "", "", 8.5, -1, "4:3", 0, true},
+    {&M::dvcprohd720p, 152, 10, "dvcprohd 720p", "DVCPRO HD 720p", 960, 720, 0, P::yuv422p, 1, "dvhp", "dvhp", "dvhp",
+     -1, -1, "16:9", 0, true},
+    {&M::imx50Pal, 200, 11, "imx50 pal", "IMX50 PAL", 720, 576, 32, P::yuv422p, 3, "mx5p", "mx5p", "mx5p", 50, -1,
+     "4:3", 0, true},
+    {&M::imx30Ntsc, 205, 11, "imx30 ntsc", "IMX30 NTSC", 720, 480, 32, P::yuv422p, 3, "mx3n", "mx3n", "mx3n", 30, -1,
+     "4:3", 0, true},
+    {&M::xdcamHdExSp420Cbr1080i, 400, 14, "xdcam-hd/ex sp 420 cbr 1080i", "XDCAM-HD/EX 25Mb 1080i", 1440, 1080, 0,
+     P::yuv420p, 3, "", "hdv3", "hdv2", 25, -1, "16:9", 0, true},
+    {&M::xdcamHd422Cbr720p, 407, 14, "xdcam-hd 422 cbr 720p", "XDCAM-HD 50Mb 720p", 1280, 720, 0, P::yuv422p, 1, "", "",
+     "", 50, -1, "16:9", 0, true},
+    {&M::mpeg2Generic422LongGopNtscSd, 503, 14, "mpeg2 generic 422 long-gop ntsc sd", "MPEG2 422 NTSC", 720, 480, 0,
+     P::yuv422p, 4, "", "", "", -1, -1, "4:3", 0, true},
+    {&M::mpeg2_422iCbr1080p, 512, 14, "mpeg2 422I cbr 1080p", "MPEG-2 I-frame 100Mb 1080p", 1920, 1080, 0, P::yuv422p,
+     1, "", "", "", 100, -1, "16:9", 0, true},
+    {&M::avc50_720p, 1102, 15, "avc50 720p", "AVC-intra 50Mb 720p", 960, 720, 0, P::yuv420p, 1, "", "", "", 50, -1,
+     "16:9", 0, true},
+    {&M::avcHigh444, 1110, 15, "avc high 444", "AVC High 444 Intra", 0, 0, 0, P::yuv444p, 1, "", "", "", -1, -1, "", 0,
+     true},
+    {&M::avcLongHigh, 1109, 16, "avc long high", "AVC High 420 Long", 0, 0, 0, P::yuv420p, 1, "", "", "", -1, -1, "", 0,
+     true},
+    {&M::jfif3To1NtscInterlaced, 1002, 9, "3 to 1 ntsc interlaced", "3:1", 720, 480, 16, P::rgb, 4, "", "", "",
+     170.0 / 3, -1, "4:3", 0, true},
+    {&M::jfif15To1Ntsc, 1008, 9, "15 to 1 ntsc", "15:1s NTSC", 352, 240, 8, P::rgb, 1, "", "", "", 170.0 / 15, -1,
+     "4:3", 0, true},
+    {&M::jfif20To1NtscInterlaced, 1006, 9, "20 to 1 ntsc interlaced", "20:1", 720, 480, 16, P::rgb, 4, "", "", "", 8.5,
+     -1, "4:3", 0, true},
     {&M::jpegVideo, 1910, 9, "jpeg_video", "JPEG", 0, 0, 0, P::yuv422p, 1, "jpeg", "jpeg", "jpeg", -1, -1, "", 0, true},
-    {&M::avidUncompressedPalSdInterlaced, 801, 2, "avid uncompressed pal sd interlaced", "1:1 8bit PAL", 720, 576, 16, P::uyvy422, 3, "", "", "", 170, -1, "4:3", 0, true},
-    {&M::avidUncompressedNtscSdInterlaced, 803, 2, "avid uncompressed ntsc sd interlaced", "1:1 8bit NTSC", 720, 480, 16, P::uyvy422, 4, "", "", "", 170, -1, "4:3", 0, true},
-    {&M::avidUncompressed10BitNtscInterlaced, 853, 2, "avid uncompressed 10-bit ntsc interlaced", "1:1 10bit NTSC", 720, 480, 16, P::uyvy422, 3, "", "", "", -1, -1, "4:3", 0, true},
-    {&M::uncompressed16Bit, 2700, 2, "uncompressed 16 bit", "Sony RAW SQ", 0, 0, 0, P::rgb16, 0, "", "", "", -1, -1, "", 0, true},
-    {&M::avidPacked10Bit1080p, 867, 3, "avid packed 10-bit 1080p", "Avid Packed Codec 1080p", 1920, 1080, 0, P::uyvy422, 1, "", "", "", -1, -1, "16:9", 0, true},
-    {&M::ap800Pal, 2525, 29, "ap_800_pal", "Avid H.264 Proxy 800Kb PAL MXF", 352, 288, 0, P::yuv420, 1, "", "", "", 0.8, -1, "", 0, true},
-    {&M::ap2000_720p50, 2534, 29, "ap_2000_720p50", "Avid H.264 Proxy 2000Kb 720p50 MXF", 320, 360, 0, P::yuv420, 1, "", "", "", 2, -1, "", 0, true},
+    {&M::avidUncompressedPalSdInterlaced, 801, 2, "avid uncompressed pal sd interlaced", "1:1 8bit PAL", 720, 576, 16,
+     P::uyvy422, 3, "", "", "", 170, -1, "4:3", 0, true},
+    {&M::avidUncompressedNtscSdInterlaced, 803, 2, "avid uncompressed ntsc sd interlaced", "1:1 8bit NTSC", 720, 480,
+     16, P::uyvy422, 4, "", "", "", 170, -1, "4:3", 0, true},
+    {&M::avidUncompressed10BitNtscInterlaced, 853, 2, "avid uncompressed 10-bit ntsc interlaced", "1:1 10bit NTSC", 720,
+     480, 16, P::uyvy422, 3, "", "", "", -1, -1, "4:3", 0, true},
+    {&M::uncompressed16Bit, 2700, 2, "uncompressed 16 bit", "Sony RAW SQ", 0, 0, 0, P::rgb16, 0, "", "", "", -1, -1, "",
+     0, true},
+    {&M::avidPacked10Bit1080p, 867, 3, "avid packed 10-bit 1080p", "Avid Packed Codec 1080p", 1920, 1080, 0, P::uyvy422,
+     1, "", "", "", -1, -1, "16:9", 0, true},
+    {&M::ap800Pal, 2525, 29, "ap_800_pal", "Avid H.264 Proxy 800Kb PAL MXF", 352, 288, 0, P::yuv420, 1, "", "", "", 0.8,
+     -1, "", 0, true},
+    {&M::ap2000_720p50, 2534, 29, "ap_2000_720p50", "Avid H.264 Proxy 2000Kb 720p50 MXF", 320, 360, 0, P::yuv420, 1, "",
+     "", "", 2, -1, "", 0, true},
     {&M::dnxhd, 900, 12, "dnxhd", "DNxHD", 0, 0, 0, P::yuv422p, 0, "AVdn", "AVdn", "AVdn", -1, -1, "16:9", 0, true},
-    {&M::dnx36mbit1080p23976, 907, 12, "dnx 36mbit 1080p23976", "DNxHD 36 1080p", 1920, 1080, 0, P::yuv422p, 1, "AVdn", "AVdn", "AVdn", 36, 188416, "16:9", 0, true},
-    {&M::dnx185xmbit1080i50, 930, 45, "dnx 185Xmbit 1080i50", "DNxHD 185X 10-bit 1080i", 1920, 1080, 0, P::uyvy10, 3, "AVdx", "AVdx", "AVdx", 185, 917504, "16:9", 0, true},
-    {&M::dnx85mbit1080i50, 948, 12, "dnx 85mbit 1080i50", "DNxHD 85 TR 1080i", 1440, 1080, 0, P::yuv422p, 3, "AVdn", "AVdn", "AVdn", 85, 417792, "16:9", 0, true},
-    {&M::dnx40mbit720p23976, 954, 12, "dnx 40mbit 720p23976", "DNxHD 40 TR 720p", 960, 720, 0, P::yuv422p, 1, "AVdn", "AVdn", "AVdn", 40, 212992, "16:9", 0, true},
+    {&M::dnx36mbit1080p23976, 907, 12, "dnx 36mbit 1080p23976", "DNxHD 36 1080p", 1920, 1080, 0, P::yuv422p, 1, "AVdn",
+     "AVdn", "AVdn", 36, 188416, "16:9", 0, true},
+    {&M::dnx185xmbit1080i50, 930, 45, "dnx 185Xmbit 1080i50", "DNxHD 185X 10-bit 1080i", 1920, 1080, 0, P::uyvy10, 3,
+     "AVdx", "AVdx", "AVdx", 185, 917504, "16:9", 0, true},
+    {&M::dnx85mbit1080i50, 948, 12, "dnx 85mbit 1080i50", "DNxHD 85 TR 1080i", 1440, 1080, 0, P::yuv422p, 3, "AVdn",
+     "AVdn", "AVdn", 85, 417792, "16:9", 0, true},
+    {&M::dnx40mbit720p23976, 954, 12, "dnx 40mbit 720p23976", "DNxHD 40 TR 720p", 960, 720, 0, P::yuv422p, 1, "AVdn",
+     "AVdn", "AVdn", 40, 212992, "16:9", 0, true},
     {&M::dnxhrLb, 2601, 30, "dnxhr lb", "DNxHR LB", 0, 0, 0, P::yuv422p, 1, "", "", "", -1, 0, "", 0, true},
-    {&M::dnxhr444_10bit, 2605, 30, "dnxhr 444 10bit", "DNxHR 444 10bit", 0, 0, 0, P::rgb48_10, 1, "", "", "", -1, -1, "", 0, true},
-    {&M::dnxhrHqx12bit, 2606, 30, "dnxhr hqx 12bit", "DNxHR HQX 12bit", 0, 0, 0, P::yuv422_12, 1, "", "", "", -1, 0, "", 0, true},
-    {&M::proresHq, 1200, 17, "prores hq", "ProRes 422 HQ", 0, 0, 0, P::yuv422p, 0, "apch", "apch", "apch", -1, -1, "", 2, true},
-    {&M::prores4444Xq, 1205, 17, "prores 4444 XQ", "ProRes 4444 XQ", 0, 0, 0, P::yuv444p, 0, "ap4x", "ap4x", "ap4x", -1, -1, "", 0, true},
-    {&M::quicktimeUncompressed24, 1601, 5, "quicktime uncompressed 24", "Uncompressed", 0, 0, 0, P::rgb, 0, "raw ", "raw ", "raw ", -1, -1, "", 0, true},
-    {&M::ajaUncompressedRgb10Bit, 700, 6, "aja uncompressed rgb 10 bit", "AJA uncompressed RGB 10-bit", 0, 0, 0, P::rgbaja10, 0, "R10k", "R10k", "R10k", -1, -1, "", 0, true},
-    {&M::matroxUncompressed10Bit, 2501, 7, "matrox uncompressed 10 bit", "Matrox Uncompressed 10-bit", 0, 0, 0, P::yuvmatrox422_10, 0, "M102", "M102", "M102", -1, -1, "", 0, true},
-    {&M::quicktimeAnimation256Color, 1707, 20, "quicktime animation 256 color", "Animation (RLE) 256 Colors", 0, 0, 0, P::rgbpal8, 0, "rle ", "rle ", "rle ", -1, -1, "", 0, true},
-    {&M::quicktimeAnimationThousands, 1708, 20, "quicktime animation thousands", "Animation (RLE) Thousands", 0, 0, 0, P::rgb555le, 0, "rle ", "rle ", "rle ", -1, -1, "", 0, true},
-    {&M::cineform, 2200, 27, "cineform", "GoPro CineForm Codec", 0, 0, 0, P::invalid, 0, "CFHD", "CFHD", "CFHD", -1, -1, "", 0, true},
-    {&M::cineformBayer, 2204, 27, "cineform bayer", "GoPro CineForm Codec", 0, 0, 0, P::bayer, 0, "CFHD", "CFHD", "CFHD", -1, -1, "", 0, true},
-    {&M::r3d18to1, 2316, 28, "r3d18to1", "Red 18:1 R3d", 0, 0, 0, P::rgb, 1, "dred", "dred", "dred", -1, -1, "", 0, true},
+    {&M::dnxhr444_10bit, 2605, 30, "dnxhr 444 10bit", "DNxHR 444 10bit", 0, 0, 0, P::rgb48_10, 1, "", "", "", -1, -1,
+     "", 0, true},
+    {&M::dnxhrHqx12bit, 2606, 30, "dnxhr hqx 12bit", "DNxHR HQX 12bit", 0, 0, 0, P::yuv422_12, 1, "", "", "", -1, 0, "",
+     0, true},
+    {&M::proresHq, 1200, 17, "prores hq", "ProRes 422 HQ", 0, 0, 0, P::yuv422p, 0, "apch", "apch", "apch", -1, -1, "",
+     2, true},
+    {&M::prores4444Xq, 1205, 17, "prores 4444 XQ", "ProRes 4444 XQ", 0, 0, 0, P::yuv444p, 0, "ap4x", "ap4x", "ap4x", -1,
+     -1, "", 0, true},
+    {&M::quicktimeUncompressed24, 1601, 5, "quicktime uncompressed 24", "Uncompressed", 0, 0, 0, P::rgb, 0, "raw ",
+     "raw ", "raw ", -1, -1, "", 0, true},
+    {&M::ajaUncompressedRgb10Bit, 700, 6, "aja uncompressed rgb 10 bit", "AJA uncompressed RGB 10-bit", 0, 0, 0,
+     P::rgbaja10, 0, "R10k", "R10k", "R10k", -1, -1, "", 0, true},
+    {&M::matroxUncompressed10Bit, 2501, 7, "matrox uncompressed 10 bit", "Matrox Uncompressed 10-bit", 0, 0, 0,
+     P::yuvmatrox422_10, 0, "M102", "M102", "M102", -1, -1, "", 0, true},
+    {&M::quicktimeAnimation256Color, 1707, 20, "quicktime animation 256 color", "Animation (RLE) 256 Colors", 0, 0, 0,
+     P::rgbpal8, 0, "rle ", "rle ", "rle ", -1, -1, "", 0, true},
+    {&M::quicktimeAnimationThousands, 1708, 20, "quicktime animation thousands", "Animation (RLE) Thousands", 0, 0, 0,
+     P::rgb555le, 0, "rle ", "rle ", "rle ", -1, -1, "", 0, true},
+    {&M::cineform, 2200, 27, "cineform", "GoPro CineForm Codec", 0, 0, 0, P::invalid, 0, "CFHD", "CFHD", "CFHD", -1, -1,
+     "", 0, true},
+    {&M::cineformBayer, 2204, 27, "cineform bayer", "GoPro CineForm Codec", 0, 0, 0, P::bayer, 0, "CFHD", "CFHD",
+     "CFHD", -1, -1, "", 0, true},
+    {&M::r3d18to1, 2316, 28, "r3d18to1", "Red 18:1 R3d", 0, 0, 0, P::rgb, 1, "dred", "dred", "dred", -1, -1, "", 0,
+     true},
     {&M::dpxYuv10, 2404, 32, "dpx_yuv_10", "DPX 10-bit YUV", 0, 0, 0, P::invalid, 1, "", "", "", -1, -1, "", 0, true},
     {&M::jpeg2000, 2425, 39, "jpeg2000", "JPEG 2000", 0, 0, 0, P::invalid, 1, "", "", "", -1, -1, "", 0, false},
-    {&M::arriRawOpen, 2432, 35, "arri_raw_open", "ArriRaw (OpenGate)", 0, 0, 0, P::invalid, 1, "", "", "", -1, -1, "", 0, true},
+    {&M::arriRawOpen, 2432, 35, "arri_raw_open", "ArriRaw (OpenGate)", 0, 0, 0, P::invalid, 1, "", "", "", -1, -1, "",
+     0, true},
     {&M::exr, 2440, 34, "exr", "OpenEXR", 0, 0, 0, P::invalid, 1, "", "", "", -1, -1, "", 0, true},
     {&M::miscAvcodec, 1500, 26, "misc avcodec", "Unknown", 0, 0, 0, P::invalid, 0, "", "", "", -1, -1, "", 0, true},
     {&M::mjpg, 1900, 24, "mjpg", "MJPG", 0, 0, 0, P::yuv422p, 1, "MJPG", "MJPG", "MJPG", -1, -1, "", 0, true},
     {&M::braw, 2910, 46, "braw", "BRaw", 0, 0, 0, P::rgba, 1, "", "", "", -1, -1, "", 0, true},
     {&M::hevc, 2950, 47, "hevc", "HEVC H265", 0, 0, 0, P::yuv422p, 0, "hvc1", "hvc1", "hvc1", -1, -1, "", 0, true},
     {&M::mpeg4, 1300, 18, "mpeg4", "MPEG4", 0, 0, 0, P::yuv422p, 1, "mp4v", "mp4v", "mp4v", -1, -1, "", 0, true},
-    {&M::mpeg4ProxyPal, 2750, 42, "mpeg4", "MPEG4 Proxy PAL", 352, 288, 0, P::yuv422p, 1, "mp4v", "mp4v", "mp4v", -1, -1, "", 0, false},
-    {&M::mpeg4Proxy, 2752, 42, "mpeg4", "MPEG4 Proxy", 0, 0, 0, P::yuv422p, 1, "mp4v", "mp4v", "mp4v", -1, -1, "", 0, true},
-    {&M::uncompressedYuv420Planar, 2904, 48, "uncompressed YUV 420 planar", "uncompressed YUV 420 planar", 0, 0, 0, P::yuv420p, 0, "", "", "", -1, -1, "", 0, false},
-    {&M::uncompressedYuv444_12BitPlanar, 2908, 44, "uncompressed YUV 444 12 bit planar", "uncompressed YUV 444 12-bit planar", 0, 0, 0, P::yuv444p12, 0, "", "", "", -1, -1, "", 0, false},
-    {&M::newtekSpeedhq9, 2969, 50, "newtek speedhq9", "Newtek SpeedHQ", 0, 0, 0, P::yuv420p, 0, "SHQ9", "SHQ9", "SHQ9", -1, -1, "", 0, true},
+    {&M::mpeg4ProxyPal, 2750, 42, "mpeg4", "MPEG4 Proxy PAL", 352, 288, 0, P::yuv422p, 1, "mp4v", "mp4v", "mp4v", -1,
+     -1, "", 0, false},
+    {&M::mpeg4Proxy, 2752, 42, "mpeg4", "MPEG4 Proxy", 0, 0, 0, P::yuv422p, 1, "mp4v", "mp4v", "mp4v", -1, -1, "", 0,
+     true},
+    {&M::uncompressedYuv420Planar, 2904, 48, "uncompressed YUV 420 planar", "uncompressed YUV 420 planar", 0, 0, 0,
+     P::yuv420p, 0, "", "", "", -1, -1, "", 0, false},
+    {&M::uncompressedYuv444_12BitPlanar, 2908, 44, "uncompressed YUV 444 12 bit planar",
+     "uncompressed YUV 444 12-bit planar", 0, 0, 0, P::yuv444p12, 0, "", "", "", -1, -1, "", 0, false},
+    {&M::newtekSpeedhq9, 2969, 50, "newtek speedhq9", "Newtek SpeedHQ", 0, 0, 0, P::yuv420p, 0, "SHQ9", "SHQ9", "SHQ9",
+     -1, -1, "", 0, true},
 };
 
 struct Factory
@@ -147,7 +191,8 @@ private slots:
             QVERIFY(encoding.geometry().isNull());
             QVERIFY(encoding.frameSize().isNull());
         } else {
-            QCOMPARE(encoding.frameSize(), Media::FrameSize(sample->frameWidth, sample->frameHeight + sample->topLines));
+            QCOMPARE(encoding.frameSize(),
+                     Media::FrameSize(sample->frameWidth, sample->frameHeight + sample->topLines));
             QCOMPARE(encoding.displaySize(), Media::FrameSize(sample->frameWidth, sample->frameHeight));
             QCOMPARE(encoding.geometry().y0(), sample->topLines);
             QCOMPARE(encoding.geometry().x0(), 0);
@@ -194,7 +239,8 @@ private slots:
             QCOMPARE(encoding.id(), factory.id);
             ids.insert(factory.id);
             if (encoding.internalName() != QLatin1String("mpeg4"))
-                QCOMPARE(QString::fromLatin1(factory.name), EncodingCatalogueTestData::factoryNameOf(encoding.internalName()));
+                QCOMPARE(QString::fromLatin1(factory.name),
+                         EncodingCatalogueTestData::factoryNameOf(encoding.internalName()));
         }
         QCOMPARE(int(std::size(EncodingCatalogueTestData::factories)), 262);
         QCOMPARE(ids.size(), 262);
@@ -204,8 +250,10 @@ private slots:
         QCOMPARE(Media::Encoding::mpeg4ProxyPal().id(), 2750);
         QCOMPARE(Media::Encoding::mpeg4ProxyNtsc().id(), 2751);
         // Examples of the naming rule.
-        QCOMPARE(EncodingCatalogueTestData::factoryNameOf(QStringLiteral("mpeg2 422I cbr 1080i")), QStringLiteral("mpeg2_422iCbr1080i"));
-        QCOMPARE(EncodingCatalogueTestData::factoryNameOf(QStringLiteral("xdcam-hd/ex sp 420 cbr 1080i")), QStringLiteral("xdcamHdExSp420Cbr1080i"));
+        QCOMPARE(EncodingCatalogueTestData::factoryNameOf(QStringLiteral("mpeg2 422I cbr 1080i")),
+                 QStringLiteral("mpeg2_422iCbr1080i"));
+        QCOMPARE(EncodingCatalogueTestData::factoryNameOf(QStringLiteral("xdcam-hd/ex sp 420 cbr 1080i")),
+                 QStringLiteral("xdcamHdExSp420Cbr1080i"));
         QCOMPARE(Media::Encoding::uncompressedYuv444_12BitPlanar().id(), 2908);
         QCOMPARE(Media::Encoding::dnx185xmbit1080i50().id(), 930);
     }
@@ -278,7 +326,8 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("Unknown")));
         // Case-sensitive code-unit order: upper case before lower case.
         QVERIFY(names.indexOf(QStringLiteral("DNxHR")) < names.indexOf(QStringLiteral("Digital Negative (DNG)")));
-        QCOMPARE(Media::Encoding::familyName(Media::Encoding::uncompressed16Bit().type()), QStringLiteral("Avid Uncompressed"));
+        QCOMPARE(Media::Encoding::familyName(Media::Encoding::uncompressed16Bit().type()),
+                 QStringLiteral("Avid Uncompressed"));
         QVERIFY(Media::Encoding::familyName(Media::Encoding::matroxUncompressed().type()).isEmpty());
         QVERIFY(Media::Encoding::familyName(Media::Encoding::mpeg4ProxyPal().type()).isEmpty());
         QVERIFY(Media::Encoding::familyName(Media::Encoding::uncompressedYuv420Planar().type()).isEmpty());

@@ -1,4 +1,5 @@
 #include "media/format/FourCC.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -82,8 +83,8 @@ private slots:
         const QList<FourCC> codes = {FourCC::R10k(), FourCC::ai1q(), FourCC::AVdh(), FourCC::dvh5(), FourCC::mx5p(),
                                      FourCC::SHQ9(), FourCC::ap4x(), FourCC::rle(),  FourCC::xd59(), FourCC::hdv9(),
                                      FourCC::yuy2(), FourCC::jpeg(), FourCC::v210()};
-        const QStringList texts = {"R10k", "ai1q", "AVdh", "dvh5", "mx5p", "SHQ9", "ap4x",
-                                   "rle ", "xd59", "hdv9", "yuy2", "jpeg", "v210"};
+        const QStringList texts
+            = {"R10k", "ai1q", "AVdh", "dvh5", "mx5p", "SHQ9", "ap4x", "rle ", "xd59", "hdv9", "yuy2", "jpeg", "v210"};
         for (int i = 0; i < codes.size(); ++i)
             QCOMPARE(codes[i].toString(), texts[i]);
     }

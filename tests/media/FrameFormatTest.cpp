@@ -1,6 +1,7 @@
+#include "media/format/FrameFormat.h"
+
 #include "media/MediaMetaTypes.h"
 #include "media/format/AudioInfo.h"
-#include "media/format/FrameFormat.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -13,7 +14,6 @@ using Media::FrameRate;
 using Media::FrameSize;
 using Media::PixelPacking;
 
-
 class FrameFormatTest : public QObject
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ class FrameFormatTest : public QObject
     static constexpr FrameRate nd5994{60000, 1001, false};
 
     static FrameFormat described(int width, int height, Dominance dominance, const FrameRate& rate,
-                          PixelPacking packing = PixelPacking::yuv422, qint32 physical = 0)
+                                 PixelPacking packing = PixelPacking::yuv422, qint32 physical = 0)
     {
         return FrameFormat(dominance, physical, rate, width, height, AspectRatio(), packing);
     }
@@ -111,7 +111,8 @@ private slots:
         QFETCH(AspectRatio, expected);
         QFETCH(bool, warns);
         if (warns)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable("AspectRatio::fromString: could not parse: \"" + text + "\""));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable("AspectRatio::fromString: could not parse: \"" + text + "\""));
         QCOMPARE(AspectRatio::fromString(text, display), expected);
         if (!warns)
             QCOMPARE(AspectRatio::fromString(expected.toRatioString(), display), expected);
@@ -123,15 +124,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("ratioText");
         QTest::addColumn<Rational>("rational");
-        QTest::newRow("16:9") << AspectRatio(AspectRatio::Ratio16x9) << "16:9" << "16:9" << Rational(16, 9, false);
-        QTest::newRow("4:3") << AspectRatio(AspectRatio::Ratio4x3) << "4:3" << "4:3" << Rational(4, 3, false);
-        QTest::newRow("9:16") << AspectRatio(9, 16, true) << "9:16" << "9:16" << Rational(9, 16, false);
-        QTest::newRow("185:100") << AspectRatio(185, 100, true) << "1.9:1" << "185:100" << Rational(37, 20, false);
-        QTest::newRow("2.39") << AspectRatio(239, 100, true) << "2.4:1" << "239:100" << Rational(239, 100, false);
-        QTest::newRow("8:6 unreduced") << AspectRatio(8, 6, true) << "1.3:1" << "8:6" << Rational(4, 3, false);
-        QTest::newRow("square") << AspectRatio(AspectRatio::Square) << "1:1" << "1:1" << Rational(1);
-        QTest::newRow("null") << AspectRatio() << "1:1" << "-1:-1" << Rational(1);
-        QTest::newRow("pixel") << AspectRatio(AspectRatio::Pixel59x54) << "1.1:1" << "59:54" << Rational(59, 54, false);
+        QTest::newRow("16:9") << AspectRatio(AspectRatio::Ratio16x9) << "16:9"
+                              << "16:9" << Rational(16, 9, false);
+        QTest::newRow("4:3") << AspectRatio(AspectRatio::Ratio4x3) << "4:3"
+                             << "4:3" << Rational(4, 3, false);
+        QTest::newRow("9:16") << AspectRatio(9, 16, true) << "9:16"
+                              << "9:16" << Rational(9, 16, false);
+        QTest::newRow("185:100") << AspectRatio(185, 100, true) << "1.9:1"
+                                 << "185:100" << Rational(37, 20, false);
+        QTest::newRow("2.39") << AspectRatio(239, 100, true) << "2.4:1"
+                              << "239:100" << Rational(239, 100, false);
+        QTest::newRow("8:6 unreduced") << AspectRatio(8, 6, true) << "1.3:1"
+                                       << "8:6" << Rational(4, 3, false);
+        QTest::newRow("square") << AspectRatio(AspectRatio::Square) << "1:1"
+                                << "1:1" << Rational(1);
+        QTest::newRow("null") << AspectRatio() << "1:1"
+                              << "-1:-1" << Rational(1);
+        QTest::newRow("pixel") << AspectRatio(AspectRatio::Pixel59x54) << "1.1:1"
+                               << "59:54" << Rational(59, 54, false);
     }
     void aspectRatioForms()
     {
@@ -211,16 +221,16 @@ private slots:
             << described(1920, 1080, Dominance::Undefined, r25) << "1080i@25" << 28 << "1080i25";
         QTest::newRow("invalid packing") << described(1920, 1080, Dominance::TopFieldFirst, r25, PixelPacking::invalid)
                                          << "invalid" << 28 << "Invalid";
-        QTest::newRow("1440 wide by fallback") << described(1440, 1080, Dominance::BottomFieldFirst, r25) << "1080i@25"
-                                               << 28 << "1080i25";
+        QTest::newRow("1440 wide by fallback")
+            << described(1440, 1080, Dominance::BottomFieldFirst, r25) << "1080i@25" << 28 << "1080i25";
         QTest::newRow("ntsc") << described(720, 486, Dominance::BottomFieldFirst, nd2997) << "ntsc" << 1 << "NTSC";
         QTest::newRow("ntsc 480 matches nothing")
             << described(720, 480, Dominance::BottomFieldFirst, nd2997) << "480i@2997" << 28 << "NTSC";
-        QTest::newRow("ntsc with drop flag") << described(720, 486, Dominance::BottomFieldFirst,
-                                                          FrameRate(30000, 1001, true))
-                                             << "486i@2997" << 28 << "NTSC";
-        QTest::newRow("ntsc-sized 496") << described(720, 496, Dominance::BottomFieldFirst, nd2997) << "496i@2997"
-                                        << 28 << "Unknown";
+        QTest::newRow("ntsc with drop flag")
+            << described(720, 486, Dominance::BottomFieldFirst, FrameRate(30000, 1001, true)) << "486i@2997" << 28
+            << "NTSC";
+        QTest::newRow("ntsc-sized 496") << described(720, 496, Dominance::BottomFieldFirst, nd2997) << "496i@2997" << 28
+                                        << "Unknown";
         QTest::newRow("pal") << described(720, 576, Dominance::TopFieldFirst, r25) << "pal" << 0 << "PAL";
         QTest::newRow("pal 608") << described(720, 608, Dominance::TopFieldFirst, r25) << "608i@25" << 28 << "PAL";
         QTest::newRow("720p@5994") << described(1280, 720, Dominance::Progressive, nd5994) << "720p@5994" << 11
@@ -233,10 +243,9 @@ private slots:
                             << 28 << "2Kp24";
         QTest::newRow("4k flat unknown") << described(4096, 1716, Dominance::Progressive, r25) << "1716p@25" << 28
                                          << "Unknown";
-        QTest::newRow("dominance 2 is progressive") << described(2048, 1024, Dominance(2), r25) << "1024p@25" << 28
-                                                    << "2Kp25";
-        QTest::newRow("sd oddity") << described(640, 480, Dominance::Progressive, r25) << "480p@25" << 28
-                                   << "Unknown";
+        QTest::newRow("dominance 2 is progressive")
+            << described(2048, 1024, Dominance(2), r25) << "1024p@25" << 28 << "2Kp25";
+        QTest::newRow("sd oddity") << described(640, 480, Dominance::Progressive, r25) << "480p@25" << 28 << "Unknown";
     }
     void naming()
     {
@@ -319,8 +328,8 @@ private slots:
         QTest::newRow("bgr") << PixelPacking::bgr << 8 << pixels * 3 << QVector<qint64>{pixels * 3};
         QTest::newRow("rgbpal8") << PixelPacking::rgbpal8 << 8 << pixels << QVector<qint64>{};
         QTest::newRow("mono") << PixelPacking::mono << 1 << pixels << QVector<qint64>{};
-        QTest::newRow("yuv422_10 has one empty plane") << PixelPacking::yuv422_10 << 10 << qint64(0)
-                                                       << QVector<qint64>{0};
+        QTest::newRow("yuv422_10 has one empty plane")
+            << PixelPacking::yuv422_10 << 10 << qint64(0) << QVector<qint64>{0};
         QTest::newRow("uyvy422") << PixelPacking::uyvy422 << 8 << qint64(0) << QVector<qint64>{};
         QTest::newRow("argb16") << PixelPacking::argb16 << 16 << qint64(0) << QVector<qint64>{};
     }
@@ -336,10 +345,11 @@ private slots:
         for (int plane = 0; plane < planeBytes.size(); ++plane)
             QCOMPARE(format.planeStorageSize(plane), planeBytes[plane]);
         const int missing = planeBytes.size();
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("FrameFormat::planeStorageSize: invalid plane for "
-                                                              "packing: %1 \"%2\"")
-                                                          .arg(missing)
-                                                          .arg(Media::pixelPackingName(packing))));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QString("FrameFormat::planeStorageSize: invalid plane for "
+                                                "packing: %1 \"%2\"")
+                                            .arg(missing)
+                                            .arg(Media::pixelPackingName(packing))));
         QCOMPARE(format.planeStorageSize(missing), qint64(0));
     }
 
@@ -353,9 +363,9 @@ private slots:
 
     void bitDepths()
     {
-        const QMap<int, int> depths = {{6, 10}, {7, 10},  {9, 10},  {12, 10}, {20, 10}, {21, 10}, {28, 10},
-                                       {35, 10}, {37, 10}, {13, 12}, {32, 12}, {33, 12}, {34, 12}, {38, 12},
-                                       {15, 5},  {25, 1},  {29, 16}, {30, 16}, {31, 16}, {36, 32}};
+        const QMap<int, int> depths
+            = {{6, 10},  {7, 10},  {9, 10},  {12, 10}, {20, 10}, {21, 10}, {28, 10}, {35, 10}, {37, 10}, {13, 12},
+               {32, 12}, {33, 12}, {34, 12}, {38, 12}, {15, 5},  {25, 1},  {29, 16}, {30, 16}, {31, 16}, {36, 32}};
         for (int value = 0; value <= 40; ++value)
             QCOMPARE(FrameFormat::bitDepth(PixelPacking(value)), depths.value(value, 8));
     }
@@ -394,12 +404,17 @@ private slots:
         FrameFormat format = described(1920, 1080, Dominance::TopFieldFirst, r25);
         format.setDisplayRect(QRect(0, 8, 1920, 1072));
         const QByteArray bytes = streamed(format);
-        QCOMPARE(bytes.toHex(), QByteArray("00000001"
-                                           "0000078000000438"
-                                           "00000000" "00000008" "0000077f" "00000437"
-                                           "0000001900000001" "00"
-                                           "03"
-                                           "05"));
+        QCOMPARE(bytes.toHex(),
+                 QByteArray("00000001"
+                            "0000078000000438"
+                            "00000000"
+                            "00000008"
+                            "0000077f"
+                            "00000437"
+                            "0000001900000001"
+                            "00"
+                            "03"
+                            "05"));
         QDataStream in(bytes);
         FrameFormat read;
         in >> read;
@@ -487,7 +502,11 @@ private slots:
             out << info;
         }
         // Qt's bit array form: a 32-bit bit count, then the bits packed lowest first.
-        QCOMPARE(bytes.toHex(), QByteArray("0000002005000080" "00000780" "0000bb80" "00000018"));
+        QCOMPARE(bytes.toHex(),
+                 QByteArray("0000002005000080"
+                            "00000780"
+                            "0000bb80"
+                            "00000018"));
         QDataStream in(bytes);
         Media::AudioInfo read;
         in >> read;

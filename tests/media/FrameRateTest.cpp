@@ -1,5 +1,6 @@
-#include "media/MediaMetaTypes.h"
 #include "media/time/FrameRate.h"
+
+#include "media/MediaMetaTypes.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -129,24 +130,54 @@ private slots:
         QTest::addColumn<QString>("progressive");
         QTest::addColumn<QString>("interlaced");
         QTest::addColumn<int>("rounded");
-        QTest::newRow("null") << FrameRate() << "-1/-1" << "1" << "p1" << "i2" << 0;
-        QTest::newRow("25") << FrameRate(25, 1, false) << "25/1" << "25" << "p25" << "i50" << 25;
-        QTest::newRow("50") << FrameRate(50, 1, false) << "50/1" << "50" << "p50" << "i100" << 50;
-        QTest::newRow("29.97 drop") << FrameRate(30000, 1001, true) << "30000/1001" << "29.97" << "p29.97" << "i59.94"
-                                    << 30;
-        QTest::newRow("29.97 non-drop") << FrameRate(30000, 1001, false) << "30000/1001 nd" << "29.97" << "p29.97"
+        QTest::newRow("null") << FrameRate() << "-1/-1"
+                              << "1"
+                              << "p1"
+                              << "i2" << 0;
+        QTest::newRow("25") << FrameRate(25, 1, false) << "25/1"
+                            << "25"
+                            << "p25"
+                            << "i50" << 25;
+        QTest::newRow("50") << FrameRate(50, 1, false) << "50/1"
+                            << "50"
+                            << "p50"
+                            << "i100" << 50;
+        QTest::newRow("29.97 drop") << FrameRate(30000, 1001, true) << "30000/1001"
+                                    << "29.97"
+                                    << "p29.97"
+                                    << "i59.94" << 30;
+        QTest::newRow("29.97 non-drop") << FrameRate(30000, 1001, false) << "30000/1001 nd"
+                                        << "29.97"
+                                        << "p29.97"
                                         << "i59.94" << 30;
-        QTest::newRow("59.94 non-drop") << FrameRate(60000, 1001, false) << "60000/1001 nd" << "59.94" << "p59.94"
+        QTest::newRow("59.94 non-drop") << FrameRate(60000, 1001, false) << "60000/1001 nd"
+                                        << "59.94"
+                                        << "p59.94"
                                         << "i119.88" << 60;
-        QTest::newRow("23.98 drop flag unmarked") << FrameRate(24000, 1001, true) << "24000/1001" << "23.98"
-                                                  << "p23.98" << "i47.95" << 24;
-        QTest::newRow("23.98") << FrameRate(24000, 1001, false) << "24000/1001" << "23.98" << "p23.98" << "i47.95"
-                               << 24;
-        QTest::newRow("milliseconds") << FrameRate(1000, 1, false) << "1000/1" << "1000" << "p1000" << "i2000"
-                                      << 1000;
-        QTest::newRow("zero is null") << FrameRate(0, 1, false) << "0/1" << "0" << "p0" << "i0" << 0;
-        QTest::newRow("zero denominator") << FrameRate(25, 0, false) << "25/0" << "0" << "p0" << "i0" << 0;
-        QTest::newRow("12.5") << FrameRate(25, 2, false) << "25/2" << "12.5" << "p12.5" << "i25" << 13;
+        QTest::newRow("23.98 drop flag unmarked") << FrameRate(24000, 1001, true) << "24000/1001"
+                                                  << "23.98"
+                                                  << "p23.98"
+                                                  << "i47.95" << 24;
+        QTest::newRow("23.98") << FrameRate(24000, 1001, false) << "24000/1001"
+                               << "23.98"
+                               << "p23.98"
+                               << "i47.95" << 24;
+        QTest::newRow("milliseconds") << FrameRate(1000, 1, false) << "1000/1"
+                                      << "1000"
+                                      << "p1000"
+                                      << "i2000" << 1000;
+        QTest::newRow("zero is null") << FrameRate(0, 1, false) << "0/1"
+                                      << "0"
+                                      << "p0"
+                                      << "i0" << 0;
+        QTest::newRow("zero denominator") << FrameRate(25, 0, false) << "25/0"
+                                          << "0"
+                                          << "p0"
+                                          << "i0" << 0;
+        QTest::newRow("12.5") << FrameRate(25, 2, false) << "25/2"
+                              << "12.5"
+                              << "p12.5"
+                              << "i25" << 13;
     }
     void texts()
     {
@@ -163,8 +194,8 @@ private slots:
         QCOMPARE(rate.roundedFps(), rounded);
         QCOMPARE(rate.toFpsString(), decimal + " fps");
         if (rate.isValid())
-            QCOMPARE(FrameRate::fromRationalString(rational), rate.numerator() == 24000 ? FrameRate(24000, 1001, false)
-                                                                                        : rate);
+            QCOMPARE(FrameRate::fromRationalString(rational),
+                     rate.numerator() == 24000 ? FrameRate(24000, 1001, false) : rate);
     }
 
     void nullAndValid()

@@ -1,4 +1,5 @@
 #include "media/stream/MediaFileSet.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFileInfo>

@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(wrapperDisplayName(Wrapper::MXFOp1a), QString("MXF Op1a"));
         QCOMPARE(wrapperDisplayName(Wrapper::Other), QString("Other"));
         QCOMPARE(wrapperDisplayName(Wrapper(40)), QString("Other"));
-        QStringList suffixes = wrapperSuffixes({Wrapper::MXFOpAtom, Wrapper::MXF, Wrapper::QuickTime, Wrapper::Universal});
+        QStringList suffixes
+            = wrapperSuffixes({Wrapper::MXFOpAtom, Wrapper::MXF, Wrapper::QuickTime, Wrapper::Universal});
         suffixes.sort();
         QCOMPARE(suffixes, QStringList({"mov", "mxf", "mxf", "unknown"}));
     }

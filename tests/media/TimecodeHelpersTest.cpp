@@ -1,4 +1,5 @@
 #include "media/time/TimecodeHelpers.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -18,7 +19,8 @@ private slots:
         QTest::addColumn<Media::Timecode>("expected");
         QTest::newRow("plain") << "01:00:00:00" << r25 << Media::Timecode(1, 0, 0, 0, r25);
         QTest::newRow("with rate") << "01:00:00:00:30000/1001" << r25 << Media::Timecode(1, 0, 0, 0, df2997);
-        QTest::newRow("separator") << "01:00:00;00" << r25 << Media::Timecode(1, 0, 0, 0, Media::FrameRate(30, 1, true));
+        QTest::newRow("separator") << "01:00:00;00" << r25
+                                   << Media::Timecode(1, 0, 0, 0, Media::FrameRate(30, 1, true));
         QTest::newRow("full stop is the separator rule") << "12.5s" << r25 << Media::Timecode();
         QTest::newRow("seconds") << "90s" << r25 << Media::Timecode(0, 1, 30, 0, r25);
         QTest::newRow("slash is the separator rule too") << "6/5s" << r25 << Media::Timecode();
@@ -68,8 +70,9 @@ private slots:
                                       << Media::Timecode(0, 1, 0, 5, r25);
         QTest::newRow("wrap hours") << Media::Timecode(23, 30, 0, 0, r25) << Media::Timecode(1, 0, 0, 0, r25)
                                     << Media::Timecode(0, 30, 0, 0, r25);
-        QTest::newRow("no drop correction") << Media::Timecode(0, 0, 59, 29, df2997)
-                                            << Media::Timecode(0, 0, 0, 1, df2997) << Media::Timecode(0, 1, 0, 0, df2997);
+        QTest::newRow("no drop correction")
+            << Media::Timecode(0, 0, 59, 29, df2997) << Media::Timecode(0, 0, 0, 1, df2997)
+            << Media::Timecode(0, 1, 0, 0, df2997);
         QTest::newRow("invalid a") << Media::Timecode() << Media::Timecode(0, 0, 0, 1, r25) << Media::Timecode();
         QTest::newRow("invalid b") << Media::Timecode(0, 0, 0, 1, r25) << Media::Timecode(0, 1, 0, 0, df2997)
                                    << Media::Timecode();

@@ -1,4 +1,5 @@
 #include "media/time/TimecodePeriod.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -7,17 +8,13 @@ using Media::FrameRate;
 using Media::Timecode;
 using Media::TimecodePeriod;
 
-
 class TimecodePeriodTest : public QObject
 {
     Q_OBJECT
 
     static constexpr FrameRate r25{25, 1, false};
 
-    static Timecode at25(int h, int m, int s, int f)
-    {
-        return Timecode(h, m, s, f, r25);
-    }
+    static Timecode at25(int h, int m, int s, int f) { return Timecode(h, m, s, f, r25); }
 
     static TimecodePeriod period25(int h1, int m1, int s1, int f1, int h2, int m2, int s2, int f2)
     {
@@ -104,23 +101,22 @@ private slots:
         QTest::addColumn<TimecodePeriod>("unionPeriod");
         QTest::newRow("adjacent") << period25(10, 0, 0, 0, 10, 0, 9, 24) << period25(10, 0, 10, 0, 10, 0, 20, 0)
                                   << false << TimecodePeriod() << period25(10, 0, 0, 0, 10, 0, 20, 0);
-        QTest::newRow("adjacent, other first") << period25(10, 0, 10, 0, 10, 0, 20, 0)
-                                               << period25(10, 0, 0, 0, 10, 0, 9, 24) << false << TimecodePeriod()
-                                               << period25(10, 0, 0, 0, 10, 0, 20, 0);
+        QTest::newRow("adjacent, other first")
+            << period25(10, 0, 10, 0, 10, 0, 20, 0) << period25(10, 0, 0, 0, 10, 0, 9, 24) << false << TimecodePeriod()
+            << period25(10, 0, 0, 0, 10, 0, 20, 0);
         QTest::newRow("overlapping") << period25(10, 0, 0, 0, 10, 0, 10, 0) << period25(10, 0, 5, 0, 10, 0, 20, 0)
                                      << true << period25(10, 0, 5, 0, 10, 0, 10, 0)
                                      << period25(10, 0, 0, 0, 10, 0, 20, 0);
-        QTest::newRow("overlapping, other first") << period25(10, 0, 5, 0, 10, 0, 20, 0)
-                                                  << period25(10, 0, 0, 0, 10, 0, 10, 0) << true
-                                                  << period25(10, 0, 5, 0, 10, 0, 10, 0)
-                                                  << period25(10, 0, 0, 0, 10, 0, 20, 0);
+        QTest::newRow("overlapping, other first")
+            << period25(10, 0, 5, 0, 10, 0, 20, 0) << period25(10, 0, 0, 0, 10, 0, 10, 0) << true
+            << period25(10, 0, 5, 0, 10, 0, 10, 0) << period25(10, 0, 0, 0, 10, 0, 20, 0);
         QTest::newRow("nested") << period25(9, 0, 0, 0, 12, 0, 0, 0) << period25(10, 0, 0, 0, 11, 0, 0, 0) << true
                                 << period25(10, 0, 0, 0, 11, 0, 0, 0) << period25(9, 0, 0, 0, 12, 0, 0, 0);
         QTest::newRow("apart") << period25(10, 0, 0, 0, 10, 0, 1, 0) << period25(11, 0, 0, 0, 11, 0, 1, 0) << false
                                << TimecodePeriod() << TimecodePeriod();
-        QTest::newRow("through midnight") << period25(23, 0, 0, 0, 0, 30, 0, 0) << period25(0, 0, 0, 0, 1, 0, 0, 0)
-                                          << true << period25(0, 0, 0, 0, 0, 30, 0, 0)
-                                          << period25(23, 0, 0, 0, 1, 0, 0, 0);
+        QTest::newRow("through midnight")
+            << period25(23, 0, 0, 0, 0, 30, 0, 0) << period25(0, 0, 0, 0, 1, 0, 0, 0) << true
+            << period25(0, 0, 0, 0, 0, 30, 0, 0) << period25(23, 0, 0, 0, 1, 0, 0, 0);
     }
     void intersectAndUnite()
     {
@@ -159,8 +155,7 @@ private slots:
         QTest::newRow("rate") << at25(10, 0, 0, 0) << Timecode(11, 0, 0, 0, FrameRate(30, 1, false))
                               << "^TimecodePeriod::CTOR: framerate mismatch:";
         QTest::newRow("null end") << at25(10, 0, 0, 0) << Timecode() << "^TimecodePeriod::CTOR: invalid start or end";
-        QTest::newRow("null start") << Timecode() << at25(10, 0, 0, 0)
-                                    << "^TimecodePeriod::CTOR: invalid start or end";
+        QTest::newRow("null start") << Timecode() << at25(10, 0, 0, 0) << "^TimecodePeriod::CTOR: invalid start or end";
         QTest::newRow("both null") << Timecode() << Timecode() << QString();
     }
     void constructorWarnings()
@@ -182,11 +177,13 @@ private slots:
         QVERIFY(!night.compare(at25(0, 30, 0, 0), at25(23, 30, 0, 0)));
         QVERIFY(!night.compare(at25(0, 30, 0, 0), at25(0, 30, 0, 0)));
 
-        QTest::ignoreMessage(QtWarningMsg, "TimecodePeriod::compare: time is not in this period.  Can't compare "
-                                           "Start: 23:00:00:00 End:: 01:00:00:00 a: 12:00:00:00");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "TimecodePeriod::compare: time is not in this period.  Can't compare "
+                             "Start: 23:00:00:00 End:: 01:00:00:00 a: 12:00:00:00");
         QVERIFY(!night.compare(at25(12, 0, 0, 0), at25(0, 30, 0, 0)));
-        QTest::ignoreMessage(QtWarningMsg, "TimecodePeriod::compare: time is not in this period.  Can't compare "
-                                           "Start: 23:00:00:00 End:: 01:00:00:00 b:: 12:00:00:00");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "TimecodePeriod::compare: time is not in this period.  Can't compare "
+                             "Start: 23:00:00:00 End:: 01:00:00:00 b:: 12:00:00:00");
         QVERIFY(!night.compare(at25(23, 30, 0, 0), at25(12, 0, 0, 0)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^TimecodePeriod::compare: framerate mismatch:"));
         QVERIFY(!night.compare(at25(23, 30, 0, 0), Timecode(0, 30, 0, 0, FrameRate(30, 1, false))));

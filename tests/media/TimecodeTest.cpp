@@ -1,5 +1,6 @@
-#include "media/MediaMetaTypes.h"
 #include "media/time/Timecode.h"
+
+#include "media/MediaMetaTypes.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -7,7 +8,6 @@
 
 using Media::FrameRate;
 using Media::Timecode;
-
 
 Q_DECLARE_METATYPE(Timecode::Format)
 Q_DECLARE_METATYPE(QtMsgType)
@@ -37,13 +37,12 @@ private slots:
         QTest::addColumn<bool>("warns");
         QTest::newRow("plain") << QVector<int>{1, 2, 3, 4} << r25 << QVector<int>{1, 2, 3, 4} << false;
         QTest::newRow("hours wrap") << QVector<int>{25, 0, 0, 0} << r25 << QVector<int>{1, 0, 0, 0} << false;
-        QTest::newRow("negative hours keep sign") << QVector<int>{-1, 0, 0, 0} << r25 << QVector<int>{-1, 0, 0, 0}
-                                                  << false;
+        QTest::newRow("negative hours keep sign")
+            << QVector<int>{-1, 0, 0, 0} << r25 << QVector<int>{-1, 0, 0, 0} << false;
         QTest::newRow("frame at rate") << QVector<int>{0, 0, 0, 25} << r25 << QVector<int>{0, 0, 0, 0} << true;
         QTest::newRow("minute 60") << QVector<int>{0, 60, 0, 0} << r25 << QVector<int>{0, 0, 0, 0} << true;
         QTest::newRow("second 60") << QVector<int>{3, 0, 60, 0} << r25 << QVector<int>{0, 0, 0, 0} << true;
-        QTest::newRow("frame 29 at 29.97") << QVector<int>{0, 0, 0, 29} << df2997 << QVector<int>{0, 0, 0, 29}
-                                           << false;
+        QTest::newRow("frame 29 at 29.97") << QVector<int>{0, 0, 0, 29} << df2997 << QVector<int>{0, 0, 0, 29} << false;
         QTest::newRow("milliseconds") << QVector<int>{0, 0, 0, 999} << ms << QVector<int>{0, 0, 0, 999} << false;
     }
     void constructor()
@@ -227,8 +226,8 @@ private slots:
         QTest::newRow("just over twelve hours") << Timecode(r25) << Timecode(12, 0, 0, 1, r25) << -1079999;
         QTest::newRow("equal") << Timecode(1, 0, 0, 0, r25) << Timecode(1, 0, 0, 0, r25) << 0;
         QTest::newRow("different rates") << Timecode(1, 0, 0, 0, r25) << Timecode(1, 0, 0, 5, r30) << 0;
-        QTest::newRow("drop frame over a minute") << Timecode(0, 0, 59, 29, df2997) << Timecode(0, 1, 0, 2, df2997)
-                                                  << 1;
+        QTest::newRow("drop frame over a minute")
+            << Timecode(0, 0, 59, 29, df2997) << Timecode(0, 1, 0, 2, df2997) << 1;
         QTest::newRow("drop frame across midnight") << Timecode(23, 59, 59, 29, df2997) << Timecode(df2997) << 1;
         QTest::newRow("59.94 twelve hours") << Timecode(df5994) << Timecode(12, 0, 0, 0, df5994) << 2589408;
     }
@@ -239,7 +238,7 @@ private slots:
         QFETCH(int, distance);
         QCOMPARE(from.framesTo(to), distance);
         QCOMPARE(from.isDirectlyBefore(to), distance == 1);
-        QCOMPARE(from < to, distance > 0);
+        QCOMPARE(from<to, distance> 0);
         QCOMPARE(from > to, distance < 0);
     }
 
@@ -258,16 +257,15 @@ private slots:
         QTest::addColumn<Timecode>("from");
         QTest::addColumn<Timecode>("to");
         QTest::addColumn<Timecode>("duration");
-        QTest::newRow("one second inclusive") << Timecode(10, 0, 0, 0, r25) << Timecode(10, 0, 1, 0, r25)
-                                              << Timecode(0, 0, 1, 1, r25);
+        QTest::newRow("one second inclusive")
+            << Timecode(10, 0, 0, 0, r25) << Timecode(10, 0, 1, 0, r25) << Timecode(0, 0, 1, 1, r25);
         QTest::newRow("same frame") << Timecode(10, 0, 0, 0, r25) << Timecode(10, 0, 0, 0, r25)
                                     << Timecode(0, 0, 0, 1, r25);
-        QTest::newRow("through midnight") << Timecode(23, 59, 59, 24, r25) << Timecode(0, 0, 0, 0, r25)
-                                          << Timecode(0, 0, 0, 2, r25);
-        QTest::newRow("backwards wraps") << Timecode(0, 0, 0, 1, r25) << Timecode(0, 0, 0, 0, r25)
-                                         << Timecode(r25);
-        QTest::newRow("drop frame minute") << Timecode(0, 0, 0, 0, df2997) << Timecode(0, 1, 0, 2, df2997)
-                                           << Timecode(0, 1, 0, 3, df2997);
+        QTest::newRow("through midnight")
+            << Timecode(23, 59, 59, 24, r25) << Timecode(0, 0, 0, 0, r25) << Timecode(0, 0, 0, 2, r25);
+        QTest::newRow("backwards wraps") << Timecode(0, 0, 0, 1, r25) << Timecode(0, 0, 0, 0, r25) << Timecode(r25);
+        QTest::newRow("drop frame minute")
+            << Timecode(0, 0, 0, 0, df2997) << Timecode(0, 1, 0, 2, df2997) << Timecode(0, 1, 0, 3, df2997);
     }
     void durationTo()
     {
@@ -304,29 +302,29 @@ private slots:
         QTest::newRow("plain") << Timecode(1, 2, 3, 4, r25) << Timecode::FormatPlain << "01:02:03:04";
         QTest::newRow("plain null") << Timecode() << Timecode::FormatPlain << "--:--:--:--";
         QTest::newRow("plain negative") << readTimecode(0, 0, -1, 0, r25) << Timecode::FormatPlain << "--:--:--:--";
-        QTest::newRow("plain three digits") << readTimecode(0, 0, 0, 123, r25) << Timecode::FormatPlain
-                                            << "00:00:00:123";
+        QTest::newRow("plain three digits")
+            << readTimecode(0, 0, 0, 123, r25) << Timecode::FormatPlain << "00:00:00:123";
         QTest::newRow("separator 25") << Timecode(1, 0, 0, 0, r25) << Timecode::FormatRateSeparator << "01:00:00/00";
         QTest::newRow("separator 24") << Timecode(1, 0, 0, 0, r24) << Timecode::FormatRateSeparator << "01:00:00+00";
-        QTest::newRow("separator 29.97 df") << Timecode(1, 0, 0, 0, df2997) << Timecode::FormatRateSeparator
-                                            << "01:00:00;00";
-        QTest::newRow("separator 29.97 nd") << Timecode(1, 0, 0, 0, nd2997) << Timecode::FormatRateSeparator
-                                            << "01:00:00:00";
+        QTest::newRow("separator 29.97 df")
+            << Timecode(1, 0, 0, 0, df2997) << Timecode::FormatRateSeparator << "01:00:00;00";
+        QTest::newRow("separator 29.97 nd")
+            << Timecode(1, 0, 0, 0, nd2997) << Timecode::FormatRateSeparator << "01:00:00:00";
         QTest::newRow("separator 23.98") << Timecode(1, 0, 0, 0, r2398) << Timecode::FormatRateSeparator
                                          << "01:00:00/00";
         QTest::newRow("separator null") << Timecode() << Timecode::FormatRateSeparator << "00:00:00/00";
-        QTest::newRow("separator negative") << readTimecode(0, 0, -5, 0, r25) << Timecode::FormatRateSeparator
-                                            << "00:00:-5/00";
+        QTest::newRow("separator negative")
+            << readTimecode(0, 0, -5, 0, r25) << Timecode::FormatRateSeparator << "00:00:-5/00";
         QTest::newRow("duration rounds up") << Timecode(1, 0, 0, 13, r25) << Timecode::FormatDuration << "1h 1s";
         QTest::newRow("duration carries") << Timecode(0, 2, 59, 20, r25) << Timecode::FormatDuration << "3m 0s";
         QTest::newRow("duration half down") << Timecode(0, 0, 5, 12, r25) << Timecode::FormatDuration << "5s";
         QTest::newRow("duration zero") << Timecode(r25) << Timecode::FormatDuration << "0s";
         QTest::newRow("duration 24 hours") << Timecode(23, 59, 59, 13, r25) << Timecode::FormatDuration << "24h 0s";
-        QTest::newRow("duration negative borrows") << readTimecode(1, 0, 0, -1, r25) << Timecode::FormatDuration
-                                                   << "59m 59s";
+        QTest::newRow("duration negative borrows")
+            << readTimecode(1, 0, 0, -1, r25) << Timecode::FormatDuration << "59m 59s";
         // A negative rate would otherwise carry half seconds for ever.
-        QTest::newRow("duration negative rate") << readTimecode(0, 0, 0, 3, FrameRate(-5, 1, false))
-                                                << Timecode::FormatDuration << "3s";
+        QTest::newRow("duration negative rate")
+            << readTimecode(0, 0, 0, 3, FrameRate(-5, 1, false)) << Timecode::FormatDuration << "3s";
         QTest::newRow("with rate nd") << Timecode(1, 0, 0, 0, nd2997) << Timecode::FormatWithRate
                                       << "01:00:00:00:30000/1001 nd";
         QTest::newRow("with rate df") << Timecode(1, 0, 0, 0, df2997) << Timecode::FormatWithRate
@@ -337,29 +335,27 @@ private slots:
         QTest::newRow("display 50 odd") << Timecode(10, 0, 0, 49, r50) << Timecode::FormatDisplay << "10:00:00.24";
         QTest::newRow("display 50 even") << Timecode(10, 0, 0, 48, r50) << Timecode::FormatDisplay << "10:00:00:24";
         QTest::newRow("display 60 odd") << Timecode(10, 0, 0, 3, r60) << Timecode::FormatDisplay << "10:00:00.01";
-        QTest::newRow("display 59.94 df odd") << Timecode(1, 0, 0, 3, df5994) << Timecode::FormatDisplay
-                                              << "01:00:00,01";
-        QTest::newRow("display 59.94 df even") << Timecode(1, 0, 0, 2, df5994) << Timecode::FormatDisplay
-                                               << "01:00:00;01";
-        QTest::newRow("display 59.94 nd odd") << Timecode(1, 0, 0, 3, nd5994) << Timecode::FormatDisplay
-                                              << "01:00:00.01";
-        QTest::newRow("display 29.97 df") << Timecode(1, 0, 0, 15, df2997) << Timecode::FormatDisplay
-                                          << "01:00:00;15";
+        QTest::newRow("display 59.94 df odd")
+            << Timecode(1, 0, 0, 3, df5994) << Timecode::FormatDisplay << "01:00:00,01";
+        QTest::newRow("display 59.94 df even")
+            << Timecode(1, 0, 0, 2, df5994) << Timecode::FormatDisplay << "01:00:00;01";
+        QTest::newRow("display 59.94 nd odd")
+            << Timecode(1, 0, 0, 3, nd5994) << Timecode::FormatDisplay << "01:00:00.01";
+        QTest::newRow("display 29.97 df") << Timecode(1, 0, 0, 15, df2997) << Timecode::FormatDisplay << "01:00:00;15";
         QTest::newRow("display null") << Timecode() << Timecode::FormatDisplay << "--:--:--:--";
-        QTest::newRow("drop separators df") << Timecode(1, 2, 3, 4, df2997) << Timecode::FormatDropSeparators
-                                            << "01;02;03;04";
-        QTest::newRow("drop separators 59.94") << Timecode(1, 2, 3, 4, df5994) << Timecode::FormatDropSeparators
-                                               << "01;02;03;04";
-        QTest::newRow("drop separators 25") << Timecode(1, 2, 3, 4, r25) << Timecode::FormatDropSeparators
-                                            << "01:02:03:04";
+        QTest::newRow("drop separators df")
+            << Timecode(1, 2, 3, 4, df2997) << Timecode::FormatDropSeparators << "01;02;03;04";
+        QTest::newRow("drop separators 59.94")
+            << Timecode(1, 2, 3, 4, df5994) << Timecode::FormatDropSeparators << "01;02;03;04";
+        QTest::newRow("drop separators 25")
+            << Timecode(1, 2, 3, 4, r25) << Timecode::FormatDropSeparators << "01:02:03:04";
         QTest::newRow("drop separators null") << Timecode() << Timecode::FormatDropSeparators << "";
         QTest::newRow("fcpx fraction") << Timecode(0, 0, 1, 5, r25) << Timecode::FormatFCPX << "6/5s";
         QTest::newRow("fcpx whole") << Timecode(0, 0, 2, 0, r25) << Timecode::FormatFCPX << "2s";
         QTest::newRow("fcpx zero") << Timecode(r25) << Timecode::FormatFCPX << "0s";
         QTest::newRow("fcpx 29.97 frame") << Timecode(0, 0, 0, 1, df2997) << Timecode::FormatFCPX << "1001/30000s";
         QTest::newRow("fcpx 29.97 hour") << Timecode(1, 0, 0, 0, df2997) << Timecode::FormatFCPX << "3600s";
-        QTest::newRow("fcpx 23.98 mixed") << Timecode(0, 0, 10, 12, r2398) << Timecode::FormatFCPX
-                                          << "21001/2000s";
+        QTest::newRow("fcpx 23.98 mixed") << Timecode(0, 0, 10, 12, r2398) << Timecode::FormatFCPX << "21001/2000s";
         QTest::newRow("fcpx null") << Timecode() << Timecode::FormatFCPX << "";
         QTest::newRow("milliseconds") << Timecode(1, 2, 3, 45, ms) << Timecode::FormatMilliseconds << "01:02:03:045";
         QTest::newRow("milliseconds null") << Timecode() << Timecode::FormatMilliseconds << "--:--:--:--";
@@ -380,15 +376,16 @@ private slots:
         QTest::addColumn<FrameRate>("rate");
         QTest::addColumn<Timecode>("expected");
         QTest::newRow("plain") << "01:02:03:04" << Timecode::FormatPlain << r25 << Timecode(1, 2, 3, 4, r25);
-        QTest::newRow("plain one digit fields") << "1:2:3:4" << Timecode::FormatPlain << r25 << Timecode(1, 2, 3, 4, r25);
+        QTest::newRow("plain one digit fields")
+            << "1:2:3:4" << Timecode::FormatPlain << r25 << Timecode(1, 2, 3, 4, r25);
         QTest::newRow("plain hours wrap") << "25:00:00:00" << Timecode::FormatPlain << r25 << Timecode(1, 0, 0, 0, r25);
         QTest::newRow("plain three fields") << "01:02:03" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("plain five fields") << "01:02:03:04:05" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("plain empty field") << "01::03:04" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("plain letters") << "01:02:03:xx" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("plain negative") << "-1:02:03:04" << Timecode::FormatPlain << r25 << Timecode();
-        QTest::newRow("plain too long a number") << "01:02:03:99999999999" << Timecode::FormatPlain << r25
-                                                 << Timecode();
+        QTest::newRow("plain too long a number")
+            << "01:02:03:99999999999" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("plain other separators") << "01;02;03;04" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("placeholder") << "--:--:--:--" << Timecode::FormatPlain << r25 << Timecode();
         QTest::newRow("long placeholder") << "--:--:--:--:--" << Timecode::FormatWithRate << r25 << Timecode();
@@ -399,8 +396,8 @@ private slots:
                                       << Timecode(1, 0, 0, 0, r24);
         QTest::newRow("separator 25") << "01:00:00/12" << Timecode::FormatRateSeparator << r30
                                       << Timecode(1, 0, 0, 12, r25);
-        QTest::newRow("separator colon is 30") << "01:00:00:29" << Timecode::FormatRateSeparator << r25
-                                               << Timecode(1, 0, 0, 29, r30);
+        QTest::newRow("separator colon is 30")
+            << "01:00:00:29" << Timecode::FormatRateSeparator << r25 << Timecode(1, 0, 0, 29, r30);
         QTest::newRow("separator three fields") << "01:00/00" << Timecode::FormatRateSeparator << r25 << Timecode();
         QTest::newRow("with rate df") << "01:00:00:00:30000/1001" << Timecode::FormatWithRate << r25
                                       << Timecode(1, 0, 0, 0, df2997);
@@ -412,8 +409,8 @@ private slots:
         QTest::newRow("with rate bad field") << "01:00:x:00:25/1" << Timecode::FormatWithRate << r25 << Timecode();
         QTest::newRow("fcpx fraction") << "6/5s" << Timecode::FormatFCPX << r25 << Timecode(0, 0, 1, 5, r25);
         QTest::newRow("fcpx whole") << "3600s" << Timecode::FormatFCPX << df2997 << Timecode(1, 0, 0, 0, df2997);
-        QTest::newRow("fcpx 29.97 frame") << "1001/30000s" << Timecode::FormatFCPX << df2997
-                                          << Timecode(0, 0, 0, 1, df2997);
+        QTest::newRow("fcpx 29.97 frame")
+            << "1001/30000s" << Timecode::FormatFCPX << df2997 << Timecode(0, 0, 0, 1, df2997);
         QTest::newRow("fcpx zero") << "0s" << Timecode::FormatFCPX << r25 << Timecode(r25);
         QTest::newRow("fcpx past a day") << "90000s" << Timecode::FormatFCPX << r25 << Timecode(1, 0, 0, 0, r25);
         QTest::newRow("milliseconds") << "01:02:03:045" << Timecode::FormatMilliseconds << r25
@@ -443,30 +440,28 @@ private slots:
         QTest::newRow("display is not read") << "01:00:00:00" << Timecode::FormatDisplay << r25 << QtWarningMsg
                                              << "Timecode::fromString: unsupported format: 4";
         QTest::newRow("drop separators are not read") << "01;00;00;00" << Timecode::FormatDropSeparators << r25
-                                                      << QtWarningMsg
-                                                      << "Timecode::fromString: unsupported format: 5";
+                                                      << QtWarningMsg << "Timecode::fromString: unsupported format: 5";
         QTest::newRow("unknown format") << "01:00:00:00" << Timecode::Format(42) << r25 << QtWarningMsg
                                         << "Timecode::fromString: unsupported format: 42";
-        QTest::newRow("rate text warns first") << "xx:00:00:00:25/x" << Timecode::FormatWithRate << r25
-                                               << QtWarningMsg
+        QTest::newRow("rate text warns first") << "xx:00:00:00:25/x" << Timecode::FormatWithRate << r25 << QtWarningMsg
                                                << "FrameRate::fromRationalString: string contains non-integers: "
                                                   "\"25/x\"";
         QTest::newRow("fcpx non-integer") << "1/3s" << Timecode::FormatFCPX << r25 << QtDebugMsg
                                           << fcpx + "Non-integer frame count! Wrong frame rate?";
         QTest::newRow("fcpx without s") << "5" << Timecode::FormatFCPX << r25 << QtDebugMsg
                                         << fcpx + "Timecode missing 's'";
-        QTest::newRow("fcpx three parts") << "1/2/3s" << Timecode::FormatFCPX << r25 << QtDebugMsg
-                                          << fcpx + "Timecode has bad format";
+        QTest::newRow("fcpx three parts")
+            << "1/2/3s" << Timecode::FormatFCPX << r25 << QtDebugMsg << fcpx + "Timecode has bad format";
         QTest::newRow("fcpx zero denominator") << "1/0s" << Timecode::FormatFCPX << r25 << QtDebugMsg
                                                << fcpx + "Timecode has bad format numerator or denominator";
         QTest::newRow("fcpx letters") << "as" << Timecode::FormatFCPX << r25 << QtDebugMsg
                                       << fcpx + "Timecode has bad format numerator or denominator";
         QTest::newRow("fcpx null rate") << "2s" << Timecode::FormatFCPX << FrameRate() << QtDebugMsg
                                         << fcpx + "Invalid framerate";
-        QTest::newRow("fcpx zero denominator rate") << "2s" << Timecode::FormatFCPX << FrameRate(25, 0, false)
-                                                    << QtDebugMsg << fcpx + "Invalid framerate";
-        QTest::newRow("fcpx zero numerator rate") << "2s" << Timecode::FormatFCPX << FrameRate(0, 1, false)
-                                                  << QtDebugMsg << fcpx + "Invalid framerate";
+        QTest::newRow("fcpx zero denominator rate")
+            << "2s" << Timecode::FormatFCPX << FrameRate(25, 0, false) << QtDebugMsg << fcpx + "Invalid framerate";
+        QTest::newRow("fcpx zero numerator rate")
+            << "2s" << Timecode::FormatFCPX << FrameRate(0, 1, false) << QtDebugMsg << fcpx + "Invalid framerate";
     }
     void fromStringFailures()
     {
@@ -486,7 +481,7 @@ private slots:
         QTest::addColumn<Timecode>("timecode");
         QTest::addColumn<Timecode::Format>("format");
         const QVector<Timecode> timecodes = {
-            Timecode(0, 0, 0, 0, r25),       Timecode(23, 59, 59, 24, r25),   Timecode(10, 11, 12, 13, r2398),
+            Timecode(0, 0, 0, 0, r25),        Timecode(23, 59, 59, 24, r25),    Timecode(10, 11, 12, 13, r2398),
             Timecode(0, 1, 0, 2, df2997),     Timecode(23, 59, 59, 29, df2997), Timecode(0, 10, 0, 0, df5994),
             Timecode(12, 34, 56, 59, nd5994), Timecode(1, 0, 0, 29, nd2997),    Timecode(5, 4, 3, 49, r50),
         };
@@ -515,18 +510,19 @@ private slots:
         QTest::addColumn<FrameRate>("rate");
         QTest::addColumn<bool>("round");
         QTest::addColumn<Timecode>("expected");
-        QTest::newRow("30 to 25 truncates") << Timecode(0, 0, 10, 29, r30) << r25 << false << Timecode(0, 0, 10, 24, r25);
-        QTest::newRow("30 to 25 rounds half up") << Timecode(0, 0, 10, 15, r30) << r25 << true
-                                                 << Timecode(0, 0, 10, 13, r25);
-        QTest::newRow("30 to 25 half truncated") << Timecode(0, 0, 10, 15, r30) << r25 << false
-                                                 << Timecode(0, 0, 10, 12, r25);
+        QTest::newRow("30 to 25 truncates")
+            << Timecode(0, 0, 10, 29, r30) << r25 << false << Timecode(0, 0, 10, 24, r25);
+        QTest::newRow("30 to 25 rounds half up")
+            << Timecode(0, 0, 10, 15, r30) << r25 << true << Timecode(0, 0, 10, 13, r25);
+        QTest::newRow("30 to 25 half truncated")
+            << Timecode(0, 0, 10, 15, r30) << r25 << false << Timecode(0, 0, 10, 12, r25);
         QTest::newRow("25 to 50 doubles") << Timecode(1, 0, 0, 12, r25) << r50 << false << Timecode(1, 0, 0, 24, r50);
-        QTest::newRow("30 to 29.97 truncates") << Timecode(0, 0, 0, 29, r30) << df2997 << false
-                                               << Timecode(0, 0, 0, 28, df2997);
-        QTest::newRow("30 to 29.97 rounds") << Timecode(0, 0, 0, 29, r30) << df2997 << true
-                                            << Timecode(0, 0, 0, 29, df2997);
-        QTest::newRow("29.97 to 59.94 exact") << Timecode(2, 0, 0, 15, df2997) << df5994 << false
-                                              << Timecode(2, 0, 0, 30, df5994);
+        QTest::newRow("30 to 29.97 truncates")
+            << Timecode(0, 0, 0, 29, r30) << df2997 << false << Timecode(0, 0, 0, 28, df2997);
+        QTest::newRow("30 to 29.97 rounds")
+            << Timecode(0, 0, 0, 29, r30) << df2997 << true << Timecode(0, 0, 0, 29, df2997);
+        QTest::newRow("29.97 to 59.94 exact")
+            << Timecode(2, 0, 0, 15, df2997) << df5994 << false << Timecode(2, 0, 0, 30, df5994);
         QTest::newRow("23.98 to 24") << Timecode(0, 0, 1, 23, r2398) << r24 << false << Timecode(0, 0, 1, 23, r24);
         QTest::newRow("same rate unchanged") << Timecode(1, 2, 3, 4, r25) << r25 << true << Timecode(1, 2, 3, 4, r25);
         QTest::newRow("invalid target") << Timecode(1, 2, 3, 4, r25) << FrameRate(0, 1, false) << false << Timecode();
@@ -569,8 +565,9 @@ private slots:
             QDataStream out(&bytes, QIODevice::WriteOnly);
             out << Timecode(1, 2, 3, 4, df2997);
         }
-        QCOMPARE(bytes.toHex(), QByteArray("00000001000000020000000300000004"
-                                           "00007530000003e901"));
+        QCOMPARE(bytes.toHex(),
+                 QByteArray("00000001000000020000000300000004"
+                            "00007530000003e901"));
         QDataStream in(bytes);
         Timecode read;
         in >> read;

@@ -93,7 +93,8 @@ private slots:
         asset.setThumbnailImage(QImage());
         QVERIFY(asset.isFieldSet(Quarn::AssetData::FieldThumbnail));
         asset.setUuid(AssetRecordsTestData::assetUuid);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AssetData::setUuid replacing non-null uuid")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^AssetData::setUuid replacing non-null uuid")));
         asset.setUuid(AssetRecordsTestData::siteUuid);
     }
 
@@ -133,13 +134,16 @@ private slots:
         site.setGatewayLanAddress(QStringLiteral("10.1.2.3"));
         site.setConnected(true);
         QVERIFY(site.isValid());
-        QCOMPARE(RecordTest::normalised(site.toJSON(0)), RecordTest::normalisedText(
-            "{\"color\":\"#0000ff\",\"connected\":true,\"deleted\":null,\"gateway_lan_address\":\"10.1.2.3\","
-            "\"hostname\":\"10.1.2.3\",\"is_local\":false,\"label\":\"N\",\"name\":\"\",\"site_id\":5,"
-            "\"storage\":false,\"uuid\":\"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee\"}"));
-        QCOMPARE(RecordTest::normalised(site.toJSON(Quarn::SystemData::ChangesOnly)), RecordTest::normalisedText(
-            "{\"color\":\"#0000ff\",\"connected\":true,\"gateway_lan_address\":\"10.1.2.3\","
-            "\"hostname\":\"10.1.2.3\",\"label\":\"N\",\"site_id\":5,\"uuid\":\"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee\"}"));
+        QCOMPARE(RecordTest::normalised(site.toJSON(0)),
+                 RecordTest::normalisedText(
+                     "{\"color\":\"#0000ff\",\"connected\":true,\"deleted\":null,\"gateway_lan_address\":\"10.1.2.3\","
+                     "\"hostname\":\"10.1.2.3\",\"is_local\":false,\"label\":\"N\",\"name\":\"\",\"site_id\":5,"
+                     "\"storage\":false,\"uuid\":\"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee\"}"));
+        QCOMPARE(
+            RecordTest::normalised(site.toJSON(Quarn::SystemData::ChangesOnly)),
+            RecordTest::normalisedText("{\"color\":\"#0000ff\",\"connected\":true,\"gateway_lan_address\":\"10.1.2.3\","
+                                       "\"hostname\":\"10.1.2.3\",\"label\":\"N\",\"site_id\":5,\"uuid\":\"aaaaaaaa-"
+                                       "bbbb-cccc-dddd-eeeeeeeeeeee\"}"));
         Quarn::SiteData read;
         QVERIFY(read.fromJSON(site.toJSON(0)));
         QCOMPARE(read, site);
@@ -149,7 +153,10 @@ private slots:
 
     void vendorData()
     {
-        const QVariantList list{QVariantMap{{"vendor_data_id", 3}, {"vendor", "acme"}, {"key", "k"}, {"value", 12},
+        const QVariantList list{QVariantMap{{"vendor_data_id", 3},
+                                            {"vendor", "acme"},
+                                            {"key", "k"},
+                                            {"value", 12},
                                             {"last_seen", "2023-06-01T12:00:00Z"}},
                                 QVariantMap{{"vendor", "other"}}};
         const QList<Quarn::VendorData> read = Quarn::VendorData::listFromJSON(list);
@@ -159,9 +166,10 @@ private slots:
         QCOMPARE(read.at(0).lastSeen(), AssetRecordsTestData::noon);
         QVERIFY(!read.at(0).isFieldSet(Quarn::VendorData::FieldID));
         QCOMPARE(read.at(1).id(), -1);
-        QCOMPARE(RecordTest::normalised(Quarn::VendorData::listToJSON(read)), RecordTest::normalisedText(
-            "[{\"key\":\"k\",\"last_seen\":\"2023-06-01T12:00:00Z\",\"value\":\"12\",\"vendor\":\"acme\","
-            "\"vendor_data_id\":3},{\"key\":\"\",\"value\":\"\",\"vendor\":\"other\"}]"));
+        QCOMPARE(RecordTest::normalised(Quarn::VendorData::listToJSON(read)),
+                 RecordTest::normalisedText(
+                     "[{\"key\":\"k\",\"last_seen\":\"2023-06-01T12:00:00Z\",\"value\":\"12\",\"vendor\":\"acme\","
+                     "\"vendor_data_id\":3},{\"key\":\"\",\"value\":\"\",\"vendor\":\"other\"}]"));
         QCOMPARE(Quarn::VendorData::listFromJSON(QVariantMap{{"vendor", "single"}}).size(), 1);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VendorData::fromJSON: not a map")));
         QCOMPARE(Quarn::VendorData::listFromJSON(QVariantList{5}).size(), 0);
@@ -183,9 +191,10 @@ private slots:
         capture.setTape(QStringLiteral("T1"));
         QCOMPARE(RecordTest::normalised(capture.toJSON(Quarn::SystemData::ChangesOnly)),
                  RecordTest::normalisedText("{\"tape\":\"T1\"}"));
-        QCOMPARE(RecordTest::normalised(capture.toJSON(0)), RecordTest::normalisedText(
-            "{\"capture_id\":8,\"chunk_group_id\":9,\"chunk_group_index\":0,\"chunk_group_uuid\":null,"
-            "\"project\":\"\",\"recording_id\":null,\"source\":\"SDI 1\",\"tape\":\"T1\"}"));
+        QCOMPARE(RecordTest::normalised(capture.toJSON(0)),
+                 RecordTest::normalisedText(
+                     "{\"capture_id\":8,\"chunk_group_id\":9,\"chunk_group_index\":0,\"chunk_group_uuid\":null,"
+                     "\"project\":\"\",\"recording_id\":null,\"source\":\"SDI 1\",\"tape\":\"T1\"}"));
         Quarn::CaptureData read;
         QVERIFY(read.fromJSON(capture.toJSON(0)));
         QCOMPARE(read, capture);
@@ -200,10 +209,12 @@ private slots:
         metadata.setClipName(QStringLiteral("A001C002"));
         metadata.setScene(QStringLiteral("12"));
         metadata.setTimecodeIn(Media::Timecode(10, 0, 0, 0, Media::FrameRate(30000, 1001, false)));
-        QCOMPARE(RecordTest::normalised(metadata.toJSON(0)), RecordTest::normalisedText(
-            "{\"captured\":null,\"clip_name\":\"A001C002\",\"clip_name_with_extension\":\"\",\"metadata_id\":4,"
-            "\"metadata_uuid\":\"11111111-2222-3333-4444-555555555555\",\"scene\":\"12\",\"take\":\"\","
-            "\"timecode_in\":\"10:00:00:00:30000/1001 nd\",\"timecode_out\":null}"));
+        QCOMPARE(
+            RecordTest::normalised(metadata.toJSON(0)),
+            RecordTest::normalisedText(
+                "{\"captured\":null,\"clip_name\":\"A001C002\",\"clip_name_with_extension\":\"\",\"metadata_id\":4,"
+                "\"metadata_uuid\":\"11111111-2222-3333-4444-555555555555\",\"scene\":\"12\",\"take\":\"\","
+                "\"timecode_in\":\"10:00:00:00:30000/1001 nd\",\"timecode_out\":null}"));
         QCOMPARE(metadata.setFields(), (QSet<int>{1, 3, 6}));
         Quarn::ClipMetaData read;
         QVERIFY(read.fromJSON(metadata.toJSON(0)));

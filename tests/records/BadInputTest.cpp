@@ -17,8 +17,7 @@ namespace BadInputTestSupport {
 
 using Factory = std::function<std::unique_ptr<Quarn::SystemData>()>;
 
-template<typename Record>
-Factory factory()
+template <typename Record> Factory factory()
 {
     return [] { return std::make_unique<Record>(); };
 }
@@ -32,7 +31,11 @@ struct WarningCounter
         if (type == QtWarningMsg)
             ++count;
     }
-    WarningCounter() : previous(qInstallMessageHandler(handler)) { count = 0; }
+    WarningCounter()
+        : previous(qInstallMessageHandler(handler))
+    {
+        count = 0;
+    }
     ~WarningCounter() { qInstallMessageHandler(previous); }
     QtMessageHandler previous;
 };
@@ -177,12 +180,13 @@ private slots:
     {
         Quarn::ClipData clip;
         BadInputTestSupport::WarningCounter warnings;
-        QVERIFY(clip.fromJSON(QVariantMap{{"clip_id", "12"},
-                                          {"video", QVariantList{QVariantMap{{"width", 1920}, {"height", 1080},
-                                                                             {"frame_rate", "fast"}},
-                                                                 QStringLiteral("not an essence")}},
-                                          {"metadata", QVariantMap{{"clip_name", "ok"}, {"captured", "someday"}}},
-                                          {"child_clip_ids", QVariantList{1, "two", 3}}}));
+        QVERIFY(clip.fromJSON(
+            QVariantMap{{"clip_id", "12"},
+                        {"video",
+                         QVariantList{QVariantMap{{"width", 1920}, {"height", 1080}, {"frame_rate", "fast"}},
+                                      QStringLiteral("not an essence")}},
+                        {"metadata", QVariantMap{{"clip_name", "ok"}, {"captured", "someday"}}},
+                        {"child_clip_ids", QVariantList{1, "two", 3}}}));
         QVERIFY(warnings.count >= 4);
         QCOMPARE(clip.clipID(), 12);
         QCOMPARE(clip.videoEssences().size(), 1);
@@ -200,8 +204,8 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::newRow("timecode words") << "timecode_start" << QVariant("ten o'clock") << "--:--:--:--:--";
         // The timecode's own rule: numbers out of range are zeroed, the rate kept.
-        QTest::newRow("timecode minutes out of range") << "timecode_start" << QVariant("10:75:00:00:25/1")
-                                                       << "00:00:00:00:25/1";
+        QTest::newRow("timecode minutes out of range")
+            << "timecode_start" << QVariant("10:75:00:00:25/1") << "00:00:00:00:25/1";
         QTest::newRow("rate words") << "frame_rate" << QVariant("fast") << "--:--:--:--:--";
         QTest::newRow("rate zero denominator") << "frame_rate" << QVariant("25/0") << "--:--:--:--:--";
         QTest::newRow("ratio words") << "aspect_ratio" << QVariant("wide") << "--:--:--:--:--";

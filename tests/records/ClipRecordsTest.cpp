@@ -18,12 +18,12 @@ Quarn::FileLocationData file(int id, qint64 size, const QString& path, bool arch
     data.setType(FileType::mxf());
     data.assetData().setAssetID(id * 10);
     Quarn::FileLocationData location(data);
-    location.setLocations({Quarn::LocationData(id, id + 100, false, QStringLiteral("news"),
-                                               QUuid(QStringLiteral("{99999999-8888-7777-6666-555555555555}")),
-                                               QString(), path)});
+    location.setLocations(
+        {Quarn::LocationData(id, id + 100, false, QStringLiteral("news"),
+                             QUuid(QStringLiteral("{99999999-8888-7777-6666-555555555555}")), QString(), path)});
     if (archived)
-        location.setArchiveLocations({Quarn::LocationData(id, id + 200, true, QStringLiteral("vault"), QUuid(),
-                                                          QString(), path)});
+        location.setArchiveLocations(
+            {Quarn::LocationData(id, id + 200, true, QStringLiteral("vault"), QUuid(), QString(), path)});
     return location;
 }
 
@@ -136,10 +136,11 @@ private slots:
         clip.capture().setProject(QStringLiteral("Late news"));
         clip.videoEssences().first().setDataRate(220000);
         clip.setRecording(true);
-        QCOMPARE(RecordTest::normalised(clip.toJSON(Quarn::SystemData::ChangesOnly)), RecordTest::normalisedText(
-            "{\"capture\":{\"project\":\"Late news\"},\"clip_id\":77,\"is_recording\":true,"
-            "\"metadata\":{\"metadata_id\":80,\"scene\":\"5\"},"
-            "\"video\":[{\"data_rate\":220000,\"essence_id\":501}]}"));
+        QCOMPARE(
+            RecordTest::normalised(clip.toJSON(Quarn::SystemData::ChangesOnly)),
+            RecordTest::normalisedText("{\"capture\":{\"project\":\"Late news\"},\"clip_id\":77,\"is_recording\":true,"
+                                       "\"metadata\":{\"metadata_id\":80,\"scene\":\"5\"},"
+                                       "\"video\":[{\"data_rate\":220000,\"essence_id\":501}]}"));
     }
 
     void copiesAreIndependent()
@@ -159,10 +160,12 @@ private slots:
         QTest::addColumn<Quarn::ClipData>("clip");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::newRow("video") << ClipRecordsTestData::clip() << "10:00:00:00:25/1" << "10:00:10:00:25/1";
+        QTest::newRow("video") << ClipRecordsTestData::clip() << "10:00:00:00:25/1"
+                               << "10:00:10:00:25/1";
         Quarn::ClipData audioOnly;
         audioOnly.setAudioEssences({ClipRecordsTestData::audio(0, 11)});
-        QTest::newRow("audio counts samples at 100/1") << audioOnly << "00:00:00:00:100/1" << "00:00:10:00:100/1";
+        QTest::newRow("audio counts samples at 100/1") << audioOnly << "00:00:00:00:100/1"
+                                                       << "00:00:10:00:100/1";
         Quarn::ClipData audioWithoutCount;
         audioWithoutCount.setAudioEssences({Quarn::AudioEssenceData(1, 0, 16, 48000, QString())});
         audioWithoutCount.metadata().setTimecodeOut(Media::Timecode(1, 0, 0, 0, ClipRecordsTestData::rate25));
@@ -171,8 +174,10 @@ private slots:
         Quarn::ClipData metadataOnly;
         metadataOnly.metadata().setTimecodeIn(Media::Timecode(2, 0, 0, 0, ClipRecordsTestData::rate25));
         metadataOnly.metadata().setTimecodeOut(Media::Timecode(2, 0, 1, 0, ClipRecordsTestData::rate25));
-        QTest::newRow("metadata") << metadataOnly << "02:00:00:00:25/1" << "02:00:01:00:25/1";
-        QTest::newRow("nothing") << Quarn::ClipData() << "--:--:--:--:--" << "--:--:--:--:--";
+        QTest::newRow("metadata") << metadataOnly << "02:00:00:00:25/1"
+                                  << "02:00:01:00:25/1";
+        QTest::newRow("nothing") << Quarn::ClipData() << "--:--:--:--:--"
+                                 << "--:--:--:--:--";
     }
     void derivedTimecodes()
     {
@@ -253,8 +258,8 @@ private slots:
         QTest::newRow("local sub clip") << (0x4u | 0x1u | 0x40u) << "Local, Online, No Proxy, Sub clip";
         QTest::newRow("queued replaces no proxy") << (0x1u | 0x800u) << "Online, Queued Proxy";
         QTest::newRow("creating replaces no proxy") << (0x2u | 0x1000u) << "Archived, Creating Proxy";
-        QTest::newRow("virtual relations") << (0x1u | 0x8u | 0x200u | 0x400u)
-                                           << "Online, Virtual Sub clip, Virtual Source clip";
+        QTest::newRow("virtual relations")
+            << (0x1u | 0x8u | 0x200u | 0x400u) << "Online, Virtual Sub clip, Virtual Source clip";
         QTest::newRow("source clip offline") << (0x8u | 0x80u) << "Offline, Source clip";
         QTest::newRow("editing proxy") << (0x10u | 0x100000u) << "Placeholder, No Proxy, Editing Proxy";
     }

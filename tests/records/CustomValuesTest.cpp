@@ -28,9 +28,13 @@ private slots:
 
         const QVariantMap full = asset.toJSON(0).toMap();
         QCOMPARE(RecordTest::normalised(full.value("custom")),
-                 RecordTest::normalisedText("{\"area\":\"1, 2, 30, 40\",\"colour\":\"#ff0000\",\"count\":4,\"day\":null, \"link\":\"http://host/x\",\"tags\":[\"a\",\"b\"],\"when\":\"2022-01-02T03:04:05Z\"}"));
-        QCOMPARE(RecordTest::normalised(full.value("customtypes")),
-                 RecordTest::normalisedText("{\"area\":\"QRect\",\"colour\":\"QColor\",\"count\":\"int\",\"day\":\"QDate\", \"link\":\"QUrl\",\"tags\":\"QString\",\"when\":\"QDateTime\"}"));
+                 RecordTest::normalisedText(
+                     "{\"area\":\"1, 2, 30, 40\",\"colour\":\"#ff0000\",\"count\":4,\"day\":null, "
+                     "\"link\":\"http://host/x\",\"tags\":[\"a\",\"b\"],\"when\":\"2022-01-02T03:04:05Z\"}"));
+        QCOMPARE(
+            RecordTest::normalised(full.value("customtypes")),
+            RecordTest::normalisedText("{\"area\":\"QRect\",\"colour\":\"QColor\",\"count\":\"int\",\"day\":\"QDate\", "
+                                       "\"link\":\"QUrl\",\"tags\":\"QString\",\"when\":\"QDateTime\"}"));
 
         const QVariantMap changes = asset.toJSON(Quarn::SystemData::ChangesOnly).toMap();
         QCOMPARE(changes.value("custom").toMap().keys(), QStringList{"count"});
@@ -54,8 +58,8 @@ private slots:
                                   << "customFromJSON can't convert: someday to a date";
         QTest::newRow("bad time") << QVariant("25:99") << "QTime" << QVariant("25:99") << false
                                   << "customFromJSON can't convert: 25:99 to a time";
-        QTest::newRow("list as text type") << QVariant(QVariantList{"a", "b"}) << "QString"
-                                           << QVariant(QStringList{"a", "b"}) << true << QString();
+        QTest::newRow("list as text type")
+            << QVariant(QVariantList{"a", "b"}) << "QString" << QVariant(QStringList{"a", "b"}) << true << QString();
         QTest::newRow("number as text") << QVariant(5) << "QString" << QVariant("5") << true << QString();
         QTest::newRow("map as text") << QVariant(QVariantMap{{"k", 1}}) << "QVariantMap" << QVariant("{\"k\":1}")
                                      << true << QString();
@@ -108,21 +112,20 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QVariant>("result");
         QTest::newRow("same type unchanged") << QVariant(3) << int(QMetaType::Int) << true << QVariant(3);
-        QTest::newRow("one-element list to text") << QVariant(QStringList{"only"}) << int(QMetaType::QString) << true
-                                                  << QVariant("only");
-        QTest::newRow("empty list to text") << QVariant(QVariantList()) << int(QMetaType::QString) << true
-                                            << QVariant(QString());
-        QTest::newRow("longer list to JSON text") << QVariant(QStringList{"a", "b"}) << int(QMetaType::QString) << true
-                                                  << QVariant("[\"a\",\"b\"]");
-        QTest::newRow("map field takes text") << QVariant(QStringList{"a", "b"}) << int(QMetaType::QVariantMap)
-                                              << true << QVariant("[\"a\",\"b\"]");
-        QTest::newRow("text stays text for url") << QVariant("http://x") << int(QMetaType::QUrl) << true
-                                                 << QVariant("http://x");
+        QTest::newRow("one-element list to text")
+            << QVariant(QStringList{"only"}) << int(QMetaType::QString) << true << QVariant("only");
+        QTest::newRow("empty list to text")
+            << QVariant(QVariantList()) << int(QMetaType::QString) << true << QVariant(QString());
+        QTest::newRow("longer list to JSON text")
+            << QVariant(QStringList{"a", "b"}) << int(QMetaType::QString) << true << QVariant("[\"a\",\"b\"]");
+        QTest::newRow("map field takes text")
+            << QVariant(QStringList{"a", "b"}) << int(QMetaType::QVariantMap) << true << QVariant("[\"a\",\"b\"]");
+        QTest::newRow("text stays text for url")
+            << QVariant("http://x") << int(QMetaType::QUrl) << true << QVariant("http://x");
         QTest::newRow("numeric text to int") << QVariant("12") << int(QMetaType::Int) << true << QVariant(12);
-        QTest::newRow("word to int fails") << QVariant("twelve") << int(QMetaType::Int) << false
-                                           << QVariant("twelve");
-        QTest::newRow("list to int fails") << QVariant(QVariantList{1, 2}) << int(QMetaType::Int) << false
-                                           << QVariant(QVariantList{1, 2});
+        QTest::newRow("word to int fails") << QVariant("twelve") << int(QMetaType::Int) << false << QVariant("twelve");
+        QTest::newRow("list to int fails")
+            << QVariant(QVariantList{1, 2}) << int(QMetaType::Int) << false << QVariant(QVariantList{1, 2});
         QTest::newRow("text to date-time") << QVariant("2020-01-01T00:00:00Z") << int(QMetaType::QDateTime) << true
                                            << QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
     }
@@ -193,10 +196,19 @@ private slots:
         field.setMultiSelect(true);
         field.setUiGroupRow(0);
         Quarn::CustomMetaDataFieldValuesData values;
-        values.setValues({Quarn::CustomMetaDataFieldValuesDataValue("Drama"),
-                          Quarn::CustomMetaDataFieldValuesDataValue("News")});
+        values.setValues(
+            {Quarn::CustomMetaDataFieldValuesDataValue("Drama"), Quarn::CustomMetaDataFieldValuesDataValue("News")});
         field.setAllowedValues(values);
-        QCOMPARE(RecordTest::normalised(field.toJSON(0)), RecordTest::normalisedText("{ \"allowed_values\":{\"allowed_values_id\":null,\"name\":\"\",\"values\":[ {\"thumbnail\":\"\",\"value\":\"Drama\",\"value_id\":null},{\"thumbnail\":\"\",\"value\":\"News\",\"value_id\":null}]}, \"attributes\":0,\"custom_field_id\":9,\"custom_metadata_group_id\":null, \"custom_metadata_group_ui_group_column\":null,\"custom_metadata_group_ui_group_row\":0, \"custom_metadata_group_ui_group_show_label\":true,\"db_key\":\"cf_genre\",\"extends\":\"logs\", \"multi_select\":true,\"name\":\"Genre\",\"required_field\":false,\"type\":\"QString\",\"uuid\":null}"));
+        QCOMPARE(
+            RecordTest::normalised(field.toJSON(0)),
+            RecordTest::normalisedText(
+                "{ \"allowed_values\":{\"allowed_values_id\":null,\"name\":\"\",\"values\":[ "
+                "{\"thumbnail\":\"\",\"value\":\"Drama\",\"value_id\":null},{\"thumbnail\":\"\",\"value\":\"News\","
+                "\"value_id\":null}]}, \"attributes\":0,\"custom_field_id\":9,\"custom_metadata_group_id\":null, "
+                "\"custom_metadata_group_ui_group_column\":null,\"custom_metadata_group_ui_group_row\":0, "
+                "\"custom_metadata_group_ui_group_show_label\":true,\"db_key\":\"cf_genre\",\"extends\":\"logs\", "
+                "\"multi_select\":true,\"name\":\"Genre\",\"required_field\":false,\"type\":\"QString\",\"uuid\":"
+                "null}"));
         QCOMPARE(field.setFields(), (QSet<int>{2, 3, 4, 7, 10, 12}));
 
         Quarn::CustomMetaDataFieldData read;

@@ -35,16 +35,19 @@ private slots:
         file.setHash(QByteArrayLiteral("1:0123456789abcdef0123456789abcdef"));
         file.assetData().setAsFile(31);
         QCOMPARE(file.setFields(), (QSet<int>{0, 2, 3, 4, 5}));
-        QCOMPARE(RecordTest::normalised(file.toJSON(0)), RecordTest::normalisedText(
-            "{\"asset\":{\"asset_id\":null,\"asset_type\":1,\"asset_type_id\":31,\"asset_version\":null,"
-            "\"comment\":\"\",\"last_modified\":null,\"nle_id\":null,\"revision\":null,\"thumbnail\":\"\","
-            "\"uuid\":null,\"vendor_data\":[],\"version_collection_uuid\":null,\"version_creation_time\":null},"
-            "\"created\":\"2020-01-02T03:04:05Z\",\"file_id\":31,\"filesize\":5000000000,"
-            "\"hash\":\"1:0123456789abcdef0123456789abcdef\",\"is_placeholder\":false,\"modified\":null,"
-            "\"owner\":\"ed\",\"type\":\"mov\"}"));
-        QCOMPARE(RecordTest::normalised(file.toJSON(Quarn::SystemData::ChangesOnly)), RecordTest::normalisedText(
-            "{\"created\":\"2020-01-02T03:04:05Z\",\"file_id\":31,\"filesize\":5000000000,"
-            "\"hash\":\"1:0123456789abcdef0123456789abcdef\",\"owner\":\"ed\",\"type\":\"mov\"}"));
+        QCOMPARE(
+            RecordTest::normalised(file.toJSON(0)),
+            RecordTest::normalisedText(
+                "{\"asset\":{\"asset_id\":null,\"asset_type\":1,\"asset_type_id\":31,\"asset_version\":null,"
+                "\"comment\":\"\",\"last_modified\":null,\"nle_id\":null,\"revision\":null,\"thumbnail\":\"\","
+                "\"uuid\":null,\"vendor_data\":[],\"version_collection_uuid\":null,\"version_creation_time\":null},"
+                "\"created\":\"2020-01-02T03:04:05Z\",\"file_id\":31,\"filesize\":5000000000,"
+                "\"hash\":\"1:0123456789abcdef0123456789abcdef\",\"is_placeholder\":false,\"modified\":null,"
+                "\"owner\":\"ed\",\"type\":\"mov\"}"));
+        QCOMPARE(RecordTest::normalised(file.toJSON(Quarn::SystemData::ChangesOnly)),
+                 RecordTest::normalisedText(
+                     "{\"created\":\"2020-01-02T03:04:05Z\",\"file_id\":31,\"filesize\":5000000000,"
+                     "\"hash\":\"1:0123456789abcdef0123456789abcdef\",\"owner\":\"ed\",\"type\":\"mov\"}"));
 
         Quarn::FileData read;
         QVERIFY(read.fromJSON(jsonToVariant(variantToJson(file.toJSON(0)))));
@@ -63,13 +66,31 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("pathForOther");
-        QTest::newRow("plain") << "a/b/c.mov" << "" << "c.mov" << "a/b/" << "a/b/c.mov";
-        QTest::newRow("no folder") << "c.mov" << "" << "c.mov" << "" << "c.mov";
-        QTest::newRow("avid folder of another owner")
-            << "Avid MediaFiles/MXF/1/x.mxf" << "ann" << "x.mxf" << "Avid MediaFiles/MXF/1/"
-            << "Avid MediaFiles/MXF/ann_1/x.mxf";
-        QTest::newRow("quicktime folder") << "quicktime/x.mov" << "ann" << "x.mov" << "quicktime/" << "quicktime/x.mov";
-        QTest::newRow("other folder of another owner") << "media/x.mov" << "ann" << "x.mov" << "media/" << "media/x.mov";
+        QTest::newRow("plain") << "a/b/c.mov"
+                               << ""
+                               << "c.mov"
+                               << "a/b/"
+                               << "a/b/c.mov";
+        QTest::newRow("no folder") << "c.mov"
+                                   << ""
+                                   << "c.mov"
+                                   << ""
+                                   << "c.mov";
+        QTest::newRow("avid folder of another owner") << "Avid MediaFiles/MXF/1/x.mxf"
+                                                      << "ann"
+                                                      << "x.mxf"
+                                                      << "Avid MediaFiles/MXF/1/"
+                                                      << "Avid MediaFiles/MXF/ann_1/x.mxf";
+        QTest::newRow("quicktime folder") << "quicktime/x.mov"
+                                          << "ann"
+                                          << "x.mov"
+                                          << "quicktime/"
+                                          << "quicktime/x.mov";
+        QTest::newRow("other folder of another owner") << "media/x.mov"
+                                                       << "ann"
+                                                       << "x.mov"
+                                                       << "media/"
+                                                       << "media/x.mov";
     }
     void locationPaths()
     {
@@ -83,7 +104,8 @@ private slots:
         QCOMPARE(location.userDirectory(), directory);
         QCOMPARE(location.userPathFor(QStringLiteral("bob")), pathForOther);
         QCOMPARE(location.userPathFor(owner), path);
-        QCOMPARE(location.userDirectoryFor(QStringLiteral("bob")), pathForOther.left(pathForOther.lastIndexOf('/') + 1));
+        QCOMPARE(location.userDirectoryFor(QStringLiteral("bob")),
+                 pathForOther.left(pathForOther.lastIndexOf('/') + 1));
     }
 
     void locationOfADirectoryWarns()
@@ -120,13 +142,20 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("parsedType");
         QTest::addColumn<QString>("space");
-        QTest::newRow("disk") << QVariant("disk") << "a-b-c-news-room-9" << "" << 1 << "news-room";
-        QTest::newRow("disk with empty part") << QVariant("disk") << "a-b-c--x-9" << "" << 1 << "-x";
-        QTest::newRow("disk tag too short") << QVariant("disk") << "a-b-c-9" << "" << 1 << "";
-        QTest::newRow("tape") << QVariant("tape") << "" << "/vault/pool/set/Sports_1/f.mxf" << 2 << "Sports";
-        QTest::newRow("tape without suffix") << QVariant("tape") << "" << "/vault/pool/set/Sports/f.mxf" << 2 << "";
-        QTest::newRow("stored number") << QVariant(2) << "" << "v//p/s/News_1" << 2 << "News";
-        QTest::newRow("unknown type") << QVariant("cloud") << "a-b-c-d-e" << "" << 0 << "";
+        QTest::newRow("disk") << QVariant("disk") << "a-b-c-news-room-9"
+                              << "" << 1 << "news-room";
+        QTest::newRow("disk with empty part") << QVariant("disk") << "a-b-c--x-9"
+                                              << "" << 1 << "-x";
+        QTest::newRow("disk tag too short") << QVariant("disk") << "a-b-c-9"
+                                            << "" << 1 << "";
+        QTest::newRow("tape") << QVariant("tape") << ""
+                              << "/vault/pool/set/Sports_1/f.mxf" << 2 << "Sports";
+        QTest::newRow("tape without suffix") << QVariant("tape") << ""
+                                             << "/vault/pool/set/Sports/f.mxf" << 2 << "";
+        QTest::newRow("stored number") << QVariant(2) << ""
+                                       << "v//p/s/News_1" << 2 << "News";
+        QTest::newRow("unknown type") << QVariant("cloud") << "a-b-c-d-e"
+                                      << "" << 0 << "";
     }
     void backupMediaSpaces()
     {
@@ -138,8 +167,11 @@ private slots:
         Quarn::BackupLocationData backup;
         QCOMPARE(backup.id(), -1);
         QCOMPARE(backup.backupType(), 0);
-        QVERIFY(backup.fromJSON(QVariantMap{{"backup_location_id", 4}, {"backup_type", type}, {"tag", tag},
-                                            {"path", path}, {"tapes", QVariantList{"T1", "T2"}}}));
+        QVERIFY(backup.fromJSON(QVariantMap{{"backup_location_id", 4},
+                                            {"backup_type", type},
+                                            {"tag", tag},
+                                            {"path", path},
+                                            {"tapes", QVariantList{"T1", "T2"}}}));
         QCOMPARE(backup.backupType(), parsedType);
         QCOMPARE(backup.mediaSpaceName(), space);
         QCOMPARE(backup.tapes(), (QStringList{"T1", "T2"}));
@@ -165,12 +197,12 @@ private slots:
                                    << "Offline, No Proxy";
         QTest::newRow("archive list") << Locations() << Locations() << Locations{archived} << false << 2
                                       << "Archived, No Proxy";
-        QTest::newRow("archive flag in locations") << Locations{archived} << Locations() << Locations() << false << 2
-                                                   << "Archived, No Proxy";
-        QTest::newRow("online and archived") << Locations{online, archived} << Locations() << Locations() << false << 3
-                                             << "Online, Archived, No Proxy";
-        QTest::newRow("placeholder is never online") << Locations{online} << Locations() << Locations() << true << 16
-                                                     << "Placeholder, No Proxy";
+        QTest::newRow("archive flag in locations")
+            << Locations{archived} << Locations() << Locations() << false << 2 << "Archived, No Proxy";
+        QTest::newRow("online and archived")
+            << Locations{online, archived} << Locations() << Locations() << false << 3 << "Online, Archived, No Proxy";
+        QTest::newRow("placeholder is never online")
+            << Locations{online} << Locations() << Locations() << true << 16 << "Placeholder, No Proxy";
     }
     void fileStatusFlags()
     {

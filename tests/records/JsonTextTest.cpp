@@ -1,4 +1,5 @@
 #include "records/json/JsonText.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -18,8 +19,8 @@ private slots:
         QTest::newRow("bare string") << QByteArray("\"text\"") << QVariant(QStringLiteral("text")) << QString();
         QTest::newRow("bare number") << QByteArray("42") << QVariant(42) << QString();
         QTest::newRow("bare true") << QByteArray("true") << QVariant(true) << QString();
-        QTest::newRow("blank before object") << QByteArray(" {\"a\":1}") << QVariant(QVariantMap{{"a", 1}})
-                                             << QString();
+        QTest::newRow("blank before object")
+            << QByteArray(" {\"a\":1}") << QVariant(QVariantMap{{"a", 1}}) << QString();
         QTest::newRow("first of several") << QByteArray("7,8") << QVariant(7) << QString();
         QTest::newRow("empty input is silent") << QByteArray() << QVariant() << QString();
         QTest::newRow("unquoted word") << QByteArray("word") << QVariant() << QStringLiteral("word");
@@ -31,8 +32,9 @@ private slots:
         QFETCH(QVariant, expected);
         QFETCH(QString, warning);
         if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^JSON - parse error: .+")
-                                                                  + QRegularExpression::escape(warning)));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^JSON - parse error: .+") + QRegularExpression::escape(warning)));
         const QVariant value = jsonToVariant(json);
         QCOMPARE(value.isValid(), expected.isValid());
         if (expected.isValid())
@@ -59,8 +61,8 @@ private slots:
         QTest::newRow("empty string list") << QVariant(QStringList()) << QByteArray("[]") << QStringLiteral("[\n]\n");
         QTest::newRow("null inside a map") << QVariant(QVariantMap{{"a", QVariant()}}) << QByteArray("{\"a\":null}")
                                            << QStringLiteral("{\n    \"a\": null\n}\n");
-        QTest::newRow("hash keeps inner indentation")
-            << QVariant(QVariantHash{{"k", 1}}) << QByteArray("{\"k\":1}") << QStringLiteral("{\n        \"k\": 1\n    }\n");
+        QTest::newRow("hash keeps inner indentation") << QVariant(QVariantHash{{"k", 1}}) << QByteArray("{\"k\":1}")
+                                                      << QStringLiteral("{\n        \"k\": 1\n    }\n");
     }
     void print()
     {
@@ -73,7 +75,8 @@ private slots:
 
     void roundTripKeepsUnicodeAndNesting()
     {
-        const QVariantMap map{{"name", QStringLiteral("Ünïcødé ✓")}, {"list", QVariantList{1, QVariantMap{{"x", true}}}}};
+        const QVariantMap map{{"name", QStringLiteral("Ünïcødé ✓")},
+                              {"list", QVariantList{1, QVariantMap{{"x", true}}}}};
         QCOMPARE(jsonToVariant(variantToJson(map)).toMap(), map);
     }
 };

@@ -19,8 +19,9 @@ class LogRecordsTest : public QObject
 private slots:
     void logEntryForms()
     {
-        Quarn::LogEntryData entry(QImage(), QStringLiteral("goal"), Media::Timecode(1, 0, 0, 0, LogRecordsTestData::rate25),
-                                  Media::Timecode(1, 0, 5, 0, LogRecordsTestData::rate25), QStringLiteral("left foot"), 4);
+        Quarn::LogEntryData entry(
+            QImage(), QStringLiteral("goal"), Media::Timecode(1, 0, 0, 0, LogRecordsTestData::rate25),
+            Media::Timecode(1, 0, 5, 0, LogRecordsTestData::rate25), QStringLiteral("left foot"), 4);
         QVERIFY(!entry.hasSetFields());
         entry.setLogEntryID(11);
         entry.setCaptureID(12);
@@ -29,19 +30,20 @@ private slots:
         entry.setColor(QColor(Qt::yellow));
         entry.setCustomValue(QStringLiteral("cf_player"), QStringLiteral("9"));
         QVERIFY(entry.isValid());
-        QCOMPARE(RecordTest::normalised(entry.toJSON(0)), RecordTest::normalisedText(
-            "{\"approved\":false,\"capture_id\":12,\"color\":\"#ffff00\",\"comment\":\"left foot\","
-            "\"custom\":{\"cf_player\":\"9\"},\"customtypes\":{\"cf_player\":\"QString\"},\"event\":\"\","
-            "\"in_time\":\"01:00:00:00:25/1\",\"log_entry_id\":11,"
-            "\"log_entry_uuid\":\"11111111-2222-3333-4444-555555555555\",\"name\":\"goal\","
-            "\"out_time\":\"01:00:05:00:25/1\",\"rating\":4,\"source\":1,\"source_metadata\":null,"
-            "\"thumbnail\":\"th_01.jpg\",\"thumbnail_path\":\"images/images-01/th_01.jpg\",\"user\":\"\"}"));
+        QCOMPARE(RecordTest::normalised(entry.toJSON(0)),
+                 RecordTest::normalisedText(
+                     "{\"approved\":false,\"capture_id\":12,\"color\":\"#ffff00\",\"comment\":\"left foot\","
+                     "\"custom\":{\"cf_player\":\"9\"},\"customtypes\":{\"cf_player\":\"QString\"},\"event\":\"\","
+                     "\"in_time\":\"01:00:00:00:25/1\",\"log_entry_id\":11,"
+                     "\"log_entry_uuid\":\"11111111-2222-3333-4444-555555555555\",\"name\":\"goal\","
+                     "\"out_time\":\"01:00:05:00:25/1\",\"rating\":4,\"source\":1,\"source_metadata\":null,"
+                     "\"thumbnail\":\"th_01.jpg\",\"thumbnail_path\":\"images/images-01/th_01.jpg\",\"user\":\"\"}"));
         entry.clearSetFields();
         entry.setMarkTime(Media::Timecode());
         entry.setInTime(Media::Timecode());
-        QCOMPARE(RecordTest::normalised(entry.toJSON(Quarn::SystemData::ChangesOnly)), RecordTest::normalisedText(
-            "{\"capture_id\":12,\"in_time\":null,\"log_entry_id\":11,"
-            "\"log_entry_uuid\":\"11111111-2222-3333-4444-555555555555\"}"));
+        QCOMPARE(RecordTest::normalised(entry.toJSON(Quarn::SystemData::ChangesOnly)),
+                 RecordTest::normalisedText("{\"capture_id\":12,\"in_time\":null,\"log_entry_id\":11,"
+                                            "\"log_entry_uuid\":\"11111111-2222-3333-4444-555555555555\"}"));
 
         Quarn::LogEntryData read;
         QVERIFY(read.fromJSON(jsonToVariant(variantToJson(entry.toJSON(0)))));
@@ -79,9 +81,10 @@ private slots:
         QTest::newRow("none") << 0 << QStringList();
         QTest::newRow("user") << 1 << QStringList{"user"};
         QTest::newRow("several in order") << (64 | 4 | 2) << QStringList{"qc", "ingest", "review_approve"};
-        QTest::newRow("all") << 127
-                             << QStringList{"user", "qc", "ingest", "import", "audio_metadata", "video_metadata",
-                                            "review_approve"};
+        QTest::newRow("all") << 127 << QStringList{"user",           "qc",
+                                                   "ingest",         "import",
+                                                   "audio_metadata", "video_metadata",
+                                                   "review_approve"};
     }
     void sourceTexts()
     {
@@ -125,11 +128,12 @@ private slots:
         marker.setComment(QStringLiteral("cut here"));
         QCOMPARE(RecordTest::normalised(marker.toJSON(Quarn::SystemData::ChangesOnly)),
                  RecordTest::normalisedText("{\"comment\":\"cut here\"}"));
-        QCOMPARE(RecordTest::normalised(marker.toJSON(0)), RecordTest::normalisedText(
-            "{\"color\":\"#00ff00\",\"comment\":\"cut here\",\"time\":\"00:00:02:00:25/1\"}"));
+        QCOMPARE(RecordTest::normalised(marker.toJSON(0)),
+                 RecordTest::normalisedText(
+                     "{\"color\":\"#00ff00\",\"comment\":\"cut here\",\"time\":\"00:00:02:00:25/1\"}"));
         Quarn::OldCaptureMarker read;
-        QVERIFY(read.fromJSON(QVariantMap{{"marker_id", 3}, {"marker_uuid", "11111111-2222-3333-4444-555555555555"},
-                                          {"time", "00:00:02:00:25/1"}}));
+        QVERIFY(read.fromJSON(QVariantMap{
+            {"marker_id", 3}, {"marker_uuid", "11111111-2222-3333-4444-555555555555"}, {"time", "00:00:02:00:25/1"}}));
         QVERIFY(read.isValid());
         QCOMPARE(read.time(), marker.time());
     }

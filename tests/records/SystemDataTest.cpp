@@ -1,7 +1,8 @@
+#include "records/base/SystemData.h"
+
 #include "media/time/Timecode.h"
 #include "records/asset/SiteData.h"
 #include "records/base/ResourceLocation.h"
-#include "records/base/SystemData.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -93,10 +94,10 @@ private slots:
         QTest::addColumn<QVariant>("written");
         QTest::newRow("utc") << QStringLiteral("2021-03-04T05:06:07Z") << true
                              << QVariant(QStringLiteral("2021-03-04T05:06:07Z"));
-        QTest::newRow("offset becomes utc") << QStringLiteral("2021-03-04T07:06:07+02:00") << true
-                                            << QVariant(QStringLiteral("2021-03-04T05:06:07Z"));
-        QTest::newRow("milliseconds dropped") << QStringLiteral("2021-03-04T05:06:07.890Z") << true
-                                              << QVariant(QStringLiteral("2021-03-04T05:06:07Z"));
+        QTest::newRow("offset becomes utc")
+            << QStringLiteral("2021-03-04T07:06:07+02:00") << true << QVariant(QStringLiteral("2021-03-04T05:06:07Z"));
+        QTest::newRow("milliseconds dropped")
+            << QStringLiteral("2021-03-04T05:06:07.890Z") << true << QVariant(QStringLiteral("2021-03-04T05:06:07Z"));
         QTest::newRow("empty is no failure") << QString() << true << QVariant();
         QTest::newRow("garbage fails") << QStringLiteral("yesterday") << false << QVariant();
     }
@@ -134,18 +135,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("sharded");
-        QTest::newRow("proxy") << 1 << "abcd1234.mov" << "proxy/proxy-34/abcd1234.mov" << "proxy-34/abcd1234.mov";
-        QTest::newRow("image") << 2 << "img01.png" << "images/images-01/img01.png" << "images-01/img01.png";
+        QTest::newRow("proxy") << 1 << "abcd1234.mov"
+                               << "proxy/proxy-34/abcd1234.mov"
+                               << "proxy-34/abcd1234.mov";
+        QTest::newRow("image") << 2 << "img01.png"
+                               << "images/images-01/img01.png"
+                               << "images-01/img01.png";
         QTest::newRow("braced uuid") << 1 << "{0f8fad5b-d9cb-469f-a165-70867728950e}.mov"
                                      << "proxy/proxy-0e/{0f8fad5b-d9cb-469f-a165-70867728950e}.mov"
                                      << "proxy-0e/{0f8fad5b-d9cb-469f-a165-70867728950e}.mov";
         QTest::newRow("uuid with a suffix") << 6 << "0f8fad5b-d9cb-469f-a165-70867728950e-en.txt"
                                             << "transcript/transcript-0e/0f8fad5b-d9cb-469f-a165-70867728950e-en.txt"
                                             << "transcript-0e/0f8fad5b-d9cb-469f-a165-70867728950e-en.txt";
-        QTest::newRow("no extension") << 3 << "seq42" << "aaf/aaf-42/seq42" << "aaf-42/seq42";
-        QTest::newRow("cut at the last dot") << 4 << "a.b.tar.gz" << "shared/shared-ar/a.b.tar.gz"
+        QTest::newRow("no extension") << 3 << "seq42"
+                                      << "aaf/aaf-42/seq42"
+                                      << "aaf-42/seq42";
+        QTest::newRow("cut at the last dot") << 4 << "a.b.tar.gz"
+                                             << "shared/shared-ar/a.b.tar.gz"
                                              << "shared-ar/a.b.tar.gz";
-        QTest::newRow("too short") << 5 << "x.mov" << "/x.mov" << "/x.mov";
+        QTest::newRow("too short") << 5 << "x.mov"
+                                   << "/x.mov"
+                                   << "/x.mov";
     }
     void resourcePaths()
     {

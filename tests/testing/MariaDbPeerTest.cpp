@@ -69,10 +69,10 @@ private slots:
         QCOMPARE(query.value(2).toInt(), revision);
         QVERIFY2(!query.next(), "the version table holds more than one row");
 
-        QVERIFY(query.prepare(QStringLiteral(
-            "SELECT s.DEFAULT_CHARACTER_SET_NAME, t.ENGINE FROM information_schema.SCHEMATA s"
-            " JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = s.SCHEMA_NAME"
-            " WHERE s.SCHEMA_NAME = ? AND t.TABLE_NAME = 'version'")));
+        QVERIFY(query.prepare(
+            QStringLiteral("SELECT s.DEFAULT_CHARACTER_SET_NAME, t.ENGINE FROM information_schema.SCHEMATA s"
+                           " JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = s.SCHEMA_NAME"
+                           " WHERE s.SCHEMA_NAME = ? AND t.TABLE_NAME = 'version'")));
         query.addBindValue(schema);
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
         QVERIFY(query.next());

@@ -5,7 +5,6 @@
 
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
-
 #include <sys/time.h>
 
 // The RabbitMQ server of testing/peers/start-all takes a login of the test account through rabbitmq-c, and
@@ -18,7 +17,9 @@ class RabbitMqPeerTest : public QObject
     class Connection
     {
     public:
-        Connection() : m_state(amqp_new_connection()) {}
+        Connection()
+            : m_state(amqp_new_connection())
+        {}
         ~Connection()
         {
             if (m_loggedIn)
@@ -37,13 +38,13 @@ class RabbitMqPeerTest : public QObject
             timeval timeout{10, 0};
             amqp_set_handshake_timeout(m_state, &timeout);
             amqp_set_rpc_timeout(m_state, &timeout);
-            const int status = amqp_socket_open_noblock(socket, address.host.toUtf8().constData(), address.port,
-                                                        &timeout);
+            const int status
+                = amqp_socket_open_noblock(socket, address.host.toUtf8().constData(), address.port, &timeout);
             if (status != AMQP_STATUS_OK)
                 return QStringLiteral("connecting: ") + QString::fromUtf8(amqp_error_string2(status));
-            const amqp_rpc_reply_t reply = amqp_login(m_state, "/", 0, AMQP_DEFAULT_FRAME_SIZE, 0,
-                                                      AMQP_SASL_METHOD_PLAIN, address.user.toUtf8().constData(),
-                                                      password.toUtf8().constData());
+            const amqp_rpc_reply_t reply
+                = amqp_login(m_state, "/", 0, AMQP_DEFAULT_FRAME_SIZE, 0, AMQP_SASL_METHOD_PLAIN,
+                             address.user.toUtf8().constData(), password.toUtf8().constData());
             if (reply.reply_type != AMQP_RESPONSE_NORMAL)
                 return QStringLiteral("login: ") + describe(reply);
             m_loggedIn = true;
@@ -58,10 +59,7 @@ class RabbitMqPeerTest : public QObject
     };
 
 private slots:
-    void initTestCase()
-    {
-        m_address = Testing::Peers::amqp();
-    }
+    void initTestCase() { m_address = Testing::Peers::amqp(); }
 
     void publishAndGet_data()
     {
@@ -89,8 +87,8 @@ private slots:
                  qPrintable(describe(amqp_get_rpc_reply(state))));
 
         // A queue of the server's naming, gone when this connection closes.
-        const amqp_queue_declare_ok_t* declared =
-            amqp_queue_declare(state, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
+        const amqp_queue_declare_ok_t* declared
+            = amqp_queue_declare(state, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
         QVERIFY2(declared, qPrintable(describe(amqp_get_rpc_reply(state))));
         const amqp_bytes_t queue = amqp_bytes_malloc_dup(declared->queue);
         const auto freeQueue = qScopeGuard([&] { amqp_bytes_free(queue); });

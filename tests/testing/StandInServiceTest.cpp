@@ -1,5 +1,6 @@
-#include "testing/TestRegistry.h"
 #include "testing/standin/StandInService.h"
+
+#include "testing/TestRegistry.h"
 
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -31,8 +32,8 @@ private slots:
         QTest::newRow("prefix is not the folder itself")
             << QByteArray("GET") << "/files" << 404 << QByteArray("no route for GET /files\n");
         QTest::newRow("any method") << QByteArray("DELETE") << "/ping" << 204 << QByteArray();
-        QTest::newRow("method must match") << QByteArray("POST") << "/assets/1" << 404
-                                           << QByteArray("no route for POST /assets/1\n");
+        QTest::newRow("method must match")
+            << QByteArray("POST") << "/assets/1" << 404 << QByteArray("no route for POST /assets/1\n");
         QTest::newRow("error status with body") << QByteArray("PUT") << "/assets/1" << 409 << QByteArray("conflict");
         QTest::newRow("newest route wins") << QByteArray("GET") << "/assets/2" << 200 << QByteArray("new");
         QTest::newRow("no route") << QByteArray("GET") << "/nothing" << 404
@@ -213,12 +214,12 @@ private slots:
         QTest::newRow("not HTTP") << QByteArray("hello\r\n\r\n") << 400;
         QTest::newRow("header line without colon") << QByteArray("GET / HTTP/1.1\r\nbroken\r\n\r\n") << 400;
         QTest::newRow("unknown version") << QByteArray("GET / HTTP/2.0\r\n\r\n") << 505;
-        QTest::newRow("chunked body")
-            << QByteArray("POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n") << 501;
+        QTest::newRow("chunked body") << QByteArray(
+            "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+                                      << 501;
         QTest::newRow("body too large") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n")
                                         << 413;
-        QTest::newRow("length not a number") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n")
-                                             << 400;
+        QTest::newRow("length not a number") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n") << 400;
         QTest::newRow("two different lengths")
             << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 3\r\n\r\nabc") << 400;
         QTest::newRow("header section too large")
@@ -248,14 +249,13 @@ private slots:
 private:
     // Sends a request and waits for its reply, which lives as long as the manager.
     static QNetworkReply* fetch(QNetworkAccessManager& manager, const QByteArray& method, const QUrl& url,
-                                const QByteArray& body = {},
-                                const QList<QPair<QByteArray, QByteArray>>& headers = {})
+                                const QByteArray& body = {}, const QList<QPair<QByteArray, QByteArray>>& headers = {})
     {
         QNetworkRequest request(url);
         for (const auto& header : headers)
             request.setRawHeader(header.first, header.second);
-        QNetworkReply* reply = method == "GET" ? manager.get(request)
-                                               : manager.sendCustomRequest(request, method, body);
+        QNetworkReply* reply
+            = method == "GET" ? manager.get(request) : manager.sendCustomRequest(request, method, body);
         if (!reply->isFinished()) {
             QSignalSpy finished(reply, &QNetworkReply::finished);
             finished.wait(10000);

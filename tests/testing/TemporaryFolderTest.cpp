@@ -1,4 +1,5 @@
 #include "testing/TemporaryFolder.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>

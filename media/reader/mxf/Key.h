@@ -38,8 +38,7 @@ public:
 private:
     explicit Key(const QByteArray& bytes)
         : m_bytes(bytes)
-    {
-    }
+    {}
 
     QByteArray m_bytes;
 };
