@@ -6,8 +6,13 @@ set(CMAKE_INCLUDE_CURRENT_DIR OFF)
 
 find_program(RIZIVE_CCACHE ccache)
 if(RIZIVE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_C_COMPILER_LAUNCHER "${RIZIVE_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${RIZIVE_CCACHE}")
+  # Without the sloppiness ccache refuses every compilation that uses the precompiled headers; the base
+  # folder lets checkouts at the same depth (CI's fresh clone, work trees) share the cache.
+  get_filename_component(rizive_ccache_base "${PROJECT_SOURCE_DIR}/.." ABSOLUTE)
+  set(rizive_launcher ${CMAKE_COMMAND} -E env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+                      "CCACHE_BASEDIR=${rizive_ccache_base}" ${RIZIVE_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${rizive_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${rizive_launcher})
 endif()
 
 find_program(RIZIVE_MOLD mold)
