@@ -7,6 +7,15 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
+namespace {
+
+bool hasLineBreak(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
+} // namespace
+
 class WrappableHttp::WrappableHttpPrivate
 {
 public:
@@ -59,6 +68,21 @@ const Http::TlsPolicy& WrappableHttp::tlsPolicy() const
 void WrappableHttp::start(const WrappableHttpRequest& request)
 {
     const std::shared_ptr<WrappableHttpRequest::Data>& data = request.d;
+    // The network layer writes header lines as given: a line break in one would add lines of the
+    // sender's choice to the request.
+    const QList<QByteArray> names = data->request.rawHeaderList();
+    for (const QByteArray& name : names) {
+        const QByteArray value = data->request.rawHeader(name);
+        if (!hasLineBreak(name) && !hasLineBreak(value))
+            continue;
+        // The name is quoted short and with its line breaks spelled out, so that it cannot break the log.
+        const QByteArray shown = name.left(64).replace('\r', "\\r").replace('\n', "\\n");
+        const QString error = QStringLiteral("header \"%1\" holds a line break").arg(QString::fromUtf8(shown));
+        qCWarning(lcHttpWrapper).noquote() << "WrappableHttp::start:" << error << "in the request to"
+                                           << data->request.url().toDisplayString() << "- not sent";
+        data->complete(error);
+        return;
+    }
     if (!d->manager) {
         d->manager = new QNetworkAccessManager(this);
         d->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);

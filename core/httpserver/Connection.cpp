@@ -12,7 +12,7 @@
 
 namespace Http {
 
-namespace ConnectionDetail {
+namespace {
 
 // How long a closing connection keeps reading what the peer still sends, so that closing with
 // unread input does not reset the connection before the peer has read the last reply.
@@ -45,7 +45,23 @@ bool parseRange(const QByteArray& value, qint64* first, qint64* last)
     return true;
 }
 
-} // namespace ConnectionDetail
+// Whether an "If-Range" validator names the reply's current content: an entity tag only by strong
+// comparison with the reply's ETag, a date only by exact match with its Last-Modified. A reply
+// without validators matches nothing, so the peer gets the whole content rather than a piece of
+// another version.
+bool ifRangeMatches(const QByteArray& validator, const Response& reply)
+{
+    const QByteArray value = validator.trimmed();
+    if (value.isEmpty() || value.startsWith("W/"))
+        return false;
+    if (value.startsWith('"')) {
+        const QByteArray tag = reply.header("ETag");
+        return !tag.startsWith("W/") && tag == value;
+    }
+    return value == reply.header("Last-Modified");
+}
+
+} // namespace
 
 Connection::Connection(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent)
     : QObject(parent)
@@ -57,12 +73,14 @@ Connection::Connection(Server* server, qintptr socketDescriptor, int idleTimeMs,
     m_idleTimer.setSingleShot(true);
     m_writeTimer.setSingleShot(true);
     if (!m_socket->setSocketDescriptor(socketDescriptor)) {
-        qCWarning(lcHttpServer) << "Http::Connection: cannot take over the socket:" << m_socket->errorString();
+        qCWarning(lcHttpServer) << "Http::Connection::Connection: cannot take over socket" << socketDescriptor << ":"
+                                << m_socket->errorString();
         ::close(int(socketDescriptor));
         m_finished = true;
         return;
     }
-    m_socket->setReadBufferSize(ConnectionDetail::ReadBufferBytes);
+    m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    m_socket->setReadBufferSize(ReadBufferBytes);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::onBytesWritten);
@@ -80,7 +98,7 @@ Connection::~Connection()
 
 Connection* Connection::refuse(Server* server, qintptr socketDescriptor, std::unique_ptr<Response> reply)
 {
-    auto connection = new Connection(server, socketDescriptor, ConnectionDetail::LingerMs, server);
+    auto connection = new Connection(server, socketDescriptor, LingerMs, server);
     if (connection->isOpen())
         connection->startReply(std::move(reply), false, false);
     return connection;
@@ -99,8 +117,11 @@ void Connection::onReadyRead()
     }
     if (m_reply)
         return; // read once the reply is out
-    m_idleTimer.start(m_idleTimeMs);
     processInput();
+    // A head must arrive whole within the idle time, however slowly its bytes come; a body keeps
+    // the connection as long as it moves.
+    if (!m_reply && !m_closing && m_parser.readsBody())
+        m_idleTimer.start(m_idleTimeMs);
 }
 
 void Connection::processInput()
@@ -109,7 +130,7 @@ void Connection::processInput()
         return;
     m_processing = true;
     while (!m_reply && !m_closing && !m_finished) {
-        if (m_input.size() < ConnectionDetail::ReadBufferBytes && m_socket->bytesAvailable() > 0)
+        if (m_input.size() < ReadBufferBytes && m_socket->bytesAvailable() > 0)
             m_input += m_socket->readAll();
         const RequestParser::Result result = m_parser.parse(m_input);
         if (result == RequestParser::Result::Incomplete) {
@@ -121,8 +142,8 @@ void Connection::processInput()
             break;
         }
         if (result == RequestParser::Result::Failed) {
-            qCDebug(lcHttpServer) << "Http::Connection: refused request:" << m_parser.errorStatus()
-                                  << m_parser.errorText();
+            qCDebug(lcHttpServer) << "Http::Connection::processInput: refused a request from" << m_peer << ":"
+                                  << m_parser.errorStatus() << m_parser.errorText();
             m_idleTimer.stop();
             startReply(std::make_unique<TextResponse>(m_parser.errorStatus(), m_parser.errorText()), false, false);
             break;
@@ -162,7 +183,7 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
             break;
     }
     if (!*handler) {
-        qCWarning(lcHttpServer) << "Http::Server - no request handler for" << request.path;
+        qCWarning(lcHttpServer) << "Http::Server - no request handler for" << request.path << "asked by" << m_peer;
         return std::make_unique<TextResponse>(404, QStringLiteral("%1 not found").arg(request.path));
     }
 
@@ -177,12 +198,14 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
     else
         reply = (*handler)->handleDelete(request.body, accept);
     if (!reply) {
-        qCWarning(lcHttpServer) << "Http::Connection::answer: the handler of" << request.path << "gave no reply";
+        qCWarning(lcHttpServer) << "Http::Connection::answer: the handler of" << request.path << "gave no reply to"
+                                << m_peer;
         return std::make_unique<TextResponse>(500, QStringLiteral("no reply for %1").arg(request.path));
     }
     qint64 first = 0;
     qint64 last = 0;
-    if (isGet && ConnectionDetail::parseRange(request.header("Range"), &first, &last))
+    if (isGet && parseRange(request.header("Range"), &first, &last)
+        && (!request.hasHeader("If-Range") || ifRangeMatches(request.header("If-Range"), *reply)))
         reply->applyRange(first, last);
     return reply;
 }
@@ -313,7 +336,7 @@ void Connection::closeGracefully()
     m_writeTimer.stop();
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
     m_socket->readAll();
-    m_idleTimer.start(ConnectionDetail::LingerMs);
+    m_idleTimer.start(LingerMs);
 }
 
 void Connection::onIdleTimeout()
@@ -323,7 +346,12 @@ void Connection::onIdleTimeout()
         finish();
         return;
     }
-    qCDebug(lcHttpServer) << "Http::Connection: closing after" << m_idleTimeMs << "ms without a request";
+    if (m_input.isEmpty() && !m_parser.readsBody())
+        qCDebug(lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
+                              << "ms without a request";
+    else
+        qCDebug(lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
+                              << "ms with an unfinished request," << m_input.size() << "bytes of it pending";
     m_socket->disconnectFromHost();
     if (m_socket->state() == QAbstractSocket::UnconnectedState)
         finish();
@@ -331,7 +359,8 @@ void Connection::onIdleTimeout()
 
 void Connection::onWriteTimeout()
 {
-    qCWarning(lcHttpServer) << "Http::Connection: peer took nothing for" << WriteTimeoutMs << "ms, closing";
+    qCWarning(lcHttpServer) << "Http::Connection::onWriteTimeout:" << m_peer << "took nothing for" << WriteTimeoutMs
+                            << "ms of a reply with" << m_bodyLeft << "bytes left, closing";
     m_socket->abort();
     finish();
 }

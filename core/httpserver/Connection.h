@@ -58,6 +58,7 @@ private:
 
     Server* m_server;
     QTcpSocket* m_socket;
+    QString m_peer; // address and port, for the log
     QTimer m_idleTimer;
     QTimer m_writeTimer;
     int m_idleTimeMs;

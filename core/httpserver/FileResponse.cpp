@@ -11,6 +11,15 @@
 
 namespace Http {
 
+namespace {
+
+QString systemErrorText(int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+} // namespace
+
 FileResponse::FileResponse(QIODevice* device, const QByteArray& contentType)
     : Response(200, contentType)
     , m_device(device)
@@ -92,9 +101,11 @@ qint64 FileResponse::readBody(char* data, qint64 maxBytes)
     if (handle >= 0) {
         // Positioned reads leave the device's own position alone, for other replies of the same file.
         const ssize_t count = ::pread(handle, data, size_t(wanted), off_t(m_position));
+        // Taken before logging, which may set errno itself.
+        const int error = count < 0 ? errno : 0;
         if (count <= 0) {
             qCWarning(lcHttpServer) << "Http::FileResponse::readBody: file ended at" << m_position << "of" << m_size
-                                    << (count < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+                                    << systemErrorText(error);
             return -1;
         }
         m_position += count;
@@ -132,14 +143,18 @@ qint64 FileResponse::sendBody(int socketDescriptor, qint64 maxBytes)
         m_position += sent;
         return sent;
     }
-    if (sent < 0 && (errno == EAGAIN || errno == EINTR))
+    const int error = sent < 0 ? errno : 0;
+    if (error == EAGAIN || error == EINTR)
         return SendBlocked;
-    if (sent < 0 && (errno == EINVAL || errno == ENOSYS)) {
+    if (error == EINVAL || error == ENOSYS) {
         m_sendUnsupported = true; // this file or socket cannot: the copying path serves it
         return SendUnsupported;
     }
-    qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size
-                            << (sent < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+    if (error != 0)
+        qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: sending failed at" << m_position << "of" << m_size
+                                << "on socket" << socketDescriptor << ":" << systemErrorText(error);
+    else
+        qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size;
     return SendFailed;
 }
 

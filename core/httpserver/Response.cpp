@@ -15,6 +15,15 @@ void Response::setHeader(const QByteArray& name, const QByteArray& value)
     m_headers.append(qMakePair(name, value));
 }
 
+QByteArray Response::header(const QByteArray& name) const
+{
+    for (const auto& field : m_headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second;
+    }
+    return QByteArray();
+}
+
 void Response::removeHeader(const QByteArray& name)
 {
     for (int i = m_headers.size() - 1; i >= 0; --i) {

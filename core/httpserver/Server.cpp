@@ -6,9 +6,9 @@
 #include "core/httpserver/TextResponse.h"
 
 #include <QtCore/QMutex>
-#include <QtCore/QSet>
 
 #include <atomic>
+#include <vector>
 
 namespace Http {
 
@@ -23,8 +23,8 @@ public:
     int maxConnections = DefaultMaxConnections;
     int idleTimeMs = DefaultIdleTimeMs;
     std::atomic<int> connectionCount{0};
-    // Owned; touched only on the server's thread.
-    QSet<ConnectionHandlerThread*> threads;
+    // Made with the first connection in threaded mode; touched only on the server's thread.
+    std::vector<std::unique_ptr<ConnectionHandlerThread>> threads;
 };
 
 Server::Server(QObject* parent)
@@ -35,16 +35,8 @@ Server::Server(QObject* parent)
 Server::~Server()
 {
     close();
-    const QSet<ConnectionHandlerThread*> threads = d->threads;
+    // Each thread closes its connections as its loop ends.
     d->threads.clear();
-    for (ConnectionHandlerThread* thread : threads) {
-        thread->disconnect(this);
-        thread->quit();
-    }
-    for (ConnectionHandlerThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
     // Connections served on this thread go before the state they report to.
     const QList<Connection*> connections = findChildren<Connection*>(QString(), Qt::FindDirectChildrenOnly);
     for (Connection* connection : connections)
@@ -128,16 +120,17 @@ void Server::incomingConnection(qintptr socketDescriptor)
 
     ++d->connectionCount;
     if (d->threaded) {
-        auto thread = new ConnectionHandlerThread(this, socketDescriptor, d->idleTimeMs);
-        d->threads.insert(thread);
-        connect(
-            thread, &QThread::finished, this,
-            [this, thread] {
-                if (d->threads.remove(thread))
-                    delete thread;
-            },
-            Qt::QueuedConnection);
-        thread->start();
+        if (d->threads.empty()) {
+            const int count = qMax(1, QThread::idealThreadCount());
+            for (int i = 0; i < count; ++i)
+                d->threads.push_back(std::make_unique<ConnectionHandlerThread>(this));
+        }
+        ConnectionHandlerThread* least = d->threads.front().get();
+        for (const auto& thread : d->threads) {
+            if (thread->load() < least->load())
+                least = thread.get();
+        }
+        least->serve(socketDescriptor, d->idleTimeMs);
         return;
     }
     auto connection = new Connection(this, socketDescriptor, d->idleTimeMs, this);
