@@ -265,8 +265,7 @@ int main(int argc, char** argv)
             options.connectionCounts.clear();
             for (const QString& count : args.at(i + 1).split(','))
                 options.connectionCounts.append(qMax(1, count.toInt()));
-        }
-        else if (args.at(i) == "--rounds")
+        } else if (args.at(i) == "--rounds")
             options.rounds = args.at(i + 1).toInt();
     }
 
@@ -336,8 +335,8 @@ int main(int argc, char** argv)
             worstRatio = std::min(worstRatio, ratio);
             const char* unit = ranges ? "requests/s" : "MB/s";
             std::printf("%3d connections, %-17s embedded %10.1f %-10s nginx %10.1f %-10s ratio %.2f\n", connections,
-                        ranges ? "small ranges:" : "whole large file:", median(embedded), unit, median(reference),
-                        unit, ratio);
+                        ranges ? "small ranges:" : "whole large file:", median(embedded), unit, median(reference), unit,
+                        ratio);
             std::fflush(stdout);
         }
     }

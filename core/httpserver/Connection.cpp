@@ -1,8 +1,8 @@
 #include "core/httpserver/Connection.h"
 
+#include "core/http/HttpLogging.h"
 #include "core/httpserver/RequestHandler.h"
 #include "core/httpserver/Response.h"
-#include "core/httpserver/ServerLogging.h"
 #include "core/httpserver/TextResponse.h"
 
 #include <QtNetwork/QTcpSocket>
@@ -73,10 +73,10 @@ Connection::Connection(Server* server, qintptr socketDescriptor, int idleTimeMs,
     m_idleTimer.setSingleShot(true);
     m_writeTimer.setSingleShot(true);
     if (!m_socket->setSocketDescriptor(socketDescriptor)) {
-        qCWarning(lcHttpServer) << "Http::Connection::Connection: cannot take over socket" << socketDescriptor << ":"
-                                << m_socket->errorString();
+        qCWarning(Core::lcHttpServer) << "Http::Connection::Connection: cannot take over socket" << socketDescriptor
+                                      << ":" << m_socket->errorString();
         ::close(int(socketDescriptor));
-        m_finished = true;
+        m_state = State::Finished;
         return;
     }
     m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
@@ -96,6 +96,21 @@ Connection::~Connection()
         m_socket->abort();
 }
 
+void Connection::serve(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent,
+                       const std::function<void()>& ended)
+{
+    auto connection = new Connection(server, socketDescriptor, idleTimeMs, parent);
+    if (!connection->isOpen()) {
+        delete connection;
+        ended();
+        return;
+    }
+    connect(connection, &Connection::finished, connection, [connection, ended] {
+        connection->deleteLater();
+        ended();
+    });
+}
+
 Connection* Connection::refuse(Server* server, qintptr socketDescriptor, std::unique_ptr<Response> reply)
 {
     auto connection = new Connection(server, socketDescriptor, LingerMs, server);
@@ -106,12 +121,12 @@ Connection* Connection::refuse(Server* server, qintptr socketDescriptor, std::un
 
 bool Connection::isOpen() const
 {
-    return !m_finished;
+    return m_state != State::Finished;
 }
 
 void Connection::onReadyRead()
 {
-    if (m_closing) {
+    if (m_state == State::Closing) {
         m_socket->readAll();
         return;
     }
@@ -120,7 +135,7 @@ void Connection::onReadyRead()
     processInput();
     // A head must arrive whole within the idle time, however slowly its bytes come; a body keeps
     // the connection as long as it moves.
-    if (!m_reply && !m_closing && m_parser.readsBody())
+    if (!m_reply && m_state == State::Serving && m_parser.readsBody())
         m_idleTimer.start(m_idleTimeMs);
 }
 
@@ -129,7 +144,7 @@ void Connection::processInput()
     if (m_processing)
         return;
     m_processing = true;
-    while (!m_reply && !m_closing && !m_finished) {
+    while (!m_reply && m_state == State::Serving) {
         if (m_input.size() < ReadBufferBytes && m_socket->bytesAvailable() > 0)
             m_input += m_socket->readAll();
         const RequestParser::Result result = m_parser.parse(m_input);
@@ -142,8 +157,8 @@ void Connection::processInput()
             break;
         }
         if (result == RequestParser::Result::Failed) {
-            qCDebug(lcHttpServer) << "Http::Connection::processInput: refused a request from" << m_peer << ":"
-                                  << m_parser.errorStatus() << m_parser.errorText();
+            qCDebug(Core::lcHttpServer) << "Http::Connection::processInput: refused a request from" << m_peer << ":"
+                                        << m_parser.errorStatus() << m_parser.errorText();
             m_idleTimer.stop();
             startReply(std::make_unique<TextResponse>(m_parser.errorStatus(), m_parser.errorText()), false, false);
             break;
@@ -183,7 +198,8 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
             break;
     }
     if (!*handler) {
-        qCWarning(lcHttpServer) << "Http::Server - no request handler for" << request.path << "asked by" << m_peer;
+        qCWarning(Core::lcHttpServer) << "Http::Server - no request handler for" << request.path << "asked by"
+                                      << m_peer;
         return std::make_unique<TextResponse>(404, QStringLiteral("%1 not found").arg(request.path));
     }
 
@@ -198,8 +214,8 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
     else
         reply = (*handler)->handleDelete(request.body, accept);
     if (!reply) {
-        qCWarning(lcHttpServer) << "Http::Connection::answer: the handler of" << request.path << "gave no reply to"
-                                << m_peer;
+        qCWarning(Core::lcHttpServer) << "Http::Connection::answer: the handler of" << request.path
+                                      << "gave no reply to" << m_peer;
         return std::make_unique<TextResponse>(500, QStringLiteral("no reply for %1").arg(request.path));
     }
     qint64 first = 0;
@@ -253,7 +269,7 @@ void Connection::startReply(std::unique_ptr<Response> reply, bool headOnly, bool
 
 void Connection::pump()
 {
-    if (m_pumping || m_finished)
+    if (m_pumping || m_state == State::Finished)
         return;
     m_pumping = true;
     // Leaves with the body done or with bytes still queued: a flush made while the socket is
@@ -286,11 +302,11 @@ void Connection::pump()
         m_socket->write(m_chunk.constData(), count);
         m_bodyLeft -= count;
         m_socket->flush();
-        if (m_finished)
+        if (m_state == State::Finished)
             break;
     }
     m_pumping = false;
-    if (m_finished || !m_reply)
+    if (m_state == State::Finished || !m_reply)
         return;
     if (m_bodyLeft == 0 && m_socket->bytesToWrite() == 0) {
         m_writeTimer.stop();
@@ -302,12 +318,12 @@ void Connection::pump()
 
 void Connection::onBytesWritten()
 {
-    if (m_finished)
+    if (m_state == State::Finished)
         return;
     if (m_reply) {
         m_writeTimer.start(WriteTimeoutMs);
         pump();
-    } else if (m_closing) {
+    } else if (m_state == State::Closing) {
         closeGracefully();
     }
 }
@@ -326,7 +342,7 @@ void Connection::finishReply()
 
 void Connection::closeGracefully()
 {
-    m_closing = true;
+    m_state = State::Closing;
     m_input.clear();
     if (m_socket->bytesToWrite() > 0) {
         if (!m_writeTimer.isActive())
@@ -341,17 +357,17 @@ void Connection::closeGracefully()
 
 void Connection::onIdleTimeout()
 {
-    if (m_closing || m_reply) {
+    if (m_state == State::Closing || m_reply) {
         m_socket->abort();
         finish();
         return;
     }
     if (m_input.isEmpty() && !m_parser.readsBody())
-        qCDebug(lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
-                              << "ms without a request";
+        qCDebug(Core::lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
+                                    << "ms without a request";
     else
-        qCDebug(lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
-                              << "ms with an unfinished request," << m_input.size() << "bytes of it pending";
+        qCDebug(Core::lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
+                                    << "ms with an unfinished request," << m_input.size() << "bytes of it pending";
     m_socket->disconnectFromHost();
     if (m_socket->state() == QAbstractSocket::UnconnectedState)
         finish();
@@ -359,8 +375,8 @@ void Connection::onIdleTimeout()
 
 void Connection::onWriteTimeout()
 {
-    qCWarning(lcHttpServer) << "Http::Connection::onWriteTimeout:" << m_peer << "took nothing for" << WriteTimeoutMs
-                            << "ms of a reply with" << m_bodyLeft << "bytes left, closing";
+    qCWarning(Core::lcHttpServer) << "Http::Connection::onWriteTimeout:" << m_peer << "took nothing for"
+                                  << WriteTimeoutMs << "ms of a reply with" << m_bodyLeft << "bytes left, closing";
     m_socket->abort();
     finish();
 }
@@ -372,9 +388,9 @@ void Connection::onDisconnected()
 
 void Connection::finish()
 {
-    if (m_finished)
+    if (m_state == State::Finished)
         return;
-    m_finished = true;
+    m_state = State::Finished;
     m_idleTimer.stop();
     m_writeTimer.stop();
     m_reply.reset();

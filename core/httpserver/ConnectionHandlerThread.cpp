@@ -62,18 +62,8 @@ void ConnectionHandlerThread::takeSockets()
         sockets.swap(m_handedOver);
         context = m_context;
     }
-    for (const auto& socket : qAsConst(sockets)) {
-        auto connection = new Connection(m_server, socket.first, socket.second, context);
-        if (!connection->isOpen()) {
-            delete connection;
-            connectionEnded();
-            continue;
-        }
-        connect(connection, &Connection::finished, connection, [this, connection] {
-            connection->deleteLater();
-            connectionEnded();
-        });
-    }
+    for (const auto& socket : qAsConst(sockets))
+        Connection::serve(m_server, socket.first, socket.second, context, [this] { connectionEnded(); });
 }
 
 void ConnectionHandlerThread::connectionEnded()

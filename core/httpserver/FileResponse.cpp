@@ -1,6 +1,6 @@
 #include "core/httpserver/FileResponse.h"
 
-#include "core/httpserver/ServerLogging.h"
+#include "core/http/HttpLogging.h"
 
 #include <QtCore/QFileDevice>
 
@@ -81,7 +81,7 @@ void FileResponse::begin()
     if (fileHandle() >= 0)
         return; // read at explicit positions
     if (m_device->pos() != m_start && !m_device->seek(m_start)) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::begin: failed to seek to start of range" << m_start;
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::begin: failed to seek to start of range" << m_start;
         replaceWithText(500, QByteArrayLiteral("failed to seek to start of range"));
     }
 }
@@ -104,21 +104,21 @@ qint64 FileResponse::readBody(char* data, qint64 maxBytes)
         // Taken before logging, which may set errno itself.
         const int error = count < 0 ? errno : 0;
         if (count <= 0) {
-            qCWarning(lcHttpServer) << "Http::FileResponse::readBody: file ended at" << m_position << "of" << m_size
-                                    << systemErrorText(error);
+            qCWarning(Core::lcHttpServer) << "Http::FileResponse::readBody: file ended at" << m_position << "of"
+                                          << m_size << systemErrorText(error);
             return -1;
         }
         m_position += count;
         return count;
     }
     if (m_device->pos() != m_position && !m_device->seek(m_position)) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::readBody: failed to seek to" << m_position;
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::readBody: failed to seek to" << m_position;
         return -1;
     }
     const qint64 count = m_device->read(data, wanted);
     if (count <= 0) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::readBody: device ended at" << m_position << "of" << m_size
-                                << m_device->errorString();
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::readBody: device ended at" << m_position << "of" << m_size
+                                      << m_device->errorString();
         return -1;
     }
     m_position += count;
@@ -151,10 +151,10 @@ qint64 FileResponse::sendBody(int socketDescriptor, qint64 maxBytes)
         return SendUnsupported;
     }
     if (error != 0)
-        qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: sending failed at" << m_position << "of" << m_size
-                                << "on socket" << socketDescriptor << ":" << systemErrorText(error);
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::sendBody: sending failed at" << m_position << "of"
+                                      << m_size << "on socket" << socketDescriptor << ":" << systemErrorText(error);
     else
-        qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size;
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size;
     return SendFailed;
 }
 

@@ -1,8 +1,8 @@
 #include "core/httpserver/Server.h"
 
+#include "core/http/HttpLogging.h"
 #include "core/httpserver/Connection.h"
 #include "core/httpserver/ConnectionHandlerThread.h"
-#include "core/httpserver/ServerLogging.h"
 #include "core/httpserver/TextResponse.h"
 
 #include <QtCore/QMutex>
@@ -79,8 +79,8 @@ bool Server::addRequestHandlerFactory(const QRegExp& pattern, RequestHandlerFact
     QMutexLocker locker(&d->routesMutex);
     for (const Route& route : qAsConst(d->routes)) {
         if (route.pattern == pattern) {
-            qCWarning(lcHttpServer) << "Http::Server::addRequestHandlerFactory: already have a factory for"
-                                    << pattern.pattern();
+            qCWarning(Core::lcHttpServer)
+                << "Http::Server::addRequestHandlerFactory: already have a factory for" << pattern.pattern();
             return false;
         }
     }
@@ -107,7 +107,7 @@ bool Server::routesSince(int* version, QVector<Route>* routes) const
 void Server::incomingConnection(qintptr socketDescriptor)
 {
     if (d->connectionCount.load() >= d->maxConnections) {
-        qCWarning(lcHttpServer) << "incomingconnection: Max connections (" << d->maxConnections << ") reached !";
+        qCWarning(Core::lcHttpServer) << "incomingconnection: Max connections (" << d->maxConnections << ") reached !";
         auto reply = std::make_unique<TextResponse>(
             503, QStringLiteral("Connection limit of %1 reached").arg(d->maxConnections));
         Connection* connection = Connection::refuse(this, socketDescriptor, std::move(reply));
@@ -133,16 +133,7 @@ void Server::incomingConnection(qintptr socketDescriptor)
         least->serve(socketDescriptor, d->idleTimeMs);
         return;
     }
-    auto connection = new Connection(this, socketDescriptor, d->idleTimeMs, this);
-    if (!connection->isOpen()) {
-        delete connection;
-        connectionEnded();
-        return;
-    }
-    connect(connection, &Connection::finished, this, [this, connection] {
-        connection->deleteLater();
-        connectionEnded();
-    });
+    Connection::serve(this, socketDescriptor, d->idleTimeMs, this, [this] { connectionEnded(); });
 }
 
 void Server::connectionEnded()

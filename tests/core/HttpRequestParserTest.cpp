@@ -56,23 +56,21 @@ private slots:
         QTest::addColumn<QList<int>>("minorVersions");
         QTest::addColumn<QByteArray>("lastBody");
         QTest::addColumn<int>("errorStatus");
-        QTest::newRow("one request") << QByteArray("GET /a%20b?q=1 HTTP/1.1\r\nHost: x\r\n\r\n")
-                                     << QStringList{"/a b"} << QList<int>{1} << QByteArray() << 0;
+        QTest::newRow("one request") << QByteArray("GET /a%20b?q=1 HTTP/1.1\r\nHost: x\r\n\r\n") << QStringList{"/a b"}
+                                     << QList<int>{1} << QByteArray() << 0;
         QTest::newRow("bare LF with body")
             << QByteArray("POST /p HTTP/1.0\nContent-Length: 3\n\nabcGET /q HTTP/1.1\n\n") << QStringList{"/p", "/q"}
             << QList<int>{0, 1} << QByteArray() << 0;
-        QTest::newRow("CR LF, then LF CR LF")
-            << QByteArray("PUT /p HTTP/1.1\r\nContent-Length: 2\n\r\nxy") << QStringList{"/p"} << QList<int>{1}
-            << QByteArray("xy") << 0;
-        QTest::newRow("later minor version") << QByteArray("GET / HTTP/1.7\r\n\r\n") << QStringList{"/"}
-                                             << QList<int>{1} << QByteArray() << 0;
-        QTest::newRow("unfinished head") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n") << QStringList{}
-                                         << QList<int>{} << QByteArray() << 0;
-        QTest::newRow("refused after a good one")
-            << QByteArray("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/3.0\r\n\r\n") << QStringList{"/a"} << QList<int>{1}
-            << QByteArray() << 505;
-        QTest::newRow("CR without LF ends no head") << QByteArray("GET / HTTP/1.1\r\r\r\r") << QStringList{}
-                                                    << QList<int>{} << QByteArray() << 0;
+        QTest::newRow("CR LF, then LF CR LF") << QByteArray("PUT /p HTTP/1.1\r\nContent-Length: 2\n\r\nxy")
+                                              << QStringList{"/p"} << QList<int>{1} << QByteArray("xy") << 0;
+        QTest::newRow("later minor version")
+            << QByteArray("GET / HTTP/1.7\r\n\r\n") << QStringList{"/"} << QList<int>{1} << QByteArray() << 0;
+        QTest::newRow("unfinished head") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n") << QStringList{} << QList<int>{}
+                                         << QByteArray() << 0;
+        QTest::newRow("refused after a good one") << QByteArray("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/3.0\r\n\r\n")
+                                                  << QStringList{"/a"} << QList<int>{1} << QByteArray() << 505;
+        QTest::newRow("CR without LF ends no head")
+            << QByteArray("GET / HTTP/1.1\r\r\r\r") << QStringList{} << QList<int>{} << QByteArray() << 0;
         QTest::newRow("head over the cap") << "GET / HTTP/1.1\nX: " + QByteArray(Http::RequestParser::MaxHeadBytes, 'a')
                                            << QStringList{} << QList<int>{} << QByteArray() << 431;
     }

@@ -3,8 +3,8 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
-#include <QtNetwork/QTcpSocket>
 #include <QtCore/QRegularExpression>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
 using namespace HttpTestSupport;
@@ -227,8 +227,8 @@ private slots:
         QFETCH(QByteArray, ifRange);
         QFETCH(int, status);
         const QByteArray& content = path == "/file" ? m_small : m_big;
-        const CurlReply reply = curl({"-H", "Range: bytes=10-19", "-H", "If-Range: " + QString::fromLatin1(ifRange),
-                                     m_server->url(path)});
+        const CurlReply reply = curl(
+            {"-H", "Range: bytes=10-19", "-H", "If-Range: " + QString::fromLatin1(ifRange), m_server->url(path)});
         QCOMPARE(reply.exitCode, 0);
         QCOMPARE(reply.status, status);
         if (status == 206)
@@ -311,9 +311,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         if (body.endsWith(" not found") && body != "not found") {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Http::Server - no request handler for \""
-                                                                     + QRegularExpression::escape(path)
-                                                                     + "\" asked by \"127.0.0.1:[0-9]+\"$"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Http::Server - no request handler for \""
+                                                    + QRegularExpression::escape(path)
+                                                    + "\" asked by \"127.0.0.1:[0-9]+\"$"));
         }
         const CurlReply reply = curl({"-X", method, m_server->url(path)});
         QCOMPARE(reply.exitCode, 0);
@@ -377,8 +378,8 @@ private slots:
         QCOMPARE(curl({m_server->url("/r/skip")}).body, QByteArray("second GET /r/skip accept=*/* body="));
         QCOMPARE(curl({m_server->url("/r/ABC")}).body, QByteArray("second GET /r/ABC accept=*/* body="));
         QCOMPARE(curl({m_server->url("/R/x")}).body, QByteArray("upper GET /R/x accept=*/* body="));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Http::Server - no request handler for \"/R/X\" asked by \"127.0.0.1:"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Http::Server - no request handler for \"/R/X\" asked by \"127.0.0.1:"));
         QCOMPARE(curl({m_server->url("/R/X")}).status, 404);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Http::Server - no request handler for \"/r\" asked by \"127.0.0.1:"));

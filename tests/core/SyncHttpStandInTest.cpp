@@ -219,14 +219,19 @@ private slots:
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("refusedHeader");
         const QString injected = QStringLiteral("alice\r\nX-Injected: 1");
-        QTest::newRow("CR LF in a header value") << "X-Quarn-User" << injected << QString() << QString() << "X-Quarn-User";
+        QTest::newRow("CR LF in a header value")
+            << "X-Quarn-User" << injected << QString() << QString() << "X-Quarn-User";
         QTest::newRow("bare LF in a header value")
-            << "X-Quarn-User" << "alice\nX-Injected: 1" << QString() << QString() << "X-Quarn-User";
+            << "X-Quarn-User"
+            << "alice\nX-Injected: 1" << QString() << QString() << "X-Quarn-User";
         QTest::newRow("bare CR in a header value")
-            << "X-Quarn-User" << "alice\rX-Injected: 1" << QString() << QString() << "X-Quarn-User";
-        QTest::newRow("line break in a header name") << "X-A\r\nX-Injected" << "1" << QString() << QString() << "X-A";
+            << "X-Quarn-User"
+            << "alice\rX-Injected: 1" << QString() << QString() << "X-Quarn-User";
+        QTest::newRow("line break in a header name") << "X-A\r\nX-Injected"
+                                                     << "1" << QString() << QString() << "X-A";
         QTest::newRow("line break in Accept") << QString() << QString() << injected << QString() << "Accept";
-        QTest::newRow("line break in Content-Type") << QString() << QString() << QString() << injected << "Content-Type";
+        QTest::newRow("line break in Content-Type")
+            << QString() << QString() << QString() << injected << "Content-Type";
     }
     void lineBreaksInHeadersRefused()
     {
