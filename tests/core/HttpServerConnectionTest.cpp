@@ -96,6 +96,15 @@ class HttpServerConnectionTest : public QObject
         QVERIFY(socket.waitForConnected(5000));
     }
 
+    // A server of the small file alone, with a short idle time.
+    void startWithIdleTime(int idleTimeMs)
+    {
+        m_server = std::make_unique<ServerThread>(true);
+        m_server->server()->setConnectionLimits(10, idleTimeMs);
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
+        QVERIFY(m_server->listen());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -257,10 +266,7 @@ private slots:
 
     void idleConnectionsClose()
     {
-        m_server = std::make_unique<ServerThread>(true);
-        m_server->server()->setConnectionLimits(10, 300);
-        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
-        QVERIFY(m_server->listen());
+        startWithIdleTime(300);
 
         QTcpSocket silent;
         connect(silent);
@@ -279,10 +285,7 @@ private slots:
     void requestHeadDeadline()
     {
         // Bytes trickling in do not keep a connection whose head is not whole by the idle time.
-        m_server = std::make_unique<ServerThread>(true);
-        m_server->server()->setConnectionLimits(10, 500);
-        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
-        QVERIFY(m_server->listen());
+        startWithIdleTime(500);
         QTcpSocket trickle;
         connect(trickle);
         const QByteArray head = "GET /file HTTP/1.1\r\n" + QByteArray(60, 'X') + ": 1\r\n\r\n";
