@@ -17,6 +17,8 @@ namespace {
 // How long a closing connection keeps reading what the peer still sends, so that closing with
 // unread input does not reset the connection before the peer has read the last reply.
 constexpr int LingerMs = 2000;
+// How much of a path from a peer goes into the log.
+constexpr int MaxLoggedChars = 256;
 // Socket input buffered while a reply is being written; more waits in the kernel.
 constexpr qint64 ReadBufferBytes = 256 * 1024;
 
@@ -198,8 +200,8 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
             break;
     }
     if (!*handler) {
-        qCWarning(Core::lcHttpServer) << "Http::Server - no request handler for" << request.path << "asked by"
-                                      << m_peer;
+        qCWarning(Core::lcHttpServer) << "Http::Server - no request handler for" << request.path.left(MaxLoggedChars)
+                                      << "asked by" << m_peer;
         return std::make_unique<TextResponse>(404, QStringLiteral("%1 not found").arg(request.path));
     }
 
