@@ -1,9 +1,10 @@
 // Throughput of the embedded HTTP server against nginx serving the same file on loopback: whole
-// downloads of a large file, then many small ranges of it. Both servers run in this one program's
-// run and get the same client load: a few keep-alive connections, each on its own thread, with
-// blocking sockets. Prints each server's figures and the ratio embedded / nginx.
+// downloads of a large file, then many small ranges of it, at a few and at many connections. Both
+// servers run in this one program's run and get the same client load: keep-alive connections, each
+// on its own thread, with blocking sockets, the two servers taking turns. Prints each server's
+// figures and the ratio embedded / nginx for every load.
 //
-//   httpserver_bench [--seconds S] [--file-mb M] [--connections C] [--rounds R]
+//   httpserver_bench [--seconds S] [--file-mb M] [--connections C1,C2,...] [--rounds R]
 
 #include "core/httpserver/FileResponse.h"
 #include "core/httpserver/RequestHandler.h"
@@ -39,7 +40,8 @@ struct Options
 {
     double seconds = 3.0;
     qint64 fileBytes = 256ll * 1024 * 1024;
-    int connections = 4;
+    QList<int> connectionCounts{4, 64};
+    int connections = 4; // of the load being driven
     int rounds = 3;
     qint64 rangeBytes = 16 * 1024;
 };
@@ -259,9 +261,11 @@ int main(int argc, char** argv)
             options.seconds = args.at(i + 1).toDouble();
         else if (args.at(i) == "--file-mb")
             options.fileBytes = args.at(i + 1).toLongLong() * 1024 * 1024;
-        else if (args.at(i) == "--connections")
-            options.connections = args.at(i + 1).toInt();
-        else if (args.at(i) == "--rounds")
+        else if (args.at(i) == "--connections") {
+            options.connectionCounts.clear();
+            for (const QString& count : args.at(i + 1).split(','))
+                options.connectionCounts.append(qMax(1, count.toInt()));
+        } else if (args.at(i) == "--rounds")
             options.rounds = args.at(i + 1).toInt();
     }
 
@@ -307,27 +311,34 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("file %lld MiB, %d connections, %.1f s per measurement, %d rounds, ranges of %lld KiB\n",
-                options.fileBytes >> 20, options.connections, options.seconds, options.rounds,
-                options.rangeBytes >> 10);
+    QFile loadFile("/proc/loadavg");
+    const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
+    std::printf("file %lld MiB, %.1f s per measurement, %d rounds (medians), ranges of %lld KiB, %d cores, "
+                "load average %s\n",
+                options.fileBytes >> 20, options.seconds, options.rounds, options.rangeBytes >> 10,
+                QThread::idealThreadCount(), load.constData());
     bool failed = false;
     double worstRatio = 1e9;
-    for (bool ranges : {false, true}) {
-        std::vector<double> embedded;
-        std::vector<double> reference;
-        for (int round = 0; round < options.rounds; ++round) {
-            const Result ours = drive(embeddedPort, options, ranges);
-            const Result theirs = drive(nginxPort, options, ranges);
-            failed = failed || ours.failed || theirs.failed;
-            embedded.push_back(ranges ? ours.requestsPerSecond : ours.bytesPerSecond / 1e6);
-            reference.push_back(ranges ? theirs.requestsPerSecond : theirs.bytesPerSecond / 1e6);
+    for (int connections : qAsConst(options.connectionCounts)) {
+        options.connections = connections;
+        for (bool ranges : {false, true}) {
+            std::vector<double> embedded;
+            std::vector<double> reference;
+            for (int round = 0; round < options.rounds; ++round) {
+                const Result ours = drive(embeddedPort, options, ranges);
+                const Result theirs = drive(nginxPort, options, ranges);
+                failed = failed || ours.failed || theirs.failed;
+                embedded.push_back(ranges ? ours.requestsPerSecond : ours.bytesPerSecond / 1e6);
+                reference.push_back(ranges ? theirs.requestsPerSecond : theirs.bytesPerSecond / 1e6);
+            }
+            const double ratio = median(embedded) / median(reference);
+            worstRatio = std::min(worstRatio, ratio);
+            const char* unit = ranges ? "requests/s" : "MB/s";
+            std::printf("%3d connections, %-17s embedded %10.1f %-10s nginx %10.1f %-10s ratio %.2f\n", connections,
+                        ranges ? "small ranges:" : "whole large file:", median(embedded), unit, median(reference), unit,
+                        ratio);
+            std::fflush(stdout);
         }
-        const double ratio = median(embedded) / median(reference);
-        worstRatio = std::min(worstRatio, ratio);
-        const char* unit = ranges ? "requests/s" : "MB/s";
-        std::printf("%-22s embedded %10.1f %s   nginx %10.1f %s   ratio %.2f\n",
-                    ranges ? "small ranges:" : "whole large file:", median(embedded), unit, median(reference), unit,
-                    ratio);
     }
     std::printf("lowest ratio %.2f (target 0.80)%s\n", worstRatio, failed ? "  -- some requests FAILED" : "");
 

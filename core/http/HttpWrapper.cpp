@@ -2,7 +2,7 @@
 
 #include "core/http/HttpLogging.h"
 #include "core/http/WrappableHttp.h"
-#include "core/http/WrappableHttpRequestData.h"
+#include "core/http/WrappableHttpRequestPrivate.h"
 
 #include <QtCore/QSemaphore>
 
@@ -47,7 +47,8 @@ bool HttpWrapper::execute(WrappableHttpRequest& request)
         request = fresh;
     }
     if (QThread::currentThread() == this) {
-        qCWarning(lcHttpWrapper) << "HttpWrapper::execute: called on the wrapper thread, which would wait for itself";
+        qCWarning(Core::lcHttpWrapper)
+            << "HttpWrapper::execute: called on the wrapper thread, which would wait for itself";
         request.fail(QStringLiteral("request made on its own wrapper thread"), false);
         return false;
     }
@@ -66,14 +67,14 @@ bool HttpWrapper::execute(WrappableHttpRequest& request)
         return request.succeeded();
 
     const QString text = QStringLiteral("request timed out after %1 ms").arg(timeoutMs);
-    qCWarning(lcHttpWrapper) << "request timed out after" << timeoutMs << "ms" << request.request().url();
+    qCWarning(Core::lcHttpWrapper) << "request timed out after" << timeoutMs << "ms" << request.request().url();
     QMetaObject::invokeMethod(
         http, [http, running, text] { http->abort(running, text); }, Qt::QueuedConnection);
     if (request.d->done.tryAcquire(1, AbortWaitMs))
         return request.succeeded();
 
-    qCWarning(lcHttpWrapper) << "HttpWrapper::execute: no answer from the wrapper thread" << AbortWaitMs
-                             << "ms after aborting" << request.request().url();
+    qCWarning(Core::lcHttpWrapper) << "HttpWrapper::execute: no answer from the wrapper thread" << AbortWaitMs
+                                   << "ms after aborting" << request.request().url();
     request.fail(text, true);
     return false;
 }

@@ -27,8 +27,9 @@ public:
     QMap<QByteArray, QByteArray> replyHeaders;
 
     QUrl url(const QString& path) const;
-    bool run(const char* method, int kind, const QString& path, const QByteArray& body, const QString& accept,
-             const QString& contentType, QByteArray& reply, std::initializer_list<int> successStatuses);
+    bool run(const char* method, WrappableHttpRequest::Kind kind, const QString& path, const QByteArray& body,
+             const QString& accept, const QString& contentType, QByteArray& reply,
+             std::initializer_list<int> successStatuses);
 };
 
 QUrl SyncHttp::SyncHttpPrivate::url(const QString& path) const
@@ -48,9 +49,9 @@ QUrl SyncHttp::SyncHttpPrivate::url(const QString& path) const
     return url;
 }
 
-bool SyncHttp::SyncHttpPrivate::run(const char* method, int kind, const QString& path, const QByteArray& body,
-                                    const QString& accept, const QString& contentType, QByteArray& reply,
-                                    std::initializer_list<int> successStatuses)
+bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Kind kind, const QString& path,
+                                    const QByteArray& body, const QString& accept, const QString& contentType,
+                                    QByteArray& reply, std::initializer_list<int> successStatuses)
 {
     const QUrl requestUrl = url(path);
     QNetworkRequest networkRequest(requestUrl);
@@ -85,8 +86,9 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, int kind, const QString&
             errorText = QStringLiteral("unexpected HTTP status %1").arg(httpStatus);
     }
     if (!success) {
-        qCWarning(lcHttpSync).nospace().noquote() << "SyncHttp::" << method << ": " << requestUrl.toDisplayString()
-                                                  << " failed, status " << httpStatus << ": " << errorText;
+        qCWarning(Core::lcHttpSync).nospace().noquote()
+            << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " failed, status " << httpStatus
+            << ": " << errorText;
     }
     return success;
 }
@@ -152,45 +154,46 @@ QMap<QByteArray, QByteArray> SyncHttp::headers() const
 
 bool SyncHttp::syncGet(const QString& path, QByteArray& reply, const QString& accept, const QString& contentType)
 {
-    return d->run("syncGet", WrappableHttpRequest::Get, path, QByteArray(), accept, contentType, reply, {200});
+    return d->run("syncGet", WrappableHttpRequest::Kind::Get, path, QByteArray(), accept, contentType, reply, {200});
 }
 
 bool SyncHttp::syncGetWithData(const QString& path, const QByteArray& data, QByteArray& reply,
                                const QString& contentType)
 {
-    return d->run("syncGetWithData", WrappableHttpRequest::Get, path, data, contentType, QString(), reply, {200});
+    return d->run("syncGetWithData", WrappableHttpRequest::Kind::Get, path, data, contentType, QString(), reply, {200});
 }
 
 bool SyncHttp::syncPost(const QString& path, const QByteArray& data, QByteArray& reply, const QString& contentType,
                         const QString& accept)
 {
     const QString type = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
-    return d->run("syncPost", WrappableHttpRequest::Post, path, data, accept.isEmpty() ? type : accept, type, reply,
-                  {200, 201, 202});
+    return d->run("syncPost", WrappableHttpRequest::Kind::Post, path, data, accept.isEmpty() ? type : accept, type,
+                  reply, {200, 201, 202});
 }
 
 bool SyncHttp::syncPut(const QString& path, const QByteArray& data, QByteArray& reply, const QString& contentType)
 {
     const QString type = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
-    return d->run("syncPut", WrappableHttpRequest::Put, path, data, type, type, reply, {200, 204});
+    return d->run("syncPut", WrappableHttpRequest::Kind::Put, path, data, type, type, reply, {200, 204});
 }
 
 bool SyncHttp::syncDelete(const QString& path, QByteArray& reply, const QString& accept)
 {
-    return d->run("syncDelete", WrappableHttpRequest::Delete, path, QByteArray(), accept, QString(), reply, {200, 204});
+    return d->run("syncDelete", WrappableHttpRequest::Kind::Delete, path, QByteArray(), accept, QString(), reply,
+                  {200, 204});
 }
 
 bool SyncHttp::syncDeleteWithData(const QString& path, const QByteArray& data, QByteArray& reply,
                                   const QString& contentType)
 {
-    return d->run("syncDeleteWithData", WrappableHttpRequest::Delete, path, data, contentType, contentType, reply,
+    return d->run("syncDeleteWithData", WrappableHttpRequest::Kind::Delete, path, data, contentType, contentType, reply,
                   {200});
 }
 
 qint64 SyncHttp::head(const QString& path)
 {
     QByteArray reply;
-    if (!d->run("head", WrappableHttpRequest::Head, path, QByteArray(), QString(), QString(), reply, {200}))
+    if (!d->run("head", WrappableHttpRequest::Kind::Head, path, QByteArray(), QString(), QString(), reply, {200}))
         return -1;
     for (auto it = d->replyHeaders.cbegin(); it != d->replyHeaders.cend(); ++it) {
         if (it.key().compare("Content-Length", Qt::CaseInsensitive) != 0)
@@ -198,12 +201,14 @@ qint64 SyncHttp::head(const QString& path)
         bool ok = false;
         const qint64 length = it.value().trimmed().toLongLong(&ok);
         if (!ok || length < 0) {
-            qCWarning(lcHttpSync) << "SyncHttp - bad content length received" << it.value();
+            qCWarning(Core::lcHttpSync) << "SyncHttp - bad content length received" << it.value().left(32) << "from"
+                                        << d->url(path).toDisplayString();
             return -1;
         }
         return length;
     }
-    qCWarning(lcHttpSync) << "SyncHttp - no content length received";
+    qCWarning(Core::lcHttpSync) << "SyncHttp - no content length received"
+                                << "from" << d->url(path).toDisplayString();
     return -1;
 }
 

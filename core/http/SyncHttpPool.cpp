@@ -8,7 +8,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QThreadStorage>
 
-namespace SyncHttpPoolDetail {
+namespace {
 
 // The clients of one thread, deleted with it.
 struct ThreadClients
@@ -33,7 +33,7 @@ const QByteArray& passwordHashKey()
     return key;
 }
 
-} // namespace SyncHttpPoolDetail
+} // namespace
 
 SyncHttpPool::SyncHttpPool(bool perThread)
     : m_perThread(perThread)
@@ -58,9 +58,7 @@ QString SyncHttpPool::key(const QString& host, int port, int scheme, const QStri
                           const Http::TlsPolicy& tls)
 {
     const QByteArray passwordHash
-        = QMessageAuthenticationCode::hash(password.toUtf8(), SyncHttpPoolDetail::passwordHashKey(),
-                                           QCryptographicHash::Sha256)
-              .toBase64();
+        = QMessageAuthenticationCode::hash(password.toUtf8(), passwordHashKey(), QCryptographicHash::Sha256).toBase64();
     return QStringLiteral("%1://%2:%3 %4 %5 %6")
         .arg(scheme == HttpsScheme ? QStringLiteral("https") : QStringLiteral("http"), host)
         .arg(port)
@@ -79,9 +77,9 @@ SyncHttp* SyncHttpPool::get(const QString& host, int port, int scheme, const QSt
 
     QMap<QString, SyncHttp*>* clients = &m_clients;
     if (m_perThread) {
-        auto& storage = SyncHttpPoolDetail::threadClients();
+        auto& storage = threadClients();
         if (!storage.hasLocalData())
-            storage.setLocalData(new SyncHttpPoolDetail::ThreadClients);
+            storage.setLocalData(new ThreadClients);
         clients = &storage.localData()->clients;
     }
     if (SyncHttp* client = clients->value(clientKey))
@@ -101,7 +99,7 @@ SyncHttp* SyncHttpPool::get(const QString& host, int port, int scheme, const QSt
         client = new SyncHttp(host, SyncHttp::Scheme::Http, port, policy);
     }
     QDebug(&line).nospace() << " on thread " << QThread::currentThread();
-    qCDebug(lcHttpSync).noquote() << line;
+    qCDebug(Core::lcHttpSync).noquote() << line;
     clients->insert(clientKey, client);
     return client;
 }

@@ -8,12 +8,12 @@
 
 namespace Http {
 
-namespace TlsPolicySettings {
+namespace {
 
 const Key caFileKey = registerSettingsKey("http/ca-file", 0);
 const Key ignoreCertificateErrorsKey = registerSettingsKey("http/ignore-certificate-errors", 0);
 
-} // namespace TlsPolicySettings
+} // namespace
 
 TlsPolicy::TlsPolicy(bool ignoreCertificateErrors, const QString& caFile)
     : m_ignoreCertificateErrors(ignoreCertificateErrors)
@@ -23,8 +23,8 @@ TlsPolicy::TlsPolicy(bool ignoreCertificateErrors, const QString& caFile)
 TlsPolicy TlsPolicy::fromSettings()
 {
     Settings* settings = Settings::instance();
-    return TlsPolicy(settings->value(TlsPolicySettings::ignoreCertificateErrorsKey, false).toBool(),
-                     settings->value(TlsPolicySettings::caFileKey, QString()).toString());
+    return TlsPolicy(settings->value(ignoreCertificateErrorsKey, false).toBool(),
+                     settings->value(caFileKey, QString()).toString());
 }
 
 QSslConfiguration TlsPolicy::sslConfiguration() const
@@ -38,7 +38,7 @@ QSslConfiguration TlsPolicy::sslConfiguration() const
     if (!m_caFile.isEmpty()) {
         const QList<QSslCertificate> own = QSslCertificate::fromPath(m_caFile, QSsl::Pem);
         if (own.isEmpty())
-            qCWarning(lcHttpSync) << "Http::TlsPolicy::sslConfiguration: no certificate in CA file" << m_caFile;
+            qCWarning(Core::lcHttpSync) << "Http::TlsPolicy::sslConfiguration: no certificate in CA file" << m_caFile;
         // An explicit list ends the loading of the system's CAs on demand, so they are listed too.
         configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + own);
     }

@@ -1,11 +1,20 @@
 #include "core/http/WrappableHttp.h"
 
 #include "core/http/HttpLogging.h"
-#include "core/http/WrappableHttpRequestData.h"
+#include "core/http/WrappableHttpRequestPrivate.h"
 
 #include <QtCore/QHash>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
+
+namespace {
+
+bool hasLineBreak(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
+} // namespace
 
 class WrappableHttp::WrappableHttpPrivate
 {
@@ -17,7 +26,7 @@ public:
     QNetworkAccessManager* manager = nullptr;
     QSslConfiguration sslConfiguration;
     bool sslConfigured = false;
-    QHash<QNetworkReply*, std::shared_ptr<WrappableHttpRequest::Data>> running;
+    QHash<QNetworkReply*, std::shared_ptr<WrappableHttpRequest::WrappableHttpRequestPrivate>> running;
 };
 
 WrappableHttp::WrappableHttp(const QString& host, quint16 port, const Http::TlsPolicy& tls, QObject* parent)
@@ -58,7 +67,22 @@ const Http::TlsPolicy& WrappableHttp::tlsPolicy() const
 
 void WrappableHttp::start(const WrappableHttpRequest& request)
 {
-    const std::shared_ptr<WrappableHttpRequest::Data>& data = request.d;
+    const std::shared_ptr<WrappableHttpRequest::WrappableHttpRequestPrivate>& data = request.d;
+    // The network layer writes header lines as given: a line break in one would add lines of the
+    // sender's choice to the request.
+    const QList<QByteArray> names = data->request.rawHeaderList();
+    for (const QByteArray& name : names) {
+        const QByteArray value = data->request.rawHeader(name);
+        if (!hasLineBreak(name) && !hasLineBreak(value))
+            continue;
+        // The name is quoted short and with its line breaks spelled out, so that it cannot break the log.
+        const QByteArray shown = name.left(64).replace('\r', "\\r").replace('\n', "\\n");
+        const QString error = QStringLiteral("header \"%1\" holds a line break").arg(QString::fromUtf8(shown));
+        qCWarning(Core::lcHttpWrapper).noquote() << "WrappableHttp::start:" << error << "in the request to"
+                                                 << data->request.url().toDisplayString() << "- not sent";
+        data->complete(error);
+        return;
+    }
     if (!d->manager) {
         d->manager = new QNetworkAccessManager(this);
         d->manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
@@ -68,7 +92,7 @@ void WrappableHttp::start(const WrappableHttpRequest& request)
                     if (d->tls.ignoreCertificateErrors())
                         return;
                     for (const QSslError& error : errors)
-                        qCWarning(lcHttpWrapper)
+                        qCWarning(Core::lcHttpWrapper)
                             << "WrappableHttp: TLS peer of" << reply->url().host() << "refused:" << error.errorString();
                 });
     }
@@ -84,29 +108,29 @@ void WrappableHttp::start(const WrappableHttpRequest& request)
 
     QNetworkReply* reply = nullptr;
     switch (data->kind) {
-    case WrappableHttpRequest::Head:
+    case WrappableHttpRequest::Kind::Head:
         reply = d->manager->head(networkRequest);
         break;
-    case WrappableHttpRequest::Get:
+    case WrappableHttpRequest::Kind::Get:
         reply = data->body.isEmpty() ? d->manager->get(networkRequest)
                                      : d->manager->sendCustomRequest(networkRequest, "GET", data->body);
         break;
-    case WrappableHttpRequest::Put:
+    case WrappableHttpRequest::Kind::Put:
         reply = d->manager->put(networkRequest, data->body);
         break;
-    case WrappableHttpRequest::Post:
+    case WrappableHttpRequest::Kind::Post:
         reply = d->manager->post(networkRequest, data->body);
         break;
-    case WrappableHttpRequest::Delete:
+    case WrappableHttpRequest::Kind::Delete:
         reply = data->body.isEmpty() ? d->manager->deleteResource(networkRequest)
                                      : d->manager->sendCustomRequest(networkRequest, "DELETE", data->body);
         break;
-    case WrappableHttpRequest::Custom:
+    case WrappableHttpRequest::Kind::Custom:
         reply = d->manager->sendCustomRequest(networkRequest, data->customVerb, data->body);
         break;
     default:
-        qCWarning(lcHttpWrapper) << "WrappableHttp - unknown request" << data->kind;
-        data->complete(QStringLiteral("unknown request kind %1").arg(data->kind));
+        qCWarning(Core::lcHttpWrapper) << "WrappableHttp - unknown request" << int(data->kind);
+        data->complete(QStringLiteral("unknown request kind %1").arg(int(data->kind)));
         return;
     }
     data->reply = reply;
@@ -129,7 +153,7 @@ void WrappableHttp::abort(const WrappableHttpRequest& request, const QString& er
 void WrappableHttp::onFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const std::shared_ptr<WrappableHttpRequest::Data> data = d->running.take(reply);
+    const std::shared_ptr<WrappableHttpRequest::WrappableHttpRequestPrivate> data = d->running.take(reply);
     if (!data)
         return;
     data->reply = nullptr;

@@ -1,11 +1,11 @@
 #include "core/http/WrappableHttpRequest.h"
 
 #include "core/http/HttpLogging.h"
-#include "core/http/WrappableHttpRequestData.h"
+#include "core/http/WrappableHttpRequestPrivate.h"
 
-WrappableHttpRequest::WrappableHttpRequest(int kind, const QNetworkRequest& request, const QByteArray& body,
+WrappableHttpRequest::WrappableHttpRequest(Kind kind, const QNetworkRequest& request, const QByteArray& body,
                                            int timeoutMs)
-    : d(std::make_shared<Data>())
+    : d(std::make_shared<WrappableHttpRequestPrivate>())
 {
     d->kind = kind;
     d->request = request;
@@ -17,7 +17,7 @@ WrappableHttpRequest::~WrappableHttpRequest() = default;
 WrappableHttpRequest::WrappableHttpRequest(const WrappableHttpRequest& other) = default;
 WrappableHttpRequest& WrappableHttpRequest::operator=(const WrappableHttpRequest& other) = default;
 
-int WrappableHttpRequest::kind() const
+WrappableHttpRequest::Kind WrappableHttpRequest::kind() const
 {
     return d->kind;
 }
@@ -103,7 +103,7 @@ QByteArray WrappableHttpRequest::replyHeader(const QByteArray& name) const
                 return header.second;
         }
     }
-    qCDebug(lcHttpWrapper) << "header" << name << "not present";
+    qCDebug(Core::lcHttpWrapper) << "header" << name << "not present";
     return QByteArray();
 }
 

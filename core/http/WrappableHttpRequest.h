@@ -13,16 +13,17 @@
 class WrappableHttpRequest
 {
 public:
-    enum Kind { Head = 1, Get = 2, Put = 3, Post = 4, Delete = 5, Custom = 6 };
+    // The numbers are the ones callers have always passed.
+    enum class Kind : int { Head = 1, Get = 2, Put = 3, Post = 4, Delete = 5, Custom = 6 };
 
     // A time-out of -1 sets no limit.
-    WrappableHttpRequest(int kind, const QNetworkRequest& request, const QByteArray& body = QByteArray(),
+    WrappableHttpRequest(Kind kind, const QNetworkRequest& request, const QByteArray& body = QByteArray(),
                          int timeoutMs = -1);
     ~WrappableHttpRequest();
     WrappableHttpRequest(const WrappableHttpRequest& other);
     WrappableHttpRequest& operator=(const WrappableHttpRequest& other);
 
-    int kind() const;
+    Kind kind() const;
     QNetworkRequest request() const;
     QByteArray body() const;
     int timeoutMs() const;
@@ -53,6 +54,6 @@ private:
 
     friend class WrappableHttp;
     friend class HttpWrapper;
-    struct Data;
-    std::shared_ptr<Data> d;
+    struct WrappableHttpRequestPrivate;
+    std::shared_ptr<WrappableHttpRequestPrivate> d;
 };

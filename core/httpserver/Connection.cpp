@@ -1,8 +1,8 @@
 #include "core/httpserver/Connection.h"
 
+#include "core/http/HttpLogging.h"
 #include "core/httpserver/RequestHandler.h"
 #include "core/httpserver/Response.h"
-#include "core/httpserver/ServerLogging.h"
 #include "core/httpserver/TextResponse.h"
 
 #include <QtNetwork/QTcpSocket>
@@ -12,11 +12,13 @@
 
 namespace Http {
 
-namespace ConnectionDetail {
+namespace {
 
 // How long a closing connection keeps reading what the peer still sends, so that closing with
 // unread input does not reset the connection before the peer has read the last reply.
 constexpr int LingerMs = 2000;
+// How much of a path from a peer goes into the log.
+constexpr int MaxLoggedChars = 256;
 // Socket input buffered while a reply is being written; more waits in the kernel.
 constexpr qint64 ReadBufferBytes = 256 * 1024;
 
@@ -45,7 +47,23 @@ bool parseRange(const QByteArray& value, qint64* first, qint64* last)
     return true;
 }
 
-} // namespace ConnectionDetail
+// Whether an "If-Range" validator names the reply's current content: an entity tag only by strong
+// comparison with the reply's ETag, a date only by exact match with its Last-Modified. A reply
+// without validators matches nothing, so the peer gets the whole content rather than a piece of
+// another version.
+bool ifRangeMatches(const QByteArray& validator, const Response& reply)
+{
+    const QByteArray value = validator.trimmed();
+    if (value.isEmpty() || value.startsWith("W/"))
+        return false;
+    if (value.startsWith('"')) {
+        const QByteArray tag = reply.header("ETag");
+        return !tag.startsWith("W/") && tag == value;
+    }
+    return value == reply.header("Last-Modified");
+}
+
+} // namespace
 
 Connection::Connection(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent)
     : QObject(parent)
@@ -57,12 +75,14 @@ Connection::Connection(Server* server, qintptr socketDescriptor, int idleTimeMs,
     m_idleTimer.setSingleShot(true);
     m_writeTimer.setSingleShot(true);
     if (!m_socket->setSocketDescriptor(socketDescriptor)) {
-        qCWarning(lcHttpServer) << "Http::Connection: cannot take over the socket:" << m_socket->errorString();
+        qCWarning(Core::lcHttpServer) << "Http::Connection::Connection: cannot take over socket" << socketDescriptor
+                                      << ":" << m_socket->errorString();
         ::close(int(socketDescriptor));
-        m_finished = true;
+        m_state = State::Finished;
         return;
     }
-    m_socket->setReadBufferSize(ConnectionDetail::ReadBufferBytes);
+    m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    m_socket->setReadBufferSize(ReadBufferBytes);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::onBytesWritten);
@@ -78,9 +98,24 @@ Connection::~Connection()
         m_socket->abort();
 }
 
+void Connection::serve(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent,
+                       const std::function<void()>& ended)
+{
+    auto connection = new Connection(server, socketDescriptor, idleTimeMs, parent);
+    if (!connection->isOpen()) {
+        delete connection;
+        ended();
+        return;
+    }
+    connect(connection, &Connection::finished, connection, [connection, ended] {
+        connection->deleteLater();
+        ended();
+    });
+}
+
 Connection* Connection::refuse(Server* server, qintptr socketDescriptor, std::unique_ptr<Response> reply)
 {
-    auto connection = new Connection(server, socketDescriptor, ConnectionDetail::LingerMs, server);
+    auto connection = new Connection(server, socketDescriptor, LingerMs, server);
     if (connection->isOpen())
         connection->startReply(std::move(reply), false, false);
     return connection;
@@ -88,19 +123,22 @@ Connection* Connection::refuse(Server* server, qintptr socketDescriptor, std::un
 
 bool Connection::isOpen() const
 {
-    return !m_finished;
+    return m_state != State::Finished;
 }
 
 void Connection::onReadyRead()
 {
-    if (m_closing) {
+    if (m_state == State::Closing) {
         m_socket->readAll();
         return;
     }
     if (m_reply)
         return; // read once the reply is out
-    m_idleTimer.start(m_idleTimeMs);
     processInput();
+    // A head must arrive whole within the idle time, however slowly its bytes come; a body keeps
+    // the connection as long as it moves.
+    if (!m_reply && m_state == State::Serving && m_parser.readsBody())
+        m_idleTimer.start(m_idleTimeMs);
 }
 
 void Connection::processInput()
@@ -108,8 +146,8 @@ void Connection::processInput()
     if (m_processing)
         return;
     m_processing = true;
-    while (!m_reply && !m_closing && !m_finished) {
-        if (m_input.size() < ConnectionDetail::ReadBufferBytes && m_socket->bytesAvailable() > 0)
+    while (!m_reply && m_state == State::Serving) {
+        if (m_input.size() < ReadBufferBytes && m_socket->bytesAvailable() > 0)
             m_input += m_socket->readAll();
         const RequestParser::Result result = m_parser.parse(m_input);
         if (result == RequestParser::Result::Incomplete) {
@@ -121,8 +159,8 @@ void Connection::processInput()
             break;
         }
         if (result == RequestParser::Result::Failed) {
-            qCDebug(lcHttpServer) << "Http::Connection: refused request:" << m_parser.errorStatus()
-                                  << m_parser.errorText();
+            qCDebug(Core::lcHttpServer) << "Http::Connection::processInput: refused a request from" << m_peer << ":"
+                                        << m_parser.errorStatus() << m_parser.errorText();
             m_idleTimer.stop();
             startReply(std::make_unique<TextResponse>(m_parser.errorStatus(), m_parser.errorText()), false, false);
             break;
@@ -162,7 +200,8 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
             break;
     }
     if (!*handler) {
-        qCWarning(lcHttpServer) << "Http::Server - no request handler for" << request.path;
+        qCWarning(Core::lcHttpServer) << "Http::Server - no request handler for" << request.path.left(MaxLoggedChars)
+                                      << "asked by" << m_peer;
         return std::make_unique<TextResponse>(404, QStringLiteral("%1 not found").arg(request.path));
     }
 
@@ -177,12 +216,14 @@ std::unique_ptr<Response> Connection::answer(const Request& request, std::unique
     else
         reply = (*handler)->handleDelete(request.body, accept);
     if (!reply) {
-        qCWarning(lcHttpServer) << "Http::Connection::answer: the handler of" << request.path << "gave no reply";
+        qCWarning(Core::lcHttpServer) << "Http::Connection::answer: the handler of" << request.path
+                                      << "gave no reply to" << m_peer;
         return std::make_unique<TextResponse>(500, QStringLiteral("no reply for %1").arg(request.path));
     }
     qint64 first = 0;
     qint64 last = 0;
-    if (isGet && ConnectionDetail::parseRange(request.header("Range"), &first, &last))
+    if (isGet && parseRange(request.header("Range"), &first, &last)
+        && (!request.hasHeader("If-Range") || ifRangeMatches(request.header("If-Range"), *reply)))
         reply->applyRange(first, last);
     return reply;
 }
@@ -230,7 +271,7 @@ void Connection::startReply(std::unique_ptr<Response> reply, bool headOnly, bool
 
 void Connection::pump()
 {
-    if (m_pumping || m_finished)
+    if (m_pumping || m_state == State::Finished)
         return;
     m_pumping = true;
     // Leaves with the body done or with bytes still queued: a flush made while the socket is
@@ -263,11 +304,11 @@ void Connection::pump()
         m_socket->write(m_chunk.constData(), count);
         m_bodyLeft -= count;
         m_socket->flush();
-        if (m_finished)
+        if (m_state == State::Finished)
             break;
     }
     m_pumping = false;
-    if (m_finished || !m_reply)
+    if (m_state == State::Finished || !m_reply)
         return;
     if (m_bodyLeft == 0 && m_socket->bytesToWrite() == 0) {
         m_writeTimer.stop();
@@ -279,12 +320,12 @@ void Connection::pump()
 
 void Connection::onBytesWritten()
 {
-    if (m_finished)
+    if (m_state == State::Finished)
         return;
     if (m_reply) {
         m_writeTimer.start(WriteTimeoutMs);
         pump();
-    } else if (m_closing) {
+    } else if (m_state == State::Closing) {
         closeGracefully();
     }
 }
@@ -303,7 +344,7 @@ void Connection::finishReply()
 
 void Connection::closeGracefully()
 {
-    m_closing = true;
+    m_state = State::Closing;
     m_input.clear();
     if (m_socket->bytesToWrite() > 0) {
         if (!m_writeTimer.isActive())
@@ -313,17 +354,22 @@ void Connection::closeGracefully()
     m_writeTimer.stop();
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
     m_socket->readAll();
-    m_idleTimer.start(ConnectionDetail::LingerMs);
+    m_idleTimer.start(LingerMs);
 }
 
 void Connection::onIdleTimeout()
 {
-    if (m_closing || m_reply) {
+    if (m_state == State::Closing || m_reply) {
         m_socket->abort();
         finish();
         return;
     }
-    qCDebug(lcHttpServer) << "Http::Connection: closing after" << m_idleTimeMs << "ms without a request";
+    if (m_input.isEmpty() && !m_parser.readsBody())
+        qCDebug(Core::lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
+                                    << "ms without a request";
+    else
+        qCDebug(Core::lcHttpServer) << "Http::Connection::onIdleTimeout: closing" << m_peer << "after" << m_idleTimeMs
+                                    << "ms with an unfinished request," << m_input.size() << "bytes of it pending";
     m_socket->disconnectFromHost();
     if (m_socket->state() == QAbstractSocket::UnconnectedState)
         finish();
@@ -331,7 +377,8 @@ void Connection::onIdleTimeout()
 
 void Connection::onWriteTimeout()
 {
-    qCWarning(lcHttpServer) << "Http::Connection: peer took nothing for" << WriteTimeoutMs << "ms, closing";
+    qCWarning(Core::lcHttpServer) << "Http::Connection::onWriteTimeout:" << m_peer << "took nothing for"
+                                  << WriteTimeoutMs << "ms of a reply with" << m_bodyLeft << "bytes left, closing";
     m_socket->abort();
     finish();
 }
@@ -343,9 +390,9 @@ void Connection::onDisconnected()
 
 void Connection::finish()
 {
-    if (m_finished)
+    if (m_state == State::Finished)
         return;
-    m_finished = true;
+    m_state = State::Finished;
     m_idleTimer.stop();
     m_writeTimer.stop();
     m_reply.reset();

@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -31,6 +32,10 @@ public:
     Connection(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent = nullptr);
     ~Connection() override;
 
+    // Serves an accepted socket on the calling thread, as a child of parent, and runs ended once when
+    // the connection is over (at once when the socket cannot be taken over).
+    static void serve(Server* server, qintptr socketDescriptor, int idleTimeMs, QObject* parent,
+                      const std::function<void()>& ended);
     // Answers a connection the server will not serve with a reply and closes it.
     static Connection* refuse(Server* server, qintptr socketDescriptor, std::unique_ptr<Response> reply);
 
@@ -58,6 +63,7 @@ private:
 
     Server* m_server;
     QTcpSocket* m_socket;
+    QString m_peer; // address and port, for the log
     QTimer m_idleTimer;
     QTimer m_writeTimer;
     int m_idleTimeMs;
@@ -73,8 +79,10 @@ private:
     bool m_http10KeepAlive = false;
     bool m_pumping = false;
     bool m_processing = false;
-    bool m_closing = false;
-    bool m_finished = false;
+    // Serving: reading requests and writing replies. Closing: the last reply is out or going, input is
+    // dropped until the peer closes or the linger time ends. Finished: the socket is closed.
+    enum class State { Serving, Closing, Finished };
+    State m_state = State::Serving;
     QByteArray m_chunk;
 };
 

@@ -1,6 +1,6 @@
 #include "core/httpserver/FileResponse.h"
 
-#include "core/httpserver/ServerLogging.h"
+#include "core/http/HttpLogging.h"
 
 #include <QtCore/QFileDevice>
 
@@ -10,6 +10,15 @@
 #include <unistd.h>
 
 namespace Http {
+
+namespace {
+
+QString systemErrorText(int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+} // namespace
 
 FileResponse::FileResponse(QIODevice* device, const QByteArray& contentType)
     : Response(200, contentType)
@@ -72,7 +81,7 @@ void FileResponse::begin()
     if (fileHandle() >= 0)
         return; // read at explicit positions
     if (m_device->pos() != m_start && !m_device->seek(m_start)) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::begin: failed to seek to start of range" << m_start;
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::begin: failed to seek to start of range" << m_start;
         replaceWithText(500, QByteArrayLiteral("failed to seek to start of range"));
     }
 }
@@ -92,22 +101,24 @@ qint64 FileResponse::readBody(char* data, qint64 maxBytes)
     if (handle >= 0) {
         // Positioned reads leave the device's own position alone, for other replies of the same file.
         const ssize_t count = ::pread(handle, data, size_t(wanted), off_t(m_position));
+        // Taken before logging, which may set errno itself.
+        const int error = count < 0 ? errno : 0;
         if (count <= 0) {
-            qCWarning(lcHttpServer) << "Http::FileResponse::readBody: file ended at" << m_position << "of" << m_size
-                                    << (count < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+            qCWarning(Core::lcHttpServer) << "Http::FileResponse::readBody: file ended at" << m_position << "of"
+                                          << m_size << systemErrorText(error);
             return -1;
         }
         m_position += count;
         return count;
     }
     if (m_device->pos() != m_position && !m_device->seek(m_position)) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::readBody: failed to seek to" << m_position;
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::readBody: failed to seek to" << m_position;
         return -1;
     }
     const qint64 count = m_device->read(data, wanted);
     if (count <= 0) {
-        qCWarning(lcHttpServer) << "Http::FileResponse::readBody: device ended at" << m_position << "of" << m_size
-                                << m_device->errorString();
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::readBody: device ended at" << m_position << "of" << m_size
+                                      << m_device->errorString();
         return -1;
     }
     m_position += count;
@@ -132,14 +143,18 @@ qint64 FileResponse::sendBody(int socketDescriptor, qint64 maxBytes)
         m_position += sent;
         return sent;
     }
-    if (sent < 0 && (errno == EAGAIN || errno == EINTR))
+    const int error = sent < 0 ? errno : 0;
+    if (error == EAGAIN || error == EINTR)
         return SendBlocked;
-    if (sent < 0 && (errno == EINVAL || errno == ENOSYS)) {
+    if (error == EINVAL || error == ENOSYS) {
         m_sendUnsupported = true; // this file or socket cannot: the copying path serves it
         return SendUnsupported;
     }
-    qCWarning(lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size
-                            << (sent < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+    if (error != 0)
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::sendBody: sending failed at" << m_position << "of"
+                                      << m_size << "on socket" << socketDescriptor << ":" << systemErrorText(error);
+    else
+        qCWarning(Core::lcHttpServer) << "Http::FileResponse::sendBody: file ended at" << m_position << "of" << m_size;
     return SendFailed;
 }
 

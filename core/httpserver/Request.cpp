@@ -4,7 +4,7 @@
 
 namespace Http {
 
-namespace RequestParsing {
+namespace {
 
 bool isTokenChar(char c)
 {
@@ -30,6 +30,11 @@ bool isTokenChar(char c)
     default:
         return false;
     }
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 bool isToken(const QByteArray& text)
@@ -67,7 +72,25 @@ bool hasToken(const QByteArray& headerValue, const char* token)
     return false;
 }
 
-} // namespace RequestParsing
+// The end of a head: the line feed of its last line followed by an empty line (CR LF or a bare LF).
+// Gives the index of that line feed and sets *consumed to the bytes up to the empty line's end, or
+// -1 when input holds no whole head yet. The search starts at from.
+int findHeadEnd(const QByteArray& input, int from, int* consumed)
+{
+    for (int at = input.indexOf('\n', from); at >= 0; at = input.indexOf('\n', at + 1)) {
+        if (at + 1 < input.size() && input.at(at + 1) == '\n') {
+            *consumed = at + 2;
+            return at;
+        }
+        if (at + 2 < input.size() && input.at(at + 1) == '\r' && input.at(at + 2) == '\n') {
+            *consumed = at + 3;
+            return at;
+        }
+    }
+    return -1;
+}
+
+} // namespace
 
 QByteArray Request::header(const QByteArray& name) const
 {
@@ -91,8 +114,8 @@ bool Request::keepAlive() const
 {
     const QByteArray connection = header("Connection");
     if (minorVersion == 0)
-        return RequestParsing::hasToken(connection, "keep-alive");
-    return !RequestParsing::hasToken(connection, "close");
+        return hasToken(connection, "keep-alive");
+    return !hasToken(connection, "close");
 }
 
 RequestParser::RequestParser(qint64 maxBodyBytes)
@@ -114,20 +137,31 @@ RequestParser::Result RequestParser::parse(QByteArray& input)
     if (m_state == State::Head) {
         // Blank lines before a request line are allowed (some clients send one after a body).
         int skip = 0;
-        while (skip + 1 < input.size() && input.at(skip) == '\r' && input.at(skip + 1) == '\n')
-            skip += 2;
-        if (skip > 0)
+        for (;;) {
+            if (skip < input.size() && input.at(skip) == '\n')
+                skip += 1;
+            else if (skip + 1 < input.size() && input.at(skip) == '\r' && input.at(skip + 1) == '\n')
+                skip += 2;
+            else
+                break;
+        }
+        if (skip > 0) {
             input.remove(0, skip);
-        const int end = input.indexOf("\r\n\r\n");
+            m_headSearched = 0;
+        }
+        int consumed = 0;
+        const int end = findHeadEnd(input, qMax(0, m_headSearched - 2), &consumed);
         if (end < 0) {
+            m_headSearched = input.size();
             if (input.size() > MaxHeadBytes)
                 return fail(431, QStringLiteral("request header too large"));
             return Result::Incomplete;
         }
-        if (end + 4 > MaxHeadBytes)
+        m_headSearched = 0;
+        if (consumed > MaxHeadBytes)
             return fail(431, QStringLiteral("request header too large"));
         const QByteArray head = input.left(end);
-        input.remove(0, end + 4);
+        input.remove(0, consumed);
         const Result result = parseHead(head);
         if (result == Result::Failed)
             return result;
@@ -149,7 +183,6 @@ RequestParser::Result RequestParser::parse(QByteArray& input)
 
 RequestParser::Result RequestParser::parseHead(const QByteArray& head)
 {
-    using namespace RequestParsing;
     const QList<QByteArray> lines = head.split('\n');
     if (lines.size() - 1 > MaxHeaderCount)
         return fail(431, QStringLiteral("too many request headers"));
@@ -160,15 +193,15 @@ RequestParser::Result RequestParser::parseHead(const QByteArray& head)
     const QList<QByteArray> parts = requestLine.split(' ');
     if (parts.size() != 3 || !isToken(parts.at(0)) || parts.at(1).isEmpty())
         return fail(400, QStringLiteral("malformed request line"));
+    // HTTP-version is "HTTP/" DIGIT "." DIGIT; a later 1.x is answered as 1.1.
     const QByteArray& version = parts.at(2);
-    if (version == "HTTP/1.1")
-        m_request.minorVersion = 1;
-    else if (version == "HTTP/1.0")
-        m_request.minorVersion = 0;
-    else if (version.startsWith("HTTP/"))
-        return fail(505, QStringLiteral("only HTTP/1.0 and HTTP/1.1 are supported"));
-    else
+    const bool wellFormed = version.size() == 8 && version.startsWith("HTTP/") && isDigit(version.at(5))
+        && version.at(6) == '.' && isDigit(version.at(7));
+    if (!wellFormed)
         return fail(400, QStringLiteral("malformed request line"));
+    if (version.at(5) != '1')
+        return fail(505, QStringLiteral("only HTTP/1.0 and HTTP/1.1 are supported"));
+    m_request.minorVersion = version.at(7) == '0' ? 0 : 1;
     m_request.method = parts.at(0);
     m_request.target = parts.at(1);
 
@@ -236,6 +269,7 @@ Request RequestParser::takeRequest()
     m_request = Request();
     m_state = State::Head;
     m_bodyLength = 0;
+    m_headSearched = 0;
     m_expectsContinue = false;
     m_continueSent = false;
     return request;

@@ -4,14 +4,14 @@
 
 namespace Http {
 
-namespace RequestHandlerReplies {
+namespace {
 
 std::unique_ptr<Response> notFound()
 {
     return std::make_unique<TextResponse>(404, QStringLiteral("not found"));
 }
 
-} // namespace RequestHandlerReplies
+} // namespace
 
 RequestHandler::RequestHandler(const QString& path, Server* server)
     : m_path(path)
@@ -22,22 +22,22 @@ RequestHandler::~RequestHandler() = default;
 
 std::unique_ptr<Response> RequestHandler::handleGet(const QByteArray&, const QByteArray&)
 {
-    return RequestHandlerReplies::notFound();
+    return notFound();
 }
 
 std::unique_ptr<Response> RequestHandler::handlePost(const QByteArray&, const QByteArray&)
 {
-    return RequestHandlerReplies::notFound();
+    return notFound();
 }
 
 std::unique_ptr<Response> RequestHandler::handlePut(const QByteArray&, const QByteArray&)
 {
-    return RequestHandlerReplies::notFound();
+    return notFound();
 }
 
 std::unique_ptr<Response> RequestHandler::handleDelete(const QByteArray&, const QByteArray&)
 {
-    return RequestHandlerReplies::notFound();
+    return notFound();
 }
 
 } // namespace Http

@@ -15,6 +15,15 @@ void Response::setHeader(const QByteArray& name, const QByteArray& value)
     m_headers.append(qMakePair(name, value));
 }
 
+QByteArray Response::header(const QByteArray& name) const
+{
+    for (const auto& field : m_headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second;
+    }
+    return QByteArray();
+}
+
 void Response::removeHeader(const QByteArray& name)
 {
     for (int i = m_headers.size() - 1; i >= 0; --i) {
@@ -87,8 +96,12 @@ QByteArray Response::reasonPhrase(int status)
         return "Internal Server Error";
     case 501:
         return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
     case 503:
         return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
     case 505:
         return "HTTP Version Not Supported";
     default:

@@ -19,6 +19,8 @@ public:
     qint64 contentLength() const { return m_contentLength; }
     const QList<QPair<QByteArray, QByteArray>>& headers() const { return m_headers; }
     void setHeader(const QByteArray& name, const QByteArray& value);
+    // The value of a header set here (the name compared without regard to case), or empty.
+    QByteArray header(const QByteArray& name) const;
 
     // Narrows the reply to bytes first..last of its content (a "Range" request of a GET or HEAD).
     // Replies that cannot serve part of their content ignore it.

@@ -1,14 +1,14 @@
 #include "core/httpserver/Server.h"
 
+#include "core/http/HttpLogging.h"
 #include "core/httpserver/Connection.h"
 #include "core/httpserver/ConnectionHandlerThread.h"
-#include "core/httpserver/ServerLogging.h"
 #include "core/httpserver/TextResponse.h"
 
 #include <QtCore/QMutex>
-#include <QtCore/QSet>
 
 #include <atomic>
+#include <vector>
 
 namespace Http {
 
@@ -23,8 +23,8 @@ public:
     int maxConnections = DefaultMaxConnections;
     int idleTimeMs = DefaultIdleTimeMs;
     std::atomic<int> connectionCount{0};
-    // Owned; touched only on the server's thread.
-    QSet<ConnectionHandlerThread*> threads;
+    // Made with the first connection in threaded mode; touched only on the server's thread.
+    std::vector<std::unique_ptr<ConnectionHandlerThread>> threads;
 };
 
 Server::Server(QObject* parent)
@@ -35,16 +35,8 @@ Server::Server(QObject* parent)
 Server::~Server()
 {
     close();
-    const QSet<ConnectionHandlerThread*> threads = d->threads;
+    // Each thread closes its connections as its loop ends.
     d->threads.clear();
-    for (ConnectionHandlerThread* thread : threads) {
-        thread->disconnect(this);
-        thread->quit();
-    }
-    for (ConnectionHandlerThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
     // Connections served on this thread go before the state they report to.
     const QList<Connection*> connections = findChildren<Connection*>(QString(), Qt::FindDirectChildrenOnly);
     for (Connection* connection : connections)
@@ -87,8 +79,8 @@ bool Server::addRequestHandlerFactory(const QRegExp& pattern, RequestHandlerFact
     QMutexLocker locker(&d->routesMutex);
     for (const Route& route : qAsConst(d->routes)) {
         if (route.pattern == pattern) {
-            qCWarning(lcHttpServer) << "Http::Server::addRequestHandlerFactory: already have a factory for"
-                                    << pattern.pattern();
+            qCWarning(Core::lcHttpServer)
+                << "Http::Server::addRequestHandlerFactory: already have a factory for" << pattern.pattern();
             return false;
         }
     }
@@ -115,7 +107,7 @@ bool Server::routesSince(int* version, QVector<Route>* routes) const
 void Server::incomingConnection(qintptr socketDescriptor)
 {
     if (d->connectionCount.load() >= d->maxConnections) {
-        qCWarning(lcHttpServer) << "incomingconnection: Max connections (" << d->maxConnections << ") reached !";
+        qCWarning(Core::lcHttpServer) << "incomingconnection: Max connections (" << d->maxConnections << ") reached !";
         auto reply = std::make_unique<TextResponse>(
             503, QStringLiteral("Connection limit of %1 reached").arg(d->maxConnections));
         Connection* connection = Connection::refuse(this, socketDescriptor, std::move(reply));
@@ -128,28 +120,20 @@ void Server::incomingConnection(qintptr socketDescriptor)
 
     ++d->connectionCount;
     if (d->threaded) {
-        auto thread = new ConnectionHandlerThread(this, socketDescriptor, d->idleTimeMs);
-        d->threads.insert(thread);
-        connect(
-            thread, &QThread::finished, this,
-            [this, thread] {
-                if (d->threads.remove(thread))
-                    delete thread;
-            },
-            Qt::QueuedConnection);
-        thread->start();
+        if (d->threads.empty()) {
+            const int count = qMax(1, QThread::idealThreadCount());
+            for (int i = 0; i < count; ++i)
+                d->threads.push_back(std::make_unique<ConnectionHandlerThread>(this));
+        }
+        ConnectionHandlerThread* least = d->threads.front().get();
+        for (const auto& thread : d->threads) {
+            if (thread->load() < least->load())
+                least = thread.get();
+        }
+        least->serve(socketDescriptor, d->idleTimeMs);
         return;
     }
-    auto connection = new Connection(this, socketDescriptor, d->idleTimeMs, this);
-    if (!connection->isOpen()) {
-        delete connection;
-        connectionEnded();
-        return;
-    }
-    connect(connection, &Connection::finished, this, [this, connection] {
-        connection->deleteLater();
-        connectionEnded();
-    });
+    Connection::serve(this, socketDescriptor, d->idleTimeMs, this, [this] { connectionEnded(); });
 }
 
 void Server::connectionEnded()

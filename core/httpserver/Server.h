@@ -14,9 +14,9 @@ namespace Http {
 // registered for patterns that match their whole path. Methods other than GET, HEAD, POST, PUT and
 // DELETE get 405; a "Range" of the form bytes=first-last is applied to the replies of GET and HEAD.
 //
-// In threaded mode every accepted connection runs on its own ConnectionHandlerThread; otherwise on
-// the server's thread. Either way at most maxConnections() are served at once (later ones get 503)
-// and a connection without traffic for idleTimeMs() is closed.
+// In threaded mode the connections are served by a fixed set of ConnectionHandlerThreads, one per
+// core, each running many connections in its own event loop; otherwise on the server's thread. Either way at most
+// maxConnections() are served at once (later ones get 503) and a connection without traffic for idleTimeMs() is closed.
 class Server : public QTcpServer
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "testing/standin/StandInService.h"
 
+#include "core/httpserver/Response.h"
+
 #include <QtCore/QMutex>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
@@ -15,7 +17,7 @@
 
 namespace Testing {
 
-class StandInService::Impl
+class StandInService::StandInServicePrivate
 {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -107,7 +109,7 @@ public:
 class StandInService::Connection : public QObject
 {
 public:
-    Connection(QTcpSocket* socket, Impl* impl, int number)
+    Connection(QTcpSocket* socket, StandInServicePrivate* impl, int number)
         : QObject(socket)
         , m_socket(socket)
         , m_impl(impl)
@@ -226,7 +228,7 @@ private:
         if (m_busy || m_closing || m_pending.isEmpty())
             return;
         const Pending pending = m_pending.takeFirst();
-        Impl::Reply reply;
+        StandInServicePrivate::Reply reply;
         if (pending.refusal != 0) {
             reply.status = pending.refusal;
             reply.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
@@ -246,11 +248,11 @@ private:
             answer();
     }
 
-    void send(const Impl::Reply& reply, const Pending& pending)
+    void send(const StandInServicePrivate::Reply& reply, const Pending& pending)
     {
         const bool hasBody = reply.status >= 200 && reply.status != 204 && reply.status != 304;
         QByteArray head = (pending.http10 ? "HTTP/1.0 " : "HTTP/1.1 ") + QByteArray::number(reply.status) + ' '
-            + reasonPhrase(reply.status) + "\r\n";
+            + Http::Response::reasonPhrase(reply.status) + "\r\n";
         bool lengthGiven = false;
         for (const auto& header : reply.headers) {
             head += header.first + ": " + header.second + "\r\n";
@@ -287,60 +289,8 @@ private:
         shutDown();
     }
 
-    static QByteArray reasonPhrase(int status)
-    {
-        switch (status) {
-        case 200:
-            return "OK";
-        case 201:
-            return "Created";
-        case 202:
-            return "Accepted";
-        case 204:
-            return "No Content";
-        case 206:
-            return "Partial Content";
-        case 301:
-            return "Moved Permanently";
-        case 302:
-            return "Found";
-        case 304:
-            return "Not Modified";
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 409:
-            return "Conflict";
-        case 413:
-            return "Payload Too Large";
-        case 431:
-            return "Request Header Fields Too Large";
-        case 500:
-            return "Internal Server Error";
-        case 501:
-            return "Not Implemented";
-        case 502:
-            return "Bad Gateway";
-        case 503:
-            return "Service Unavailable";
-        case 504:
-            return "Gateway Timeout";
-        case 505:
-            return "HTTP Version Not Supported";
-        default:
-            return "Status";
-        }
-    }
-
     QTcpSocket* m_socket;
-    Impl* m_impl;
+    StandInServicePrivate* m_impl;
     int m_number;
     QByteArray m_buffer;
     QList<Pending> m_pending;
@@ -354,7 +304,7 @@ private:
 class StandInService::Server : public QThread
 {
 public:
-    explicit Server(Impl* impl)
+    explicit Server(StandInServicePrivate* impl)
         : m_impl(impl)
     {}
 
@@ -396,14 +346,14 @@ protected:
     }
 
 private:
-    Impl* m_impl;
+    StandInServicePrivate* m_impl;
     QSemaphore m_ready;
     std::atomic<quint16> m_port{0};
 };
 
 StandInRoute& StandInRoute::reply(int status, const QByteArray& body, const QByteArray& contentType)
 {
-    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
+    m_service->d->changeRoute(m_id, [&](StandInService::StandInServicePrivate::Route& route) {
         route.reply.status = status;
         route.reply.body = body;
         if (contentType.isEmpty())
@@ -421,7 +371,7 @@ StandInRoute& StandInRoute::reply(int status, const QByteArray& body, const QByt
 
 StandInRoute& StandInRoute::header(const QByteArray& name, const QByteArray& value)
 {
-    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) {
+    m_service->d->changeRoute(m_id, [&](StandInService::StandInServicePrivate::Route& route) {
         route.reply.headers.append({name, value});
     });
     return *this;
@@ -429,19 +379,20 @@ StandInRoute& StandInRoute::header(const QByteArray& name, const QByteArray& val
 
 StandInRoute& StandInRoute::delay(int delayMs)
 {
-    m_service->d->changeRoute(m_id,
-                              [&](StandInService::Impl::Route& route) { route.reply.delayMs = qMax(0, delayMs); });
+    m_service->d->changeRoute(
+        m_id, [&](StandInService::StandInServicePrivate::Route& route) { route.reply.delayMs = qMax(0, delayMs); });
     return *this;
 }
 
 StandInRoute& StandInRoute::times(int count)
 {
-    m_service->d->changeRoute(m_id, [&](StandInService::Impl::Route& route) { route.remaining = qMax(0, count); });
+    m_service->d->changeRoute(
+        m_id, [&](StandInService::StandInServicePrivate::Route& route) { route.remaining = qMax(0, count); });
     return *this;
 }
 
 StandInService::StandInService()
-    : d(std::make_unique<Impl>())
+    : d(std::make_unique<StandInServicePrivate>())
     , m_server(std::make_unique<Server>(d.get()))
 {
     m_server->startListening();

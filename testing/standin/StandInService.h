@@ -77,11 +77,11 @@ public:
 
 private:
     friend class StandInRoute;
-    class Impl;
+    class StandInServicePrivate;
     class Connection;
     class Server;
 
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<StandInServicePrivate> d;
     std::unique_ptr<Server> m_server;
 };
 

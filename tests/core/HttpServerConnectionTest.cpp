@@ -1,8 +1,15 @@
 #include "HttpTestSupport.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace HttpTestSupport;
 
@@ -89,6 +96,15 @@ class HttpServerConnectionTest : public QObject
         QVERIFY(socket.waitForConnected(5000));
     }
 
+    // A server of the small file alone, with a short idle time.
+    void startWithIdleTime(int idleTimeMs)
+    {
+        m_server = std::make_unique<ServerThread>(true);
+        m_server->server()->setConnectionLimits(10, idleTimeMs);
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
+        QVERIFY(m_server->listen());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -118,6 +134,8 @@ private slots:
         QTest::newRow("blank in target") << QByteArray("GET /a b HTTP/1.1\r\n\r\n") << 400;
         QTest::newRow("control byte in target") << QByteArray("GET /a\x01 HTTP/1.1\r\n\r\n") << 400;
         QTest::newRow("other major version") << QByteArray("GET /file HTTP/2.0\r\n\r\n") << 505;
+        QTest::newRow("version without minor") << QByteArray("GET /file HTTP/1\r\n\r\n") << 400;
+        QTest::newRow("version of two digits") << QByteArray("GET /file HTTP/1.10\r\n\r\n") << 400;
         QTest::newRow("folded header") << QByteArray("GET /file HTTP/1.1\r\nA: b\r\n c\r\n\r\n") << 400;
         QTest::newRow("blank in header name") << QByteArray("GET /file HTTP/1.1\r\nBad Name: x\r\n\r\n") << 400;
         QTest::newRow("header without colon") << QByteArray("GET /file HTTP/1.1\r\nNoColon\r\n\r\n") << 400;
@@ -182,6 +200,34 @@ private slots:
             QVERIFY(socket.waitForDisconnected(10000));
     }
 
+    void lenientForms_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("bare LF line ends") << QByteArray("GET /file HTTP/1.1\nHost: a\n\n") << true;
+        QTest::newRow("mixed line ends") << QByteArray("GET /file HTTP/1.1\r\nHost: a\n\r\n") << true;
+        QTest::newRow("bare LF, 1.0") << QByteArray("GET /file HTTP/1.0\n\n") << false;
+        QTest::newRow("blank LF lines before") << QByteArray("\n\r\n\nGET /file HTTP/1.1\n\n") << true;
+        QTest::newRow("HTTP/1.2 as 1.1") << QByteArray("GET /file HTTP/1.2\r\nHost: a\r\n\r\n") << true;
+        QTest::newRow("HTTP/1.9 close") << QByteArray("GET /file HTTP/1.9\r\nConnection: close\r\n\r\n") << false;
+    }
+    void lenientForms()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, staysOpen);
+        QTcpSocket socket;
+        connect(socket);
+        for (int round = 0; round < (staysOpen ? 2 : 1); ++round) {
+            const QList<RawReply> replies = splitReplies(exchange(socket, request, 1), {});
+            QCOMPARE(replies.size(), 1);
+            QVERIFY(replies.first().head.startsWith("HTTP/1.1 200 OK\r\n"));
+            QCOMPARE(replies.first().body, m_small);
+        }
+        if (!staysOpen && socket.state() == QAbstractSocket::ConnectedState)
+            QVERIFY(socket.waitForDisconnected(10000));
+        QCOMPARE(socket.state() == QAbstractSocket::ConnectedState, staysOpen);
+    }
+
     void keepAliveByVersion_data()
     {
         QTest::addColumn<QByteArray>("request");
@@ -220,10 +266,7 @@ private slots:
 
     void idleConnectionsClose()
     {
-        m_server = std::make_unique<ServerThread>(true);
-        m_server->server()->setConnectionLimits(10, 300);
-        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
-        QVERIFY(m_server->listen());
+        startWithIdleTime(300);
 
         QTcpSocket silent;
         connect(silent);
@@ -237,6 +280,58 @@ private slots:
         QVERIFY(served.waitForDisconnected(10000));
         QVERIFY(halfRequest.waitForDisconnected(10000));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
+    }
+
+    void requestHeadDeadline()
+    {
+        // Bytes trickling in do not keep a connection whose head is not whole by the idle time.
+        startWithIdleTime(500);
+        QTcpSocket trickle;
+        connect(trickle);
+        const QByteArray head = "GET /file HTTP/1.1\r\n" + QByteArray(60, 'X') + ": 1\r\n\r\n";
+        QElapsedTimer clock;
+        clock.start();
+        int sent = 0;
+        while (sent < head.size() && trickle.state() == QAbstractSocket::ConnectedState) {
+            trickle.write(head.constData() + sent, 1);
+            trickle.flush();
+            ++sent;
+            trickle.waitForDisconnected(100);
+        }
+        QVERIFY2(sent < head.size(), "the whole head trickled in");
+        QVERIFY(clock.elapsed() < 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
+
+        // A body that keeps moving is not cut off by the same time.
+        QTcpSocket slowBody;
+        connect(slowBody);
+        slowBody.write("POST /file HTTP/1.1\r\nContent-Length: 8\r\n\r\n");
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY(!slowBody.waitForDisconnected(200));
+            slowBody.write("x");
+            slowBody.flush();
+        }
+        const QList<RawReply> replies = splitReplies(exchange(slowBody, QByteArray(), 1), {});
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().status, 404); // a file route answers POST with 404
+    }
+
+    void sendFailureNamesTheCause()
+    {
+        int sockets[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        ::close(sockets[1]);
+        QFile file(m_smallPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Http::FileResponse reply(&file, "application/octet-stream");
+        reply.begin();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Http::FileResponse::sendBody: sending failed at 0 of "
+                                                               "1000 on socket %1 : \"%2\"$")
+                                                    .arg(sockets[0])
+                                                    .arg(QString::fromLocal8Bit(std::strerror(EPIPE)))));
+        QCOMPARE(reply.sendBody(sockets[0], 1000), qint64(Http::Response::SendFailed));
+        ::close(sockets[0]);
     }
 
     void peerLeavesMidReply()

@@ -3,6 +3,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
@@ -56,6 +57,22 @@ private:
     QFile* m_file;
 };
 
+// The shared file with validators, as a handler that knows its file's version gives them.
+class TaggedFileHandler : public SharedFileHandler
+{
+public:
+    using SharedFileHandler::SharedFileHandler;
+    static constexpr const char* ETag = "\"v1\"";
+    static constexpr const char* LastModified = "Sun, 06 Nov 1994 08:49:37 GMT";
+    std::unique_ptr<Http::Response> handleGet(const QByteArray& body, const QByteArray& accept) override
+    {
+        std::unique_ptr<Http::Response> reply = SharedFileHandler::handleGet(body, accept);
+        reply->setHeader("ETag", ETag);
+        reply->setHeader("Last-Modified", LastModified);
+        return reply;
+    }
+};
+
 } // namespace HttpServerTestDetail
 
 using namespace HttpServerTestDetail;
@@ -88,6 +105,9 @@ class HttpServerTest : public QObject
         QFile* shared = m_sharedFile.get();
         QVERIFY(server->addRequestHandlerFactory(QRegExp("/shared"), [shared](const QString& path, Http::Server* s) {
             return std::make_unique<SharedFileHandler>(path, s, shared);
+        }));
+        QVERIFY(server->addRequestHandlerFactory(QRegExp("/tagged"), [shared](const QString& path, Http::Server* s) {
+            return std::make_unique<TaggedFileHandler>(path, s, shared);
         }));
         QVERIFY(m_server->listen());
     }
@@ -186,6 +206,37 @@ private slots:
         QVERIFY(head.body.isEmpty());
     }
 
+    void ifRange_data()
+    {
+        // A range asked for with If-Range applies only while the validator names the current content.
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("ifRange");
+        QTest::addColumn<int>("status");
+        const QByteArray date = TaggedFileHandler::LastModified;
+        QTest::newRow("no validators, entity tag") << "/file" << QByteArray("\"v1\"") << 200;
+        QTest::newRow("no validators, date") << "/file" << date << 200;
+        QTest::newRow("matching entity tag") << "/tagged" << QByteArray(TaggedFileHandler::ETag) << 206;
+        QTest::newRow("other entity tag") << "/tagged" << QByteArray("\"v2\"") << 200;
+        QTest::newRow("weak entity tag") << "/tagged" << QByteArray("W/\"v1\"") << 200;
+        QTest::newRow("matching date") << "/tagged" << date << 206;
+        QTest::newRow("other date") << "/tagged" << QByteArray("Sun, 06 Nov 1994 08:49:38 GMT") << 200;
+    }
+    void ifRange()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, ifRange);
+        QFETCH(int, status);
+        const QByteArray& content = path == "/file" ? m_small : m_big;
+        const CurlReply reply = curl(
+            {"-H", "Range: bytes=10-19", "-H", "If-Range: " + QString::fromLatin1(ifRange), m_server->url(path)});
+        QCOMPARE(reply.exitCode, 0);
+        QCOMPARE(reply.status, status);
+        if (status == 206)
+            QVERIFY(reply.body == content.mid(10, 10));
+        else
+            QVERIFY(reply.body == content);
+    }
+
     void unusableDevices_data()
     {
         QTest::addColumn<QString>("path");
@@ -260,7 +311,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         if (body.endsWith(" not found") && body != "not found") {
-            QTest::ignoreMessage(QtWarningMsg, qPrintable("Http::Server - no request handler for \"" + path + "\""));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Http::Server - no request handler for \""
+                                                    + QRegularExpression::escape(path)
+                                                    + "\" asked by \"127.0.0.1:[0-9]+\"$"));
         }
         const CurlReply reply = curl({"-X", method, m_server->url(path)});
         QCOMPARE(reply.exitCode, 0);
@@ -324,9 +378,11 @@ private slots:
         QCOMPARE(curl({m_server->url("/r/skip")}).body, QByteArray("second GET /r/skip accept=*/* body="));
         QCOMPARE(curl({m_server->url("/r/ABC")}).body, QByteArray("second GET /r/ABC accept=*/* body="));
         QCOMPARE(curl({m_server->url("/R/x")}).body, QByteArray("upper GET /R/x accept=*/* body="));
-        QTest::ignoreMessage(QtWarningMsg, "Http::Server - no request handler for \"/R/X\"");
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Http::Server - no request handler for \"/R/X\" asked by \"127.0.0.1:"));
         QCOMPARE(curl({m_server->url("/R/X")}).status, 404);
-        QTest::ignoreMessage(QtWarningMsg, "Http::Server - no request handler for \"/r\"");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Http::Server - no request handler for \"/r\" asked by \"127.0.0.1:"));
         QCOMPARE(curl({m_server->url("/r")}).status, 404);
     }
 

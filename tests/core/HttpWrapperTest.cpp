@@ -68,7 +68,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QNetworkRequest networkRequest = request("/echo");
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
-        WrappableHttpRequest wrapped(kind, networkRequest, body, 10000);
+        WrappableHttpRequest wrapped(WrappableHttpRequest::Kind(kind), networkRequest, body, 10000);
         wrapped.setCustomVerb(verb);
         QCOMPARE(wrapped.httpStatus(), -1);
         QCOMPARE(m_wrapper->execute(wrapped), status == 200);
@@ -84,7 +84,7 @@ private slots:
 
     void unknownKind()
     {
-        WrappableHttpRequest wrapped(9, request("/echo"));
+        WrappableHttpRequest wrapped(WrappableHttpRequest::Kind(9), request("/echo"));
         QTest::ignoreMessage(QtWarningMsg, "WrappableHttp - unknown request 9");
         QVERIFY(!m_wrapper->execute(wrapped));
         QCOMPARE(wrapped.errorText(), QStringLiteral("unknown request kind 9"));
@@ -93,7 +93,7 @@ private slots:
 
     void missingReplyHeader()
     {
-        WrappableHttpRequest wrapped(2, request("/echo"));
+        WrappableHttpRequest wrapped(WrappableHttpRequest::Kind::Get, request("/echo"));
         QVERIFY(m_wrapper->execute(wrapped));
         QLoggingCategory::setFilterRules(QStringLiteral("http.wrapper.debug=true"));
         QTest::ignoreMessage(QtDebugMsg, "header \"X-Absent\" not present");
@@ -105,7 +105,7 @@ private slots:
     {
         QNetworkRequest post = request("/echo");
         post.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
-        WrappableHttpRequest wrapped(4, post, "first", 10000);
+        WrappableHttpRequest wrapped(WrappableHttpRequest::Kind::Post, post, "first", 10000);
         QVERIFY(m_wrapper->execute(wrapped));
         const WrappableHttpRequest earlier = wrapped;
         QVERIFY(m_wrapper->execute(wrapped));
@@ -120,7 +120,7 @@ private slots:
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/never").arg(silent.serverPort()));
-        WrappableHttpRequest wrapped(2, QNetworkRequest(url), QByteArray(), 150);
+        WrappableHttpRequest wrapped(WrappableHttpRequest::Kind::Get, QNetworkRequest(url), QByteArray(), 150);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^request timed out after 150 ms QUrl\\(\"http://127"));
         QVERIFY(!m_wrapper->execute(wrapped));
         QVERIFY(wrapped.isAborted());
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(wrapped.httpStatus(), -1);
 
         // Without a limit the call waits for the answer.
-        WrappableHttpRequest patient(2, request("/echo"), QByteArray(), -1);
+        WrappableHttpRequest patient(WrappableHttpRequest::Kind::Get, request("/echo"), QByteArray(), -1);
         QVERIFY(m_wrapper->execute(patient));
     }
 
@@ -139,7 +139,7 @@ private slots:
         WrappableHttp* http = m_wrapper->http();
         QMetaObject::invokeMethod(
             http, [&release] { release.tryAcquire(1, 30000); }, Qt::QueuedConnection);
-        WrappableHttpRequest wrapped(2, request("/echo"), QByteArray(), 100);
+        WrappableHttpRequest wrapped(WrappableHttpRequest::Kind::Get, request("/echo"), QByteArray(), 100);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^request timed out after 100 ms"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^HttpWrapper::execute: no answer from the wrapper thread"));
@@ -149,7 +149,7 @@ private slots:
         release.release();
 
         // Once free, the thread serves again; the abandoned request's late outcome changes nothing.
-        WrappableHttpRequest next(2, request("/echo"), QByteArray(), 10000);
+        WrappableHttpRequest next(WrappableHttpRequest::Kind::Get, request("/echo"), QByteArray(), 10000);
         QVERIFY(m_wrapper->execute(next));
         QCOMPARE(wrapped.errorText(), QStringLiteral("request timed out after 100 ms"));
     }
@@ -166,7 +166,7 @@ private slots:
         QMetaObject::invokeMethod(
             http,
             [&] {
-                WrappableHttpRequest wrapped(2, QNetworkRequest(url), QByteArray(), 1000);
+                WrappableHttpRequest wrapped(WrappableHttpRequest::Kind::Get, QNetworkRequest(url), QByteArray(), 1000);
                 result = wrapper->execute(wrapped);
                 error = wrapped.errorText();
             },
@@ -181,7 +181,8 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         auto wrapper = std::make_unique<HttpWrapper>(std::make_unique<WrappableHttp>("127.0.0.1", silent.serverPort()));
         WrappableHttpRequest wrapped(
-            2, QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()))));
+            WrappableHttpRequest::Kind::Get,
+            QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()))));
         WrappableHttp* http = wrapper->http();
         QMetaObject::invokeMethod(
             http, [http, wrapped] { http->start(wrapped); }, Qt::QueuedConnection);

@@ -211,6 +211,56 @@ private slots:
         QCOMPARE(sent.at(1).connection, sent.at(0).connection);
     }
 
+    void lineBreaksInHeadersRefused_data()
+    {
+        QTest::addColumn<QString>("headerName");
+        QTest::addColumn<QString>("headerValue");
+        QTest::addColumn<QString>("accept");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("refusedHeader");
+        const QString injected = QStringLiteral("alice\r\nX-Injected: 1");
+        QTest::newRow("CR LF in a header value")
+            << "X-Quarn-User" << injected << QString() << QString() << "X-Quarn-User";
+        QTest::newRow("bare LF in a header value")
+            << "X-Quarn-User"
+            << "alice\nX-Injected: 1" << QString() << QString() << "X-Quarn-User";
+        QTest::newRow("bare CR in a header value")
+            << "X-Quarn-User"
+            << "alice\rX-Injected: 1" << QString() << QString() << "X-Quarn-User";
+        QTest::newRow("line break in a header name") << "X-A\r\nX-Injected"
+                                                     << "1" << QString() << QString() << "X-A";
+        QTest::newRow("line break in Accept") << QString() << QString() << injected << QString() << "Accept";
+        QTest::newRow("line break in Content-Type")
+            << QString() << QString() << QString() << injected << "Content-Type";
+    }
+    void lineBreaksInHeadersRefused()
+    {
+        QFETCH(QString, headerName);
+        QFETCH(QString, headerValue);
+        QFETCH(QString, accept);
+        QFETCH(QString, contentType);
+        QFETCH(QString, refusedHeader);
+        SyncHttp http = client();
+        if (!headerName.isEmpty())
+            http.setHeader(headerName, headerValue);
+        QByteArray reply;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WrappableHttp::start: header .* holds a line break"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed, status 0"));
+        QVERIFY(!http.syncGet("/a", reply, accept, contentType));
+        QCOMPARE(http.httpStatus(), 0);
+        QVERIFY2(http.errorText().startsWith("header \"" + refusedHeader), qPrintable(http.errorText()));
+        QVERIFY(http.errorText().endsWith("holds a line break"));
+        QVERIFY(!http.timedOut());
+        // Nothing went out; the client still works once the header is gone.
+        if (!headerName.isEmpty())
+            http.removeHeader(headerName);
+        QVERIFY(http.syncGet("/b", reply));
+        const QList<Testing::StandInRequest> sent = m_service->requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().path(), QByteArray("/b"));
+        QVERIFY(!sent.first().hasHeader("X-Injected"));
+    }
+
     void repliesAndDelays_data()
     {
         QTest::addColumn<int>("status");

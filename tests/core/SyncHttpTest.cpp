@@ -170,9 +170,9 @@ private slots:
         QByteArray reply;
         if (echo.isEmpty()) {
             // Stays on this server, which has no such route.
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression("^Http::Server - no request handler for \"/+elsewhere.example/echo\"$"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Http::Server - no request handler for "
+                                                    "\"/+elsewhere.example/echo\" asked by \"127.0.0.1:[0-9]+\"$"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: http://127.0.0.1"));
             QVERIFY(!http.syncGet(path, reply));
             QCOMPARE(http.httpStatus(), 404);

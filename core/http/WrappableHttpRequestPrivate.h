@@ -9,9 +9,9 @@ class QNetworkReply;
 
 // The state one request shares between the thread that asked for it and the thread that runs it.
 // The inputs are set before the request is handed over; the results change under the mutex.
-struct WrappableHttpRequest::Data
+struct WrappableHttpRequest::WrappableHttpRequestPrivate
 {
-    int kind = 0;
+    Kind kind = Kind::Get;
     QNetworkRequest request;
     QByteArray body;
     int timeoutMs = -1;

@@ -1,3 +1,0 @@
-#include "core/httpserver/ServerLogging.h"
-
-Q_LOGGING_CATEGORY(lcHttpServer, "http.server")
