@@ -1,5 +1,7 @@
 #include "records/aaf/AafQuarnData.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
 namespace AafQuarnDataRead {
@@ -9,7 +11,7 @@ QList<QVariantMap> maps(const QVariant& value, const char* what)
     QList<QVariantMap> result;
     if (value.userType() != QMetaType::QVariantList) {
         if (!value.isNull())
-            qWarning() << "AafQuarnData: not a list:" << what << value;
+            qCWarning(Records::lcInterchange) << "AafQuarnData: not a list:" << what << Records::quoted(value);
         return result;
     }
     const QVariantList list = value.toList();
@@ -17,7 +19,7 @@ QList<QVariantMap> maps(const QVariant& value, const char* what)
         if (element.userType() == QMetaType::QVariantMap)
             result.append(element.toMap());
         else
-            qWarning() << "AafQuarnData: not a map in" << what << element;
+            qCWarning(Records::lcInterchange) << "AafQuarnData: not a map in" << what << Records::quoted(element);
     }
     return result;
 }
@@ -58,7 +60,7 @@ AafQuarnData::AafQuarnData(const QVariantMap& map)
         if (it.value().userType() == QMetaType::QVariantMap)
             m_sequences.insert(it.key(), readSequence(it.value().toMap()));
         else
-            qWarning() << "AafQuarnData: not a map in sequences:" << it.key();
+            qCWarning(Records::lcInterchange) << "AafQuarnData: not a map in sequences:" << it.key();
     }
 
     for (const QVariantMap& subclip : AafQuarnDataRead::maps(map.value(QStringLiteral("subclips")), "subclips"))
@@ -100,7 +102,8 @@ AafQuarnTrack* AafQuarnData::readTrack(const QVariantMap& map)
     if (ok)
         track->editrate = Rational(numerator, denominator, true);
     else
-        qWarning() << "Problem serialising AafQuarnTrack" << map.value(QStringLiteral("editrate"));
+        qCWarning(Records::lcInterchange)
+            << "Problem serialising AafQuarnTrack" << Records::quoted(map.value(QStringLiteral("editrate")));
     track->locators = AafQuarnDataRead::texts(map.value(QStringLiteral("locators")));
     track->slotid = map.value(QStringLiteral("slotid")).toInt();
     return track;

@@ -1,5 +1,6 @@
 #include "records/asset/AssetData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 #include "records/base/ResourceLocation.h"
@@ -54,7 +55,7 @@ QString AssetData::typeToString(int type)
         if (name.type == type)
             return QLatin1String(name.text);
     }
-    qWarning() << "unknown type of asset" << type;
+    qCWarning(Records::lcAsset) << "unknown type of asset" << type;
     return QStringLiteral("unknown");
 }
 
@@ -64,7 +65,7 @@ int AssetData::typeFromString(const QString& text)
         if (text == QLatin1String(name.text))
             return name.type;
     }
-    qWarning() << "unknown type of asset" << text;
+    qCWarning(Records::lcAsset) << "unknown type of asset" << Records::quoted(text);
     return TypeNone;
 }
 
@@ -140,7 +141,7 @@ void AssetData::setUuid(const QUuid& uuid)
     if (old == uuid)
         return;
     if (!old.isNull() && !uuid.isNull())
-        qWarning() << "AssetData::setUuid replacing non-null uuid" << old << "with" << uuid;
+        qCWarning(Records::lcAsset) << "AssetData::setUuid replacing non-null uuid" << old << "with" << uuid;
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }

@@ -1,5 +1,6 @@
 #include "records/asset/SiteData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 
@@ -54,7 +55,7 @@ void SiteData::setUuid(const QUuid& uuid)
     if (old == uuid)
         return;
     if (!old.isNull())
-        qWarning() << "SiteData::setUuid replacing non-null uuid" << old << "with" << uuid;
+        qCWarning(Records::lcAsset) << "SiteData::setUuid replacing non-null uuid" << old << "with" << uuid;
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }

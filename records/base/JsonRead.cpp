@@ -2,6 +2,7 @@
 
 #include "core/util/Uuid.h"
 #include "media/format/FrameSize.h"
+#include "records/RecordsLogging.h"
 #include "records/base/SystemData.h"
 
 #include <QtCore/QDebug>
@@ -14,7 +15,8 @@ namespace JsonRead {
 
 void warnWrongType(const char* record, const QString& key, const QVariant& value)
 {
-    qWarning().nospace() << record << "::fromJSON: unusable value for \"" << key << "\": " << value;
+    qCWarning(Records::lcJson).nospace() << record << "::fromJSON: unusable value for \"" << key
+                                         << "\": " << Records::quoted(value);
 }
 
 // One lookup: the value of the key, or null when missing.
@@ -283,7 +285,7 @@ bool recordMap(const QVariant& value, QVariantMap& map, const char* record)
         map = value.toMap();
         return true;
     }
-    qWarning().nospace() << record << "::fromJSON: not a map: " << value;
+    qCWarning(Records::lcJson).nospace() << record << "::fromJSON: not a map: " << Records::quoted(value);
     return false;
 }
 

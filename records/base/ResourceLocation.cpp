@@ -1,5 +1,7 @@
 #include "records/base/ResourceLocation.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
 namespace ResourceLocationShard {
@@ -18,7 +20,8 @@ QString shard(const QString& name)
             cut.chop(1);
     }
     if (cut.size() <= 1) {
-        qWarning() << "ResourceLocation: name too short to extract directory name" << name;
+        qCWarning(Records::lcResources) << "ResourceLocation: name too short to extract directory name"
+                                        << Records::quoted(name);
         return QString();
     }
     if (cut.size() >= 37 && cut.at(36) == QLatin1Char('-'))
@@ -44,7 +47,7 @@ QString ResourceLocation::typeWord(int resourceType)
     case Transcript:
         return QStringLiteral("transcript");
     default:
-        qWarning() << "unknown ResourceType" << resourceType;
+        qCWarning(Records::lcResources) << "unknown ResourceType" << resourceType;
         return QStringLiteral("unknown");
     }
 }

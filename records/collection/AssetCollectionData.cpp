@@ -1,6 +1,7 @@
 #include "records/collection/AssetCollectionData.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/asset/AssetData.h"
 
 #include <QtCore/QDebug>
@@ -65,7 +66,7 @@ void AssetCollectionData::setUuid(const QUuid& uuid)
     if (old == uuid)
         return;
     if (!old.isNull() && !uuid.isNull())
-        qWarning() << "AssetCollectionData::setUuid replacing non-null uuid" << old << "with" << uuid;
+        qCWarning(Records::lcAsset) << "AssetCollectionData::setUuid replacing non-null uuid" << old << "with" << uuid;
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }
@@ -103,8 +104,8 @@ void AssetCollectionData::removeMember(const AssetCollectionMember& member)
             return;
         }
     }
-    qWarning() << "Quarn::AssetCollectionData::removeMember: could not find member to remove" << member.assetID
-               << member.name;
+    qCWarning(Records::lcAsset) << "Quarn::AssetCollectionData::removeMember: could not find member to remove"
+                                << member.assetID << member.name;
 }
 
 bool AssetCollectionData::hasMember(int assetID) const

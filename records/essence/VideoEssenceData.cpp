@@ -1,5 +1,6 @@
 #include "records/essence/VideoEssenceData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/MediaJson.h"
 #include "records/base/RecordSetters.h"
@@ -121,11 +122,12 @@ QUARN_MARKING_SETTER(VideoEssenceData, setImageSequence, imageSequence, bool, Fi
 bool VideoEssenceData::setTimecodeEndFromFrameCount(int count)
 {
     if (count <= 0) {
-        qWarning() << "VideoEssenceData::setTimecodeEndFromFrameCount: zero or negative frame count" << count;
+        qCWarning(Records::lcEssence) << "VideoEssenceData::setTimecodeEndFromFrameCount: zero or negative frame count"
+                                      << count;
         return false;
     }
     if (d->timecodeStart.isNull()) {
-        qWarning() << "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set";
+        qCWarning(Records::lcEssence) << "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set";
         return false;
     }
     setTimecodeEnd(d->timecodeStart.addFrames(count));
@@ -138,7 +140,7 @@ Media::Encoding VideoEssenceData::encoding() const
     Media::Encoding encoding = Media::Encoding::fromId(p.encodingID);
     if (encoding.isNull()) {
         if (p.size.isNull())
-            qWarning() << "VideoEssenceData::encoding: needs a size and we don't have one";
+            qCWarning(Records::lcEssence) << "VideoEssenceData::encoding: needs a size and we don't have one";
         return Media::Encoding();
     }
     // Catalogue entries may leave size, aspect ratio and field order open; the essence knows them.
@@ -154,8 +156,8 @@ Media::Encoding VideoEssenceData::encoding() const
 bool VideoEssenceData::setEncodingAndSize(const Media::Encoding& encoding)
 {
     if (!encoding.isComplete()) {
-        qWarning() << "VideoEssenceData::setEncodingAndSize:" << essenceID()
-                   << "won't set incomplete encoding:" << encoding;
+        qCWarning(Records::lcEssence) << "VideoEssenceData::setEncodingAndSize:" << essenceID()
+                                      << "won't set incomplete encoding:" << encoding;
         return false;
     }
     setEncodingID(encoding.id());

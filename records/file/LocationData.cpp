@@ -1,6 +1,7 @@
 #include "records/file/LocationData.h"
 
 #include "core/files/Paths.h"
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 
@@ -55,7 +56,7 @@ LocationData::LocationData(const QString& mediaSpaceName, const QUuid& mediaSpac
             return;
         }
     }
-    qWarning() << "no locations for file in media space:" << mediaSpaceName;
+    qCWarning(Records::lcFile) << "no locations for file in media space:" << Records::quoted(mediaSpaceName);
 }
 
 LocationData::LocationData(const LocationData& other) = default;

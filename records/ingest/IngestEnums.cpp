@@ -1,5 +1,7 @@
 #include "records/ingest/IngestEnums.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QHash>
@@ -127,7 +129,7 @@ Ingest::TimecodeSource timecodeSourceFromString(const QString& text)
         if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0)
             return Ingest::TimecodeSource(row.value);
     }
-    qWarning() << "unknown timecode source:" << text;
+    qCWarning(Records::lcIngest) << "unknown timecode source:" << Records::quoted(text);
     return Ingest::TimecodeSourceNone;
 }
 
@@ -200,7 +202,7 @@ Ingest::InputCheck inputCheckFromString(const QString& text)
         if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0)
             return Ingest::InputCheck(row.value);
     }
-    qWarning() << "inputCheckFromString: unknown input check:" << text;
+    qCWarning(Records::lcIngest) << "inputCheckFromString: unknown input check:" << Records::quoted(text);
     return Ingest::InputCheckNone;
 }
 

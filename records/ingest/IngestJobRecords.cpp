@@ -1,6 +1,7 @@
 #include "records/ingest/IngestJobRecords.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/base/SystemData.h"
 
 #include <QtCore/QDebug>
@@ -89,7 +90,7 @@ QVariantMap JobEventRecord::toJSON() const
     if (m_severity >= SeverityNone && m_severity <= SeverityError) {
         map.insert(QStringLiteral("severity"), QLatin1String(IngestJobRecordHelpers::severityTexts[m_severity]));
     } else {
-        qDebug() << "Unknown ingest job event severity" << m_severity;
+        qCDebug(Records::lcIngest) << "Unknown ingest job event severity" << m_severity;
         // The peers read this spelling.
         map.insert(QStringLiteral("severity"), QStringLiteral("unkown"));
     }
@@ -118,7 +119,7 @@ bool JobEventRecord::fromJSON(const QVariant& value)
         }
     }
     if (!known)
-        qDebug() << "Unknown ingest job event severity" << severity;
+        qCDebug(Records::lcIngest) << "Unknown ingest job event severity" << severity;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     if (has("message_key"))
@@ -177,7 +178,7 @@ bool CapturingClipsMessage::fromJSON(const QVariant& value)
     const QString serverText = map.value(QStringLiteral("server_id")).toString();
     const QUuid serverID(serverText);
     if (serverID.isNull()) {
-        qWarning() << "invalid uuid:" << serverText;
+        qCWarning(Records::lcIngest) << "invalid uuid:" << Records::quoted(serverText);
         return false;
     }
     m_serverID = serverID;

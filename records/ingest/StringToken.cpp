@@ -1,5 +1,6 @@
 #include "records/ingest/StringToken.h"
 
+#include "records/RecordsLogging.h"
 #include "records/search/SearchFields.h"
 
 #include <QtCore/QDateTime>
@@ -89,7 +90,8 @@ void StringToken::updateCustomMetadata()
 void StringToken::setValue(const QString& value)
 {
     if (m_type == List && !m_values.contains(value))
-        qWarning() << "StringToken::setValue" << value << "is not one of the allowed values" << m_values;
+        qCWarning(Records::lcIngest) << "StringToken::setValue" << Records::quoted(value)
+                                     << "is not one of the allowed values" << m_values;
     m_value = value;
 }
 

@@ -1,5 +1,7 @@
 #include "records/json/JsonText.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -41,7 +43,10 @@ QVariant jsonToVariant(const QByteArray& json)
             return array.isEmpty() ? QVariant() : array.first().toVariant();
         }
     }
-    qWarning() << "JSON - parse error:" << error.errorString() << json;
+    // The offset counts in the text given, not in the array wrapped around a bare value.
+    const int offset = json.startsWith('[') || json.startsWith('{') ? error.offset : qMax(0, error.offset - 1);
+    qCWarning(Records::lcJson) << "JSON - parse error:" << error.errorString() << "at offset" << offset << "of"
+                               << Records::quoted(json);
     return QVariant();
 }
 

@@ -1,4 +1,5 @@
 // The small tables of media spaces: structure types, proxy link types and the sets of storage kinds.
+#include "records/RecordsLogging.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
 
@@ -50,7 +51,7 @@ int MediaSpaceData::structureTypeFromName(const QString& text)
     }
     if (text == QLatin1String("thirdparty") || text == QLatin1String("localcontent"))
         return StructureNone;
-    qWarning() << "Unknown media space structure type:" << text;
+    qCWarning(Records::lcMediaSpace) << "Unknown media space structure type:" << Records::quoted(text);
     return StructureInvalid;
 }
 

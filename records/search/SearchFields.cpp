@@ -1,5 +1,7 @@
 #include "records/search/SearchFields.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 
@@ -124,7 +126,7 @@ QString fieldAsUserName(Field field)
     if (!row || !row->userName) {
         const QString identifier
             = row && row->identifier ? QLatin1String(row->identifier) : QStringLiteral("Unknown Field");
-        qWarning() << "Search::fieldAsUserName: unhandled for" << identifier;
+        qCWarning(Records::lcSearch) << "Search::fieldAsUserName: unhandled for" << Records::quoted(identifier);
         return QString();
     }
     return QCoreApplication::translate("QObject", row->userName);
@@ -158,7 +160,7 @@ QString fieldsString(Search::Field field)
 {
     const SearchFieldTable::Row* row = SearchFieldTable::rowOf(field);
     if (!row || !row->identifier) {
-        qWarning() << "fieldsString: unknown Field:" << int(field);
+        qCWarning(Records::lcSearch) << "fieldsString: unknown Field:" << int(field);
         return QStringLiteral("Unknown Field");
     }
     return QLatin1String(row->identifier);
@@ -171,6 +173,6 @@ Search::Field fieldFromString(const QString& name, bool warn)
             return row.field;
     }
     if (warn)
-        qWarning() << "fieldFromString: unknown Field:" << name;
+        qCWarning(Records::lcSearch) << "fieldFromString: unknown Field:" << Records::quoted(name);
     return Search::NO_FIELD;
 }

@@ -1,5 +1,6 @@
 #include "records/sequence/SequenceData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/ResourceLocation.h"
 
 #include <QtCore/QDebug>
@@ -60,13 +61,13 @@ void SequenceData::setSequenceID(int id)
 
 int SequenceData::databaseEntryID() const
 {
-    qWarning() << "SequenceData::databaseEntryID() is deprecated. prefer sequenceID";
+    qCWarning(Records::lcSequence) << "SequenceData::databaseEntryID() is deprecated. prefer sequenceID";
     return d->sequenceID;
 }
 
 void SequenceData::setDatabaseEntryID(int id)
 {
-    qWarning() << "SequenceData::setDatabaseEntryID() is deprecated. prefer setSequenceID";
+    qCWarning(Records::lcSequence) << "SequenceData::setDatabaseEntryID() is deprecated. prefer setSequenceID";
     setSequenceID(id);
 }
 

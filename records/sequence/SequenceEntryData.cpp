@@ -1,6 +1,7 @@
 #include "records/sequence/SequenceEntryData.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/base/RecordSetters.h"
 #include "records/base/ResourceLocation.h"
 
@@ -35,7 +36,7 @@ SequenceEntryData::SequenceEntryData(int clipID, const Media::Timecode& start, c
     : d(new Private)
 {
     if (clipID < 1)
-        qWarning() << "invalid clip for sequence entry" << clipID;
+        qCWarning(Records::lcSequence) << "invalid clip for sequence entry" << clipID;
     d->clipID = clipID;
     d->start = start;
     d->end = end;
@@ -116,8 +117,9 @@ void SequenceEntryData::setStart(const Media::Timecode& start)
         return;
     const Media::Timecode& end = d.constData()->end;
     if (!end.isNull() && start > end)
-        qWarning() << "SequenceEntry: start time set after end time: end:" << end.toString(Media::Timecode::FormatPlain)
-                   << "new start:" << start.toString(Media::Timecode::FormatPlain);
+        qCWarning(Records::lcSequence) << "SequenceEntry: start time set after end time: end:"
+                                       << end.toString(Media::Timecode::FormatPlain)
+                                       << "new start:" << start.toString(Media::Timecode::FormatPlain);
     d->start = start;
     markFieldSet(FieldStart);
 }
@@ -128,9 +130,9 @@ void SequenceEntryData::setEnd(const Media::Timecode& end)
         return;
     const Media::Timecode& start = d.constData()->start;
     if (!start.isNull() && end < start)
-        qWarning() << "SequenceEntry: end time set before start time: start:"
-                   << start.toString(Media::Timecode::FormatPlain)
-                   << "new end:" << end.toString(Media::Timecode::FormatPlain);
+        qCWarning(Records::lcSequence) << "SequenceEntry: end time set before start time: start:"
+                                       << start.toString(Media::Timecode::FormatPlain)
+                                       << "new end:" << end.toString(Media::Timecode::FormatPlain);
     d->end = end;
     markFieldSet(FieldEnd);
 }
@@ -220,7 +222,7 @@ bool SequenceEntryData::fromJSON(const QVariant& value)
         markFieldSet(FieldThumbnail);
     }
     if (has(QStringLiteral("comments"))) {
-        qWarning() << "SequenceEntryData::fromJSON: use 'comment' rather than 'comments'";
+        qCWarning(Records::lcSequence) << "SequenceEntryData::fromJSON: use 'comment' rather than 'comments'";
         p.comment = map.value(QStringLiteral("comments")).toString();
         markFieldSet(FieldComment);
     }

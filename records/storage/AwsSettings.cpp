@@ -1,5 +1,6 @@
 #include "records/storage/AwsSettings.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/SystemData.h"
 #include "records/storage/AwsRegion.h"
 
@@ -32,7 +33,7 @@ int Service::fromString(const QString& text)
         if (lower == QLatin1String(AwsSettingsHelpers::serviceNames[value]))
             return value;
     }
-    qWarning() << "Aws::Service::fromString: unsupported value:" << text;
+    qCWarning(Records::lcStorage) << "Aws::Service::fromString: unsupported value:" << Records::quoted(text);
     return Invalid;
 }
 

@@ -1,5 +1,6 @@
 #include "records/storage/StorageCapabilities.h"
 
+#include "records/RecordsLogging.h"
 #include "records/storage/StorageKinds.h"
 
 #include <QtCore/QDebug>
@@ -54,7 +55,7 @@ StorageCapabilities StorageCapabilities::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     if (map.isEmpty()) {
-        qWarning() << "StorageCapabilities::fromJSON - invalid JSON";
+        qCWarning(Records::lcStorage) << "StorageCapabilities::fromJSON - invalid JSON";
         return StorageCapabilities();
     }
     int bits = 0;

@@ -1,5 +1,7 @@
 #include "records/storage/StorageKinds.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
@@ -69,7 +71,7 @@ QString storageKindToString(int kind)
 {
     if (const StorageKindTables::KindRow* row = StorageKindTables::rowOf(kind))
         return QLatin1String(row->wireName);
-    qWarning() << "no db name for media space type" << kind;
+    qCWarning(Records::lcStorage) << "no db name for media space type" << kind;
     return QStringLiteral("unknown");
 }
 
@@ -89,7 +91,7 @@ int storageKindFromString(const QString& text)
     }
     if (text == QLatin1String("cifs") || text == QLatin1String("SMB Mediaspace"))
         return StorageSmb;
-    qWarning() << "Unknown media space type:" << text;
+    qCWarning(Records::lcStorage) << "Unknown media space type:" << Records::quoted(text);
     return StorageNone;
 }
 
@@ -98,7 +100,7 @@ QString uiStringFromType(int kind, bool withSuffix)
     const QString suffix = withSuffix ? QStringLiteral(" Mediaspace") : QString();
     if (const StorageKindTables::KindRow* row = StorageKindTables::rowOf(kind))
         return QLatin1String(row->displayText) + suffix;
-    qWarning() << "uiStringFromType: no ui text for space type" << kind;
+    qCWarning(Records::lcStorage) << "uiStringFromType: no ui text for space type" << kind;
     return QStringLiteral("Unknown") + suffix;
 }
 
@@ -108,7 +110,7 @@ QString storageVendorToString(int vendor)
         if (row.vendor == vendor)
             return QLatin1String(row.wireName);
     }
-    qWarning() << "no db name for media space vendor" << vendor;
+    qCWarning(Records::lcStorage) << "no db name for media space vendor" << vendor;
     return QStringLiteral("unknown");
 }
 
@@ -118,7 +120,7 @@ int storageVendorFromString(const QString& text)
         if (text == QLatin1String(row.wireName))
             return row.vendor;
     }
-    qWarning() << "no ui name for media space vendor" << text;
+    qCWarning(Records::lcStorage) << "no ui name for media space vendor" << Records::quoted(text);
     return VendorNone;
 }
 
