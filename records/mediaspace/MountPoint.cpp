@@ -3,8 +3,10 @@
 #include "core/files/NetworkDrives.h"
 #include "core/files/Paths.h"
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
+#include "records/stream/JsonStream.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
@@ -192,13 +194,21 @@ QDataStream& operator>>(QDataStream& stream, Util::MountPoint& mountPoint)
     qint32 format = 0;
     stream >> format;
     if (format != MountPointForm::streamFormat) {
-        qDebug() << "MountPoint >> unexpected format";
+        qCDebug(Records::lcMediaSpace) << "MountPoint >> unexpected format";
         return stream;
     }
+    // The form carries a map of JSON values; Qt's own QVariant reader would take any type and
+    // reserve any count a peer claims.
     QVariant value;
-    stream >> value;
-    if (stream.status() == QDataStream::Ok)
-        mountPoint.fromJSON(value);
+    if (!Records::readJsonVariant(stream, value, "Util::MountPoint >>"))
+        return stream;
+    if (value.userType() != QMetaType::QVariantMap) {
+        qCWarning(Records::lcStream) << "Util::MountPoint >>: the stream holds no map but a value of type"
+                                     << value.typeName();
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    mountPoint.fromJSON(value);
     return stream;
 }
 
