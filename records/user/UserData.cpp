@@ -286,7 +286,7 @@ QVariant UserData::toJSON(int flags) const
     if (writesField(flags, FieldUsername))
         map.insert(QStringLiteral("username"), username());
     if (changesOnly ? isFieldSet(FieldPassword) : (!u->password.isEmpty() || isFieldSet(FieldPassword)))
-        map.insert(QStringLiteral("password"), u->password);
+        map.insert(QStringLiteral("password"), (flags & MaskSecrets) ? QStringLiteral("******") : u->password);
     if (u->hasGroupApplications && writesField(flags, FieldGroupApplications))
         map.insert(QStringLiteral("group_applications"), appsToInternalNames(u->groupApplications));
     if (u->hasGroupFeatures && writesField(flags, FieldGroupFeatures))
