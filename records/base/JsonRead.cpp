@@ -308,6 +308,11 @@ QVariant index(int value)
     return value >= 0 ? QVariant(value) : QVariant();
 }
 
+QString secret(const QString& value, int options, const QString& mask)
+{
+    return (options & SystemData::MaskSecrets) ? mask : value;
+}
+
 } // namespace JsonWrite
 
 } // namespace Quarn

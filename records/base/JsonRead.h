@@ -59,6 +59,8 @@ QVariant uuid(const QUuid& uuid);
 QVariant color(const QColor& color);
 // A count or index that may be 0: null when negative.
 QVariant index(int value);
+// The secret, or the mask in its place when options hold 0x40 (the form for logs).
+QString secret(const QString& value, int options, const QString& mask = QStringLiteral("******"));
 
 } // namespace JsonWrite
 
