@@ -167,8 +167,8 @@ public:
     static QString statusFlagsText(uint flags);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class ClipDataPrivate;
+    QSharedDataPointer<ClipDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -31,7 +31,7 @@ bool AssetCollectionMember::fromJSON(const QVariant& value)
     return true;
 }
 
-class AssetCollectionData::Private : public QSharedData
+class AssetCollectionData::AssetCollectionDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -41,7 +41,7 @@ public:
 };
 
 AssetCollectionData::AssetCollectionData()
-    : d(new Private)
+    : d(new AssetCollectionDataPrivate)
 {}
 AssetCollectionData::AssetCollectionData(const AssetCollectionData& other) = default;
 AssetCollectionData& AssetCollectionData::operator=(const AssetCollectionData& other) = default;
@@ -119,7 +119,7 @@ bool AssetCollectionData::hasMember(int assetID) const
 
 QVariant AssetCollectionData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const AssetCollectionDataPrivate& p = *d;
     QVariantMap map;
     if (p.id != -1)
         map.insert(QStringLiteral("asset_collection_id"), p.id);
@@ -140,7 +140,7 @@ QVariant AssetCollectionData::toJSON(int flags) const
 bool AssetCollectionData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    AssetCollectionDataPrivate& p = *d;
     p.id = intFromJSON(map, QStringLiteral("asset_collection_id"));
     if (map.contains(QStringLiteral("asset_collection_uuid"))) {
         p.uuid = QUuid(map.value(QStringLiteral("asset_collection_uuid")).toString());

@@ -6,7 +6,7 @@
 
 namespace Quarn {
 
-class MediaSpaceData::Private : public QSharedData
+class MediaSpaceData::MediaSpaceDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -99,7 +99,7 @@ QString accessLevelText(int level)
 } // namespace MediaSpaceDataHelpers
 
 MediaSpaceData::MediaSpaceData()
-    : d(new Private)
+    : d(new MediaSpaceDataPrivate)
 {}
 
 MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, int storageKind, int structureType,
@@ -109,9 +109,9 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, i
                                const QDateTime& scanLast, bool scanEnabled, const QStringList& scanWhitelist,
                                const QStringList& scanBlacklist, bool scanCreatesProxies,
                                bool scanCreatesEditingProxies, bool removable)
-    : d(new Private)
+    : d(new MediaSpaceDataPrivate)
 {
-    Private& p = *d;
+    MediaSpaceDataPrivate& p = *d;
     p.id = id;
     p.uuid = uuid;
     p.name = name;
@@ -500,7 +500,7 @@ bool MediaSpaceData::isMediaFilesFolder(const QString& path, Wrapper wrapper) co
 
 QVariant MediaSpaceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const MediaSpaceDataPrivate& p = *d;
     const int credentialOptions = flags & MaskSecrets;
     QVariantMap map;
     if (flags & MediaSpaceShortForm) {
@@ -612,7 +612,7 @@ QVariant MediaSpaceData::toJSON(int flags) const
 bool MediaSpaceData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    MediaSpaceDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     const auto present = [&](const char* key) { return has(key) && !at(key).isNull(); };

@@ -31,7 +31,7 @@ const Registration registration;
 
 namespace Util {
 
-struct MountPoint::Private
+struct MountPoint::MountPointPrivate
 {
     QUuid mediaSpaceID;
     int mediaSpaceDatabaseID = -1;
@@ -46,10 +46,10 @@ struct MountPoint::Private
 };
 
 MountPoint::MountPoint()
-    : d(new Private)
+    : d(new MountPointPrivate)
 {}
 MountPoint::MountPoint(const MountPoint& other)
-    : d(new Private(*other.d))
+    : d(new MountPointPrivate(*other.d))
 {}
 
 MountPoint& MountPoint::operator=(const MountPoint& other)
@@ -146,7 +146,7 @@ bool MountPoint::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
-    Private& p = *d;
+    MountPointPrivate& p = *d;
     p.mediaSpaceID = QUuid(at("media_space_id").toString());
     if (map.contains(QStringLiteral("media_space_database_id")))
         p.mediaSpaceDatabaseID = at("media_space_database_id").toInt();
@@ -164,7 +164,7 @@ bool MountPoint::fromJSON(const QVariant& value)
 
 QVariant MountPoint::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const MountPointPrivate& p = *d;
     QVariantMap map;
     map.insert(QStringLiteral("media_space_id"),
                p.mediaSpaceID.isNull() ? QVariant() : QVariant(uuidToString(p.mediaSpaceID)));
