@@ -2,7 +2,7 @@
 
 #include "records/stream/StreamLists.h"
 
-namespace VaulkTypesRegistration {
+namespace Records::VaulkTypesRegistration {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -27,7 +27,7 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace VaulkTypesRegistration
+} // namespace Records::VaulkTypesRegistration
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreTarget& value)
 {

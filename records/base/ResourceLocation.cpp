@@ -4,7 +4,7 @@
 
 #include <QtCore/QDebug>
 
-namespace ResourceLocationShard {
+namespace Records::ResourceLocationShard {
 
 // The two sharding characters: the end of the name without its extension and braces, or the end
 // of a leading uuid. Empty when the name is too short.
@@ -29,7 +29,7 @@ QString shard(const QString& name)
     return cut.mid(cut.size() - 2, 2).toString();
 }
 
-} // namespace ResourceLocationShard
+} // namespace Records::ResourceLocationShard
 
 QString ResourceLocation::typeWord(int resourceType)
 {
@@ -54,7 +54,7 @@ QString ResourceLocation::typeWord(int resourceType)
 
 QString ResourceLocation::filePath(int resourceType, const QString& name)
 {
-    const QString shard = ResourceLocationShard::shard(name);
+    const QString shard = Records::ResourceLocationShard::shard(name);
     if (shard.isEmpty())
         return QLatin1Char('/') + name;
     const QString word = typeWord(resourceType);
@@ -63,7 +63,7 @@ QString ResourceLocation::filePath(int resourceType, const QString& name)
 
 QString ResourceLocation::shardedFilePath(int resourceType, const QString& name)
 {
-    const QString shard = ResourceLocationShard::shard(name);
+    const QString shard = Records::ResourceLocationShard::shard(name);
     if (shard.isEmpty())
         return QLatin1Char('/') + name;
     return typeWord(resourceType) + QLatin1Char('-') + shard + QLatin1Char('/') + name;

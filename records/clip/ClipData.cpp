@@ -251,7 +251,7 @@ void ClipData::setMobIDs(const MobIDs& value)
         markFieldSet(FieldMobIDs);
 }
 
-int ClipData::proxyID(const int& kind) const
+int ClipData::proxyID(int kind) const
 {
     if (kind == 0)
         return -1;
@@ -259,13 +259,13 @@ int ClipData::proxyID(const int& kind) const
     return it == d->proxies.constEnd() ? -1 : it->id;
 }
 
-QString ClipData::proxyFileName(const int& kind) const
+QString ClipData::proxyFileName(int kind) const
 {
     const auto it = d->proxies.constFind(kind);
     return it == d->proxies.constEnd() ? QString() : it->fileName;
 }
 
-void ClipData::setProxy(int proxyID, const QString& fileName, const int& kind)
+void ClipData::setProxy(int proxyID, const QString& fileName, int kind)
 {
     if (kind == 0)
         return;

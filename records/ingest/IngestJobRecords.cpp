@@ -6,7 +6,7 @@
 
 #include <QtCore/QDebug>
 
-namespace IngestJobRecordHelpers {
+namespace Records::IngestJobRecordHelpers {
 
 QString timecodeText(const Media::Timecode& timecode)
 {
@@ -20,12 +20,12 @@ Media::Timecode timecodeOf(const QVariant& value)
 
 const char* const severityTexts[] = {"none", "info", "warning", "error"};
 
-} // namespace IngestJobRecordHelpers
+} // namespace Records::IngestJobRecordHelpers
 
 namespace Ingest {
 
-using IngestJobRecordHelpers::timecodeOf;
-using IngestJobRecordHelpers::timecodeText;
+using Records::IngestJobRecordHelpers::timecodeOf;
+using Records::IngestJobRecordHelpers::timecodeText;
 
 bool SourceClipRecord::isValid() const
 {
@@ -88,7 +88,8 @@ QVariantMap JobEventRecord::toJSON() const
 {
     QVariantMap map;
     if (m_severity >= SeverityNone && m_severity <= SeverityError) {
-        map.insert(QStringLiteral("severity"), QLatin1String(IngestJobRecordHelpers::severityTexts[m_severity]));
+        map.insert(QStringLiteral("severity"),
+                   QLatin1String(Records::IngestJobRecordHelpers::severityTexts[m_severity]));
     } else {
         qCDebug(Records::lcIngest) << "Unknown ingest job event severity" << m_severity;
         // The peers read this spelling.
@@ -113,7 +114,7 @@ bool JobEventRecord::fromJSON(const QVariant& value)
     m_severity = SeverityNone;
     bool known = false;
     for (int level = SeverityNone; level <= SeverityError; ++level) {
-        if (severity == QLatin1String(IngestJobRecordHelpers::severityTexts[level])) {
+        if (severity == QLatin1String(Records::IngestJobRecordHelpers::severityTexts[level])) {
             m_severity = level;
             known = true;
         }
@@ -255,15 +256,15 @@ QVariantMap InterchangeAngle::toJSON() const
         list.append(file.toJSON());
     return QVariantMap{{QStringLiteral("files"), list},
                        {QStringLiteral("angle"), angle},
-                       {QStringLiteral("start"), IngestJobRecordHelpers::timecodeText(start)},
-                       {QStringLiteral("in"), IngestJobRecordHelpers::timecodeText(in)},
-                       {QStringLiteral("out"), IngestJobRecordHelpers::timecodeText(out)}};
+                       {QStringLiteral("start"), Records::IngestJobRecordHelpers::timecodeText(start)},
+                       {QStringLiteral("in"), Records::IngestJobRecordHelpers::timecodeText(in)},
+                       {QStringLiteral("out"), Records::IngestJobRecordHelpers::timecodeText(out)}};
 }
 
 QVariantMap InterchangeClip::toJSON() const
 {
     return QVariantMap{{QStringLiteral("file"), file.toJSON()},
-                       {QStringLiteral("start"), IngestJobRecordHelpers::timecodeText(start)},
-                       {QStringLiteral("in"), IngestJobRecordHelpers::timecodeText(in)},
-                       {QStringLiteral("out"), IngestJobRecordHelpers::timecodeText(out)}};
+                       {QStringLiteral("start"), Records::IngestJobRecordHelpers::timecodeText(start)},
+                       {QStringLiteral("in"), Records::IngestJobRecordHelpers::timecodeText(in)},
+                       {QStringLiteral("out"), Records::IngestJobRecordHelpers::timecodeText(out)}};
 }

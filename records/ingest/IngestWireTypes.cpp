@@ -2,7 +2,7 @@
 
 #include "records/stream/StreamLists.h"
 
-namespace IngestWireTypesRegistration {
+namespace Records::IngestWireTypesRegistration {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -31,9 +31,9 @@ qint32 readInt(QDataStream& stream)
     return value;
 }
 
-} // namespace IngestWireTypesRegistration
+} // namespace Records::IngestWireTypesRegistration
 
-using IngestWireTypesRegistration::readInt;
+using Records::IngestWireTypesRegistration::readInt;
 
 QDataStream& operator<<(QDataStream& stream, const Ingest::JobDescription& value)
 {

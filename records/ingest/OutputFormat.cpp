@@ -6,7 +6,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
 
-namespace OutputFormatRegistration {
+namespace Records::OutputFormatRegistration {
 struct Registration
 {
     Registration()
@@ -16,7 +16,7 @@ struct Registration
     }
 };
 const Registration registration;
-} // namespace OutputFormatRegistration
+} // namespace Records::OutputFormatRegistration
 
 namespace Ingest {
 

@@ -6,7 +6,7 @@
 
 #include <QtCore/QDebug>
 
-namespace SpaceScanRegistration {
+namespace Records::SpaceScanRegistration {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -29,7 +29,7 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace SpaceScanRegistration
+} // namespace Records::SpaceScanRegistration
 
 ScanMode ScanMode::fromDatabaseValue(const QString& text)
 {

@@ -5,7 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 
-namespace SearchFieldTable {
+namespace Records::SearchFieldTable {
 
 struct Row
 {
@@ -116,13 +116,13 @@ const Row* rowOf(int field)
     return &rows[field];
 }
 
-} // namespace SearchFieldTable
+} // namespace Records::SearchFieldTable
 
 namespace Search {
 
 QString fieldAsUserName(Field field)
 {
-    const SearchFieldTable::Row* row = SearchFieldTable::rowOf(field);
+    const Records::SearchFieldTable::Row* row = Records::SearchFieldTable::rowOf(field);
     if (!row || !row->userName) {
         const QString identifier
             = row && row->identifier ? QLatin1String(row->identifier) : QStringLiteral("Unknown Field");
@@ -158,7 +158,7 @@ bool Sort::fromJSON(const QVariant& value)
 
 QString fieldsString(Search::Field field)
 {
-    const SearchFieldTable::Row* row = SearchFieldTable::rowOf(field);
+    const Records::SearchFieldTable::Row* row = Records::SearchFieldTable::rowOf(field);
     if (!row || !row->identifier) {
         qCWarning(Records::lcSearch) << "fieldsString: unknown Field:" << int(field);
         return QStringLiteral("Unknown Field");
@@ -168,7 +168,7 @@ QString fieldsString(Search::Field field)
 
 Search::Field fieldFromString(const QString& name, bool warn)
 {
-    for (const auto& row : SearchFieldTable::rows) {
+    for (const auto& row : Records::SearchFieldTable::rows) {
         if (row.identifier && name == QLatin1String(row.identifier))
             return row.field;
     }

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace TimeIntervalHelpers {
+namespace Records::TimeIntervalHelpers {
 
 int partOf(const QString& text)
 {
@@ -42,7 +42,7 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace TimeIntervalHelpers
+} // namespace Records::TimeIntervalHelpers
 
 TimeInterval::TimeInterval(int years, int months, int days, int hours, int minutes, int seconds)
     : m_years(years)
@@ -62,15 +62,15 @@ TimeInterval::TimeInterval(const QString& text)
     if (halves.size() == 2) {
         const QStringList date = halves.at(0).split(QLatin1Char('-'));
         if (date.size() == 3) {
-            m_years = TimeIntervalHelpers::partOf(date.at(0));
-            m_months = TimeIntervalHelpers::partOf(date.at(1));
-            m_days = TimeIntervalHelpers::partOf(date.at(2));
+            m_years = Records::TimeIntervalHelpers::partOf(date.at(0));
+            m_months = Records::TimeIntervalHelpers::partOf(date.at(1));
+            m_days = Records::TimeIntervalHelpers::partOf(date.at(2));
         }
         const QStringList time = halves.at(1).split(QLatin1Char(':'));
         if (time.size() == 3) {
-            m_hours = TimeIntervalHelpers::partOf(time.at(0));
-            m_minutes = TimeIntervalHelpers::partOf(time.at(1));
-            m_seconds = TimeIntervalHelpers::partOf(time.at(2));
+            m_hours = Records::TimeIntervalHelpers::partOf(time.at(0));
+            m_minutes = Records::TimeIntervalHelpers::partOf(time.at(1));
+            m_seconds = Records::TimeIntervalHelpers::partOf(time.at(2));
         }
     }
     normalise();
@@ -87,9 +87,9 @@ void TimeInterval::normalise()
     qint64 minutes = m_minutes;
     qint64 hours = m_hours;
     qint64 days = m_days;
-    TimeIntervalHelpers::carry(seconds, minutes, 60);
-    TimeIntervalHelpers::carry(minutes, hours, 60);
-    TimeIntervalHelpers::carry(hours, days, 24);
+    Records::TimeIntervalHelpers::carry(seconds, minutes, 60);
+    Records::TimeIntervalHelpers::carry(minutes, hours, 60);
+    Records::TimeIntervalHelpers::carry(hours, days, 24);
     if (days > std::numeric_limits<int>::max() || days < std::numeric_limits<int>::min()) {
         qCWarning(Records::lcSession).nospace()
             << "TimeInterval::normalise: " << m_days << " days, " << m_hours << " hours, " << m_minutes

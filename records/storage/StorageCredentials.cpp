@@ -422,14 +422,14 @@ QString GenericS3Credentials::wasabiEndpoint(const QString& region)
 QVariantMap GenericS3Credentials::toJSON(int options, int vendor) const
 {
     QVariantMap map = writeFields(*this, genericS3Fields, options);
-    map.insert(QStringLiteral("host"), vendor == VendorWasabi ? wasabiEndpoint(region) : host);
+    map.insert(QStringLiteral("host"), vendor == Records::VendorWasabi ? wasabiEndpoint(region) : host);
     return map;
 }
 
 bool GenericS3Credentials::fromJSON(const QVariant& value, int vendor)
 {
     readFields(*this, genericS3Fields, value);
-    host = vendor == VendorWasabi ? wasabiEndpoint(region) : Reader(value).text("host");
+    host = vendor == Records::VendorWasabi ? wasabiEndpoint(region) : Reader(value).text("host");
     return true;
 }
 

@@ -39,7 +39,7 @@ private slots:
         in >> back;
         const Util::MountPoint copy = back;
         QCOMPARE(variantToJson(copy.toJSON(0)), variantToJson(mount.toJSON(0)));
-        QCOMPARE(copy.vendor(), int(VendorWasabi));
+        QCOMPARE(copy.vendor(), int(Records::VendorWasabi));
         QCOMPARE(copy.credentials().genericS3.secret, QStringLiteral("s"));
         QCOMPARE(copy.toJSON(0x40).toMap().value("credentials").toMap().value("secret").toString(),
                  QStringLiteral("*****"));
@@ -160,16 +160,16 @@ private slots:
         QVERIFY(empty.contains("media_space_id"));
         QVERIFY(!empty.contains("media_space_database_id"));
         QCOMPARE(empty.value("space_structure_type").toString(), QStringLiteral("invalid"));
-        mount.setVendor(VendorCloudian);
+        mount.setVendor(Records::VendorCloudian);
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space type: \"\"");
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space structure type: \"\"");
         mount.fromJSON(QVariantMap{{"vendor", QVariant::fromValue(nullptr)}});
         QCOMPARE(mount.vendor(), 0);
-        mount.setVendor(VendorCloudian);
+        mount.setVendor(Records::VendorCloudian);
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space type: \"\"");
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space structure type: \"\"");
         mount.fromJSON(QVariantMap());
-        QCOMPARE(mount.vendor(), int(VendorCloudian));
+        QCOMPARE(mount.vendor(), int(Records::VendorCloudian));
     }
 
     void mountNames_data()
