@@ -173,34 +173,9 @@ bool read(const QVariantMap& map, const QString& key, QString& value, const char
     }
 }
 
-// The shape shared by the types that JSON carries as text: the type itself, null (the empty value),
-// a text that reads as empty, or a text that parse accepts; anything else is a wrong value.
-template <typename T, typename Parse>
-static bool readTextValue(const QVariantMap& map, const QString& key, T& value, const char* record, int nativeType,
-                          Parse parse)
+bool isEmptyText(const QString& text)
 {
-    const QVariant* found = findValue(map, key);
-    if (!found)
-        return false;
-    if (found->userType() == nativeType) {
-        value = found->value<T>();
-        return true;
-    }
-    if (found->isNull() && found->userType() != QMetaType::QString) {
-        value = T();
-        return true;
-    }
-    if (found->userType() == QMetaType::QString) {
-        const QString text = found->toString();
-        if (SystemData::isNullText(text)) {
-            value = T();
-            return true;
-        }
-        if (parse(text, value))
-            return true;
-    }
-    warnWrongType(record, key, *found);
-    return false;
+    return SystemData::isNullText(text);
 }
 
 bool read(const QVariantMap& map, const QString& key, QUuid& value, const char* record)

@@ -23,6 +23,14 @@ qint64 offsetOf(const QDataStream& stream)
 
 bool readValue(QDataStream& stream, QVariant& value, int depth, const char* what);
 
+// Wire is the type Qt streams, Held the one the variant holds.
+template <typename Wire, typename Held> void readScalar(QDataStream& stream, QVariant& value)
+{
+    Wire wire{};
+    stream >> wire;
+    value = QVariant::fromValue(Held(wire));
+}
+
 template <typename Map> bool readMap(QDataStream& stream, Map& map, int depth, const char* what)
 {
     quint32 count = 0;
@@ -60,48 +68,27 @@ bool readValue(QDataStream& stream, QVariant& value, int depth, const char* what
     case QMetaType::Nullptr:
         value = QVariant::fromValue(nullptr);
         return true;
-    case QMetaType::Bool: {
-        bool b = false;
-        stream >> b;
-        value = b;
+    case QMetaType::Bool:
+        readScalar<bool, bool>(stream, value);
         break;
-    }
-    case QMetaType::Int: {
-        qint32 n = 0;
-        stream >> n;
-        value = int(n);
+    case QMetaType::Int:
+        readScalar<qint32, int>(stream, value);
         break;
-    }
-    case QMetaType::UInt: {
-        quint32 n = 0;
-        stream >> n;
-        value = uint(n);
+    case QMetaType::UInt:
+        readScalar<quint32, uint>(stream, value);
         break;
-    }
-    case QMetaType::LongLong: {
-        qint64 n = 0;
-        stream >> n;
-        value = qlonglong(n);
+    case QMetaType::LongLong:
+        readScalar<qint64, qlonglong>(stream, value);
         break;
-    }
-    case QMetaType::ULongLong: {
-        quint64 n = 0;
-        stream >> n;
-        value = qulonglong(n);
+    case QMetaType::ULongLong:
+        readScalar<quint64, qulonglong>(stream, value);
         break;
-    }
-    case QMetaType::Double: {
-        double n = 0;
-        stream >> n;
-        value = n;
+    case QMetaType::Double:
+        readScalar<double, double>(stream, value);
         break;
-    }
-    case QMetaType::QString: {
-        QString text;
-        stream >> text;
-        value = text;
+    case QMetaType::QString:
+        readScalar<QString, QString>(stream, value);
         break;
-    }
     case QMetaType::QStringList: {
         QStringList texts;
         StreamLists::read(stream, texts);
