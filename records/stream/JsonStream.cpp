@@ -142,7 +142,7 @@ bool readValue(QDataStream& stream, QVariant& value, int depth, const char* what
 bool readJsonVariant(QDataStream& stream, QVariant& value, const char* what)
 {
     if (stream.version() < QDataStream::Qt_5_0) {
-        qCWarning(lcStream) << what << ": stream version" << stream.version() << "is not read";
+        qCWarning(lcStream).nospace() << what << ": stream version " << stream.version() << " is not read";
         stream.setStatus(QDataStream::ReadCorruptData);
         value = QVariant();
         return false;
