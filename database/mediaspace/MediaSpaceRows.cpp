@@ -163,7 +163,7 @@ MediaSpaceData spaceFromRow(const QVariantList& row)
     Quarn::MediaSpaceCredentials credentials;
     credentials.fromJSON(jsonToVariant(textOf(row.at(9))), kind, vendor);
     space.assignCredentials(credentials);
-    if (kind == StorageLocal)
+    if (kind == Records::StorageLocal)
         space.setHostAddress(QHostAddress(textOf(row.at(6))));
     const int siteID = row.at(26).toInt();
     if (isPositiveID(siteID)) {

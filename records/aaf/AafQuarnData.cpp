@@ -1,15 +1,17 @@
 #include "records/aaf/AafQuarnData.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
-namespace AafQuarnDataRead {
+namespace Records::AafQuarnDataRead {
 
 QList<QVariantMap> maps(const QVariant& value, const char* what)
 {
     QList<QVariantMap> result;
     if (value.userType() != QMetaType::QVariantList) {
         if (!value.isNull())
-            qWarning() << "AafQuarnData: not a list:" << what << value;
+            qCWarning(Records::lcInterchange) << "AafQuarnData: not a list:" << what << Records::quoted(value);
         return result;
     }
     const QVariantList list = value.toList();
@@ -17,7 +19,7 @@ QList<QVariantMap> maps(const QVariant& value, const char* what)
         if (element.userType() == QMetaType::QVariantMap)
             result.append(element.toMap());
         else
-            qWarning() << "AafQuarnData: not a map in" << what << element;
+            qCWarning(Records::lcInterchange) << "AafQuarnData: not a map in" << what << Records::quoted(element);
     }
     return result;
 }
@@ -31,7 +33,7 @@ QStringList texts(const QVariant& value)
     return result;
 }
 
-} // namespace AafQuarnDataRead
+} // namespace Records::AafQuarnDataRead
 
 AafQuarnData::AafQuarnData() = default;
 AafQuarnData::~AafQuarnData() = default;
@@ -43,13 +45,13 @@ AafQuarnData::AafQuarnData(const QVariantMap& map)
         m_editRate = Media::FrameRate::fromRationalString(editRate->toString());
 
     // Mobs first: components resolve their "clip" against them.
-    for (const QVariantMap& mob : AafQuarnDataRead::maps(map.value(QStringLiteral("clips")), "clips"))
+    for (const QVariantMap& mob : Records::AafQuarnDataRead::maps(map.value(QStringLiteral("clips")), "clips"))
         m_clips.append(readMob(mob));
 
     const QVariantMap markers = map.value(QStringLiteral("markers")).toMap();
     for (auto it = markers.constBegin(); it != markers.constEnd(); ++it) {
         QList<AafQuarnMarker*>& list = m_markers[it.key()];
-        for (const QVariantMap& marker : AafQuarnDataRead::maps(it.value(), "markers"))
+        for (const QVariantMap& marker : Records::AafQuarnDataRead::maps(it.value(), "markers"))
             list.append(readMarker(marker));
     }
 
@@ -58,10 +60,11 @@ AafQuarnData::AafQuarnData(const QVariantMap& map)
         if (it.value().userType() == QMetaType::QVariantMap)
             m_sequences.insert(it.key(), readSequence(it.value().toMap()));
         else
-            qWarning() << "AafQuarnData: not a map in sequences:" << it.key();
+            qCWarning(Records::lcInterchange) << "AafQuarnData: not a map in sequences:" << it.key();
     }
 
-    for (const QVariantMap& subclip : AafQuarnDataRead::maps(map.value(QStringLiteral("subclips")), "subclips"))
+    for (const QVariantMap& subclip :
+         Records::AafQuarnDataRead::maps(map.value(QStringLiteral("subclips")), "subclips"))
         m_subClips.append(readComponent(subclip));
 }
 
@@ -74,7 +77,7 @@ AafQuarnMob* AafQuarnData::readMob(const QVariantMap& map)
     for (auto it = metadata.constBegin(); it != metadata.constEnd(); ++it)
         mob->metadata.insert(it.key(), it.value().toString());
     mob->sourcemobid = map.value(QStringLiteral("sourcemobid")).toString();
-    for (const QVariantMap& track : AafQuarnDataRead::maps(map.value(QStringLiteral("tracks")), "tracks"))
+    for (const QVariantMap& track : Records::AafQuarnDataRead::maps(map.value(QStringLiteral("tracks")), "tracks"))
         mob->tracks.append(readTrack(track));
     mob->name = map.value(QStringLiteral("name")).toString();
     mob->comments = map.value(QStringLiteral("comments")).toMap();
@@ -100,8 +103,9 @@ AafQuarnTrack* AafQuarnData::readTrack(const QVariantMap& map)
     if (ok)
         track->editrate = Rational(numerator, denominator, true);
     else
-        qWarning() << "Problem serialising AafQuarnTrack" << map.value(QStringLiteral("editrate"));
-    track->locators = AafQuarnDataRead::texts(map.value(QStringLiteral("locators")));
+        qCWarning(Records::lcInterchange)
+            << "Problem serialising AafQuarnTrack" << Records::quoted(map.value(QStringLiteral("editrate")));
+    track->locators = Records::AafQuarnDataRead::texts(map.value(QStringLiteral("locators")));
     track->slotid = map.value(QStringLiteral("slotid")).toInt();
     return track;
 }
@@ -148,9 +152,10 @@ AafQuarnSequence* AafQuarnData::readSequence(const QVariantMap& map)
     m_ownedSequences.push_back(std::make_unique<AafQuarnSequence>());
     AafQuarnSequence* sequence = m_ownedSequences.back().get();
     for (const QVariantMap& track :
-         AafQuarnDataRead::maps(map.value(QStringLiteral("sequencecomponents")), "sequencecomponents")) {
+         Records::AafQuarnDataRead::maps(map.value(QStringLiteral("sequencecomponents")), "sequencecomponents")) {
         QList<AafQuarnComponent*> components;
-        for (const QVariantMap& component : AafQuarnDataRead::maps(track.value(QStringLiteral("clips")), "clips"))
+        for (const QVariantMap& component :
+             Records::AafQuarnDataRead::maps(track.value(QStringLiteral("clips")), "clips"))
             components.append(readComponent(component));
         sequence->sequencecomponents.append(components);
     }

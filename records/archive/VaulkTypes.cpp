@@ -2,7 +2,7 @@
 
 #include "records/stream/StreamLists.h"
 
-namespace VaulkTypesRegistration {
+namespace Records::VaulkTypesRegistration {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -27,7 +27,7 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace VaulkTypesRegistration
+} // namespace Records::VaulkTypesRegistration
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreTarget& value)
 {
@@ -96,14 +96,14 @@ QDataStream& operator>>(QDataStream& stream, Vaulk::FileDetail& value)
 QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupDetail& value)
 {
     stream << value.tag;
-    StreamLists::write(stream, value.files);
+    Records::StreamLists::write(stream, value.files);
     return stream;
 }
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::BackupDetail& value)
 {
     stream >> value.tag;
-    StreamLists::read(stream, value.files);
+    Records::StreamLists::read(stream, value.files);
     return stream;
 }
 
@@ -114,7 +114,7 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreItem& value)
         stream << qint32(number);
     stream << value.firstText << value.firstTimecode << value.secondTimecode << value.secondText << qint32(value.state)
            << value.firstUuid << value.secondUuid << qint32(value.number) << qint32(value.count);
-    StreamLists::write(stream, value.texts);
+    Records::StreamLists::write(stream, value.texts);
     return stream;
 }
 
@@ -133,7 +133,7 @@ QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreItem& value)
     value.number = number;
     stream >> number;
     value.count = number;
-    StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts);
     return stream;
 }
 
@@ -141,9 +141,9 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreJob& value)
 {
     stream << qint32(value.jobID) << qint32(value.number) << value.textA << value.textB << value.name
            << value.userPassword << value.userName;
-    StreamLists::write(stream, value.items);
+    Records::StreamLists::write(stream, value.items);
     stream << value.textC << value.textD << value.dateTime << value.flag << qint32(value.state);
-    StreamLists::write(stream, value.texts);
+    Records::StreamLists::write(stream, value.texts);
     return stream;
 }
 
@@ -154,10 +154,12 @@ QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreJob& value)
     stream >> jobID >> number >> value.textA >> value.textB >> value.name >> value.userPassword >> value.userName;
     value.jobID = jobID;
     value.number = number;
-    StreamLists::read(stream, value.items);
+    Records::StreamLists::read(stream, value.items);
     qint32 state = 0;
-    stream >> value.textC >> value.textD >> value.dateTime >> value.flag >> state;
+    stream >> value.textC >> value.textD;
+    Records::StreamLists::readDateTime(stream, value.dateTime, "Vaulk::RestoreJob >> dateTime");
+    stream >> value.flag >> state;
     value.state = JobState(state);
-    StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts);
     return stream;
 }

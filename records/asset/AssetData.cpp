@@ -1,5 +1,6 @@
 #include "records/asset/AssetData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 #include "records/base/ResourceLocation.h"
@@ -8,7 +9,7 @@
 
 namespace Quarn {
 
-class AssetData::Private : public QSharedData
+class AssetData::AssetDataPrivate : public QSharedData
 {
 public:
     int assetID = -1;
@@ -29,7 +30,7 @@ public:
 };
 
 AssetData::AssetData()
-    : d(new Private)
+    : d(new AssetDataPrivate)
 {}
 AssetData::AssetData(const AssetData& other) = default;
 AssetData& AssetData::operator=(const AssetData& other) = default;
@@ -54,7 +55,7 @@ QString AssetData::typeToString(int type)
         if (name.type == type)
             return QLatin1String(name.text);
     }
-    qWarning() << "unknown type of asset" << type;
+    qCWarning(Records::lcAsset) << "unknown type of asset" << type;
     return QStringLiteral("unknown");
 }
 
@@ -64,7 +65,7 @@ int AssetData::typeFromString(const QString& text)
         if (text == QLatin1String(name.text))
             return name.type;
     }
-    qWarning() << "unknown type of asset" << text;
+    qCWarning(Records::lcAsset) << "unknown type of asset" << Records::quoted(text);
     return TypeNone;
 }
 
@@ -72,7 +73,10 @@ int AssetData::assetID() const
 {
     return d->assetID;
 }
-QUARN_PLAIN_SETTER(AssetData, setAssetID, assetID, int)
+void AssetData::setAssetID(int value)
+{
+    Records::assignField(d, &AssetDataPrivate::assetID, value);
+}
 int AssetData::assetType() const
 {
     return d->assetType;
@@ -115,12 +119,20 @@ QString AssetData::comment() const
 {
     return d->comment;
 }
-QUARN_MARKING_SETTER(AssetData, setComment, comment, const QString&, FieldComment)
+void AssetData::setComment(const QString& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::comment, value))
+        markFieldSet(FieldComment);
+}
 QString AssetData::thumbnail() const
 {
     return d->thumbnail;
 }
-QUARN_MARKING_SETTER(AssetData, setThumbnail, thumbnail, const QString&, FieldThumbnail)
+void AssetData::setThumbnail(const QString& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::thumbnail, value))
+        markFieldSet(FieldThumbnail);
+}
 QImage AssetData::thumbnailImage() const
 {
     return d->thumbnailImage;
@@ -140,7 +152,7 @@ void AssetData::setUuid(const QUuid& uuid)
     if (old == uuid)
         return;
     if (!old.isNull() && !uuid.isNull())
-        qWarning() << "AssetData::setUuid replacing non-null uuid" << old << "with" << uuid;
+        qCWarning(Records::lcAsset) << "AssetData::setUuid replacing non-null uuid" << old << "with" << uuid;
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }
@@ -148,38 +160,65 @@ QDateTime AssetData::lastModified() const
 {
     return d->lastModified;
 }
-QUARN_MARKING_SETTER(AssetData, setLastModified, lastModified, const QDateTime&, FieldLastModified)
+void AssetData::setLastModified(const QDateTime& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::lastModified, value))
+        markFieldSet(FieldLastModified);
+}
 int AssetData::revision() const
 {
     return d->revision;
 }
-QUARN_MARKING_SETTER(AssetData, setRevision, revision, int, FieldRevision)
+void AssetData::setRevision(int value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::revision, value))
+        markFieldSet(FieldRevision);
+}
 QString AssetData::nleID() const
 {
     return d->nleID;
 }
-QUARN_MARKING_SETTER(AssetData, setNleID, nleID, const QString&, FieldNleID)
+void AssetData::setNleID(const QString& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::nleID, value))
+        markFieldSet(FieldNleID);
+}
 int AssetData::version() const
 {
     return d->version;
 }
-QUARN_MARKING_SETTER(AssetData, setVersion, version, int, FieldVersion)
+void AssetData::setVersion(int value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::version, value))
+        markFieldSet(FieldVersion);
+}
 QDateTime AssetData::versionCreationTime() const
 {
     return d->versionCreationTime;
 }
-QUARN_MARKING_SETTER(AssetData, setVersionCreationTime, versionCreationTime, const QDateTime&, FieldVersionCreationTime)
+void AssetData::setVersionCreationTime(const QDateTime& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::versionCreationTime, value))
+        markFieldSet(FieldVersionCreationTime);
+}
 QUuid AssetData::versionCollectionUuid() const
 {
     return d->versionCollectionUuid;
 }
-QUARN_MARKING_SETTER(AssetData, setVersionCollectionUuid, versionCollectionUuid, const QUuid&,
-                     FieldVersionCollectionUuid)
+void AssetData::setVersionCollectionUuid(const QUuid& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::versionCollectionUuid, value))
+        markFieldSet(FieldVersionCollectionUuid);
+}
 QList<VendorData> AssetData::vendorData() const
 {
     return d->vendorData;
 }
-QUARN_MARKING_SETTER(AssetData, setVendorData, vendorData, const QList<VendorData>&, FieldVendorData)
+void AssetData::setVendorData(const QList<VendorData>& value)
+{
+    if (Records::assignField(d, &AssetDataPrivate::vendorData, value))
+        markFieldSet(FieldVendorData);
+}
 SiteData AssetData::originSite() const
 {
     return d->originSite;
@@ -193,7 +232,7 @@ void AssetData::setOriginSite(const SiteData& site)
 
 QVariant AssetData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const AssetDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     QVariantMap map;
     if (all || p.assetID > 0)
@@ -236,7 +275,7 @@ bool AssetData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "AssetData"))
         return false;
-    Private& p = *d;
+    AssetDataPrivate& p = *d;
     JsonRead::read(map, QStringLiteral("asset_id"), p.assetID, "AssetData");
     const auto type = map.constFind(QStringLiteral("asset_type"));
     if (type != map.constEnd()) {

@@ -104,8 +104,8 @@ public:
     void setOriginSite(const SiteData& site);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class AssetDataPrivate;
+    QSharedDataPointer<AssetDataPrivate> d;
 };
 
 // A record that owns the server's asset record of what it describes (clips, files, images,

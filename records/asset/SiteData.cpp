@@ -1,5 +1,6 @@
 #include "records/asset/SiteData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 
@@ -7,7 +8,7 @@
 
 namespace Quarn {
 
-class SiteData::Private : public QSharedData
+class SiteData::SiteDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -23,7 +24,7 @@ public:
 };
 
 SiteData::SiteData()
-    : d(new Private)
+    : d(new SiteDataPrivate)
 {}
 SiteData::SiteData(const SiteData& other) = default;
 SiteData& SiteData::operator=(const SiteData& other) = default;
@@ -38,7 +39,10 @@ int SiteData::id() const
 {
     return d->id;
 }
-QUARN_PLAIN_SETTER(SiteData, setID, id, int)
+void SiteData::setID(int value)
+{
+    Records::assignField(d, &SiteDataPrivate::id, value);
+}
 void SiteData::clearID()
 {
     setID(-1);
@@ -54,7 +58,7 @@ void SiteData::setUuid(const QUuid& uuid)
     if (old == uuid)
         return;
     if (!old.isNull())
-        qWarning() << "SiteData::setUuid replacing non-null uuid" << old << "with" << uuid;
+        qCWarning(Records::lcAsset) << "SiteData::setUuid replacing non-null uuid" << old << "with" << uuid;
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }
@@ -63,42 +67,74 @@ QString SiteData::name() const
 {
     return d->name;
 }
-QUARN_MARKING_SETTER(SiteData, setName, name, const QString&, FieldName)
+void SiteData::setName(const QString& value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::name, value))
+        markFieldSet(FieldName);
+}
 QString SiteData::label() const
 {
     return d->label;
 }
-QUARN_MARKING_SETTER(SiteData, setLabel, label, const QString&, FieldLabel)
+void SiteData::setLabel(const QString& value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::label, value))
+        markFieldSet(FieldLabel);
+}
 QColor SiteData::color() const
 {
     return d->color;
 }
-QUARN_MARKING_SETTER(SiteData, setColor, color, const QColor&, FieldColor)
+void SiteData::setColor(const QColor& value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::color, value))
+        markFieldSet(FieldColor);
+}
 bool SiteData::isLocal() const
 {
     return d->local;
 }
-QUARN_MARKING_SETTER(SiteData, setLocal, local, bool, FieldIsLocal)
+void SiteData::setLocal(bool value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::local, value))
+        markFieldSet(FieldIsLocal);
+}
 QString SiteData::gatewayLanAddress() const
 {
     return d->gatewayLanAddress;
 }
-QUARN_MARKING_SETTER(SiteData, setGatewayLanAddress, gatewayLanAddress, const QString&, FieldGatewayLanAddress)
+void SiteData::setGatewayLanAddress(const QString& value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::gatewayLanAddress, value))
+        markFieldSet(FieldGatewayLanAddress);
+}
 QDateTime SiteData::deleted() const
 {
     return d->deleted;
 }
-QUARN_MARKING_SETTER(SiteData, setDeleted, deleted, const QDateTime&, FieldDeleted)
+void SiteData::setDeleted(const QDateTime& value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::deleted, value))
+        markFieldSet(FieldDeleted);
+}
 bool SiteData::isConnected() const
 {
     return d->connected;
 }
-QUARN_MARKING_SETTER(SiteData, setConnected, connected, bool, FieldConnected)
+void SiteData::setConnected(bool value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::connected, value))
+        markFieldSet(FieldConnected);
+}
 bool SiteData::hasStorage() const
 {
     return d->storage;
 }
-QUARN_MARKING_SETTER(SiteData, setStorage, storage, bool, FieldStorage)
+void SiteData::setStorage(bool value)
+{
+    if (Records::assignField(d, &SiteDataPrivate::storage, value))
+        markFieldSet(FieldStorage);
+}
 
 bool SiteData::operator==(const SiteData& other) const
 {
@@ -141,7 +177,7 @@ bool SiteData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "SiteData"))
         return false;
-    Private& p = *d;
+    SiteDataPrivate& p = *d;
     JsonRead::read(map, QStringLiteral("site_id"), p.id, "SiteData");
     if (JsonRead::read(map, QStringLiteral("uuid"), p.uuid, "SiteData"))
         markFieldSet(FieldUuid);

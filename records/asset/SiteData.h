@@ -66,8 +66,8 @@ public:
     bool operator!=(const SiteData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class SiteDataPrivate;
+    QSharedDataPointer<SiteDataPrivate> d;
 };
 
 } // namespace Quarn

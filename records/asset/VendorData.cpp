@@ -7,7 +7,7 @@
 
 namespace Quarn {
 
-class VendorData::Private : public QSharedData
+class VendorData::VendorDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -19,7 +19,7 @@ public:
 };
 
 VendorData::VendorData()
-    : d(new Private)
+    : d(new VendorDataPrivate)
 {}
 VendorData::VendorData(const VendorData& other) = default;
 VendorData& VendorData::operator=(const VendorData& other) = default;
@@ -40,22 +40,37 @@ int VendorData::id() const
 {
     return d->id;
 }
-QUARN_PLAIN_SETTER(VendorData, setID, id, int)
+void VendorData::setID(int value)
+{
+    Records::assignField(d, &VendorDataPrivate::id, value);
+}
 QString VendorData::vendor() const
 {
     return d->vendor;
 }
-QUARN_MARKING_SETTER(VendorData, setVendor, vendor, const QString&, FieldVendor)
+void VendorData::setVendor(const QString& value)
+{
+    if (Records::assignField(d, &VendorDataPrivate::vendor, value))
+        markFieldSet(FieldVendor);
+}
 QString VendorData::key() const
 {
     return d->key;
 }
-QUARN_MARKING_SETTER(VendorData, setKey, key, const QString&, FieldKey)
+void VendorData::setKey(const QString& value)
+{
+    if (Records::assignField(d, &VendorDataPrivate::key, value))
+        markFieldSet(FieldKey);
+}
 QVariant VendorData::value() const
 {
     return d->value;
 }
-QUARN_MARKING_SETTER(VendorData, setValue, value, const QVariant&, FieldValue)
+void VendorData::setValue(const QVariant& value)
+{
+    if (Records::assignField(d, &VendorDataPrivate::value, value))
+        markFieldSet(FieldValue);
+}
 QDateTime VendorData::firstSeen() const
 {
     return d->firstSeen;

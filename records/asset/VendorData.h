@@ -50,8 +50,8 @@ public:
     bool operator!=(const VendorData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class VendorDataPrivate;
+    QSharedDataPointer<VendorDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,9 +1,11 @@
 #include "records/assetio/ClipBundle.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
 QList<AssetIO::ClipBundle> AAFLocalImporter(const QByteArray&)
 {
-    qWarning() << "AAFLocalImporter:  AAF SDK not available!";
+    qCWarning(Records::lcInterchange) << "AAFLocalImporter:  AAF SDK not available!";
     return {};
 }

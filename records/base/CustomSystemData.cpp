@@ -1,5 +1,7 @@
 #include "records/base/CustomSystemData.h"
 
+#include "core/text/QuotedPrefix.h"
+#include "records/RecordsLogging.h"
 #include "records/base/JsonValues.h"
 #include "records/json/JsonText.h"
 
@@ -7,12 +9,24 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+#include <algorithm>
+
 namespace Quarn {
 
 namespace CustomSystemDataKeys {
 const QString custom = QStringLiteral("custom");
 const QString customTypes = QStringLiteral("customtypes");
 } // namespace CustomSystemDataKeys
+
+namespace CustomSystemDataWrite {
+
+bool holdsOnlyTexts(const QVariantList& list)
+{
+    return std::all_of(list.cbegin(), list.cend(),
+                       [](const QVariant& element) { return element.userType() == QMetaType::QString; });
+}
+
+} // namespace CustomSystemDataWrite
 
 CustomSystemData::~CustomSystemData() = default;
 
@@ -35,8 +49,16 @@ QVariant CustomSystemData::customToJSON(QVariantMap& map, int flags) const
         values.insert(it.key(), value);
         if (!it.value().isValid() || type == QMetaType::Nullptr)
             continue;
-        const bool isList = type == QMetaType::QVariantList || type == QMetaType::QStringList;
-        types.insert(it.key(), isList ? QStringLiteral("QString") : QString::fromLatin1(it.value().typeName()));
+        if (type == QMetaType::QStringList) {
+            types.insert(it.key(), QStringLiteral("QString"));
+        } else if (type == QMetaType::QVariantList) {
+            // Reading under "QString" turns every element into text; a list with any other element
+            // goes without a type, which reading keeps as it is.
+            if (CustomSystemDataWrite::holdsOnlyTexts(it.value().toList()))
+                types.insert(it.key(), QStringLiteral("QString"));
+        } else {
+            types.insert(it.key(), QString::fromLatin1(it.value().typeName()));
+        }
     }
     if (!values.isEmpty()) {
         map.insert(CustomSystemDataKeys::custom, values);
@@ -48,13 +70,19 @@ QVariant CustomSystemData::customToJSON(QVariantMap& map, int flags) const
 
 namespace CustomSystemDataRead {
 
+// Where in the record a warning's value stands.
+Records::QuotedForLog keyNote(const QString& key)
+{
+    return {QStringLiteral("(custom key %1)").arg(Core::quotedPrefix(key))};
+}
+
 bool isList(const QVariant& value)
 {
     return value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList;
 }
 
 // Dates and times: null texts give the null value, others must parse.
-bool readTime(QVariant& value, int type, const char* what)
+bool readTime(QVariant& value, int type, const char* what, const QString& key)
 {
     const QString text = value.toString();
     QVariant converted;
@@ -67,7 +95,8 @@ bool readTime(QVariant& value, int type, const char* what)
             : type == QMetaType::QTime              ? converted.toTime().isValid()
                                                     : converted.toDateTime().isValid();
         if (!valid) {
-            qWarning().noquote() << "customFromJSON can't convert:" << text << what;
+            qCWarning(Records::lcJson) << "customFromJSON can't convert:" << Records::quoted(text) << what
+                                       << keyNote(key);
             return false;
         }
     }
@@ -76,7 +105,7 @@ bool readTime(QVariant& value, int type, const char* what)
 }
 
 // The value converted to the type named; false when it does not convert (the value then stays as it was).
-bool convert(QVariant& value, const QString& typeName)
+bool convert(QVariant& value, const QString& typeName, const QString& key)
 {
     const int type = QMetaType::type(typeName.toLatin1().constData());
     switch (type) {
@@ -90,11 +119,11 @@ bool convert(QVariant& value, const QString& typeName)
         value = isList(value) ? QVariant(value.toStringList()) : QVariant(value.toString());
         return true;
     case QMetaType::QDate:
-        return readTime(value, type, "to a date");
+        return readTime(value, type, "to a date", key);
     case QMetaType::QTime:
-        return readTime(value, type, "to a time");
+        return readTime(value, type, "to a time", key);
     case QMetaType::QDateTime:
-        return readTime(value, type, "to a datetime");
+        return readTime(value, type, "to a datetime", key);
     case QMetaType::QUrl: {
         const QString text = value.toString();
         value = SystemData::isNullText(text) ? QUrl() : QUrl(text);
@@ -105,7 +134,8 @@ bool convert(QVariant& value, const QString& typeName)
     }
     QVariant converted = value;
     if (type == QMetaType::UnknownType || !converted.convert(type)) {
-        qWarning().noquote() << "customFromJSON failed to convert:" << value.toString() << "to type:" << typeName;
+        qCWarning(Records::lcJson) << "customFromJSON failed to convert:" << Records::quoted(value)
+                                   << "to type:" << Records::quoted(typeName) << keyNote(key);
         return false;
     }
     value = converted;
@@ -121,7 +151,7 @@ bool CustomSystemData::customFromJSON(const QVariantMap& map)
         return true;
     if (customIt->userType() != QMetaType::QVariantMap) {
         if (!customIt->isNull())
-            qWarning() << "customFromJSON: \"custom\" is not a map:" << *customIt;
+            qCWarning(Records::lcJson) << "customFromJSON: \"custom\" is not a map:" << Records::quoted(*customIt);
         return true;
     }
     const QVariantMap values = customIt->toMap();
@@ -133,9 +163,10 @@ bool CustomSystemData::customFromJSON(const QVariantMap& map)
         if (typeName.isEmpty()) {
             // A null has nothing to convert: only a real value without its type is worth a warning.
             if (!value.isNull())
-                qWarning().noquote() << "customFromJSON can't convert:" << value.toString()
-                                     << "- no type information supplied";
-        } else if (!CustomSystemDataRead::convert(value, typeName)) {
+                qCWarning(Records::lcJson)
+                    << "customFromJSON can't convert:" << Records::quoted(value) << "- no type information supplied"
+                    << CustomSystemDataRead::keyNote(it.key());
+        } else if (!CustomSystemDataRead::convert(value, typeName, it.key())) {
             ok = false;
         }
         setCustomValue(it.key(), value);

@@ -2,6 +2,7 @@
 
 #include "core/util/Uuid.h"
 #include "media/format/FrameSize.h"
+#include "records/RecordsLogging.h"
 #include "records/base/SystemData.h"
 
 #include <QtCore/QDebug>
@@ -14,7 +15,8 @@ namespace JsonRead {
 
 void warnWrongType(const char* record, const QString& key, const QVariant& value)
 {
-    qWarning().nospace() << record << "::fromJSON: unusable value for \"" << key << "\": " << value;
+    qCWarning(Records::lcJson).nospace() << record << "::fromJSON: unusable value for \"" << key
+                                         << "\": " << Records::quoted(value);
 }
 
 // One lookup: the value of the key, or null when missing.
@@ -171,34 +173,9 @@ bool read(const QVariantMap& map, const QString& key, QString& value, const char
     }
 }
 
-// The shape shared by the types that JSON carries as text: the type itself, null (the empty value),
-// a text that reads as empty, or a text that parse accepts; anything else is a wrong value.
-template <typename T, typename Parse>
-static bool readTextValue(const QVariantMap& map, const QString& key, T& value, const char* record, int nativeType,
-                          Parse parse)
+bool isEmptyText(const QString& text)
 {
-    const QVariant* found = findValue(map, key);
-    if (!found)
-        return false;
-    if (found->userType() == nativeType) {
-        value = found->value<T>();
-        return true;
-    }
-    if (found->isNull() && found->userType() != QMetaType::QString) {
-        value = T();
-        return true;
-    }
-    if (found->userType() == QMetaType::QString) {
-        const QString text = found->toString();
-        if (SystemData::isNullText(text)) {
-            value = T();
-            return true;
-        }
-        if (parse(text, value))
-            return true;
-    }
-    warnWrongType(record, key, *found);
-    return false;
+    return SystemData::isNullText(text);
 }
 
 bool read(const QVariantMap& map, const QString& key, QUuid& value, const char* record)
@@ -283,7 +260,7 @@ bool recordMap(const QVariant& value, QVariantMap& map, const char* record)
         map = value.toMap();
         return true;
     }
-    qWarning().nospace() << record << "::fromJSON: not a map: " << value;
+    qCWarning(Records::lcJson).nospace() << record << "::fromJSON: not a map: " << Records::quoted(value);
     return false;
 }
 
@@ -304,6 +281,11 @@ QVariant color(const QColor& color)
 QVariant index(int value)
 {
     return value >= 0 ? QVariant(value) : QVariant();
+}
+
+QString secret(const QString& value, int options, const QString& mask)
+{
+    return (options & SystemData::MaskSecrets) ? mask : value;
 }
 
 } // namespace JsonWrite

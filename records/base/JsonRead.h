@@ -47,6 +47,39 @@ bool readList(const QVariantMap& map, const QString& key, QVariantList& value, c
 bool recordMap(const QVariant& value, QVariantMap& map, const char* record);
 
 void warnWrongType(const char* record, const QString& key, const QVariant& value);
+// The texts the services send for "no value" ("null", "nan", "undefined", …).
+bool isEmptyText(const QString& text);
+
+// The shape shared by the values that JSON carries as text: a value of the type itself (nativeType,
+// or QMetaType::UnknownType for none), null and the texts that read as empty give the empty value,
+// any other text must be accepted by parse (bool(const QString&, T&)); anything else is a wrong value.
+template <typename T, typename Parse>
+bool readTextValue(const QVariantMap& map, const QString& key, T& value, const char* record, int nativeType,
+                   Parse parse)
+{
+    const auto found = map.constFind(key);
+    if (found == map.constEnd())
+        return false;
+    if (nativeType != QMetaType::UnknownType && found->userType() == nativeType) {
+        value = found->template value<T>();
+        return true;
+    }
+    if (found->isNull() && found->userType() != QMetaType::QString) {
+        value = T();
+        return true;
+    }
+    if (found->userType() == QMetaType::QString) {
+        const QString text = found->toString();
+        if (isEmptyText(text)) {
+            value = T();
+            return true;
+        }
+        if (parse(text, value))
+            return true;
+    }
+    warnWrongType(record, key, *found);
+    return false;
+}
 
 } // namespace JsonRead
 
@@ -59,6 +92,8 @@ QVariant uuid(const QUuid& uuid);
 QVariant color(const QColor& color);
 // A count or index that may be 0: null when negative.
 QVariant index(int value);
+// The secret, or the mask in its place when options hold 0x40 (the form for logs).
+QString secret(const QString& value, int options, const QString& mask = QStringLiteral("******"));
 
 } // namespace JsonWrite
 

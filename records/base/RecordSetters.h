@@ -1,20 +1,19 @@
 #pragma once
 
-// The usual record setter: stores the value and marks the field when the value changes. For use
-// in record sources whose shared data is the member d.
-#define QUARN_MARKING_SETTER(Class, setter, member, type, field)                                                       \
-    void Class::setter(type value)                                                                                     \
-    {                                                                                                                  \
-        if (d.constData()->member == value)                                                                            \
-            return;                                                                                                    \
-        d->member = value;                                                                                             \
-        markFieldSet(field);                                                                                           \
-    }
+#include <QtCore/QSharedDataPointer>
 
-// A setter that stores without marking (ids and values the server assigns).
-#define QUARN_PLAIN_SETTER(Class, setter, member, type)                                                                \
-    void Class::setter(type value)                                                                                     \
-    {                                                                                                                  \
-        if (!(d.constData()->member == value))                                                                         \
-            d->member = value;                                                                                         \
-    }
+namespace Records {
+
+// The body of the usual record setter: stores the value in the member of the record's shared data
+// when it differs and tells whether it did, so that the setter marks its field. Comparing through
+// the const pointer first keeps the data shared when nothing changes.
+template <typename Shared, typename Member, typename Value>
+inline bool assignField(QSharedDataPointer<Shared>& d, Member Shared::*member, const Value& value)
+{
+    if (d.constData()->*member == value)
+        return false;
+    d->*member = value;
+    return true;
+}
+
+} // namespace Records

@@ -1,8 +1,10 @@
 #include "records/base/ResourceLocation.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
-namespace ResourceLocationShard {
+namespace Records::ResourceLocationShard {
 
 // The two sharding characters: the end of the name without its extension and braces, or the end
 // of a leading uuid. Empty when the name is too short.
@@ -18,7 +20,8 @@ QString shard(const QString& name)
             cut.chop(1);
     }
     if (cut.size() <= 1) {
-        qWarning() << "ResourceLocation: name too short to extract directory name" << name;
+        qCWarning(Records::lcResources) << "ResourceLocation: name too short to extract directory name"
+                                        << Records::quoted(name);
         return QString();
     }
     if (cut.size() >= 37 && cut.at(36) == QLatin1Char('-'))
@@ -26,7 +29,7 @@ QString shard(const QString& name)
     return cut.mid(cut.size() - 2, 2).toString();
 }
 
-} // namespace ResourceLocationShard
+} // namespace Records::ResourceLocationShard
 
 QString ResourceLocation::typeWord(int resourceType)
 {
@@ -44,14 +47,14 @@ QString ResourceLocation::typeWord(int resourceType)
     case Transcript:
         return QStringLiteral("transcript");
     default:
-        qWarning() << "unknown ResourceType" << resourceType;
+        qCWarning(Records::lcResources) << "unknown ResourceType" << resourceType;
         return QStringLiteral("unknown");
     }
 }
 
 QString ResourceLocation::filePath(int resourceType, const QString& name)
 {
-    const QString shard = ResourceLocationShard::shard(name);
+    const QString shard = Records::ResourceLocationShard::shard(name);
     if (shard.isEmpty())
         return QLatin1Char('/') + name;
     const QString word = typeWord(resourceType);
@@ -60,7 +63,7 @@ QString ResourceLocation::filePath(int resourceType, const QString& name)
 
 QString ResourceLocation::shardedFilePath(int resourceType, const QString& name)
 {
-    const QString shard = ResourceLocationShard::shard(name);
+    const QString shard = Records::ResourceLocationShard::shard(name);
     if (shard.isEmpty())
         return QLatin1Char('/') + name;
     return typeWord(resourceType) + QLatin1Char('-') + shard + QLatin1Char('/') + name;

@@ -1,5 +1,7 @@
 #include "records/base/SystemData.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
 namespace Quarn {
@@ -99,7 +101,7 @@ QDateTime SystemData::dateTimeFromJSON(const QString& text, bool* ok)
     const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
     const bool failed = !time.isValid() && !text.isEmpty();
     if (failed)
-        qDebug() << "invalid date string:" << text;
+        qCDebug(Records::lcJson) << "invalid date string:" << Records::quoted(text);
     if (ok)
         *ok = !failed;
     return time;

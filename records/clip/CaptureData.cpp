@@ -5,7 +5,7 @@
 
 namespace Quarn {
 
-class CaptureData::Private : public QSharedData
+class CaptureData::CaptureDataPrivate : public QSharedData
 {
 public:
     int captureID = -1;
@@ -19,7 +19,7 @@ public:
 };
 
 CaptureData::CaptureData()
-    : d(new Private)
+    : d(new CaptureDataPrivate)
 {}
 CaptureData::CaptureData(const CaptureData& other) = default;
 CaptureData& CaptureData::operator=(const CaptureData& other) = default;
@@ -34,47 +34,74 @@ int CaptureData::captureID() const
 {
     return d->captureID;
 }
-QUARN_PLAIN_SETTER(CaptureData, setCaptureID, captureID, int)
+void CaptureData::setCaptureID(int value)
+{
+    Records::assignField(d, &CaptureDataPrivate::captureID, value);
+}
 int CaptureData::chunkGroupID() const
 {
     return d->chunkGroupID;
 }
-QUARN_PLAIN_SETTER(CaptureData, setChunkGroupID, chunkGroupID, int)
+void CaptureData::setChunkGroupID(int value)
+{
+    Records::assignField(d, &CaptureDataPrivate::chunkGroupID, value);
+}
 int CaptureData::chunkGroupIndex() const
 {
     return d->chunkGroupIndex;
 }
-QUARN_PLAIN_SETTER(CaptureData, setChunkGroupIndex, chunkGroupIndex, int)
+void CaptureData::setChunkGroupIndex(int value)
+{
+    Records::assignField(d, &CaptureDataPrivate::chunkGroupIndex, value);
+}
 QUuid CaptureData::chunkGroupUuid() const
 {
     return d->chunkGroupUuid;
 }
-QUARN_PLAIN_SETTER(CaptureData, setChunkGroupUuid, chunkGroupUuid, const QUuid&)
+void CaptureData::setChunkGroupUuid(const QUuid& value)
+{
+    Records::assignField(d, &CaptureDataPrivate::chunkGroupUuid, value);
+}
 QString CaptureData::source() const
 {
     return d->source;
 }
-QUARN_PLAIN_SETTER(CaptureData, setSource, source, const QString&)
+void CaptureData::setSource(const QString& value)
+{
+    Records::assignField(d, &CaptureDataPrivate::source, value);
+}
 QString CaptureData::project() const
 {
     return d->project;
 }
-QUARN_MARKING_SETTER(CaptureData, setProject, project, const QString&, FieldProject)
+void CaptureData::setProject(const QString& value)
+{
+    if (Records::assignField(d, &CaptureDataPrivate::project, value))
+        markFieldSet(FieldProject);
+}
 QString CaptureData::tape() const
 {
     return d->tape;
 }
-QUARN_MARKING_SETTER(CaptureData, setTape, tape, const QString&, FieldTape)
+void CaptureData::setTape(const QString& value)
+{
+    if (Records::assignField(d, &CaptureDataPrivate::tape, value))
+        markFieldSet(FieldTape);
+}
 QUuid CaptureData::recordingID() const
 {
     return d->recordingID;
 }
-QUARN_MARKING_SETTER(CaptureData, setRecordingID, recordingID, const QUuid&, FieldRecordingID)
+void CaptureData::setRecordingID(const QUuid& value)
+{
+    if (Records::assignField(d, &CaptureDataPrivate::recordingID, value))
+        markFieldSet(FieldRecordingID);
+}
 
 bool CaptureData::operator==(const CaptureData& other) const
 {
-    const Private& a = *d;
-    const Private& b = *other.d;
+    const CaptureDataPrivate& a = *d;
+    const CaptureDataPrivate& b = *other.d;
     return a.captureID == b.captureID && a.chunkGroupID == b.chunkGroupID && a.chunkGroupIndex == b.chunkGroupIndex
         && a.chunkGroupUuid == b.chunkGroupUuid && a.project == b.project && a.tape == b.tape
         && a.recordingID == b.recordingID && a.source == b.source;
@@ -82,7 +109,7 @@ bool CaptureData::operator==(const CaptureData& other) const
 
 QVariant CaptureData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const CaptureDataPrivate& p = *d;
     QVariantMap map;
     if (!(flags & ChangesOnly)) {
         map.insert(QStringLiteral("capture_id"), idToJSON(p.captureID));
@@ -105,7 +132,7 @@ bool CaptureData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "CaptureData"))
         return false;
-    Private& p = *d;
+    CaptureDataPrivate& p = *d;
     JsonRead::read(map, QStringLiteral("capture_id"), p.captureID, "CaptureData");
     JsonRead::read(map, QStringLiteral("chunk_group_id"), p.chunkGroupID, "CaptureData");
     JsonRead::read(map, QStringLiteral("chunk_group_index"), p.chunkGroupIndex, "CaptureData");

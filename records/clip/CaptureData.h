@@ -50,8 +50,8 @@ public:
     bool operator!=(const CaptureData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class CaptureDataPrivate;
+    QSharedDataPointer<CaptureDataPrivate> d;
 };
 
 } // namespace Quarn

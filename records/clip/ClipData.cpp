@@ -58,7 +58,7 @@ struct ClipProxy
     QString fileName;
 };
 
-class ClipData::Private : public QSharedData
+class ClipData::ClipDataPrivate : public QSharedData
 {
 public:
     int clipID = -1;
@@ -89,7 +89,7 @@ public:
 };
 
 ClipData::ClipData()
-    : d(new Private)
+    : d(new ClipDataPrivate)
 {}
 ClipData::ClipData(const ClipData& other) = default;
 ClipData& ClipData::operator=(const ClipData& other) = default;
@@ -103,7 +103,10 @@ int ClipData::clipID() const
 {
     return d->clipID;
 }
-QUARN_PLAIN_SETTER(ClipData, setClipID, clipID, int)
+void ClipData::setClipID(int value)
+{
+    Records::assignField(d, &ClipDataPrivate::clipID, value);
+}
 
 const ClipMetaData& ClipData::metadata() const
 {
@@ -179,44 +182,76 @@ int ClipData::parentClipID() const
 {
     return d->parentClipID;
 }
-QUARN_MARKING_SETTER(ClipData, setParentClipID, parentClipID, int, FieldParentClipID)
+void ClipData::setParentClipID(int value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::parentClipID, value))
+        markFieldSet(FieldParentClipID);
+}
 QList<int> ClipData::childClipIDs() const
 {
     return d->childClipIDs;
 }
-QUARN_MARKING_SETTER(ClipData, setChildClipIDs, childClipIDs, const QList<int>&, FieldChildClipIDs)
+void ClipData::setChildClipIDs(const QList<int>& value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::childClipIDs, value))
+        markFieldSet(FieldChildClipIDs);
+}
 int ClipData::virtualParentClipID() const
 {
     return d->virtualParentClipID;
 }
-QUARN_MARKING_SETTER(ClipData, setVirtualParentClipID, virtualParentClipID, int, FieldVirtualParentClipID)
+void ClipData::setVirtualParentClipID(int value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::virtualParentClipID, value))
+        markFieldSet(FieldVirtualParentClipID);
+}
 QList<int> ClipData::virtualChildClipIDs() const
 {
     return d->virtualChildClipIDs;
 }
-QUARN_MARKING_SETTER(ClipData, setVirtualChildClipIDs, virtualChildClipIDs, const QList<int>&, FieldVirtualChildClipIDs)
+void ClipData::setVirtualChildClipIDs(const QList<int>& value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::virtualChildClipIDs, value))
+        markFieldSet(FieldVirtualChildClipIDs);
+}
 bool ClipData::isRecording() const
 {
     return d->recording;
 }
-QUARN_MARKING_SETTER(ClipData, setRecording, recording, bool, FieldRecording)
+void ClipData::setRecording(bool value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::recording, value))
+        markFieldSet(FieldRecording);
+}
 bool ClipData::isQueuedProxy() const
 {
     return d->queuedProxy;
 }
-QUARN_MARKING_SETTER(ClipData, setQueuedProxy, queuedProxy, bool, FieldQueuedProxy)
+void ClipData::setQueuedProxy(bool value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::queuedProxy, value))
+        markFieldSet(FieldQueuedProxy);
+}
 bool ClipData::isCreatingProxy() const
 {
     return d->creatingProxy;
 }
-QUARN_MARKING_SETTER(ClipData, setCreatingProxy, creatingProxy, bool, FieldCreatingProxy)
+void ClipData::setCreatingProxy(bool value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::creatingProxy, value))
+        markFieldSet(FieldCreatingProxy);
+}
 MobIDs ClipData::mobIDs() const
 {
     return d->mobIDs;
 }
-QUARN_MARKING_SETTER(ClipData, setMobIDs, mobIDs, const MobIDs&, FieldMobIDs)
+void ClipData::setMobIDs(const MobIDs& value)
+{
+    if (Records::assignField(d, &ClipDataPrivate::mobIDs, value))
+        markFieldSet(FieldMobIDs);
+}
 
-int ClipData::proxyID(const int& kind) const
+int ClipData::proxyID(int kind) const
 {
     if (kind == 0)
         return -1;
@@ -224,13 +259,13 @@ int ClipData::proxyID(const int& kind) const
     return it == d->proxies.constEnd() ? -1 : it->id;
 }
 
-QString ClipData::proxyFileName(const int& kind) const
+QString ClipData::proxyFileName(int kind) const
 {
     const auto it = d->proxies.constFind(kind);
     return it == d->proxies.constEnd() ? QString() : it->fileName;
 }
 
-void ClipData::setProxy(int proxyID, const QString& fileName, const int& kind)
+void ClipData::setProxy(int proxyID, const QString& fileName, int kind)
 {
     if (kind == 0)
         return;
@@ -241,7 +276,7 @@ void ClipData::setProxy(int proxyID, const QString& fileName, const int& kind)
 
 void ClipData::clearChildMarks()
 {
-    Private& p = *d;
+    ClipDataPrivate& p = *d;
     assetData().clearSetFields();
     p.metadata.clearSetFields();
     p.capture.clearSetFields();
@@ -362,7 +397,7 @@ QList<LocationData> ClipData::archiveLocations() const
 
 Media::Timecode ClipData::timecodeStart() const
 {
-    const Private& p = *d;
+    const ClipDataPrivate& p = *d;
     if (!p.video.isEmpty())
         return p.video.first().timecodeStart();
     if (!p.audio.isEmpty())
@@ -373,7 +408,7 @@ Media::Timecode ClipData::timecodeStart() const
 
 Media::Timecode ClipData::timecodeEnd() const
 {
-    const Private& p = *d;
+    const ClipDataPrivate& p = *d;
     if (!p.video.isEmpty())
         return p.video.first().timecodeEnd();
     if (!p.audio.isEmpty()) {
@@ -393,7 +428,7 @@ Media::TimecodePeriod ClipData::timecodePeriod() const
 
 qint64 ClipData::totalFileSize() const
 {
-    const Private& p = *d;
+    const ClipDataPrivate& p = *d;
     if (!p.video.isEmpty() && p.video.first().isImageSequence()) {
         const Media::TimecodePeriod period = timecodePeriod();
         const qint64 frames = period.isValid() ? period.frameCountInclusive() : 1;
@@ -419,7 +454,7 @@ qint64 ClipData::totalFileSize() const
 
 uint ClipData::statusFlags() const
 {
-    const Private& p = *d;
+    const ClipDataPrivate& p = *d;
     uint flags = 0;
     bool any = false;
     uint common = ~0u;
@@ -547,7 +582,7 @@ bool idsFromJSON(const QVariantMap& map, const QString& key, QList<int>& ids)
 
 QVariant ClipData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const ClipDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     QVariantMap map;
     if (all || p.clipID > 0)
@@ -596,7 +631,7 @@ bool ClipData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "ClipData"))
         return false;
-    Private& p = *d;
+    ClipDataPrivate& p = *d;
     const char* const record = "ClipData";
     JsonRead::read(map, QStringLiteral("clip_id"), p.clipID, record);
     assetFromJSON(map);

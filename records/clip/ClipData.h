@@ -122,11 +122,11 @@ public:
     void setMobIDs(const MobIDs& ids);
 
     // -1 for kind 0 and for a kind without an entry.
-    int proxyID(const int& kind = StreamingProxy) const;
+    int proxyID(int kind = StreamingProxy) const;
     // Empty when there is none.
-    QString proxyFileName(const int& kind = StreamingProxy) const;
+    QString proxyFileName(int kind = StreamingProxy) const;
     // Creates or updates the entry of a kind other than 0; marks nothing.
-    void setProxy(int proxyID, const QString& fileName, const int& kind = StreamingProxy);
+    void setProxy(int proxyID, const QString& fileName, int kind = StreamingProxy);
 
     // The first video essence's file, else the first audio essence's: its file id when greater
     // than 0, else its file record's id; -1 without video and audio.
@@ -167,8 +167,8 @@ public:
     static QString statusFlagsText(uint flags);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class ClipDataPrivate;
+    QSharedDataPointer<ClipDataPrivate> d;
 };
 
 } // namespace Quarn

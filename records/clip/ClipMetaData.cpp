@@ -6,7 +6,7 @@
 
 namespace Quarn {
 
-class ClipMetaData::Private : public QSharedData
+class ClipMetaData::ClipMetaDataPrivate : public QSharedData
 {
 public:
     int metadataID = -1;
@@ -21,7 +21,7 @@ public:
 };
 
 ClipMetaData::ClipMetaData()
-    : d(new Private)
+    : d(new ClipMetaDataPrivate)
 {}
 ClipMetaData::ClipMetaData(const ClipMetaData& other) = default;
 ClipMetaData& ClipMetaData::operator=(const ClipMetaData& other) = default;
@@ -31,53 +31,86 @@ int ClipMetaData::metadataID() const
 {
     return d->metadataID;
 }
-QUARN_PLAIN_SETTER(ClipMetaData, setMetadataID, metadataID, int)
+void ClipMetaData::setMetadataID(int value)
+{
+    Records::assignField(d, &ClipMetaDataPrivate::metadataID, value);
+}
 QUuid ClipMetaData::uuid() const
 {
     return d->uuid;
 }
-QUARN_PLAIN_SETTER(ClipMetaData, setUuid, uuid, const QUuid&)
+void ClipMetaData::setUuid(const QUuid& value)
+{
+    Records::assignField(d, &ClipMetaDataPrivate::uuid, value);
+}
 QString ClipMetaData::clipName() const
 {
     return d->clipName;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setClipName, clipName, const QString&, FieldClipName)
+void ClipMetaData::setClipName(const QString& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::clipName, value))
+        markFieldSet(FieldClipName);
+}
 QString ClipMetaData::clipNameWithExtension() const
 {
     return d->clipNameWithExtension;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setClipNameWithExtension, clipNameWithExtension, const QString&,
-                     FieldClipNameWithExtension)
+void ClipMetaData::setClipNameWithExtension(const QString& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::clipNameWithExtension, value))
+        markFieldSet(FieldClipNameWithExtension);
+}
 QString ClipMetaData::scene() const
 {
     return d->scene;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setScene, scene, const QString&, FieldScene)
+void ClipMetaData::setScene(const QString& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::scene, value))
+        markFieldSet(FieldScene);
+}
 QString ClipMetaData::take() const
 {
     return d->take;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setTake, take, const QString&, FieldTake)
+void ClipMetaData::setTake(const QString& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::take, value))
+        markFieldSet(FieldTake);
+}
 QDateTime ClipMetaData::captured() const
 {
     return d->captured;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setCaptured, captured, const QDateTime&, FieldCaptured)
+void ClipMetaData::setCaptured(const QDateTime& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::captured, value))
+        markFieldSet(FieldCaptured);
+}
 Media::Timecode ClipMetaData::timecodeIn() const
 {
     return d->timecodeIn;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setTimecodeIn, timecodeIn, const Media::Timecode&, FieldTimecodeIn)
+void ClipMetaData::setTimecodeIn(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::timecodeIn, value))
+        markFieldSet(FieldTimecodeIn);
+}
 Media::Timecode ClipMetaData::timecodeOut() const
 {
     return d->timecodeOut;
 }
-QUARN_MARKING_SETTER(ClipMetaData, setTimecodeOut, timecodeOut, const Media::Timecode&, FieldTimecodeOut)
+void ClipMetaData::setTimecodeOut(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &ClipMetaDataPrivate::timecodeOut, value))
+        markFieldSet(FieldTimecodeOut);
+}
 
 bool ClipMetaData::operator==(const ClipMetaData& other) const
 {
-    const Private& a = *d;
-    const Private& b = *other.d;
+    const ClipMetaDataPrivate& a = *d;
+    const ClipMetaDataPrivate& b = *other.d;
     return a.metadataID == b.metadataID && a.clipName == b.clipName
         && a.clipNameWithExtension == b.clipNameWithExtension && a.scene == b.scene && a.take == b.take
         && a.captured == b.captured && a.timecodeIn == b.timecodeIn && a.timecodeOut == b.timecodeOut
@@ -86,7 +119,7 @@ bool ClipMetaData::operator==(const ClipMetaData& other) const
 
 QVariant ClipMetaData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const ClipMetaDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     QVariantMap map;
     if (all || p.metadataID > 0)
@@ -115,7 +148,7 @@ bool ClipMetaData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "ClipMetaData"))
         return false;
-    Private& p = *d;
+    ClipMetaDataPrivate& p = *d;
     const char* const record = "ClipMetaData";
     JsonRead::read(map, QStringLiteral("metadata_id"), p.metadataID, record);
     JsonRead::read(map, QStringLiteral("metadata_uuid"), p.uuid, record);

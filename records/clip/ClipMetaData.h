@@ -58,8 +58,8 @@ public:
     bool operator!=(const ClipMetaData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class ClipMetaDataPrivate;
+    QSharedDataPointer<ClipMetaDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,6 +1,7 @@
 #include "records/collection/AssetCollectionData.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/asset/AssetData.h"
 
 #include <QtCore/QDebug>
@@ -30,7 +31,7 @@ bool AssetCollectionMember::fromJSON(const QVariant& value)
     return true;
 }
 
-class AssetCollectionData::Private : public QSharedData
+class AssetCollectionData::AssetCollectionDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -40,7 +41,7 @@ public:
 };
 
 AssetCollectionData::AssetCollectionData()
-    : d(new Private)
+    : d(new AssetCollectionDataPrivate)
 {}
 AssetCollectionData::AssetCollectionData(const AssetCollectionData& other) = default;
 AssetCollectionData& AssetCollectionData::operator=(const AssetCollectionData& other) = default;
@@ -65,7 +66,7 @@ void AssetCollectionData::setUuid(const QUuid& uuid)
     if (old == uuid)
         return;
     if (!old.isNull() && !uuid.isNull())
-        qWarning() << "AssetCollectionData::setUuid replacing non-null uuid" << old << "with" << uuid;
+        qCWarning(Records::lcAsset) << "AssetCollectionData::setUuid replacing non-null uuid" << old << "with" << uuid;
     d->uuid = uuid;
     markFieldSet(FieldUuid);
 }
@@ -103,8 +104,8 @@ void AssetCollectionData::removeMember(const AssetCollectionMember& member)
             return;
         }
     }
-    qWarning() << "Quarn::AssetCollectionData::removeMember: could not find member to remove" << member.assetID
-               << member.name;
+    qCWarning(Records::lcAsset) << "Quarn::AssetCollectionData::removeMember: could not find member to remove"
+                                << member.assetID << member.name;
 }
 
 bool AssetCollectionData::hasMember(int assetID) const
@@ -118,7 +119,7 @@ bool AssetCollectionData::hasMember(int assetID) const
 
 QVariant AssetCollectionData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const AssetCollectionDataPrivate& p = *d;
     QVariantMap map;
     if (p.id != -1)
         map.insert(QStringLiteral("asset_collection_id"), p.id);
@@ -139,7 +140,7 @@ QVariant AssetCollectionData::toJSON(int flags) const
 bool AssetCollectionData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    AssetCollectionDataPrivate& p = *d;
     p.id = intFromJSON(map, QStringLiteral("asset_collection_id"));
     if (map.contains(QStringLiteral("asset_collection_uuid"))) {
         p.uuid = QUuid(map.value(QStringLiteral("asset_collection_uuid")).toString());

@@ -56,8 +56,8 @@ public:
     bool hasMember(int assetID) const;
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class AssetCollectionDataPrivate;
+    QSharedDataPointer<AssetCollectionDataPrivate> d;
 };
 
 } // namespace Quarn

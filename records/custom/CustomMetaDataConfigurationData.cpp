@@ -26,7 +26,7 @@ QVariantMap CodecFilterEntry::toJSON() const
     return map;
 }
 
-class CustomMetaDataConfigurationData::Private : public QSharedData
+class CustomMetaDataConfigurationData::CustomMetaDataConfigurationDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -43,7 +43,7 @@ public:
 };
 
 CustomMetaDataConfigurationData::CustomMetaDataConfigurationData()
-    : d(new Private)
+    : d(new CustomMetaDataConfigurationDataPrivate)
 {}
 CustomMetaDataConfigurationData::CustomMetaDataConfigurationData(const CustomMetaDataConfigurationData& other)
     = default;
@@ -216,7 +216,7 @@ void CustomMetaDataConfigurationData::filtersFromJSON(const QVariantMap& map)
 
 QVariant CustomMetaDataConfigurationData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const CustomMetaDataConfigurationDataPrivate& p = *d;
     const bool full = !(flags & ChangesOnly);
     QVariantMap map;
     if (full || isFieldSet(FieldFilters))
@@ -251,7 +251,7 @@ QVariant CustomMetaDataConfigurationData::toJSON(int flags) const
 bool CustomMetaDataConfigurationData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    CustomMetaDataConfigurationDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     p.id = at("configuration_id").toInt();

@@ -103,8 +103,8 @@ private:
     QVariantMap filtersToJSON() const;
     void filtersFromJSON(const QVariantMap& map);
 
-    class Private;
-    QSharedDataPointer<Private> d;
+    class CustomMetaDataConfigurationDataPrivate;
+    QSharedDataPointer<CustomMetaDataConfigurationDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -10,7 +10,7 @@
 
 namespace Quarn {
 
-class CustomMetaDataFieldData::Private : public QSharedData
+class CustomMetaDataFieldData::CustomMetaDataFieldDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -30,7 +30,7 @@ public:
 };
 
 CustomMetaDataFieldData::CustomMetaDataFieldData()
-    : d(new Private)
+    : d(new CustomMetaDataFieldDataPrivate)
 {}
 CustomMetaDataFieldData::CustomMetaDataFieldData(const CustomMetaDataFieldData& other) = default;
 CustomMetaDataFieldData& CustomMetaDataFieldData::operator=(const CustomMetaDataFieldData& other) = default;
@@ -65,73 +65,125 @@ int CustomMetaDataFieldData::id() const
 {
     return d->id;
 }
-QUARN_PLAIN_SETTER(CustomMetaDataFieldData, setID, id, int)
+void CustomMetaDataFieldData::setID(int value)
+{
+    Records::assignField(d, &CustomMetaDataFieldDataPrivate::id, value);
+}
 QUuid CustomMetaDataFieldData::uuid() const
 {
     return d->uuid;
 }
-QUARN_PLAIN_SETTER(CustomMetaDataFieldData, setUuid, uuid, const QUuid&)
+void CustomMetaDataFieldData::setUuid(const QUuid& value)
+{
+    Records::assignField(d, &CustomMetaDataFieldDataPrivate::uuid, value);
+}
 QString CustomMetaDataFieldData::dbKey() const
 {
     return d->dbKey;
 }
-QUARN_PLAIN_SETTER(CustomMetaDataFieldData, setDbKey, dbKey, const QString&)
+void CustomMetaDataFieldData::setDbKey(const QString& value)
+{
+    Records::assignField(d, &CustomMetaDataFieldDataPrivate::dbKey, value);
+}
 QString CustomMetaDataFieldData::name() const
 {
     return d->name;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setName, name, const QString&, FieldName)
+void CustomMetaDataFieldData::setName(const QString& value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::name, value))
+        markFieldSet(FieldName);
+}
 int CustomMetaDataFieldData::type() const
 {
     return d->type;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setType, type, int, FieldType)
+void CustomMetaDataFieldData::setType(int value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::type, value))
+        markFieldSet(FieldType);
+}
 int CustomMetaDataFieldData::extends() const
 {
     return d->extends;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setExtends, extends, int, FieldExtends)
+void CustomMetaDataFieldData::setExtends(int value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::extends, value))
+        markFieldSet(FieldExtends);
+}
 int CustomMetaDataFieldData::attributes() const
 {
     return d->attributes;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setAttributes, attributes, int, FieldAttributes)
+void CustomMetaDataFieldData::setAttributes(int value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::attributes, value))
+        markFieldSet(FieldAttributes);
+}
 bool CustomMetaDataFieldData::isMultiSelect() const
 {
     return d->multiSelect;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setMultiSelect, multiSelect, bool, FieldMultiSelect)
+void CustomMetaDataFieldData::setMultiSelect(bool value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::multiSelect, value))
+        markFieldSet(FieldMultiSelect);
+}
 bool CustomMetaDataFieldData::isRequired() const
 {
     return d->required;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setRequired, required, bool, FieldRequired)
+void CustomMetaDataFieldData::setRequired(bool value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::required, value))
+        markFieldSet(FieldRequired);
+}
 int CustomMetaDataFieldData::groupId() const
 {
     return d->groupId;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setGroupId, groupId, int, FieldGroupID)
+void CustomMetaDataFieldData::setGroupId(int value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::groupId, value))
+        markFieldSet(FieldGroupID);
+}
 int CustomMetaDataFieldData::uiGroupRow() const
 {
     return d->uiGroupRow;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setUiGroupRow, uiGroupRow, int, FieldUiGroupRow)
+void CustomMetaDataFieldData::setUiGroupRow(int value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::uiGroupRow, value))
+        markFieldSet(FieldUiGroupRow);
+}
 int CustomMetaDataFieldData::uiGroupColumn() const
 {
     return d->uiGroupColumn;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setUiGroupColumn, uiGroupColumn, int, FieldUiGroupColumn)
+void CustomMetaDataFieldData::setUiGroupColumn(int value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::uiGroupColumn, value))
+        markFieldSet(FieldUiGroupColumn);
+}
 bool CustomMetaDataFieldData::showLabel() const
 {
     return d->showLabel;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setShowLabel, showLabel, bool, FieldShowLabel)
+void CustomMetaDataFieldData::setShowLabel(bool value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::showLabel, value))
+        markFieldSet(FieldShowLabel);
+}
 CustomMetaDataFieldValuesData CustomMetaDataFieldData::allowedValues() const
 {
     return d->allowedValues;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldData, setAllowedValues, allowedValues, const CustomMetaDataFieldValuesData&,
-                     FieldAllowedValues)
+void CustomMetaDataFieldData::setAllowedValues(const CustomMetaDataFieldValuesData& value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldDataPrivate::allowedValues, value))
+        markFieldSet(FieldAllowedValues);
+}
 
 void CustomMetaDataFieldData::clearChildMarks()
 {
@@ -170,8 +222,8 @@ bool CustomMetaDataFieldData::lessByUiPosition(const CustomMetaDataFieldData& a,
 
 bool CustomMetaDataFieldData::operator==(const CustomMetaDataFieldData& other) const
 {
-    const Private& a = *d;
-    const Private& b = *other.d;
+    const CustomMetaDataFieldDataPrivate& a = *d;
+    const CustomMetaDataFieldDataPrivate& b = *other.d;
     return a.id == b.id && a.uuid == b.uuid && a.dbKey == b.dbKey && a.name == b.name && a.type == b.type
         && a.extends == b.extends && a.attributes == b.attributes && a.multiSelect == b.multiSelect
         && a.required == b.required && a.groupId == b.groupId && a.uiGroupRow == b.uiGroupRow
@@ -180,7 +232,7 @@ bool CustomMetaDataFieldData::operator==(const CustomMetaDataFieldData& other) c
 
 QVariant CustomMetaDataFieldData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const CustomMetaDataFieldDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     QVariantMap map;
     if (all || p.id > 0)
@@ -219,7 +271,7 @@ bool CustomMetaDataFieldData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "CustomMetaDataFieldData"))
         return false;
-    Private& p = *d;
+    CustomMetaDataFieldDataPrivate& p = *d;
     const char* const record = "CustomMetaDataFieldData";
     JsonRead::read(map, QStringLiteral("custom_field_id"), p.id, record);
     JsonRead::read(map, QStringLiteral("uuid"), p.uuid, record);

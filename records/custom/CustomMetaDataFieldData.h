@@ -92,8 +92,8 @@ public:
     bool operator!=(const CustomMetaDataFieldData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class CustomMetaDataFieldDataPrivate;
+    QSharedDataPointer<CustomMetaDataFieldDataPrivate> d;
 };
 
 // Prepares a value for a field of the Qt variant type: lists for text fields become their one

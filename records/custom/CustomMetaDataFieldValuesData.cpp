@@ -8,7 +8,7 @@
 
 namespace Quarn {
 
-class CustomMetaDataFieldValuesDataValue::Private : public QSharedData
+class CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValuePrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -18,10 +18,10 @@ public:
 };
 
 CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue()
-    : d(new Private)
+    : d(new CustomMetaDataFieldValuesDataValuePrivate)
 {}
 CustomMetaDataFieldValuesDataValue::CustomMetaDataFieldValuesDataValue(const QString& value)
-    : d(new Private)
+    : d(new CustomMetaDataFieldValuesDataValuePrivate)
 {
     d->value = value;
 }
@@ -36,17 +36,28 @@ int CustomMetaDataFieldValuesDataValue::id() const
 {
     return d->id;
 }
-QUARN_PLAIN_SETTER(CustomMetaDataFieldValuesDataValue, setID, id, int)
+void CustomMetaDataFieldValuesDataValue::setID(int value)
+{
+    Records::assignField(d, &CustomMetaDataFieldValuesDataValuePrivate::id, value);
+}
 QString CustomMetaDataFieldValuesDataValue::value() const
 {
     return d->value;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldValuesDataValue, setValue, value, const QString&, FieldValue)
+void CustomMetaDataFieldValuesDataValue::setValue(const QString& value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldValuesDataValuePrivate::value, value))
+        markFieldSet(FieldValue);
+}
 QString CustomMetaDataFieldValuesDataValue::thumbnail() const
 {
     return d->thumbnail;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldValuesDataValue, setThumbnail, thumbnail, const QString&, FieldThumbnail)
+void CustomMetaDataFieldValuesDataValue::setThumbnail(const QString& value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldValuesDataValuePrivate::thumbnail, value))
+        markFieldSet(FieldThumbnail);
+}
 QImage CustomMetaDataFieldValuesDataValue::image() const
 {
     return d->image;
@@ -64,7 +75,7 @@ bool CustomMetaDataFieldValuesDataValue::operator==(const CustomMetaDataFieldVal
 
 QVariant CustomMetaDataFieldValuesDataValue::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const CustomMetaDataFieldValuesDataValuePrivate& p = *d;
     QVariantMap map;
     if (!(flags & ChangesOnly) || p.id > 0)
         map.insert(QStringLiteral("value_id"), idToJSON(p.id));
@@ -84,7 +95,7 @@ bool CustomMetaDataFieldValuesDataValue::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "CustomMetaDataFieldValuesDataValue"))
         return false;
-    Private& p = *d;
+    CustomMetaDataFieldValuesDataValuePrivate& p = *d;
     JsonRead::read(map, QStringLiteral("value_id"), p.id, "CustomMetaDataFieldValuesDataValue");
     if (JsonRead::read(map, QStringLiteral("value"), p.value, "CustomMetaDataFieldValuesDataValue"))
         markFieldSet(FieldValue);
@@ -93,7 +104,7 @@ bool CustomMetaDataFieldValuesDataValue::fromJSON(const QVariant& value)
     return true;
 }
 
-class CustomMetaDataFieldValuesData::Private : public QSharedData
+class CustomMetaDataFieldValuesData::CustomMetaDataFieldValuesDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -102,7 +113,7 @@ public:
 };
 
 CustomMetaDataFieldValuesData::CustomMetaDataFieldValuesData()
-    : d(new Private)
+    : d(new CustomMetaDataFieldValuesDataPrivate)
 {}
 CustomMetaDataFieldValuesData::CustomMetaDataFieldValuesData(const CustomMetaDataFieldValuesData& other) = default;
 CustomMetaDataFieldValuesData& CustomMetaDataFieldValuesData::operator=(const CustomMetaDataFieldValuesData& other)
@@ -113,18 +124,28 @@ int CustomMetaDataFieldValuesData::id() const
 {
     return d->id;
 }
-QUARN_PLAIN_SETTER(CustomMetaDataFieldValuesData, setID, id, int)
+void CustomMetaDataFieldValuesData::setID(int value)
+{
+    Records::assignField(d, &CustomMetaDataFieldValuesDataPrivate::id, value);
+}
 QString CustomMetaDataFieldValuesData::name() const
 {
     return d->name;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldValuesData, setName, name, const QString&, FieldName)
+void CustomMetaDataFieldValuesData::setName(const QString& value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldValuesDataPrivate::name, value))
+        markFieldSet(FieldName);
+}
 QList<CustomMetaDataFieldValuesDataValue> CustomMetaDataFieldValuesData::values() const
 {
     return d->values;
 }
-QUARN_MARKING_SETTER(CustomMetaDataFieldValuesData, setValues, values, const QList<CustomMetaDataFieldValuesDataValue>&,
-                     FieldValues)
+void CustomMetaDataFieldValuesData::setValues(const QList<CustomMetaDataFieldValuesDataValue>& value)
+{
+    if (Records::assignField(d, &CustomMetaDataFieldValuesDataPrivate::values, value))
+        markFieldSet(FieldValues);
+}
 
 QStringList CustomMetaDataFieldValuesData::texts() const
 {
@@ -148,7 +169,7 @@ bool CustomMetaDataFieldValuesData::operator==(const CustomMetaDataFieldValuesDa
 
 QVariant CustomMetaDataFieldValuesData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const CustomMetaDataFieldValuesDataPrivate& p = *d;
     QVariantMap map;
     if (!(flags & ChangesOnly) || p.id > 0)
         map.insert(QStringLiteral("allowed_values_id"), idToJSON(p.id));
@@ -170,7 +191,7 @@ bool CustomMetaDataFieldValuesData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "CustomMetaDataFieldValuesData"))
         return false;
-    Private& p = *d;
+    CustomMetaDataFieldValuesDataPrivate& p = *d;
     JsonRead::read(map, QStringLiteral("allowed_values_id"), p.id, "CustomMetaDataFieldValuesData");
     if (JsonRead::read(map, QStringLiteral("name"), p.name, "CustomMetaDataFieldValuesData"))
         markFieldSet(FieldName);

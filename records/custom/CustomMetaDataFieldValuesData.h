@@ -39,8 +39,8 @@ public:
     bool operator!=(const CustomMetaDataFieldValuesDataValue& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class CustomMetaDataFieldValuesDataValuePrivate;
+    QSharedDataPointer<CustomMetaDataFieldValuesDataValuePrivate> d;
 };
 
 // The allowed values of a custom field, in the server's order.
@@ -72,8 +72,8 @@ public:
     bool operator!=(const CustomMetaDataFieldValuesData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class CustomMetaDataFieldValuesDataPrivate;
+    QSharedDataPointer<CustomMetaDataFieldValuesDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,5 +1,7 @@
 #include "records/custom/CustomMetaDataUIGroupData.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QRect>
 
@@ -61,7 +63,7 @@ QList<CustomMetaDataGroupItem> arrangeCustomFieldGroups(const QList<CustomMetaDa
     int bottomRow = 0;
     int rightmostColumn = 0;
     for (const CustomMetaDataUIGroupData& group : groups) {
-        qDebug() << "group:" << group.name() << group.row() << group.column();
+        qCDebug(Records::lcCustom) << "group:" << group.name() << group.row() << group.column();
         CustomMetaDataGroupItem item;
         item.group = group;
         const QPoint cell = findFreeGridCell(items, QPoint(qMax(0, group.column()), qMax(0, group.row())), QSize(1, 1));

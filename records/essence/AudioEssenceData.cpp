@@ -5,7 +5,7 @@
 
 namespace Quarn {
 
-class AudioEssenceData::Private : public QSharedData
+class AudioEssenceData::AudioEssenceDataPrivate : public QSharedData
 {
 public:
     uint bitDepth = 0;
@@ -16,11 +16,11 @@ public:
 };
 
 AudioEssenceData::AudioEssenceData()
-    : d(new Private)
+    : d(new AudioEssenceDataPrivate)
 {}
 AudioEssenceData::AudioEssenceData(int track, int channel, uint bitDepth, uint sampleRate, const QString& compression)
     : TrackEssenceData(track, channel)
-    , d(new Private)
+    , d(new AudioEssenceDataPrivate)
 {
     d->bitDepth = bitDepth;
     d->sampleRate = sampleRate;
@@ -34,12 +34,20 @@ uint AudioEssenceData::bitDepth() const
 {
     return d->bitDepth;
 }
-QUARN_MARKING_SETTER(AudioEssenceData, setBitDepth, bitDepth, uint, FieldBitDepth)
+void AudioEssenceData::setBitDepth(uint value)
+{
+    if (Records::assignField(d, &AudioEssenceDataPrivate::bitDepth, value))
+        markFieldSet(FieldBitDepth);
+}
 uint AudioEssenceData::sampleRate() const
 {
     return d->sampleRate;
 }
-QUARN_MARKING_SETTER(AudioEssenceData, setSampleRate, sampleRate, uint, FieldSampleRate)
+void AudioEssenceData::setSampleRate(uint value)
+{
+    if (Records::assignField(d, &AudioEssenceDataPrivate::sampleRate, value))
+        markFieldSet(FieldSampleRate);
+}
 bool AudioEssenceData::hasSampleCount() const
 {
     return d->hasSampleCount;
@@ -68,7 +76,11 @@ QString AudioEssenceData::compression() const
 {
     return d->compression;
 }
-QUARN_MARKING_SETTER(AudioEssenceData, setCompression, compression, const QString&, FieldCompression)
+void AudioEssenceData::setCompression(const QString& value)
+{
+    if (Records::assignField(d, &AudioEssenceDataPrivate::compression, value))
+        markFieldSet(FieldCompression);
+}
 
 Media::AudioEncoding AudioEssenceData::encoding() const
 {
@@ -79,7 +91,7 @@ Media::AudioEncoding AudioEssenceData::encoding() const
 
 QVariant AudioEssenceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const AudioEssenceDataPrivate& p = *d;
     QVariantMap map;
     baseToJSON(map, flags, QStringLiteral("essence_id"));
     trackToJSON(map, flags);
@@ -102,7 +114,7 @@ bool AudioEssenceData::fromJSON(const QVariant& value)
     const char* const record = "AudioEssenceData";
     baseFromJSON(map, QStringLiteral("essence_id"), record);
     trackFromJSON(map, record);
-    Private& p = *d;
+    AudioEssenceDataPrivate& p = *d;
     if (JsonRead::read(map, QStringLiteral("bit_depth"), p.bitDepth, record))
         markFieldSet(FieldBitDepth);
     if (JsonRead::read(map, QStringLiteral("sample_rate"), p.sampleRate, record))

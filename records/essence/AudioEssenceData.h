@@ -36,8 +36,8 @@ public:
     Media::AudioEncoding encoding() const;
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class AudioEssenceDataPrivate;
+    QSharedDataPointer<AudioEssenceDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -5,7 +5,7 @@
 
 namespace Quarn {
 
-class EssenceData::Private : public QSharedData
+class EssenceData::EssenceDataPrivate : public QSharedData
 {
 public:
     int essenceID = -1;
@@ -14,7 +14,7 @@ public:
 };
 
 EssenceData::EssenceData()
-    : d(new Private)
+    : d(new EssenceDataPrivate)
 {}
 EssenceData::EssenceData(const EssenceData& other) = default;
 EssenceData& EssenceData::operator=(const EssenceData& other) = default;
@@ -29,12 +29,19 @@ int EssenceData::essenceID() const
 {
     return d->essenceID;
 }
-QUARN_PLAIN_SETTER(EssenceData, setEssenceID, essenceID, int)
+void EssenceData::setEssenceID(int value)
+{
+    Records::assignField(d, &EssenceDataPrivate::essenceID, value);
+}
 int EssenceData::fileID() const
 {
     return d->fileID;
 }
-QUARN_MARKING_SETTER(EssenceData, setFileID, fileID, int, FieldFileID)
+void EssenceData::setFileID(int value)
+{
+    if (Records::assignField(d, &EssenceDataPrivate::fileID, value))
+        markFieldSet(FieldFileID);
+}
 
 int EssenceData::fileIDOrFileRecord() const
 {
@@ -56,7 +63,7 @@ void EssenceData::setFileLocation(const FileLocationData& location)
 
 void EssenceData::baseToJSON(QVariantMap& map, int flags, const QString& idKey) const
 {
-    const Private& p = *d;
+    const EssenceDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     if (all || p.essenceID > 0)
         map.insert(idKey, idToJSON(p.essenceID));
@@ -68,7 +75,7 @@ void EssenceData::baseToJSON(QVariantMap& map, int flags, const QString& idKey) 
 
 void EssenceData::baseFromJSON(const QVariantMap& map, const QString& idKey, const char* record)
 {
-    Private& p = *d;
+    EssenceDataPrivate& p = *d;
     JsonRead::read(map, idKey, p.essenceID, record);
     if (JsonRead::read(map, QStringLiteral("file_id"), p.fileID, record))
         markFieldSet(FieldFileID);

@@ -40,8 +40,8 @@ protected:
     void baseFromJSON(const QVariantMap& map, const QString& idKey, const char* record);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class EssenceDataPrivate;
+    QSharedDataPointer<EssenceDataPrivate> d;
 };
 
 // An essence that is one track or channel of a clip.

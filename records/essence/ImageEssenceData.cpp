@@ -6,7 +6,7 @@
 
 namespace Quarn {
 
-class ImageEssenceData::Private : public QSharedData
+class ImageEssenceData::ImageEssenceDataPrivate : public QSharedData
 {
 public:
     QString thumbnail;
@@ -15,7 +15,7 @@ public:
 };
 
 ImageEssenceData::ImageEssenceData()
-    : d(new Private)
+    : d(new ImageEssenceDataPrivate)
 {}
 ImageEssenceData::ImageEssenceData(const ImageEssenceData& other) = default;
 ImageEssenceData& ImageEssenceData::operator=(const ImageEssenceData& other) = default;
@@ -31,7 +31,11 @@ QString ImageEssenceData::thumbnail() const
 {
     return d->thumbnail;
 }
-QUARN_MARKING_SETTER(ImageEssenceData, setThumbnail, thumbnail, const QString&, FieldThumbnail)
+void ImageEssenceData::setThumbnail(const QString& value)
+{
+    if (Records::assignField(d, &ImageEssenceDataPrivate::thumbnail, value))
+        markFieldSet(FieldThumbnail);
+}
 QImage ImageEssenceData::thumbnailImage() const
 {
     return d->thumbnailImage;
@@ -59,7 +63,7 @@ void ImageEssenceData::setSize(const Media::FrameSize& size)
 
 QVariant ImageEssenceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const ImageEssenceDataPrivate& p = *d;
     QVariantMap map;
     baseToJSON(map, flags, QStringLiteral("image_id"));
     if (writesField(flags, FieldThumbnail)) {
@@ -88,7 +92,7 @@ bool ImageEssenceData::fromJSON(const QVariant& value)
         return false;
     const char* const record = "ImageEssenceData";
     baseFromJSON(map, QStringLiteral("image_id"), record);
-    Private& p = *d;
+    ImageEssenceDataPrivate& p = *d;
     if (JsonRead::read(map, QStringLiteral("thumbnail"), p.thumbnail, record))
         markFieldSet(FieldThumbnail);
     bool hasWidth = false;

@@ -35,8 +35,8 @@ public:
     void setSize(const Media::FrameSize& size);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class ImageEssenceDataPrivate;
+    QSharedDataPointer<ImageEssenceDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,5 +1,6 @@
 #include "records/essence/VideoEssenceData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/MediaJson.h"
 #include "records/base/RecordSetters.h"
@@ -8,7 +9,7 @@
 
 namespace Quarn {
 
-class VideoEssenceData::Private : public QSharedData
+class VideoEssenceData::VideoEssenceDataPrivate : public QSharedData
 {
 public:
     int encodingID = 0;
@@ -26,7 +27,7 @@ public:
 };
 
 VideoEssenceData::VideoEssenceData()
-    : d(new Private)
+    : d(new VideoEssenceDataPrivate)
 {}
 VideoEssenceData::VideoEssenceData(const VideoEssenceData& other) = default;
 VideoEssenceData& VideoEssenceData::operator=(const VideoEssenceData& other) = default;
@@ -36,17 +37,29 @@ int VideoEssenceData::encodingID() const
 {
     return d->encodingID;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setEncodingID, encodingID, int, FieldEncodingID)
+void VideoEssenceData::setEncodingID(int value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::encodingID, value))
+        markFieldSet(FieldEncodingID);
+}
 QString VideoEssenceData::videoCodec() const
 {
     return d->videoCodec;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setVideoCodec, videoCodec, const QString&, FieldVideoCodec)
+void VideoEssenceData::setVideoCodec(const QString& value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::videoCodec, value))
+        markFieldSet(FieldVideoCodec);
+}
 FourCC VideoEssenceData::fourCC() const
 {
     return d->fourCC;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setFourCC, fourCC, const FourCC&, FieldFourCC)
+void VideoEssenceData::setFourCC(const FourCC& value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::fourCC, value))
+        markFieldSet(FieldFourCC);
+}
 Media::FrameSize VideoEssenceData::size() const
 {
     return d->size;
@@ -70,7 +83,7 @@ void VideoEssenceData::setFrameRate(const Media::FrameRate& rate)
 {
     if (d.constData()->frameRate == rate)
         return;
-    Private& p = *d;
+    VideoEssenceDataPrivate& p = *d;
     p.frameRate = rate;
     markFieldSet(FieldFrameRate);
     // The timecodes count frames of the essence's own rate.
@@ -86,46 +99,75 @@ Media::AspectRatio VideoEssenceData::aspectRatio() const
 {
     return d->aspectRatio;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setAspectRatio, aspectRatio, const Media::AspectRatio&, FieldAspectRatio)
+void VideoEssenceData::setAspectRatio(const Media::AspectRatio& value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::aspectRatio, value))
+        markFieldSet(FieldAspectRatio);
+}
 Media::Timecode VideoEssenceData::timecodeStart() const
 {
     return d->timecodeStart;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setTimecodeStart, timecodeStart, const Media::Timecode&, FieldTimecodeStart)
+void VideoEssenceData::setTimecodeStart(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::timecodeStart, value))
+        markFieldSet(FieldTimecodeStart);
+}
 Media::Timecode VideoEssenceData::timecodeEnd() const
 {
     return d->timecodeEnd;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setTimecodeEnd, timecodeEnd, const Media::Timecode&, FieldTimecodeEnd)
+void VideoEssenceData::setTimecodeEnd(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::timecodeEnd, value))
+        markFieldSet(FieldTimecodeEnd);
+}
 int VideoEssenceData::dataRate() const
 {
     return d->dataRate;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setDataRate, dataRate, int, FieldDataRate)
+void VideoEssenceData::setDataRate(int value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::dataRate, value))
+        markFieldSet(FieldDataRate);
+}
 int VideoEssenceData::gopLength() const
 {
     return d->gopLength;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setGopLength, gopLength, int, FieldGopLength)
+void VideoEssenceData::setGopLength(int value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::gopLength, value))
+        markFieldSet(FieldGopLength);
+}
 Media::Dominance VideoEssenceData::dominance() const
 {
     return d->dominance;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setDominance, dominance, Media::Dominance, FieldDominance)
+void VideoEssenceData::setDominance(Media::Dominance value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::dominance, value))
+        markFieldSet(FieldDominance);
+}
 bool VideoEssenceData::isImageSequence() const
 {
     return d->imageSequence;
 }
-QUARN_MARKING_SETTER(VideoEssenceData, setImageSequence, imageSequence, bool, FieldImageSequence)
+void VideoEssenceData::setImageSequence(bool value)
+{
+    if (Records::assignField(d, &VideoEssenceDataPrivate::imageSequence, value))
+        markFieldSet(FieldImageSequence);
+}
 
 bool VideoEssenceData::setTimecodeEndFromFrameCount(int count)
 {
     if (count <= 0) {
-        qWarning() << "VideoEssenceData::setTimecodeEndFromFrameCount: zero or negative frame count" << count;
+        qCWarning(Records::lcEssence) << "VideoEssenceData::setTimecodeEndFromFrameCount: zero or negative frame count"
+                                      << count;
         return false;
     }
     if (d->timecodeStart.isNull()) {
-        qWarning() << "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set";
+        qCWarning(Records::lcEssence) << "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set";
         return false;
     }
     setTimecodeEnd(d->timecodeStart.addFrames(count));
@@ -134,11 +176,11 @@ bool VideoEssenceData::setTimecodeEndFromFrameCount(int count)
 
 Media::Encoding VideoEssenceData::encoding() const
 {
-    const Private& p = *d;
+    const VideoEssenceDataPrivate& p = *d;
     Media::Encoding encoding = Media::Encoding::fromId(p.encodingID);
     if (encoding.isNull()) {
         if (p.size.isNull())
-            qWarning() << "VideoEssenceData::encoding: needs a size and we don't have one";
+            qCWarning(Records::lcEssence) << "VideoEssenceData::encoding: needs a size and we don't have one";
         return Media::Encoding();
     }
     // Catalogue entries may leave size, aspect ratio and field order open; the essence knows them.
@@ -154,8 +196,8 @@ Media::Encoding VideoEssenceData::encoding() const
 bool VideoEssenceData::setEncodingAndSize(const Media::Encoding& encoding)
 {
     if (!encoding.isComplete()) {
-        qWarning() << "VideoEssenceData::setEncodingAndSize:" << essenceID()
-                   << "won't set incomplete encoding:" << encoding;
+        qCWarning(Records::lcEssence) << "VideoEssenceData::setEncodingAndSize:" << essenceID()
+                                      << "won't set incomplete encoding:" << encoding;
         return false;
     }
     setEncodingID(encoding.id());
@@ -165,7 +207,7 @@ bool VideoEssenceData::setEncodingAndSize(const Media::Encoding& encoding)
 
 Media::FrameFormat VideoEssenceData::frameFormat() const
 {
-    const Private& p = *d;
+    const VideoEssenceDataPrivate& p = *d;
     const Media::Encoding encoding = p.encodingID != 0 ? this->encoding() : Media::Encoding();
     Media::Dominance dominance = p.dominance;
     if (dominance == Media::Dominance::Undefined && encoding.dominance())
@@ -190,7 +232,7 @@ QString VideoEssenceData::dominanceText(Media::Dominance dominance)
 
 QVariant VideoEssenceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const VideoEssenceDataPrivate& p = *d;
     QVariantMap map;
     baseToJSON(map, flags, QStringLiteral("essence_id"));
     trackToJSON(map, flags);
@@ -231,7 +273,7 @@ bool VideoEssenceData::fromJSON(const QVariant& value)
     const char* const record = "VideoEssenceData";
     baseFromJSON(map, QStringLiteral("essence_id"), record);
     trackFromJSON(map, record);
-    Private& p = *d;
+    VideoEssenceDataPrivate& p = *d;
     if (JsonRead::read(map, QStringLiteral("encoding_id"), p.encodingID, record))
         markFieldSet(FieldEncodingID);
     if (JsonRead::read(map, QStringLiteral("video_codec"), p.videoCodec, record))

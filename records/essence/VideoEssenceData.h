@@ -90,8 +90,8 @@ public:
     static QString dominanceText(Media::Dominance dominance);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class VideoEssenceDataPrivate;
+    QSharedDataPointer<VideoEssenceDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,6 +1,7 @@
 #include "records/event/AssetEventData.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/base/SystemData.h"
 
 #include <QtCore/QDebug>
@@ -53,7 +54,7 @@ const int count = int(sizeof(texts) / sizeof(texts[0]));
 QString assetEventTypeToString(int type)
 {
     if (type < 0 || type >= AssetEventTexts::count || !AssetEventTexts::texts[type]) {
-        qWarning() << "unknown type of asset event" << type;
+        qCWarning(Records::lcAsset) << "unknown type of asset event" << type;
         return QStringLiteral("unknown");
     }
     return QLatin1String(AssetEventTexts::texts[type]);
@@ -65,7 +66,7 @@ int assetEventTypeFromString(const QString& text)
         if (AssetEventTexts::texts[type] && text == QLatin1String(AssetEventTexts::texts[type]))
             return type;
     }
-    qWarning() << "assetEventTypeFromString:unknown type" << text;
+    qCWarning(Records::lcAsset) << "assetEventTypeFromString:unknown type" << Records::quoted(text);
     return AssetEventUnknown;
 }
 
@@ -121,7 +122,7 @@ bool AssetEventData::fromJSON(const QVariant& value)
     if (map.contains(QStringLiteral("name")))
         m_name = map.value(QStringLiteral("name")).toString();
     if (map.contains(QStringLiteral("comments"))) {
-        qWarning() << "AssetEventData::fromJSON: use 'comment' rather than 'comments'";
+        qCWarning(Records::lcAsset) << "AssetEventData::fromJSON: use 'comment' rather than 'comments'";
         m_comment = map.value(QStringLiteral("comments")).toString();
     }
     return true;

@@ -5,7 +5,7 @@
 
 namespace Quarn {
 
-class BackupLocationData::Private : public QSharedData
+class BackupLocationData::BackupLocationDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -18,7 +18,7 @@ public:
 };
 
 BackupLocationData::BackupLocationData()
-    : d(new Private)
+    : d(new BackupLocationDataPrivate)
 {}
 BackupLocationData::BackupLocationData(const BackupLocationData& other) = default;
 BackupLocationData& BackupLocationData::operator=(const BackupLocationData& other) = default;
@@ -28,41 +28,62 @@ int BackupLocationData::id() const
 {
     return d->id;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setID, id, int)
+void BackupLocationData::setID(int value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::id, value);
+}
 int BackupLocationData::backupType() const
 {
     return d->backupType;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setBackupType, backupType, int)
+void BackupLocationData::setBackupType(int value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::backupType, value);
+}
 int BackupLocationData::fileID() const
 {
     return d->fileID;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setFileID, fileID, int)
+void BackupLocationData::setFileID(int value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::fileID, value);
+}
 QString BackupLocationData::tag() const
 {
     return d->tag;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setTag, tag, const QString&)
+void BackupLocationData::setTag(const QString& value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::tag, value);
+}
 QString BackupLocationData::path() const
 {
     return d->path;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setPath, path, const QString&)
+void BackupLocationData::setPath(const QString& value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::path, value);
+}
 QDateTime BackupLocationData::when() const
 {
     return d->when;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setWhen, when, const QDateTime&)
+void BackupLocationData::setWhen(const QDateTime& value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::when, value);
+}
 QStringList BackupLocationData::tapes() const
 {
     return d->tapes;
 }
-QUARN_PLAIN_SETTER(BackupLocationData, setTapes, tapes, const QStringList&)
+void BackupLocationData::setTapes(const QStringList& value)
+{
+    Records::assignField(d, &BackupLocationDataPrivate::tapes, value);
+}
 
 QString BackupLocationData::mediaSpaceName() const
 {
-    const Private& p = *d;
+    const BackupLocationDataPrivate& p = *d;
     if (p.backupType == Disk) {
         // "<three fields>-<media space, which may hold "-">-<one field>"
         QStringList parts = p.tag.split(QLatin1Char('-'), Qt::KeepEmptyParts);
@@ -102,15 +123,15 @@ int BackupLocationData::backupTypeFromText(const QString& text)
 
 bool BackupLocationData::operator==(const BackupLocationData& other) const
 {
-    const Private& a = *d;
-    const Private& b = *other.d;
+    const BackupLocationDataPrivate& a = *d;
+    const BackupLocationDataPrivate& b = *other.d;
     return a.id == b.id && a.backupType == b.backupType && a.fileID == b.fileID && a.tag == b.tag && a.path == b.path
         && a.when == b.when && a.tapes == b.tapes;
 }
 
 QVariant BackupLocationData::toJSON(int) const
 {
-    const Private& p = *d;
+    const BackupLocationDataPrivate& p = *d;
     QVariantMap map;
     map.insert(QStringLiteral("backup_location_id"), idToJSON(p.id));
     map.insert(QStringLiteral("backup_type"), textToJSON(backupTypeText(p.backupType)));
@@ -127,7 +148,7 @@ bool BackupLocationData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "BackupLocationData"))
         return false;
-    Private& p = *d;
+    BackupLocationDataPrivate& p = *d;
     JsonRead::read(map, QStringLiteral("backup_location_id"), p.id, "BackupLocationData");
     const auto type = map.constFind(QStringLiteral("backup_type"));
     if (type != map.constEnd()) {

@@ -54,8 +54,8 @@ public:
     bool operator!=(const BackupLocationData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class BackupLocationDataPrivate;
+    QSharedDataPointer<BackupLocationDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -5,7 +5,7 @@
 
 namespace Quarn {
 
-class FileData::Private : public QSharedData
+class FileData::FileDataPrivate : public QSharedData
 {
 public:
     int fileID = -1;
@@ -19,7 +19,7 @@ public:
 };
 
 FileData::FileData()
-    : d(new Private)
+    : d(new FileDataPrivate)
 {}
 FileData::FileData(const FileData& other) = default;
 FileData& FileData::operator=(const FileData& other) = default;
@@ -29,27 +29,46 @@ int FileData::fileID() const
 {
     return d->fileID;
 }
-QUARN_PLAIN_SETTER(FileData, setFileID, fileID, int)
+void FileData::setFileID(int value)
+{
+    Records::assignField(d, &FileDataPrivate::fileID, value);
+}
 QDateTime FileData::created() const
 {
     return d->created;
 }
-QUARN_MARKING_SETTER(FileData, setCreated, created, const QDateTime&, FieldCreated)
+void FileData::setCreated(const QDateTime& value)
+{
+    if (Records::assignField(d, &FileDataPrivate::created, value))
+        markFieldSet(FieldCreated);
+}
 QDateTime FileData::modified() const
 {
     return d->modified;
 }
-QUARN_MARKING_SETTER(FileData, setModified, modified, const QDateTime&, FieldModified)
+void FileData::setModified(const QDateTime& value)
+{
+    if (Records::assignField(d, &FileDataPrivate::modified, value))
+        markFieldSet(FieldModified);
+}
 QString FileData::owner() const
 {
     return d->owner;
 }
-QUARN_MARKING_SETTER(FileData, setOwner, owner, const QString&, FieldOwner)
+void FileData::setOwner(const QString& value)
+{
+    if (Records::assignField(d, &FileDataPrivate::owner, value))
+        markFieldSet(FieldOwner);
+}
 FileType FileData::type() const
 {
     return d->type;
 }
-QUARN_MARKING_SETTER(FileData, setType, type, const FileType&, FieldType)
+void FileData::setType(const FileType& value)
+{
+    if (Records::assignField(d, &FileDataPrivate::type, value))
+        markFieldSet(FieldType);
+}
 qint64 FileData::fileSize() const
 {
     return d->fileSize;
@@ -66,12 +85,20 @@ QByteArray FileData::hash() const
 {
     return d->hash;
 }
-QUARN_MARKING_SETTER(FileData, setHash, hash, const QByteArray&, FieldHash)
+void FileData::setHash(const QByteArray& value)
+{
+    if (Records::assignField(d, &FileDataPrivate::hash, value))
+        markFieldSet(FieldHash);
+}
 bool FileData::isPlaceholder() const
 {
     return d->placeholder;
 }
-QUARN_MARKING_SETTER(FileData, setPlaceholder, placeholder, bool, FieldPlaceholder)
+void FileData::setPlaceholder(bool value)
+{
+    if (Records::assignField(d, &FileDataPrivate::placeholder, value))
+        markFieldSet(FieldPlaceholder);
+}
 
 void FileData::clearChildMarks()
 {
@@ -80,8 +107,8 @@ void FileData::clearChildMarks()
 
 bool FileData::operator==(const FileData& other) const
 {
-    const Private& a = *d;
-    const Private& b = *other.d;
+    const FileDataPrivate& a = *d;
+    const FileDataPrivate& b = *other.d;
     return a.fileID == b.fileID && a.created == b.created && a.modified == b.modified && a.owner == b.owner
         && a.type == b.type && a.fileSize == b.fileSize && a.hash == b.hash && a.placeholder == b.placeholder
         && assetData().assetID() == other.assetData().assetID();
@@ -89,7 +116,7 @@ bool FileData::operator==(const FileData& other) const
 
 QVariant FileData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const FileDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     QVariantMap map;
     if (all || p.fileID > 0)
@@ -118,7 +145,7 @@ bool FileData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "FileData"))
         return false;
-    Private& p = *d;
+    FileDataPrivate& p = *d;
     const char* const record = "FileData";
     JsonRead::read(map, QStringLiteral("file_id"), p.fileID, record);
     if (JsonRead::read(map, QStringLiteral("created"), p.created, record))

@@ -58,8 +58,8 @@ public:
     bool operator!=(const FileData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class FileDataPrivate;
+    QSharedDataPointer<FileDataPrivate> d;
 };
 
 } // namespace Quarn

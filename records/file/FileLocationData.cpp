@@ -6,7 +6,7 @@
 
 namespace Quarn {
 
-class FileLocationData::Private : public QSharedData
+class FileLocationData::FileLocationDataPrivate : public QSharedData
 {
 public:
     FileData file;
@@ -18,10 +18,10 @@ public:
 };
 
 FileLocationData::FileLocationData()
-    : d(new Private)
+    : d(new FileLocationDataPrivate)
 {}
 FileLocationData::FileLocationData(const FileData& file)
-    : d(new Private)
+    : d(new FileLocationDataPrivate)
 {
     d->file = file;
 }
@@ -100,7 +100,7 @@ bool localExists(const QFileInfo& info)
 
 QString FileLocationData::path() const
 {
-    const Private& p = *d;
+    const FileLocationDataPrivate& p = *d;
     if (FileLocationDataPaths::localExists(p.fileInfo))
         return p.fileInfo.absoluteFilePath();
     for (const QList<LocationData>* list : {&p.locations, &p.goneLocations, &p.archiveLocations}) {
@@ -124,7 +124,7 @@ QString FileLocationData::displayName() const
 
 int FileLocationData::statusFlags() const
 {
-    const Private& p = *d;
+    const FileLocationDataPrivate& p = *d;
     int flags = 0;
     bool archived = !p.archiveLocations.isEmpty();
     for (const LocationData& location : p.locations) {
@@ -197,7 +197,7 @@ template <typename T> void listFromJSON(const QVariantMap& map, const QString& k
 
 QVariant FileLocationData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const FileLocationDataPrivate& p = *d;
     QVariantMap map;
     map.insert(QStringLiteral("file"), p.file.toJSON(flags));
     if (!(flags & ChangesOnly)) {
@@ -218,7 +218,7 @@ bool FileLocationData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "FileLocationData"))
         return false;
-    Private& p = *d;
+    FileLocationDataPrivate& p = *d;
     QVariantMap file;
     if (JsonRead::readMap(map, QStringLiteral("file"), file, "FileLocationData") && !file.isEmpty())
         p.file.fromJSON(file);

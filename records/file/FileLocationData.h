@@ -73,8 +73,8 @@ public:
     static QStringList statusWords(uint flags, uint proxyFlags = Proxy);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class FileLocationDataPrivate;
+    QSharedDataPointer<FileLocationDataPrivate> d;
 };
 
 } // namespace Quarn

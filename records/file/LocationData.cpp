@@ -1,6 +1,7 @@
 #include "records/file/LocationData.h"
 
 #include "core/files/Paths.h"
+#include "records/RecordsLogging.h"
 #include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 
@@ -8,7 +9,7 @@
 
 namespace Quarn {
 
-class LocationData::Private : public QSharedData
+class LocationData::LocationDataPrivate : public QSharedData
 {
 public:
     int fileID = -1;
@@ -23,13 +24,13 @@ public:
 };
 
 LocationData::LocationData()
-    : d(new Private)
+    : d(new LocationDataPrivate)
 {}
 
 LocationData::LocationData(int fileID, int mediaSpaceLocationID, bool archive, const QString& mediaSpaceName,
                            const QUuid& mediaSpaceUuid, const QString& userName, const QString& userPath,
                            const QDateTime& lockedUntil, const QVariant& token)
-    : d(new Private)
+    : d(new LocationDataPrivate)
 {
     d->fileID = fileID;
     d->mediaSpaceLocationID = mediaSpaceLocationID;
@@ -44,7 +45,7 @@ LocationData::LocationData(int fileID, int mediaSpaceLocationID, bool archive, c
 
 LocationData::LocationData(const QString& mediaSpaceName, const QUuid& mediaSpaceUuid,
                            const QList<LocationData>& locations)
-    : d(new Private)
+    : d(new LocationDataPrivate)
 {
     for (const LocationData& location : locations) {
         const bool matches = !mediaSpaceName.isEmpty() ? location.mediaSpaceName() == mediaSpaceName
@@ -55,7 +56,7 @@ LocationData::LocationData(const QString& mediaSpaceName, const QUuid& mediaSpac
             return;
         }
     }
-    qWarning() << "no locations for file in media space:" << mediaSpaceName;
+    qCWarning(Records::lcFile) << "no locations for file in media space:" << Records::quoted(mediaSpaceName);
 }
 
 LocationData::LocationData(const LocationData& other) = default;
@@ -71,47 +72,74 @@ int LocationData::fileID() const
 {
     return d->fileID;
 }
-QUARN_PLAIN_SETTER(LocationData, setFileID, fileID, int)
+void LocationData::setFileID(int value)
+{
+    Records::assignField(d, &LocationDataPrivate::fileID, value);
+}
 int LocationData::mediaSpaceLocationID() const
 {
     return d->mediaSpaceLocationID;
 }
-QUARN_PLAIN_SETTER(LocationData, setMediaSpaceLocationID, mediaSpaceLocationID, int)
+void LocationData::setMediaSpaceLocationID(int value)
+{
+    Records::assignField(d, &LocationDataPrivate::mediaSpaceLocationID, value);
+}
 bool LocationData::isArchive() const
 {
     return d->archive;
 }
-QUARN_PLAIN_SETTER(LocationData, setArchive, archive, bool)
+void LocationData::setArchive(bool value)
+{
+    Records::assignField(d, &LocationDataPrivate::archive, value);
+}
 QString LocationData::mediaSpaceName() const
 {
     return d->mediaSpaceName;
 }
-QUARN_PLAIN_SETTER(LocationData, setMediaSpaceName, mediaSpaceName, const QString&)
+void LocationData::setMediaSpaceName(const QString& value)
+{
+    Records::assignField(d, &LocationDataPrivate::mediaSpaceName, value);
+}
 QUuid LocationData::mediaSpaceUuid() const
 {
     return d->mediaSpaceUuid;
 }
-QUARN_PLAIN_SETTER(LocationData, setMediaSpaceUuid, mediaSpaceUuid, const QUuid&)
+void LocationData::setMediaSpaceUuid(const QUuid& value)
+{
+    Records::assignField(d, &LocationDataPrivate::mediaSpaceUuid, value);
+}
 QString LocationData::userName() const
 {
     return d->userName;
 }
-QUARN_PLAIN_SETTER(LocationData, setUserName, userName, const QString&)
+void LocationData::setUserName(const QString& value)
+{
+    Records::assignField(d, &LocationDataPrivate::userName, value);
+}
 QString LocationData::userPath() const
 {
     return d->userPath;
 }
-QUARN_PLAIN_SETTER(LocationData, setUserPath, userPath, const QString&)
+void LocationData::setUserPath(const QString& value)
+{
+    Records::assignField(d, &LocationDataPrivate::userPath, value);
+}
 QDateTime LocationData::lockedUntil() const
 {
     return d->lockedUntil;
 }
-QUARN_PLAIN_SETTER(LocationData, setLockedUntil, lockedUntil, const QDateTime&)
+void LocationData::setLockedUntil(const QDateTime& value)
+{
+    Records::assignField(d, &LocationDataPrivate::lockedUntil, value);
+}
 QVariant LocationData::token() const
 {
     return d->token;
 }
-QUARN_PLAIN_SETTER(LocationData, setToken, token, const QVariant&)
+void LocationData::setToken(const QVariant& value)
+{
+    Records::assignField(d, &LocationDataPrivate::token, value);
+}
 
 QString LocationData::userFileName() const
 {
@@ -125,7 +153,7 @@ QString LocationData::userDirectory() const
 
 QString LocationData::userPathFor(const QString& user) const
 {
-    const Private& p = *d;
+    const LocationDataPrivate& p = *d;
     if (p.userName.isEmpty() || p.userName == user || p.userPath.startsWith(QLatin1String("quicktime/")))
         return p.userPath;
     static const QString avidFolder = QStringLiteral("Avid MediaFiles/MXF/");
@@ -149,8 +177,8 @@ QMap<int, QList<LocationData>> LocationData::groupByFile(const QList<LocationDat
 
 bool LocationData::operator==(const LocationData& other) const
 {
-    const Private& a = *d;
-    const Private& b = *other.d;
+    const LocationDataPrivate& a = *d;
+    const LocationDataPrivate& b = *other.d;
     return a.fileID == b.fileID && a.mediaSpaceLocationID == b.mediaSpaceLocationID && a.archive == b.archive
         && a.mediaSpaceName == b.mediaSpaceName && a.mediaSpaceUuid == b.mediaSpaceUuid && a.userName == b.userName
         && a.userPath == b.userPath && a.lockedUntil == b.lockedUntil && a.token == b.token;
@@ -158,7 +186,7 @@ bool LocationData::operator==(const LocationData& other) const
 
 QVariant LocationData::toJSON(int) const
 {
-    const Private& p = *d;
+    const LocationDataPrivate& p = *d;
     QVariantMap map;
     map.insert(QStringLiteral("file_id"), idToJSON(p.fileID));
     map.insert(QStringLiteral("media_space_location_id"), idToJSON(p.mediaSpaceLocationID));
@@ -179,7 +207,7 @@ bool LocationData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "LocationData"))
         return false;
-    Private& p = *d;
+    LocationDataPrivate& p = *d;
     JsonRead::read(map, QStringLiteral("file_id"), p.fileID, "LocationData");
     JsonRead::read(map, QStringLiteral("media_space_location_id"), p.mediaSpaceLocationID, "LocationData");
     JsonRead::read(map, QStringLiteral("archive"), p.archive, "LocationData");

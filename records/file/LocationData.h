@@ -72,8 +72,8 @@ public:
     bool operator!=(const LocationData& other) const { return !(*this == other); }
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class LocationDataPrivate;
+    QSharedDataPointer<LocationDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,10 +1,12 @@
 #include "records/ingest/IngestEnums.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QHash>
 
-namespace IngestEnumTables {
+namespace Records::IngestEnumTables {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -92,11 +94,11 @@ const char* frameSyncDebugText(Ingest::FrameSyncMode mode)
     return "unknown";
 }
 
-} // namespace IngestEnumTables
+} // namespace Records::IngestEnumTables
 
 QString jobTypeToString(Ingest::JobType type)
 {
-    for (const auto& row : IngestEnumTables::jobTypes) {
+    for (const auto& row : Records::IngestEnumTables::jobTypes) {
         if (row.value == type)
             return QLatin1String(row.text);
     }
@@ -105,7 +107,7 @@ QString jobTypeToString(Ingest::JobType type)
 
 Ingest::JobType jobTypeFromString(const QString& text)
 {
-    for (const auto& row : IngestEnumTables::jobTypes) {
+    for (const auto& row : Records::IngestEnumTables::jobTypes) {
         if (text == QLatin1String(row.text))
             return Ingest::JobType(row.value);
     }
@@ -114,7 +116,7 @@ Ingest::JobType jobTypeFromString(const QString& text)
 
 QString timecodeSourceToString(Ingest::TimecodeSource source)
 {
-    for (const auto& row : IngestEnumTables::timecodeSources) {
+    for (const auto& row : Records::IngestEnumTables::timecodeSources) {
         if (row.value == source)
             return QLatin1String(row.text);
     }
@@ -123,11 +125,11 @@ QString timecodeSourceToString(Ingest::TimecodeSource source)
 
 Ingest::TimecodeSource timecodeSourceFromString(const QString& text)
 {
-    for (const auto& row : IngestEnumTables::timecodeSources) {
+    for (const auto& row : Records::IngestEnumTables::timecodeSources) {
         if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0)
             return Ingest::TimecodeSource(row.value);
     }
-    qWarning() << "unknown timecode source:" << text;
+    qCWarning(Records::lcIngest) << "unknown timecode source:" << Records::quoted(text);
     return Ingest::TimecodeSourceNone;
 }
 
@@ -196,11 +198,11 @@ QString rs422PortToString(Ingest::Rs422Port port)
 
 Ingest::InputCheck inputCheckFromString(const QString& text)
 {
-    for (const auto& row : IngestEnumTables::inputChecks) {
+    for (const auto& row : Records::IngestEnumTables::inputChecks) {
         if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0)
             return Ingest::InputCheck(row.value);
     }
-    qWarning() << "inputCheckFromString: unknown input check:" << text;
+    qCWarning(Records::lcIngest) << "inputCheckFromString: unknown input check:" << Records::quoted(text);
     return Ingest::InputCheckNone;
 }
 
@@ -221,14 +223,14 @@ QDebug operator<<(QDebug debug, Ingest::TimecodeSource source)
 QDebug operator<<(QDebug debug, Ingest::AudioSource source)
 {
     QDebugStateSaver saver(debug);
-    debug.noquote() << "Audio Source:" << IngestEnumTables::audioSourceDebugText(source);
+    debug.noquote() << "Audio Source:" << Records::IngestEnumTables::audioSourceDebugText(source);
     return debug;
 }
 
 QDebug operator<<(QDebug debug, Ingest::FrameSyncMode mode)
 {
     QDebugStateSaver saver(debug);
-    debug.noquote() << "Frame sync mode:" << IngestEnumTables::frameSyncDebugText(mode);
+    debug.noquote() << "Frame sync mode:" << Records::IngestEnumTables::frameSyncDebugText(mode);
     return debug;
 }
 

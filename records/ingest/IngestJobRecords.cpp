@@ -1,11 +1,12 @@
 #include "records/ingest/IngestJobRecords.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/base/SystemData.h"
 
 #include <QtCore/QDebug>
 
-namespace IngestJobRecordHelpers {
+namespace Records::IngestJobRecordHelpers {
 
 QString timecodeText(const Media::Timecode& timecode)
 {
@@ -19,12 +20,12 @@ Media::Timecode timecodeOf(const QVariant& value)
 
 const char* const severityTexts[] = {"none", "info", "warning", "error"};
 
-} // namespace IngestJobRecordHelpers
+} // namespace Records::IngestJobRecordHelpers
 
 namespace Ingest {
 
-using IngestJobRecordHelpers::timecodeOf;
-using IngestJobRecordHelpers::timecodeText;
+using Records::IngestJobRecordHelpers::timecodeOf;
+using Records::IngestJobRecordHelpers::timecodeText;
 
 bool SourceClipRecord::isValid() const
 {
@@ -87,9 +88,10 @@ QVariantMap JobEventRecord::toJSON() const
 {
     QVariantMap map;
     if (m_severity >= SeverityNone && m_severity <= SeverityError) {
-        map.insert(QStringLiteral("severity"), QLatin1String(IngestJobRecordHelpers::severityTexts[m_severity]));
+        map.insert(QStringLiteral("severity"),
+                   QLatin1String(Records::IngestJobRecordHelpers::severityTexts[m_severity]));
     } else {
-        qDebug() << "Unknown ingest job event severity" << m_severity;
+        qCDebug(Records::lcIngest) << "Unknown ingest job event severity" << m_severity;
         // The peers read this spelling.
         map.insert(QStringLiteral("severity"), QStringLiteral("unkown"));
     }
@@ -112,13 +114,13 @@ bool JobEventRecord::fromJSON(const QVariant& value)
     m_severity = SeverityNone;
     bool known = false;
     for (int level = SeverityNone; level <= SeverityError; ++level) {
-        if (severity == QLatin1String(IngestJobRecordHelpers::severityTexts[level])) {
+        if (severity == QLatin1String(Records::IngestJobRecordHelpers::severityTexts[level])) {
             m_severity = level;
             known = true;
         }
     }
     if (!known)
-        qDebug() << "Unknown ingest job event severity" << severity;
+        qCDebug(Records::lcIngest) << "Unknown ingest job event severity" << severity;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     if (has("message_key"))
@@ -177,7 +179,7 @@ bool CapturingClipsMessage::fromJSON(const QVariant& value)
     const QString serverText = map.value(QStringLiteral("server_id")).toString();
     const QUuid serverID(serverText);
     if (serverID.isNull()) {
-        qWarning() << "invalid uuid:" << serverText;
+        qCWarning(Records::lcIngest) << "invalid uuid:" << Records::quoted(serverText);
         return false;
     }
     m_serverID = serverID;
@@ -254,15 +256,15 @@ QVariantMap InterchangeAngle::toJSON() const
         list.append(file.toJSON());
     return QVariantMap{{QStringLiteral("files"), list},
                        {QStringLiteral("angle"), angle},
-                       {QStringLiteral("start"), IngestJobRecordHelpers::timecodeText(start)},
-                       {QStringLiteral("in"), IngestJobRecordHelpers::timecodeText(in)},
-                       {QStringLiteral("out"), IngestJobRecordHelpers::timecodeText(out)}};
+                       {QStringLiteral("start"), Records::IngestJobRecordHelpers::timecodeText(start)},
+                       {QStringLiteral("in"), Records::IngestJobRecordHelpers::timecodeText(in)},
+                       {QStringLiteral("out"), Records::IngestJobRecordHelpers::timecodeText(out)}};
 }
 
 QVariantMap InterchangeClip::toJSON() const
 {
     return QVariantMap{{QStringLiteral("file"), file.toJSON()},
-                       {QStringLiteral("start"), IngestJobRecordHelpers::timecodeText(start)},
-                       {QStringLiteral("in"), IngestJobRecordHelpers::timecodeText(in)},
-                       {QStringLiteral("out"), IngestJobRecordHelpers::timecodeText(out)}};
+                       {QStringLiteral("start"), Records::IngestJobRecordHelpers::timecodeText(start)},
+                       {QStringLiteral("in"), Records::IngestJobRecordHelpers::timecodeText(in)},
+                       {QStringLiteral("out"), Records::IngestJobRecordHelpers::timecodeText(out)}};
 }

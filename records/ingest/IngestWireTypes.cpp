@@ -2,7 +2,7 @@
 
 #include "records/stream/StreamLists.h"
 
-namespace IngestWireTypesRegistration {
+namespace Records::IngestWireTypesRegistration {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -31,14 +31,14 @@ qint32 readInt(QDataStream& stream)
     return value;
 }
 
-} // namespace IngestWireTypesRegistration
+} // namespace Records::IngestWireTypesRegistration
 
-using IngestWireTypesRegistration::readInt;
+using Records::IngestWireTypesRegistration::readInt;
 
 QDataStream& operator<<(QDataStream& stream, const Ingest::JobDescription& value)
 {
     stream << value.jobID;
-    StreamLists::write(stream, value.sourceIDs);
+    Records::StreamLists::write(stream, value.sourceIDs);
     return stream << qint32(value.channelID) << value.user << qint32(value.jobType) << qint32(value.jobState)
                   << qint32(value.number);
 }
@@ -46,7 +46,7 @@ QDataStream& operator<<(QDataStream& stream, const Ingest::JobDescription& value
 QDataStream& operator>>(QDataStream& stream, Ingest::JobDescription& value)
 {
     stream >> value.jobID;
-    StreamLists::read(stream, value.sourceIDs);
+    Records::StreamLists::read(stream, value.sourceIDs);
     value.channelID = readInt(stream);
     stream >> value.user;
     value.jobType = Ingest::JobType(readInt(stream));
@@ -57,13 +57,13 @@ QDataStream& operator>>(QDataStream& stream, Ingest::JobDescription& value)
 
 QDataStream& operator<<(QDataStream& stream, const Ingest::JobDescriptionList& list)
 {
-    StreamLists::write(stream, list);
+    Records::StreamLists::write(stream, list);
     return stream;
 }
 
 QDataStream& operator>>(QDataStream& stream, Ingest::JobDescriptionList& list)
 {
-    StreamLists::read(stream, list);
+    Records::StreamLists::read(stream, list);
     return stream;
 }
 
@@ -83,26 +83,26 @@ QDataStream& operator>>(QDataStream& stream, Ingest::AcquiredSource& value)
 
 QDataStream& operator<<(QDataStream& stream, const Ingest::AcquiredSourceList& list)
 {
-    StreamLists::write(stream, list);
+    Records::StreamLists::write(stream, list);
     return stream;
 }
 
 QDataStream& operator>>(QDataStream& stream, Ingest::AcquiredSourceList& list)
 {
-    StreamLists::read(stream, list);
+    Records::StreamLists::read(stream, list);
     return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const CaptureDescription& value)
 {
-    StreamLists::write(stream, value.texts);
+    Records::StreamLists::write(stream, value.texts);
     return stream << value.firstUuid << qint32(value.firstNumber) << value.secondUuid << qint32(value.secondNumber)
                   << value.text << value.timecode;
 }
 
 QDataStream& operator>>(QDataStream& stream, CaptureDescription& value)
 {
-    StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts);
     stream >> value.firstUuid;
     value.firstNumber = readInt(stream);
     stream >> value.secondUuid;
@@ -124,7 +124,7 @@ QDataStream& operator>>(QDataStream& stream, AutomationMessage& value)
     value.number = readInt(stream);
     for (QUuid& uuid : value.uuids)
         stream >> uuid;
-    stream >> value.time;
+    Records::StreamLists::readDateTime(stream, value.time, "AutomationMessage >> time");
     value.secondNumber = readInt(stream);
     return stream >> value.secondText;
 }
@@ -135,6 +135,6 @@ QDataStream& operator>>(QDataStream& stream, ProxyManagementConfig& value)
         stream >> flag;
     value.number = readInt(stream);
     stream >> value.seventhFlag;
-    StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts);
     return stream >> value.eighthFlag >> value.time >> value.date >> value.repeatInterval >> value.ninthFlag;
 }

@@ -1,10 +1,12 @@
 #include "records/ingest/OutputFormat.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
 
-namespace OutputFormatRegistration {
+namespace Records::OutputFormatRegistration {
 struct Registration
 {
     Registration()
@@ -14,7 +16,7 @@ struct Registration
     }
 };
 const Registration registration;
-} // namespace OutputFormatRegistration
+} // namespace Records::OutputFormatRegistration
 
 namespace Ingest {
 
@@ -116,7 +118,7 @@ QDataStream& operator>>(QDataStream& stream, OutputFormat& format)
         >> format.m_requiresSpaceOption >> format.m_audioOnly >> format.m_offeredPerWrapper >> wrapper;
     format.m_wrapper = Wrapper(wrapper);
     if (!format.m_visible)
-        qDebug() << "invisible:" << format.m_displayName;
+        qCDebug(Records::lcIngest) << "invisible:" << format.m_displayName;
     return stream;
 }
 

@@ -1,11 +1,12 @@
 #include "records/ingest/StringToken.h"
 
+#include "records/RecordsLogging.h"
 #include "records/search/SearchFields.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 
-namespace StringTokenNames {
+namespace Records::StringTokenNames {
 
 const char* const names[]
     = {"invalid", "free_text", "fixed_text", "list", "number", "time", "metadata", "auto_increment", "channel"};
@@ -25,7 +26,7 @@ bool readsFormat(StringToken::Type type)
         || type == StringToken::Channel;
 }
 
-} // namespace StringTokenNames
+} // namespace Records::StringTokenNames
 
 StringToken::StringToken(Type type, const QString& format, const QStringList& values, const QString& defaultValue)
     : m_type(type)
@@ -89,7 +90,8 @@ void StringToken::updateCustomMetadata()
 void StringToken::setValue(const QString& value)
 {
     if (m_type == List && !m_values.contains(value))
-        qWarning() << "StringToken::setValue" << value << "is not one of the allowed values" << m_values;
+        qCWarning(Records::lcIngest) << "StringToken::setValue" << Records::quoted(value)
+                                     << "is not one of the allowed values" << m_values;
     m_value = value;
 }
 
@@ -119,7 +121,7 @@ bool StringToken::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
-    m_type = StringTokenNames::typeFromName(at("type").toString());
+    m_type = Records::StringTokenNames::typeFromName(at("type").toString());
     switch (m_type) {
     case List:
         m_values = at("values").toStringList();
@@ -135,7 +137,7 @@ bool StringToken::fromJSON(const QVariant& value)
         m_padding = at("padding").toInt();
         break;
     default:
-        if (StringTokenNames::readsFormat(m_type)) {
+        if (Records::StringTokenNames::readsFormat(m_type)) {
             m_format = at("format").toString();
             m_label = m_format;
             if (m_type == Metadata)
@@ -151,7 +153,7 @@ bool StringToken::fromJSON(const QVariant& value)
 QVariantMap StringToken::toJSON() const
 {
     const int type = (m_type >= FreeText && m_type <= Channel) ? m_type : Invalid;
-    QVariantMap map{{QStringLiteral("type"), QLatin1String(StringTokenNames::names[type])}};
+    QVariantMap map{{QStringLiteral("type"), QLatin1String(Records::StringTokenNames::names[type])}};
     switch (type) {
     case List:
         map.insert(QStringLiteral("values"), m_values);
@@ -167,7 +169,7 @@ QVariantMap StringToken::toJSON() const
         map.insert(QStringLiteral("padding"), m_padding);
         break;
     default:
-        if (StringTokenNames::readsFormat(Type(type)))
+        if (Records::StringTokenNames::readsFormat(Type(type)))
             map.insert(QStringLiteral("format"), m_format);
         break;
     }

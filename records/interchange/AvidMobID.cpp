@@ -1,6 +1,6 @@
 #include "records/interchange/AvidMobID.h"
 
-namespace AvidMobIDText {
+namespace Records::AvidMobIDText {
 
 QUuid uuidOfDigits(const QString& digits)
 {
@@ -9,7 +9,7 @@ QUuid uuidOfDigits(const QString& digits)
     return QUuid(grouped);
 }
 
-} // namespace AvidMobIDText
+} // namespace Records::AvidMobIDText
 
 namespace Avid {
 
@@ -25,8 +25,8 @@ bool MobID::fromString(const QString& text)
         return false;
     QString digits = text;
     digits.remove(QLatin1Char('-'));
-    m_second = AvidMobIDText::uuidOfDigits(digits.mid(0, 32));
-    m_first = AvidMobIDText::uuidOfDigits(digits.mid(32, 32));
+    m_second = Records::AvidMobIDText::uuidOfDigits(digits.mid(0, 32));
+    m_first = Records::AvidMobIDText::uuidOfDigits(digits.mid(32, 32));
     return true;
 }
 

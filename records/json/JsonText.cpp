@@ -1,11 +1,13 @@
 #include "records/json/JsonText.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 
-namespace JsonText {
+namespace Records::JsonText {
 
 bool isContainer(const QVariant& value)
 {
@@ -24,7 +26,7 @@ QByteArray printed(const QVariant& value, QJsonDocument::JsonFormat format)
     return QJsonDocument::fromVariant(value).toJson(format);
 }
 
-} // namespace JsonText
+} // namespace Records::JsonText
 
 QVariant jsonToVariant(const QByteArray& json)
 {
@@ -41,7 +43,10 @@ QVariant jsonToVariant(const QByteArray& json)
             return array.isEmpty() ? QVariant() : array.first().toVariant();
         }
     }
-    qWarning() << "JSON - parse error:" << error.errorString() << json;
+    // The offset counts in the text given, not in the array wrapped around a bare value.
+    const int offset = json.startsWith('[') || json.startsWith('{') ? error.offset : qMax(0, error.offset - 1);
+    qCWarning(Records::lcJson) << "JSON - parse error:" << error.errorString() << "at offset" << offset << "of"
+                               << Records::quoted(json);
     return QVariant();
 }
 
@@ -54,9 +59,9 @@ QByteArray variantToJson(const QVariant& value)
 {
     if (!value.isValid())
         return QByteArrayLiteral("null");
-    if (JsonText::isContainer(value))
-        return JsonText::printed(value, QJsonDocument::Compact);
-    const QByteArray text = JsonText::printed(QVariantList{value}, QJsonDocument::Compact);
+    if (Records::JsonText::isContainer(value))
+        return Records::JsonText::printed(value, QJsonDocument::Compact);
+    const QByteArray text = Records::JsonText::printed(QVariantList{value}, QJsonDocument::Compact);
     if (text.size() < 3)
         return text;
     return text.mid(1, text.size() - 2);
@@ -66,9 +71,9 @@ QString variantToJsonText(const QVariant& value)
 {
     if (!value.isValid())
         return QStringLiteral("null");
-    if (JsonText::isContainer(value))
-        return QString::fromUtf8(JsonText::printed(value, QJsonDocument::Indented));
-    QByteArray text = JsonText::printed(QVariantList{value}, QJsonDocument::Indented);
+    if (Records::JsonText::isContainer(value))
+        return QString::fromUtf8(Records::JsonText::printed(value, QJsonDocument::Indented));
+    QByteArray text = Records::JsonText::printed(QVariantList{value}, QJsonDocument::Indented);
     static const QByteArray head = QByteArrayLiteral("[\n    ");
     static const QByteArray tail = QByteArrayLiteral("]\n");
     if (text.startsWith(head))

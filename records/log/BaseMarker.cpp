@@ -6,7 +6,7 @@
 
 namespace Quarn {
 
-class BaseMarker::Private : public QSharedData
+class BaseMarker::BaseMarkerPrivate : public QSharedData
 {
 public:
     int markerID = -1;
@@ -18,10 +18,10 @@ public:
 };
 
 BaseMarker::BaseMarker()
-    : d(new Private)
+    : d(new BaseMarkerPrivate)
 {}
 BaseMarker::BaseMarker(const Media::Timecode& time, const QString& comment, const QColor& color)
-    : d(new Private)
+    : d(new BaseMarkerPrivate)
 {
     d->time = time;
     d->comment = comment;
@@ -41,36 +41,57 @@ int BaseMarker::markerID() const
 {
     return d->markerID;
 }
-QUARN_PLAIN_SETTER(BaseMarker, setMarkerID, markerID, int)
+void BaseMarker::setMarkerID(int value)
+{
+    Records::assignField(d, &BaseMarkerPrivate::markerID, value);
+}
 int BaseMarker::captureID() const
 {
     return d->captureID;
 }
-QUARN_PLAIN_SETTER(BaseMarker, setCaptureID, captureID, int)
+void BaseMarker::setCaptureID(int value)
+{
+    Records::assignField(d, &BaseMarkerPrivate::captureID, value);
+}
 QUuid BaseMarker::uuid() const
 {
     return d->uuid;
 }
-QUARN_PLAIN_SETTER(BaseMarker, setUuid, uuid, const QUuid&)
+void BaseMarker::setUuid(const QUuid& value)
+{
+    Records::assignField(d, &BaseMarkerPrivate::uuid, value);
+}
 Media::Timecode BaseMarker::time() const
 {
     return d->time;
 }
-QUARN_MARKING_SETTER(BaseMarker, setTime, time, const Media::Timecode&, FieldTime)
+void BaseMarker::setTime(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &BaseMarkerPrivate::time, value))
+        markFieldSet(FieldTime);
+}
 QString BaseMarker::comment() const
 {
     return d->comment;
 }
-QUARN_MARKING_SETTER(BaseMarker, setComment, comment, const QString&, FieldComment)
+void BaseMarker::setComment(const QString& value)
+{
+    if (Records::assignField(d, &BaseMarkerPrivate::comment, value))
+        markFieldSet(FieldComment);
+}
 QColor BaseMarker::color() const
 {
     return d->color;
 }
-QUARN_MARKING_SETTER(BaseMarker, setColor, color, const QColor&, FieldColor)
+void BaseMarker::setColor(const QColor& value)
+{
+    if (Records::assignField(d, &BaseMarkerPrivate::color, value))
+        markFieldSet(FieldColor);
+}
 
 QVariant BaseMarker::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const BaseMarkerPrivate& p = *d;
     QVariantMap map;
     if (p.markerID != -1)
         map.insert(QStringLiteral("marker_id"), p.markerID);
@@ -92,7 +113,7 @@ bool BaseMarker::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "BaseMarker"))
         return false;
-    Private& p = *d;
+    BaseMarkerPrivate& p = *d;
     const char* const record = "BaseMarker";
     JsonRead::read(map, QStringLiteral("marker_id"), p.markerID, record);
     JsonRead::read(map, QStringLiteral("capture_id"), p.captureID, record);

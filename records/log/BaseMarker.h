@@ -44,8 +44,8 @@ public:
     void setColor(const QColor& color);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class BaseMarkerPrivate;
+    QSharedDataPointer<BaseMarkerPrivate> d;
 };
 
 // A marker placed on a capture.

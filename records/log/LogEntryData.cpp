@@ -10,7 +10,7 @@
 
 namespace Quarn {
 
-class LogEntryData::Private : public QSharedData
+class LogEntryData::LogEntryDataPrivate : public QSharedData
 {
 public:
     int logEntryID = -1;
@@ -34,12 +34,12 @@ public:
 };
 
 LogEntryData::LogEntryData()
-    : d(new Private)
+    : d(new LogEntryDataPrivate)
 {}
 
 LogEntryData::LogEntryData(const QImage& thumbnail, const QString& name, const Media::Timecode& in,
                            const Media::Timecode& out, const QString& comment, int rating)
-    : d(new Private)
+    : d(new LogEntryDataPrivate)
 {
     d->thumbnailImage = thumbnail;
     d->name = name;
@@ -51,7 +51,7 @@ LogEntryData::LogEntryData(const QImage& thumbnail, const QString& name, const M
 
 LogEntryData::LogEntryData(const Media::Timecode& in, const Media::Timecode& out, const QString& name,
                            const QString& comment, const QColor& color)
-    : d(new Private)
+    : d(new LogEntryDataPrivate)
 {
     d->inTime = in;
     d->outTime = out;
@@ -61,7 +61,7 @@ LogEntryData::LogEntryData(const Media::Timecode& in, const Media::Timecode& out
 }
 
 LogEntryData::LogEntryData(const Media::Timecode& in, const QString& comment, const QColor& color)
-    : d(new Private)
+    : d(new LogEntryDataPrivate)
 {
     d->inTime = in;
     d->comment = comment;
@@ -113,22 +113,34 @@ int LogEntryData::logEntryID() const
 {
     return d->logEntryID;
 }
-QUARN_PLAIN_SETTER(LogEntryData, setLogEntryID, logEntryID, int)
+void LogEntryData::setLogEntryID(int value)
+{
+    Records::assignField(d, &LogEntryDataPrivate::logEntryID, value);
+}
 int LogEntryData::captureID() const
 {
     return d->captureID;
 }
-QUARN_PLAIN_SETTER(LogEntryData, setCaptureID, captureID, int)
+void LogEntryData::setCaptureID(int value)
+{
+    Records::assignField(d, &LogEntryDataPrivate::captureID, value);
+}
 QUuid LogEntryData::uuid() const
 {
     return d->uuid;
 }
-QUARN_PLAIN_SETTER(LogEntryData, setUuid, uuid, const QUuid&)
+void LogEntryData::setUuid(const QUuid& value)
+{
+    Records::assignField(d, &LogEntryDataPrivate::uuid, value);
+}
 QString LogEntryData::thumbnailName() const
 {
     return d->thumbnail;
 }
-QUARN_PLAIN_SETTER(LogEntryData, setThumbnailName, thumbnail, const QString&)
+void LogEntryData::setThumbnailName(const QString& value)
+{
+    Records::assignField(d, &LogEntryDataPrivate::thumbnail, value);
+}
 QImage LogEntryData::thumbnailImage() const
 {
     return d->thumbnailImage;
@@ -142,27 +154,47 @@ Media::Timecode LogEntryData::inTime() const
 {
     return d->inTime;
 }
-QUARN_MARKING_SETTER(LogEntryData, setInTime, inTime, const Media::Timecode&, FieldInTime)
+void LogEntryData::setInTime(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::inTime, value))
+        markFieldSet(FieldInTime);
+}
 Media::Timecode LogEntryData::markTime() const
 {
     return d->markTime;
 }
-QUARN_MARKING_SETTER(LogEntryData, setMarkTime, markTime, const Media::Timecode&, FieldMarkTime)
+void LogEntryData::setMarkTime(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::markTime, value))
+        markFieldSet(FieldMarkTime);
+}
 Media::Timecode LogEntryData::outTime() const
 {
     return d->outTime;
 }
-QUARN_MARKING_SETTER(LogEntryData, setOutTime, outTime, const Media::Timecode&, FieldOutTime)
+void LogEntryData::setOutTime(const Media::Timecode& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::outTime, value))
+        markFieldSet(FieldOutTime);
+}
 QDateTime LogEntryData::createdDate() const
 {
     return d->createdDate;
 }
-QUARN_MARKING_SETTER(LogEntryData, setCreatedDate, createdDate, const QDateTime&, FieldCreatedDate)
+void LogEntryData::setCreatedDate(const QDateTime& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::createdDate, value))
+        markFieldSet(FieldCreatedDate);
+}
 QString LogEntryData::comment() const
 {
     return d->comment;
 }
-QUARN_MARKING_SETTER(LogEntryData, setComment, comment, const QString&, FieldComment)
+void LogEntryData::setComment(const QString& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::comment, value))
+        markFieldSet(FieldComment);
+}
 int LogEntryData::rating() const
 {
     return d->rating;
@@ -191,36 +223,60 @@ QString LogEntryData::user() const
 {
     return d->user;
 }
-QUARN_MARKING_SETTER(LogEntryData, setUser, user, const QString&, FieldUser)
+void LogEntryData::setUser(const QString& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::user, value))
+        markFieldSet(FieldUser);
+}
 QString LogEntryData::event() const
 {
     return d->event;
 }
-QUARN_MARKING_SETTER(LogEntryData, setEvent, event, const QString&, FieldEvent)
+void LogEntryData::setEvent(const QString& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::event, value))
+        markFieldSet(FieldEvent);
+}
 QColor LogEntryData::color() const
 {
     return d->color;
 }
-QUARN_MARKING_SETTER(LogEntryData, setColor, color, const QColor&, FieldColor)
+void LogEntryData::setColor(const QColor& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::color, value))
+        markFieldSet(FieldColor);
+}
 int LogEntryData::source() const
 {
     return d->source;
 }
-QUARN_MARKING_SETTER(LogEntryData, setSource, source, int, FieldSource)
+void LogEntryData::setSource(int value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::source, value))
+        markFieldSet(FieldSource);
+}
 QVariant LogEntryData::sourceMetadata() const
 {
     return d->sourceMetadata;
 }
-QUARN_MARKING_SETTER(LogEntryData, setSourceMetadata, sourceMetadata, const QVariant&, FieldSourceMetadata)
+void LogEntryData::setSourceMetadata(const QVariant& value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::sourceMetadata, value))
+        markFieldSet(FieldSourceMetadata);
+}
 bool LogEntryData::isApproved() const
 {
     return d->approved;
 }
-QUARN_MARKING_SETTER(LogEntryData, setApproved, approved, bool, FieldApproved)
+void LogEntryData::setApproved(bool value)
+{
+    if (Records::assignField(d, &LogEntryDataPrivate::approved, value))
+        markFieldSet(FieldApproved);
+}
 
 QVariant LogEntryData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const LogEntryDataPrivate& p = *d;
     const bool all = !(flags & ChangesOnly);
     QVariantMap map;
     if (p.logEntryID != -1)
@@ -271,7 +327,7 @@ bool LogEntryData::fromJSON(const QVariant& value)
     QVariantMap map;
     if (!JsonRead::recordMap(value, map, "LogEntryData"))
         return false;
-    Private& p = *d;
+    LogEntryDataPrivate& p = *d;
     const char* const record = "LogEntryData";
     JsonRead::read(map, QStringLiteral("log_entry_id"), p.logEntryID, record);
     JsonRead::read(map, QStringLiteral("capture_id"), p.captureID, record);

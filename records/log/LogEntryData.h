@@ -112,8 +112,8 @@ public:
     void setApproved(bool approved);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class LogEntryDataPrivate;
+    QSharedDataPointer<LogEntryDataPrivate> d;
 };
 
 // Each valid in, mark and out time of each entry in the other rate: hours, minutes and seconds

@@ -6,15 +6,15 @@
 
 namespace Quarn {
 
-class MediaSpaceData::Private : public QSharedData
+class MediaSpaceData::MediaSpaceDataPrivate : public QSharedData
 {
 public:
     int id = -1;
     QUuid uuid;
     QString name;
     QString description;
-    int storageKind = StorageCorvanel;
-    int vendor = VendorNone;
+    int storageKind = Records::StorageCorvanel;
+    int vendor = Records::VendorNone;
     SiteData site;
     int structureType = StructureInvalid;
     QDateTime created;
@@ -99,7 +99,7 @@ QString accessLevelText(int level)
 } // namespace MediaSpaceDataHelpers
 
 MediaSpaceData::MediaSpaceData()
-    : d(new Private)
+    : d(new MediaSpaceDataPrivate)
 {}
 
 MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, int storageKind, int structureType,
@@ -109,9 +109,9 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, i
                                const QDateTime& scanLast, bool scanEnabled, const QStringList& scanWhitelist,
                                const QStringList& scanBlacklist, bool scanCreatesProxies,
                                bool scanCreatesEditingProxies, bool removable)
-    : d(new Private)
+    : d(new MediaSpaceDataPrivate)
 {
-    Private& p = *d;
+    MediaSpaceDataPrivate& p = *d;
     p.id = id;
     p.uuid = uuid;
     p.name = name;
@@ -119,12 +119,12 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, i
     p.description = description;
     markFieldSet(FieldDescription);
     p.storageKind = storageKind;
-    p.vendor = VendorNone;
+    p.vendor = Records::VendorNone;
     p.structureType = structureType;
-    if (storageKind == StorageCorvanel) {
+    if (storageKind == Records::StorageCorvanel) {
         p.credentials.corvanel.structureType = structureTypeName(structureType);
         p.credentials.corvanel.setQuotaBytes(quint64(qMax<qint64>(0, mountSize)));
-    } else if (storageKind == StorageIsis && structureType == StructureNone) {
+    } else if (storageKind == Records::StorageIsis && structureType == StructureNone) {
         p.structureType = StructureAvidIsis;
     }
     p.created = created;
@@ -157,7 +157,7 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, i
     p.proxyLinkType = defaultProxyLinkType(*this);
     if (p.proxyLinkType == ProxyLink || p.proxyLinkType == ProxyCopy)
         p.proxyDirectory = MediaSpaceDataHelpers::proxiesFolder;
-    if (storageKind != StorageCorvanel) {
+    if (storageKind != Records::StorageCorvanel) {
         if (p.description.isEmpty())
             p.description = uiStringFromType(storageKind, true);
         if (!isScannableKind(storageKind)) {
@@ -177,7 +177,7 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid& uuid, const QString& name, i
                 p.archive = archived;
                 markFieldSet(FieldArchive);
             }
-            const bool nearline = storageKind == StorageObjectMatrix;
+            const bool nearline = storageKind == Records::StorageObjectMatrix;
             if (p.nearline != nearline) {
                 p.nearline = nearline;
                 markFieldSet(FieldNearline);
@@ -194,7 +194,7 @@ bool MediaSpaceData::isValid() const
 {
     if (d->id > 0)
         return true;
-    return d->storageKind == StorageLocal && !d->localPath.isEmpty() && !d->serverID.isNull();
+    return d->storageKind == Records::StorageLocal && !d->localPath.isEmpty() && !d->serverID.isNull();
 }
 
 int MediaSpaceData::id() const
@@ -255,7 +255,7 @@ int MediaSpaceData::projectType() const
 void MediaSpaceData::setStructureType(int type)
 {
     d->structureType = type;
-    if (d->storageKind == StorageCorvanel)
+    if (d->storageKind == Records::StorageCorvanel)
         d->credentials.corvanel.structureType = structureTypeName(type);
 }
 
@@ -480,7 +480,7 @@ void MediaSpaceData::setDefaultDirectory(Wrapper wrapper, const QString& directo
 
 bool MediaSpaceData::isExternalStorage() const
 {
-    return d->storageKind != StorageNone && d->storageKind != StorageCorvanel;
+    return d->storageKind != Records::StorageNone && d->storageKind != Records::StorageCorvanel;
 }
 
 bool MediaSpaceData::isOnlineStorage() const
@@ -500,14 +500,14 @@ bool MediaSpaceData::isMediaFilesFolder(const QString& path, Wrapper wrapper) co
 
 QVariant MediaSpaceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const MediaSpaceDataPrivate& p = *d;
     const int credentialOptions = flags & MaskSecrets;
     QVariantMap map;
     if (flags & MediaSpaceShortForm) {
         map.insert(QStringLiteral("uuid"), uuidToString(p.uuid));
         map.insert(QStringLiteral("name"), p.name);
         map.insert(QStringLiteral("mount_type"), storageKindToString(p.storageKind));
-        if (p.vendor != VendorNone)
+        if (p.vendor != Records::VendorNone)
             map.insert(QStringLiteral("vendor"), storageVendorToString(p.vendor));
         map.insert(QStringLiteral("project_type"), structureTypeName(p.structureType));
         map.insert(QStringLiteral("readonly"), p.readOnly);
@@ -524,7 +524,7 @@ QVariant MediaSpaceData::toJSON(int flags) const
     map.insert(QStringLiteral("default_directory"),
                QVariantMap{{QStringLiteral("wrapper"), wrapperKey(p.defaultDirectoryWrapper)},
                            {QStringLiteral("directory"), p.defaultDirectory}});
-    if (p.vendor != VendorNone)
+    if (p.vendor != Records::VendorNone)
         map.insert(QStringLiteral("vendor"), storageVendorToString(p.vendor));
     if (writesField(flags, FieldName))
         map.insert(QStringLiteral("name"), p.name);
@@ -566,7 +566,7 @@ QVariant MediaSpaceData::toJSON(int flags) const
         map.insert(QStringLiteral("mount_scan_blacklist"), p.scanBlacklist);
     flag("mount_scan_create_proxies", p.scanCreatesProxies, FieldScanCreateProxies);
     flag("mount_scan_create_editing_proxies", p.scanCreatesEditingProxies, FieldScanCreateEditingProxies);
-    if (p.storageKind == StorageLocal) {
+    if (p.storageKind == Records::StorageLocal) {
         map.insert(QStringLiteral("removable"), p.removable);
         map.insert(QStringLiteral("local_path"), p.localPath);
     }
@@ -588,7 +588,7 @@ QVariant MediaSpaceData::toJSON(int flags) const
         map.insert(QStringLiteral("groups"), MediaSpaceDataHelpers::writeEntries(p.groups));
     if (p.hasUserMountable)
         map.insert(QStringLiteral("user_mountable"), p.userMountable);
-    if (p.storageKind != StorageNone) {
+    if (p.storageKind != Records::StorageNone) {
         map.insert(QStringLiteral("capabilities"), StorageCapabilities::toJSON(p.capabilities));
         if (!p.proxyDirectory.isEmpty())
             map.insert(QStringLiteral("proxy_directory"), p.proxyDirectory);
@@ -612,7 +612,7 @@ QVariant MediaSpaceData::toJSON(int flags) const
 bool MediaSpaceData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    MediaSpaceDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     const auto present = [&](const char* key) { return has(key) && !at(key).isNull(); };
@@ -629,7 +629,7 @@ bool MediaSpaceData::fromJSON(const QVariant& value)
     }
     p.storageKind = storageKindFromString(at("mount_type").toString());
     if (has("vendor"))
-        p.vendor = at("vendor").isNull() ? int(VendorNone) : storageVendorFromString(at("vendor").toString());
+        p.vendor = at("vendor").isNull() ? int(Records::VendorNone) : storageVendorFromString(at("vendor").toString());
     if (has("site")) {
         p.site.fromJSON(at("site"));
         markFieldSet(FieldSite);
@@ -638,7 +638,7 @@ bool MediaSpaceData::fromJSON(const QVariant& value)
     if (has("project_type"))
         p.structureType
             = at("project_type").isNull() ? int(StructureNone) : structureTypeFromName(at("project_type").toString());
-    if (p.storageKind == StorageIsis && p.structureType == StructureNone)
+    if (p.storageKind == Records::StorageIsis && p.structureType == StructureNone)
         p.structureType = StructureAvidIsis;
     if (has("created")) {
         p.created = dateTimeFromJSON(at("created").toString());
@@ -657,7 +657,7 @@ bool MediaSpaceData::fromJSON(const QVariant& value)
         markFieldSet(FieldReadOnly);
     }
     p.archive = isArchiveKind(p.storageKind);
-    p.nearline = p.storageKind == StorageObjectMatrix;
+    p.nearline = p.storageKind == Records::StorageObjectMatrix;
     if (present("archive")) {
         p.archive = at("archive").toBool();
         markFieldSet(FieldArchive);
@@ -708,7 +708,7 @@ bool MediaSpaceData::fromJSON(const QVariant& value)
     readList("mount_scan_blacklist", p.scanBlacklist, FieldScanBlacklist);
     readFlag("mount_scan_create_proxies", p.scanCreatesProxies, FieldScanCreateProxies);
     readFlag("mount_scan_create_editing_proxies", p.scanCreatesEditingProxies, FieldScanCreateEditingProxies);
-    if (p.storageKind == StorageLocal) {
+    if (p.storageKind == Records::StorageLocal) {
         p.removable = at("removable").toBool();
         p.localPath = at("local_path").toString();
     }

@@ -207,8 +207,8 @@ public:
     static bool isArchiveKind(int storageKind);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class MediaSpaceDataPrivate;
+    QSharedDataPointer<MediaSpaceDataPrivate> d;
 };
 
 } // namespace Quarn

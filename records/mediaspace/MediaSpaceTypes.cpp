@@ -1,4 +1,5 @@
 // The small tables of media spaces: structure types, proxy link types and the sets of storage kinds.
+#include "records/RecordsLogging.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
 
@@ -50,7 +51,7 @@ int MediaSpaceData::structureTypeFromName(const QString& text)
     }
     if (text == QLatin1String("thirdparty") || text == QLatin1String("localcontent"))
         return StructureNone;
-    qWarning() << "Unknown media space structure type:" << text;
+    qCWarning(Records::lcMediaSpace) << "Unknown media space structure type:" << Records::quoted(text);
     return StructureInvalid;
 }
 
@@ -63,7 +64,7 @@ QString MediaSpaceData::structureTypeDisplayName(int type)
 
 QString MediaSpaceData::spaceTypeDisplayName(int storageKind, int structureType)
 {
-    if (storageKind == StorageCorvanel)
+    if (storageKind == Records::StorageCorvanel)
         return structureTypeDisplayName(structureType);
     return uiStringFromType(storageKind, true);
 }
@@ -72,15 +73,15 @@ int MediaSpaceData::defaultProxyLinkType(const MediaSpaceData& space)
 {
     const int copyUnlessReadOnly = space.isReadOnly() ? ProxyLinkUnsupported : ProxyCopy;
     switch (space.storageKind()) {
-    case StorageCorvanel:
+    case Records::StorageCorvanel:
         if (space.projectType() == StructureManaged || space.projectType() == StructureUnmanaged)
             return ProxyLink;
         return copyUnlessReadOnly;
-    case StorageSmb:
-    case StorageNfs:
-    case StorageIsis:
-    case StorageAzureFiles:
-    case StorageHarmonic:
+    case Records::StorageSmb:
+    case Records::StorageNfs:
+    case Records::StorageIsis:
+    case Records::StorageAzureFiles:
+    case Records::StorageHarmonic:
         return copyUnlessReadOnly;
     default:
         return ProxyLinkUnsupported;
@@ -106,17 +107,17 @@ int MediaSpaceData::proxyLinkTypeFromName(const QString& text)
 bool MediaSpaceData::isOnlineKind(int storageKind)
 {
     switch (storageKind) {
-    case StorageCorvanel:
-    case StorageSmb:
-    case StorageNfs:
-    case StorageIsis:
-    case StorageLocal:
-    case StorageOmbrix:
-    case StorageStorNext:
-    case StorageObjectMatrix:
-    case StorageAzureFiles:
-    case StorageGenericSan:
-    case StorageHarmonic:
+    case Records::StorageCorvanel:
+    case Records::StorageSmb:
+    case Records::StorageNfs:
+    case Records::StorageIsis:
+    case Records::StorageLocal:
+    case Records::StorageOmbrix:
+    case Records::StorageStorNext:
+    case Records::StorageObjectMatrix:
+    case Records::StorageAzureFiles:
+    case Records::StorageGenericSan:
+    case Records::StorageHarmonic:
         return true;
     default:
         return false;
@@ -126,17 +127,17 @@ bool MediaSpaceData::isOnlineKind(int storageKind)
 bool MediaSpaceData::isScannableKind(int storageKind)
 {
     switch (storageKind) {
-    case StorageCorvanel:
-    case StorageSmb:
-    case StorageNfs:
-    case StorageIsis:
-    case StorageS3:
-    case StorageOmbrix:
-    case StorageGenericS3:
-    case StorageObjectMatrix:
-    case StorageAzureFiles:
-    case StorageGenericSan:
-    case StorageHarmonic:
+    case Records::StorageCorvanel:
+    case Records::StorageSmb:
+    case Records::StorageNfs:
+    case Records::StorageIsis:
+    case Records::StorageS3:
+    case Records::StorageOmbrix:
+    case Records::StorageGenericS3:
+    case Records::StorageObjectMatrix:
+    case Records::StorageAzureFiles:
+    case Records::StorageGenericSan:
+    case Records::StorageHarmonic:
         return true;
     default:
         return false;
@@ -146,15 +147,15 @@ bool MediaSpaceData::isScannableKind(int storageKind)
 bool MediaSpaceData::isArchiveKind(int storageKind)
 {
     switch (storageKind) {
-    case StorageGlacier:
-    case StorageFlashNet:
-    case StorageStorageDna:
-    case StorageXenData:
-    case StorageBlackPearl:
-    case StorageArchiware:
-    case StorageAzureFiles:
-    case StorageBackblaze:
-    case StorageMassStore:
+    case Records::StorageGlacier:
+    case Records::StorageFlashNet:
+    case Records::StorageStorageDna:
+    case Records::StorageXenData:
+    case Records::StorageBlackPearl:
+    case Records::StorageArchiware:
+    case Records::StorageAzureFiles:
+    case Records::StorageBackblaze:
+    case Records::StorageMassStore:
         return true;
     default:
         return false;

@@ -3,13 +3,15 @@
 #include "core/files/NetworkDrives.h"
 #include "core/files/Paths.h"
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
+#include "records/stream/JsonStream.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 
-namespace MountPointForm {
+namespace Records::MountPointForm {
 
 const qint32 streamFormat = 14;
 
@@ -25,17 +27,17 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace MountPointForm
+} // namespace Records::MountPointForm
 
 namespace Util {
 
-struct MountPoint::Private
+struct MountPoint::MountPointPrivate
 {
     QUuid mediaSpaceID;
     int mediaSpaceDatabaseID = -1;
     QString mediaSpaceName;
-    int spaceType = StorageNone;
-    int vendor = VendorNone;
+    int spaceType = Records::StorageNone;
+    int vendor = Records::VendorNone;
     int structureType = Quarn::MediaSpaceData::StructureInvalid;
     Quarn::MediaSpaceCredentials credentials;
     bool readOnly = false;
@@ -44,10 +46,10 @@ struct MountPoint::Private
 };
 
 MountPoint::MountPoint()
-    : d(new Private)
+    : d(new MountPointPrivate)
 {}
 MountPoint::MountPoint(const MountPoint& other)
-    : d(new Private(*other.d))
+    : d(new MountPointPrivate(*other.d))
 {}
 
 MountPoint& MountPoint::operator=(const MountPoint& other)
@@ -144,7 +146,7 @@ bool MountPoint::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
-    Private& p = *d;
+    MountPointPrivate& p = *d;
     p.mediaSpaceID = QUuid(at("media_space_id").toString());
     if (map.contains(QStringLiteral("media_space_database_id")))
         p.mediaSpaceDatabaseID = at("media_space_database_id").toInt();
@@ -152,7 +154,7 @@ bool MountPoint::fromJSON(const QVariant& value)
     p.spaceType = storageKindFromString(at("space_type").toString());
     p.structureType = Quarn::MediaSpaceData::structureTypeFromName(at("space_structure_type").toString());
     if (map.contains(QStringLiteral("vendor")))
-        p.vendor = at("vendor").isNull() ? int(VendorNone) : storageVendorFromString(at("vendor").toString());
+        p.vendor = at("vendor").isNull() ? int(Records::VendorNone) : storageVendorFromString(at("vendor").toString());
     p.supportsEditWhileCapture = at("supports_ewc").toBool();
     p.readOnly = at("read_only").toBool();
     p.maintenanceMode = at("maintenance_mode").toBool();
@@ -162,7 +164,7 @@ bool MountPoint::fromJSON(const QVariant& value)
 
 QVariant MountPoint::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const MountPointPrivate& p = *d;
     QVariantMap map;
     map.insert(QStringLiteral("media_space_id"),
                p.mediaSpaceID.isNull() ? QVariant() : QVariant(uuidToString(p.mediaSpaceID)));
@@ -171,7 +173,7 @@ QVariant MountPoint::toJSON(int flags) const
     map.insert(QStringLiteral("media_space_name"), p.mediaSpaceName);
     map.insert(QStringLiteral("space_type"), storageKindToString(p.spaceType));
     map.insert(QStringLiteral("space_structure_type"), Quarn::MediaSpaceData::structureTypeName(p.structureType));
-    if (p.vendor != VendorNone)
+    if (p.vendor != Records::VendorNone)
         map.insert(QStringLiteral("vendor"), storageVendorToString(p.vendor));
     map.insert(QStringLiteral("supports_ewc"), p.supportsEditWhileCapture);
     map.insert(QStringLiteral("read_only"), p.readOnly);
@@ -184,21 +186,29 @@ QVariant MountPoint::toJSON(int flags) const
 
 QDataStream& operator<<(QDataStream& stream, const Util::MountPoint& mountPoint)
 {
-    return stream << MountPointForm::streamFormat << mountPoint.toJSON(0);
+    return stream << Records::MountPointForm::streamFormat << mountPoint.toJSON(0);
 }
 
 QDataStream& operator>>(QDataStream& stream, Util::MountPoint& mountPoint)
 {
     qint32 format = 0;
     stream >> format;
-    if (format != MountPointForm::streamFormat) {
-        qDebug() << "MountPoint >> unexpected format";
+    if (format != Records::MountPointForm::streamFormat) {
+        qCDebug(Records::lcMediaSpace) << "MountPoint >> unexpected format";
         return stream;
     }
+    // The form carries a map of JSON values; Qt's own QVariant reader would take any type and
+    // reserve any count a peer claims.
     QVariant value;
-    stream >> value;
-    if (stream.status() == QDataStream::Ok)
-        mountPoint.fromJSON(value);
+    if (!Records::readJsonVariant(stream, value, "Util::MountPoint >>"))
+        return stream;
+    if (value.userType() != QMetaType::QVariantMap) {
+        qCWarning(Records::lcStream) << "Util::MountPoint >>: the stream holds no map but a value of type"
+                                     << value.typeName();
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    mountPoint.fromJSON(value);
     return stream;
 }
 
@@ -207,50 +217,50 @@ QPair<QString, QString> mountAccount(const QString& mediaSpaceName, int spaceTyp
 {
     QString account = QStringLiteral("unknown");
     switch (spaceType) {
-    case StorageCorvanel:
+    case Records::StorageCorvanel:
         account = credentials.corvanel.username;
         break;
-    case StorageSmb:
-    case StorageOmbrix:
+    case Records::StorageSmb:
+    case Records::StorageOmbrix:
         account = credentials.smb.user;
         break;
-    case StorageNfs:
+    case Records::StorageNfs:
         account = QStringLiteral("nfs");
         break;
-    case StorageIsis:
+    case Records::StorageIsis:
         account = credentials.isis.user;
         break;
-    case StorageS3:
+    case Records::StorageS3:
         account = QStringLiteral("awss3");
         break;
-    case StorageStorageDna:
+    case Records::StorageStorageDna:
         account = QStringLiteral("sdna");
         break;
-    case StorageGenericS3:
+    case Records::StorageGenericS3:
         account = QStringLiteral("generics3");
         break;
-    case StorageObjectMatrix:
+    case Records::StorageObjectMatrix:
         account = credentials.objectMatrix.username;
         break;
-    case StorageXenData:
+    case Records::StorageXenData:
         account = credentials.xenData.username;
         break;
-    case StorageBlackPearl:
+    case Records::StorageBlackPearl:
         account = QStringLiteral("blackpearl");
         break;
-    case StorageArchiware:
+    case Records::StorageArchiware:
         account = credentials.archiware.username;
         break;
-    case StorageAzureFiles:
+    case Records::StorageAzureFiles:
         account = credentials.azureFiles.username;
         break;
-    case StorageBackblaze:
+    case Records::StorageBackblaze:
         account = QStringLiteral("backblaze");
         break;
-    case StorageGenericSan:
+    case Records::StorageGenericSan:
         account = QStringLiteral("genericsan");
         break;
-    case StorageHarmonic:
+    case Records::StorageHarmonic:
         account = credentials.harmonic.username;
         break;
     default:

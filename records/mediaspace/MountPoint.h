@@ -56,8 +56,8 @@ public:
     QVariant toJSON(int flags) const;
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    struct MountPointPrivate;
+    std::unique_ptr<MountPointPrivate> d;
 };
 
 } // namespace Util

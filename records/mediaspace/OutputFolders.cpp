@@ -5,7 +5,7 @@
 
 #include <QtCore/QRegularExpression>
 
-namespace OutputFolderRules {
+namespace Records::OutputFolderRules {
 
 const QString mxfFolder = QStringLiteral("Avid MediaFiles/MXF/");
 const QString umeFolder = QStringLiteral("Avid MediaFiles/UME/");
@@ -16,7 +16,7 @@ bool isNumberedMxfFolder(const QString& folder)
     return pattern.match(folder).hasMatch();
 }
 
-} // namespace OutputFolderRules
+} // namespace Records::OutputFolderRules
 
 bool isOutputFolderAllowed(int structureType, const QString& folder, Wrapper wrapper)
 {
@@ -33,10 +33,11 @@ bool isOutputFolderAllowed(int structureType, const QString& folder, Wrapper wra
     switch (wrapper) {
     case Wrapper::MXFOpAtom:
         if (numberedOnly)
-            return OutputFolderRules::isNumberedMxfFolder(relative);
-        return !OutputFolderRules::isNumberedMxfFolder(relative) && relative.startsWith(OutputFolderRules::mxfFolder);
+            return Records::OutputFolderRules::isNumberedMxfFolder(relative);
+        return !Records::OutputFolderRules::isNumberedMxfFolder(relative)
+            && relative.startsWith(Records::OutputFolderRules::mxfFolder);
     case Wrapper::MXFOp1a:
-        return relative.startsWith(OutputFolderRules::umeFolder);
+        return relative.startsWith(Records::OutputFolderRules::umeFolder);
     default:
         return true;
     }

@@ -7,7 +7,7 @@
 
 namespace Quarn {
 
-class ProjectData::Private : public QSharedData
+class ProjectData::ProjectDataPrivate : public QSharedData
 {
 public:
     QString name;
@@ -38,11 +38,11 @@ public:
 };
 
 ProjectData::ProjectData()
-    : d(new Private)
+    : d(new ProjectDataPrivate)
 {}
 
 ProjectData::ProjectData(const QString& name, int id)
-    : d(new Private)
+    : d(new ProjectDataPrivate)
 {
     d->name = name;
     d->projectID = id;
@@ -232,7 +232,7 @@ void ProjectData::setEditors(const QStringList& names)
 
 bool ProjectData::isVisibleTo(const QString& user) const
 {
-    const Private& p = *d;
+    const ProjectDataPrivate& p = *d;
     if (p.isPublic || p.ownerName.isEmpty() || p.ownerName == user)
         return true;
     if (p.deleted.isValid())
@@ -242,7 +242,7 @@ bool ProjectData::isVisibleTo(const QString& user) const
 
 bool ProjectData::isReadOnlyFor(const QString& user) const
 {
-    const Private& p = *d;
+    const ProjectDataPrivate& p = *d;
     if (!p.readOnly || p.ownerName == user)
         return false;
     return !(p.editors.contains(user) || (p.hasInheritedEditors && p.inheritedEditors.contains(user)));
@@ -250,7 +250,7 @@ bool ProjectData::isReadOnlyFor(const QString& user) const
 
 QVariant ProjectData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const ProjectDataPrivate& p = *d;
     const bool full = !(flags & ChangesOnly);
     QVariantMap map;
     if (p.projectID != -1)
@@ -309,7 +309,7 @@ QVariant ProjectData::toJSON(int flags) const
 bool ProjectData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    ProjectDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     p.projectID = at("project_id").toInt();
@@ -363,7 +363,7 @@ bool ProjectData::fromJSON(const QVariant& value)
     return true;
 }
 
-class FolderData::Private : public QSharedData
+class FolderData::FolderDataPrivate : public QSharedData
 {
 public:
     QString name;
@@ -378,7 +378,7 @@ public:
 };
 
 FolderData::FolderData()
-    : d(new Private)
+    : d(new FolderDataPrivate)
 {}
 FolderData::FolderData(const FolderData& other) = default;
 FolderData& FolderData::operator=(const FolderData& other) = default;
@@ -445,7 +445,7 @@ QList<VendorData> FolderData::vendorData() const
 
 QVariant FolderData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const FolderDataPrivate& p = *d;
     const bool changes = flags & ChangesOnly;
     QVariantMap map;
     if (p.projectID != -1)
@@ -472,7 +472,7 @@ QVariant FolderData::toJSON(int flags) const
 bool FolderData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    FolderDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     if (has("project_id"))

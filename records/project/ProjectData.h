@@ -92,8 +92,8 @@ public:
     static QStringList normalisedNames(const QStringList& names);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class ProjectDataPrivate;
+    QSharedDataPointer<ProjectDataPrivate> d;
 };
 
 // One folder of a project tree.
@@ -132,8 +132,8 @@ public:
     QList<VendorData> vendorData() const;
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class FolderDataPrivate;
+    QSharedDataPointer<FolderDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -4,7 +4,7 @@
 
 namespace Quarn {
 
-class ProjectEntryData::Private : public QSharedData
+class ProjectEntryData::ProjectEntryDataPrivate : public QSharedData
 {
 public:
     Owner owner;
@@ -22,7 +22,7 @@ public:
 };
 
 ProjectEntryData::ProjectEntryData()
-    : d(new Private)
+    : d(new ProjectEntryDataPrivate)
 {}
 ProjectEntryData::ProjectEntryData(const ProjectEntryData& other) = default;
 ProjectEntryData& ProjectEntryData::operator=(const ProjectEntryData& other) = default;
@@ -180,7 +180,7 @@ void ProjectEntryData::setChildren(const QList<ProjectEntryData>& children)
 bool ProjectEntryData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    ProjectEntryDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto number = [&](const char* key) { return intFromJSON(map, QLatin1String(key)); };
     p.projectID = number("project_id");
@@ -257,7 +257,7 @@ bool ProjectEntryData::fromJSON(const QVariant& value)
 
 QVariant ProjectEntryData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const ProjectEntryDataPrivate& p = *d;
     QVariantMap map;
     if (p.itemKind != KindFolder && p.projectEntryID != -1)
         map.insert(QStringLiteral("project_entry_id"), p.projectEntryID);

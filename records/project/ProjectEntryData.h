@@ -71,8 +71,8 @@ public:
 private:
     void setItem(int kind, int id);
 
-    class Private;
-    QSharedDataPointer<Private> d;
+    class ProjectEntryDataPrivate;
+    QSharedDataPointer<ProjectEntryDataPrivate> d;
 };
 
 } // namespace Quarn

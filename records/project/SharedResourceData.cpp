@@ -5,7 +5,7 @@
 
 namespace Quarn {
 
-class SharedResourceData::Private : public QSharedData
+class SharedResourceData::SharedResourceDataPrivate : public QSharedData
 {
 public:
     int id = -1;
@@ -18,7 +18,7 @@ public:
 };
 
 SharedResourceData::SharedResourceData()
-    : d(new Private)
+    : d(new SharedResourceDataPrivate)
 {}
 SharedResourceData::SharedResourceData(const SharedResourceData& other) = default;
 SharedResourceData& SharedResourceData::operator=(const SharedResourceData& other) = default;
@@ -63,7 +63,7 @@ void SharedResourceData::setName(const QString& name)
 
 QVariant SharedResourceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const SharedResourceDataPrivate& p = *d;
     QVariantMap map;
     if (p.id != -1)
         map.insert(QStringLiteral("id"), p.id);
@@ -92,7 +92,7 @@ QVariant SharedResourceData::toJSON(int flags) const
 bool SharedResourceData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    SharedResourceDataPrivate& p = *d;
     p.id = intFromJSON(map, QStringLiteral("id"));
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };

@@ -39,8 +39,8 @@ public:
     QString thumbnail() const;
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class SharedResourceDataPrivate;
+    QSharedDataPointer<SharedResourceDataPrivate> d;
 };
 
 } // namespace Quarn

@@ -1,11 +1,12 @@
 #include "records/scan/SpaceScanData.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/stream/StreamLists.h"
 
 #include <QtCore/QDebug>
 
-namespace SpaceScanRegistration {
+namespace Records::SpaceScanRegistration {
 
 template <typename T> void registerStreamed(const char* name)
 {
@@ -28,7 +29,7 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace SpaceScanRegistration
+} // namespace Records::SpaceScanRegistration
 
 ScanMode ScanMode::fromDatabaseValue(const QString& text)
 {
@@ -38,7 +39,7 @@ ScanMode ScanMode::fromDatabaseValue(const QString& text)
         return Normal;
     if (text == QLatin1String("quick"))
         return Quick;
-    qWarning() << "ScanMode::fromDatabaseValue bad value" << text;
+    qCWarning(Records::lcMediaSpace) << "ScanMode::fromDatabaseValue bad value" << Records::quoted(text);
     return Normal;
 }
 
@@ -52,7 +53,7 @@ QString ScanMode::toDatabaseValue(ScanMode mode)
     case Full:
         return QStringLiteral("full");
     default:
-        qWarning() << "ScanMode: bad value" << mode.value();
+        qCWarning(Records::lcMediaSpace) << "ScanMode: bad value" << mode.value();
         return QStringLiteral("normal");
     }
 }
@@ -119,7 +120,7 @@ bool SpaceScanData::fromJSON(const QVariant& value, QString& error)
     if (map.contains(QStringLiteral("id"))) {
         m_id = QUuid(map.value(QStringLiteral("id")).toString());
         if (m_id.isNull()) {
-            qWarning() << "SpaceScanData: Bad UUID 'id' in JSON";
+            qCWarning(Records::lcMediaSpace) << "SpaceScanData: Bad UUID 'id' in JSON";
             return false;
         }
     }
@@ -129,7 +130,7 @@ bool SpaceScanData::fromJSON(const QVariant& value, QString& error)
 QDataStream& operator<<(QDataStream& stream, const SpaceScanData& scan)
 {
     stream << qint32(scan.m_leadingNumber);
-    StreamLists::write(stream, scan.m_mediaSpaces);
+    Records::StreamLists::write(stream, scan.m_mediaSpaces);
     return stream << scan.m_autoDelete << scan.m_createProxies << scan.m_createEditingProxies << scan.m_scanMode
                   << scan.m_user << scan.m_id << scan.m_startPath << scan.m_recursive;
 }
@@ -139,7 +140,7 @@ QDataStream& operator>>(QDataStream& stream, SpaceScanData& scan)
     qint32 leading = 0;
     stream >> leading;
     scan.m_leadingNumber = leading;
-    StreamLists::read(stream, scan.m_mediaSpaces);
+    Records::StreamLists::read(stream, scan.m_mediaSpaces);
     return stream >> scan.m_autoDelete >> scan.m_createProxies >> scan.m_createEditingProxies >> scan.m_scanMode
         >> scan.m_user >> scan.m_id >> scan.m_startPath >> scan.m_recursive;
 }
@@ -167,7 +168,7 @@ QDataStream& operator>>(QDataStream& stream, ScanRepeat& repeat)
     qint32 value = 0;
     stream >> value;
     if (value > 4) {
-        qWarning() << "bad value for ScanRepeat from int";
+        qCWarning(Records::lcMediaSpace) << "bad value for ScanRepeat from int";
         value = 0;
     }
     repeat = ScanRepeat(value);

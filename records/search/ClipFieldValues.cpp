@@ -5,7 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
-namespace ClipFieldWalk {
+namespace Records::ClipFieldWalk {
 
 enum class Part { FileName, BaseName, Directory, MediaSpace };
 
@@ -44,22 +44,22 @@ QStringList collect(const Quarn::ClipData& clip, const LocationFilter* filter, P
     return QStringList(texts.begin(), texts.end());
 }
 
-} // namespace ClipFieldWalk
+} // namespace Records::ClipFieldWalk
 
 QStringList clipFileNames(const Quarn::ClipData& clip, const LocationFilter* filter, bool completeBaseNames)
 {
-    using ClipFieldWalk::Part;
-    return ClipFieldWalk::collect(clip, filter, completeBaseNames ? Part::BaseName : Part::FileName, true);
+    using Records::ClipFieldWalk::Part;
+    return Records::ClipFieldWalk::collect(clip, filter, completeBaseNames ? Part::BaseName : Part::FileName, true);
 }
 
 QStringList clipFileDirectories(const Quarn::ClipData& clip, const LocationFilter* filter)
 {
-    return ClipFieldWalk::collect(clip, filter, ClipFieldWalk::Part::Directory, true);
+    return Records::ClipFieldWalk::collect(clip, filter, Records::ClipFieldWalk::Part::Directory, true);
 }
 
 QStringList clipMediaSpaceNames(const Quarn::ClipData& clip, const LocationFilter* filter)
 {
-    return ClipFieldWalk::collect(clip, filter, ClipFieldWalk::Part::MediaSpace, false);
+    return Records::ClipFieldWalk::collect(clip, filter, Records::ClipFieldWalk::Part::MediaSpace, false);
 }
 
 Quarn::FileData clipPrincipalFile(const Quarn::ClipData& clip)

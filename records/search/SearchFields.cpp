@@ -1,9 +1,11 @@
 #include "records/search/SearchFields.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 
-namespace SearchFieldTable {
+namespace Records::SearchFieldTable {
 
 struct Row
 {
@@ -114,17 +116,17 @@ const Row* rowOf(int field)
     return &rows[field];
 }
 
-} // namespace SearchFieldTable
+} // namespace Records::SearchFieldTable
 
 namespace Search {
 
 QString fieldAsUserName(Field field)
 {
-    const SearchFieldTable::Row* row = SearchFieldTable::rowOf(field);
+    const Records::SearchFieldTable::Row* row = Records::SearchFieldTable::rowOf(field);
     if (!row || !row->userName) {
         const QString identifier
             = row && row->identifier ? QLatin1String(row->identifier) : QStringLiteral("Unknown Field");
-        qWarning() << "Search::fieldAsUserName: unhandled for" << identifier;
+        qCWarning(Records::lcSearch) << "Search::fieldAsUserName: unhandled for" << Records::quoted(identifier);
         return QString();
     }
     return QCoreApplication::translate("QObject", row->userName);
@@ -156,9 +158,9 @@ bool Sort::fromJSON(const QVariant& value)
 
 QString fieldsString(Search::Field field)
 {
-    const SearchFieldTable::Row* row = SearchFieldTable::rowOf(field);
+    const Records::SearchFieldTable::Row* row = Records::SearchFieldTable::rowOf(field);
     if (!row || !row->identifier) {
-        qWarning() << "fieldsString: unknown Field:" << int(field);
+        qCWarning(Records::lcSearch) << "fieldsString: unknown Field:" << int(field);
         return QStringLiteral("Unknown Field");
     }
     return QLatin1String(row->identifier);
@@ -166,11 +168,11 @@ QString fieldsString(Search::Field field)
 
 Search::Field fieldFromString(const QString& name, bool warn)
 {
-    for (const auto& row : SearchFieldTable::rows) {
+    for (const auto& row : Records::SearchFieldTable::rows) {
         if (row.identifier && name == QLatin1String(row.identifier))
             return row.field;
     }
     if (warn)
-        qWarning() << "fieldFromString: unknown Field:" << name;
+        qCWarning(Records::lcSearch) << "fieldFromString: unknown Field:" << Records::quoted(name);
     return Search::NO_FIELD;
 }

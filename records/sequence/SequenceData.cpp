@@ -1,12 +1,13 @@
 #include "records/sequence/SequenceData.h"
 
+#include "records/RecordsLogging.h"
 #include "records/base/ResourceLocation.h"
 
 #include <QtCore/QDebug>
 
 namespace Quarn {
 
-class SequenceData::Private : public QSharedData
+class SequenceData::SequenceDataPrivate : public QSharedData
 {
 public:
     int sequenceID = -1;
@@ -27,7 +28,7 @@ public:
 };
 
 SequenceData::SequenceData()
-    : d(new Private)
+    : d(new SequenceDataPrivate)
 {
     assetData().setAssetType(AssetData::TypeSequence);
 }
@@ -60,13 +61,13 @@ void SequenceData::setSequenceID(int id)
 
 int SequenceData::databaseEntryID() const
 {
-    qWarning() << "SequenceData::databaseEntryID() is deprecated. prefer sequenceID";
+    qCWarning(Records::lcSequence) << "SequenceData::databaseEntryID() is deprecated. prefer sequenceID";
     return d->sequenceID;
 }
 
 void SequenceData::setDatabaseEntryID(int id)
 {
-    qWarning() << "SequenceData::setDatabaseEntryID() is deprecated. prefer setSequenceID";
+    qCWarning(Records::lcSequence) << "SequenceData::setDatabaseEntryID() is deprecated. prefer setSequenceID";
     setSequenceID(id);
 }
 
@@ -159,7 +160,7 @@ void SequenceData::clearChildMarks()
 
 QVariant SequenceData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const SequenceDataPrivate& p = *d;
     QVariantMap map = assetToJSON(flags).toMap();
     if (p.sequenceID != -1)
         map.insert(QStringLiteral("sequence_id"), p.sequenceID);
@@ -209,7 +210,7 @@ bool SequenceData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     assetFromJSON(value);
-    Private& p = *d;
+    SequenceDataPrivate& p = *d;
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
     if (has("sequence_id"))

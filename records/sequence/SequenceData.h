@@ -83,8 +83,8 @@ public:
     void setOwner(const Owner& owner);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class SequenceDataPrivate;
+    QSharedDataPointer<SequenceDataPrivate> d;
 };
 
 } // namespace Quarn

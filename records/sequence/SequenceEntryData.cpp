@@ -1,6 +1,7 @@
 #include "records/sequence/SequenceEntryData.h"
 
 #include "core/util/Uuid.h"
+#include "records/RecordsLogging.h"
 #include "records/base/RecordSetters.h"
 #include "records/base/ResourceLocation.h"
 
@@ -8,7 +9,7 @@
 
 namespace Quarn {
 
-class SequenceEntryData::Private : public QSharedData
+class SequenceEntryData::SequenceEntryDataPrivate : public QSharedData
 {
 public:
     int entryID = -1;
@@ -27,15 +28,15 @@ public:
 };
 
 SequenceEntryData::SequenceEntryData()
-    : d(new Private)
+    : d(new SequenceEntryDataPrivate)
 {}
 
 SequenceEntryData::SequenceEntryData(int clipID, const Media::Timecode& start, const Media::Timecode& end,
                                      const QString& name, const QString& thumbnailPath, const QString& comment)
-    : d(new Private)
+    : d(new SequenceEntryDataPrivate)
 {
     if (clipID < 1)
-        qWarning() << "invalid clip for sequence entry" << clipID;
+        qCWarning(Records::lcSequence) << "invalid clip for sequence entry" << clipID;
     d->clipID = clipID;
     d->start = start;
     d->end = end;
@@ -63,12 +64,19 @@ int SequenceEntryData::entryID() const
 {
     return d->entryID;
 }
-QUARN_PLAIN_SETTER(SequenceEntryData, setEntryID, entryID, int)
+void SequenceEntryData::setEntryID(int value)
+{
+    Records::assignField(d, &SequenceEntryDataPrivate::entryID, value);
+}
 int SequenceEntryData::clipID() const
 {
     return d->clipID;
 }
-QUARN_MARKING_SETTER(SequenceEntryData, setClipID, clipID, int, FieldClipID)
+void SequenceEntryData::setClipID(int value)
+{
+    if (Records::assignField(d, &SequenceEntryDataPrivate::clipID, value))
+        markFieldSet(FieldClipID);
+}
 Media::Timecode SequenceEntryData::start() const
 {
     return d->start;
@@ -81,17 +89,29 @@ QString SequenceEntryData::name() const
 {
     return d->name;
 }
-QUARN_MARKING_SETTER(SequenceEntryData, setName, name, const QString&, FieldName)
+void SequenceEntryData::setName(const QString& value)
+{
+    if (Records::assignField(d, &SequenceEntryDataPrivate::name, value))
+        markFieldSet(FieldName);
+}
 const QString& SequenceEntryData::comment() const
 {
     return d->comment;
 }
-QUARN_MARKING_SETTER(SequenceEntryData, setComment, comment, const QString&, FieldComment)
+void SequenceEntryData::setComment(const QString& value)
+{
+    if (Records::assignField(d, &SequenceEntryDataPrivate::comment, value))
+        markFieldSet(FieldComment);
+}
 QString SequenceEntryData::thumbnailPath() const
 {
     return d->thumbnail;
 }
-QUARN_MARKING_SETTER(SequenceEntryData, setThumbnailPath, thumbnail, const QString&, FieldThumbnail)
+void SequenceEntryData::setThumbnailPath(const QString& value)
+{
+    if (Records::assignField(d, &SequenceEntryDataPrivate::thumbnail, value))
+        markFieldSet(FieldThumbnail);
+}
 QImage SequenceEntryData::thumbnailImage() const
 {
     return d->thumbnailImage;
@@ -108,7 +128,10 @@ QUuid SequenceEntryData::uuid() const
 {
     return d->uuid;
 }
-QUARN_PLAIN_SETTER(SequenceEntryData, setUuid, uuid, const QUuid&)
+void SequenceEntryData::setUuid(const QUuid& value)
+{
+    Records::assignField(d, &SequenceEntryDataPrivate::uuid, value);
+}
 
 void SequenceEntryData::setStart(const Media::Timecode& start)
 {
@@ -116,8 +139,9 @@ void SequenceEntryData::setStart(const Media::Timecode& start)
         return;
     const Media::Timecode& end = d.constData()->end;
     if (!end.isNull() && start > end)
-        qWarning() << "SequenceEntry: start time set after end time: end:" << end.toString(Media::Timecode::FormatPlain)
-                   << "new start:" << start.toString(Media::Timecode::FormatPlain);
+        qCWarning(Records::lcSequence) << "SequenceEntry: start time set after end time: end:"
+                                       << end.toString(Media::Timecode::FormatPlain)
+                                       << "new start:" << start.toString(Media::Timecode::FormatPlain);
     d->start = start;
     markFieldSet(FieldStart);
 }
@@ -128,9 +152,9 @@ void SequenceEntryData::setEnd(const Media::Timecode& end)
         return;
     const Media::Timecode& start = d.constData()->start;
     if (!start.isNull() && end < start)
-        qWarning() << "SequenceEntry: end time set before start time: start:"
-                   << start.toString(Media::Timecode::FormatPlain)
-                   << "new end:" << end.toString(Media::Timecode::FormatPlain);
+        qCWarning(Records::lcSequence) << "SequenceEntry: end time set before start time: start:"
+                                       << start.toString(Media::Timecode::FormatPlain)
+                                       << "new end:" << end.toString(Media::Timecode::FormatPlain);
     d->end = end;
     markFieldSet(FieldEnd);
 }
@@ -154,7 +178,7 @@ void SequenceEntryData::setSequence(int sequenceID, int sequenceIndex)
 
 QVariant SequenceEntryData::toJSON(int flags) const
 {
-    const Private& p = *d;
+    const SequenceEntryDataPrivate& p = *d;
     QVariantMap map;
     if (p.entryID != -1)
         map.insert(p.idKey, p.entryID);
@@ -186,7 +210,7 @@ QVariant SequenceEntryData::toJSON(int flags) const
 bool SequenceEntryData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    SequenceEntryDataPrivate& p = *d;
     const auto has = [&](const QString& key) { return map.contains(key); };
     if (has(p.idKey))
         p.entryID = map.value(p.idKey).toInt();
@@ -220,7 +244,7 @@ bool SequenceEntryData::fromJSON(const QVariant& value)
         markFieldSet(FieldThumbnail);
     }
     if (has(QStringLiteral("comments"))) {
-        qWarning() << "SequenceEntryData::fromJSON: use 'comment' rather than 'comments'";
+        qCWarning(Records::lcSequence) << "SequenceEntryData::fromJSON: use 'comment' rather than 'comments'";
         p.comment = map.value(QStringLiteral("comments")).toString();
         markFieldSet(FieldComment);
     }
@@ -233,7 +257,7 @@ bool SequenceEntryData::fromJSON(const QVariant& value)
     return true;
 }
 
-class ProjectClipEntryData::Private : public QSharedData
+class ProjectClipEntryData::ProjectClipEntryDataPrivate : public QSharedData
 {
 public:
     bool subclip = false;
@@ -241,7 +265,7 @@ public:
 };
 
 ProjectClipEntryData::ProjectClipEntryData()
-    : p(new Private)
+    : p(new ProjectClipEntryDataPrivate)
 {
     setKeyNames(QStringLiteral("project_clip_id"), QStringLiteral("project_clip_uuid"));
 }
@@ -249,7 +273,7 @@ ProjectClipEntryData::ProjectClipEntryData()
 ProjectClipEntryData::ProjectClipEntryData(int clipID, const Media::Timecode& start, const Media::Timecode& end,
                                            const QString& name, const QString& thumbnailPath, const QString& comment)
     : SequenceEntryData(clipID, start, end, name, thumbnailPath, comment)
-    , p(new Private)
+    , p(new ProjectClipEntryDataPrivate)
 {
     setKeyNames(QStringLiteral("project_clip_id"), QStringLiteral("project_clip_uuid"));
 }

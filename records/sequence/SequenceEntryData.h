@@ -72,8 +72,8 @@ protected:
     void setKeyNames(const QString& idKey, const QString& uuidKey);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class SequenceEntryDataPrivate;
+    QSharedDataPointer<SequenceEntryDataPrivate> d;
 };
 
 // A clip placed directly in a project: a sequence entry whose id and uuid travel as
@@ -98,8 +98,8 @@ public:
     void setMulticamOffsetData(const QString& data);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> p;
+    class ProjectClipEntryDataPrivate;
+    QSharedDataPointer<ProjectClipEntryDataPrivate> p;
 };
 
 } // namespace Quarn

@@ -4,7 +4,7 @@
 
 namespace Quarn {
 
-class SequenceMarkerData::Private : public QSharedData
+class SequenceMarkerData::SequenceMarkerDataPrivate : public QSharedData
 {
 public:
     int sequenceEntryID = -1;
@@ -13,7 +13,7 @@ public:
 };
 
 SequenceMarkerData::SequenceMarkerData()
-    : m(new Private)
+    : m(new SequenceMarkerDataPrivate)
 {}
 SequenceMarkerData::SequenceMarkerData(const SequenceMarkerData& other) = default;
 SequenceMarkerData& SequenceMarkerData::operator=(const SequenceMarkerData& other) = default;

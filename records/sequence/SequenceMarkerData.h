@@ -32,8 +32,8 @@ public:
     void setTimeInSequenceEntry(const Media::Timecode& time);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> m;
+    class SequenceMarkerDataPrivate;
+    QSharedDataPointer<SequenceMarkerDataPrivate> m;
 };
 
 } // namespace Quarn

@@ -1,5 +1,7 @@
 #include "records/session/Apps.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
 
@@ -60,7 +62,7 @@ int bitsFromNames(const QMap<int, QString>& table, const QStringList& names, con
     for (const QString& name : names) {
         const int value = table.key(name, -1);
         if (value < 0)
-            qWarning() << warning << name;
+            qCWarning(Records::lcSession) << warning << Records::quoted(name);
         else
             bits |= value;
     }
@@ -109,7 +111,7 @@ App appFromInternalName(const QString& name)
         if (it.value() == name)
             return App(it.key());
     }
-    qWarning() << "internalNameToMap: unknown App:" << name;
+    qCWarning(Records::lcSession) << "internalNameToMap: unknown App:" << Records::quoted(name);
     return AppNone;
 }
 

@@ -1,5 +1,7 @@
 #include "records/session/Hash.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QList>
 
@@ -12,7 +14,7 @@ const int DigestLength = 32;
 Hash::Hash(int version, const QByteArray& hexDigest)
 {
     if (version != Version1 && version != Version2 && version != Version4) {
-        qWarning() << "Quarn::Hash: unsupported hash version:" << version;
+        qCWarning(Records::lcSession) << "Quarn::Hash: unsupported hash version:" << version;
         return;
     }
     m_version = version;
@@ -32,7 +34,7 @@ QByteArray Hash::toVersionedString() const
         return QByteArrayLiteral("2:") + m_hash;
     default:
         // The constructors admit no other version; a broken value is refused rather than ending the program.
-        qWarning("invalid hash version in Quarn::Hash::toVersionedString: %d", m_version);
+        qCWarning(Records::lcSession) << "invalid hash version in Quarn::Hash::toVersionedString:" << m_version;
         return QByteArray();
     }
 }
@@ -43,7 +45,7 @@ Hash Hash::fromVersionedString(const QByteArray& text)
         return Hash(Version1, text);
     const QList<QByteArray> parts = text.split(':');
     if (parts.size() != 2) {
-        qWarning() << "Quarn::Hash::fromVersionedString: invalid string:" << text;
+        qCWarning(Records::lcSession) << "Quarn::Hash::fromVersionedString: invalid string:" << Records::quoted(text);
         return Hash();
     }
     int version = NoHash;
@@ -58,12 +60,12 @@ Hash Hash::fromVersionedString(const QByteArray& text)
         version = Version4;
         break;
     default:
-        qWarning() << "Quarn::Hash::fromVersionedString: unknown version:" << text;
+        qCWarning(Records::lcSession) << "Quarn::Hash::fromVersionedString: unknown version:" << Records::quoted(text);
         return Hash();
     }
     if (parts.at(1).size() != HashText::DigestLength) {
-        qWarning() << "Quarn::Hash::fromVersionedString: hash was:" << parts.at(1).size() << "long.  Expected"
-                   << HashText::DigestLength << ":" << text;
+        qCWarning(Records::lcSession) << "Quarn::Hash::fromVersionedString: hash was:" << parts.at(1).size()
+                                      << "long.  Expected" << HashText::DigestLength << ":" << text;
         return Hash();
     }
     return Hash(version, parts.at(1));

@@ -3,7 +3,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
 
-namespace JobStateTexts {
+namespace Records::JobStateTexts {
 
 const QMap<int, QString>& texts()
 {
@@ -29,16 +29,16 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace JobStateTexts
+} // namespace Records::JobStateTexts
 
 QString jobStateToString(JobState state)
 {
-    return JobStateTexts::texts().value(state, QStringLiteral("invalid"));
+    return Records::JobStateTexts::texts().value(state, QStringLiteral("invalid"));
 }
 
 JobState jobStateFromString(const QString& text)
 {
-    return JobState(JobStateTexts::texts().key(text, JobStateNone));
+    return JobState(Records::JobStateTexts::texts().key(text, JobStateNone));
 }
 
 QDebug operator<<(QDebug debug, JobState state)

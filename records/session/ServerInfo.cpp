@@ -1,5 +1,7 @@
 #include "records/session/ServerInfo.h"
 
+#include "records/stream/StreamLists.h"
+
 #include <QtCore/QDataStream>
 
 namespace Util {
@@ -101,14 +103,9 @@ QDataStream& operator>>(QDataStream& stream, Util::ServerInfo& info)
     stream >> info.masterServerName >> info.serverName >> info.netbiosName;
     quint32 count = 0;
     stream >> count;
-    // Each interface takes at least three bytes; a count beyond what the stream holds is refused
-    // before anything is allocated.
-    QIODevice* device = stream.device();
-    if (stream.status() != QDataStream::Ok
-        || (device && !device->isSequential() && qint64(count) * 3 > device->bytesAvailable())) {
-        stream.setStatus(QDataStream::ReadCorruptData);
+    // Each interface takes at least three bytes.
+    if (stream.status() != QDataStream::Ok || !Records::StreamLists::countFits(stream, count, 3))
         return stream;
-    }
     for (quint32 i = 0; i < count; ++i) {
         Util::NetworkInterface entry;
         stream >> entry;

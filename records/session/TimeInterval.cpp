@@ -1,13 +1,16 @@
 #include "records/session/TimeInterval.h"
 
 #include "media/time/Timecode.h"
+#include "records/RecordsLogging.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
-namespace TimeIntervalHelpers {
+#include <limits>
+
+namespace Records::TimeIntervalHelpers {
 
 int partOf(const QString& text)
 {
@@ -16,16 +19,17 @@ int partOf(const QString& text)
     return ok ? value : -1;
 }
 
-void carry(int& small, int& large, int unit)
+// Carries whole units of small into large, leaving small in [0, unit); in 64 bits, so that the
+// caller can tell when large leaves the range of an int.
+void carry(qint64& small, qint64& large, int unit)
 {
-    while (small >= unit) {
-        small -= unit;
-        ++large;
-    }
-    while (small < 0) {
+    qint64 units = small / unit;
+    small %= unit;
+    if (small < 0) {
         small += unit;
-        --large;
+        --units;
     }
+    large += units;
 }
 
 struct Registration
@@ -38,7 +42,7 @@ struct Registration
 };
 const Registration registration;
 
-} // namespace TimeIntervalHelpers
+} // namespace Records::TimeIntervalHelpers
 
 TimeInterval::TimeInterval(int years, int months, int days, int hours, int minutes, int seconds)
     : m_years(years)
@@ -49,7 +53,7 @@ TimeInterval::TimeInterval(int years, int months, int days, int hours, int minut
     , m_seconds(seconds)
 {
     if (isInvalid())
-        qWarning() << "Invalid TimeInterval:" << toString();
+        qCWarning(Records::lcSession) << "Invalid TimeInterval:" << toString();
 }
 
 TimeInterval::TimeInterval(const QString& text)
@@ -58,15 +62,15 @@ TimeInterval::TimeInterval(const QString& text)
     if (halves.size() == 2) {
         const QStringList date = halves.at(0).split(QLatin1Char('-'));
         if (date.size() == 3) {
-            m_years = TimeIntervalHelpers::partOf(date.at(0));
-            m_months = TimeIntervalHelpers::partOf(date.at(1));
-            m_days = TimeIntervalHelpers::partOf(date.at(2));
+            m_years = Records::TimeIntervalHelpers::partOf(date.at(0));
+            m_months = Records::TimeIntervalHelpers::partOf(date.at(1));
+            m_days = Records::TimeIntervalHelpers::partOf(date.at(2));
         }
         const QStringList time = halves.at(1).split(QLatin1Char(':'));
         if (time.size() == 3) {
-            m_hours = TimeIntervalHelpers::partOf(time.at(0));
-            m_minutes = TimeIntervalHelpers::partOf(time.at(1));
-            m_seconds = TimeIntervalHelpers::partOf(time.at(2));
+            m_hours = Records::TimeIntervalHelpers::partOf(time.at(0));
+            m_minutes = Records::TimeIntervalHelpers::partOf(time.at(1));
+            m_seconds = Records::TimeIntervalHelpers::partOf(time.at(2));
         }
     }
     normalise();
@@ -79,9 +83,24 @@ bool TimeInterval::isInvalid() const
 
 void TimeInterval::normalise()
 {
-    TimeIntervalHelpers::carry(m_seconds, m_minutes, 60);
-    TimeIntervalHelpers::carry(m_minutes, m_hours, 60);
-    TimeIntervalHelpers::carry(m_hours, m_days, 24);
+    qint64 seconds = m_seconds;
+    qint64 minutes = m_minutes;
+    qint64 hours = m_hours;
+    qint64 days = m_days;
+    Records::TimeIntervalHelpers::carry(seconds, minutes, 60);
+    Records::TimeIntervalHelpers::carry(minutes, hours, 60);
+    Records::TimeIntervalHelpers::carry(hours, days, 24);
+    if (days > std::numeric_limits<int>::max() || days < std::numeric_limits<int>::min()) {
+        qCWarning(Records::lcSession).nospace()
+            << "TimeInterval::normalise: " << m_days << " days, " << m_hours << " hours, " << m_minutes
+            << " minutes and " << m_seconds << " seconds carry beyond the range of days; the interval is null";
+        *this = TimeInterval();
+        return;
+    }
+    m_seconds = int(seconds);
+    m_minutes = int(minutes);
+    m_hours = int(hours);
+    m_days = int(days);
 }
 
 QString TimeInterval::toString() const

@@ -1,5 +1,7 @@
 #include "records/storage/AwsRegion.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 
 namespace Aws {
@@ -54,14 +56,14 @@ int Region::fromString(const QString& text)
     }
     if (text == QLatin1String("US Standard"))
         return UsEast1;
-    qWarning() << "Aws::Region::fromString: unsupported region" << text;
+    qCWarning(Records::lcStorage) << "Aws::Region::fromString: unsupported region" << Records::quoted(text);
     return None;
 }
 
 QString Region::toString(int region, bool descriptive)
 {
     if (uint(region) > uint(Last)) {
-        qWarning() << "Aws::Region::toString: unsupported region" << region;
+        qCWarning(Records::lcStorage) << "Aws::Region::toString: unsupported region" << region;
         return QStringLiteral("invalid_region");
     }
     const RegionTable::Row& row = RegionTable::rows[region == None ? 0 : region - 1];

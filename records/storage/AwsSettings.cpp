@@ -1,5 +1,7 @@
 #include "records/storage/AwsSettings.h"
 
+#include "records/RecordsLogging.h"
+#include "records/base/JsonRead.h"
 #include "records/base/SystemData.h"
 #include "records/storage/AwsRegion.h"
 
@@ -10,11 +12,6 @@ namespace Aws {
 namespace AwsSettingsHelpers {
 
 const char* const serviceNames[] = {"invalid", "s3", "glacier", "iam", "ssm", "service"};
-
-QString secret(const QString& value, int options)
-{
-    return (options & Quarn::SystemData::MaskSecrets) ? QStringLiteral("******") : value;
-}
 
 // The object that holds the credential keys: "credentials" when present, else the object itself.
 QVariant credentialsValue(const QVariantMap& map)
@@ -32,7 +29,7 @@ int Service::fromString(const QString& text)
         if (lower == QLatin1String(AwsSettingsHelpers::serviceNames[value]))
             return value;
     }
-    qWarning() << "Aws::Service::fromString: unsupported value:" << text;
+    qCWarning(Records::lcStorage) << "Aws::Service::fromString: unsupported value:" << Records::quoted(text);
     return Invalid;
 }
 
@@ -59,7 +56,7 @@ bool Credentials::fromJSON(const QVariant& value)
 QVariantMap Credentials::toJSON(int options) const
 {
     return QVariantMap{{QStringLiteral("aws_access_key_id"), accessKeyId},
-                       {QStringLiteral("aws_secret_key_id"), AwsSettingsHelpers::secret(secretKey, options)},
+                       {QStringLiteral("aws_secret_key_id"), Quarn::JsonWrite::secret(secretKey, options)},
                        {QStringLiteral("aws_region"), Region::toString(region)},
                        {QStringLiteral("aws_service"), Service::toString(service)}};
 }
@@ -84,7 +81,7 @@ QVariantMap AccountCredentials::toJSON(int options) const
 {
     return QVariantMap{{QStringLiteral("aws_account_number"), accountNumber},
                        {QStringLiteral("aws_access_key_id"), accessKeyId},
-                       {QStringLiteral("aws_secret_key_id"), AwsSettingsHelpers::secret(secretKey, options)},
+                       {QStringLiteral("aws_secret_key_id"), Quarn::JsonWrite::secret(secretKey, options)},
                        {QStringLiteral("aws_region"), Region::toString(region)},
                        {QStringLiteral("aws_service"), Service::toString(service)}};
 }

@@ -7,57 +7,57 @@ namespace Quarn {
 bool MediaSpaceCredentials::hasCredentials(int storageKind)
 {
     switch (storageKind) {
-    case StorageNone:
-    case StorageLocal:
-    case StorageStorNext:
-    case StorageVaulk:
+    case Records::StorageNone:
+    case Records::StorageLocal:
+    case Records::StorageStorNext:
+    case Records::StorageVaulk:
         return false;
     default:
-        return storageKind > StorageNone && storageKind <= StorageStorIqOne;
+        return storageKind > Records::StorageNone && storageKind <= Records::StorageStorIqOne;
     }
 }
 
 bool MediaSpaceCredentials::fromJSON(const QVariant& value, int storageKind, int vendor)
 {
     switch (storageKind) {
-    case StorageCorvanel:
+    case Records::StorageCorvanel:
         return corvanel.fromJSON(value);
-    case StorageSmb:
-    case StorageOmbrix:
+    case Records::StorageSmb:
+    case Records::StorageOmbrix:
         return smb.fromJSON(value);
-    case StorageNfs:
+    case Records::StorageNfs:
         return nfs.fromJSON(value);
-    case StorageIsis:
+    case Records::StorageIsis:
         return isis.fromJSON(value);
-    case StorageS3:
+    case Records::StorageS3:
         return s3.fromJSON(value);
-    case StorageGlacier:
+    case Records::StorageGlacier:
         return glacier.fromJSON(value);
-    case StorageFlashNet:
+    case Records::StorageFlashNet:
         return flashNet.fromJSON(value);
-    case StorageStorageDna:
+    case Records::StorageStorageDna:
         return storageDna.fromJSON(value);
-    case StorageGenericS3:
+    case Records::StorageGenericS3:
         return genericS3.fromJSON(value, vendor);
-    case StorageObjectMatrix:
+    case Records::StorageObjectMatrix:
         return objectMatrix.fromJSON(value);
-    case StorageXenData:
+    case Records::StorageXenData:
         return xenData.fromJSON(value);
-    case StorageBlackPearl:
+    case Records::StorageBlackPearl:
         return blackPearl.fromJSON(value);
-    case StorageArchiware:
+    case Records::StorageArchiware:
         return archiware.fromJSON(value);
-    case StorageAzureFiles:
+    case Records::StorageAzureFiles:
         return azureFiles.fromJSON(value);
-    case StorageBackblaze:
+    case Records::StorageBackblaze:
         return backblaze.fromJSON(value);
-    case StorageGenericSan:
+    case Records::StorageGenericSan:
         return genericSan.fromJSON(value);
-    case StorageMassStore:
+    case Records::StorageMassStore:
         return massStore.fromJSON(value);
-    case StorageHarmonic:
+    case Records::StorageHarmonic:
         return harmonic.fromJSON(value);
-    case StorageStorIqOne:
+    case Records::StorageStorIqOne:
         return storIqOne.fromJSON(value);
     default:
         return true;
@@ -67,44 +67,44 @@ bool MediaSpaceCredentials::fromJSON(const QVariant& value, int storageKind, int
 QVariant MediaSpaceCredentials::toJSON(int storageKind, int vendor, int options) const
 {
     switch (storageKind) {
-    case StorageCorvanel:
+    case Records::StorageCorvanel:
         return corvanel.toJSON(options);
-    case StorageSmb:
-    case StorageOmbrix:
+    case Records::StorageSmb:
+    case Records::StorageOmbrix:
         return smb.toJSON(options);
-    case StorageNfs:
+    case Records::StorageNfs:
         return nfs.toJSON();
-    case StorageIsis:
+    case Records::StorageIsis:
         return isis.toJSON(options);
-    case StorageS3:
+    case Records::StorageS3:
         return s3.toJSON(options);
-    case StorageGlacier:
+    case Records::StorageGlacier:
         return glacier.toJSON(options);
-    case StorageFlashNet:
+    case Records::StorageFlashNet:
         return flashNet.toJSON();
-    case StorageStorageDna:
+    case Records::StorageStorageDna:
         return storageDna.toJSON(options);
-    case StorageGenericS3:
+    case Records::StorageGenericS3:
         return genericS3.toJSON(options, vendor);
-    case StorageObjectMatrix:
+    case Records::StorageObjectMatrix:
         return objectMatrix.toJSON(options);
-    case StorageXenData:
+    case Records::StorageXenData:
         return xenData.toJSON(options);
-    case StorageBlackPearl:
+    case Records::StorageBlackPearl:
         return blackPearl.toJSON(options);
-    case StorageArchiware:
+    case Records::StorageArchiware:
         return archiware.toJSON(options);
-    case StorageAzureFiles:
+    case Records::StorageAzureFiles:
         return azureFiles.toJSON(options);
-    case StorageBackblaze:
+    case Records::StorageBackblaze:
         return backblaze.toJSON(options);
-    case StorageGenericSan:
+    case Records::StorageGenericSan:
         return genericSan.toJSON();
-    case StorageMassStore:
+    case Records::StorageMassStore:
         return massStore.toJSON(options);
-    case StorageHarmonic:
+    case Records::StorageHarmonic:
         return harmonic.toJSON(options);
-    case StorageStorIqOne:
+    case Records::StorageStorIqOne:
         return storIqOne.toJSON(options);
     default:
         return QVariant();

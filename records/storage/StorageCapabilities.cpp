@@ -1,10 +1,11 @@
 #include "records/storage/StorageCapabilities.h"
 
+#include "records/RecordsLogging.h"
 #include "records/storage/StorageKinds.h"
 
 #include <QtCore/QDebug>
 
-namespace StorageCapabilityTable {
+namespace Records::StorageCapabilityTable {
 
 struct Row
 {
@@ -26,39 +27,39 @@ const Row rows[] = {
 bool isListed(int kind)
 {
     switch (kind) {
-    case StorageCorvanel:
-    case StorageSmb:
-    case StorageNfs:
-    case StorageIsis:
-    case StorageS3:
-    case StorageGlacier:
-    case StorageFlashNet:
-    case StorageStorageDna:
-    case StorageGenericS3:
-    case StorageArchiware:
-    case StorageAzureFiles:
-    case StorageBackblaze:
-    case StorageVaulk:
-    case StorageMassStore:
-    case StorageHarmonic:
-    case StorageStorIqOne:
+    case Records::StorageCorvanel:
+    case Records::StorageSmb:
+    case Records::StorageNfs:
+    case Records::StorageIsis:
+    case Records::StorageS3:
+    case Records::StorageGlacier:
+    case Records::StorageFlashNet:
+    case Records::StorageStorageDna:
+    case Records::StorageGenericS3:
+    case Records::StorageArchiware:
+    case Records::StorageAzureFiles:
+    case Records::StorageBackblaze:
+    case Records::StorageVaulk:
+    case Records::StorageMassStore:
+    case Records::StorageHarmonic:
+    case Records::StorageStorIqOne:
         return true;
     default:
         return false;
     }
 }
 
-} // namespace StorageCapabilityTable
+} // namespace Records::StorageCapabilityTable
 
 StorageCapabilities StorageCapabilities::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     if (map.isEmpty()) {
-        qWarning() << "StorageCapabilities::fromJSON - invalid JSON";
+        qCWarning(Records::lcStorage) << "StorageCapabilities::fromJSON - invalid JSON";
         return StorageCapabilities();
     }
     int bits = 0;
-    for (const auto& row : StorageCapabilityTable::rows) {
+    for (const auto& row : Records::StorageCapabilityTable::rows) {
         const auto it = map.constFind(QLatin1String(row.key));
         if (it != map.constEnd() && it->toBool())
             bits |= row.bit;
@@ -69,14 +70,14 @@ StorageCapabilities StorageCapabilities::fromJSON(const QVariant& value)
 QVariantMap StorageCapabilities::toJSON(StorageCapabilities capabilities)
 {
     QVariantMap map;
-    for (const auto& row : StorageCapabilityTable::rows)
+    for (const auto& row : Records::StorageCapabilityTable::rows)
         map.insert(QLatin1String(row.key), capabilities.testFlag(Capability(row.bit)));
     return map;
 }
 
 QString StorageCapabilities::capabilityName(int bit)
 {
-    for (const auto& row : StorageCapabilityTable::rows) {
+    for (const auto& row : Records::StorageCapabilityTable::rows) {
         if (row.bit == bit)
             return QLatin1String(row.key);
     }
@@ -88,36 +89,36 @@ StorageCapabilities::KindInfo StorageCapabilities::defaultsForStorageKind(int st
     int bits = 0;
     QString note;
     switch (storageKind) {
-    case StorageCorvanel:
+    case Records::StorageCorvanel:
         bits = All;
         break;
-    case StorageSmb:
-    case StorageNfs:
-    case StorageIsis:
-    case StorageAzureFiles:
-    case StorageGenericSan:
+    case Records::StorageSmb:
+    case Records::StorageNfs:
+    case Records::StorageIsis:
+    case Records::StorageAzureFiles:
+    case Records::StorageGenericSan:
         bits = All & ~EditWhileCapture;
         break;
-    case StorageS3:
-    case StorageGenericS3:
+    case Records::StorageS3:
+    case Records::StorageGenericS3:
         bits = All & ~(Ingest | EditWhileCapture);
         break;
-    case StorageGlacier:
-    case StorageStorageDna:
-    case StorageArchiware:
-    case StorageMassStore:
-    case StorageStorIqOne:
+    case Records::StorageGlacier:
+    case Records::StorageStorageDna:
+    case Records::StorageArchiware:
+    case Records::StorageMassStore:
+    case Records::StorageStorIqOne:
         bits = FullCopy;
         break;
-    case StorageFlashNet:
+    case Records::StorageFlashNet:
         bits = FullCopy | PartialCopy | DeleteFile;
         note = QStringLiteral("FlashNet partial file restore");
         break;
-    case StorageBlackPearl:
-    case StorageBackblaze:
+    case Records::StorageBlackPearl:
+    case Records::StorageBackblaze:
         bits = FullCopy | DeleteFile;
         break;
-    case StorageHarmonic:
+    case Records::StorageHarmonic:
         bits = All & ~EditWhileCapture;
         note = QStringLiteral("Requires install of OMFS drivers");
         break;
@@ -129,6 +130,6 @@ StorageCapabilities::KindInfo StorageCapabilities::defaultsForStorageKind(int st
     info.displayText = uiStringFromType(storageKind, false);
     info.capabilities = bits;
     info.note = note;
-    info.listed = StorageCapabilityTable::isListed(storageKind);
+    info.listed = Records::StorageCapabilityTable::isListed(storageKind);
     return info;
 }

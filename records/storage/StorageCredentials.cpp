@@ -1,19 +1,21 @@
 #include "records/storage/StorageCredentials.h"
 
+#include "records/RecordsLogging.h"
+#include "records/base/JsonRead.h"
 #include "records/base/SystemData.h"
 #include "records/json/JsonText.h"
 #include "records/storage/StorageKinds.h"
 
 #include <QtCore/QDebug>
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+#include <variant>
+
 namespace Quarn {
 
 namespace StorageCredentialsHelpers {
-
-QString masked(const QString& value, int options, const QString& mask = QStringLiteral("******"))
-{
-    return (options & SystemData::MaskSecrets) ? mask : value;
-}
 
 // The reading shared by the plain records: the map's value of a key, an invalid QVariant when
 // missing, so that a missing key empties a text, zeroes a number and clears a flag.
@@ -41,10 +43,99 @@ QVariant addressText(const QHostAddress& address)
     return address.isNull() ? QVariant() : QVariant(address.toString());
 }
 
+// How a field of a plain credential record travels beside its key and member.
+enum FieldRule {
+    Plain = 0,
+    Secret = 0x1, // masked as "******" with option 0x40
+    ShortSecret = 0x2, // masked as "*****" with option 0x40
+    DefaultWhenMissing = 0x4, // a missing key gives the record's default, not the empty value
+    NullAsEmptyText = 0x8, // a null address is written as the empty text, not as null
+};
+
+template <typename Record> struct Field
+{
+    using Member = std::variant<QString Record::*, int Record::*, bool Record::*, QHostAddress Record::*>;
+
+    const char* key;
+    Member member;
+    int rules = Plain;
+};
+
+template <typename Record, std::size_t N>
+QVariantMap writeFields(const Record& record, const Field<Record> (&fields)[N], int options)
+{
+    QVariantMap map;
+    for (const Field<Record>& field : fields) {
+        const QString key = QLatin1String(field.key);
+        std::visit(
+            [&](auto member) {
+                const auto& value = record.*member;
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, QString>) {
+                    if (field.rules & Secret)
+                        map.insert(key, JsonWrite::secret(value, options));
+                    else if (field.rules & ShortSecret)
+                        map.insert(key, JsonWrite::secret(value, options, QStringLiteral("*****")));
+                    else
+                        map.insert(key, value);
+                } else if constexpr (std::is_same_v<Value, QHostAddress>) {
+                    map.insert(key,
+                               (field.rules & NullAsEmptyText) && value.isNull() ? QVariant(QString())
+                                                                                 : addressText(value));
+                } else {
+                    map.insert(key, value);
+                }
+            },
+            field.member);
+    }
+    return map;
+}
+
+template <typename Record, std::size_t N>
+bool readFields(Record& record, const Field<Record> (&fields)[N], const QVariant& value)
+{
+    const Reader in(value);
+    const Record defaults;
+    for (const Field<Record>& field : fields) {
+        std::visit(
+            [&](auto member) {
+                auto& target = record.*member;
+                using Value = std::decay_t<decltype(target)>;
+                if ((field.rules & DefaultWhenMissing) && !in.has(field.key))
+                    target = defaults.*member;
+                else if constexpr (std::is_same_v<Value, QString>)
+                    target = in.text(field.key);
+                else if constexpr (std::is_same_v<Value, int>)
+                    target = in.number(field.key);
+                else if constexpr (std::is_same_v<Value, bool>)
+                    target = in.flag(field.key);
+                else
+                    target = in.address(field.key);
+            },
+            field.member);
+    }
+    return true;
+}
+
+template <typename Record, std::size_t N>
+bool sameFields(const Record& one, const Record& other, const Field<Record> (&fields)[N])
+{
+    return std::all_of(std::begin(fields), std::end(fields), [&](const Field<Record>& field) {
+        return std::visit([&](auto member) { return one.*member == other.*member; }, field.member);
+    });
+}
+
 } // namespace StorageCredentialsHelpers
 
-using StorageCredentialsHelpers::masked;
+using StorageCredentialsHelpers::DefaultWhenMissing;
+using StorageCredentialsHelpers::Field;
+using StorageCredentialsHelpers::NullAsEmptyText;
 using StorageCredentialsHelpers::Reader;
+using StorageCredentialsHelpers::readFields;
+using StorageCredentialsHelpers::sameFields;
+using StorageCredentialsHelpers::Secret;
+using StorageCredentialsHelpers::ShortSecret;
+using StorageCredentialsHelpers::writeFields;
 
 QList<Util::ServerInfo> readServerInfoList(const QVariant& value)
 {
@@ -60,7 +151,8 @@ QList<Util::ServerInfo> readServerInfoList(const QVariant& value)
 
 QVariant CorvanelCredentials::toJSON(int options) const
 {
-    QVariantMap map{{QStringLiteral("username"), username}, {QStringLiteral("password"), masked(password, options)}};
+    QVariantMap map{{QStringLiteral("username"), username},
+                    {QStringLiteral("password"), JsonWrite::secret(password, options)}};
     if (!smbShare.isEmpty()) {
         map.insert(QStringLiteral("smb_share"), smbShare);
         if (!smbServers.isEmpty()) {
@@ -118,7 +210,8 @@ bool CorvanelCredentials::fromJSON(const QVariant& value)
             bucket.setBucket(flat);
         }
         if (!bucket.isComplete())
-            qDebug().noquote() << "CorvanelCredentials::fromJSON: incomplete bitbucket" << variantToJsonText(bucketMap);
+            qCDebug(Records::lcStorage) << "CorvanelCredentials::fromJSON: incomplete bitbucket"
+                                        << Records::quoted(QVariant(bucketMap));
     } else if (in.has("bitbucket_hash")) {
         bucket.fromHashText(in.text("bitbucket_hash"));
     }
@@ -196,7 +289,7 @@ QVariant SMBCredentials::toJSON(int options) const
         {QStringLiteral("smb_host"), StorageCredentialsHelpers::addressText(host)},
         {QStringLiteral("smb_share"), share},
         {QStringLiteral("smb_user"), user},
-        {QStringLiteral("smb_pass"), masked(password, options)},
+        {QStringLiteral("smb_pass"), JsonWrite::secret(password, options)},
         {QStringLiteral("smb_nounix"), noUnixExtensions},
         {QStringLiteral("smb_version"), versionGiven ? version : QStringLiteral("default")},
         {QStringLiteral("smb_sec"), securityGiven ? securityMode : QStringLiteral("default")},
@@ -267,52 +360,59 @@ bool FlashNetCredentials::operator==(const FlashNetCredentials& other) const
     return caller == other.caller && host == other.host && port == other.port && group == other.group;
 }
 
+// The plain credential records: one table of fields each, from which they are written, read and
+// compared.
+const Field<IsisCredentials> isisFields[] = {
+    {"isis_host", &IsisCredentials::host},
+    {"isis_workspace", &IsisCredentials::workspace},
+    {"isis_user", &IsisCredentials::user},
+    {"isis_pass", &IsisCredentials::password, Secret},
+    {"isis_ip", &IsisCredentials::address, NullAsEmptyText},
+};
+
 QVariantMap IsisCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("isis_host"), host},
-                       {QStringLiteral("isis_workspace"), workspace},
-                       {QStringLiteral("isis_user"), user},
-                       {QStringLiteral("isis_pass"), masked(password, options)},
-                       {QStringLiteral("isis_ip"), address.isNull() ? QString() : address.toString()}};
+    return writeFields(*this, isisFields, options);
 }
 
 bool IsisCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    user = in.text("isis_user");
-    password = in.text("isis_pass");
-    workspace = in.text("isis_workspace");
-    host = in.text("isis_host");
-    address = in.address("isis_ip");
-    return true;
+    return readFields(*this, isisFields, value);
 }
 
 bool IsisCredentials::operator==(const IsisCredentials& other) const
 {
-    return user == other.user && password == other.password && workspace == other.workspace && host == other.host
-        && address == other.address;
+    return sameFields(*this, other, isisFields);
 }
+
+// The misspelt host key is the one the services use.
+const Field<StorageDnaCredentials> storageDnaFields[] = {
+    {"dna_eveolution_host", &StorageDnaCredentials::host},
+    {"project_name", &StorageDnaCredentials::projectName},
+    {"auth_key", &StorageDnaCredentials::authKey, Secret},
+};
 
 QVariantMap StorageDnaCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("dna_eveolution_host"), host},
-                       {QStringLiteral("project_name"), projectName},
-                       {QStringLiteral("auth_key"), masked(authKey, options)}};
+    return writeFields(*this, storageDnaFields, options);
 }
 
 bool StorageDnaCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    projectName = in.text("project_name");
-    host = in.text("dna_eveolution_host");
-    authKey = in.text("auth_key");
-    return true;
+    return readFields(*this, storageDnaFields, value);
 }
 
 bool StorageDnaCredentials::operator==(const StorageDnaCredentials& other) const
 {
-    return projectName == other.projectName && host == other.host && authKey == other.authKey;
+    return sameFields(*this, other, storageDnaFields);
 }
+
+// The host is not in the table: for the vendor "wasabi" it follows the region.
+const Field<GenericS3Credentials> genericS3Fields[] = {
+    {"key", &GenericS3Credentials::key},       {"secret", &GenericS3Credentials::secret, ShortSecret},
+    {"bucket", &GenericS3Credentials::bucket}, {"region", &GenericS3Credentials::region},
+    {"port", &GenericS3Credentials::port},     {"legacy_bucket_spec", &GenericS3Credentials::legacyBucketSpec},
+};
 
 QString GenericS3Credentials::wasabiEndpoint(const QString& region)
 {
@@ -321,206 +421,177 @@ QString GenericS3Credentials::wasabiEndpoint(const QString& region)
 
 QVariantMap GenericS3Credentials::toJSON(int options, int vendor) const
 {
-    return QVariantMap{{QStringLiteral("key"), key},
-                       {QStringLiteral("secret"), masked(secret, options, QStringLiteral("*****"))},
-                       {QStringLiteral("bucket"), bucket},
-                       {QStringLiteral("region"), region},
-                       {QStringLiteral("host"), vendor == VendorWasabi ? wasabiEndpoint(region) : host},
-                       {QStringLiteral("port"), port},
-                       {QStringLiteral("legacy_bucket_spec"), legacyBucketSpec}};
+    QVariantMap map = writeFields(*this, genericS3Fields, options);
+    map.insert(QStringLiteral("host"), vendor == Records::VendorWasabi ? wasabiEndpoint(region) : host);
+    return map;
 }
 
 bool GenericS3Credentials::fromJSON(const QVariant& value, int vendor)
 {
-    const Reader in(value);
-    key = in.text("key");
-    secret = in.text("secret");
-    bucket = in.text("bucket");
-    region = in.text("region");
-    host = vendor == VendorWasabi ? wasabiEndpoint(region) : in.text("host");
-    port = in.number("port");
-    legacyBucketSpec = false;
-    if (in.has("legacy_bucket_spec"))
-        legacyBucketSpec = in.flag("legacy_bucket_spec");
+    readFields(*this, genericS3Fields, value);
+    host = vendor == Records::VendorWasabi ? wasabiEndpoint(region) : Reader(value).text("host");
     return true;
 }
 
 bool GenericS3Credentials::operator==(const GenericS3Credentials& other) const
 {
-    return key == other.key && secret == other.secret && bucket == other.bucket && region == other.region
-        && host == other.host && port == other.port && legacyBucketSpec == other.legacyBucketSpec;
+    return sameFields(*this, other, genericS3Fields) && host == other.host;
 }
+
+const Field<ObjectMatrixCredentials> objectMatrixFields[] = {
+    {"username", &ObjectMatrixCredentials::username},
+    {"password", &ObjectMatrixCredentials::password, Secret},
+    {"vault", &ObjectMatrixCredentials::vault},
+    {"host", &ObjectMatrixCredentials::host},
+};
 
 QVariantMap ObjectMatrixCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("username"), username},
-                       {QStringLiteral("password"), masked(password, options)},
-                       {QStringLiteral("vault"), vault},
-                       {QStringLiteral("host"), host}};
+    return writeFields(*this, objectMatrixFields, options);
 }
 
 bool ObjectMatrixCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    username = in.text("username");
-    password = in.text("password");
-    host = in.text("host");
-    vault = in.text("vault");
-    return true;
+    return readFields(*this, objectMatrixFields, value);
 }
 
 bool ObjectMatrixCredentials::operator==(const ObjectMatrixCredentials& other) const
 {
-    return username == other.username && password == other.password && host == other.host && vault == other.vault;
+    return sameFields(*this, other, objectMatrixFields);
 }
+
+const Field<XenDataCredentials> xenDataFields[] = {
+    {"username", &XenDataCredentials::username},
+    {"password", &XenDataCredentials::password, Secret},
+    {"share_name", &XenDataCredentials::shareName},
+    {"host", &XenDataCredentials::host},
+    {"port", &XenDataCredentials::port},
+};
 
 QVariantMap XenDataCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("username"), username},
-                       {QStringLiteral("password"), masked(password, options)},
-                       {QStringLiteral("share_name"), shareName},
-                       {QStringLiteral("host"), host},
-                       {QStringLiteral("port"), port}};
+    return writeFields(*this, xenDataFields, options);
 }
 
 bool XenDataCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    username = in.text("username");
-    password = in.text("password");
-    host = in.text("host");
-    shareName = in.text("share_name");
-    port = in.number("port");
-    return true;
+    return readFields(*this, xenDataFields, value);
 }
 
 bool XenDataCredentials::operator==(const XenDataCredentials& other) const
 {
-    return username == other.username && password == other.password && host == other.host
-        && shareName == other.shareName && port == other.port;
+    return sameFields(*this, other, xenDataFields);
 }
+
+const Field<BlackPearlCredentials> blackPearlFields[] = {
+    {"access_key", &BlackPearlCredentials::accessKey},
+    {"secret", &BlackPearlCredentials::secret, Secret},
+    {"host", &BlackPearlCredentials::host},
+    {"bucket", &BlackPearlCredentials::bucket},
+    {"port", &BlackPearlCredentials::port},
+    {"https", &BlackPearlCredentials::https, DefaultWhenMissing},
+    {"retry_timeout_minutes", &BlackPearlCredentials::retryTimeoutMinutes, DefaultWhenMissing},
+};
 
 QVariantMap BlackPearlCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("access_key"), accessKey},
-                       {QStringLiteral("secret"), masked(secret, options)},
-                       {QStringLiteral("host"), host},
-                       {QStringLiteral("bucket"), bucket},
-                       {QStringLiteral("port"), port},
-                       {QStringLiteral("https"), https},
-                       {QStringLiteral("retry_timeout_minutes"), retryTimeoutMinutes}};
+    return writeFields(*this, blackPearlFields, options);
 }
 
 bool BlackPearlCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    accessKey = in.text("access_key");
-    secret = in.text("secret");
-    host = in.text("host");
-    port = in.number("port");
-    bucket = in.text("bucket");
-    https = true;
-    if (in.has("https"))
-        https = in.flag("https");
-    retryTimeoutMinutes = 60;
-    if (in.has("retry_timeout_minutes"))
-        retryTimeoutMinutes = in.number("retry_timeout_minutes");
-    return true;
+    return readFields(*this, blackPearlFields, value);
 }
 
 bool BlackPearlCredentials::operator==(const BlackPearlCredentials& other) const
 {
-    return accessKey == other.accessKey && secret == other.secret && host == other.host && port == other.port
-        && bucket == other.bucket && https == other.https && retryTimeoutMinutes == other.retryTimeoutMinutes;
+    return sameFields(*this, other, blackPearlFields);
 }
+
+const Field<ArchiwareCredentials> archiwareFields[] = {
+    {"username", &ArchiwareCredentials::username},
+    {"password", &ArchiwareCredentials::password, Secret},
+    {"host", &ArchiwareCredentials::host},
+    {"archive_plan_id", &ArchiwareCredentials::archivePlanId},
+    {"client_name", &ArchiwareCredentials::clientName},
+};
 
 QVariantMap ArchiwareCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("username"), username},
-                       {QStringLiteral("password"), masked(password, options)},
-                       {QStringLiteral("host"), host},
-                       {QStringLiteral("archive_plan_id"), archivePlanId},
-                       {QStringLiteral("client_name"), clientName}};
+    return writeFields(*this, archiwareFields, options);
 }
 
 bool ArchiwareCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    username = in.text("username");
-    password = in.text("password");
-    host = in.text("host");
-    archivePlanId = in.text("archive_plan_id");
-    clientName = in.text("client_name");
-    return true;
+    return readFields(*this, archiwareFields, value);
 }
 
 bool ArchiwareCredentials::operator==(const ArchiwareCredentials& other) const
 {
-    return username == other.username && password == other.password && host == other.host
-        && archivePlanId == other.archivePlanId && clientName == other.clientName;
+    return sameFields(*this, other, archiwareFields);
 }
+
+const Field<NfsCredentials> nfsFields[] = {
+    {"nfs_share", &NfsCredentials::share},
+    {"nfs_host", &NfsCredentials::host},
+};
 
 QVariantMap NfsCredentials::toJSON() const
 {
-    return QVariantMap{{QStringLiteral("nfs_share"), share},
-                       {QStringLiteral("nfs_host"), StorageCredentialsHelpers::addressText(host)}};
+    return writeFields(*this, nfsFields, 0);
 }
 
 bool NfsCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    share = in.text("nfs_share");
-    host = in.address("nfs_host");
-    return true;
+    return readFields(*this, nfsFields, value);
 }
 
 bool NfsCredentials::operator==(const NfsCredentials& other) const
 {
-    return share == other.share && host == other.host;
+    return sameFields(*this, other, nfsFields);
 }
+
+const Field<ShareCredentials> shareFields[] = {
+    {"username", &ShareCredentials::username},
+    {"password", &ShareCredentials::password, Secret},
+    {"host", &ShareCredentials::host},
+    {"share", &ShareCredentials::share},
+};
 
 QVariantMap ShareCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("username"), username},
-                       {QStringLiteral("password"), masked(password, options)},
-                       {QStringLiteral("host"), host},
-                       {QStringLiteral("share"), share}};
+    return writeFields(*this, shareFields, options);
 }
 
 bool ShareCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    username = in.text("username");
-    password = in.text("password");
-    host = in.text("host");
-    share = in.text("share");
-    return true;
+    return readFields(*this, shareFields, value);
 }
 
 bool ShareCredentials::operator==(const ShareCredentials& other) const
 {
-    return username == other.username && password == other.password && host == other.host && share == other.share;
+    return sameFields(*this, other, shareFields);
 }
+
+const Field<BackblazeCredentials> backblazeFields[] = {
+    {"account_id", &BackblazeCredentials::accountId},
+    {"access_key", &BackblazeCredentials::accessKey, Secret},
+    {"bucket", &BackblazeCredentials::bucket},
+};
 
 QVariantMap BackblazeCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("account_id"), accountId},
-                       {QStringLiteral("access_key"), masked(accessKey, options)},
-                       {QStringLiteral("bucket"), bucket}};
+    return writeFields(*this, backblazeFields, options);
 }
 
 bool BackblazeCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    accountId = in.text("account_id");
-    accessKey = in.text("access_key");
-    bucket = in.text("bucket");
-    return true;
+    return readFields(*this, backblazeFields, value);
 }
 
 bool BackblazeCredentials::operator==(const BackblazeCredentials& other) const
 {
-    return accountId == other.accountId && accessKey == other.accessKey && bucket == other.bucket;
+    return sameFields(*this, other, backblazeFields);
 }
 
 QVariantMap GenericSanCredentials::toJSON() const
@@ -543,56 +614,48 @@ bool GenericSanCredentials::operator==(const GenericSanCredentials& other) const
     return path == other.path && windowsLetter == other.windowsLetter;
 }
 
+const Field<MassStoreCredentials> massStoreFields[] = {
+    {"massstore_host", &MassStoreCredentials::host},
+    {"massstore_port", &MassStoreCredentials::port},
+    {"massstore_storage_location", &MassStoreCredentials::storageLocation},
+    {"massstore_user", &MassStoreCredentials::user},
+    {"massstore_pass", &MassStoreCredentials::password, Secret},
+};
+
 QVariantMap MassStoreCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("massstore_host"), host},
-                       {QStringLiteral("massstore_port"), port},
-                       {QStringLiteral("massstore_storage_location"), storageLocation},
-                       {QStringLiteral("massstore_user"), user},
-                       {QStringLiteral("massstore_pass"), masked(password, options)}};
+    return writeFields(*this, massStoreFields, options);
 }
 
 bool MassStoreCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    host = in.text("massstore_host");
-    port = in.number("massstore_port");
-    storageLocation = in.text("massstore_storage_location");
-    user = in.text("massstore_user");
-    password = in.text("massstore_pass");
-    return true;
+    return readFields(*this, massStoreFields, value);
 }
 
 bool MassStoreCredentials::operator==(const MassStoreCredentials& other) const
 {
-    return host == other.host && port == other.port && storageLocation == other.storageLocation && user == other.user
-        && password == other.password;
+    return sameFields(*this, other, massStoreFields);
 }
+
+const Field<StorIqOneCredentials> storIqOneFields[] = {
+    {"username", &StorIqOneCredentials::username}, {"password", &StorIqOneCredentials::password, Secret},
+    {"host", &StorIqOneCredentials::host},         {"apikey", &StorIqOneCredentials::apiKey, Secret},
+    {"pool", &StorIqOneCredentials::pool},
+};
 
 QVariantMap StorIqOneCredentials::toJSON(int options) const
 {
-    return QVariantMap{{QStringLiteral("username"), username},
-                       {QStringLiteral("password"), masked(password, options)},
-                       {QStringLiteral("host"), host},
-                       {QStringLiteral("apikey"), masked(apiKey, options)},
-                       {QStringLiteral("pool"), pool}};
+    return writeFields(*this, storIqOneFields, options);
 }
 
 bool StorIqOneCredentials::fromJSON(const QVariant& value)
 {
-    const Reader in(value);
-    username = in.text("username");
-    password = in.text("password");
-    host = in.text("host");
-    apiKey = in.text("apikey");
-    pool = in.number("pool");
-    return true;
+    return readFields(*this, storIqOneFields, value);
 }
 
 bool StorIqOneCredentials::operator==(const StorIqOneCredentials& other) const
 {
-    return username == other.username && password == other.password && host == other.host && apiKey == other.apiKey
-        && pool == other.pool;
+    return sameFields(*this, other, storIqOneFields);
 }
 
 } // namespace Quarn

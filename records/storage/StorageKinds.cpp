@@ -1,9 +1,11 @@
 #include "records/storage/StorageKinds.h"
 
+#include "records/RecordsLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
-namespace StorageKindTables {
+namespace Records::StorageKindTables {
 
 struct KindRow
 {
@@ -14,29 +16,29 @@ struct KindRow
 };
 
 const KindRow kinds[] = {
-    {StorageCorvanel, "corvanel", "Corvanel", "Corvanel"},
-    {StorageSmb, "smb", "Windows/SMB Mediaspace", "SMB"},
-    {StorageNfs, "nfs", "NFS Mediaspace", "NFS"},
-    {StorageIsis, "isis", "Avid ISIS Mediaspace", "Avid"},
-    {StorageLocal, "local", "Local Directory", "Local Directory"},
-    {StorageS3, "s3", "Amazon S3 Mediaspace", "Amazon S3"},
-    {StorageGlacier, "glacier", "Amazon Glacier Mediaspace", "Amazon Glacier"},
-    {StorageFlashNet, "flashnet", "SGL FlashNet Mediaspace", "Masstech FlashNet"},
-    {StorageOmbrix, "ombrix", "Corvanel Ombrix Mediaspace", "Corvanel Ombrix"},
-    {StorageStorNext, "stornext", "Quantum Stornext Mediaspace", "Quantum Stornext"},
-    {StorageStorageDna, "storagedna", "StorageDNA Mediaspace", "StorageDNA"},
-    {StorageGenericS3, "generic_s3", "Generic S3 Mediaspace", "Generic S3"},
-    {StorageObjectMatrix, "object_matrix", "Object Matrix Mediaspace", "Object Matrix"},
-    {StorageXenData, "xendata", "XenData Mediaspace", "XenData"},
-    {StorageBlackPearl, "blackpearl", "BlackPearl Mediaspace", "BlackPearl"},
-    {StorageArchiware, "archiware", "Archiware Mediaspace", "Archiware"},
-    {StorageAzureFiles, "azure_smb", "Azure SMB Mediaspace", "Azure Files"},
-    {StorageBackblaze, "backblaze", "BackBlaze Mediaspace", "BackBlaze"},
-    {StorageGenericSan, "generic_san", "Generic SAN Mediaspace", "Generic SAN"},
-    {StorageVaulk, "vaulk", "Vaulk", "Vaulk"},
-    {StorageMassStore, "massstore", "Masstech MassStore Mediaspace", "Masstech MassStore"},
-    {StorageHarmonic, "harmonic", "Harmonic MediaGrid Mediaspace", "Harmonic MediaGrid"},
-    {StorageStorIqOne, "storiqone", "Intellique StorIQ One Mediaspace", "Intellique StorIQ One"},
+    {Records::StorageCorvanel, "corvanel", "Corvanel", "Corvanel"},
+    {Records::StorageSmb, "smb", "Windows/SMB Mediaspace", "SMB"},
+    {Records::StorageNfs, "nfs", "NFS Mediaspace", "NFS"},
+    {Records::StorageIsis, "isis", "Avid ISIS Mediaspace", "Avid"},
+    {Records::StorageLocal, "local", "Local Directory", "Local Directory"},
+    {Records::StorageS3, "s3", "Amazon S3 Mediaspace", "Amazon S3"},
+    {Records::StorageGlacier, "glacier", "Amazon Glacier Mediaspace", "Amazon Glacier"},
+    {Records::StorageFlashNet, "flashnet", "SGL FlashNet Mediaspace", "Masstech FlashNet"},
+    {Records::StorageOmbrix, "ombrix", "Corvanel Ombrix Mediaspace", "Corvanel Ombrix"},
+    {Records::StorageStorNext, "stornext", "Quantum Stornext Mediaspace", "Quantum Stornext"},
+    {Records::StorageStorageDna, "storagedna", "StorageDNA Mediaspace", "StorageDNA"},
+    {Records::StorageGenericS3, "generic_s3", "Generic S3 Mediaspace", "Generic S3"},
+    {Records::StorageObjectMatrix, "object_matrix", "Object Matrix Mediaspace", "Object Matrix"},
+    {Records::StorageXenData, "xendata", "XenData Mediaspace", "XenData"},
+    {Records::StorageBlackPearl, "blackpearl", "BlackPearl Mediaspace", "BlackPearl"},
+    {Records::StorageArchiware, "archiware", "Archiware Mediaspace", "Archiware"},
+    {Records::StorageAzureFiles, "azure_smb", "Azure SMB Mediaspace", "Azure Files"},
+    {Records::StorageBackblaze, "backblaze", "BackBlaze Mediaspace", "BackBlaze"},
+    {Records::StorageGenericSan, "generic_san", "Generic SAN Mediaspace", "Generic SAN"},
+    {Records::StorageVaulk, "vaulk", "Vaulk", "Vaulk"},
+    {Records::StorageMassStore, "massstore", "Masstech MassStore Mediaspace", "Masstech MassStore"},
+    {Records::StorageHarmonic, "harmonic", "Harmonic MediaGrid Mediaspace", "Harmonic MediaGrid"},
+    {Records::StorageStorIqOne, "storiqone", "Intellique StorIQ One Mediaspace", "Intellique StorIQ One"},
 };
 
 const KindRow* rowOf(int kind)
@@ -55,29 +57,29 @@ struct VendorRow
 };
 
 const VendorRow vendors[] = {
-    {VendorWasabi, "wasabi"},       {VendorCloudian, "cloudian"},
-    {VendorIsilon, "isilon"},       {VendorFacilis, "facilis"},
-    {VendorSynology, "synology"},   {VendorQnap, "qnap"},
-    {VendorLumaForge, "lumaforge"}, {VendorQuadrus, "quadrus"},
-    {VendorElements, "elements"},   {VendorObjectMatrix, "object_matrix"},
-    {VendorBackblaze, "backblaze"}, {VendorHuawei, "huawei"},
+    {Records::VendorWasabi, "wasabi"},       {Records::VendorCloudian, "cloudian"},
+    {Records::VendorIsilon, "isilon"},       {Records::VendorFacilis, "facilis"},
+    {Records::VendorSynology, "synology"},   {Records::VendorQnap, "qnap"},
+    {Records::VendorLumaForge, "lumaforge"}, {Records::VendorQuadrus, "quadrus"},
+    {Records::VendorElements, "elements"},   {Records::VendorObjectMatrix, "object_matrix"},
+    {Records::VendorBackblaze, "backblaze"}, {Records::VendorHuawei, "huawei"},
 };
 
-} // namespace StorageKindTables
+} // namespace Records::StorageKindTables
 
 QString storageKindToString(int kind)
 {
-    if (const StorageKindTables::KindRow* row = StorageKindTables::rowOf(kind))
+    if (const Records::StorageKindTables::KindRow* row = Records::StorageKindTables::rowOf(kind))
         return QLatin1String(row->wireName);
-    qWarning() << "no db name for media space type" << kind;
+    qCWarning(Records::lcStorage) << "no db name for media space type" << kind;
     return QStringLiteral("unknown");
 }
 
 int storageKindFromString(const QString& text)
 {
-    using StorageKindTables::kinds;
+    using Records::StorageKindTables::kinds;
     if (text == QLatin1String("auto"))
-        return StorageCorvanel;
+        return Records::StorageCorvanel;
     for (const auto& row : kinds) {
         if (text == QLatin1String(row.wireName))
             return row.kind;
@@ -88,44 +90,44 @@ int storageKindFromString(const QString& text)
             return row.kind;
     }
     if (text == QLatin1String("cifs") || text == QLatin1String("SMB Mediaspace"))
-        return StorageSmb;
-    qWarning() << "Unknown media space type:" << text;
-    return StorageNone;
+        return Records::StorageSmb;
+    qCWarning(Records::lcStorage) << "Unknown media space type:" << Records::quoted(text);
+    return Records::StorageNone;
 }
 
 QString uiStringFromType(int kind, bool withSuffix)
 {
     const QString suffix = withSuffix ? QStringLiteral(" Mediaspace") : QString();
-    if (const StorageKindTables::KindRow* row = StorageKindTables::rowOf(kind))
+    if (const Records::StorageKindTables::KindRow* row = Records::StorageKindTables::rowOf(kind))
         return QLatin1String(row->displayText) + suffix;
-    qWarning() << "uiStringFromType: no ui text for space type" << kind;
+    qCWarning(Records::lcStorage) << "uiStringFromType: no ui text for space type" << kind;
     return QStringLiteral("Unknown") + suffix;
 }
 
 QString storageVendorToString(int vendor)
 {
-    for (const auto& row : StorageKindTables::vendors) {
+    for (const auto& row : Records::StorageKindTables::vendors) {
         if (row.vendor == vendor)
             return QLatin1String(row.wireName);
     }
-    qWarning() << "no db name for media space vendor" << vendor;
+    qCWarning(Records::lcStorage) << "no db name for media space vendor" << vendor;
     return QStringLiteral("unknown");
 }
 
 int storageVendorFromString(const QString& text)
 {
-    for (const auto& row : StorageKindTables::vendors) {
+    for (const auto& row : Records::StorageKindTables::vendors) {
         if (text == QLatin1String(row.wireName))
             return row.vendor;
     }
-    qWarning() << "no ui name for media space vendor" << text;
-    return VendorNone;
+    qCWarning(Records::lcStorage) << "no ui name for media space vendor" << Records::quoted(text);
+    return Records::VendorNone;
 }
 
 QString storageKindVendorText(int kind, int vendor)
 {
     QString text = storageKindToString(kind);
-    if (vendor != VendorNone)
+    if (vendor != Records::VendorNone)
         text += QLatin1Char(':') + storageVendorToString(vendor);
     return text;
 }

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+namespace Records {
+
 // The kind of storage behind a media space, as the admin service and the database name it. 0 is
 // no kind.
 enum StorageKind : int {
@@ -47,6 +49,8 @@ enum StorageVendor : int {
     VendorBackblaze = 22,
     VendorHuawei = 26
 };
+
+} // namespace Records
 
 // The wire and database name ("smb"); "unknown" with a warning for a kind without one.
 QString storageKindToString(int kind);

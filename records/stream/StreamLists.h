@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
 // List forms of the binary RPC: a 32-bit count, then the elements. Reading never reserves room
 // for the count it was given: elements are appended as they arrive, so a count that the stream
 // cannot back costs nothing. A read that fails part way leaves the list empty.
-namespace StreamLists {
+namespace Records::StreamLists {
+
+// False, with the stream set to ReadPastEnd, when count elements of at least minBytes each cannot
+// be in what the stream still holds (so a transaction on a socket waits for more).
+bool countFits(QDataStream& stream, quint32 count, qint64 minBytes);
 
 template <typename T> void write(QDataStream& stream, const QList<T>& list)
 {
@@ -44,4 +49,9 @@ inline void read(QDataStream& stream, QStringList& list)
     list = texts;
 }
 
-} // namespace StreamLists
+// A date-time as Qt streams it. One whose time zone this machine does not know reads as the null
+// date-time, with a warning naming what (the record and field): Qt would take it as valid and then
+// crash writing it.
+void readDateTime(QDataStream& stream, QDateTime& value, const char* what);
+
+} // namespace Records::StreamLists

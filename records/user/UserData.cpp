@@ -1,11 +1,12 @@
 #include "records/user/UserData.h"
 
+#include "records/base/JsonRead.h"
 #include "records/base/RecordSetters.h"
 #include "records/base/ResourceLocation.h"
 
 namespace Quarn {
 
-class UserAndGroupData::Private : public QSharedData
+class UserAndGroupData::UserAndGroupDataPrivate : public QSharedData
 {
 public:
     int userID = -1;
@@ -33,7 +34,7 @@ const Registration registration;
 } // namespace UserDataHelpers
 
 UserAndGroupData::UserAndGroupData()
-    : d(new Private)
+    : d(new UserAndGroupDataPrivate)
 {}
 UserAndGroupData::UserAndGroupData(const UserAndGroupData& other) = default;
 UserAndGroupData& UserAndGroupData::operator=(const UserAndGroupData& other) = default;
@@ -43,57 +44,100 @@ int UserAndGroupData::userID() const
 {
     return d->userID;
 }
-QUARN_PLAIN_SETTER(UserAndGroupData, setUserID, userID, int)
+void UserAndGroupData::setUserID(int value)
+{
+    Records::assignField(d, &UserAndGroupDataPrivate::userID, value);
+}
 QString UserAndGroupData::username() const
 {
     return d->username;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setUsername, username, const QString&, FieldUsername)
+void UserAndGroupData::setUsername(const QString& value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::username, value))
+        markFieldSet(FieldUsername);
+}
 QString UserAndGroupData::fullName() const
 {
     return d->fullName;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setFullName, fullName, const QString&, FieldFullName)
+void UserAndGroupData::setFullName(const QString& value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::fullName, value))
+        markFieldSet(FieldFullName);
+}
 QString UserAndGroupData::email() const
 {
     return d->email;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setEmail, email, const QString&, FieldEmail)
+void UserAndGroupData::setEmail(const QString& value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::email, value))
+        markFieldSet(FieldEmail);
+}
 QString UserAndGroupData::status() const
 {
     return d->status;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setStatus, status, const QString&, FieldStatus)
+void UserAndGroupData::setStatus(const QString& value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::status, value))
+        markFieldSet(FieldStatus);
+}
 bool UserAndGroupData::isSuspended() const
 {
     return d->suspended;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setSuspended, suspended, bool, FieldSuspended)
+void UserAndGroupData::setSuspended(bool value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::suspended, value))
+        markFieldSet(FieldSuspended);
+}
 bool UserAndGroupData::isAdministrator() const
 {
     return d->administrator;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setAdministrator, administrator, bool, FieldAdministrator)
+void UserAndGroupData::setAdministrator(bool value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::administrator, value))
+        markFieldSet(FieldAdministrator);
+}
 Features UserAndGroupData::features() const
 {
     return d->features;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setFeatures, features, Features, FieldFeatures)
+void UserAndGroupData::setFeatures(Features value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::features, value))
+        markFieldSet(FieldFeatures);
+}
 Apps UserAndGroupData::applications() const
 {
     return d->applications;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setApplications, applications, Apps, FieldApplications)
+void UserAndGroupData::setApplications(Apps value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::applications, value))
+        markFieldSet(FieldApplications);
+}
 QString UserAndGroupData::thumbnail() const
 {
     return d->thumbnail;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setThumbnail, thumbnail, const QString&, FieldThumbnail)
+void UserAndGroupData::setThumbnail(const QString& value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::thumbnail, value))
+        markFieldSet(FieldThumbnail);
+}
 bool UserAndGroupData::isEnabled() const
 {
     return d->enabled;
 }
-QUARN_MARKING_SETTER(UserAndGroupData, setEnabled, enabled, bool, FieldEnabled)
+void UserAndGroupData::setEnabled(bool value)
+{
+    if (Records::assignField(d, &UserAndGroupDataPrivate::enabled, value))
+        markFieldSet(FieldEnabled);
+}
 
 Features UserAndGroupData::effectiveFeatures() const
 {
@@ -149,7 +193,7 @@ QVariant UserAndGroupData::toJSON(int flags) const
 bool UserAndGroupData::fromJSON(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
-    Private& p = *d;
+    UserAndGroupDataPrivate& p = *d;
     p.userID = map.value(QStringLiteral("user_id")).toInt();
     const auto has = [&](const char* key) { return map.contains(QLatin1String(key)); };
     const auto at = [&](const char* key) { return map.value(QLatin1String(key)); };
@@ -192,7 +236,7 @@ bool UserAndGroupData::fromJSON(const QVariant& value)
     return true;
 }
 
-class UserData::Private : public QSharedData
+class UserData::UserDataPrivate : public QSharedData
 {
 public:
     QString password;
@@ -205,7 +249,7 @@ public:
 };
 
 UserData::UserData()
-    : u(new Private)
+    : u(new UserDataPrivate)
 {}
 UserData::UserData(const UserData& other) = default;
 UserData& UserData::operator=(const UserData& other) = default;
@@ -286,7 +330,7 @@ QVariant UserData::toJSON(int flags) const
     if (writesField(flags, FieldUsername))
         map.insert(QStringLiteral("username"), username());
     if (changesOnly ? isFieldSet(FieldPassword) : (!u->password.isEmpty() || isFieldSet(FieldPassword)))
-        map.insert(QStringLiteral("password"), u->password);
+        map.insert(QStringLiteral("password"), JsonWrite::secret(u->password, flags));
     if (u->hasGroupApplications && writesField(flags, FieldGroupApplications))
         map.insert(QStringLiteral("group_applications"), appsToInternalNames(u->groupApplications));
     if (u->hasGroupFeatures && writesField(flags, FieldGroupFeatures))

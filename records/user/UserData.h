@@ -69,8 +69,8 @@ public:
     void setEnabled(bool enabled);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> d;
+    class UserAndGroupDataPrivate;
+    QSharedDataPointer<UserAndGroupDataPrivate> d;
 };
 
 // One user account of the metadata service. Its password is kept only while it is to be sent.
@@ -101,8 +101,8 @@ public:
     void setGroups(const QStringList& groups);
 
 private:
-    class Private;
-    QSharedDataPointer<Private> u;
+    class UserDataPrivate;
+    QSharedDataPointer<UserDataPrivate> u;
 };
 
 } // namespace Quarn

@@ -118,8 +118,8 @@ private slots:
         const Quarn::MediaSpaceData space = SQL::MediaSpace::getMediaSpace(id);
         QVERIFY(space.isValid());
         QCOMPARE(space.id(), id);
-        QCOMPARE(space.storageKind(), int(StorageSmb));
-        QCOMPARE(space.vendor(), int(VendorSynology));
+        QCOMPARE(space.storageKind(), int(Records::StorageSmb));
+        QCOMPARE(space.vendor(), int(Records::VendorSynology));
         QCOMPARE(space.projectType(), int(Quarn::MediaSpaceData::StructureAvidMxf));
         QCOMPARE(space.created(), QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9), Qt::UTC));
         QVERIFY(!space.removed().isValid());
@@ -158,7 +158,7 @@ private slots:
         DatabaseTest::LogCapture log;
         const Quarn::MediaSpaceData space = SQL::MediaSpace::getMediaSpace(id);
         QVERIFY(space.isValid());
-        QCOMPARE(space.storageKind(), int(StorageCorvanel));
+        QCOMPARE(space.storageKind(), int(Records::StorageCorvanel));
         QCOMPARE(log.count(QtWarningMsg, "legacy media space type 'auto' in use for media space"), 1);
     }
 

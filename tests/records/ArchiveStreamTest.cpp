@@ -1,3 +1,4 @@
+#include "RecordTestHelpers.h"
 #include "records/archive/VaulkTypes.h"
 #include "testing/TestRegistry.h"
 
@@ -116,6 +117,24 @@ private slots:
         in >> detail;
         QVERIFY(in.status() != QDataStream::Ok);
         QVERIFY(detail.files.isEmpty());
+    }
+
+    void unknownTimeZoneIsReset()
+    {
+        Vaulk::RestoreJob job;
+        job.name = "n";
+        job.dateTime = RecordTest::parisTime();
+        job.texts = QStringList{"after"};
+        const QByteArray bytes = RecordTest::withUnknownTimeZone(job);
+        QDataStream in(bytes);
+        Vaulk::RestoreJob back;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Vaulk::RestoreJob >> dateTime: unknown time zone"));
+        in >> back;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(back.dateTime.isNull());
+        QCOMPARE(back.texts, QStringList{"after"});
+        // Writing it again must not crash.
+        QVERIFY(ArchiveStreamTestBytes::streamed(back).size() > 0);
     }
 
     void addressesFirst()

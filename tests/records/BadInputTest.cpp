@@ -6,6 +6,7 @@
 #include "records/file/FileLocationData.h"
 #include "records/log/BaseMarker.h"
 #include "records/log/LogEntryData.h"
+#include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -26,15 +27,19 @@ template <typename Record> Factory factory()
 struct WarningCounter
 {
     static inline int count = 0;
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString&)
+    static inline int longest = 0;
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
     {
-        if (type == QtWarningMsg)
+        if (type == QtWarningMsg) {
             ++count;
+            longest = qMax(longest, message.size());
+        }
     }
     WarningCounter()
         : previous(qInstallMessageHandler(handler))
     {
         count = 0;
+        longest = 0;
     }
     ~WarningCounter() { qInstallMessageHandler(previous); }
     QtMessageHandler previous;
@@ -52,6 +57,7 @@ QVariantMap everyKey(const QVariantMap& full, const QVariant& value)
 } // namespace BadInputTestSupport
 
 Q_DECLARE_METATYPE(BadInputTestSupport::Factory)
+Q_DECLARE_METATYPE(std::function<void(const QString&)>)
 
 class BadInputTest : public QObject
 {
@@ -174,6 +180,45 @@ private slots:
             record->fromJSON(input);
             QCOMPARE(RecordTest::normalised(record->toJSON(0)), empty);
         }
+    }
+
+    // A warning quotes a bad value by a short prefix, however long the value.
+    void hugeValuesAreQuotedShort_data()
+    {
+        using Reader = std::function<void(const QString&)>;
+        QTest::addColumn<Reader>("read");
+        QTest::newRow("text for a number") << Reader([](const QString& huge) {
+            Quarn::AssetData().fromJSON(QVariantMap{{"asset_id", huge}});
+        });
+        QTest::newRow("list for a number") << Reader([](const QString& huge) {
+            Quarn::AssetData().fromJSON(QVariantMap{{"asset_id", QVariantList{huge}}});
+        });
+        QTest::newRow("text for a record") << Reader([](const QString& huge) { Quarn::ClipData().fromJSON(huge); });
+        QTest::newRow("JSON text") << Reader([](const QString& huge) { jsonToVariant(huge.toUtf8()); });
+        QTest::newRow("custom date") << Reader([](const QString& huge) {
+            Quarn::AssetData().fromJSON(
+                QVariantMap{{"custom", QVariantMap{{"v", huge}}}, {"customtypes", QVariantMap{{"v", "QDate"}}}});
+        });
+        QTest::newRow("custom number") << Reader([](const QString& huge) {
+            Quarn::AssetData().fromJSON(
+                QVariantMap{{"custom", QVariantMap{{"v", huge}}}, {"customtypes", QVariantMap{{"v", "int"}}}});
+        });
+        QTest::newRow("custom without type") << Reader([](const QString& huge) {
+            Quarn::AssetData().fromJSON(QVariantMap{{"custom", QVariantMap{{"v", huge}}}});
+        });
+        QTest::newRow("custom not a map") << Reader([](const QString& huge) {
+            Quarn::AssetData().fromJSON(QVariantMap{{"custom", huge}});
+        });
+        QTest::newRow("storage kind") << Reader([](const QString& huge) { storageKindFromString(huge); });
+    }
+    void hugeValuesAreQuotedShort()
+    {
+        QFETCH(std::function<void(const QString&)>, read);
+        const QString huge(1 << 20, QLatin1Char('x'));
+        BadInputTestSupport::WarningCounter warnings;
+        read(huge);
+        QVERIFY(warnings.count > 0);
+        QVERIFY2(warnings.longest < 400, qPrintable(QString::number(warnings.longest)));
     }
 
     void partialRecordKeepsWhatReads()

@@ -55,9 +55,9 @@ private slots:
         QTest::newRow("null date-time") << QVariant("null") << "QDateTime" << QVariant(QVariant::DateTime) << true
                                         << QString();
         QTest::newRow("bad date") << QVariant("someday") << "QDate" << QVariant("someday") << false
-                                  << "customFromJSON can't convert: someday to a date";
+                                  << "customFromJSON can't convert: \"someday\" to a date (custom key \"v\")";
         QTest::newRow("bad time") << QVariant("25:99") << "QTime" << QVariant("25:99") << false
-                                  << "customFromJSON can't convert: 25:99 to a time";
+                                  << "customFromJSON can't convert: \"25:99\" to a time (custom key \"v\")";
         QTest::newRow("list as text type")
             << QVariant(QVariantList{"a", "b"}) << "QString" << QVariant(QStringList{"a", "b"}) << true << QString();
         QTest::newRow("number as text") << QVariant(5) << "QString" << QVariant("5") << true << QString();
@@ -67,11 +67,13 @@ private slots:
         QTest::newRow("url") << QVariant("http://a/b") << "QUrl" << QVariant(QUrl("http://a/b")) << true << QString();
         QTest::newRow("int") << QVariant(7.0) << "int" << QVariant(7) << true << QString();
         QTest::newRow("bad int") << QVariant("seven") << "int" << QVariant("seven") << false
-                                 << "customFromJSON failed to convert: seven to type: int";
-        QTest::newRow("unknown type") << QVariant("x") << "NoSuchType" << QVariant("x") << false
-                                      << "customFromJSON failed to convert: x to type: NoSuchType";
-        QTest::newRow("no type") << QVariant("x") << QString() << QVariant("x") << true
-                                 << "customFromJSON can't convert: x - no type information supplied";
+                                 << "customFromJSON failed to convert: \"seven\" to type: \"int\" (custom key \"v\")";
+        QTest::newRow("unknown type")
+            << QVariant("x") << "NoSuchType" << QVariant("x") << false
+            << "customFromJSON failed to convert: \"x\" to type: \"NoSuchType\" (custom key \"v\")";
+        QTest::newRow("no type")
+            << QVariant("x") << QString() << QVariant("x") << true
+            << "customFromJSON can't convert: \"x\" - no type information supplied (custom key \"v\")";
     }
     void customFromJSON()
     {
@@ -103,6 +105,34 @@ private slots:
         QVERIFY(copy.fromJSON(jsonToVariant(variantToJson(asset.toJSON(0)))));
         QCOMPARE(copy.custom(), asset.custom());
         QVERIFY(!Quarn::AssetData().customValue("missing").isValid());
+    }
+
+    // A list goes back under "QString" only when reading it as texts keeps it.
+    void customListReadsBack_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("maps") << QVariant(QVariantList{QVariantMap{{"a", 1}}}) << false;
+        QTest::newRow("numbers") << QVariant(QVariantList{1, 2.5}) << false;
+        QTest::newRow("text and null") << QVariant(QVariantList{"a", QVariant::fromValue(nullptr)}) << false;
+        QTest::newRow("nested list") << QVariant(QVariantList{QVariantList{"a"}}) << false;
+        QTest::newRow("texts") << QVariant(QVariantList{"a", "b"}) << true;
+        QTest::newRow("empty") << QVariant(QVariantList{}) << true;
+    }
+    void customListReadsBack()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, typed);
+        Quarn::AssetData asset;
+        asset.setCustomValue("list", value);
+        const QByteArray json = variantToJson(asset.toJSON(0));
+        if (!typed)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("no type information supplied \\(custom key \"list\"\\)$"));
+        Quarn::AssetData copy;
+        QVERIFY(copy.fromJSON(jsonToVariant(json)));
+        QCOMPARE(variantToJson(copy.customValue("list")), variantToJson(value));
+        QCOMPARE(variantToJson(copy.toJSON(0)), json);
     }
 
     void convertCustomValue_data()

@@ -173,6 +173,22 @@ private slots:
         QVERIFY(Avid::MobID(QUuid(), QUuid::createUuid()).toString().isEmpty());
     }
 
+    void automationTimeInUnknownZoneIsReset()
+    {
+        AutomationMessage message;
+        message.time = RecordTest::parisTime();
+        message.secondText = "after";
+        const QByteArray bytes = RecordTest::withUnknownTimeZone(message);
+        QDataStream in(bytes);
+        AutomationMessage back;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^AutomationMessage >> time: unknown time zone"));
+        in >> back;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(back.time.isNull());
+        QCOMPARE(back.secondText, QStringLiteral("after"));
+        QVERIFY(IngestRecordsTestBytes::streamed(back).size() > 0);
+    }
+
     void wireForms()
     {
         using IngestRecordsTestBytes::streamed;

@@ -40,7 +40,7 @@ private slots:
         Quarn::MediaSpaceData space;
         QVERIFY(space.fromJSON(jsonToVariant(MediaSpaceRecordsTestData::completeSmbSpace)));
         QVERIFY(space.isValid());
-        QCOMPARE(space.storageKind(), int(StorageSmb));
+        QCOMPARE(space.storageKind(), int(Records::StorageSmb));
         QCOMPARE(space.credentials().smb.password, QStringLiteral("secret"));
         QCOMPARE(space.users().size(), 2);
         QCOMPARE(space.users().at(1).access(), int(PolicyEntry::Browse));
@@ -184,10 +184,12 @@ private slots:
         QTest::addColumn<bool>("keepsScan");
         QTest::addColumn<bool>("archive");
         QTest::addColumn<QString>("description");
-        QTest::newRow("smb") << 5 << int(StorageSmb) << true << false << "SMB Mediaspace";
-        QTest::newRow("stored glacier") << 5 << int(StorageGlacier) << false << false << "Amazon Glacier Mediaspace";
-        QTest::newRow("new glacier") << 0 << int(StorageGlacier) << false << true << "Amazon Glacier Mediaspace";
-        QTest::newRow("shared storage") << 5 << int(StorageCorvanel) << true << false << "";
+        QTest::newRow("smb") << 5 << int(Records::StorageSmb) << true << false << "SMB Mediaspace";
+        QTest::newRow("stored glacier") << 5 << int(Records::StorageGlacier) << false << false
+                                        << "Amazon Glacier Mediaspace";
+        QTest::newRow("new glacier") << 0 << int(Records::StorageGlacier) << false << true
+                                     << "Amazon Glacier Mediaspace";
+        QTest::newRow("shared storage") << 5 << int(Records::StorageCorvanel) << true << false << "";
     }
     void databaseRowConstructor()
     {
@@ -205,7 +207,7 @@ private slots:
         QVERIFY(space.isFieldSet(Quarn::MediaSpaceData::FieldScanEnabled));
         QCOMPARE(space.isArchive(), archive);
         QCOMPARE(space.description(), description);
-        if (kind == StorageCorvanel) {
+        if (kind == Records::StorageCorvanel) {
             QCOMPARE(space.credentials().corvanel.quotaInGB, 5);
             QCOMPARE(space.credentials().corvanel.structureType, QStringLiteral("managed"));
             QCOMPARE(space.proxyLinkType(), int(Quarn::MediaSpaceData::ProxyLink));
@@ -246,8 +248,8 @@ private slots:
 
     void displayTextsAndProxyDefaults()
     {
-        QCOMPARE(Quarn::MediaSpaceData::spaceTypeDisplayName(StorageSmb, 1), QStringLiteral("SMB Mediaspace"));
-        QCOMPARE(Quarn::MediaSpaceData::spaceTypeDisplayName(StorageCorvanel, 1), QStringLiteral("AvidMXF"));
+        QCOMPARE(Quarn::MediaSpaceData::spaceTypeDisplayName(Records::StorageSmb, 1), QStringLiteral("SMB Mediaspace"));
+        QCOMPARE(Quarn::MediaSpaceData::spaceTypeDisplayName(Records::StorageCorvanel, 1), QStringLiteral("AvidMXF"));
         Quarn::MediaSpaceData smb;
         smb.fromJSON(QVariantMap{{"mount_type", "smb"}, {"readonly", true}});
         QCOMPARE(Quarn::MediaSpaceData::defaultProxyLinkType(smb), int(Quarn::MediaSpaceData::ProxyLinkUnsupported));
@@ -281,11 +283,11 @@ private slots:
             variantToJson(StorageCapabilities::toJSON(StorageCapabilities(255))),
             QByteArray(
                 R"({"delete_file":true,"download":true,"ewc":true,"full_copy":true,"ingest":true,"partial_copy":true,"scan":true,"upload":true})"));
-        const auto flashNet = StorageCapabilities::defaultsForStorageKind(StorageFlashNet);
+        const auto flashNet = StorageCapabilities::defaultsForStorageKind(Records::StorageFlashNet);
         QCOMPARE(flashNet.capabilities, 152);
         QCOMPARE(flashNet.note, QStringLiteral("FlashNet partial file restore"));
         QCOMPARE(flashNet.displayText, QStringLiteral("Masstech FlashNet"));
-        const auto local = StorageCapabilities::defaultsForStorageKind(StorageLocal);
+        const auto local = StorageCapabilities::defaultsForStorageKind(Records::StorageLocal);
         QCOMPARE(local.capabilities, 0);
         QVERIFY(local.displayText.isEmpty());
         QCOMPARE(StorageCapabilities::capabilityName(3), QStringLiteral("unknown"));

@@ -3,6 +3,7 @@
 #include "RecordTestHelpers.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
+#include "records/stream/JsonStream.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
@@ -38,7 +39,7 @@ private slots:
         in >> back;
         const Util::MountPoint copy = back;
         QCOMPARE(variantToJson(copy.toJSON(0)), variantToJson(mount.toJSON(0)));
-        QCOMPARE(copy.vendor(), int(VendorWasabi));
+        QCOMPARE(copy.vendor(), int(Records::VendorWasabi));
         QCOMPARE(copy.credentials().genericS3.secret, QStringLiteral("s"));
         QCOMPARE(copy.toJSON(0x40).toMap().value("credentials").toMap().value("secret").toString(),
                  QStringLiteral("*****"));
@@ -59,6 +60,97 @@ private slots:
         QCOMPARE(mount.mediaSpaceName(), QStringLiteral("kept"));
     }
 
+    // Bytes a hostile peer may send after the form number: each is refused without reserving what
+    // it claims, and the mount point stays as it was.
+    void hostileStreams_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const auto variantHead = [](quint32 type) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << qint32(14) << type << qint8(0);
+            return bytes;
+        };
+        const auto be32 = [](quint32 value) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << value;
+            return bytes;
+        };
+        QTest::newRow("list claiming 2^31-1 items") << variantHead(QMetaType::QVariantList) + be32(0x7FFFFFFF);
+        QTest::newRow("map claiming 2^32-1 entries") << variantHead(QMetaType::QVariantMap) + be32(0xFFFFFFFF);
+        QTest::newRow("string list claiming 2^31-1 texts") << variantHead(QMetaType::QStringList) + be32(0x7FFFFFFF);
+        {
+            QByteArray bytes = variantHead(QMetaType::QVariantMap) + be32(1);
+            QDataStream out(&bytes, QIODevice::Append);
+            out << QString("credentials") << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7FFFFFFF);
+            QTest::newRow("nested list claiming 2^31-1 items") << bytes;
+        }
+        QTest::newRow("polygon") << variantHead(QMetaType::QPolygon) + be32(0x7FFFFFFF);
+        QTest::newRow("pen") << variantHead(QMetaType::QPen) + QByteArray(64, '\xff');
+        {
+            QByteArray bytes = variantHead(QMetaType::User);
+            QDataStream out(&bytes, QIODevice::Append);
+            out << QByteArray("Util::MountPoint");
+            QTest::newRow("a mount point inside itself") << bytes;
+        }
+        QTest::newRow("a text, not a map") << variantHead(QMetaType::QString) + be32(2) + QByteArray("\0x", 2);
+        {
+            QByteArray bytes = be32(14);
+            for (int i = 0; i < 100; ++i)
+                bytes += variantHead(QMetaType::QVariantList).mid(4) + be32(1);
+            QTest::newRow("lists nested 100 deep") << bytes;
+        }
+        {
+            QByteArray whole;
+            QDataStream out(&whole, QIODevice::WriteOnly);
+            out << qint32(14) << QVariant(QVariantMap{{"media_space_name", "new"}, {"read_only", true}});
+            QTest::newRow("truncated") << whole.left(whole.size() - 3);
+        }
+    }
+    void hostileStreams()
+    {
+        QFETCH(QByteArray, bytes);
+        Util::MountPoint mount;
+        mount.setMediaSpaceName("kept");
+        QDataStream in(bytes);
+        in >> mount;
+        QVERIFY(in.status() != QDataStream::Ok);
+        QCOMPARE(mount.mediaSpaceName(), QStringLiteral("kept"));
+        QVERIFY(!mount.isReadOnly());
+    }
+
+    void jsonValuesOfEveryKindPass()
+    {
+        const QVariantMap credentials{{"user", "u"},
+                                      {"port", 445},
+                                      {"big", qlonglong(1) << 40},
+                                      {"unsigned", 7u},
+                                      {"huge", qulonglong(1) << 63},
+                                      {"ratio", 0.5},
+                                      {"on", true},
+                                      {"none", QVariant::fromValue(nullptr)},
+                                      {"invalid", QVariant()},
+                                      {"names", QStringList{"a", "b"}},
+                                      {"list", QVariantList{1, "x", QVariantMap{{"k", QVariantList{}}}}},
+                                      {"hash", QVariantHash{{"h", 1}}}};
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << qint32(14) << QVariant(QVariantMap{{"media_space_name", "m"}, {"credentials", credentials}});
+        }
+        QDataStream in(bytes);
+        QVariant value;
+        in.skipRawData(4);
+        QVERIFY(Records::readJsonVariant(in, value, "test"));
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+        const QVariantMap back = value.toMap().value("credentials").toMap();
+        QCOMPARE(back, credentials);
+        for (auto it = credentials.cbegin(); it != credentials.cend(); ++it)
+            QCOMPARE(back.value(it.key()).userType(), it.value().userType());
+    }
+
     void jsonRules()
     {
         Util::MountPoint mount;
@@ -68,16 +160,16 @@ private slots:
         QVERIFY(empty.contains("media_space_id"));
         QVERIFY(!empty.contains("media_space_database_id"));
         QCOMPARE(empty.value("space_structure_type").toString(), QStringLiteral("invalid"));
-        mount.setVendor(VendorCloudian);
+        mount.setVendor(Records::VendorCloudian);
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space type: \"\"");
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space structure type: \"\"");
         mount.fromJSON(QVariantMap{{"vendor", QVariant::fromValue(nullptr)}});
         QCOMPARE(mount.vendor(), 0);
-        mount.setVendor(VendorCloudian);
+        mount.setVendor(Records::VendorCloudian);
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space type: \"\"");
         QTest::ignoreMessage(QtWarningMsg, "Unknown media space structure type: \"\"");
         mount.fromJSON(QVariantMap());
-        QCOMPARE(mount.vendor(), int(VendorCloudian));
+        QCOMPARE(mount.vendor(), int(Records::VendorCloudian));
     }
 
     void mountNames_data()

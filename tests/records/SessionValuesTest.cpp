@@ -81,22 +81,38 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
+        QTest::addColumn<bool>("outOfRange");
         QTest::newRow("one day") << "00-00-01T00:00:00"
-                                 << "00-00-01T00:00:00";
+                                 << "00-00-01T00:00:00" << false;
         QTest::newRow("carried") << "0-0-0T25:61:61"
-                                 << "00-00-01T02:02:01";
+                                 << "00-00-01T02:02:01" << false;
         QTest::newRow("no T") << "00-00-01 00:00:00"
-                              << "";
+                              << "" << false;
         QTest::newRow("word") << "00-xx-01T00:00:00"
-                              << "";
+                              << "" << false;
         QTest::newRow("wide years") << "123-01-01T00:00:00"
-                                    << "123-01-01T00:00:00";
+                                    << "123-01-01T00:00:00" << false;
+        QTest::newRow("largest seconds carried") << "0-0-0T0:0:2147483647"
+                                                 << "00-00-24855T03:14:07" << false;
+        QTest::newRow("carry into largest minutes") << "0-0-0T0:2147483647:60"
+                                                    << "00-00-1491308T02:08:00" << false;
+        QTest::newRow("carry into largest days") << "0-0-2147483647T24:0:0"
+                                                 << "" << true;
+        QTest::newRow("largest days stay") << "0-0-2147483647T23:59:59"
+                                           << "00-00-2147483647T23:59:59" << false;
     }
     void intervalText()
     {
         QFETCH(QString, text);
         QFETCH(QString, printed);
-        QCOMPARE(TimeInterval(text).toString(), printed);
+        QFETCH(bool, outOfRange);
+        if (outOfRange)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^TimeInterval::normalise: .* the interval is null$"));
+        const TimeInterval interval(text);
+        QCOMPARE(interval.toString(), printed);
+        if (outOfRange)
+            QCOMPARE(interval, TimeInterval());
     }
 
     void intervalAdvancesPastMidnight()

@@ -53,6 +53,12 @@ private slots:
         QCOMPARE(RecordTest::normalised(user.toJSON(0)), RecordTest::normalised(expected));
         // Every key read was marked, except the group list, which is written whenever present.
         QCOMPARE(RecordTest::normalised(user.toJSON(1)), RecordTest::normalised(expected));
+
+        // The masked form is the log form: only the password differs.
+        expected.insert("password", "******");
+        QCOMPARE(RecordTest::normalised(user.toJSON(Quarn::SystemData::MaskSecrets)), RecordTest::normalised(expected));
+        QCOMPARE(RecordTest::normalised(user.toJSON(Quarn::SystemData::MaskSecrets | Quarn::SystemData::ChangesOnly)),
+                 RecordTest::normalised(expected));
     }
 
     void administratorGetsEveryFeatureOnOutputOnly()
