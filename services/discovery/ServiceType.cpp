@@ -19,47 +19,47 @@ struct ServiceRow
 };
 
 const ServiceRow serviceRows[] = {
-    {Daemon, "daemon", "", "QUARN Daemon", 12124, 0},
-    {Broadcast, "broadcast", "", "Broadcast", 0, 0},
-    {Admin, "admin", "", "QUARN Admin", 12104, 12100},
-    {Metadata, "metadata", "api|database", "QUARN Metadata", 12154, 0},
-    {Search, "search", "", "QUARN Search", 12304, 0},
-    {Ingest, "ingest", "", "QUARN Ingest", 12114, 12110},
-    {Scan, "scan", "", "QUARN Scan", 12134, 0},
-    {ScanWorker, "scanworker", "", "QUARN Scan Worker", 12334, 0},
-    {Transfer, "transfer", "", "QUARN File Transfer", 12194, 0},
-    {TransferWorker, "transferworker", "", "QUARN File Transfer Worker", 12196, 0},
-    {IngestMaster, "ingestmaster", "", "QUARN Ingest Master", 12214, 0},
-    {Sync, "sync", "", "QUARN Sync", 12224, 0},
-    {RenderMaster, "rendermaster", "", "QUARN Render Master", 12254, 0},
-    {Pmr, "pmr", "", "QUARN PMR", 12264, 0},
-    {DeviceControl, "devicecontrol", "", "QUARN Device Control", 12284, 0},
-    {Mos, "mos", "", "QUARN MOS", 0, 0},
-    {Gpi, "gpi", "", "QUARN GPI Service", 12204, 0},
-    {Automation, "automation", "", "QUARN Automation", 12144, 0},
-    {ProxyWorker, "proxyworker", "", "QUARN Proxy Worker", 12164, 0},
-    {Transcode, "transcode", "", "QUARN Transcode", 12184, 12180},
-    {Streaming, "streaming", "", "QUARN Streaming", 12294, 0},
-    {Dravel, "dravel", "", "DRAVEL", 8005, 0},
-    {AppAutomation, "app_automation", "", "QUARN Automation App", 8012, 0},
-    {AppControl, "app_control", "", "QUARN Control App", 8009, 0},
-    {AppIngest, "app_ingest", "", "QUARN Ingest App", 8008, 0},
-    {Mount, "mount", "", "Corvanel Mount", 8100, 0},
-    {Gateway, "gateway", "", "Corvanel Gateway", 8006, 0},
-    {WatchFolder, "watchfolder", "", "Corvanel Watch Folder", 8110, 0},
-    {FilesHttp, "files_http", "proxy_http|files", "QUARN File HTTP Server", 12010, 0},
-    {FilesSmb, "files_smb", "proxy_smb", "QUARN File SMB Server", 0, 0},
-    {Mysqld, "mysqld", "cv_mysql|cv-mysql", "Corvanel Database", 3306, 0},
-    {CvMysqlRouter, "cv_mysql_router", "cv-mysql-router", "Corvanel Database Router", 0, 0},
-    {Amqp, "amqp", "", "QUARN Message Queue", 5672, 0},
-    {Trelm, "trelm", "corvanel", "Corvanel Master", 8084, 0},
-    {Storage, "storage", "storage_api", "Corvanel Storage", 8083, 0},
-    {Vaulk, "vaulk", "", "Vaulk Master", 8000, 0},
-    {Sso, "sso", "", "Single Sign on Service", 0, 0},
-    {Auth, "auth", "", "Corvanel Authentication", 0, 0},
-    {Tobrin, "tobrin", "", "Tobrin Ingest", 10000, 0},
-    {Ostrel, "ostrel", "", "Vetrix QC", 0, 0},
-    {Dynamic, "dynamic", "", "", 0, 0},
+    {Service::Daemon, "daemon", "", "QUARN Daemon", 12124, 0},
+    {Service::Broadcast, "broadcast", "", "Broadcast", 0, 0},
+    {Service::Admin, "admin", "", "QUARN Admin", 12104, 12100},
+    {Service::Metadata, "metadata", "api|database", "QUARN Metadata", 12154, 0},
+    {Service::Search, "search", "", "QUARN Search", 12304, 0},
+    {Service::Ingest, "ingest", "", "QUARN Ingest", 12114, 12110},
+    {Service::Scan, "scan", "", "QUARN Scan", 12134, 0},
+    {Service::ScanWorker, "scanworker", "", "QUARN Scan Worker", 12334, 0},
+    {Service::Transfer, "transfer", "", "QUARN File Transfer", 12194, 0},
+    {Service::TransferWorker, "transferworker", "", "QUARN File Transfer Worker", 12196, 0},
+    {Service::IngestMaster, "ingestmaster", "", "QUARN Ingest Master", 12214, 0},
+    {Service::Sync, "sync", "", "QUARN Sync", 12224, 0},
+    {Service::RenderMaster, "rendermaster", "", "QUARN Render Master", 12254, 0},
+    {Service::Pmr, "pmr", "", "QUARN PMR", 12264, 0},
+    {Service::DeviceControl, "devicecontrol", "", "QUARN Device Control", 12284, 0},
+    {Service::Mos, "mos", "", "QUARN MOS", 0, 0},
+    {Service::Gpi, "gpi", "", "QUARN GPI Service", 12204, 0},
+    {Service::Automation, "automation", "", "QUARN Automation", 12144, 0},
+    {Service::ProxyWorker, "proxyworker", "", "QUARN Proxy Worker", 12164, 0},
+    {Service::Transcode, "transcode", "", "QUARN Transcode", 12184, 12180},
+    {Service::Streaming, "streaming", "", "QUARN Streaming", 12294, 0},
+    {Service::Dravel, "dravel", "", "DRAVEL", 8005, 0},
+    {Service::AppAutomation, "app_automation", "", "QUARN Automation App", 8012, 0},
+    {Service::AppControl, "app_control", "", "QUARN Control App", 8009, 0},
+    {Service::AppIngest, "app_ingest", "", "QUARN Ingest App", 8008, 0},
+    {Service::Mount, "mount", "", "Corvanel Mount", 8100, 0},
+    {Service::Gateway, "gateway", "", "Corvanel Gateway", 8006, 0},
+    {Service::WatchFolder, "watchfolder", "", "Corvanel Watch Folder", 8110, 0},
+    {Service::FilesHttp, "files_http", "proxy_http|files", "QUARN File HTTP Server", 12010, 0},
+    {Service::FilesSmb, "files_smb", "proxy_smb", "QUARN File SMB Server", 0, 0},
+    {Service::Mysqld, "mysqld", "cv_mysql|cv-mysql", "Corvanel Database", 3306, 0},
+    {Service::CvMysqlRouter, "cv_mysql_router", "cv-mysql-router", "Corvanel Database Router", 0, 0},
+    {Service::Amqp, "amqp", "", "QUARN Message Queue", 5672, 0},
+    {Service::Trelm, "trelm", "corvanel", "Corvanel Master", 8084, 0},
+    {Service::Storage, "storage", "storage_api", "Corvanel Storage", 8083, 0},
+    {Service::Vaulk, "vaulk", "", "Vaulk Master", 8000, 0},
+    {Service::Sso, "sso", "", "Single Sign on Service", 0, 0},
+    {Service::Auth, "auth", "", "Corvanel Authentication", 0, 0},
+    {Service::Tobrin, "tobrin", "", "Tobrin Ingest", 10000, 0},
+    {Service::Ostrel, "ostrel", "", "Vetrix QC", 0, 0},
+    {Service::Dynamic, "dynamic", "", "", 0, 0},
 };
 
 const ServiceRow* findRow(Service service)
@@ -90,7 +90,7 @@ Service serviceFromName(const QString& name)
         if (others.contains(name))
             return row.service;
     }
-    return NoService;
+    return Service::NoService;
 }
 
 QString serviceDisplayName(Service service)
@@ -116,7 +116,7 @@ quint16 defaultPort(Service service, int protocol, int interface)
 
 ServiceList coreServices()
 {
-    return {Trelm, Admin, RenderMaster, Scan, Automation, Transfer, Pmr, Sync};
+    return {Service::Trelm, Service::Admin, Service::RenderMaster, Service::Scan, Service::Automation, Service::Transfer, Service::Pmr, Service::Sync};
 }
 
 } // namespace Quarn

@@ -9,7 +9,7 @@ class QDebug;
 namespace Quarn {
 
 // The kinds of server-side service. The numbers travel on the wire and in leader records.
-enum Service : int {
+enum class Service : int {
     NoService = 0,
     Daemon = 1,
     Broadcast = 2,

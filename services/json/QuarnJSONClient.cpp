@@ -22,33 +22,33 @@ constexpr int gatewayPort = 8006;
 QString directPrefix(Service type)
 {
     switch (type) {
-    case Search:
-    case Ingest:
-    case Scan:
-    case ScanWorker:
-    case Transfer:
-    case TransferWorker:
-    case IngestMaster:
-    case Sync:
-    case RenderMaster:
-    case Pmr:
-    case DeviceControl:
-    case Mos:
-    case Gpi:
-    case Automation:
-    case ProxyWorker:
-    case Streaming:
+    case Service::Search:
+    case Service::Ingest:
+    case Service::Scan:
+    case Service::ScanWorker:
+    case Service::Transfer:
+    case Service::TransferWorker:
+    case Service::IngestMaster:
+    case Service::Sync:
+    case Service::RenderMaster:
+    case Service::Pmr:
+    case Service::DeviceControl:
+    case Service::Mos:
+    case Service::Gpi:
+    case Service::Automation:
+    case Service::ProxyWorker:
+    case Service::Streaming:
         return QLatin1Char('/') + Quarn::serviceName(type);
-    case Daemon:
-    case Admin:
-    case Metadata:
-    case WatchFolder:
-    case Trelm:
-    case Vaulk:
+    case Service::Daemon:
+    case Service::Admin:
+    case Service::Metadata:
+    case Service::WatchFolder:
+    case Service::Trelm:
+    case Service::Vaulk:
         return QString();
-    case Transcode:
+    case Service::Transcode:
         return QStringLiteral("/ingest");
-    case Storage:
+    case Service::Storage:
         return QStringLiteral("/v1");
     default:
         qCWarning(lcServicesDiscovery) << "Prefix not available for" << Quarn::serviceName(type);
@@ -60,34 +60,34 @@ QString directPrefix(Service type)
 bool gatewayParts(Service type, QString* base, QString* segment)
 {
     switch (type) {
-    case Daemon:
-    case Admin:
-    case Metadata:
-    case Search:
-    case Ingest:
-    case Scan:
-    case ScanWorker:
-    case Transfer:
-    case TransferWorker:
-    case Sync:
-    case RenderMaster:
-    case Pmr:
-    case DeviceControl:
-    case Mos:
-    case Gpi:
-    case Automation:
-    case ProxyWorker:
-    case Transcode:
-    case Streaming:
-    case WatchFolder:
+    case Service::Daemon:
+    case Service::Admin:
+    case Service::Metadata:
+    case Service::Search:
+    case Service::Ingest:
+    case Service::Scan:
+    case Service::ScanWorker:
+    case Service::Transfer:
+    case Service::TransferWorker:
+    case Service::Sync:
+    case Service::RenderMaster:
+    case Service::Pmr:
+    case Service::DeviceControl:
+    case Service::Mos:
+    case Service::Gpi:
+    case Service::Automation:
+    case Service::ProxyWorker:
+    case Service::Transcode:
+    case Service::Streaming:
+    case Service::WatchFolder:
         *base = QStringLiteral("/api/") + Services::gatewayApiVersion;
         *segment = Quarn::serviceName(type);
         return true;
-    case Trelm:
+    case Service::Trelm:
         *base = QStringLiteral("/api/") + Services::gatewayApiVersion;
         *segment = QStringLiteral("corvanel");
         return true;
-    case Storage:
+    case Service::Storage:
         *base = QStringLiteral("/api/v1");
         *segment = QStringLiteral("storage");
         return true;
@@ -116,8 +116,8 @@ QString applicationServiceName()
 class JSONClient::QuarnJSONClientPrivate
 {
 public:
-    explicit QuarnJSONClientPrivate(int type)
-        : serviceType(Service(type))
+    explicit QuarnJSONClientPrivate(Service type)
+        : serviceType(type)
         , serviceName(applicationServiceName())
     {}
 
@@ -131,11 +131,11 @@ public:
     bool prefersVariant = true;
 };
 
-JSONClient::JSONClient(int serviceType, const QPair<QString, QString>& credentials)
+JSONClient::JSONClient(Service serviceType, const QPair<QString, QString>& credentials)
     : JSONClient(serviceType, QHostAddress(), credentials)
 {}
 
-JSONClient::JSONClient(int serviceType, const QHostAddress& address, const QPair<QString, QString>& credentials)
+JSONClient::JSONClient(Service serviceType, const QHostAddress& address, const QPair<QString, QString>& credentials)
     : Util::JSONClient(address, credentials)
     , d(new QuarnJSONClientPrivate(serviceType))
 {
@@ -262,16 +262,16 @@ QVariant JSONClient::getServiceSetting(const QString& group, const QString& key,
     Util::JSONClientLastError lastError(this);
     QString root;
     switch (d->serviceType) {
-    case Daemon:
+    case Service::Daemon:
         root = QStringLiteral("/daemon");
         break;
-    case Admin:
+    case Service::Admin:
         root = QStringLiteral("/admin");
         break;
-    case Metadata:
+    case Service::Metadata:
         root = QStringLiteral("/metadata");
         break;
-    case Ostrel:
+    case Service::Ostrel:
         root = QStringLiteral("/qc");
         break;
     default:
@@ -286,7 +286,7 @@ QVariant JSONClient::getServiceSetting(const QString& group, const QString& key,
     return value.isNull() ? defaultValue : value;
 }
 
-int JSONClient::serviceType() const
+Service JSONClient::serviceType() const
 {
     return d->serviceType;
 }

@@ -17,8 +17,8 @@ namespace Quarn {
 class JSONClient : public Util::JSONClient
 {
 public:
-    JSONClient(int serviceType, const QPair<QString, QString>& credentials);
-    JSONClient(int serviceType, const QHostAddress& address, const QPair<QString, QString>& credentials);
+    JSONClient(Service serviceType, const QPair<QString, QString>& credentials);
+    JSONClient(Service serviceType, const QHostAddress& address, const QPair<QString, QString>& credentials);
     ~JSONClient() override;
 
     // There is an address and the service tells its time.
@@ -41,7 +41,7 @@ public:
     // The service's own setting; the default when the request fails or the value is null.
     QVariant getServiceSetting(const QString& group, const QString& key, const QVariant& defaultValue);
 
-    int serviceType() const;
+    Service serviceType() const;
     QString serviceName() const;
     // Serialised-variant replies may be asked for; off once the gateway is used.
     bool prefersQVariant() const;

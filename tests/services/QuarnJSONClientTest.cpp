@@ -12,7 +12,7 @@ namespace {
 
 const QUuid siteUuid(QStringLiteral("{6f1c2a3b-0000-4000-8000-00000000abcd}"));
 
-std::unique_ptr<Quarn::JSONClient> clientOf(int type, const StandInMetadataService& standIn)
+std::unique_ptr<Quarn::JSONClient> clientOf(Quarn::Service type, const StandInMetadataService& standIn)
 {
     auto client = std::make_unique<Quarn::JSONClient>(type, standIn.address(),
                                                       qMakePair(QStringLiteral("ann b"), QStringLiteral("pw")));
@@ -37,23 +37,23 @@ private slots:
         QTest::addColumn<QUuid>("site");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("target");
-        QTest::newRow("metadata direct") << int(Quarn::Metadata) << false << QUuid() << "/clips/12" << "/clips/12";
-        QTest::newRow("automation direct") << int(Quarn::Automation) << false << QUuid() << "/templates/external"
+        QTest::newRow("metadata direct") << int(Quarn::Service::Metadata) << false << QUuid() << "/clips/12" << "/clips/12";
+        QTest::newRow("automation direct") << int(Quarn::Service::Automation) << false << QUuid() << "/templates/external"
                                            << "/automation/templates/external";
-        QTest::newRow("automation ping") << int(Quarn::Automation) << false << QUuid() << "/ping" << "/ping";
-        QTest::newRow("scan version") << int(Quarn::Scan) << false << QUuid() << "/version" << "/version";
-        QTest::newRow("scan mediaspace") << int(Quarn::Scan) << false << QUuid() << "/mediaspace"
+        QTest::newRow("automation ping") << int(Quarn::Service::Automation) << false << QUuid() << "/ping" << "/ping";
+        QTest::newRow("scan version") << int(Quarn::Service::Scan) << false << QUuid() << "/version" << "/version";
+        QTest::newRow("scan mediaspace") << int(Quarn::Service::Scan) << false << QUuid() << "/mediaspace"
                                          << "/scan/mediaspace";
-        QTest::newRow("transcode direct") << int(Quarn::Transcode) << false << QUuid() << "/jobs" << "/ingest/jobs";
-        QTest::newRow("storage direct") << int(Quarn::Storage) << false << QUuid() << "/x" << "/v1/x";
-        QTest::newRow("trelm direct") << int(Quarn::Trelm) << false << QUuid() << "/x" << "/x";
-        QTest::newRow("metadata gateway site") << int(Quarn::Metadata) << true << siteUuid << "/clips/12"
+        QTest::newRow("transcode direct") << int(Quarn::Service::Transcode) << false << QUuid() << "/jobs" << "/ingest/jobs";
+        QTest::newRow("storage direct") << int(Quarn::Service::Storage) << false << QUuid() << "/x" << "/v1/x";
+        QTest::newRow("trelm direct") << int(Quarn::Service::Trelm) << false << QUuid() << "/x" << "/x";
+        QTest::newRow("metadata gateway site") << int(Quarn::Service::Metadata) << true << siteUuid << "/clips/12"
                                                << "/api/v2/6f1c2a3b-0000-4000-8000-00000000abcd.metadata/clips/12";
-        QTest::newRow("metadata gateway") << int(Quarn::Metadata) << true << QUuid() << "/ping"
+        QTest::newRow("metadata gateway") << int(Quarn::Service::Metadata) << true << QUuid() << "/ping"
                                           << "/api/v2/metadata/ping";
-        QTest::newRow("trelm gateway") << int(Quarn::Trelm) << true << QUuid() << "/x" << "/api/v2/corvanel/x";
-        QTest::newRow("storage gateway") << int(Quarn::Storage) << true << QUuid() << "/x" << "/api/v1/storage/x";
-        QTest::newRow("devicecontrol gateway") << int(Quarn::DeviceControl) << true << QUuid() << "/device"
+        QTest::newRow("trelm gateway") << int(Quarn::Service::Trelm) << true << QUuid() << "/x" << "/api/v2/corvanel/x";
+        QTest::newRow("storage gateway") << int(Quarn::Service::Storage) << true << QUuid() << "/x" << "/api/v1/storage/x";
+        QTest::newRow("devicecontrol gateway") << int(Quarn::Service::DeviceControl) << true << QUuid() << "/device"
                                                << "/api/v2/devicecontrol/device";
     }
     void prefixes()
@@ -65,7 +65,7 @@ private slots:
         QFETCH(QString, target);
         StandInMetadataService standIn;
         standIn.service().routePrefix("*", QStringLiteral("/")).reply(200, "1");
-        auto client = clientOf(type, standIn);
+        auto client = clientOf(Quarn::Service(type), standIn);
         client->setGatewayMode(gateway);
         client->setSiteUuid(site);
         QCOMPARE(client->prefersQVariant(), !gateway);
@@ -81,7 +81,7 @@ private slots:
         standIn.answer("GET", QStringLiteral("/h"), 1);
         const QString appName = QCoreApplication::applicationName();
         QCoreApplication::setApplicationName(QStringLiteral("RiziveServer"));
-        auto client = clientOf(Quarn::Metadata, standIn);
+        auto client = clientOf(Quarn::Service::Metadata, standIn);
         QCoreApplication::setApplicationName(appName);
         Services::setProcessOrigin(QStringLiteral("0b7a0000-1111-4222-8333-444455556666"));
         Util::JSONClientLastError lastError(client.get());
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(ServicesTest::headerText(request, "Authorization"), QStringLiteral("Basic YW5uIGI6cHc="));
 
         // A second client on the same connection that sends no origin.
-        auto quiet = clientOf(Quarn::Metadata, standIn);
+        auto quiet = clientOf(Quarn::Service::Metadata, standIn);
         quiet->setSendOrigin(false);
         QVERIFY(quiet->doGetSimple(QStringLiteral("/h"), &lastError, reply));
         QVERIFY(!standIn.lastRequest().hasHeader("X-Quarn-Origin"));
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QString, version);
         StandInMetadataService standIn;
         standIn.answerBytes("GET", QStringLiteral("/version"), status, body);
-        auto client = clientOf(Quarn::Scan, standIn);
+        auto client = clientOf(Quarn::Service::Scan, standIn);
         const Version got = client->queryVersion();
         if (status == 200)
             QCOMPARE(got.toString(255), version);
@@ -146,7 +146,7 @@ private slots:
         QFETCH(bool, available);
         StandInMetadataService standIn;
         standIn.answerBytes("GET", QStringLiteral("/ping"), 200, body);
-        auto client = clientOf(Quarn::Automation, standIn);
+        auto client = clientOf(Quarn::Service::Automation, standIn);
         QCOMPARE(client->isAvailable(2), available);
         QCOMPARE(client->timeoutSeconds(), 60);
         if (available)
@@ -161,15 +161,15 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("metadata general") << int(Quarn::Metadata) << "" << "/metadata/settings/general/k"
+        QTest::newRow("metadata general") << int(Quarn::Service::Metadata) << "" << "/metadata/settings/general/k"
                                           << QByteArray("12") << 200 << QVariant(12);
-        QTest::newRow("admin group") << int(Quarn::Admin) << "g" << "/admin/settings/g/k" << QByteArray("\"x\"")
+        QTest::newRow("admin group") << int(Quarn::Service::Admin) << "g" << "/admin/settings/g/k" << QByteArray("\"x\"")
                                      << 200 << QVariant(QStringLiteral("x"));
-        QTest::newRow("null value") << int(Quarn::Daemon) << "" << "/daemon/settings/general/k"
+        QTest::newRow("null value") << int(Quarn::Service::Daemon) << "" << "/daemon/settings/general/k"
                                     << QByteArray("null") << 200 << QVariant(QStringLiteral("default"));
-        QTest::newRow("failure") << int(Quarn::Metadata) << "" << "/metadata/settings/general/k" << QByteArray()
+        QTest::newRow("failure") << int(Quarn::Service::Metadata) << "" << "/metadata/settings/general/k" << QByteArray()
                                  << 500 << QVariant(QStringLiteral("default"));
-        QTest::newRow("search prefixed") << int(Quarn::Search) << "" << "/search/settings/general/k"
+        QTest::newRow("search prefixed") << int(Quarn::Service::Search) << "" << "/search/settings/general/k"
                                          << QByteArray("true") << 200 << QVariant(true);
     }
     void serviceSettings()
@@ -183,7 +183,7 @@ private slots:
         ServicesTest::SleepRecorder sleeps;
         StandInMetadataService standIn;
         standIn.answerBytes("GET", path, status, body);
-        auto client = clientOf(type, standIn);
+        auto client = clientOf(Quarn::Service(type), standIn);
         client->setRetry(false);
         QCOMPARE(client->getServiceSetting(group, QStringLiteral("k"), QStringLiteral("default")), value);
         QCOMPARE(QString::fromLatin1(standIn.lastRequest().target), path);
@@ -194,8 +194,8 @@ private slots:
     {
         StandInMetadataService standIn;
         standIn.answer("GET", QStringLiteral("/clips/1"), 1);
-        ServicesTest::StandInLocation location(Quarn::Metadata, standIn);
-        Quarn::JSONClient client(Quarn::Metadata, qMakePair(QString(), QString()));
+        ServicesTest::StandInLocation location(Quarn::Service::Metadata, standIn);
+        Quarn::JSONClient client(Quarn::Service::Metadata, qMakePair(QString(), QString()));
         QVERIFY(client.retry());
         QCOMPARE(client.address(), standIn.address());
         QCOMPARE(client.port(), int(standIn.port()));
@@ -208,7 +208,7 @@ private slots:
     void noLocation()
     {
         ServicesTest::SleepRecorder sleeps;
-        Quarn::JSONClient client(Quarn::Sync, qMakePair(QString(), QString()));
+        Quarn::JSONClient client(Quarn::Service::Sync, qMakePair(QString(), QString()));
         QCOMPARE(client.port(), 12224);
         QTest::ignoreMessage(QtWarningMsg, "JSONClient: no address for \"QUARN Sync\"");
         QTest::ignoreMessage(QtWarningMsg, "Check that the service is running and daemon is broadcasting");
@@ -222,7 +222,7 @@ private slots:
 
     void gatewayPort()
     {
-        Quarn::JSONClient client(Quarn::Metadata, qMakePair(QString(), QString()));
+        Quarn::JSONClient client(Quarn::Service::Metadata, qMakePair(QString(), QString()));
         client.setGatewayMode(true);
         QCOMPARE(client.address(), QHostAddress(QHostAddress::LocalHost));
         QCOMPARE(client.port(), 8006);
@@ -258,24 +258,24 @@ private slots:
 
     void serviceTypes()
     {
-        QCOMPARE(Quarn::serviceFromName(QStringLiteral("files")), Quarn::FilesHttp);
-        QCOMPARE(Quarn::serviceFromName(QStringLiteral("proxy_http")), Quarn::FilesHttp);
-        QCOMPARE(Quarn::serviceFromName(QStringLiteral("database")), Quarn::Metadata);
-        QCOMPARE(Quarn::serviceFromName(QStringLiteral("corvanel")), Quarn::Trelm);
-        QCOMPARE(Quarn::serviceFromName(QStringLiteral("Admin")), Quarn::NoService);
+        QCOMPARE(Quarn::serviceFromName(QStringLiteral("files")), Quarn::Service::FilesHttp);
+        QCOMPARE(Quarn::serviceFromName(QStringLiteral("proxy_http")), Quarn::Service::FilesHttp);
+        QCOMPARE(Quarn::serviceFromName(QStringLiteral("database")), Quarn::Service::Metadata);
+        QCOMPARE(Quarn::serviceFromName(QStringLiteral("corvanel")), Quarn::Service::Trelm);
+        QCOMPARE(Quarn::serviceFromName(QStringLiteral("Admin")), Quarn::Service::NoService);
         QTest::ignoreMessage(QtWarningMsg, "no name for Service 0");
-        QCOMPARE(Quarn::serviceName(Quarn::NoService), QStringLiteral("unknown"));
-        QCOMPARE(Quarn::serviceDisplayName(Quarn::Dynamic), QString());
-        QCOMPARE(Quarn::serviceName(Quarn::Dynamic), QStringLiteral("dynamic"));
-        QCOMPARE(Quarn::defaultPort(Quarn::Admin, 1, 0), quint16(12104));
-        QCOMPARE(Quarn::defaultPort(Quarn::Admin, 0, 1), quint16(12100));
-        QCOMPARE(Quarn::defaultPort(Quarn::Admin, 0, 0), quint16(0));
-        QCOMPARE(Quarn::defaultPort(Quarn::Admin, 1, 2), quint16(0));
-        QCOMPARE(Quarn::defaultPort(Quarn::Metadata, 0, 7), quint16(12154));
-        QCOMPARE(Quarn::defaultPort(Quarn::Sso, 1, 0), quint16(0));
+        QCOMPARE(Quarn::serviceName(Quarn::Service::NoService), QStringLiteral("unknown"));
+        QCOMPARE(Quarn::serviceDisplayName(Quarn::Service::Dynamic), QString());
+        QCOMPARE(Quarn::serviceName(Quarn::Service::Dynamic), QStringLiteral("dynamic"));
+        QCOMPARE(Quarn::defaultPort(Quarn::Service::Admin, 1, 0), quint16(12104));
+        QCOMPARE(Quarn::defaultPort(Quarn::Service::Admin, 0, 1), quint16(12100));
+        QCOMPARE(Quarn::defaultPort(Quarn::Service::Admin, 0, 0), quint16(0));
+        QCOMPARE(Quarn::defaultPort(Quarn::Service::Admin, 1, 2), quint16(0));
+        QCOMPARE(Quarn::defaultPort(Quarn::Service::Metadata, 0, 7), quint16(12154));
+        QCOMPARE(Quarn::defaultPort(Quarn::Service::Sso, 1, 0), quint16(0));
         for (int value = 1; value <= 43; ++value) {
             const auto service = Quarn::Service(value);
-            if (Quarn::serviceDisplayName(service).isEmpty() && service != Quarn::Dynamic)
+            if (Quarn::serviceDisplayName(service).isEmpty() && service != Quarn::Service::Dynamic)
                 continue;
             QCOMPARE(Quarn::serviceFromName(Quarn::serviceName(service)), service);
         }

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "records/custom/CustomMetaDataConfigurationData.h"
+#include "records/custom/CustomMetaDataFieldData.h"
+#include "records/essence/ImageEssenceData.h"
+#include "records/project/ProjectData.h"
+#include "records/project/ProjectEntryData.h"
+#include "records/project/SharedResourceData.h"
+#include "records/sequence/SequenceData.h"
+#include "records/sequence/SequenceEntryData.h"
+#include "records/sequence/SequenceMarkerData.h"
+#include "records/user/UserData.h"
+#include "services/json/QuarnJSONClient.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+// The holder of a sequence's edit lock as the metadata service reports it.
+struct SequenceOwner
+{
+    QString name;
+    int id = -1;
+};
+
+// The summary of one custom-metadata configuration.
+struct CustomMetaDataConfigurationBasicDetails
+{
+    int id = -1;
+    QString name;
+    bool isDefault = false;
+    bool isEnabled = true;
+    bool isPublic = true;
+};
+
+// Sets every member from its key; a missing key gives 0, empty or false. Always true.
+bool readConfigurationBasicDetails(CustomMetaDataConfigurationBasicDetails& details, const QVariant& value);
+
+namespace Metadata {
+
+// The client of the metadata service. Each operation opens a last-error scope first, makes one
+// blocking request or a short fixed series of them, and reports failure by its result (false, the
+// default record, an empty list or text) and by the calling thread's last error. Creations send every
+// field, updates the marked fields, and a successful update clears the marks.
+class JSONClient : public Quarn::JSONClient
+{
+public:
+    JSONClient();
+    explicit JSONClient(const QPair<QString, QString>& credentials);
+    // A client of the metadata service at an explicit address.
+    JSONClient(const QHostAddress& address, const QPair<QString, QString>& credentials);
+    ~JSONClient() override;
+
+    // A DELETE whose reply reports one result per item: false when any item has an "error", whose
+    // texts (joined in key order) become the last error.
+    virtual bool doDeleteChecked(const QString& path, Util::JSONClientLastError* lastError);
+
+    // "application/x-qvariant" when the service may answer so, else empty.
+    QString variantAccept() const;
+
+    // Thumbnails and stored resources.
+    QString setThumbnail(int kind, int id, const QByteArray& data, const QString& contentType);
+    QString setThumbnail(int kind, int id, const QImage& image);
+    QByteArray getResource(int resourceType, const QString& name);
+    QImage getThumbnail(const QString& name);
+    QPixmap getThumbnailPixmap(const QString& name);
+    static QString thumbnailKindName(int kind);
+
+    // Custom metadata.
+    QList<Quarn::CustomMetaDataFieldData> getCustomMetaDataFields(const QString& extends);
+    QList<Quarn::CustomMetaDataFieldData> getAllCustomMetaDataFields();
+    Quarn::CustomMetaDataFieldData getCustomMetaDataField(int id);
+    // An integer id, a uuid as bytes, or a name as text.
+    Quarn::CustomMetaDataFieldData getCustomMetaDataField(const QVariant& key);
+    bool updateCustomMetaDataField(Quarn::CustomMetaDataFieldData& field, bool allFields);
+    Quarn::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bool sort);
+    QList<CustomMetaDataConfigurationBasicDetails> getAllCustomMetaDataConfigurationsBasicDetails();
+
+    // Users.
+    QList<Quarn::UserData> getAllUsersBasicDetails();
+    Quarn::UserData getUser(const QString& userName);
+    bool updateUser(Quarn::UserData& user);
+    static QList<Quarn::UserData> usersFromVariant(const QVariant& value);
+
+    // Images: an integer id or a uuid as text.
+    Quarn::ImageEssenceData getImage(int id);
+    Quarn::ImageEssenceData getImage(const QVariant& key);
+
+    // Shared resources.
+    bool createSharedResource(Quarn::SharedResourceData& resource);
+    Quarn::SharedResourceData getSharedResource(int id);
+    bool updateSharedResource(Quarn::SharedResourceData& resource);
+    bool deleteSharedResource(const Quarn::SharedResourceData& resource);
+
+    // Projects, folders and project entries.
+    bool createProject(Quarn::ProjectData& project);
+    Quarn::ProjectData getProject(int id, bool countItems);
+    QList<Quarn::ProjectData> getProjects(const QString& user, bool countItems);
+    QStringList getProjectNames();
+    bool updateProject(Quarn::ProjectData& project);
+    bool deleteProject(const Quarn::ProjectData& project, bool force);
+    bool deleteProjectContents(const Quarn::ProjectData& project);
+    QList<Quarn::ProjectEntryData> getProjectContents(int projectId, int folderId);
+    bool createProjectFolder(Quarn::FolderData& folder);
+    Quarn::FolderData getProjectFolder(int id);
+    bool updateFolderEntry(Quarn::FolderData& folder);
+    bool deleteProjectFolder(const Quarn::FolderData& folder);
+    bool createProjectEntry(Quarn::ProjectEntryData& entry);
+    Quarn::ProjectEntryData getProjectEntry(int id);
+    bool updateProjectEntry(Quarn::ProjectEntryData& entry);
+    bool deleteProjectEntry(const Quarn::ProjectEntryData& entry);
+    bool createProjectClipEntry(Quarn::ProjectClipEntryData& entry);
+    Quarn::ProjectClipEntryData getProjectClipEntry(int id);
+    bool updateProjectClipEntry(Quarn::ProjectClipEntryData& entry);
+
+    // Sequences, sequence entries and markers.
+    bool createSequence(Quarn::SequenceData& sequence, int projectFolderId);
+    Quarn::SequenceData cloneSequence(int sourceId);
+    Quarn::SequenceData getSequence(int id);
+    bool updateSequence(Quarn::SequenceData& sequence);
+    bool deleteSequence(int id);
+    bool acquireSequence(const Quarn::SequenceData& sequence, const QString& holder);
+    bool releaseSequence(const Quarn::SequenceData& sequence);
+    bool releaseAllUserSequences(const QString& user);
+    SequenceOwner getSequenceOwner(int id);
+    QList<Quarn::ProjectEntryData> getSequenceProjectEntries(int id);
+    bool createSequenceEntry(Quarn::SequenceEntryData& entry);
+    bool updateSequenceEntry(Quarn::SequenceEntryData& entry);
+    bool deleteSequenceEntry(const Quarn::SequenceEntryData& entry);
+    bool createSequenceMarker(Quarn::SequenceMarkerData& marker);
+    Quarn::SequenceMarkerData getSequenceMarker(int id, bool custom);
+    QList<Quarn::SequenceMarkerData> getSequenceMarkers(int sequenceId);
+    bool updateSequenceMarker(Quarn::SequenceMarkerData& marker);
+    bool deleteSequenceMarker(const Quarn::SequenceMarkerData& marker);
+};
+
+// A query value percent-encoded for a path ("a b" gives "a%20b").
+QString encodedQueryValue(const QString& value);
+
+} // namespace Metadata
