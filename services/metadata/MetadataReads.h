@@ -11,7 +11,8 @@
 namespace Metadata {
 
 // The record at the path; when it does not read, the last error "Invalid reply" and the record as
-// far as it was read; the default record when the request fails.
+// far as it was read; the default record when the request fails. A reply that is no JSON object does
+// not read (the records themselves take anything and read nothing from it).
 template <typename T>
 T getRecord(Quarn::JSONClient& client, const QString& path, Util::JSONClientLastError* lastError,
             const QString& accept = QString())
@@ -20,7 +21,8 @@ T getRecord(Quarn::JSONClient& client, const QString& path, Util::JSONClientLast
     QByteArray reply;
     if (!client.doGetSimple(path, lastError, reply, accept))
         return record;
-    if (record.fromJSON(Util::JSONClient::replyToVariant(reply, accept)))
+    const QVariant value = Util::JSONClient::replyToVariant(reply, accept);
+    if (value.type() == QVariant::Map && record.fromJSON(value))
         record.clearSetFields();
     else if (lastError)
         lastError->recordMessage(QStringLiteral("Invalid reply"));
@@ -44,7 +46,7 @@ QList<T> recordsFromList(const QVariantList& values)
     QList<T> records;
     for (const QVariant& value : values) {
         T record;
-        if (record.fromJSON(value)) {
+        if (value.type() == QVariant::Map && record.fromJSON(value)) {
             record.clearSetFields();
             records.append(record);
         }

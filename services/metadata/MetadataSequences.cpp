@@ -32,7 +32,8 @@ bool JSONClient::createSequence(Quarn::SequenceData& sequence, int projectFolder
     if (!doPost(QStringLiteral("/sequences"), &lastError, variantToJson(body), reply))
         return false;
     Quarn::SequenceData created;
-    if (!created.fromJSON(jsonToVariant(reply).toMap())) {
+    const QVariant value = jsonToVariant(reply);
+    if (value.type() != QVariant::Map || !created.fromJSON(value)) {
         lastError.recordMessage(QStringLiteral("Failed to get parse object"));
         return false;
     }
@@ -48,7 +49,8 @@ Quarn::SequenceData JSONClient::cloneSequence(int sourceId)
     if (!doPost(QStringLiteral("/sequences?source=%1").arg(sourceId), &lastError, QByteArray(), reply))
         return Quarn::SequenceData();
     Quarn::SequenceData clone;
-    if (!clone.fromJSON(jsonToVariant(reply).toMap())) {
+    const QVariant value = jsonToVariant(reply);
+    if (value.type() != QVariant::Map || !clone.fromJSON(value)) {
         lastError.recordMessage(QStringLiteral("Failed to get parse object"));
         return Quarn::SequenceData();
     }
