@@ -150,7 +150,7 @@ bool JSONClient::updateUser(Quarn::UserData& user)
     if (refuseUnstoredRecord(lastError, "updateUser", user.userID()))
         return false;
     if (user.isFieldSet(Quarn::UserData::FieldThumbnail) && !user.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(7, user.userID(), user.thumbnailImage());
+        const QString name = setThumbnail(UserThumbnail, user.userID(), user.thumbnailImage());
         user.setThumbnail(name);
         user.unmarkFieldSet(Quarn::UserData::FieldThumbnail);
     }

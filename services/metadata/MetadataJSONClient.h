@@ -1,8 +1,18 @@
 #pragma once
 
+#include "records/aaf/AafQuarnData.h"
+#include "records/asset/AssetData.h"
+#include "records/clip/CaptureData.h"
+#include "records/clip/ClipData.h"
+#include "records/clip/ClipMetaData.h"
 #include "records/custom/CustomMetaDataConfigurationData.h"
 #include "records/custom/CustomMetaDataFieldData.h"
 #include "records/essence/ImageEssenceData.h"
+#include "records/event/AssetEventData.h"
+#include "records/file/FileLocationData.h"
+#include "records/file/LocationData.h"
+#include "records/ingest/IngestJobRecords.h"
+#include "records/log/LogEntryData.h"
 #include "records/project/ProjectData.h"
 #include "records/project/ProjectEntryData.h"
 #include "records/project/SharedResourceData.h"
@@ -11,6 +21,7 @@
 #include "records/sequence/SequenceMarkerData.h"
 #include "records/user/UserData.h"
 #include "services/json/QuarnJSONClient.h"
+#include "services/scan/SubClipData.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -34,6 +45,19 @@ struct CustomMetaDataConfigurationBasicDetails
 
 // Sets every member from its key; a missing key gives 0, empty or false. Always true.
 bool readConfigurationBasicDetails(CustomMetaDataConfigurationBasicDetails& details, const QVariant& value);
+
+// The result of an interchange request: a new file name (a uuid and the request's suffix) and the
+// AAF bytes the service wrote; all empty after a failure.
+struct InterchangeFileData
+{
+    QString fileName;
+    QByteArray data;
+    QString third;
+};
+
+using InterchangeMarkers = QList<InterchangeMarker>;
+// Metadata fields as name and value.
+using InterchangeFields = QList<QPair<QString, QString>>;
 
 namespace Metadata {
 
@@ -131,6 +155,52 @@ public:
     QList<Quarn::SequenceMarkerData> getSequenceMarkers(int sequenceId);
     bool updateSequenceMarker(Quarn::SequenceMarkerData& marker);
     bool deleteSequenceMarker(const Quarn::SequenceMarkerData& marker);
+
+    // Clips, captures, files, assets and log entries.
+    Quarn::ClipData getClip(int id);
+    QList<Quarn::ClipData> getCaptureClips(int captureId);
+    // The new clip's id; -1 on failure.
+    int createSubClipOfClip(int clipId, const SubClipData& request);
+    bool deleteClipProxy(int clipId);
+    bool updateCaptureData(Quarn::CaptureData& capture);
+    bool updateClipMetaData(Quarn::ClipMetaData& metadata);
+    Quarn::FileLocationData getFileLocations(int fileId);
+    bool deleteFileLocation(const Quarn::LocationData& location, bool online, bool preserve);
+    bool updateAssetData(Quarn::AssetData& asset);
+    bool createAssetEvent(Quarn::AssetEventData& event);
+    bool createLogEntry(Quarn::LogEntryData& entry);
+    Quarn::LogEntryData getLogEntry(int id, bool custom);
+    // sources: a mask of log entry sources; 0 for all.
+    QList<Quarn::LogEntryData> getLogEntriesForCapture(int captureId, int sources);
+    bool updateLogEntry(Quarn::LogEntryData& entry);
+    bool deleteLogEntry(int id);
+    bool deleteLogEntry(const Quarn::LogEntryData& entry);
+
+    // Interchange files and AAF.
+    InterchangeFileData createMasterClip(const InterchangeClip& clip, const InterchangeMarkers& markers,
+                                         const InterchangeFields& fields);
+    InterchangeFileData createSubClip(const InterchangeClip& clip, const QString& name,
+                                      const InterchangeMarkers& markers, const InterchangeFields& fields);
+    InterchangeFileData createMulticam(const QList<InterchangeClip>& angles, const QString& name,
+                                       const InterchangeMarkers& markers, const InterchangeFields& fields);
+    InterchangeFileData createSequence(const QList<InterchangeClip>& clips, const QString& name,
+                                       const InterchangeMarkers& markers, const InterchangeFields& fields);
+    InterchangeFileData createMulticamSequence(const QList<InterchangeAngle>& angles, const QString& name,
+                                               const InterchangeMarkers& markers, const InterchangeFields& fields);
+    bool createSequenceAAF(int sequenceId);
+    bool createMulticamSequenceAAF(int sequenceId);
+    bool postSequenceAAF(int sequenceId, const QVariant& body);
+    bool setSequenceAAF(int sequenceId, const QByteArray& aaf);
+    // The service's parse of an AAF file; null on failure.
+    std::unique_ptr<AafQuarnData> readAafData(const QByteArray& aaf);
+    QByteArray getAafData(const QString& name);
+
+    static QVariantList markersToVariant(const InterchangeMarkers& markers);
+    static QVariantList itemsToVariant(const QList<InterchangeClip>& clips);
+    static QVariantList fieldPairsToVariant(const InterchangeFields& fields);
+
+private:
+    InterchangeFileData postInterchange(const QString& path, const QVariantMap& body, const QString& suffix);
 };
 
 // A query value percent-encoded for a path ("a b" gives "a%20b").

@@ -9,13 +9,6 @@ using namespace Metadata::Support;
 
 namespace Metadata {
 
-namespace {
-
-constexpr int projectThumbnailKind = 5;
-constexpr int projectClipThumbnailKind = 6;
-
-} // namespace
-
 bool JSONClient::createProject(Quarn::ProjectData& project)
 {
     Util::JSONClientLastError lastError(this);
@@ -27,7 +20,7 @@ bool JSONClient::createProject(Quarn::ProjectData& project)
         return false;
     project.setProjectID(id);
     if (!project.thumbnailImage().isNull()) {
-        project.setThumbnail(setThumbnail(projectThumbnailKind, id, project.thumbnailImage()));
+        project.setThumbnail(setThumbnail(ProjectThumbnail, id, project.thumbnailImage()));
         project.clearSetFields();
     }
     // The upload's failure is not this operation's; the read-back's is.
@@ -78,7 +71,7 @@ bool JSONClient::updateProject(Quarn::ProjectData& project)
     if (refuseUnstoredRecord(lastError, "updateProject", project.projectID()))
         return false;
     if (project.isFieldSet(Quarn::ProjectData::FieldThumbnail) && !project.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(projectThumbnailKind, project.projectID(), project.thumbnailImage());
+        const QString name = setThumbnail(ProjectThumbnail, project.projectID(), project.thumbnailImage());
         if (!name.isEmpty())
             project.setThumbnail(name);
         project.unmarkFieldSet(Quarn::ProjectData::FieldThumbnail);
@@ -213,7 +206,7 @@ bool JSONClient::createProjectClipEntry(Quarn::ProjectClipEntryData& entry)
         return false;
     entry.setEntryID(id);
     if (!entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(projectClipThumbnailKind, id, entry.thumbnailImage());
+        const QString name = setThumbnail(ProjectClipThumbnail, id, entry.thumbnailImage());
         if (!name.isEmpty())
             entry.setThumbnailPath(name);
         updateProjectClipEntry(entry);
@@ -245,7 +238,7 @@ bool JSONClient::updateProjectClipEntry(Quarn::ProjectClipEntryData& entry)
     if (refuseUnstoredRecord(lastError, "updateProjectClipEntry", entry.entryID()))
         return false;
     if (entry.isFieldSet(Quarn::SequenceEntryData::FieldThumbnail) && !entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(projectClipThumbnailKind, entry.entryID(), entry.thumbnailImage());
+        const QString name = setThumbnail(ProjectClipThumbnail, entry.entryID(), entry.thumbnailImage());
         // A failed upload leaves the stored name alone rather than blanking it.
         if (name.isEmpty())
             entry.unmarkFieldSet(Quarn::SequenceEntryData::FieldThumbnail);

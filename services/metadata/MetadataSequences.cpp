@@ -11,9 +11,6 @@ namespace Metadata {
 
 namespace {
 
-constexpr int assetThumbnailKind = 0;
-constexpr int sequenceEntryThumbnailKind = 2;
-
 // The JSON text of a text, as the lock operations send a holder or a user.
 QByteArray jsonText(const QString& text)
 {
@@ -71,7 +68,7 @@ bool JSONClient::updateSequence(Quarn::SequenceData& sequence)
         return false;
     Quarn::AssetData& asset = sequence.assetData();
     if (asset.isFieldSet(Quarn::AssetData::FieldThumbnail) && !asset.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(assetThumbnailKind, asset.assetID(), asset.thumbnailImage());
+        const QString name = setThumbnail(AssetThumbnail, asset.assetID(), asset.thumbnailImage());
         // A failed upload leaves the stored name alone rather than blanking it.
         if (name.isEmpty())
             asset.unmarkFieldSet(Quarn::AssetData::FieldThumbnail);
@@ -154,7 +151,7 @@ bool JSONClient::createSequenceEntry(Quarn::SequenceEntryData& entry)
         return false;
     entry.setEntryID(id);
     if (!entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(sequenceEntryThumbnailKind, id, entry.thumbnailImage());
+        const QString name = setThumbnail(SequenceEntryThumbnail, id, entry.thumbnailImage());
         if (!name.isEmpty())
             entry.setThumbnailPath(name);
         updateSequenceEntry(entry);
@@ -174,7 +171,7 @@ bool JSONClient::updateSequenceEntry(Quarn::SequenceEntryData& entry)
     if (refuseUnstoredRecord(lastError, "updateSequenceEntry", entry.entryID()))
         return false;
     if (entry.isFieldSet(Quarn::SequenceEntryData::FieldThumbnail) && !entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(sequenceEntryThumbnailKind, entry.entryID(), entry.thumbnailImage());
+        const QString name = setThumbnail(SequenceEntryThumbnail, entry.entryID(), entry.thumbnailImage());
         if (name.isEmpty())
             entry.unmarkFieldSet(Quarn::SequenceEntryData::FieldThumbnail);
         else

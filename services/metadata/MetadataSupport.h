@@ -41,6 +41,18 @@ inline bool readBackFailed(Util::JSONClientLastError& lastError, int storedId, i
     return true;
 }
 
+// The owner kinds of a thumbnail, as the upload path names them.
+enum ThumbnailKind : int {
+    AssetThumbnail = 0,
+    SequenceThumbnail = 1,
+    SequenceEntryThumbnail = 2,
+    LogEntryThumbnail = 3,
+    CustomFieldThumbnail = 4,
+    ProjectThumbnail = 5,
+    ProjectClipThumbnail = 6,
+    UserThumbnail = 7
+};
+
 inline QString trueOrFalse(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");

@@ -215,4 +215,62 @@ bool deleteSequenceMarker(const Quarn::SequenceMarkerData& marker)
     return client()->deleteSequenceMarker(marker);
 }
 
+Quarn::ClipData getClip(int id)
+{
+    return client()->getClip(id);
+}
+QList<Quarn::ClipData> getCaptureClips(int captureId)
+{
+    return client()->getCaptureClips(captureId);
+}
+bool deleteClipProxy(int clipId)
+{
+    return client()->deleteClipProxy(clipId);
+}
+bool updateCaptureData(Quarn::CaptureData& capture)
+{
+    return client()->updateCaptureData(capture);
+}
+bool updateClipMetaData(Quarn::ClipMetaData& metadata)
+{
+    return client()->updateClipMetaData(metadata);
+}
+Quarn::FileLocationData getFileLocations(int fileId)
+{
+    return client()->getFileLocations(fileId);
+}
+bool updateAssetData(Quarn::AssetData& asset)
+{
+    return client()->updateAssetData(asset);
+}
+bool createLogEntry(Quarn::LogEntryData& entry)
+{
+    return client()->createLogEntry(entry);
+}
+Quarn::LogEntryData getLogEntry(int id, bool custom)
+{
+    return client()->getLogEntry(id, custom);
+}
+QList<Quarn::LogEntryData> getLogEntriesForCapture(int captureId)
+{
+    return client()->getLogEntriesForCapture(captureId, 0);
+}
+bool updateLogEntry(Quarn::LogEntryData& entry)
+{
+    return client()->updateLogEntry(entry);
+}
+bool deleteLogEntry(int id)
+{
+    return client()->deleteLogEntry(id);
+}
+
+std::unique_ptr<AafQuarnData> readAafData(const QByteArray& aaf)
+{
+    return client()->readAafData(aaf);
+}
+QByteArray getAafData(const QString& name)
+{
+    return client()->getAafData(name);
+}
+
 } // namespace QuarnAPI

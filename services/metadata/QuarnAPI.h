@@ -65,4 +65,21 @@ QList<Quarn::SequenceMarkerData> getSequenceMarkers(int sequenceId);
 bool updateSequenceMarker(Quarn::SequenceMarkerData& marker);
 bool deleteSequenceMarker(const Quarn::SequenceMarkerData& marker);
 
+Quarn::ClipData getClip(int id);
+QList<Quarn::ClipData> getCaptureClips(int captureId);
+bool deleteClipProxy(int clipId);
+bool updateCaptureData(Quarn::CaptureData& capture);
+bool updateClipMetaData(Quarn::ClipMetaData& metadata);
+Quarn::FileLocationData getFileLocations(int fileId);
+bool updateAssetData(Quarn::AssetData& asset);
+bool createLogEntry(Quarn::LogEntryData& entry);
+Quarn::LogEntryData getLogEntry(int id, bool custom);
+// Of every source.
+QList<Quarn::LogEntryData> getLogEntriesForCapture(int captureId);
+bool updateLogEntry(Quarn::LogEntryData& entry);
+bool deleteLogEntry(int id);
+
+std::unique_ptr<AafQuarnData> readAafData(const QByteArray& aaf);
+QByteArray getAafData(const QString& name);
+
 } // namespace QuarnAPI

@@ -128,6 +128,66 @@ private slots:
         QTest::newRow("thumbnail of no kind")
             << Call([](C& c) { c.setThumbnail(11, 42, QByteArray("png"), QStringLiteral("image/png")); })
             << QByteArray("POST") << QByteArray("/thumbnail//42") << QByteArray("png") << QByteArray("image/png");
+        QTest::newRow("clip as variant") << Call([](C& c) { c.getClip(12); }) << QByteArray("GET")
+                                         << QByteArray("/clips/12") << none << variant;
+        QTest::newRow("capture clips") << Call([](C& c) { c.getCaptureClips(-2); }) << QByteArray("GET")
+                                       << QByteArray("/captures/-2/clips") << none << none;
+        QTest::newRow("subclip") << Call([](C& c) {
+            SubClipData request;
+            request.clipName = QStringLiteral("sub");
+            request.projectID = 0;
+            request.projectFolderID = 12;
+            c.createSubClipOfClip(4, request);
+        }) << QByteArray("POST") << QByteArray("/clips/4/subclip")
+                                 << QByteArray("{\"clip_name\":\"sub\"}") << json;
+        QTest::newRow("delete clip proxy") << Call([](C& c) { c.deleteClipProxy(4); }) << QByteArray("DELETE")
+                                           << QByteArray("/clips/4?proxy=true&metadata=false") << QByteArray("")
+                                           << none;
+        QTest::newRow("file locations") << Call([](C& c) { c.getFileLocations(0); }) << QByteArray("GET")
+                                        << QByteArray("/files/0") << none << variant;
+        QTest::newRow("delete file location") << Call([](C& c) {
+            c.deleteFileLocation(Quarn::LocationData(9, 3, false, QString(), QUuid(), QString(), QString()), true, true);
+        }) << QByteArray("DELETE") << QByteArray("/files/9?location_id=3&online=true&preserve=true")
+                                              << none << none;
+        QTest::newRow("delete file location plainly") << Call([](C& c) {
+            c.deleteFileLocation(Quarn::LocationData(9, 3, false, QString(), QUuid(), QString(), QString()), false, false);
+        }) << QByteArray("DELETE") << QByteArray("/files/9?location_id=3") << none << none;
+        QTest::newRow("log entry") << Call([](C& c) { c.getLogEntry(-1, false); }) << QByteArray("GET")
+                                   << QByteArray("/log_entries/-1?custom=false") << none << none;
+        QTest::newRow("capture log entries") << Call([](C& c) { c.getLogEntriesForCapture(4, 0); })
+                                             << QByteArray("GET") << QByteArray("/log_entries?capture_id=4") << none
+                                             << variant;
+        QTest::newRow("capture log entries of sources")
+            << Call([](C& c) { c.getLogEntriesForCapture(4, 1 | 4 | 128); }) << QByteArray("GET")
+            << QByteArray("/log_entries?capture_id=4&source=user,ingest") << none << variant;
+        QTest::newRow("delete log entry") << Call([](C& c) { c.deleteLogEntry(8); }) << QByteArray("DELETE")
+                                          << QByteArray("/log_entries/8") << none << none;
+        QTest::newRow("asset event") << Call([](C& c) {
+            Quarn::AssetEventData event(1, 5, QStringLiteral("ann"), QStringLiteral("n"), QString());
+            c.createAssetEvent(event);
+        }) << QByteArray("POST") << QByteArray("/assets/5/events") << QByteArray() << json;
+        QTest::newRow("master clip") << Call([](C& c) {
+            InterchangeClip clip;
+            clip.file.fileID = 3;
+            c.createMasterClip(clip, {}, {});
+        }) << QByteArray("POST") << QByteArray("/interchange/master_clip")
+                                     << QByteArray("{\"clip\":{\"file_id\":3},\"fields\":[],\"markers\":[]}") << json;
+        QTest::newRow("subclip interchange") << Call([](C& c) {
+            InterchangeClip clip;
+            clip.file.fileID = 3;
+            clip.in = Media::Timecode(10, 0, 5, 3, Media::FrameRate(25, 1, false));
+            c.createSubClip(clip, QStringLiteral("s"), {}, {{QStringLiteral("Scene"), QStringLiteral("1")}});
+        }) << QByteArray("POST") << QByteArray("/interchange/sub_clip") << QByteArray() << json;
+        QTest::newRow("sequence aaf") << Call([](C& c) { c.createSequenceAAF(7); }) << QByteArray("POST")
+                                      << QByteArray("/sequences/7/aaf") << QByteArray("{\"multicam\":false}") << json;
+        QTest::newRow("multicam sequence aaf") << Call([](C& c) { c.createMulticamSequenceAAF(7); })
+                                               << QByteArray("POST") << QByteArray("/sequences/7/aaf")
+                                               << QByteArray("{\"multicam\":true}") << json;
+        QTest::newRow("store sequence aaf") << Call([](C& c) { c.setSequenceAAF(7, QByteArray("AAF\x01", 4)); })
+                                            << QByteArray("PUT") << QByteArray("/sequences/7/aaf")
+                                            << QByteArray("AAF\x01", 4) << QByteArray("application/octet-stream");
+        QTest::newRow("read aaf") << Call([](C& c) { c.readAafData(QByteArray("AAF bytes")); }) << QByteArray("GET")
+                                  << QByteArray("/aaf/") << QByteArray("AAF bytes") << none;
     }
     void requests()
     {
