@@ -19,13 +19,6 @@ namespace {
 
 const QString projectUuid = QStringLiteral("0b7a0000-1111-4222-8333-444455556666");
 
-QImage smallImage()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    return image;
-}
-
 } // namespace
 
 // The metadata client's operations against the stand-in: what they make of good, failed and
@@ -132,7 +125,7 @@ private slots:
         Quarn::ProjectData project;
         project.setName(QStringLiteral("Mine"));
         if (withImage)
-            project.setThumbnailImage(smallImage());
+            project.setThumbnailImage(ServicesTest::smallImage());
         QCOMPARE(f.client->createProject(project), ok);
         QCOMPARE(project.projectID(), id);
         QCOMPARE(project.name(), ok ? QStringLiteral("Stored") : QStringLiteral("Mine"));
@@ -163,7 +156,7 @@ private slots:
         Quarn::ProjectData project(QStringLiteral("p"), 17);
         project.clearSetFields();
         project.setDescription(QStringLiteral("d"));
-        project.setThumbnailImage(smallImage());
+        project.setThumbnailImage(ServicesTest::smallImage());
         QVERIFY(f.client->updateProject(project));
         const QVariantMap body = f.lastBody();
         QCOMPARE(body.value(QStringLiteral("description")).toString(), QStringLiteral("d"));
@@ -183,7 +176,7 @@ private slots:
         entry.setThumbnailPath(QStringLiteral("old.png"));
         entry.setName(QStringLiteral("n"));
         entry.clearSetFields();
-        entry.setThumbnailImage(smallImage());
+        entry.setThumbnailImage(ServicesTest::smallImage());
         entry.setName(QStringLiteral("renamed"));
         QVERIFY(f.client->updateProjectClipEntry(entry));
         const QVariantMap body = f.lastBody();
@@ -211,7 +204,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "thumbnail id was empty!");
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^output:")));
         }
-        QCOMPARE(f.client->setThumbnail(7, 3, smallImage()), name);
+        QCOMPARE(f.client->setThumbnail(7, 3, ServicesTest::smallImage()), name);
         QCOMPARE(f.standIn.lastRequest().header("Content-Type"), QByteArray("image/png"));
         QVERIFY(!imageFromPng(f.standIn.lastRequest().body).isNull());
     }
@@ -237,7 +230,7 @@ private slots:
         if (!format.isEmpty()) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            smallImage().save(&buffer, format.constData());
+            ServicesTest::smallImage().save(&buffer, format.constData());
             bytes = buffer.data();
         }
         const QString path = QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, QStringLiteral("abcdef.png"));

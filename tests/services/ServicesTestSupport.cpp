@@ -31,6 +31,13 @@ StandInLocation::~StandInLocation()
     Services::ServiceLocations::clear(m_service);
 }
 
+QImage smallImage()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
 QString headerText(const Testing::StandInRequest& request, const char* name)
 {
     return QString::fromUtf8(request.header(name));

@@ -4,6 +4,7 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QList>
+#include <QtGui/QImage>
 
 #include <functional>
 
@@ -33,6 +34,9 @@ public:
 private:
     Quarn::Service m_service;
 };
+
+// A small picture to upload.
+QImage smallImage();
 
 // The request's header as text, for comparisons.
 QString headerText(const Testing::StandInRequest& request, const char* name);
