@@ -59,23 +59,74 @@ const Key amqpPasswordKey = registerSettingsKey("amqp/password");
 } // namespace
 
 namespace SettingsKeys {
-Key adminServer() { return adminServerKey; }
-Key manualConnection() { return manualConnectionKey; }
-Key serverGroup() { return serverGroupKey; }
-Key userName() { return userNameKey; }
-Key password() { return passwordKey; }
-Key customMetadataTemplate() { return templateKey; }
-Key clientGlobalPool() { return globalPoolKey; }
-Key clientRetryConnect() { return retryConnectKey; }
-Key consul() { return consulKey; }
-Key site() { return siteKey; }
-Key host() { return hostKey; }
-Key port() { return portKey; }
-Key debug() { return debugKey; }
-Key timeout() { return timeoutKey; }
-Key pollInterval() { return pollIntervalKey; }
-Key leaderSession() { return leaderSessionKey; }
-Key amqpPassword() { return amqpPasswordKey; }
+Key adminServer()
+{
+    return adminServerKey;
+}
+Key manualConnection()
+{
+    return manualConnectionKey;
+}
+Key serverGroup()
+{
+    return serverGroupKey;
+}
+Key userName()
+{
+    return userNameKey;
+}
+Key password()
+{
+    return passwordKey;
+}
+Key customMetadataTemplate()
+{
+    return templateKey;
+}
+Key clientGlobalPool()
+{
+    return globalPoolKey;
+}
+Key clientRetryConnect()
+{
+    return retryConnectKey;
+}
+Key consul()
+{
+    return consulKey;
+}
+Key site()
+{
+    return siteKey;
+}
+Key host()
+{
+    return hostKey;
+}
+Key port()
+{
+    return portKey;
+}
+Key debug()
+{
+    return debugKey;
+}
+Key timeout()
+{
+    return timeoutKey;
+}
+Key pollInterval()
+{
+    return pollIntervalKey;
+}
+Key leaderSession()
+{
+    return leaderSessionKey;
+}
+Key amqpPassword()
+{
+    return amqpPasswordKey;
+}
 } // namespace SettingsKeys
 
 bool clientGlobalPool()

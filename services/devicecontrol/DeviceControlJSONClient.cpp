@@ -20,30 +20,32 @@ QVariant JSONClient::getJSON(const QString& path, bool* ok)
     return *ok ? replyToVariant(reply, QString()) : QVariant();
 }
 
+namespace {
+
+// Every element of a list reply, read whatever its shape.
+template <typename T> QList<T> readEach(const QVariantList& values)
+{
+    QList<T> records;
+    for (const QVariant& value : values) {
+        T record;
+        record.fromJSON(value);
+        records.append(record);
+    }
+    return records;
+}
+
+} // namespace
+
 QList<DeviceInput> JSONClient::getDeviceInputList(const QString& path)
 {
     bool ok;
-    const QVariantList values = getJSON(path, &ok).toList();
-    QList<DeviceInput> inputs;
-    for (const QVariant& value : values) {
-        DeviceInput input;
-        input.fromJSON(value);
-        inputs.append(input);
-    }
-    return inputs;
+    return readEach<DeviceInput>(getJSON(path, &ok).toList());
 }
 
 QList<Crosspoint> JSONClient::getCrosspointList(const QString& path)
 {
     bool ok;
-    const QVariantList values = getJSON(path, &ok).toList();
-    QList<Crosspoint> crosspoints;
-    for (const QVariant& value : values) {
-        Crosspoint crosspoint;
-        crosspoint.fromJSON(value);
-        crosspoints.append(crosspoint);
-    }
-    return crosspoints;
+    return readEach<Crosspoint>(getJSON(path, &ok).toList());
 }
 
 QList<DeviceInput> JSONClient::getRouterInputs(const QUuid& router)
@@ -54,7 +56,8 @@ QList<DeviceInput> JSONClient::getRouterInputs(const QUuid& router)
 DeviceInput JSONClient::getRouterInput(const QUuid& router, int input)
 {
     bool ok;
-    const QVariant value = getJSON(QStringLiteral("/device/router/%1/input/%2").arg(uuidToString(router)).arg(input), &ok);
+    const QVariant value
+        = getJSON(QStringLiteral("/device/router/%1/input/%2").arg(uuidToString(router)).arg(input), &ok);
     DeviceInput result;
     if (ok)
         result.fromJSON(value);

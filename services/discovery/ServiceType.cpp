@@ -116,7 +116,8 @@ quint16 defaultPort(Service service, int protocol, int interface)
 
 ServiceList coreServices()
 {
-    return {Service::Trelm, Service::Admin, Service::RenderMaster, Service::Scan, Service::Automation, Service::Transfer, Service::Pmr, Service::Sync};
+    return {Service::Trelm,      Service::Admin,    Service::RenderMaster, Service::Scan,
+            Service::Automation, Service::Transfer, Service::Pmr,          Service::Sync};
 }
 
 } // namespace Quarn

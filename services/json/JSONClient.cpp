@@ -142,7 +142,8 @@ QHostAddress JSONClient::address()
     return givenAddress();
 }
 
-void JSONClient::addHeaders(SyncHttp*) {}
+void JSONClient::addHeaders(SyncHttp*)
+{}
 
 int JSONClient::port()
 {
@@ -308,9 +309,8 @@ bool JSONClient::request(int verbCode, const char* operation, const QString& pat
                 if (lastError)
                     lastError->recordSuccess(http->httpStatus());
             } else if (lastError) {
-                lastError->recordFailure(
-                    QStringLiteral("%1 '%2' failed.").arg(QLatin1String(verbWord(verb)), prefixed),
-                    http->errorText(), http->httpStatus(), http->timedOut(), body);
+                lastError->recordFailure(QStringLiteral("%1 '%2' failed.").arg(QLatin1String(verbWord(verb)), prefixed),
+                                         http->errorText(), http->httpStatus(), http->timedOut(), body);
             }
         }
 
@@ -322,8 +322,8 @@ bool JSONClient::request(int verbCode, const char* operation, const QString& pat
         }
         const int status = lastHttpStatus();
         // A create that timed out or failed may have been made already; only a refusal is safe to repeat.
-        const bool passing = verb == Verb::Post ? status == 503
-                                                : lastTimedOut() || status == 408 || status == 500 || status == 503;
+        const bool passing
+            = verb == Verb::Post ? status == 503 : lastTimedOut() || status == 408 || status == 500 || status == 503;
         if (!retry() || !passing)
             return ok;
     }
@@ -363,8 +363,8 @@ bool JSONClient::doGetWithData(const QString& path, JSONClientLastError* lastErr
         &reply, nullptr);
 }
 
-bool JSONClient::doPost(const QString& path, JSONClientLastError* lastError, const QByteArray& data,
-                        QByteArray& reply, const QString& contentType, const QString& accept)
+bool JSONClient::doPost(const QString& path, JSONClientLastError* lastError, const QByteArray& data, QByteArray& reply,
+                        const QString& contentType, const QString& accept)
 {
     return request(
         int(Verb::Post), "doPost", path, lastError,
@@ -374,8 +374,8 @@ bool JSONClient::doPost(const QString& path, JSONClientLastError* lastError, con
         &reply, nullptr);
 }
 
-bool JSONClient::doPut(const QString& path, JSONClientLastError* lastError, const QByteArray& data,
-                       QByteArray& reply, const QString& contentType)
+bool JSONClient::doPut(const QString& path, JSONClientLastError* lastError, const QByteArray& data, QByteArray& reply,
+                       const QString& contentType)
 {
     return request(
         int(Verb::Put), "doPut", path, lastError,
@@ -493,8 +493,8 @@ void JSONClientLastError::recordSuccess(int httpStatus)
     writeLastError(record);
 }
 
-void JSONClientLastError::recordFailure(const QString& message, const QString& errorText, int httpStatus,
-                                        bool timedOut, const QByteArray& body)
+void JSONClientLastError::recordFailure(const QString& message, const QString& errorText, int httpStatus, bool timedOut,
+                                        const QByteArray& body)
 {
     if (!m_client)
         return;

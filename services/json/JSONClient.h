@@ -75,8 +75,8 @@ public:
                const QString& contentType, QMap<QByteArray, QByteArray>& replyHeaders);
     bool doGetSimple(const QString& path, JSONClientLastError* lastError, QByteArray& reply,
                      const QString& accept = QString(), const QString& contentType = QString());
-    bool doGetWithData(const QString& path, JSONClientLastError* lastError, const QByteArray& data,
-                       QByteArray& reply, const QString& contentType = QString());
+    bool doGetWithData(const QString& path, JSONClientLastError* lastError, const QByteArray& data, QByteArray& reply,
+                       const QString& contentType = QString());
     // Creates something, so it is retried only when the service says it is unavailable (503): a
     // request that timed out or failed may have created it already.
     bool doPost(const QString& path, JSONClientLastError* lastError, const QByteArray& data, QByteArray& reply,

@@ -100,7 +100,7 @@ bool gatewayParts(Service type, QString* base, QString* segment)
 bool isUnprefixedPath(const QString& path)
 {
     return path == QLatin1String("/ping") || path == QLatin1String("/version") || path == QLatin1String("/build")
-           || path == QLatin1String("/help") || path == QLatin1String("/echo");
+        || path == QLatin1String("/help") || path == QLatin1String("/echo");
 }
 
 QString applicationServiceName()
@@ -277,8 +277,8 @@ QVariant JSONClient::getServiceSetting(const QString& group, const QString& key,
     default:
         break;
     }
-    const QString path = QStringLiteral("%1/settings/%2/%3")
-                             .arg(root, group.isEmpty() ? QStringLiteral("general") : group, key);
+    const QString path
+        = QStringLiteral("%1/settings/%2/%3").arg(root, group.isEmpty() ? QStringLiteral("general") : group, key);
     QByteArray reply;
     if (!doGetSimple(path, &lastError, reply))
         return defaultValue;

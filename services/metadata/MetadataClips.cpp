@@ -16,8 +16,8 @@ const QString pendingThumbnail = QStringLiteral("_pending_");
 
 QString sourceNames(int sources)
 {
-    static const char* const names[] = {"user",           "qc",             "ingest",        "import",
-                                        "audio_metadata", "video_metadata", "review_approve"};
+    static const char* const names[]
+        = {"user", "qc", "ingest", "import", "audio_metadata", "video_metadata", "review_approve"};
     QStringList list;
     for (int bit = 0; bit < int(sizeof(names) / sizeof(names[0])); ++bit) {
         if (sources & (1 << bit))
@@ -126,8 +126,8 @@ bool JSONClient::deleteFileLocation(const Quarn::LocationData& location, bool on
         query.addQueryItem(QStringLiteral("online"), QStringLiteral("true"));
     if (preserve)
         query.addQueryItem(QStringLiteral("preserve"), QStringLiteral("true"));
-    return doDeleteChecked(
-        QStringLiteral("/files/%1?").arg(location.fileID()) + query.toString(QUrl::FullyEncoded), &lastError);
+    return doDeleteChecked(QStringLiteral("/files/%1?").arg(location.fileID()) + query.toString(QUrl::FullyEncoded),
+                           &lastError);
 }
 
 bool JSONClient::updateAssetData(Quarn::AssetData& asset)
@@ -193,8 +193,8 @@ bool JSONClient::createLogEntry(Quarn::LogEntryData& entry)
 Quarn::LogEntryData JSONClient::getLogEntry(int id, bool custom)
 {
     Util::JSONClientLastError lastError(this);
-    return getRecord<Quarn::LogEntryData>(*this, QStringLiteral("/log_entries/%1?custom=%2").arg(id).arg(trueOrFalse(custom)),
-                                          &lastError);
+    return getRecord<Quarn::LogEntryData>(
+        *this, QStringLiteral("/log_entries/%1?custom=%2").arg(id).arg(trueOrFalse(custom)), &lastError);
 }
 
 QList<Quarn::LogEntryData> JSONClient::getLogEntriesForCapture(int captureId, int sources)
@@ -213,17 +213,11 @@ bool JSONClient::updateLogEntry(Quarn::LogEntryData& entry)
     Util::JSONClientLastError lastError(this);
     if (refuseUnstoredRecord(lastError, "updateLogEntry", entry.logEntryID()))
         return false;
-    if (entry.isFieldSet(Quarn::LogEntryData::FieldThumbnail) && !entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(LogEntryThumbnail, entry.logEntryID(), entry.thumbnailImage());
-        // A failed upload leaves the stored name alone rather than blanking it.
-        if (name.isEmpty())
-            entry.unmarkFieldSet(Quarn::LogEntryData::FieldThumbnail);
-        else
-            entry.setThumbnailName(name);
-    }
+    uploadMarkedThumbnail(entry, Quarn::LogEntryData::FieldThumbnail, LogEntryThumbnail, entry.logEntryID(),
+                          entry.thumbnailImage(), [&entry](const QString& name) { entry.setThumbnailName(name); });
     const QString kept = entry.thumbnailName();
-    const bool pending = entry.isFieldSet(Quarn::LogEntryData::FieldThumbnail)
-                         && entry.isFieldSet(Quarn::LogEntryData::FieldInTime);
+    const bool pending
+        = entry.isFieldSet(Quarn::LogEntryData::FieldThumbnail) && entry.isFieldSet(Quarn::LogEntryData::FieldInTime);
     if (pending)
         entry.setThumbnailName(pendingThumbnail);
     const QByteArray body = changedFields(entry);

@@ -3,6 +3,7 @@
 #include "records/json/JsonText.h"
 #include "services/ServicesConfig.h"
 #include "services/ServicesLogging.h"
+#include "services/metadata/MetadataSupport.h"
 
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
@@ -46,6 +47,33 @@ bool JSONClient::doDeleteChecked(const QString& path, Util::JSONClientLastError*
     if (failed && lastError)
         lastError->recordMessage(failures);
     return !failed;
+}
+
+void JSONClient::uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
+                                       const std::function<void(const QString&)>& setName)
+{
+    if (!record.isFieldSet(field) || image.isNull())
+        return;
+    const QString name = setThumbnail(kind, id, image);
+    if (name.isEmpty())
+        record.unmarkFieldSet(field);
+    else
+        setName(name);
+}
+
+bool JSONClient::updateEntry(Quarn::SequenceEntryData& entry, const char* operation, const QString& basePath, int kind)
+{
+    Util::JSONClientLastError lastError(this);
+    if (Support::refuseUnstoredRecord(lastError, operation, entry.entryID()))
+        return false;
+    uploadMarkedThumbnail(entry, Quarn::SequenceEntryData::FieldThumbnail, kind, entry.entryID(),
+                          entry.thumbnailImage(), [&entry](const QString& name) { entry.setThumbnailPath(name); });
+    QByteArray reply;
+    if (!doPut(QStringLiteral("%1/%2").arg(basePath).arg(entry.entryID()), &lastError, Support::changedFields(entry),
+               reply))
+        return false;
+    entry.clearSetFields();
+    return true;
 }
 
 QString encodedQueryValue(const QString& value)

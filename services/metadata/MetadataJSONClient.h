@@ -26,6 +26,9 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
+#include <functional>
+#include <memory>
+
 // The holder of a sequence's edit lock as the metadata service reports it.
 struct SequenceOwner
 {
@@ -200,6 +203,12 @@ public:
     static QVariantList fieldPairsToVariant(const InterchangeFields& fields);
 
 private:
+    // Uploads the picture of a record whose thumbnail field is marked; a failed upload unmarks the
+    // field, so that the update leaves the stored name alone rather than blanking it.
+    void uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
+                               const std::function<void(const QString&)>& setName);
+    // The update of a sequence entry or a project clip, with its picture.
+    bool updateEntry(Quarn::SequenceEntryData& entry, const char* operation, const QString& basePath, int kind);
     InterchangeFileData postInterchange(const QString& path, const QVariantMap& body, const QString& suffix);
 };
 

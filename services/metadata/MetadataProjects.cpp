@@ -25,8 +25,8 @@ bool JSONClient::createProject(Quarn::ProjectData& project)
     }
     // The upload's failure is not this operation's; the read-back's is.
     Util::JSONClientLastError readBack(this);
-    const Quarn::ProjectData stored =
-        getRecord<Quarn::ProjectData>(*this, QStringLiteral("/projects/%1").arg(id), &readBack);
+    const Quarn::ProjectData stored
+        = getRecord<Quarn::ProjectData>(*this, QStringLiteral("/projects/%1").arg(id), &readBack);
     if (readBackFailed(readBack, stored.projectID(), id))
         return false;
     project = stored;
@@ -117,8 +117,8 @@ bool JSONClient::createProjectFolder(Quarn::FolderData& folder)
         return false;
     folder.setProjectFolderID(id);
     Util::JSONClientLastError readBack(this);
-    const Quarn::FolderData stored =
-        getRecordById<Quarn::FolderData>(*this, QStringLiteral("/project_folders"), id, &readBack);
+    const Quarn::FolderData stored
+        = getRecordById<Quarn::FolderData>(*this, QStringLiteral("/project_folders"), id, &readBack);
     if (readBackFailed(readBack, stored.projectFolderID(), id))
         return false;
     folder = stored;
@@ -156,8 +156,8 @@ bool JSONClient::createProjectEntry(Quarn::ProjectEntryData& entry)
     if (entry.projectEntryID() != -1 || entry.itemKind() == 0)
         return false;
     QByteArray reply;
-    const int id = doPost(QStringLiteral("/project_entries"), &lastError, allFields(entry), reply) ? replyToInt(reply)
-                                                                                                    : -1;
+    const int id
+        = doPost(QStringLiteral("/project_entries"), &lastError, allFields(entry), reply) ? replyToInt(reply) : -1;
     if (id <= 0)
         return false;
     entry.setProjectEntryID(id);
@@ -234,22 +234,7 @@ Quarn::ProjectClipEntryData JSONClient::getProjectClipEntry(int id)
 
 bool JSONClient::updateProjectClipEntry(Quarn::ProjectClipEntryData& entry)
 {
-    Util::JSONClientLastError lastError(this);
-    if (refuseUnstoredRecord(lastError, "updateProjectClipEntry", entry.entryID()))
-        return false;
-    if (entry.isFieldSet(Quarn::SequenceEntryData::FieldThumbnail) && !entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(ProjectClipThumbnail, entry.entryID(), entry.thumbnailImage());
-        // A failed upload leaves the stored name alone rather than blanking it.
-        if (name.isEmpty())
-            entry.unmarkFieldSet(Quarn::SequenceEntryData::FieldThumbnail);
-        else
-            entry.setThumbnailPath(name);
-    }
-    QByteArray reply;
-    if (!doPut(QStringLiteral("/project_clips/%1").arg(entry.entryID()), &lastError, changedFields(entry), reply))
-        return false;
-    entry.clearSetFields();
-    return true;
+    return updateEntry(entry, "updateProjectClipEntry", QStringLiteral("/project_clips"), ProjectClipThumbnail);
 }
 
 } // namespace Metadata

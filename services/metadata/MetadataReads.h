@@ -40,8 +40,7 @@ T getRecordById(Quarn::JSONClient& client, const QString& basePath, int id, Util
 }
 
 // The records of a list reply, skipping elements that do not read; empty when the reply is no list.
-template <typename T>
-QList<T> recordsFromList(const QVariantList& values)
+template <typename T> QList<T> recordsFromList(const QVariantList& values)
 {
     QList<T> records;
     for (const QVariant& value : values) {

@@ -67,14 +67,8 @@ bool JSONClient::updateSequence(Quarn::SequenceData& sequence)
     if (refuseUnstoredRecord(lastError, "updateSequence", sequence.sequenceID()))
         return false;
     Quarn::AssetData& asset = sequence.assetData();
-    if (asset.isFieldSet(Quarn::AssetData::FieldThumbnail) && !asset.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(AssetThumbnail, asset.assetID(), asset.thumbnailImage());
-        // A failed upload leaves the stored name alone rather than blanking it.
-        if (name.isEmpty())
-            asset.unmarkFieldSet(Quarn::AssetData::FieldThumbnail);
-        else
-            asset.setThumbnail(name);
-    }
+    uploadMarkedThumbnail(asset, Quarn::AssetData::FieldThumbnail, AssetThumbnail, asset.assetID(),
+                          asset.thumbnailImage(), [&asset](const QString& name) { asset.setThumbnail(name); });
     QByteArray reply;
     if (!doPut(QStringLiteral("/sequences/%1").arg(sequence.sequenceID()), &lastError, changedFields(sequence), reply))
         return false;
@@ -157,8 +151,8 @@ bool JSONClient::createSequenceEntry(Quarn::SequenceEntryData& entry)
         updateSequenceEntry(entry);
     }
     Util::JSONClientLastError readBack(this);
-    const Quarn::SequenceEntryData stored =
-        getRecordById<Quarn::SequenceEntryData>(*this, QStringLiteral("/sequence_entries"), id, &readBack);
+    const Quarn::SequenceEntryData stored
+        = getRecordById<Quarn::SequenceEntryData>(*this, QStringLiteral("/sequence_entries"), id, &readBack);
     if (readBackFailed(readBack, stored.entryID(), id))
         return false;
     entry = stored;
@@ -167,21 +161,7 @@ bool JSONClient::createSequenceEntry(Quarn::SequenceEntryData& entry)
 
 bool JSONClient::updateSequenceEntry(Quarn::SequenceEntryData& entry)
 {
-    Util::JSONClientLastError lastError(this);
-    if (refuseUnstoredRecord(lastError, "updateSequenceEntry", entry.entryID()))
-        return false;
-    if (entry.isFieldSet(Quarn::SequenceEntryData::FieldThumbnail) && !entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(SequenceEntryThumbnail, entry.entryID(), entry.thumbnailImage());
-        if (name.isEmpty())
-            entry.unmarkFieldSet(Quarn::SequenceEntryData::FieldThumbnail);
-        else
-            entry.setThumbnailPath(name);
-    }
-    QByteArray reply;
-    if (!doPut(QStringLiteral("/sequence_entries/%1").arg(entry.entryID()), &lastError, changedFields(entry), reply))
-        return false;
-    entry.clearSetFields();
-    return true;
+    return updateEntry(entry, "updateSequenceEntry", QStringLiteral("/sequence_entries"), SequenceEntryThumbnail);
 }
 
 bool JSONClient::deleteSequenceEntry(const Quarn::SequenceEntryData& entry)

@@ -19,9 +19,9 @@ constexpr int resourceTimerThresholdMs = 20;
 
 QString JSONClient::thumbnailKindName(int kind)
 {
-    static const char* const words[] = {"asset",   "sequence",           "sequence_entry", "log_entry",
-                                        "custom_field", "project",       "project_clip_entry", "user",
-                                        "usergroup", "image",            "timeline"};
+    static const char* const words[]
+        = {"asset", "sequence",  "sequence_entry", "log_entry", "custom_field", "project", "project_clip_entry",
+           "user",  "usergroup", "image",          "timeline"};
     if (kind < 0 || kind >= int(sizeof(words) / sizeof(words[0])))
         return QString();
     return QString::fromLatin1(words[kind]);

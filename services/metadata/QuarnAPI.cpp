@@ -18,7 +18,8 @@ Metadata::JSONClient* client()
 {
     Metadata::JSONClient* shared = &instance();
     if (shared->user().isEmpty())
-        qCWarning(lcServicesMetadata) << "QuarnAPI::client() - attempt to use client before setting username and password";
+        qCWarning(lcServicesMetadata)
+            << "QuarnAPI::client() - attempt to use client before setting username and password";
     return shared;
 }
 

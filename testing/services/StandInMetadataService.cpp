@@ -48,7 +48,8 @@ QByteArray StandInMetadataService::encode(const QVariant& value, Body body)
 StandInRoute StandInMetadataService::answer(const QByteArray& method, const QString& path, const QVariant& value,
                                             Body body, int status)
 {
-    const QByteArray type = body == Body::QVariant ? QByteArray("application/x-qvariant") : QByteArray("application/json");
+    const QByteArray type
+        = body == Body::QVariant ? QByteArray("application/x-qvariant") : QByteArray("application/json");
     return answerBytes(method, path, status, encode(value, body), type);
 }
 

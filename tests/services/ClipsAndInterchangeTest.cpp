@@ -100,7 +100,8 @@ private slots:
         f.standIn.answerBytes("POST", QStringLiteral("/log_entries"), 200, "40");
         f.standIn.answer("POST", QStringLiteral("/thumbnail/log_entry/40"), QStringLiteral("l40.png"));
         f.standIn.answer("GET", QStringLiteral("/log_entries/40?custom=true"),
-                         QVariantMap{{QStringLiteral("log_entry_id"), 40}, {QStringLiteral("thumbnail"), QStringLiteral("l40.png")}});
+                         QVariantMap{{QStringLiteral("log_entry_id"), 40},
+                                     {QStringLiteral("thumbnail"), QStringLiteral("l40.png")}});
         Quarn::LogEntryData entry;
         entry.setThumbnailImage(ServicesTest::smallImage());
         QVERIFY(f.client->createLogEntry(entry));
@@ -161,7 +162,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("event") << QByteArray("{\"event_id\":3,\"asset_id\":5,\"event_type\":\"project_added\"}") << true;
+        QTest::newRow("event") << QByteArray("{\"event_id\":3,\"asset_id\":5,\"event_type\":\"project_added\"}")
+                               << true;
         QTest::newRow("not an event") << QByteArray("[]") << false;
     }
     void assetEvents()
@@ -181,8 +183,10 @@ private slots:
         MetadataFixture f;
         f.standIn.answerBytes("POST", QStringLiteral("/interchange/sequence"), 200, "AAF-bytes",
                               "application/octet-stream");
-        const InterchangeFileData first = f.client->createSequence(QList<InterchangeClip>{}, QStringLiteral("s"), {}, {});
-        const InterchangeFileData second = f.client->createSequence(QList<InterchangeClip>{}, QStringLiteral("s"), {}, {});
+        const InterchangeFileData first
+            = f.client->createSequence(QList<InterchangeClip>{}, QStringLiteral("s"), {}, {});
+        const InterchangeFileData second
+            = f.client->createSequence(QList<InterchangeClip>{}, QStringLiteral("s"), {}, {});
         QVERIFY(first.fileName.endsWith(QStringLiteral("_sequence.aaf")));
         QCOMPARE(first.fileName.size(), 36 + 13);
         QVERIFY(first.fileName != second.fileName);

@@ -1,6 +1,7 @@
+#include "services/json/JSONClient.h"
+
 #include "ServicesTestSupport.h"
 #include "core/settings/Settings.h"
-#include "services/json/JSONClient.h"
 #include "services/json/JSONClientTimeout.h"
 #include "testing/TestRegistry.h"
 
@@ -17,9 +18,9 @@ namespace {
 // A plain client of the stand-in.
 std::unique_ptr<JSONClient> clientOf(const StandInMetadataService& standIn, bool retry)
 {
-    auto client = std::make_unique<JSONClient>(standIn.address(), qMakePair(QStringLiteral("ann"), QStringLiteral("pw")));
-    client->setScheme(JSONClient::Scheme::Http);
-    client->setExplicitPort(standIn.port());
+    auto client
+        = std::make_unique<JSONClient>(standIn.address(), qMakePair(QStringLiteral("ann"), QStringLiteral("pw")));
+    ServicesTest::pointAtStandIn(*client, standIn);
     client->setRetry(retry);
     return client;
 }
@@ -148,10 +149,12 @@ private slots:
         QTest::newRow("object with details")
             << QByteArray("{\"details\":\"bad id\",\"code\":3}")
             << "GET '/m' failed., http { status code: 404 data :{\"details\":\"bad id\",\"code\":3} }"
-            << "bad id" << "{\"details\":\"bad id\",\"code\":3}";
+            << "bad id"
+            << "{\"details\":\"bad id\",\"code\":3}";
         QTest::newRow("object without details")
             << QByteArray("{\"code\":3}") << "GET '/m' failed., http { status code: 404 data :{\"code\":3} }"
-            << "{\"code\":3}" << "{\"code\":3}";
+            << "{\"code\":3}"
+            << "{\"code\":3}";
     }
     void failureRecords()
     {
@@ -221,7 +224,9 @@ private slots:
             QVERIFY(!client->doGetSimple(QStringLiteral("/nothing"), &lastError, reply));
         }
         QVERIFY(JSONClient::hasLastError());
-        { JSONClient other(qMakePair(QString(), QString())); }
+        {
+            JSONClient other(qMakePair(QString(), QString()));
+        }
         QVERIFY(!JSONClient::hasLastError());
     }
 
@@ -284,8 +289,8 @@ private slots:
         const QVariantMap map{{QStringLiteral("clip_id"), 3}};
         const QByteArray stream = StandInMetadataService::encode(map, StandInMetadataService::Body::QVariant);
         QCOMPARE(JSONClient::replyToVariant(stream, QStringLiteral("application/x-qvariant")).toMap(), map);
-        QTest::ignoreMessage(QtWarningMsg,
-                             "failed to parse qvariant datastream - possible mismatch of client and server Qt versions");
+        QTest::ignoreMessage(
+            QtWarningMsg, "failed to parse qvariant datastream - possible mismatch of client and server Qt versions");
         // Whatever the stream gave is returned; it is not the map.
         QVERIFY(JSONClient::replyToVariant(stream.left(5), QStringLiteral("application/x-qvariant")).toMap() != map);
         QCOMPARE(JSONClient::replyToVariant("{\"a\":1}", QString()).toMap().value(QStringLiteral("a")).toInt(), 1);

@@ -233,7 +233,8 @@ private slots:
             ServicesTest::smallImage().save(&buffer, format.constData());
             bytes = buffer.data();
         }
-        const QString path = QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, QStringLiteral("abcdef.png"));
+        const QString path
+            = QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, QStringLiteral("abcdef.png"));
         f.standIn.answerBytes("GET", path, status, bytes, "application/octet-stream");
         if (!picture && status == 200)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to convert data to image")));

@@ -8,8 +8,7 @@ MetadataFixture::MetadataFixture()
     : client(std::make_unique<Metadata::JSONClient>(standIn.address(),
                                                     qMakePair(QStringLiteral("ann"), QStringLiteral("secret"))))
 {
-    client->setScheme(Util::JSONClient::Scheme::Http);
-    client->setExplicitPort(standIn.port());
+    ServicesTest::pointAtStandIn(*client, standIn);
     client->setTimeoutSeconds(5);
 }
 

@@ -39,9 +39,9 @@ private slots:
         const QByteArray json("application/json");
         QTest::newRow("projects") << Call([](C& c) { c.getProjects(QString(), false); }) << QByteArray("GET")
                                   << QByteArray("/projects") << none << none;
-        QTest::newRow("projects of a user") << Call([](C& c) { c.getProjects(QStringLiteral("a b"), true); })
-                                            << QByteArray("GET") << QByteArray("/projects?user=a%20b&countitems=true")
-                                            << none << none;
+        QTest::newRow("projects of a user")
+            << Call([](C& c) { c.getProjects(QStringLiteral("a b"), true); }) << QByteArray("GET")
+            << QByteArray("/projects?user=a%20b&countitems=true") << none << none;
         QTest::newRow("project with counts") << Call([](C& c) { c.getProject(5, true); }) << QByteArray("GET")
                                              << QByteArray("/projects/5?countitems=true") << none << none;
         QTest::newRow("project names") << Call([](C& c) { c.getProjectNames(); }) << QByteArray("GET")
@@ -49,8 +49,7 @@ private slots:
         QTest::newRow("project contents") << Call([](C& c) { c.getProjectContents(3, -1); }) << QByteArray("GET")
                                           << QByteArray("/projects/3?contents=true&folder_id=-1") << none << none;
         QTest::newRow("delete project") << Call([](C& c) { c.deleteProject(Quarn::ProjectData(QString(), 7), true); })
-                                        << QByteArray("DELETE") << QByteArray("/projects/7?force=true") << none
-                                        << none;
+                                        << QByteArray("DELETE") << QByteArray("/projects/7?force=true") << none << none;
         QTest::newRow("delete project contents")
             << Call([](C& c) { c.deleteProjectContents(Quarn::ProjectData(QString(), 7)); }) << QByteArray("DELETE")
             << QByteArray("/projects/7?contents=true") << none << none;
@@ -67,22 +66,22 @@ private slots:
         QTest::newRow("delete sequence") << Call([](C& c) { c.deleteSequence(9); }) << QByteArray("DELETE")
                                          << QByteArray("/sequences/9") << none << none;
         QTest::newRow("acquire sequence")
-            << Call([](C& c) { c.acquireSequence(sequenceNumbered(9), QStringLiteral("ann@ws")); })
-            << QByteArray("PUT") << QByteArray("/sequences/9?acquire=true") << QByteArray("\"ann@ws\"") << json;
+            << Call([](C& c) { c.acquireSequence(sequenceNumbered(9), QStringLiteral("ann@ws")); }) << QByteArray("PUT")
+            << QByteArray("/sequences/9?acquire=true") << QByteArray("\"ann@ws\"") << json;
         QTest::newRow("acquire without holder")
             << Call([](C& c) { c.acquireSequence(sequenceNumbered(9), QString()); }) << QByteArray("PUT")
             << QByteArray("/sequences/9?acquire=true") << QByteArray("") << json;
-        QTest::newRow("release sequence") << Call([](C& c) { c.releaseSequence(sequenceNumbered(9)); })
-                                          << QByteArray("PUT") << QByteArray("/sequences/9?release=true")
-                                          << QByteArray("") << json;
+        QTest::newRow("release sequence")
+            << Call([](C& c) { c.releaseSequence(sequenceNumbered(9)); }) << QByteArray("PUT")
+            << QByteArray("/sequences/9?release=true") << QByteArray("") << json;
         QTest::newRow("release all") << Call([](C& c) { c.releaseAllUserSequences(QStringLiteral("ann")); })
                                      << QByteArray("PUT") << QByteArray("/sequences?release_all=true")
                                      << QByteArray("\"ann\"") << json;
         QTest::newRow("sequence owner") << Call([](C& c) { c.getSequenceOwner(9); }) << QByteArray("GET")
                                         << QByteArray("/sequences/9/owner") << none << none;
-        QTest::newRow("sequence project entries") << Call([](C& c) { c.getSequenceProjectEntries(9); })
-                                                  << QByteArray("GET") << QByteArray("/sequences/9/project_entries")
-                                                  << none << none;
+        QTest::newRow("sequence project entries")
+            << Call([](C& c) { c.getSequenceProjectEntries(9); }) << QByteArray("GET")
+            << QByteArray("/sequences/9/project_entries") << none << none;
         QTest::newRow("sequence marker") << Call([](C& c) { c.getSequenceMarker(3, true); }) << QByteArray("GET")
                                          << QByteArray("/sequence_markers/3?custom=true") << none << none;
         QTest::newRow("sequence markers") << Call([](C& c) { c.getSequenceMarkers(9); }) << QByteArray("GET")
@@ -95,14 +94,12 @@ private slots:
         QTest::newRow("custom field by id") << Call([](C& c) { c.getCustomMetaDataField(12); }) << QByteArray("GET")
                                             << QByteArray("/custom_metadata_fields/12") << none << none;
         QTest::newRow("custom field by name")
-            << Call([](C& c) { c.getCustomMetaDataField(QVariant(QStringLiteral("Shot Type"))); })
-            << QByteArray("GET") << QByteArray("/custom_metadata_fields?name=Shot%20Type") << none << none;
-        QTest::newRow("custom field by uuid")
-            << Call([](C& c) {
-                   c.getCustomMetaDataField(QVariant(QByteArray("{0b7a0000-1111-4222-8333-444455556666}")));
-               })
-            << QByteArray("GET") << QByteArray("/custom_metadata_fields/0b7a0000-1111-4222-8333-444455556666")
-            << none << none;
+            << Call([](C& c) { c.getCustomMetaDataField(QVariant(QStringLiteral("Shot Type"))); }) << QByteArray("GET")
+            << QByteArray("/custom_metadata_fields?name=Shot%20Type") << none << none;
+        QTest::newRow("custom field by uuid") << Call([](C& c) {
+            c.getCustomMetaDataField(QVariant(QByteArray("{0b7a0000-1111-4222-8333-444455556666}")));
+        }) << QByteArray("GET") << QByteArray("/custom_metadata_fields/0b7a0000-1111-4222-8333-444455556666")
+                                              << none << none;
         QTest::newRow("configuration") << Call([](C& c) { c.getCustomMetaDataConfiguration(2, true); })
                                        << QByteArray("GET") << QByteArray("/custom_metadata_configurations/2?sort=true")
                                        << none << none;
@@ -112,13 +109,14 @@ private slots:
         QTest::newRow("users") << Call([](C& c) { c.getAllUsersBasicDetails(); }) << QByteArray("GET")
                                << QByteArray("/users?details=basic") << none << none;
         QTest::newRow("user encoded") << Call([](C& c) { c.getUser(QStringLiteral("ann b&admin=1")); })
-                                      << QByteArray("GET") << QByteArray("/users?username=ann%20b%26admin%3D1")
-                                      << none << none;
-        QTest::newRow("image as variant") << Call([](C& c) { c.getImage(6); }) << QByteArray("GET")
-                                          << QByteArray("/images/6") << none << variant;
-        QTest::newRow("image by uuid")
-            << Call([](C& c) { c.getImage(QVariant(QStringLiteral("0b7a0000-1111-4222-8333-444455556666"))); })
-            << QByteArray("GET") << QByteArray("/images/0b7a0000-1111-4222-8333-444455556666") << none << variant;
+                                      << QByteArray("GET") << QByteArray("/users?username=ann%20b%26admin%3D1") << none
+                                      << none;
+        QTest::newRow("image as variant")
+            << Call([](C& c) { c.getImage(6); }) << QByteArray("GET") << QByteArray("/images/6") << none << variant;
+        QTest::newRow("image by uuid") << Call([](C& c) {
+            c.getImage(QVariant(QStringLiteral("0b7a0000-1111-4222-8333-444455556666")));
+        }) << QByteArray("GET") << QByteArray("/images/0b7a0000-1111-4222-8333-444455556666")
+                                       << none << variant;
         QTest::newRow("shared resource") << Call([](C& c) { c.getSharedResource(8); }) << QByteArray("GET")
                                          << QByteArray("/shared_resources/8") << none << none;
         QTest::newRow("thumbnail upload")
@@ -140,23 +138,25 @@ private slots:
             c.createSubClipOfClip(4, request);
         }) << QByteArray("POST") << QByteArray("/clips/4/subclip")
                                  << QByteArray("{\"clip_name\":\"sub\"}") << json;
-        QTest::newRow("delete clip proxy") << Call([](C& c) { c.deleteClipProxy(4); }) << QByteArray("DELETE")
-                                           << QByteArray("/clips/4?proxy=true&metadata=false") << QByteArray("")
-                                           << none;
+        QTest::newRow("delete clip proxy")
+            << Call([](C& c) { c.deleteClipProxy(4); }) << QByteArray("DELETE")
+            << QByteArray("/clips/4?proxy=true&metadata=false") << QByteArray("") << none;
         QTest::newRow("file locations") << Call([](C& c) { c.getFileLocations(0); }) << QByteArray("GET")
                                         << QByteArray("/files/0") << none << variant;
         QTest::newRow("delete file location") << Call([](C& c) {
-            c.deleteFileLocation(Quarn::LocationData(9, 3, false, QString(), QUuid(), QString(), QString()), true, true);
+            c.deleteFileLocation(Quarn::LocationData(9, 3, false, QString(), QUuid(), QString(), QString()), true,
+                                 true);
         }) << QByteArray("DELETE") << QByteArray("/files/9?location_id=3&online=true&preserve=true")
                                               << none << none;
         QTest::newRow("delete file location plainly") << Call([](C& c) {
-            c.deleteFileLocation(Quarn::LocationData(9, 3, false, QString(), QUuid(), QString(), QString()), false, false);
-        }) << QByteArray("DELETE") << QByteArray("/files/9?location_id=3") << none << none;
+            c.deleteFileLocation(Quarn::LocationData(9, 3, false, QString(), QUuid(), QString(), QString()), false,
+                                 false);
+        }) << QByteArray("DELETE") << QByteArray("/files/9?location_id=3")
+                                                      << none << none;
         QTest::newRow("log entry") << Call([](C& c) { c.getLogEntry(-1, false); }) << QByteArray("GET")
                                    << QByteArray("/log_entries/-1?custom=false") << none << none;
-        QTest::newRow("capture log entries") << Call([](C& c) { c.getLogEntriesForCapture(4, 0); })
-                                             << QByteArray("GET") << QByteArray("/log_entries?capture_id=4") << none
-                                             << variant;
+        QTest::newRow("capture log entries") << Call([](C& c) { c.getLogEntriesForCapture(4, 0); }) << QByteArray("GET")
+                                             << QByteArray("/log_entries?capture_id=4") << none << variant;
         QTest::newRow("capture log entries of sources")
             << Call([](C& c) { c.getLogEntriesForCapture(4, 1 | 4 | 128); }) << QByteArray("GET")
             << QByteArray("/log_entries?capture_id=4&source=user,ingest") << none << variant;
@@ -165,7 +165,8 @@ private slots:
         QTest::newRow("asset event") << Call([](C& c) {
             Quarn::AssetEventData event(1, 5, QStringLiteral("ann"), QStringLiteral("n"), QString());
             c.createAssetEvent(event);
-        }) << QByteArray("POST") << QByteArray("/assets/5/events") << QByteArray() << json;
+        }) << QByteArray("POST") << QByteArray("/assets/5/events")
+                                     << QByteArray() << json;
         QTest::newRow("master clip") << Call([](C& c) {
             InterchangeClip clip;
             clip.file.fileID = 3;
@@ -177,15 +178,16 @@ private slots:
             clip.file.fileID = 3;
             clip.in = Media::Timecode(10, 0, 5, 3, Media::FrameRate(25, 1, false));
             c.createSubClip(clip, QStringLiteral("s"), {}, {{QStringLiteral("Scene"), QStringLiteral("1")}});
-        }) << QByteArray("POST") << QByteArray("/interchange/sub_clip") << QByteArray() << json;
+        }) << QByteArray("POST") << QByteArray("/interchange/sub_clip")
+                                             << QByteArray() << json;
         QTest::newRow("sequence aaf") << Call([](C& c) { c.createSequenceAAF(7); }) << QByteArray("POST")
                                       << QByteArray("/sequences/7/aaf") << QByteArray("{\"multicam\":false}") << json;
-        QTest::newRow("multicam sequence aaf") << Call([](C& c) { c.createMulticamSequenceAAF(7); })
-                                               << QByteArray("POST") << QByteArray("/sequences/7/aaf")
-                                               << QByteArray("{\"multicam\":true}") << json;
-        QTest::newRow("store sequence aaf") << Call([](C& c) { c.setSequenceAAF(7, QByteArray("AAF\x01", 4)); })
-                                            << QByteArray("PUT") << QByteArray("/sequences/7/aaf")
-                                            << QByteArray("AAF\x01", 4) << QByteArray("application/octet-stream");
+        QTest::newRow("multicam sequence aaf")
+            << Call([](C& c) { c.createMulticamSequenceAAF(7); }) << QByteArray("POST")
+            << QByteArray("/sequences/7/aaf") << QByteArray("{\"multicam\":true}") << json;
+        QTest::newRow("store sequence aaf")
+            << Call([](C& c) { c.setSequenceAAF(7, QByteArray("AAF\x01", 4)); }) << QByteArray("PUT")
+            << QByteArray("/sequences/7/aaf") << QByteArray("AAF\x01", 4) << QByteArray("application/octet-stream");
         QTest::newRow("read aaf") << Call([](C& c) { c.readAafData(QByteArray("AAF bytes")); }) << QByteArray("GET")
                                   << QByteArray("/aaf/") << QByteArray("AAF bytes") << none;
     }
@@ -218,8 +220,7 @@ private slots:
         QTest::newRow("sequence -3") << Call([](C& c) { QCOMPARE(c.getSequence(-3).sequenceID(), -1); });
         QTest::newRow("project entry 0") << Call([](C& c) { c.getProjectEntry(0); });
         QTest::newRow("project contents of 0") << Call([](C& c) { QVERIFY(c.getProjectContents(0, 5).isEmpty()); });
-        QTest::newRow("release all of nobody")
-            << Call([](C& c) { QVERIFY(!c.releaseAllUserSequences(QString())); });
+        QTest::newRow("release all of nobody") << Call([](C& c) { QVERIFY(!c.releaseAllUserSequences(QString())); });
         QTest::newRow("markers of 0") << Call([](C& c) { QVERIFY(c.getSequenceMarkers(0).isEmpty()); });
         QTest::newRow("custom field 0") << Call([](C& c) { c.getCustomMetaDataField(0); });
         QTest::newRow("custom field null uuid")

@@ -1,6 +1,7 @@
+#include "services/json/QuarnJSONClient.h"
+
 #include "ServicesTestSupport.h"
 #include "services/discovery/ServiceLocations.h"
-#include "services/json/QuarnJSONClient.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,8 +17,7 @@ std::unique_ptr<Quarn::JSONClient> clientOf(Quarn::Service type, const StandInMe
 {
     auto client = std::make_unique<Quarn::JSONClient>(type, standIn.address(),
                                                       qMakePair(QStringLiteral("ann b"), QStringLiteral("pw")));
-    client->setScheme(Util::JSONClient::Scheme::Http);
-    client->setExplicitPort(standIn.port());
+    ServicesTest::pointAtStandIn(*client, standIn);
     return client;
 }
 
@@ -37,22 +37,31 @@ private slots:
         QTest::addColumn<QUuid>("site");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("target");
-        QTest::newRow("metadata direct") << int(Quarn::Service::Metadata) << false << QUuid() << "/clips/12" << "/clips/12";
-        QTest::newRow("automation direct") << int(Quarn::Service::Automation) << false << QUuid() << "/templates/external"
-                                           << "/automation/templates/external";
-        QTest::newRow("automation ping") << int(Quarn::Service::Automation) << false << QUuid() << "/ping" << "/ping";
-        QTest::newRow("scan version") << int(Quarn::Service::Scan) << false << QUuid() << "/version" << "/version";
+        QTest::newRow("metadata direct") << int(Quarn::Service::Metadata) << false << QUuid() << "/clips/12"
+                                         << "/clips/12";
+        QTest::newRow("automation direct")
+            << int(Quarn::Service::Automation) << false << QUuid() << "/templates/external"
+            << "/automation/templates/external";
+        QTest::newRow("automation ping") << int(Quarn::Service::Automation) << false << QUuid() << "/ping"
+                                         << "/ping";
+        QTest::newRow("scan version") << int(Quarn::Service::Scan) << false << QUuid() << "/version"
+                                      << "/version";
         QTest::newRow("scan mediaspace") << int(Quarn::Service::Scan) << false << QUuid() << "/mediaspace"
                                          << "/scan/mediaspace";
-        QTest::newRow("transcode direct") << int(Quarn::Service::Transcode) << false << QUuid() << "/jobs" << "/ingest/jobs";
-        QTest::newRow("storage direct") << int(Quarn::Service::Storage) << false << QUuid() << "/x" << "/v1/x";
-        QTest::newRow("trelm direct") << int(Quarn::Service::Trelm) << false << QUuid() << "/x" << "/x";
+        QTest::newRow("transcode direct") << int(Quarn::Service::Transcode) << false << QUuid() << "/jobs"
+                                          << "/ingest/jobs";
+        QTest::newRow("storage direct") << int(Quarn::Service::Storage) << false << QUuid() << "/x"
+                                        << "/v1/x";
+        QTest::newRow("trelm direct") << int(Quarn::Service::Trelm) << false << QUuid() << "/x"
+                                      << "/x";
         QTest::newRow("metadata gateway site") << int(Quarn::Service::Metadata) << true << siteUuid << "/clips/12"
                                                << "/api/v2/6f1c2a3b-0000-4000-8000-00000000abcd.metadata/clips/12";
         QTest::newRow("metadata gateway") << int(Quarn::Service::Metadata) << true << QUuid() << "/ping"
                                           << "/api/v2/metadata/ping";
-        QTest::newRow("trelm gateway") << int(Quarn::Service::Trelm) << true << QUuid() << "/x" << "/api/v2/corvanel/x";
-        QTest::newRow("storage gateway") << int(Quarn::Service::Storage) << true << QUuid() << "/x" << "/api/v1/storage/x";
+        QTest::newRow("trelm gateway") << int(Quarn::Service::Trelm) << true << QUuid() << "/x"
+                                       << "/api/v2/corvanel/x";
+        QTest::newRow("storage gateway") << int(Quarn::Service::Storage) << true << QUuid() << "/x"
+                                         << "/api/v1/storage/x";
         QTest::newRow("devicecontrol gateway") << int(Quarn::Service::DeviceControl) << true << QUuid() << "/device"
                                                << "/api/v2/devicecontrol/device";
     }
@@ -161,16 +170,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("metadata general") << int(Quarn::Service::Metadata) << "" << "/metadata/settings/general/k"
-                                          << QByteArray("12") << 200 << QVariant(12);
-        QTest::newRow("admin group") << int(Quarn::Service::Admin) << "g" << "/admin/settings/g/k" << QByteArray("\"x\"")
-                                     << 200 << QVariant(QStringLiteral("x"));
-        QTest::newRow("null value") << int(Quarn::Service::Daemon) << "" << "/daemon/settings/general/k"
-                                    << QByteArray("null") << 200 << QVariant(QStringLiteral("default"));
-        QTest::newRow("failure") << int(Quarn::Service::Metadata) << "" << "/metadata/settings/general/k" << QByteArray()
-                                 << 500 << QVariant(QStringLiteral("default"));
-        QTest::newRow("search prefixed") << int(Quarn::Service::Search) << "" << "/search/settings/general/k"
-                                         << QByteArray("true") << 200 << QVariant(true);
+        QTest::newRow("metadata general") << int(Quarn::Service::Metadata) << ""
+                                          << "/metadata/settings/general/k" << QByteArray("12") << 200 << QVariant(12);
+        QTest::newRow("admin group") << int(Quarn::Service::Admin) << "g"
+                                     << "/admin/settings/g/k" << QByteArray("\"x\"") << 200
+                                     << QVariant(QStringLiteral("x"));
+        QTest::newRow("null value") << int(Quarn::Service::Daemon) << ""
+                                    << "/daemon/settings/general/k" << QByteArray("null") << 200
+                                    << QVariant(QStringLiteral("default"));
+        QTest::newRow("failure") << int(Quarn::Service::Metadata) << ""
+                                 << "/metadata/settings/general/k" << QByteArray() << 500
+                                 << QVariant(QStringLiteral("default"));
+        QTest::newRow("search prefixed") << int(Quarn::Service::Search) << ""
+                                         << "/search/settings/general/k" << QByteArray("true") << 200 << QVariant(true);
     }
     void serviceSettings()
     {
@@ -235,12 +247,18 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<int>("port");
         QTest::addColumn<int>("scheme");
-        QTest::newRow("address") << "10.1.2.3" << "10.1.2.3" << 0 << -1;
-        QTest::newRow("address and port") << "10.1.2.3:8080" << "10.1.2.3" << 8080 << -1;
-        QTest::newRow("url") << "http://127.0.0.1:1234" << "127.0.0.1" << 1234 << 0;
-        QTest::newRow("https url") << "https://127.0.0.1" << "127.0.0.1" << 0 << 1;
-        QTest::newRow("ipv6") << "::1" << "::1" << 0 << -1;
-        QTest::newRow("garbage") << "http://" << "" << 0 << -1;
+        QTest::newRow("address") << "10.1.2.3"
+                                 << "10.1.2.3" << 0 << -1;
+        QTest::newRow("address and port") << "10.1.2.3:8080"
+                                          << "10.1.2.3" << 8080 << -1;
+        QTest::newRow("url") << "http://127.0.0.1:1234"
+                             << "127.0.0.1" << 1234 << 0;
+        QTest::newRow("https url") << "https://127.0.0.1"
+                                   << "127.0.0.1" << 0 << 1;
+        QTest::newRow("ipv6") << "::1"
+                              << "::1" << 0 << -1;
+        QTest::newRow("garbage") << "http://"
+                                 << "" << 0 << -1;
     }
     void locationTexts()
     {

@@ -14,12 +14,10 @@ namespace {
 const QUuid router(QStringLiteral("{ab000000-1111-4222-8333-444455556666}"));
 const QString routerText = QStringLiteral("ab000000-1111-4222-8333-444455556666");
 
-template <typename Client>
-std::unique_ptr<Client> clientOf(const StandInMetadataService& standIn)
+template <typename Client> std::unique_ptr<Client> clientOf(const StandInMetadataService& standIn)
 {
     auto client = std::make_unique<Client>(standIn.address(), qMakePair(QStringLiteral("ann"), QStringLiteral("pw")));
-    client->setScheme(Util::JSONClient::Scheme::Http);
-    client->setExplicitPort(standIn.port());
+    ServicesTest::pointAtStandIn(*client, standIn);
     return client;
 }
 
@@ -44,10 +42,11 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, mode);
         StandInMetadataService standIn;
-        standIn.answer("POST", QStringLiteral("/scan/mediaspace"), QStringLiteral("0b7a0000-1111-4222-8333-444455556666"));
+        standIn.answer("POST", QStringLiteral("/scan/mediaspace"),
+                       QStringLiteral("0b7a0000-1111-4222-8333-444455556666"));
         auto client = clientOf<Scan::JSONClient>(standIn);
-        const QUuid id = client->scanMediaSpace(QStringLiteral("Space A"), kind, true, false, true,
-                                                QStringLiteral("/in"), true);
+        const QUuid id
+            = client->scanMediaSpace(QStringLiteral("Space A"), kind, true, false, true, QStringLiteral("/in"), true);
         QCOMPARE(id, QUuid(QStringLiteral("0b7a0000-1111-4222-8333-444455556666")));
         const QVariantMap body = jsonToVariant(standIn.lastRequest().body).toMap();
         QCOMPARE(body.value(QStringLiteral("scan_type")).toString(), mode);
@@ -108,8 +107,8 @@ private slots:
                                   << QStringList{"/a"};
         QTest::newRow("no media space") << QByteArray("{\"files\":[\"/a\"]}") << false
                                         << "'mediaspace' was not specified" << QStringList{};
-        QTest::newRow("empty media space") << QByteArray("{\"mediaspace\":\"\",\"user\":\"u\"}") << false
-                                           << "'mediaspace' was empty" << QStringList{};
+        QTest::newRow("empty media space")
+            << QByteArray("{\"mediaspace\":\"\",\"user\":\"u\"}") << false << "'mediaspace' was empty" << QStringList{};
         QTest::newRow("no files") << QByteArray("{\"mediaspace\":\"A\"}") << false << "files were not specified"
                                   << QStringList{};
         QTest::newRow("empty files") << QByteArray("{\"mediaspace\":\"A\",\"files\":[\"\",\"\"]}") << false
@@ -199,8 +198,10 @@ private slots:
         crosspoint.outputID = 3;
         crosspoint.inputID = 7;
         QVERIFY(client->setRouterCrosspoints(router, {crosspoint}, QDateTime()));
-        QCOMPARE(standIn.lastRequest().body, QByteArray("{\"crosspoints\":[{\"input-id\":7,\"levels\":\"\",\"output-id\":3}]}"));
-        QVERIFY(client->setRouterCrosspoints(router, {crosspoint}, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 600), Qt::UTC)));
+        QCOMPARE(standIn.lastRequest().body,
+                 QByteArray("{\"crosspoints\":[{\"input-id\":7,\"levels\":\"\",\"output-id\":3}]}"));
+        QVERIFY(client->setRouterCrosspoints(router, {crosspoint},
+                                             QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 600), Qt::UTC)));
         QCOMPARE(jsonToVariant(standIn.lastRequest().body).toMap().value(QStringLiteral("start_time")).toString(),
                  QStringLiteral("2026-01-02T03:04:05Z"));
     }

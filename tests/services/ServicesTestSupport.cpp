@@ -31,6 +31,12 @@ StandInLocation::~StandInLocation()
     Services::ServiceLocations::clear(m_service);
 }
 
+void pointAtStandIn(Util::JSONClient& client, const Testing::StandInMetadataService& standIn)
+{
+    client.setScheme(Util::JSONClient::Scheme::Http);
+    client.setExplicitPort(standIn.port());
+}
+
 QImage smallImage()
 {
     QImage image(4, 4, QImage::Format_RGB32);

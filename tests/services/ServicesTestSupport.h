@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/discovery/ServiceLocations.h"
+#include "services/json/JSONClient.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QList>
@@ -34,6 +35,9 @@ public:
 private:
     Quarn::Service m_service;
 };
+
+// The client talks plain HTTP to the stand-in's port.
+void pointAtStandIn(Util::JSONClient& client, const Testing::StandInMetadataService& standIn);
 
 // A small picture to upload.
 QImage smallImage();
