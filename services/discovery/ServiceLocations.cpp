@@ -16,6 +16,9 @@ struct LocationTable
 {
     QReadWriteLock lock;
     QHash<int, ServiceLocation> locations;
+    // The last setting text read per service and what it gave: a host name is looked up once, not on
+    // every request.
+    QHash<int, QPair<QString, ServiceLocation>> fromSettings;
     QString origin;
 };
 
@@ -39,7 +42,18 @@ ServiceLocation find(Quarn::Service service)
     }
     const Key key = registerSettingsKey(Quarn::serviceName(service) + QStringLiteral("-host"));
     const QString text = Settings::instance()->value(key).toString().trimmed();
-    return text.isEmpty() ? ServiceLocation() : parse(text);
+    if (text.isEmpty())
+        return ServiceLocation();
+    {
+        QReadLocker locker(&table().lock);
+        const auto cached = table().fromSettings.constFind(int(service));
+        if (cached != table().fromSettings.constEnd() && cached->first == text)
+            return cached->second;
+    }
+    const ServiceLocation location = parse(text);
+    QWriteLocker locker(&table().lock);
+    table().fromSettings.insert(int(service), qMakePair(text, location));
+    return location;
 }
 
 void set(Quarn::Service service, const ServiceLocation& location)

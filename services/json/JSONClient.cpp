@@ -14,6 +14,7 @@
 #include <QtCore/QVariantMap>
 
 #include <functional>
+#include <new>
 
 namespace Util {
 
@@ -451,7 +452,13 @@ QVariant JSONClient::replyToVariant(const QByteArray& body, const QString& type)
         QDataStream stream(body);
         stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
         QVariant value;
-        stream >> value;
+        try {
+            stream >> value;
+        } catch (const std::bad_alloc&) {
+            // Qt reserves room for whatever count a list claims before reading its elements.
+            qCWarning(lcServicesJson) << "JSONClient::replyToVariant: a count in the serialised reply is too large";
+            return QVariant();
+        }
         if (stream.status() != QDataStream::Ok)
             qCWarning(lcServicesJson)
                 << "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";

@@ -294,6 +294,15 @@ private slots:
         // Whatever the stream gave is returned; it is not the map.
         QVERIFY(JSONClient::replyToVariant(stream.left(5), QStringLiteral("application/x-qvariant")).toMap() != map);
         QCOMPARE(JSONClient::replyToVariant("{\"a\":1}", QString()).toMap().value(QStringLiteral("a")).toInt(), 1);
+
+        // A list that claims a billion elements in nine bytes.
+        QByteArray hostile;
+        {
+            QDataStream out(&hostile, QIODevice::WriteOnly);
+            out << quint32(QMetaType::QVariantList) << quint8(0) << quint32(0x3FFFFFF0);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large|failed to parse qvariant")));
+        QVERIFY(JSONClient::replyToVariant(hostile, QStringLiteral("application/x-qvariant")).toList().isEmpty());
     }
 
     void standInStopsMidReply()

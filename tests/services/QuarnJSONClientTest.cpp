@@ -1,6 +1,7 @@
 #include "services/json/QuarnJSONClient.h"
 
 #include "ServicesTestSupport.h"
+#include "core/settings/Settings.h"
 #include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
 
@@ -214,6 +215,22 @@ private slots:
         Util::JSONClientLastError lastError(&client);
         QByteArray reply;
         QVERIFY(client.doGetSimple(QStringLiteral("/clips/1"), &lastError, reply));
+        QCOMPARE(standIn.requestCount(), 1);
+    }
+
+    void settingLocation()
+    {
+        StandInMetadataService standIn;
+        standIn.answer("GET", QStringLiteral("/scan/x"), 1);
+        const Key key = registerSettingsKey("scan-host");
+        Settings::instance()->setValue(key, QStringLiteral("http://127.0.0.1:%1").arg(standIn.port()),
+                                       Settings::OverrideLevel);
+        Quarn::JSONClient client(Quarn::Service::Scan, qMakePair(QString(), QString()));
+        Util::JSONClientLastError lastError(&client);
+        QByteArray reply;
+        const bool ok = client.doGetSimple(QStringLiteral("/x"), &lastError, reply);
+        Settings::instance()->setValue(key, QVariant(), Settings::OverrideLevel);
+        QVERIFY(ok);
         QCOMPARE(standIn.requestCount(), 1);
     }
 
