@@ -62,6 +62,19 @@ double runSyncHttp(quint16 port, int requests)
     return requests * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
+// Reads per second of the reply alone: JSON parse and clip record, no request.
+double runParse(const QByteArray& body, int requests)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < requests; ++i) {
+        Quarn::ClipData clip;
+        if (!clip.fromJSON(Util::JSONClient::replyToVariant(body, QString())) || clip.clipID() != 1)
+            return -1;
+    }
+    return requests * 1000.0 / std::max<qint64>(1, timer.elapsed());
+}
+
 // Requests per second of one curl process fetching the URL `requests` times on one connection.
 double runCurl(quint16 port, int requests)
 {
@@ -121,10 +134,12 @@ int main(int argc, char** argv)
     std::vector<double> ours;
     std::vector<double> theirs;
     std::vector<double> bare;
+    std::vector<double> parse;
     for (int round = 0; round < rounds; ++round) {
         ours.push_back(runClient(client, requests));
         theirs.push_back(runCurl(standIn.port(), requests));
         bare.push_back(runSyncHttp(standIn.port(), requests));
+        parse.push_back(runParse(clip, requests));
         standIn.service().clearRequests();
         std::printf("round %d: client %.0f req/s, curl %.0f req/s (blocking HTTP client alone %.0f req/s)\n", round + 1,
                     ours.back(), theirs.back(), bare.back());
@@ -136,5 +151,6 @@ int main(int argc, char** argv)
     std::printf("median: client %.0f req/s, curl %.0f req/s, ratio %.2f (target at least 0.70); blocking HTTP "
                 "client alone %.0f req/s, ratio %.2f\n",
                 ourRate, curlRate, ourRate / curlRate, median(bare), median(bare) / curlRate);
+    std::printf("the reply's parse and record alone: %.0f reads/s\n", median(parse));
     return 0;
 }
