@@ -61,6 +61,26 @@ void JSONClient::uploadMarkedThumbnail(Quarn::SystemData& record, int field, int
         setName(name);
 }
 
+int JSONClient::postEntry(Quarn::SequenceEntryData& entry, Util::JSONClientLastError& lastError,
+                          const QString& basePath, const char* updateOperation, int kind)
+{
+    QByteArray reply;
+    if (!doPost(basePath, &lastError, Support::allFields(entry), reply))
+        return -1;
+    const int id = replyToInt(reply);
+    if (id < 0)
+        return -1;
+    entry.setEntryID(id);
+    if (!entry.thumbnailImage().isNull()) {
+        const QString name = setThumbnail(kind, id, entry.thumbnailImage());
+        if (!name.isEmpty())
+            entry.setThumbnailPath(name);
+        // With the thumbnail marked, the update uploads the picture once more and writes the name.
+        updateEntry(entry, updateOperation, basePath, kind);
+    }
+    return id;
+}
+
 bool JSONClient::updateEntry(Quarn::SequenceEntryData& entry, const char* operation, const QString& basePath, int kind)
 {
     Util::JSONClientLastError lastError(this);

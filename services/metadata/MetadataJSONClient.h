@@ -207,6 +207,10 @@ private:
     // field, so that the update leaves the stored name alone rather than blanking it.
     void uploadMarkedThumbnail(Quarn::SystemData& record, int field, int kind, int id, const QImage& image,
                                const std::function<void(const QString&)>& setName);
+    // The creation of a sequence entry or a project clip: the new id (stored in the entry), its picture
+    // uploaded and its name written; -1 on failure.
+    int postEntry(Quarn::SequenceEntryData& entry, Util::JSONClientLastError& lastError, const QString& basePath,
+                  const char* updateOperation, int kind);
     // The update of a sequence entry or a project clip, with its picture.
     bool updateEntry(Quarn::SequenceEntryData& entry, const char* operation, const QString& basePath, int kind);
     InterchangeFileData postInterchange(const QString& path, const QVariantMap& body, const QString& suffix);

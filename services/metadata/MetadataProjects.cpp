@@ -198,19 +198,10 @@ bool JSONClient::deleteProjectEntry(const Quarn::ProjectEntryData& entry)
 bool JSONClient::createProjectClipEntry(Quarn::ProjectClipEntryData& entry)
 {
     Util::JSONClientLastError lastError(this);
-    QByteArray reply;
-    if (!doPost(QStringLiteral("/project_clips"), &lastError, allFields(entry), reply))
-        return false;
-    const int id = replyToInt(reply);
+    const int id
+        = postEntry(entry, lastError, QStringLiteral("/project_clips"), "updateProjectClipEntry", ProjectClipThumbnail);
     if (id < 0)
         return false;
-    entry.setEntryID(id);
-    if (!entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(ProjectClipThumbnail, id, entry.thumbnailImage());
-        if (!name.isEmpty())
-            entry.setThumbnailPath(name);
-        updateProjectClipEntry(entry);
-    }
     const Quarn::ProjectClipEntryData stored = getProjectClipEntry(id);
     if (readBackFailed(lastError, stored.entryID(), id))
         return false;

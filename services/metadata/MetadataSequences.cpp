@@ -137,19 +137,10 @@ QList<Quarn::ProjectEntryData> JSONClient::getSequenceProjectEntries(int id)
 bool JSONClient::createSequenceEntry(Quarn::SequenceEntryData& entry)
 {
     Util::JSONClientLastError lastError(this);
-    QByteArray reply;
-    if (!doPost(QStringLiteral("/sequence_entries"), &lastError, allFields(entry), reply))
-        return false;
-    const int id = replyToInt(reply);
+    const int id = postEntry(entry, lastError, QStringLiteral("/sequence_entries"), "updateSequenceEntry",
+                             SequenceEntryThumbnail);
     if (id < 0)
         return false;
-    entry.setEntryID(id);
-    if (!entry.thumbnailImage().isNull()) {
-        const QString name = setThumbnail(SequenceEntryThumbnail, id, entry.thumbnailImage());
-        if (!name.isEmpty())
-            entry.setThumbnailPath(name);
-        updateSequenceEntry(entry);
-    }
     Util::JSONClientLastError readBack(this);
     const Quarn::SequenceEntryData stored
         = getRecordById<Quarn::SequenceEntryData>(*this, QStringLiteral("/sequence_entries"), id, &readBack);

@@ -331,6 +331,42 @@ private slots:
         QCOMPARE(owner.name, QStringLiteral("bob"));
     }
 
+    void createSequenceEntry_data()
+    {
+        QTest::addColumn<int>("readBackStatus");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("read back") << 200 << true;
+        QTest::newRow("read-back fails") << 404 << false;
+    }
+    void createSequenceEntry()
+    {
+        QFETCH(int, readBackStatus);
+        QFETCH(bool, ok);
+        MetadataFixture f;
+        f.standIn.answerBytes("POST", QStringLiteral("/sequence_entries"), 200, "21");
+        f.standIn.answer("POST", QStringLiteral("/thumbnail/sequence_entry/21"), QStringLiteral("e21.png"));
+        f.standIn.answer("PUT", QStringLiteral("/sequence_entries/21"), QVariant());
+        f.standIn.answer("GET", QStringLiteral("/sequence_entries/21"),
+                         QVariantMap{{QStringLiteral("sequence_entry_id"), 21},
+                                     {QStringLiteral("sequence_entry_uuid"), projectUuid},
+                                     {QStringLiteral("clip_id"), 3},
+                                     {QStringLiteral("thumbnail"), QStringLiteral("e21.png")}},
+                         StandInMetadataService::Body::Json, readBackStatus);
+        Quarn::SequenceEntryData entry;
+        entry.setClipID(3);
+        entry.setThumbnailImage(ServicesTest::smallImage());
+        QCOMPARE(f.client->createSequenceEntry(entry), ok);
+        QCOMPARE(entry.entryID(), 21);
+        QStringList made;
+        for (const Testing::StandInRequest& request : f.standIn.requests())
+            made << QString::fromLatin1(request.method + ' ' + request.target);
+        QCOMPARE(
+            made,
+            (QStringList{"POST /sequence_entries", "POST /thumbnail/sequence_entry/21",
+                         "POST /thumbnail/sequence_entry/21", "PUT /sequence_entries/21", "GET /sequence_entries/21"}));
+        QCOMPARE(entry.thumbnailPath(), QStringLiteral("e21.png"));
+    }
+
     void createMarkerReadsBack()
     {
         MetadataFixture f;
