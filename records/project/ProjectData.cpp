@@ -69,6 +69,11 @@ int ProjectData::projectID() const
 {
     return d->projectID;
 }
+
+void ProjectData::setProjectID(int id)
+{
+    d->projectID = id;
+}
 QUuid ProjectData::uuid() const
 {
     return d->uuid;

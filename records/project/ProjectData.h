@@ -48,6 +48,8 @@ public:
     bool isValid() const;
 
     int projectID() const;
+    // The id comes from the server and is stored without marking.
+    void setProjectID(int id);
     QUuid uuid() const;
     QString name() const;
     void setName(const QString& name);

@@ -98,9 +98,11 @@ public:
     QStringList mediaSpaces() const { return m_mediaSpaces; }
     void setMediaSpaces(const QStringList& spaces) { m_mediaSpaces = spaces; }
     bool autoDelete() const { return m_autoDelete; }
+    void setAutoDelete(bool autoDelete) { m_autoDelete = autoDelete; }
     bool createProxies() const { return m_createProxies; }
     void setCreateProxies(bool create) { m_createProxies = create; }
     bool createEditingProxies() const { return m_createEditingProxies; }
+    void setCreateEditingProxies(bool create) { m_createEditingProxies = create; }
     ScanMode scanMode() const { return m_scanMode; }
     void setScanMode(ScanMode mode) { m_scanMode = mode; }
     QString user() const { return m_user; }
@@ -112,6 +114,7 @@ public:
     QString startPath() const { return m_startPath; }
     void setStartPath(const QString& path) { m_startPath = path; }
     bool recursive() const { return m_recursive; }
+    void setRecursive(bool recursive) { m_recursive = recursive; }
 
 private:
     friend QDataStream& operator<<(QDataStream& stream, const SpaceScanData& scan);

@@ -1,0 +1,7 @@
+#include "services/ServicesLogging.h"
+
+Q_LOGGING_CATEGORY(lcServicesJson, "services.json")
+Q_LOGGING_CATEGORY(lcServicesDiscovery, "services.discovery")
+Q_LOGGING_CATEGORY(lcServicesMetadata, "services.metadata")
+Q_LOGGING_CATEGORY(lcServicesScan, "services.scan")
+Q_LOGGING_CATEGORY(lcServicesDeviceControl, "services.devicecontrol")

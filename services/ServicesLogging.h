@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtCore/QLoggingCategory>
+
+// The JSON client core, its retries and its last error.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesJson)
+// Service types, locations and the service-bound client.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesDiscovery)
+// The metadata service's client and the QuarnAPI facade.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesMetadata)
+// The scan service's client and its requests.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesScan)
+// The device-control service's router client.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesDeviceControl)

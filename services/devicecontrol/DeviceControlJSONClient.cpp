@@ -1,0 +1,90 @@
+#include "services/devicecontrol/DeviceControlJSONClient.h"
+
+#include "core/util/Uuid.h"
+#include "records/json/JsonText.h"
+#include "services/ServicesLogging.h"
+
+namespace DeviceControl {
+
+JSONClient::JSONClient(const QHostAddress& address, const QPair<QString, QString>& credentials)
+    : Quarn::JSONClient(Quarn::Service::DeviceControl, address, credentials)
+{}
+
+JSONClient::~JSONClient() = default;
+
+QVariant JSONClient::getJSON(const QString& path, bool* ok)
+{
+    Util::JSONClientLastError lastError(this);
+    QByteArray reply;
+    *ok = doGetSimple(path, &lastError, reply);
+    return *ok ? replyToVariant(reply, QString()) : QVariant();
+}
+
+namespace {
+
+// Every element of a list reply, read whatever its shape.
+template <typename T> QList<T> readEach(const QVariantList& values)
+{
+    QList<T> records;
+    for (const QVariant& value : values) {
+        T record;
+        record.fromJSON(value);
+        records.append(record);
+    }
+    return records;
+}
+
+} // namespace
+
+QList<DeviceInput> JSONClient::getDeviceInputList(const QString& path)
+{
+    bool ok;
+    return readEach<DeviceInput>(getJSON(path, &ok).toList());
+}
+
+QList<Crosspoint> JSONClient::getCrosspointList(const QString& path)
+{
+    bool ok;
+    return readEach<Crosspoint>(getJSON(path, &ok).toList());
+}
+
+QList<DeviceInput> JSONClient::getRouterInputs(const QUuid& router)
+{
+    return getDeviceInputList(QStringLiteral("/device/router/%1/inputs").arg(uuidToString(router)));
+}
+
+DeviceInput JSONClient::getRouterInput(const QUuid& router, int input)
+{
+    bool ok;
+    const QVariant value
+        = getJSON(QStringLiteral("/device/router/%1/input/%2").arg(uuidToString(router)).arg(input), &ok);
+    DeviceInput result;
+    if (ok)
+        result.fromJSON(value);
+    return result;
+}
+
+QList<Crosspoint> JSONClient::getOutputCrosspoints(const QUuid& router, int output)
+{
+    return getCrosspointList(QStringLiteral("/device/router/%1/output/%2").arg(uuidToString(router)).arg(output));
+}
+
+bool JSONClient::setRouterCrosspoints(const QUuid& router, const QList<Crosspoint>& crosspoints,
+                                      const QDateTime& startTime)
+{
+    Util::JSONClientLastError lastError(this);
+    if (crosspoints.isEmpty()) {
+        qCDebug(lcServicesDeviceControl) << "setRouterCrosspoints : empty crosspoint list";
+        return false;
+    }
+    QVariantList list;
+    for (const Crosspoint& crosspoint : crosspoints)
+        list.append(crosspoint.toJSON());
+    QVariantMap body{{QStringLiteral("crosspoints"), list}};
+    if (!startTime.isNull())
+        body.insert(QStringLiteral("start_time"), startTime.toString(Qt::ISODate));
+    return doPutSimple(QStringLiteral("/device/router/%1/crosspoints").arg(uuidToString(router)), &lastError,
+                       variantToJson(body));
+}
+
+} // namespace DeviceControl

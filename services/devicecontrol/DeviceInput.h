@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QMetaType>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+class QDataStream;
+
+namespace DeviceControl {
+
+// One input of a video router: its number and mnemonic.
+class DeviceInput
+{
+public:
+    QString name;
+    int id = -1;
+
+    // Missing keys read as 0 and empty. Always true.
+    bool fromJSON(const QVariant& value);
+};
+
+// The id as a 32-bit int, then the name.
+QDataStream& operator<<(QDataStream& stream, const DeviceInput& input);
+QDataStream& operator>>(QDataStream& stream, DeviceInput& input);
+
+} // namespace DeviceControl
+
+Q_DECLARE_METATYPE(DeviceControl::DeviceInput)

@@ -1,0 +1,52 @@
+#include "ServicesTestSupport.h"
+
+#include "core/util/Retry.h"
+
+namespace ServicesTest {
+
+SleepRecorder::SleepRecorder()
+    : m_seconds(std::make_shared<QList<int>>())
+{
+    auto seconds = m_seconds;
+    m_previous = setSleepFunction([seconds](int s) { seconds->append(s); });
+}
+
+SleepRecorder::~SleepRecorder()
+{
+    setSleepFunction(m_previous);
+}
+
+StandInLocation::StandInLocation(Quarn::Service service, const Testing::StandInMetadataService& standIn)
+    : m_service(service)
+{
+    Services::ServiceLocation location;
+    location.address = standIn.address();
+    location.port = standIn.port();
+    location.scheme = 0;
+    Services::ServiceLocations::set(service, location);
+}
+
+StandInLocation::~StandInLocation()
+{
+    Services::ServiceLocations::clear(m_service);
+}
+
+void pointAtStandIn(Util::JSONClient& client, const Testing::StandInMetadataService& standIn)
+{
+    client.setScheme(Util::JSONClient::Scheme::Http);
+    client.setExplicitPort(standIn.port());
+}
+
+QImage smallImage()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
+QString headerText(const Testing::StandInRequest& request, const char* name)
+{
+    return QString::fromUtf8(request.header(name));
+}
+
+} // namespace ServicesTest
