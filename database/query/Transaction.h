@@ -27,6 +27,9 @@ public:
     bool isActive() const;
     // Commits once; a second call, or a call on a guard that did not begin, warns and returns false.
     bool commit();
+    // True while no statement has failed on the connection since this guard began: for work that must
+    // be stored whole or not at all.
+    bool allStatementsSucceeded() const;
 
 private:
     void finish();
@@ -36,6 +39,7 @@ private:
     bool m_usesTransactions = true;
     bool m_joined = false;
     Connection* m_connection = nullptr;
+    quint64 m_failedAtBegin = 0;
 };
 
 } // namespace Database

@@ -10,12 +10,11 @@
 
 // Asset collections and image rows against the test MariaDB server. A member whose asset is listed in
 // corvanel.refused_rows cannot be stored (testing/sql), which makes a creation or an update fail half-way.
-class CollectionRowsTest : public QObject
+class CollectionRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
     int m_nextAsset = 0;
 
     // Asset ids of members: the collection tables hold only the ids.
@@ -44,14 +43,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void createAndRead()
     {
@@ -131,7 +122,7 @@ private slots:
         const int linkBefore = m_db.count("SELECT MIN(link_id) FROM corvanel.asset_collection_links WHERE "
                                           "linked_collection_id = ?",
                                           {collection.id()});
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), 1);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), Database::UpdateResult::Changed);
         QVERIFY(!read.hasSetFields());
         QCOMPARE(members(collection.id()), 2);
         QVERIFY(m_db.count("SELECT MIN(link_id) FROM corvanel.asset_collection_links WHERE linked_collection_id = ?",
@@ -140,12 +131,12 @@ private slots:
 
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), 2);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), Database::UpdateResult::Unchanged);
         QCOMPARE(RowTest::statementCount(log), 0);
 
         read.setName(QStringLiteral("renamed"));
         read.addMember(Quarn::AssetCollectionMember(newAssetID(), 2, "image"));
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), 1);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), Database::UpdateResult::Changed);
         QCOMPARE(m_db.scalar("SELECT name FROM corvanel.asset_collections WHERE collection_id = ?", {collection.id()})
                      .toString(),
                  QStringLiteral("renamed"));
@@ -153,7 +144,7 @@ private slots:
 
         Quarn::AssetCollectionData unsaved;
         unsaved.setName("x");
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(unsaved), 0);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(unsaved), Database::UpdateResult::Failed);
     }
 
     void failedMemberLeavesTheCollectionAsItWas()
@@ -173,7 +164,7 @@ private slots:
         const QString name = collection.name();
         collection.setName(QStringLiteral("never"));
         collection.addMember(Quarn::AssetCollectionMember(refused, 3, "refused"));
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(collection), 0);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(collection), Database::UpdateResult::Failed);
         QVERIFY(collection.isFieldSet(Quarn::AssetCollectionData::FieldMembers));
         QCOMPARE(m_db.scalar("SELECT name FROM corvanel.asset_collections WHERE collection_id = ?", {collection.id()})
                      .toString(),
@@ -212,6 +203,24 @@ private slots:
         QVERIFY(SQL::Image::deleteImage(image));
         QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), -1);
         QCOMPARE(SQL::Asset::assetType(asset.assetID()), -1);
+    }
+
+    void refusedImageDeletionKeepsItsAsset()
+    {
+        Quarn::AssetData asset;
+        asset.setAssetType(Quarn::AssetData::TypeImage);
+        QVERIFY(SQL::Asset::createAsset(asset));
+        QVERIFY(m_db.exec("INSERT INTO corvanel.images (asset_id) VALUES (?)", {asset.assetID()}));
+        const int imageID = m_db.count("SELECT image_id FROM corvanel.images WHERE asset_id = ?", {asset.assetID()});
+        QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('images', ?)", {imageID}));
+        Quarn::ImageEssenceData image;
+        image.setEssenceID(imageID);
+        image.setAssetData(asset);
+        DatabaseTest::LogCapture log;
+        QVERIFY(!SQL::Image::deleteImage(image));
+        QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), imageID);
+        QCOMPARE(SQL::Asset::assetType(asset.assetID()), int(Quarn::AssetData::TypeImage));
+        QVERIFY(m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'images' AND row_id = ?", {imageID}));
     }
 
     void framesOfImageSequences()

@@ -209,7 +209,7 @@ private slots:
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         QVERIFY(!connection.open());
-        QCOMPARE(connection.state(), int(Database::NoHost));
+        QCOMPARE(connection.state(), Database::ConnectionState::NoHost);
         QVERIFY(connection.lastError().isEmpty());
         QVERIFY(!connection.retryAllowed());
         QVERIFY(!connection.openWithRetries());
@@ -225,11 +225,12 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QList<int>>("sleeps");
         QTest::addColumn<int>("despite");
-        QTest::newRow("credentials refused") << true << true << int(Database::AccessDenied) << QList<int>() << 0;
+        QTest::newRow("credentials refused")
+            << true << true << int(Database::ConnectionState::AccessDenied) << QList<int>() << 0;
         QTest::newRow("server unreachable")
-            << false << true << int(Database::OpenError) << QList<int>{5, 10, 20, 40, 80} << 1;
+            << false << true << int(Database::ConnectionState::OpenError) << QList<int>{5, 10, 20, 40, 80} << 1;
         QTest::newRow("unreachable without retrying")
-            << false << false << int(Database::OpenError) << QList<int>() << 0;
+            << false << false << int(Database::ConnectionState::OpenError) << QList<int>() << 0;
     }
     void openFailures()
     {
@@ -247,7 +248,7 @@ private slots:
         DatabaseTest::SleepRecorder recorder;
         DatabaseTest::LogCapture log;
         QVERIFY(!connection->openWithRetries());
-        QCOMPARE(connection->state(), state);
+        QCOMPARE(int(connection->state()), state);
         QVERIFY(connection->lastError().startsWith(QLatin1String("Error opening database: ")));
         QCOMPARE(connection->lastError().contains(QLatin1String("Access denied")), refused);
         QCOMPARE(recorder.sleeps(), sleeps);
@@ -267,7 +268,7 @@ private slots:
         });
         DatabaseTest::LogCapture log;
         QVERIFY(connection->openWithRetries());
-        QCOMPARE(connection->state(), int(Database::Open));
+        QCOMPARE(connection->state(), Database::ConnectionState::Open);
         QVERIFY(connection->lastError().isEmpty());
         QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10}));
         QCOMPARE(log.count(QtDebugMsg, "Success after retry 2"), 1);
@@ -291,7 +292,7 @@ private slots:
         QFETCH(QString, schema);
         const Database::CheckResult result = checkSchemaVersions(schema);
         QVERIFY2(result.isOk(), qPrintable(result.message));
-        QCOMPARE(result.code, int(Database::Open));
+        QCOMPARE(result.code, Database::ConnectionState::Open);
         QVERIFY(result.message.isEmpty());
     }
 
@@ -326,7 +327,8 @@ private slots:
         unshadowVersionTable(schema);
         QVERIFY(shadowed);
         QCOMPARE(result.message, message);
-        QCOMPARE(result.code, message.isEmpty() ? int(Database::Open) : int(Database::IncompatibleVersion));
+        QCOMPARE(result.code,
+                 message.isEmpty() ? Database::ConnectionState::Open : Database::ConnectionState::IncompatibleVersion);
         QCOMPARE(log.count(QtWarningMsg, "returned more than 1 row"), extraRowWarnings);
     }
 
@@ -339,7 +341,7 @@ private slots:
             result = checkSchemaVersions(QStringLiteral("other"));
             opened = Database::Connection::hasThreadConnection();
         }));
-        QCOMPARE(result.code, int(Database::UnknownDatabase));
+        QCOMPARE(result.code, Database::ConnectionState::UnknownDatabase);
         QCOMPARE(result.message, QStringLiteral("Unknown database"));
         QVERIFY(!opened);
         QCOMPARE(log.warnings(), QStringList{"checkSchemaVersions: unknown database \"other\""});
@@ -356,7 +358,7 @@ private slots:
             result = checkSchemaVersions(QStringLiteral("settings"));
             connection->setPassword(m_address.password);
         }));
-        QCOMPARE(result.code, int(Database::AccessDenied));
+        QCOMPARE(result.code, Database::ConnectionState::AccessDenied);
         QVERIFY(result.message.startsWith(QLatin1String("Error opening database: ")));
         QVERIFY(sleeps.sleeps().isEmpty());
     }

@@ -6,6 +6,7 @@
 #include "database/query/Queries.h"
 #include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
+#include "testing/relay/StatementRelay.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -87,6 +88,9 @@ private slots:
             QStringLiteral("CREATE TABLE %1 (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(64) NOT NULL,"
                            " password VARCHAR(64), UNIQUE KEY accounts_name (name)) ENGINE=InnoDB")
                 .arg(table("accounts")),
+            QStringLiteral("CREATE TABLE %1 (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, item_id INT NOT NULL,"
+                           " FOREIGN KEY (item_id) REFERENCES %2 (id)) ENGINE=InnoDB")
+                .arg(table("children"), table("items")),
         };
         for (const QString& statement : statements)
             QVERIFY2(m_client->exec(statement), qPrintable(m_client->lastError()));
@@ -106,7 +110,7 @@ private slots:
     {
         if (!m_address.isValid())
             QSKIP("no database peer");
-        for (const char* name : {"items", "guarded", "accounts"})
+        for (const char* name : {"children", "items", "guarded", "accounts"})
             QVERIFY2(m_client->exec(QStringLiteral("DELETE FROM %1").arg(table(name))),
                      qPrintable(m_client->lastError()));
     }
@@ -133,17 +137,17 @@ private slots:
         QCOMPARE(second, id + 1);
 
         const QString update = QStringLiteral("UPDATE %1 SET amount=? WHERE( id='%2' )").arg(table("items")).arg(id);
-        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), 1);
+        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), Database::UpdateResult::Changed);
         // MySQL counts only rows whose values changed.
-        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), 2);
+        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), Database::UpdateResult::Unchanged);
         QCOMPARE(executeUpdateQuery(QStringLiteral("UPDATE %1 SET amount=? WHERE( id='999999' )").arg(table("items")),
                                     "corvanel", {1}),
-                 2);
+                 Database::UpdateResult::Unchanged);
         DatabaseTest::LogCapture log;
         QCOMPARE(
             executeUpdateQuery(QStringLiteral("UPDATE %1 SET nothing=? WHERE( id='%2' )").arg(table("items")).arg(id),
                                "corvanel", {1}),
-            0);
+            Database::UpdateResult::Failed);
         int untouched = 77;
         QVERIFY(!executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
                                     {"first"}, &untouched));
@@ -214,6 +218,19 @@ private slots:
         QTest::newRow("no such column") << "SELECT nothing FROM %1 WHERE( name=? )" << QVariantList{"x"} << "1054";
         QTest::newRow("column count mismatch")
             << "INSERT INTO %1 (name, amount) VALUES( ? )" << QVariantList{"x"} << "1136";
+        QTest::newRow("column cannot be null")
+            << "INSERT INTO %1 (name) VALUES( ? )" << QVariantList{QVariant()} << "1048";
+        QTest::newRow("data too long") << "INSERT INTO %1 (name) VALUES( ? )" << QVariantList{QString(65, 'x')}
+                                       << "1406";
+        QTest::newRow("incorrect integer")
+            << "INSERT INTO %1 (name, amount) VALUES( ?, ? )" << QVariantList{"x", "many"} << "1366";
+        QTest::newRow("incorrect date") << "INSERT INTO %1 (name, created) VALUES( ?, ? )"
+                                        << QVariantList{"x", "not a date"} << "1292";
+        QTest::newRow("row still referenced") << "DELETE FROM %1 WHERE( name=? )" << QVariantList{"twice"} << "1451";
+        QTest::newRow("wrong number of values")
+            << "INSERT INTO %1 (name, amount) VALUES( ?, ? )" << QVariantList{"x"} << "2031";
+        QTest::newRow("refused by a trigger")
+            << "INSERT INTO %2.guarded (v) VALUES( ? )" << QVariantList{"fail"} << "1644";
     }
     void statementErrorsFailAtOnce()
     {
@@ -221,10 +238,13 @@ private slots:
         QFETCH(QVariantList, values);
         QFETCH(QString, error);
         QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('twice')").arg(table("items"))));
+        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (item_id) SELECT id FROM %2 WHERE name = 'twice'")
+                                   .arg(table("children"), table("items"))));
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         bool ok = true;
-        const QSqlQuery query = executeSelectQuery(statement.arg(table("items")), "corvanel", values, &ok);
+        statement.replace(QLatin1String("%1"), table("items")).replace(QLatin1String("%2"), m_schema);
+        const QSqlQuery query = executeSelectQuery(statement, "corvanel", values, &ok);
         QVERIFY(!ok);
         QVERIFY(!query.isActive());
         QCOMPARE(query.lastError().nativeErrorCode(), error);
@@ -303,7 +323,7 @@ private slots:
         QVERIFY(connectionId() != before);
     }
 
-    void idleKilledConnectionIsReopenedByTheDriver()
+    void idleKilledConnectionIsReopened()
     {
         const int before = connectionId();
         QVERIFY2(m_client->kill(before), qPrintable(m_client->lastError()));
@@ -313,28 +333,31 @@ private slots:
         QVERIFY(connectionId() != before);
     }
 
-    void lostConnectionWithoutDriverReconnectFailsSixTimes()
+    void killedConnectionIsReopenedWhateverTheOptions_data()
     {
-        auto connection
-            = separateConnection(QStringLiteral("noreconnect"), QString(), m_address.password, m_address.port);
+        QTest::addColumn<QString>("options");
+        QTest::newRow("no options") << QString();
+        QTest::newRow("driver reconnect asked for") << QStringLiteral("MYSQL_OPT_RECONNECT=1");
+    }
+    void killedConnectionIsReopenedWhateverTheOptions()
+    {
+        QFETCH(QString, options);
+        auto connection = separateConnection(QStringLiteral("killed"), options, m_address.password, m_address.port);
         QVERIFY(connection->open());
-        int serverId = -1;
-        {
+        auto serverId = [&connection] {
             QSqlQuery id = connection->execute(QStringLiteral("SELECT CONNECTION_ID()"));
-            QVERIFY(id.next());
-            serverId = id.value(0).toInt();
-        }
-        QVERIFY(m_client->kill(serverId));
+            return id.next() ? id.value(0).toInt() : -1;
+        };
+        const int before = serverId();
+        QVERIFY(m_client->kill(before));
 
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
-        const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
-        QVERIFY(!query.isActive());
-        QVERIFY(query.lastError().isValid());
-        QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10, 20, 40, 80}));
-        QCOMPARE(sleeps.total(), 155);
-        QCOMPARE(log.count(QtWarningMsg, "Failed to execute the query"), 6);
-        QCOMPARE(log.count(QtWarningMsg, "Failed to execute query despite 6 retries"), 1);
+        const int after = serverId();
+        QVERIFY(isPositiveID(after));
+        QVERIFY(after != before);
+        QVERIFY(sleeps.sleeps().isEmpty());
+        QCOMPARE(log.count(QtWarningMsg, "Failed to execute the query"), 0);
     }
 
     void unreachableServerIsRetriedSixTimes()
@@ -350,7 +373,7 @@ private slots:
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
         QVERIFY(query.lastError().isValid());
-        QCOMPARE(connection->state(), int(Database::OpenError));
+        QCOMPARE(connection->state(), Database::ConnectionState::OpenError);
         QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10, 20, 40, 80}));
         QCOMPARE(log.count(QtWarningMsg, "Error opening database:"), 6);
         QCOMPARE(log.count(QtWarningMsg, "Failed to execute query despite 6 retries"), 1);
@@ -364,7 +387,7 @@ private slots:
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
         QVERIFY(query.lastError().isValid());
-        QCOMPARE(connection->state(), int(Database::AccessDenied));
+        QCOMPARE(connection->state(), Database::ConnectionState::AccessDenied);
         QVERIFY(sleeps.sleeps().isEmpty());
         QCOMPARE(log.count(QtWarningMsg, "Error opening database:"), 1);
         QVERIFY(!log.warnings().join(QLatin1Char('\n')).contains(QLatin1String("not-the-password")));
@@ -457,8 +480,9 @@ private slots:
                 QVERIFY(transaction.commit());
         }
         QCOMPARE(values("guarded"), kept);
-        QCOMPARE(log.count(QtWarningMsg, "injected failure"), 6);
-        QCOMPARE(sleeps.total(), 155);
+        // A trigger's refusal is the statement's own: not tried again.
+        QCOMPARE(log.count(QtWarningMsg, "injected failure"), 1);
+        QVERIFY(sleeps.sleeps().isEmpty());
     }
 
     void connectionKilledInsideTransaction()
@@ -499,6 +523,79 @@ private slots:
         QCOMPARE(count("guarded"), 0);
         QVERIFY(executeQuery(insert, "corvanel", {"later"}));
         QCOMPARE(values("guarded"), QStringList{"later"});
+    }
+
+    // Qt frees a statement of a killed connection when its result is dropped; the client library's own
+    // reconnect then made a new connection in autocommit, and the rest of the transaction was stored alone.
+    void connectionKilledUnderHeldResults()
+    {
+        const QString insert = QStringLiteral("INSERT INTO %1 (v) VALUES( ? )").arg(table("guarded"));
+        const QString select = QStringLiteral("SELECT v FROM %1 WHERE( v=? )").arg(table("guarded"));
+        DatabaseTest::SleepRecorder sleeps;
+        DatabaseTest::LogCapture log;
+        {
+            Database::Transaction transaction(QStringLiteral("corvanel"));
+            QVERIFY(executeQuery(insert, "corvanel", {"collection"}));
+            {
+                bool ok = false;
+                QSqlQuery first = executeSelectQuery(select, "corvanel", {"collection"}, &ok);
+                QVERIFY(ok);
+                QSqlQuery second = executeSelectQuery(select, "corvanel", {"none"}, &ok);
+                QVERIFY(ok);
+                QVERIFY2(m_client->kill(connectionId()), qPrintable(m_client->lastError()));
+            }
+            QVERIFY(!executeQuery(insert, "corvanel", {"member"}));
+            QVERIFY(!transaction.commit());
+        }
+        QCOMPARE(count("guarded"), 0);
+        QVERIFY(sleeps.sleeps().isEmpty());
+        QVERIFY(executeQuery(insert, "corvanel", {"later"}));
+        QCOMPARE(values("guarded"), QStringList{"later"});
+    }
+
+    void lostReply_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("sentAgain");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("insert") << "INSERT INTO %1 (v) VALUES( ? )" << false << QStringList{"row"};
+        QTest::newRow("select") << "SELECT COUNT(*) FROM %1 WHERE( v=? )" << true << QStringList();
+    }
+    // The relay passes the statement on and loses the server's reply; an insert was stored by then, and
+    // sending it again would store it twice.
+    void lostReply()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, sentAgain);
+        QFETCH(QStringList, stored);
+        Testing::StatementRelay relay(m_address.host, m_address.port);
+        QVERIFY(relay.listen());
+        auto connection = separateConnection(QStringLiteral("relayed"), QStringLiteral("MYSQL_OPT_RECONNECT=1"),
+                                             m_address.password, relay.port());
+        QVERIFY(connection->open());
+        DatabaseTest::SleepRecorder sleeps;
+        DatabaseTest::LogCapture log;
+        relay.dropReplyTo(1);
+        const QSqlQuery query = connection->execute(statement.arg(table("guarded")), {"row"});
+        QCOMPARE(relay.droppedReplies(), 1);
+        QCOMPARE(query.isActive(), sentAgain);
+        QCOMPARE(sleeps.sleeps().size(), sentAgain ? 1 : 0);
+        QCOMPARE(values("guarded"), stored);
+        QCOMPARE(log.count(QtWarningMsg, "it is not sent again"), sentAgain ? 0 : 1);
+    }
+
+    void fourByteCharactersAreStored()
+    {
+        const QString name = QStringLiteral("clip \U0001F3AC \U0002000B");
+        int id = 0;
+        QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
+                                   {name}, &id));
+        QCOMPARE(m_client->scalar(QStringLiteral("SELECT HEX(name) FROM %1 WHERE id = ?").arg(table("items")), {id})
+                     .toByteArray(),
+                 name.toUtf8().toHex().toUpper());
+        QCOMPARE(executeSingleStringResultQuery(QStringLiteral("SELECT name FROM %1 WHERE( id=? )").arg(table("items")),
+                                                "corvanel", {id}),
+                 name);
     }
 
     void threadsUseConnectionsOfTheirOwn()

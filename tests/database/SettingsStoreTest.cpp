@@ -71,6 +71,19 @@ private:
         return rows.isEmpty() ? QByteArray() : rows.first().first().toByteArray();
     }
 
+    // Points the server connections that threads open from now on at a port where nothing listens, so
+    // that their statements wait in retry pauses; the guard gives the test server back. The details are
+    // process-wide; this thread's connection stays open on the test server.
+    std::shared_ptr<void> unreachableServerForNewThreads()
+    {
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        connection->setPort(probe.serverPort());
+        const quint16 port = m_address.port;
+        return std::shared_ptr<void>(nullptr, [connection, port](void*) { connection->setPort(port); });
+    }
+
     int rowCount(const QString& user)
     {
         return m_client
@@ -418,8 +431,8 @@ private slots:
         const QString user = newUser();
         Quarn::SettingsStore store;
         store.load(user);
-        QVERIFY(refuseWrites(user, true));
         store.setValue(user, QStringLiteral("test/slow"), 1);
+        auto server = unreachableServerForNewThreads();
 
         QSemaphore parked;
         QSemaphore release;
@@ -436,7 +449,7 @@ private slots:
         flusher->start();
         QVERIFY(parked.tryAcquire(1, 60000));
 
-        // The flush sleeps between attempts of a refused write; reads and writes of the cache go on.
+        // The flush sleeps between attempts to reach the server; reads and writes of the cache go on.
         QAtomicInt done;
         std::unique_ptr<QThread> reader(QThread::create([&] {
             store.setValue(user, QStringLiteral("test/other"), 2);
@@ -451,7 +464,7 @@ private slots:
         QVERIFY2(finished, "a read waited for the flush's statements");
         QCOMPARE(done.loadAcquire(), 1);
 
-        QVERIFY(refuseWrites(user, false));
+        server.reset();
         store.sync();
         QCOMPARE(stored(user, QStringLiteral("test/slow")), QByteArray("1"));
         QCOMPARE(stored(user, QStringLiteral("test/other")), QByteArray("2"));
@@ -460,8 +473,9 @@ private slots:
 
     void shutdownWaitsABoundedTime()
     {
-        // The flush thread's first run hangs in a retry pause: the user's row cannot be made.
-        const QString user = QString(300, QLatin1Char('w'));
+        // The flush thread's first run hangs in a retry pause: the server cannot be reached.
+        const QString user = newUser();
+        auto server = unreachableServerForNewThreads();
         QSemaphore parked;
         QSemaphore release;
         DatabaseTest::SleepRecorder sleeps;
@@ -485,8 +499,8 @@ private slots:
 
         holding.storeRelease(0);
         release.release();
-        // The flush thread ends on its own once its statements give up.
-        QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, "Quarn::SettingsStore: no user id for") >= 1, 60000);
+        // The flush thread ends on its own once its attempts to open give up.
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, "Failed to open despite 6 retries") >= 1, 60000);
         store.reset();
     }
 
