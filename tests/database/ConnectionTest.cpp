@@ -1,6 +1,7 @@
 #include "database/connection/Connection.h"
 
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/SchemaVersions.h"
 #include "database/query/Conversions.h"
@@ -19,14 +20,11 @@ const Key retryConnect = registerSettingsKey("database/retry-connect");
 
 // The per-thread connections to the test MariaDB server: one per thread for every schema, opening with
 // and without retries, idle reopening, and the schema version check.
-class ConnectionTest : public QObject
+class ConnectionTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
-
     static quint16 closedPort()
     {
         QTcpServer probe;
@@ -42,9 +40,9 @@ private:
     std::unique_ptr<Database::Connection> separateConnection(const QString& name, const QString& password, quint16 port)
     {
         auto connection = std::make_unique<Database::Connection>(name);
-        connection->setHost(QHostAddress(m_address.host));
+        connection->setHost(QHostAddress(m_db.address().host));
         connection->setPort(port);
-        connection->setUser(m_address.user);
+        connection->setUser(m_db.address().user);
         connection->setPassword(password);
         return connection;
     }
@@ -82,26 +80,16 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         QVERIFY(Database::Connection::keepAlive(QStringLiteral("admin"))->openWithRetries());
     }
 
     void cleanupTestCase()
     {
         Database::Connection::setClock({});
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("admin"))->close();
-    }
-
-    void init()
-    {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void oneConnectionPerThreadForEverySchema()
@@ -169,7 +157,7 @@ private slots:
 
         // A failed reopen keeps the old last use, so the next call tries again.
         const QDateTime old = now.addSecs(-20000);
-        const quint16 port = m_address.port;
+        const quint16 port = m_db.address().port;
         auto restore = qScopeGuard([connection, port] {
             connection->setPort(port);
             Database::Connection::setClock({});
@@ -179,7 +167,7 @@ private slots:
         Database::Connection::keepAlive(QStringLiteral("admin"));
         QCOMPARE(connection->lastUse(), old);
         QVERIFY(!connection->isOpen());
-        connection->setPort(m_address.port);
+        connection->setPort(m_db.address().port);
         Database::Connection::keepAlive(QStringLiteral("admin"));
         QCOMPARE(connection->lastUse(), now);
         QVERIFY(connection->isOpen());
@@ -241,8 +229,8 @@ private slots:
         QFETCH(int, despite);
         Settings::instance()->setValue(ConnectionTestKeys::retryConnect, retry, Settings::OverrideLevel);
         auto connection
-            = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_address.password,
-                                 refused ? m_address.port : closedPort());
+            = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_db.address().password,
+                                 refused ? m_db.address().port : closedPort());
         Settings::instance()->setValue(ConnectionTestKeys::retryConnect, QVariant(), Settings::OverrideLevel);
 
         DatabaseTest::SleepRecorder recorder;
@@ -259,12 +247,12 @@ private slots:
 
     void openSucceedsAfterRetry()
     {
-        auto connection = separateConnection(QStringLiteral("late"), m_address.password, closedPort());
+        auto connection = separateConnection(QStringLiteral("late"), m_db.address().password, closedPort());
         DatabaseTest::SleepRecorder sleeps;
         // The server "comes up" during the second pause.
         sleeps.setAction([&](int seconds) {
             if (seconds == 10)
-                connection->setPort(m_address.port);
+                connection->setPort(m_db.address().port);
         });
         DatabaseTest::LogCapture log;
         QVERIFY(connection->openWithRetries());
@@ -356,7 +344,7 @@ private slots:
             Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
             connection->setPassword(QStringLiteral("wrong"));
             result = checkSchemaVersions(QStringLiteral("settings"));
-            connection->setPassword(m_address.password);
+            connection->setPassword(m_db.address().password);
         }));
         QCOMPARE(result.code, Database::ConnectionState::AccessDenied);
         QVERIFY(result.message.startsWith(QLatin1String("Error opening database: ")));

@@ -1,4 +1,5 @@
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "database/query/Conversions.h"
@@ -22,15 +23,12 @@ const Key connectOptions = registerSettingsKey("database/connect-options");
 // Statements against the test MariaDB server: the shapes of the results, which failures are retried
 // and how, transactions when statements fail or the connection is lost, several threads at once, and
 // date-times under time zones other than UTC. Sleeps between attempts are recorded, never slept.
-class QueryExecutionTest : public QObject
+class QueryExecutionTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
     QString m_schema;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
-    QByteArray m_savedTimeZone;
 
     QString table(const char* name) const { return m_schema + QLatin1Char('.') + QLatin1String(name); }
 
@@ -38,13 +36,13 @@ private:
 
     int count(const char* name)
     {
-        return m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table(name))).toInt();
+        return m_db.client().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table(name))).toInt();
     }
 
     QStringList values(const char* name)
     {
         QStringList result;
-        for (const auto& row : m_client->rows(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table(name))))
+        for (const auto& row : m_db.client().rows(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table(name))))
             result.append(row.value(0).toString());
         return result;
     }
@@ -56,9 +54,9 @@ private:
         Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, connectOptions, Settings::OverrideLevel);
         auto connection = std::make_unique<Database::Connection>(name);
         Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, QVariant(), Settings::OverrideLevel);
-        connection->setHost(QHostAddress(m_address.host));
+        connection->setHost(QHostAddress(m_db.address().host));
         connection->setPort(port);
-        connection->setUser(m_address.user);
+        connection->setUser(m_db.address().user);
         connection->setPassword(password);
         return connection;
     }
@@ -66,11 +64,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         m_schema = DatabaseTest::scratchSchema(QStringLiteral("query"));
         const QStringList statements = {
             QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_schema),
@@ -93,36 +89,24 @@ private slots:
                 .arg(table("children"), table("items")),
         };
         for (const QString& statement : statements)
-            QVERIFY2(m_client->exec(statement), qPrintable(m_client->lastError()));
-        m_savedTimeZone = qgetenv("TZ");
+            QVERIFY2(m_db.client().exec(statement), qPrintable(m_db.client().lastError()));
     }
 
     void cleanupTestCase()
     {
-        if (m_client)
-            m_client->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_schema));
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("corvanel"))->close();
+        if (m_db.isValid())
+            m_db.client().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_schema));
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void init()
     {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
+        RowTest::FixtureTest::init();
+        if (!m_db.isValid())
+            return;
         for (const char* name : {"children", "items", "guarded", "accounts"})
-            QVERIFY2(m_client->exec(QStringLiteral("DELETE FROM %1").arg(table(name))),
-                     qPrintable(m_client->lastError()));
-    }
-
-    void cleanup()
-    {
-        if (m_savedTimeZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_savedTimeZone);
-        tzset();
-        DatabaseUtil::setDebugQueries(false);
+            QVERIFY2(m_db.client().exec(QStringLiteral("DELETE FROM %1").arg(table(name))),
+                     qPrintable(m_db.client().lastError()));
     }
 
     void insertAndUpdateResults()
@@ -152,18 +136,19 @@ private slots:
         QVERIFY(!executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
                                     {"first"}, &untouched));
         QCOMPARE(untouched, 77);
-        QCOMPARE(
-            m_client->scalar(QStringLiteral("SELECT amount FROM %1 WHERE id = ?").arg(table("items")), {id}).toInt(),
-            6);
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT amount FROM %1 WHERE id = ?").arg(table("items")), {id})
+                     .toInt(),
+                 6);
     }
 
     void singleAndListResults()
     {
-        QVERIFY(
-            m_client->exec(QStringLiteral("INSERT INTO %1 (name, amount, data) VALUES ('a', 1, ?), ('b', NULL, NULL),"
-                                          " ('c', 3, NULL)")
-                               .arg(table("items")),
-                           {QStringLiteral("grüße").toUtf8()}));
+        QVERIFY(m_db.client().exec(
+            QStringLiteral("INSERT INTO %1 (name, amount, data) VALUES ('a', 1, ?), ('b', NULL, NULL),"
+                           " ('c', 3, NULL)")
+                .arg(table("items")),
+            {QStringLiteral("grüße").toUtf8()}));
         const QString byName = QStringLiteral("SELECT amount FROM %1 WHERE( name=? )").arg(table("items"));
         QCOMPARE(executeSingleIntResultQuery(byName, "corvanel", {"a"}), 1);
         QCOMPARE(executeSingleIntResultQuery(byName, "corvanel", {"b"}), -1);
@@ -237,9 +222,9 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QVariantList, values);
         QFETCH(QString, error);
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('twice')").arg(table("items"))));
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (item_id) SELECT id FROM %2 WHERE name = 'twice'")
-                                   .arg(table("children"), table("items"))));
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('twice')").arg(table("items"))));
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO %1 (item_id) SELECT id FROM %2 WHERE name = 'twice'")
+                                       .arg(table("children"), table("items"))));
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         bool ok = true;
@@ -255,7 +240,7 @@ private slots:
 
     void failedStatementLogHidesSecrets()
     {
-        QVERIFY(m_client->exec(
+        QVERIFY(m_db.client().exec(
             QStringLiteral("INSERT INTO %1 (name, password) VALUES ('bob', 'x')").arg(table("accounts"))));
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
@@ -291,7 +276,7 @@ private slots:
         bool killed = false;
         QString killError;
         std::unique_ptr<QThread> killer(QThread::create([&] {
-            DatabaseTest::SecondClient client(m_address);
+            DatabaseTest::SecondClient client(m_db.address());
             for (int i = 0; i < 1000 && !killed; ++i) {
                 const int running = client
                                         .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
@@ -326,7 +311,7 @@ private slots:
     void idleKilledConnectionIsReopened()
     {
         const int before = connectionId();
-        QVERIFY2(m_client->kill(before), qPrintable(m_client->lastError()));
+        QVERIFY2(m_db.client().kill(before), qPrintable(m_db.client().lastError()));
         DatabaseTest::SleepRecorder sleeps;
         QCOMPARE(executeSingleIntResultQuery(QStringLiteral("SELECT 7"), "corvanel"), 7);
         QVERIFY(sleeps.sleeps().isEmpty());
@@ -342,14 +327,15 @@ private slots:
     void killedConnectionIsReopenedWhateverTheOptions()
     {
         QFETCH(QString, options);
-        auto connection = separateConnection(QStringLiteral("killed"), options, m_address.password, m_address.port);
+        auto connection
+            = separateConnection(QStringLiteral("killed"), options, m_db.address().password, m_db.address().port);
         QVERIFY(connection->open());
         auto serverId = [&connection] {
             QSqlQuery id = connection->execute(QStringLiteral("SELECT CONNECTION_ID()"));
             return id.next() ? id.value(0).toInt() : -1;
         };
         const int before = serverId();
-        QVERIFY(m_client->kill(before));
+        QVERIFY(m_db.client().kill(before));
 
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
@@ -368,7 +354,7 @@ private slots:
         probe.close();
         auto connection
             = separateConnection(QStringLiteral("closedport"), QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"),
-                                 m_address.password, closedPort);
+                                 m_db.address().password, closedPort);
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
@@ -382,7 +368,7 @@ private slots:
     void refusedLoginIsNotRetried()
     {
         auto connection = separateConnection(QStringLiteral("refused"), QString(), QStringLiteral("not-the-password"),
-                                             m_address.port);
+                                             m_db.address().port);
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
@@ -494,7 +480,7 @@ private slots:
             Database::Transaction transaction(QStringLiteral("corvanel"));
             QVERIFY(transaction.isActive());
             QVERIFY(executeQuery(insert, "corvanel", {"before"}));
-            QVERIFY2(m_client->kill(connectionId()), qPrintable(m_client->lastError()));
+            QVERIFY2(m_db.client().kill(connectionId()), qPrintable(m_db.client().lastError()));
 
             // Not reopened: a new server connection would run the rest outside the transaction.
             QVERIFY(!executeQuery(insert, "corvanel", {"lost"}));
@@ -517,7 +503,7 @@ private slots:
         {
             Database::Transaction transaction(QStringLiteral("corvanel"));
             QVERIFY(executeQuery(insert, "corvanel", {"before"}));
-            QVERIFY(m_client->kill(connectionId()));
+            QVERIFY(m_db.client().kill(connectionId()));
             QVERIFY(!transaction.commit());
         }
         QCOMPARE(count("guarded"), 0);
@@ -542,7 +528,7 @@ private slots:
                 QVERIFY(ok);
                 QSqlQuery second = executeSelectQuery(select, "corvanel", {"none"}, &ok);
                 QVERIFY(ok);
-                QVERIFY2(m_client->kill(connectionId()), qPrintable(m_client->lastError()));
+                QVERIFY2(m_db.client().kill(connectionId()), qPrintable(m_db.client().lastError()));
             }
             QVERIFY(!executeQuery(insert, "corvanel", {"member"}));
             QVERIFY(!transaction.commit());
@@ -568,10 +554,10 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(bool, sentAgain);
         QFETCH(QStringList, stored);
-        Testing::StatementRelay relay(m_address.host, m_address.port);
+        Testing::StatementRelay relay(m_db.address().host, m_db.address().port);
         QVERIFY(relay.listen());
         auto connection = separateConnection(QStringLiteral("relayed"), QStringLiteral("MYSQL_OPT_RECONNECT=1"),
-                                             m_address.password, relay.port());
+                                             m_db.address().password, relay.port());
         QVERIFY(connection->open());
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
@@ -590,7 +576,8 @@ private slots:
         int id = 0;
         QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
                                    {name}, &id));
-        QCOMPARE(m_client->scalar(QStringLiteral("SELECT HEX(name) FROM %1 WHERE id = ?").arg(table("items")), {id})
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT HEX(name) FROM %1 WHERE id = ?").arg(table("items")), {id})
                      .toByteArray(),
                  name.toUtf8().toHex().toUpper());
         QCOMPARE(executeSingleStringResultQuery(QStringLiteral("SELECT name FROM %1 WHERE( id=? )").arg(table("items")),
@@ -671,10 +658,10 @@ private slots:
         int id = 0;
         QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, created) VALUES( ?, ? )").arg(table("items")),
                                    "corvanel", {"timed", dateTimeToDatabase(time)}, &id));
-        QCOMPARE(m_client
-                     ->scalar(QStringLiteral("SELECT DATE_FORMAT(created, '%Y-%m-%d %H:%i:%s') FROM %1 WHERE id = ?")
-                                  .arg(table("items")),
-                              {id})
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT DATE_FORMAT(created, '%Y-%m-%d %H:%i:%s') FROM %1 WHERE id = ?")
+                                 .arg(table("items")),
+                             {id})
                      .toString(),
                  stored);
 
@@ -694,10 +681,10 @@ private slots:
         int id = 0;
         QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, created) VALUES( ?, ? )").arg(table("items")),
                                    "corvanel", {"untimed", dateTimeToDatabase(QDateTime())}, &id));
-        QCOMPARE(
-            m_client->scalar(QStringLiteral("SELECT created IS NULL FROM %1 WHERE id = ?").arg(table("items")), {id})
-                .toInt(),
-            1);
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT created IS NULL FROM %1 WHERE id = ?").arg(table("items")), {id})
+                     .toInt(),
+                 1);
     }
 };
 

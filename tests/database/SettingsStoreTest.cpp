@@ -1,6 +1,7 @@
 #include "database/settings/SettingsStore.h"
 
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "database/query/Queries.h"
@@ -18,13 +19,11 @@
 // user of its own; a second client seeds and reads the rows. Writes of a user listed in
 // settings.refused_users fail (testing/sql), which lets a test make the store's writes fail and then
 // succeed again.
-class SettingsStoreTest : public QObject
+class SettingsStoreTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
     QStringList m_users;
 
     QString newUser()
@@ -39,30 +38,34 @@ private:
 
     int userId(const QString& user)
     {
-        if (!m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.users (user) VALUES (?)"), {user}))
+        if (!m_db.client().exec(QStringLiteral("INSERT IGNORE INTO settings.users (user) VALUES (?)"), {user}))
             return -1;
-        return m_client->scalar(QStringLiteral("SELECT user_id FROM settings.users WHERE user = ?"), {user}).toInt();
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT user_id FROM settings.users WHERE user = ?"), {user})
+            .toInt();
     }
 
     int keyId(const QString& key)
     {
-        if (!m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.settings_keys (keystring) VALUES (?)"), {key}))
+        if (!m_db.client().exec(QStringLiteral("INSERT IGNORE INTO settings.settings_keys (keystring) VALUES (?)"),
+                                {key}))
             return -1;
-        return m_client->scalar(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring = ?"), {key})
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring = ?"), {key})
             .toInt();
     }
 
     bool seed(const QString& user, const QString& key, const QByteArray& data)
     {
-        return m_client->exec(QStringLiteral("INSERT INTO settings.settings_values (user_id, key_id, setting_value)"
-                                             " VALUES (?, ?, ?)"),
-                              {userId(user), keyId(key), data});
+        return m_db.client().exec(QStringLiteral("INSERT INTO settings.settings_values (user_id, key_id, setting_value)"
+                                                 " VALUES (?, ?, ?)"),
+                                  {userId(user), keyId(key), data});
     }
 
     // The stored bytes of a user's key; null when there is no row.
     QByteArray stored(const QString& user, const QString& key)
     {
-        const QList<QList<QVariant>> rows = m_client->rows(
+        const QList<QList<QVariant>> rows = m_db.client().rows(
             QStringLiteral(
                 "SELECT v.setting_value FROM settings.settings_values v"
                 " JOIN settings.users u ON u.user_id = v.user_id"
@@ -80,25 +83,25 @@ private:
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost);
         connection->setPort(probe.serverPort());
-        const quint16 port = m_address.port;
+        const quint16 port = m_db.address().port;
         return std::shared_ptr<void>(nullptr, [connection, port](void*) { connection->setPort(port); });
     }
 
     int rowCount(const QString& user)
     {
-        return m_client
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_values v JOIN settings.users u"
-                                    " ON u.user_id = v.user_id WHERE u.user = ?"),
-                     {user})
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_values v JOIN settings.users u"
+                                   " ON u.user_id = v.user_id WHERE u.user = ?"),
+                    {user})
             .toInt();
     }
 
     bool refuseWrites(const QString& user, bool refuse)
     {
-        return refuse
-            ? m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.refused_users (user_id) VALUES (?)"),
-                             {userId(user)})
-            : m_client->exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id = ?"), {userId(user)});
+        return refuse ? m_db.client().exec(
+                   QStringLiteral("INSERT IGNORE INTO settings.refused_users (user_id) VALUES (?)"), {userId(user)})
+                      : m_db.client().exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id = ?"),
+                                           {userId(user)});
     }
 
     static QStringList names(const QList<Key>& keys)
@@ -112,33 +115,23 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         QVERIFY(Database::Connection::keepAlive(QStringLiteral("settings"))->openWithRetries());
     }
 
     void cleanupTestCase()
     {
-        if (m_client) {
+        if (m_db.isValid()) {
             for (const QString& user : qAsConst(m_users)) {
-                m_client->exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id IN"
-                                              " (SELECT user_id FROM settings.users WHERE user = ?)"),
-                               {user});
-                m_client->exec(QStringLiteral("DELETE FROM settings.users WHERE user = ?"), {user});
+                m_db.client().exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id IN"
+                                                  " (SELECT user_id FROM settings.users WHERE user = ?)"),
+                                   {user});
+                m_db.client().exec(QStringLiteral("DELETE FROM settings.users WHERE user = ?"), {user});
             }
         }
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("settings"))->close();
-    }
-
-    void init()
-    {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void valuesReachTheDatabase_data()
@@ -258,7 +251,7 @@ private slots:
     {
         QFETCH(QString, key);
         const QString user = newUser();
-        const int keys = m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt();
+        const int keys = m_db.client().scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt();
         {
             Quarn::SettingsStore store;
             store.load(user);
@@ -267,7 +260,7 @@ private slots:
             store.shutdown();
         }
         QCOMPARE(stored(user, key), QByteArray("\"kept\""));
-        QVERIFY(m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt() >= keys);
+        QVERIFY(m_db.client().scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt() >= keys);
 
         Quarn::SettingsStore again;
         again.load(user);
@@ -345,7 +338,7 @@ private slots:
 
         Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
         // The details are process-wide: they go back to the test server whatever happens here.
-        const quint16 port = m_address.port;
+        const quint16 port = m_db.address().port;
         auto restore = qScopeGuard([connection, port] { connection->setPort(port); });
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
