@@ -114,7 +114,13 @@ bool createClip(Quarn::ClipData& clip, bool addToCapture)
         qCWarning(Database::lcRows) << "SQL::Clip::createClip: a step failed; nothing of the clip is stored";
         return false;
     }
-    return transaction.commit();
+    if (transaction.commit())
+        return true;
+    // The reply to the commit was lost: the clip is stored when its row is there.
+    return transaction.commitOutcomeUnknown()
+        && executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id=?"),
+                                       Database::ClipRowsInternal::connectionName, {clip.clipID()})
+        == 1;
 }
 
 } // namespace SQL::Clip

@@ -176,7 +176,13 @@ bool createFileData(FileData& file, bool createAsset)
     }
     if (!SQL::Asset::ensureLinks(file.fileID(), file.assetData().assetID()))
         return false;
-    return transaction.commit();
+    if (transaction.commit())
+        return true;
+    // The reply to the commit was lost: the file is stored when its row is there.
+    return transaction.commitOutcomeUnknown()
+        && executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.files WHERE file_id=?"),
+                                       connectionName, {file.fileID()})
+        == 1;
 }
 
 FileData getFileData(int fileID, bool fillCustom)

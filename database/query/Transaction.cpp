@@ -100,6 +100,7 @@ bool Transaction::commit()
             if (Connection::isConnectionError(error)) {
                 // The client library does not reconnect; the next statement opens a new connection.
                 m_connection->dropLostConnection();
+                m_commitOutcomeUnknown = true;
             } else {
                 // Leave no open transaction behind to swallow the statements that follow.
                 db.rollback();
@@ -108,6 +109,11 @@ bool Transaction::commit()
     }
     finish();
     return committed;
+}
+
+bool Transaction::commitOutcomeUnknown() const
+{
+    return m_commitOutcomeUnknown;
 }
 
 bool Transaction::allStatementsSucceeded() const

@@ -137,6 +137,31 @@ private slots:
                  0);
     }
 
+    // The commit reached the server and its reply was lost: the clip is stored, and the result says so.
+    void commitWhoseReplyWasLost()
+    {
+        // The statements of one clip, counted through the relay once the lookups are cached; the last
+        // one is the commit.
+        int statements = 0;
+        bool created = false;
+        for (int i = 0; i < 2; ++i) {
+            Quarn::ClipData counted = RowTest::clipRecord(RowTest::unique(QStringLiteral("counted")), 1, 1);
+            QCOMPARE(m_db.withLostReply(
+                         1000000, [&] { created = SQL::Clip::createClip(counted, false); }, &statements),
+                     0);
+            QVERIFY(created);
+        }
+        const QString name = RowTest::unique(QStringLiteral("committed"));
+        Quarn::ClipData clip = RowTest::clipRecord(name, 1, 1);
+        created = false;
+        DatabaseTest::LogCapture log;
+        QCOMPARE(m_db.withLostReply(statements, [&] { created = SQL::Clip::createClip(clip, false); }), 1);
+        QVERIFY(created);
+        QCOMPARE(log.count(QtWarningMsg, "Database::Transaction::commit: commit failed:"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clipname = ?", {name}), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?", {clip.clipID()}), 1);
+    }
+
     void audioOnlyClipTakesItsFirstAudioFile()
     {
         Quarn::ClipData clip = RowTest::clipRecord(RowTest::unique(QStringLiteral("audio")), 0, 2);

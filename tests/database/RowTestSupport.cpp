@@ -139,7 +139,7 @@ bool Fixture::exec(const QString& statement, const QList<QVariant>& values)
     return ok;
 }
 
-int Fixture::withLostReply(int statement, std::function<void()> work)
+int Fixture::withLostReply(int statement, std::function<void()> work, int* statements)
 {
     Testing::StatementRelay relay(m_address.host, m_address.port);
     if (!relay.listen())
@@ -151,8 +151,11 @@ int Fixture::withLostReply(int statement, std::function<void()> work)
         connection->setPort(relay.port());
         opened = connection->open();
         if (opened) {
+            const int before = relay.statements();
             relay.dropReplyTo(statement);
             work();
+            if (statements)
+                *statements = relay.statements() - before;
         }
         connection->setPort(m_address.port);
     });

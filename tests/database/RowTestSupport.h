@@ -49,8 +49,9 @@ public:
     bool exec(const QString& statement, const QList<QVariant>& values = {});
     // Runs the work on a thread of its own whose connection goes through a relay that loses the server's
     // reply to the given statement of the work (1: the first) and closes that connection. Returns the
-    // number of replies lost, -1 when the relay or the connection could not be made.
-    int withLostReply(int statement, std::function<void()> work);
+    // number of replies lost, -1 when the relay or the connection could not be made; the number of
+    // statements the work ran goes to *statements when given.
+    int withLostReply(int statement, std::function<void()> work, int* statements = nullptr);
     void close();
 
 private:
