@@ -61,12 +61,3 @@ END//
 DELIMITER ;
 
 INSERT INTO corvanel.vaulk_tags (tag) VALUES ('refuse-delete');
-
-DELIMITER //
-CREATE TRIGGER corvanel.images_refuse_delete BEFORE DELETE ON corvanel.images FOR EACH ROW
-BEGIN
-  IF EXISTS (SELECT 1 FROM corvanel.refused_rows WHERE table_name = 'images' AND row_id = OLD.image_id) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deleting this image is refused';
-  END IF;
-END//
-DELIMITER ;

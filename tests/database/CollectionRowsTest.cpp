@@ -186,8 +186,16 @@ private slots:
         QCOMPARE(log.count(QtWarningMsg, "can't delete if we have no database id"), 1);
     }
 
+    void images_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("deleted with its asset") << false;
+        // The image row goes with its asset or not at all.
+        QTest::newRow("asset refused, image kept") << true;
+    }
     void images()
     {
+        QFETCH(bool, refused);
         Quarn::AssetData asset;
         asset.setAssetType(Quarn::AssetData::TypeImage);
         QVERIFY(SQL::Asset::createAsset(asset));
@@ -196,31 +204,20 @@ private slots:
         QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), imageID);
         QCOMPARE(SQL::Asset::getAsset(asset.assetID(), false).assetTypeID(), imageID);
         QCOMPARE(SQL::Image::imageOfAsset(999999999), -1);
+        if (refused)
+            QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('assets', ?)",
+                              {asset.assetID()}));
 
-        Quarn::ImageEssenceData image;
-        image.setEssenceID(imageID);
-        image.setAssetData(asset);
-        QVERIFY(SQL::Image::deleteImage(image));
-        QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), -1);
-        QCOMPARE(SQL::Asset::assetType(asset.assetID()), -1);
-    }
-
-    void refusedImageDeletionKeepsItsAsset()
-    {
-        Quarn::AssetData asset;
-        asset.setAssetType(Quarn::AssetData::TypeImage);
-        QVERIFY(SQL::Asset::createAsset(asset));
-        QVERIFY(m_db.exec("INSERT INTO corvanel.images (asset_id) VALUES (?)", {asset.assetID()}));
-        const int imageID = m_db.count("SELECT image_id FROM corvanel.images WHERE asset_id = ?", {asset.assetID()});
-        QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('images', ?)", {imageID}));
         Quarn::ImageEssenceData image;
         image.setEssenceID(imageID);
         image.setAssetData(asset);
         DatabaseTest::LogCapture log;
-        QVERIFY(!SQL::Image::deleteImage(image));
-        QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), imageID);
-        QCOMPARE(SQL::Asset::assetType(asset.assetID()), int(Quarn::AssetData::TypeImage));
-        QVERIFY(m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'images' AND row_id = ?", {imageID}));
+        QCOMPARE(SQL::Image::deleteImage(image), !refused);
+        QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), refused ? imageID : -1);
+        QCOMPARE(SQL::Asset::assetType(asset.assetID()), refused ? int(Quarn::AssetData::TypeImage) : -1);
+        if (refused)
+            QVERIFY(m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'assets' AND row_id = ?",
+                              {asset.assetID()}));
     }
 
     void framesOfImageSequences()
