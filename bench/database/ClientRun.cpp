@@ -244,6 +244,9 @@ bool roundTrip(ClientRun::Client& db, const Lookups& lookups, const std::string&
         return db.run(statement, {}, &rows) ? firstNumber(rows) : -1;
     };
 
+    // The file with its asset, then the clip, each in a transaction of its own, as the layer writes them.
+    if (!db.run("BEGIN", {}))
+        return false;
     if (!db.run("INSERT INTO corvanel.files (created, modified, owner, type, filesize, hash, asset_id, is_placeholder) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                 {time(created), time(created.addSecs(1800)), text("bench"), text("mov"), integer(734003200),
@@ -266,6 +269,7 @@ bool roundTrip(ClientRun::Client& db, const Lookups& lookups, const std::string&
             != 0
         || !db.run("INSERT INTO corvanel.link_files_assets ( file_id, asset_id, clip_id, image_id ) VALUES( ?,?,?,? )",
                    {integer(file), integer(asset), null(), null()})
+        || !db.run("COMMIT", {}) || !db.run("BEGIN", {})
         || !db.run("UPDATE corvanel.assets SET asset_type=?, comments=? WHERE ( asset_id='" + a + "')",
                    {integer(3), text("created by the benchmark")})
         || !db.run("UPDATE corvanel.assets SET last_modified=?, revision=LAST_INSERT_ID(IF(revision IS NULL OR "
@@ -315,6 +319,8 @@ bool roundTrip(ClientRun::Client& db, const Lookups& lookups, const std::string&
         return false;
     count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE clip_id='" + c + "'");
     count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id='" + f + "'");
+    if (!db.run("COMMIT", {}))
+        return false;
 
     // Read back: the asset (twice: alone, then as the file's), the file, the clip by name and by file.
     auto readAsset = [&]() {

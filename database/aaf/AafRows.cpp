@@ -1,15 +1,16 @@
 #include "database/aaf/AafRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 
 #include <QtCore/QDebug>
 
-namespace AafRowsInternal {
+namespace Database::AafRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
-} // namespace AafRowsInternal
+} // namespace Database::AafRowsInternal
 
 namespace Aaf {
 
@@ -17,7 +18,7 @@ QString aafData(int fileID)
 {
     return executeSingleStringResultQuery(
         QStringLiteral("SELECT aaf FROM corvanel.link_files_aaf WHERE( file_id='%1' )").arg(fileID),
-        AafRowsInternal::connectionName);
+        Database::AafRowsInternal::connectionName);
 }
 
 bool hasAafData(int fileID)
@@ -30,9 +31,9 @@ bool deleteAafDataResourceID(int fileID)
     if (!isPositiveID(fileID))
         return false;
     if (executeUpdateQuery(QStringLiteral("UPDATE corvanel.link_files_aaf SET aaf=NULL WHERE file_id=?"),
-                           AafRowsInternal::connectionName, {fileID})
-        == 0) {
-        qWarning() << "Aaf::deleteAafDataResourceID: failed to clear aaf data";
+                           Database::AafRowsInternal::connectionName, {fileID})
+        == Database::UpdateResult::Failed) {
+        qCWarning(Database::lcRows) << "Aaf::deleteAafDataResourceID: failed to clear aaf data";
         return false;
     }
     return true;
@@ -42,14 +43,14 @@ QList<int> fileIDsForSourceMobID(const QString& sourceMobID)
 {
     return executeIntListSelectQuery(
         QStringLiteral("SELECT file_id FROM corvanel.link_files_aaf WHERE( source_mob_id=? )"),
-        AafRowsInternal::connectionName, {sourceMobID});
+        Database::AafRowsInternal::connectionName, {sourceMobID});
 }
 
 QUuid sourceMobIDForFileMobID(const QString& fileMobID)
 {
     const QString text = executeSingleStringResultQuery(
         QStringLiteral("SELECT source_mob_id FROM corvanel.link_files_aaf WHERE( file_mob_id=? ) LIMIT 1"),
-        AafRowsInternal::connectionName, {fileMobID});
+        Database::AafRowsInternal::connectionName, {fileMobID});
     return QUuid(text);
 }
 
@@ -63,12 +64,12 @@ MobID getSourceMobID(int fileID)
         return MobID();
     const QString text = executeSingleStringResultQuery(
         QStringLiteral("SELECT source_mob_id FROM corvanel.link_files_aaf WHERE( file_id='%1' )").arg(fileID),
-        AafRowsInternal::connectionName);
+        Database::AafRowsInternal::connectionName);
     if (text.isEmpty()) {
-        qWarning() << "Avid::getSourceMobID: failed to query for source mob id data";
+        qCWarning(Database::lcRows) << "Avid::getSourceMobID: failed to query for source mob id data";
         return MobID();
     }
-    qDebug() << "Avid::getSourceMobID got source mob id" << text << "for" << fileID;
+    qCDebug(Database::lcRows) << "Avid::getSourceMobID got source mob id" << text << "for" << fileID;
     MobID id;
     if (!id.fromString(text))
         return MobID();

@@ -1,15 +1,16 @@
 #include "database/archive/VaulkRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Queries.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMutexLocker>
 
-namespace VaulkRowsInternal {
+namespace Database::VaulkRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
-} // namespace VaulkRowsInternal
+} // namespace Database::VaulkRowsInternal
 
 namespace Vaulk {
 
@@ -52,14 +53,14 @@ void BackupTagCache::clear()
 
 bool removeBackupTag(BackupTagCache& cache, const BackupTag& tag)
 {
-    qDebug() << "removing backup tag:" << tag.tag;
-    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.vaulk_tags WHERE tag=?"), VaulkRowsInternal::connectionName,
-                      {tag.tag})) {
-        qWarning() << "Vaulk::removeBackupTag: failed to remove backup:" << tag.tag;
+    qCDebug(Database::lcRows) << "removing backup tag:" << tag.tag;
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.vaulk_tags WHERE tag=?"),
+                      Database::VaulkRowsInternal::connectionName, {tag.tag})) {
+        qCWarning(Database::lcRows) << "Vaulk::removeBackupTag: failed to remove backup:" << tag.tag;
         return false;
     }
     const int key = cache.removeKeyOf(tag.tag);
-    qDebug() << "clearing cache for tag:" << key;
+    qCDebug(Database::lcRows) << "clearing cache for tag:" << key;
     return true;
 }
 
@@ -73,7 +74,7 @@ bool removeBackupTag(const QString& tag)
 bool removeBackup(int backupID)
 {
     return executeQuery(QStringLiteral("DELETE FROM corvanel.vaulk_backups WHERE backup_id=?"),
-                        VaulkRowsInternal::connectionName, {backupID});
+                        Database::VaulkRowsInternal::connectionName, {backupID});
 }
 
 } // namespace Vaulk

@@ -1,6 +1,7 @@
 #include "database/asset/AssetRows.h"
 
 #include "core/util/Uuid.h"
+#include "database/DatabaseLogging.h"
 #include "database/custom/CustomFieldRows.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace AssetRowsInternal {
+namespace Database::AssetRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -119,7 +120,7 @@ void storeOriginSite(Asset& asset)
             site = asset.originSite();
             site.setLocal(false);
             site.clearID();
-            qDebug() << "adding site:" << site.label();
+            qCDebug(Database::lcRows) << "adding site:" << site.label();
             SQL::Sites::createSite(site);
         }
     }
@@ -130,7 +131,7 @@ void storeOriginSite(Asset& asset)
     }
 }
 
-} // namespace AssetRowsInternal
+} // namespace Database::AssetRowsInternal
 
 namespace SQL::Asset {
 
@@ -162,7 +163,7 @@ QString databaseFieldName(int fieldID)
     case AssetData::FieldVersionCollectionUuid:
         return QStringLiteral("version_collection_uuid");
     default:
-        qWarning() << "Don't know field name for " << fieldID;
+        qCWarning(Database::lcRows) << "Don't know field name for " << fieldID;
         return QString();
     }
 }
@@ -192,7 +193,7 @@ QVariant toDBValue(const AssetData& asset, int fieldID)
         return asset.versionCollectionUuid().isNull() ? QVariant()
                                                       : QVariant(uuidToString(asset.versionCollectionUuid()));
     default:
-        qWarning() << "Can't convert to database value " << fieldID;
+        qCWarning(Database::lcRows) << "Can't convert to database value " << fieldID;
         return QVariant();
     }
 }
@@ -240,14 +241,14 @@ bool fromDBValue(AssetData& asset, int fieldID, const QVariant& value)
         return true;
     }
     default:
-        qWarning() << "Can't convert from database value " << fieldID;
+        qCWarning(Database::lcRows) << "Can't convert from database value " << fieldID;
         return false;
     }
 }
 
 bool createAsset(AssetData& asset)
 {
-    using namespace AssetRowsInternal;
+    using namespace Database::AssetRowsInternal;
     if (asset.uuid().isNull())
         setUnmarked(asset, AssetData::FieldUuid, [&asset] { asset.setUuid(newUuid()); });
     if (asset.revision() < 1)
@@ -259,10 +260,11 @@ bool createAsset(AssetData& asset)
     for (int field : insertFields)
         values.append(toDBValue(asset, field));
     int id = -1;
-    if (!executeInsertQuery(RowStatements::insertStatement(QStringLiteral("corvanel.assets"),
-                                                           columnsOf(std::begin(insertFields), std::end(insertFields))),
-                            connectionName, values, &id)) {
-        qWarning() << "failed to exec meta data insert query";
+    if (!executeInsertQuery(
+            Database::RowStatements::insertStatement(QStringLiteral("corvanel.assets"),
+                                                     columnsOf(std::begin(insertFields), std::end(insertFields))),
+            connectionName, values, &id)) {
+        qCWarning(Database::lcRows) << "failed to exec meta data insert query";
         return false;
     }
     asset.setAssetID(id);
@@ -282,7 +284,7 @@ bool createAsset(AssetData& asset)
 
 AssetData getAsset(int assetID, const QUuid& uuid, bool basicOnly, bool fillCustom)
 {
-    using namespace AssetRowsInternal;
+    using namespace Database::AssetRowsInternal;
     if (!isPositiveID(assetID) && uuid.isNull())
         return AssetData();
     const int columnCount = int(std::size(readFields));
@@ -296,22 +298,26 @@ AssetData getAsset(int assetID, const QUuid& uuid, bool basicOnly, bool fillCust
                                         connectionName, columnCount, {uuidToString(uuid)});
     if (row.isEmpty()) {
         if (uuid.isNull())
-            qDebug().noquote() << QStringLiteral("SQL::Asset::getAsset: no asset for id:%1").arg(assetID);
+            qCDebug(Database::lcRows).noquote()
+                << QStringLiteral("SQL::Asset::getAsset: no asset for id:%1").arg(assetID);
         else
-            qDebug().noquote() << QStringLiteral("SQL::Asset::getAsset: no asset for uuid:%1").arg(uuidToString(uuid));
+            qCDebug(Database::lcRows).noquote()
+                << QStringLiteral("SQL::Asset::getAsset: no asset for uuid:%1").arg(uuidToString(uuid));
         return AssetData();
     }
     if (row.size() != columnCount) {
         if (uuid.isNull())
-            qWarning().noquote() << QStringLiteral("SQL::Asset::getAsset: incorrect number of values %1/%2 for id:%3")
-                                        .arg(row.size())
-                                        .arg(columnCount)
-                                        .arg(assetID);
+            qCWarning(Database::lcRows).noquote()
+                << QStringLiteral("SQL::Asset::getAsset: incorrect number of values %1/%2 for id:%3")
+                       .arg(row.size())
+                       .arg(columnCount)
+                       .arg(assetID);
         else
-            qWarning().noquote() << QStringLiteral("SQL::Asset::getAsset: incorrect number of values %1/%2 for uuid:%3")
-                                        .arg(row.size())
-                                        .arg(columnCount)
-                                        .arg(uuidToString(uuid));
+            qCWarning(Database::lcRows).noquote()
+                << QStringLiteral("SQL::Asset::getAsset: incorrect number of values %1/%2 for uuid:%3")
+                       .arg(row.size())
+                       .arg(columnCount)
+                       .arg(uuidToString(uuid));
         return AssetData();
     }
 
@@ -346,21 +352,21 @@ AssetData getAsset(int assetID, const QUuid& uuid, bool basicOnly, bool fillCust
     return asset;
 }
 
-AssetData getAsset(const int& assetID, bool fillCustom)
+AssetData getAsset(int assetID, bool fillCustom)
 {
     if (!isPositiveID(assetID))
         return AssetData();
     return getAsset(assetID, QUuid(), false, fillCustom);
 }
 
-int updateAsset(AssetData& asset, bool explicitRevision)
+Database::UpdateResult updateAsset(AssetData& asset, bool explicitRevision)
 {
-    using namespace AssetRowsInternal;
+    using namespace Database::AssetRowsInternal;
     if (asset.assetID() == -1) {
-        qWarning() << "SQL::Asset::updateAsset - no asset id - can't update fields";
-        return 0;
+        qCWarning(Database::lcRows) << "SQL::Asset::updateAsset - no asset id - can't update fields";
+        return Database::UpdateResult::Failed;
     }
-    int result = 2;
+    Database::UpdateResult result = Database::UpdateResult::Unchanged;
     bool revisionTouched = false;
     QStringList assignments;
     QList<QVariant> values;
@@ -382,16 +388,16 @@ int updateAsset(AssetData& asset, bool explicitRevision)
                                         .arg(assignments.join(QStringLiteral(", ")))
                                         .arg(asset.assetID()),
                                     connectionName, values);
-        if (result == 0)
-            return 0;
+        if (result == Database::UpdateResult::Failed)
+            return result;
     }
-    if (writeCustomValues(asset, true) == 1)
-        result = 1;
+    if (writeCustomValues(asset, true) == Database::UpdateResult::Changed)
+        result = Database::UpdateResult::Changed;
     if (asset.isFieldSet(AssetData::FieldVendorData)) {
         SQL::VendorData::removeForAsset(asset.assetID());
         SQL::VendorData::createForAsset(asset.assetID(), asset.vendorData());
     }
-    if (!explicitRevision && (revisionTouched || result == 1)) {
+    if (!explicitRevision && (revisionTouched || result == Database::UpdateResult::Changed)) {
         const int revision = updateRevision(asset.assetID());
         if (revision > 0)
             asset.setRevision(revision);
@@ -400,7 +406,7 @@ int updateAsset(AssetData& asset, bool explicitRevision)
     return result;
 }
 
-int updateRevision(const int& assetID)
+int updateRevision(int assetID)
 {
     if (!isPositiveID(assetID))
         return -1;
@@ -411,39 +417,41 @@ int updateRevision(const int& assetID)
         QStringLiteral("UPDATE corvanel.assets SET last_modified=?, revision=LAST_INSERT_ID(IF(revision IS NULL OR "
                        "revision < 1, 1, revision + 1)) WHERE ( asset_id='%1')")
             .arg(assetID),
-        AssetRowsInternal::connectionName, {dateTimeToDatabase(AssetRowsInternal::nowToTheSecond())}, &revision);
+        Database::AssetRowsInternal::connectionName,
+        {dateTimeToDatabase(Database::AssetRowsInternal::nowToTheSecond())}, &revision);
     if (!ok) {
-        qWarning() << "SQL::Asset::updateRevision: executeUpdateQuery failed";
+        qCWarning(Database::lcRows) << "SQL::Asset::updateRevision: executeUpdateQuery failed";
         return -1;
     }
     if (revision < 1) {
-        qDebug() << "SQL::Asset::updateRevision: executeUpdateQuery was noop - same asset? id:" << assetID;
+        qCDebug(Database::lcRows) << "SQL::Asset::updateRevision: executeUpdateQuery was noop - same asset? id:"
+                                  << assetID;
         return -1;
     }
     return revision;
 }
 
-bool deleteAsset(const int& assetID)
+bool deleteAsset(int assetID)
 {
-    return deleteAssetChecked(assetID) == RowStatements::Removal::Removed;
+    return deleteAssetChecked(assetID) == Database::RowStatements::Removal::Removed;
 }
 
-RowStatements::Removal deleteAssetChecked(int assetID)
+Database::RowStatements::Removal deleteAssetChecked(int assetID)
 {
     if (!isPositiveID(assetID))
-        return RowStatements::Removal::Kept;
+        return Database::RowStatements::Removal::Kept;
     const bool vendorDataRemoved = SQL::VendorData::removeForAssetChecked(assetID);
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.assets WHERE( asset_id='%1')").arg(assetID),
-                      AssetRowsInternal::connectionName)) {
-        qWarning() << "Failed to remove asset data from corvanel database";
-        return RowStatements::Removal::Failed;
+                      Database::AssetRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "Failed to remove asset data from corvanel database";
+        return Database::RowStatements::Removal::Failed;
     }
-    return vendorDataRemoved ? RowStatements::Removal::Removed : RowStatements::Removal::Failed;
+    return vendorDataRemoved ? Database::RowStatements::Removal::Removed : Database::RowStatements::Removal::Failed;
 }
 
 bool deleteAssetForFile(int fileID, int primaryAssetID)
 {
-    using namespace AssetRowsInternal;
+    using namespace Database::AssetRowsInternal;
     const int assetID = countOf(QStringLiteral("SELECT asset_id FROM corvanel.files WHERE file_id = '%1'").arg(fileID));
     if (!isPositiveID(assetID))
         return true;
@@ -455,33 +463,33 @@ bool deleteAssetForFile(int fileID, int primaryAssetID)
     if (assetID != primaryAssetID)
         return executeQuery(QStringLiteral("DELETE FROM corvanel.assets WHERE asset_id='%1'").arg(assetID),
                             connectionName);
-    qWarning() << "deleteAssetForFile: secondary file was already linked to primary asset";
+    qCWarning(Database::lcRows) << "deleteAssetForFile: secondary file was already linked to primary asset";
     return false;
 }
 
 bool ensureLinks(int fileID, int assetID, int clipID, int imageID)
 {
-    using namespace AssetRowsInternal;
+    using namespace Database::AssetRowsInternal;
     if (!isPositiveID(fileID)) {
-        qWarning() << "no file_id specified to link to" << assetID << clipID << imageID;
+        qCWarning(Database::lcRows) << "no file_id specified to link to" << assetID << clipID << imageID;
         return false;
     }
     if (!isPositiveID(assetID) && !isPositiveID(clipID) && !isPositiveID(imageID)) {
-        qWarning() << "nothing to link the file to" << assetID << clipID << imageID;
+        qCWarning(Database::lcRows) << "nothing to link the file to" << assetID << clipID << imageID;
         return false;
     }
     bool clipLinked = false;
     if (isPositiveID(clipID)
         && countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE clip_id='%1'").arg(clipID))
             >= 1) {
-        qWarning() << "already have link for clip" << fileID << assetID << clipID;
+        qCWarning(Database::lcRows) << "already have link for clip" << fileID << assetID << clipID;
         clipLinked = true;
     }
     bool imageLinked = false;
     if (isPositiveID(imageID)
         && countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE image_id='%1'").arg(imageID))
             > 0) {
-        qWarning() << "already have link for image" << fileID << assetID << imageID;
+        qCWarning(Database::lcRows) << "already have link for image" << fileID << assetID << imageID;
         imageLinked = true;
     }
     if (!imageLinked && !clipLinked
@@ -494,7 +502,7 @@ bool ensureLinks(int fileID, int assetID, int clipID, int imageID)
                                 connectionName,
                                 {fileID, assetID, isPositiveID(clipID) ? QVariant(clipID) : QVariant(),
                                  isPositiveID(imageID) ? QVariant(imageID) : QVariant()})) {
-            qWarning() << "SQL::Asset::ensureLinks failed to exec link insert query";
+            qCWarning(Database::lcRows) << "SQL::Asset::ensureLinks failed to exec link insert query";
             return false;
         }
         return true;
@@ -511,8 +519,8 @@ bool ensureLinks(int fileID, int assetID, int clipID, int imageID)
     }
     statement += QStringLiteral(" WHERE( file_id=? )");
     values.append(fileID);
-    if (executeUpdateQuery(statement, connectionName, values) == 0) {
-        qWarning() << "SQL::Asset::ensureLinks failed to exec link update query";
+    if (executeUpdateQuery(statement, connectionName, values) == Database::UpdateResult::Failed) {
+        qCWarning(Database::lcRows) << "SQL::Asset::ensureLinks failed to exec link update query";
         return false;
     }
     return true;
@@ -534,22 +542,23 @@ bool ensureLinks(int fileID, int assetID)
 
 bool linkToSite(int assetID, int siteID)
 {
-    using namespace AssetRowsInternal;
+    using namespace Database::AssetRowsInternal;
     if (!isPositiveID(assetID) || !isPositiveID(siteID)) {
-        qWarning() << "Asset::linkToSite: invalid asset or site id" << siteID << assetID;
+        qCWarning(Database::lcRows) << "Asset::linkToSite: invalid asset or site id" << siteID << assetID;
         return false;
     }
     const int count
         = countOf(QStringLiteral("SELECT COUNT(*) FROM corvanel.link_assets_sites WHERE site_id=? AND asset_id=?"),
                   {siteID, assetID});
     if (count > 0) {
-        qWarning() << "Asset::linkToSite: already have link (site_id, asset_id, count)" << siteID << assetID << count;
+        qCWarning(Database::lcRows) << "Asset::linkToSite: already have link (site_id, asset_id, count)" << siteID
+                                    << assetID << count;
         return true;
     }
     if (!executeInsertQuery(
             QStringLiteral("INSERT INTO corvanel.link_assets_sites ( site_id, asset_id ) VALUES ( ?, ? )"),
             connectionName, {siteID, assetID})) {
-        qWarning() << "Asset::linkToSite: failed to insert";
+        qCWarning(Database::lcRows) << "Asset::linkToSite: failed to insert";
         return false;
     }
     return true;
@@ -559,7 +568,7 @@ int assetType(int assetID)
 {
     if (!isPositiveID(assetID))
         return 0;
-    return AssetRowsInternal::countOf(
+    return Database::AssetRowsInternal::countOf(
         QStringLiteral("SELECT asset_type FROM corvanel.assets WHERE asset_id = '%1'").arg(assetID));
 }
 
@@ -567,25 +576,25 @@ int siteForAsset(int assetID)
 {
     const QList<int> ids = executeIntListSelectQuery(
         QStringLiteral("SELECT site_id FROM corvanel.link_assets_sites WHERE asset_id = '%1'").arg(assetID),
-        AssetRowsInternal::connectionName);
+        Database::AssetRowsInternal::connectionName);
     return ids.isEmpty() ? -1 : ids.first();
 }
 
 bool clipHasLinks(int clipID)
 {
-    return AssetRowsInternal::countOf(
+    return Database::AssetRowsInternal::countOf(
                QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE clip_id='%1'").arg(clipID))
         > 0;
 }
 
 bool fileHasLinks(int fileID)
 {
-    return AssetRowsInternal::countOf(
+    return Database::AssetRowsInternal::countOf(
                QStringLiteral("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE file_id='%1'").arg(fileID))
         > 0;
 }
 
-int writeCustomValues(const AssetData& asset, bool markedOnly)
+Database::UpdateResult writeCustomValues(const AssetData& asset, bool markedOnly)
 {
     QStringList keys = markedOnly ? asset.setCustomKeys().values() : asset.custom().keys();
     std::sort(keys.begin(), keys.end());
@@ -594,7 +603,9 @@ int writeCustomValues(const AssetData& asset, bool markedOnly)
     for (const QString& key : qAsConst(keys))
         noteUpdateResult(CustomMetaDataField::setAssetValue(asset.assetID(), key, asset.customValue(key)), &failed,
                          &changed);
-    return failed ? 0 : changed ? 1 : 2;
+    return failed ? Database::UpdateResult::Failed
+        : changed ? Database::UpdateResult::Changed
+                  : Database::UpdateResult::Unchanged;
 }
 
 } // namespace SQL::Asset

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/query/Queries.h"
 #include "database/rows/RowStatements.h"
 #include "records/asset/AssetData.h"
 
@@ -22,17 +23,17 @@ bool createAsset(Quarn::AssetData& asset);
 // (typed zeros for missing ones with fillCustom), the type id and the origin site come with it. An
 // asset without a site link is linked to the local site.
 Quarn::AssetData getAsset(int assetID, const QUuid& uuid, bool basicOnly, bool fillCustom);
-Quarn::AssetData getAsset(const int& assetID, bool fillCustom);
+Quarn::AssetData getAsset(int assetID, bool fillCustom);
 // Writes the marked fields and custom values; unless explicitRevision, a change bumps the revision
 // (last_modified and revision are then not written from the record).
-int updateAsset(Quarn::AssetData& asset, bool explicitRevision);
+Database::UpdateResult updateAsset(Quarn::AssetData& asset, bool explicitRevision);
 // Raises the revision by one (to 1 from none) and sets last_modified to now, in one statement. The new
 // revision, or -1.
-int updateRevision(const int& assetID);
+int updateRevision(int assetID);
 // Removes the asset's vendor data and its row.
-bool deleteAsset(const int& assetID);
+bool deleteAsset(int assetID);
 // The same, telling a failed statement (Failed) from an id that names nothing to delete (Kept).
-RowStatements::Removal deleteAssetChecked(int assetID);
+Database::RowStatements::Removal deleteAssetChecked(int assetID);
 // Makes a file that joins the primary asset lose its own asset.
 bool deleteAssetForFile(int fileID, int primaryAssetID);
 
@@ -50,6 +51,6 @@ bool fileHasLinks(int fileID);
 
 // Writes the custom values (only the marked keys with markedOnly): 0 when any failed, else 1 when any
 // changed, else 2.
-int writeCustomValues(const Quarn::AssetData& asset, bool markedOnly);
+Database::UpdateResult writeCustomValues(const Quarn::AssetData& asset, bool markedOnly);
 
 } // namespace SQL::Asset

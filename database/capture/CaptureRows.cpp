@@ -1,6 +1,7 @@
 #include "database/capture/CaptureRows.h"
 
 #include "core/util/Uuid.h"
+#include "database/DatabaseLogging.h"
 #include "database/log/LogMoveRows.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
@@ -10,32 +11,32 @@
 #include <QtCore/QSet>
 #include <QtSql/QSqlQuery>
 
-namespace CaptureRowsInternal {
+namespace Database::CaptureRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
 // Logs what still hangs on a chain that cannot be deleted.
 void logChainContents(int captureID)
 {
-    qDebug() << "Capture (chain) id:" << captureID;
+    qCDebug(Database::lcRows) << "Capture (chain) id:" << captureID;
     const QList<int> groups = executeIntListSelectQuery(
         QStringLiteral("SELECT chunk_group_id FROM corvanel.link_chains_groups WHERE chain_id = '%1'").arg(captureID),
         connectionName);
     for (int group : groups) {
-        qDebug() << "    Chunk group id:" << group;
+        qCDebug(Database::lcRows) << "    Chunk group id:" << group;
         const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(
             QStringLiteral(
                 "SELECT clip_id, chunk_index FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = '%1'")
                 .arg(group),
             connectionName, 2);
         for (const QList<QVariant>& row : rows) {
-            qDebug() << "           Clip id:" << row.value(0).toInt();
-            qDebug() << "           Index  :" << row.value(1).toInt();
+            qCDebug(Database::lcRows) << "           Clip id:" << row.value(0).toInt();
+            qCDebug(Database::lcRows) << "           Index  :" << row.value(1).toInt();
         }
     }
 }
 
-} // namespace CaptureRowsInternal
+} // namespace Database::CaptureRowsInternal
 
 namespace SQL::Capture {
 
@@ -48,11 +49,11 @@ bool createCapture(CaptureData& capture)
     int id = -1;
     const bool inserted = executeInsertQuery(
         QStringLiteral("INSERT INTO corvanel.chains ( project, tape, recording_id ) VALUES( ?, ?, ? )"),
-        CaptureRowsInternal::connectionName, {capture.project(), capture.tape(), capture.recordingID().toString()},
-        &id);
+        Database::CaptureRowsInternal::connectionName,
+        {capture.project(), capture.tape(), capture.recordingID().toString()}, &id);
     if (!inserted)
         id = -1;
-    qInfo() << "SQL::Capture::createCapture: chain ID:" << id;
+    qCInfo(Database::lcRows) << "SQL::Capture::createCapture: chain ID:" << id;
     capture.setCaptureID(id);
     capture.clearSetFields();
     return inserted;
@@ -61,7 +62,8 @@ bool createCapture(CaptureData& capture)
 CaptureData createCaptureGroup(const CaptureData& capture, const QString& source)
 {
     if (!isPositiveID(capture.captureID())) {
-        qWarning() << "SQL::Capture::createCaptureGroup - no capture id - can't create new capture group";
+        qCWarning(Database::lcRows)
+            << "SQL::Capture::createCaptureGroup - no capture id - can't create new capture group";
         return CaptureData();
     }
     Quarn::ChunkGroupData group;
@@ -88,7 +90,7 @@ CaptureData joinCaptureGroup(const CaptureData& capture, const QString& source)
             "chunk_groups.chunk_group_id) FROM corvanel.chunk_groups JOIN corvanel.link_chains_groups ON "
             "link_chains_groups.chunk_group_id = chunk_groups.chunk_group_id WHERE link_chains_groups.chain_id "
             "= ? AND chunk_groups.source = ? ORDER BY chunk_groups.chunk_group_id LIMIT 1"),
-        CaptureRowsInternal::connectionName, 3, {capture.captureID(), source});
+        Database::CaptureRowsInternal::connectionName, 3, {capture.captureID(), source});
     if (row.size() != 3)
         return createCaptureGroup(capture, source);
     CaptureData joined = capture;
@@ -105,9 +107,9 @@ bool insertChunkGroup(Quarn::ChunkGroupData& group)
     int id = -1;
     if (!executeInsertQuery(
             QStringLiteral("INSERT INTO corvanel.chunk_groups ( source, chunk_group_uuid ) VALUES( ?, ? )"),
-            CaptureRowsInternal::connectionName, {group.source(), uuidToString(uuid)}, &id))
+            Database::CaptureRowsInternal::connectionName, {group.source(), uuidToString(uuid)}, &id))
         return false;
-    qInfo() << "SQL::Capture::createCaptureGroup: chunk group ID:" << id;
+    qCInfo(Database::lcRows) << "SQL::Capture::createCaptureGroup: chunk group ID:" << id;
     group.setChunkGroupID(id);
     group.setChunkGroupUuid(uuid);
     return true;
@@ -119,7 +121,7 @@ bool linkChunkGroupToCapture(int captureID, int chunkGroupID)
         QStringLiteral("INSERT INTO corvanel.link_chains_groups ( chain_id, chunk_group_id ) VALUES( '%1', '%2' )")
             .arg(captureID)
             .arg(chunkGroupID),
-        CaptureRowsInternal::connectionName);
+        Database::CaptureRowsInternal::connectionName);
 }
 
 bool addClipToCapture(CaptureData& capture, int clipID, bool nextIndex)
@@ -130,8 +132,8 @@ bool addClipToCapture(CaptureData& capture, int clipID, bool nextIndex)
                                 .arg(capture.chunkGroupID())
                                 .arg(clipID)
                                 .arg(index),
-                            CaptureRowsInternal::connectionName)) {
-        qWarning() << "SQL::Capture::addClipToCapture - failed to add";
+                            Database::CaptureRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "SQL::Capture::addClipToCapture - failed to add";
         return false;
     }
     capture.setChunkGroupIndex(index);
@@ -146,8 +148,8 @@ bool removeClipFromCapture(const CaptureData& capture, int clipID)
             QStringLiteral("DELETE FROM corvanel.link_chunk_groups_files WHERE chunk_group_id='%1' AND clip_id='%2'")
                 .arg(capture.chunkGroupID())
                 .arg(clipID),
-            CaptureRowsInternal::connectionName)) {
-        qWarning() << "SQL::Capture::removeClipFromCapture - failed to remove";
+            Database::CaptureRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "SQL::Capture::removeClipFromCapture - failed to remove";
         return false;
     }
     return true;
@@ -157,9 +159,10 @@ CaptureData getCapture(const QUuid& recordingID)
 {
     const QList<QVariant> row = executeMultiColumnSelectQuery(
         QStringLiteral("SELECT chain_id,project,tape FROM corvanel.chains WHERE recording_id = ?"),
-        CaptureRowsInternal::connectionName, 3, {recordingID.toString()});
+        Database::CaptureRowsInternal::connectionName, 3, {recordingID.toString()});
     if (row.size() != 3) {
-        qWarning() << "SQL::Capture::getCapture: couldn't get capture data from database:" << recordingID;
+        qCWarning(Database::lcRows) << "SQL::Capture::getCapture: couldn't get capture data from database:"
+                                    << recordingID;
         return CaptureData();
     }
     CaptureData capture;
@@ -175,9 +178,10 @@ CaptureData getCapture(int captureID)
 {
     const QList<QVariant> row = executeMultiColumnSelectQuery(
         QStringLiteral("SELECT project,tape,recording_id FROM corvanel.chains WHERE chain_id = '%1'").arg(captureID),
-        CaptureRowsInternal::connectionName, 3);
+        Database::CaptureRowsInternal::connectionName, 3);
     if (row.size() != 3) {
-        qWarning() << "SQL::Capture::getCapture: couldn't get capture data from database:" << captureID;
+        qCWarning(Database::lcRows) << "SQL::Capture::getCapture: couldn't get capture data from database:"
+                                    << captureID;
         return CaptureData();
     }
     CaptureData capture;
@@ -191,13 +195,13 @@ CaptureData getCapture(int captureID)
 
 bool deleteCapture(const CaptureData& capture)
 {
-    return deleteCaptureChecked(capture) == RowStatements::Removal::Removed;
+    return deleteCaptureChecked(capture) == Database::RowStatements::Removal::Removed;
 }
 
-RowStatements::Removal deleteCaptureChecked(const CaptureData& capture)
+Database::RowStatements::Removal deleteCaptureChecked(const CaptureData& capture)
 {
-    using RowStatements::Removal;
-    const QString& connectionName = CaptureRowsInternal::connectionName;
+    using Database::RowStatements::Removal;
+    const QString& connectionName = Database::CaptureRowsInternal::connectionName;
     const int groupID = capture.chunkGroupID();
     if (isPositiveID(groupID)) {
         const int clips = executeSingleIntResultQuery(
@@ -205,8 +209,8 @@ RowStatements::Removal deleteCaptureChecked(const CaptureData& capture)
                 .arg(groupID),
             connectionName);
         if (clips != 0) {
-            qWarning() << "SQL::Capture::deleteCapture - there are still" << clips
-                       << "links to this Chain.  Won't remove it";
+            qCWarning(Database::lcRows) << "SQL::Capture::deleteCapture - there are still" << clips
+                                        << "links to this Chain.  Won't remove it";
             return clips < 0 ? Removal::Failed : Removal::Kept;
         }
     }
@@ -217,7 +221,8 @@ RowStatements::Removal deleteCaptureChecked(const CaptureData& capture)
             || !executeQuery(
                 QStringLiteral("DELETE FROM corvanel.link_chains_groups WHERE chunk_group_id = '%1'").arg(groupID),
                 connectionName)) {
-            qWarning() << "SQL::Capture::deleteCapture - failed to remove chunk group from corvanel database";
+            qCWarning(Database::lcRows)
+                << "SQL::Capture::deleteCapture - failed to remove chunk group from corvanel database";
             return Removal::Failed;
         }
     }
@@ -226,16 +231,16 @@ RowStatements::Removal deleteCaptureChecked(const CaptureData& capture)
         QStringLiteral("SELECT COUNT(*) FROM corvanel.link_chains_groups WHERE chain_id = '%1'").arg(captureID),
         connectionName);
     if (groups != 0) {
-        qWarning() << "SQL::Capture::deleteCapture - capture id:" << captureID << "still has" << groups
-                   << "link(s) to chunk groups so not removing it";
+        qCWarning(Database::lcRows) << "SQL::Capture::deleteCapture - capture id:" << captureID << "still has" << groups
+                                    << "link(s) to chunk groups so not removing it";
         if (groups < 0)
             return Removal::Failed;
-        CaptureRowsInternal::logChainContents(captureID);
+        Database::CaptureRowsInternal::logChainContents(captureID);
         return Removal::Kept;
     }
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.chains WHERE chain_id = '%1'").arg(captureID),
                       connectionName)) {
-        qWarning() << "SQL::Capture::deleteCapture - failed to remove chain from corvanel database";
+        qCWarning(Database::lcRows) << "SQL::Capture::deleteCapture - failed to remove chain from corvanel database";
         return Removal::Failed;
     }
     return Removal::Removed;
@@ -251,8 +256,8 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
             oldCaptures.insert(clip.capture().captureID());
     }
 
-    RowStatements::openForTransaction(CaptureRowsInternal::connectionName);
-    Database::Transaction transaction(CaptureRowsInternal::connectionName);
+    Database::RowStatements::openForTransaction(Database::CaptureRowsInternal::connectionName);
+    Database::Transaction transaction(Database::CaptureRowsInternal::connectionName);
     if (!transaction.isActive())
         return CaptureData();
 
@@ -286,8 +291,9 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
     }
     const int movedLogEntries = SQL::Logging::logEntryCount(merged.captureID(), 0);
     if (movedLogEntries != logEntries)
-        qWarning() << "SQL::Capture::mergeClipsIntoCapture: count of log entries was not preserved. old:" << logEntries
-                   << "new:" << movedLogEntries;
+        qCWarning(Database::lcRows)
+            << "SQL::Capture::mergeClipsIntoCapture: count of log entries was not preserved. old:" << logEntries
+            << "new:" << movedLogEntries;
     for (int oldID : qAsConst(oldCaptures)) {
         markers += SQL::Markers::markerCount(oldID);
         if (!SQL::Markers::moveMarkersBetweenCaptures(oldID, merged.captureID()))
@@ -295,8 +301,8 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
     }
     const int movedMarkers = SQL::Markers::markerCount(merged.captureID());
     if (movedMarkers != markers)
-        qWarning() << "SQL::Capture::mergeClipsIntoCapture: count of markers was not preserved. old:" << markers
-                   << "new:" << movedMarkers;
+        qCWarning(Database::lcRows) << "SQL::Capture::mergeClipsIntoCapture: count of markers was not preserved. old:"
+                                    << markers << "new:" << movedMarkers;
 
     for (const Quarn::ClipData& clip : clips) {
         const int oldID = clip.capture().captureID();
@@ -320,7 +326,7 @@ QList<int> clipIDsForCapture(int captureID)
             "SELECT DISTINCT clip_id FROM corvanel.link_chunk_groups_files JOIN corvanel.link_chains_groups ON "
             "link_chains_groups.chunk_group_id = link_chunk_groups_files.chunk_group_id WHERE "
             "link_chains_groups.chain_id = ?"),
-        CaptureRowsInternal::connectionName, {captureID});
+        Database::CaptureRowsInternal::connectionName, {captureID});
 }
 
 QList<int> clipIDsForChunkGroup(int chunkGroupID)
@@ -328,7 +334,7 @@ QList<int> clipIDsForChunkGroup(int chunkGroupID)
     return executeIntListSelectQuery(
         QStringLiteral("SELECT clip_id FROM corvanel.link_chunk_groups_files WHERE chunk_group_id = %1")
             .arg(chunkGroupID),
-        CaptureRowsInternal::connectionName);
+        Database::CaptureRowsInternal::connectionName);
 }
 
 QList<int> clipIDsForChunk(const CaptureData& capture)
@@ -340,7 +346,7 @@ QList<int> clipIDsForChunk(const CaptureData& capture)
             "SELECT DISTINCT clip_id FROM corvanel.link_chunk_groups_files JOIN corvanel.link_chains_groups ON "
             "link_chains_groups.chunk_group_id = link_chunk_groups_files.chunk_group_id WHERE "
             "link_chains_groups.chain_id = ? AND link_chunk_groups_files.chunk_index = ? "),
-        CaptureRowsInternal::connectionName, {capture.captureID(), capture.chunkGroupIndex()});
+        Database::CaptureRowsInternal::connectionName, {capture.captureID(), capture.chunkGroupIndex()});
 }
 
 bool chunksShareMasterMobID(const CaptureData& capture)
@@ -353,7 +359,7 @@ bool chunksShareMasterMobID(const CaptureData& capture)
             "corvanel.link_chunk_groups_files LEFT JOIN corvanel.video_essence ON "
             "link_chunk_groups_files.clip_id = video_essence.clip_id LEFT JOIN corvanel.link_files_aaf ON "
             "video_essence.file_id = link_files_aaf.file_id WHERE link_chunk_groups_files.chunk_group_id = ?"),
-        CaptureRowsInternal::connectionName, 2, {capture.chunkGroupID()});
+        Database::CaptureRowsInternal::connectionName, 2, {capture.chunkGroupID()});
     if (rows.size() < 2)
         return false;
     const QUuid master(rows.first().at(1).toString());

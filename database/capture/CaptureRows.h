@@ -36,7 +36,7 @@ Quarn::CaptureData getCapture(int captureID);
 // Deletes the capture's chunk group (with its chain link) unless clips remain in it, then the chain
 // unless other chunk groups hang on it. False when something was kept or a statement failed.
 bool deleteCapture(const Quarn::CaptureData& capture);
-RowStatements::Removal deleteCaptureChecked(const Quarn::CaptureData& capture);
+Database::RowStatements::Removal deleteCaptureChecked(const Quarn::CaptureData& capture);
 
 // Moves the clips, with the log entries and markers of their captures, into one new capture and
 // deletes the old captures left empty, all in one transaction. An empty record when nothing was merged.

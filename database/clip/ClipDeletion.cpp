@@ -1,5 +1,6 @@
 #include "database/clip/ClipDeletion.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/archive/VaulkRows.h"
 #include "database/asset/AssetRows.h"
 #include "database/capture/CaptureRows.h"
@@ -15,7 +16,7 @@
 #include <QtCore/QSet>
 #include <QtSql/QSqlQuery>
 
-namespace ClipDeletionInternal {
+namespace Database::ClipDeletionInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -72,23 +73,23 @@ bool deleteFiles(const Quarn::ClipData& clip)
 
 bool deleteClipRows(const Quarn::ClipData& clip)
 {
-    using RowStatements::Removal;
+    using Database::RowStatements::Removal;
     const int clipID = clip.clipID();
     if (isPositiveID(clip.virtualParentClipID())
         && !executeQuery(
             QStringLiteral("DELETE FROM corvanel.link_files_assets WHERE file_id = ? AND asset_id = ? AND clip_id = ?"),
             connectionName, {clip.fileID(), clip.assetData().assetID(), clipID})) {
-        qWarning() << "Failed to remove subclip from corvanel.link_files_assets table";
+        qCWarning(Database::lcRows) << "Failed to remove subclip from corvanel.link_files_assets table";
         return false;
     }
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.clips WHERE( clip_id='%1')").arg(clipID), connectionName)) {
-        qWarning() << "Failed to remove clip from corvanel database";
+        qCWarning(Database::lcRows) << "Failed to remove clip from corvanel database";
         return false;
     }
     // The clip leaves its chunk groups, or its capture would never count as empty.
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.link_chunk_groups_files WHERE clip_id = ?"), connectionName,
                       {clipID})) {
-        qWarning() << "Failed to remove clip from its capture";
+        qCWarning(Database::lcRows) << "Failed to remove clip from its capture";
         return false;
     }
     if (SQL::MetaData::removeMetaDataChecked(clip.metadata().metadataID()) == Removal::Failed)
@@ -100,27 +101,27 @@ bool deleteClipRows(const Quarn::ClipData& clip)
     return SQL::Asset::deleteAssetChecked(clip.assetData().assetID()) != Removal::Failed;
 }
 
-} // namespace ClipDeletionInternal
+} // namespace Database::ClipDeletionInternal
 
 namespace SQL::Clip {
 
 bool deleteClip(const Quarn::ClipData& clip, bool withFiles)
 {
-    qDebug() << "SQL::Clip::deleteClip:" << clip.metadata().clipName() << withFiles;
+    qCDebug(Database::lcRows) << "SQL::Clip::deleteClip:" << clip.metadata().clipName() << withFiles;
     if (clip.clipID() == -1)
         return false;
-    RowStatements::openForTransaction(ClipDeletionInternal::connectionName);
-    Database::Transaction transaction(ClipDeletionInternal::connectionName);
+    Database::RowStatements::openForTransaction(Database::ClipDeletionInternal::connectionName);
+    Database::Transaction transaction(Database::ClipDeletionInternal::connectionName);
     if (!transaction.isActive()) {
-        qWarning() << "SQL::Clip::deleteClip: no transaction; nothing deleted";
+        qCWarning(Database::lcRows) << "SQL::Clip::deleteClip: no transaction; nothing deleted";
         return false;
     }
-    if (withFiles && !ClipDeletionInternal::deleteFiles(clip)) {
-        qWarning() << "SQL::Clip::deleteClip: removing the files failed; nothing deleted";
+    if (withFiles && !Database::ClipDeletionInternal::deleteFiles(clip)) {
+        qCWarning(Database::lcRows) << "SQL::Clip::deleteClip: removing the files failed; nothing deleted";
         return false;
     }
-    if (!ClipDeletionInternal::deleteClipRows(clip)) {
-        qWarning() << "SQL::Clip::deleteClip: a step failed; nothing deleted";
+    if (!Database::ClipDeletionInternal::deleteClipRows(clip)) {
+        qCWarning(Database::lcRows) << "SQL::Clip::deleteClip: a step failed; nothing deleted";
         return false;
     }
     return transaction.commit();

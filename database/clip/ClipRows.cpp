@@ -1,5 +1,6 @@
 #include "database/clip/ClipRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/asset/AssetRows.h"
 #include "database/capture/CaptureRows.h"
 #include "database/clip/MetaDataRows.h"
@@ -8,13 +9,15 @@
 #include "database/proxy/ProxyRows.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
+#include "database/query/Transaction.h"
+#include "database/rows/RowStatements.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
-namespace ClipRowsInternal {
+namespace Database::ClipRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -27,7 +30,7 @@ bool claimEssences(QList<Essence>& essences, int clipID, QSet<int>& fileIDs, con
         Essence& essence = essences[i];
         essence.setClipID(clipID);
         if (essence.fileID() == -1) {
-            qWarning() << warning << i << "has not been set";
+            qCWarning(Database::lcRows) << warning << i << "has not been set";
             return false;
         }
         fileIDs.insert(essence.fileID());
@@ -50,7 +53,7 @@ template <typename Essence> bool createLocalFiles(QList<Essence>& essences, QMap
 // Takes over the asset of the clip's file, carrying over what the clip's own asset says.
 Quarn::AssetData fileAssetForClip(const Quarn::ClipData& clip)
 {
-    qDebug() << "SQL::Clip::createClip: using existing File asset data";
+    qCDebug(Database::lcRows) << "SQL::Clip::createClip: using existing File asset data";
     const Quarn::AssetData& own = clip.assetData();
     Quarn::AssetData asset = clip.fileAssetData();
     asset.setAssetType(Quarn::AssetData::TypeClip);
@@ -87,25 +90,53 @@ void storeCapture(Quarn::ClipData& clip, bool addToCapture)
     if (!add)
         return;
     if (clip.capture().captureID() == -1)
-        qWarning() << "SQL::Clip::createClip: no capture id specified";
+        qCWarning(Database::lcRows) << "SQL::Clip::createClip: no capture id specified";
     else
         SQL::Capture::addClipToCapture(clip.capture(), clip.clipID(), true);
 }
 
-} // namespace ClipRowsInternal
+bool createClipRows(Quarn::ClipData& clip, bool addToCapture);
+
+} // namespace Database::ClipRowsInternal
 
 namespace SQL::Clip {
 
 bool createClip(Quarn::ClipData& clip, bool addToCapture)
 {
-    using namespace ClipRowsInternal;
-    qDebug() << "SQL::Clip::createClip:" << clip.metadata().clipName();
-    qDebug() << "project: " << clip.capture().project();
-    qDebug() << "tape:    " << clip.capture().tape();
-    qDebug() << "clipname:" << clip.metadata().clipName();
-    qDebug() << "scene:   " << clip.metadata().scene();
-    qDebug() << "comments:" << clip.assetData().comment();
-    qDebug() << "take:    " << clip.metadata().take();
+    // Every row of the clip is written, or none: a clip that is half there is worse than none.
+    Database::RowStatements::openForTransaction(Database::ClipRowsInternal::connectionName);
+    Database::Transaction transaction(Database::ClipRowsInternal::connectionName);
+    if (!transaction.isActive())
+        return false;
+    if (!Database::ClipRowsInternal::createClipRows(clip, addToCapture))
+        return false;
+    if (!transaction.allStatementsSucceeded()) {
+        qCWarning(Database::lcRows) << "SQL::Clip::createClip: a step failed; nothing of the clip is stored";
+        return false;
+    }
+    if (transaction.commit())
+        return true;
+    // The reply to the commit was lost: the clip is stored when its row is there.
+    return transaction.commitOutcomeUnknown()
+        && executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id=?"),
+                                       Database::ClipRowsInternal::connectionName, {clip.clipID()})
+        == 1;
+}
+
+} // namespace SQL::Clip
+
+namespace Database::ClipRowsInternal {
+
+bool createClipRows(Quarn::ClipData& clip, bool addToCapture)
+{
+    using namespace Database::ClipRowsInternal;
+    qCDebug(Database::lcRows) << "SQL::Clip::createClip:" << clip.metadata().clipName();
+    qCDebug(Database::lcRows) << "project: " << clip.capture().project();
+    qCDebug(Database::lcRows) << "tape:    " << clip.capture().tape();
+    qCDebug(Database::lcRows) << "clipname:" << clip.metadata().clipName();
+    qCDebug(Database::lcRows) << "scene:   " << clip.metadata().scene();
+    qCDebug(Database::lcRows) << "comments:" << clip.assetData().comment();
+    qCDebug(Database::lcRows) << "take:    " << clip.metadata().take();
 
     if (clip.assetData().assetID() != -1) {
         clip.assetData().setAssetType(Quarn::AssetData::TypeClip);
@@ -119,14 +150,14 @@ bool createClip(Quarn::ClipData& clip, bool addToCapture)
     }
     const int assetID = clip.assetData().assetID();
     if (!isPositiveID(assetID)) {
-        qWarning() << "SQL::Clip::createClip: the clip has no asset; not creating it";
+        qCWarning(Database::lcRows) << "SQL::Clip::createClip: the clip has no asset; not creating it";
         return false;
     }
 
     int clipID = -1;
     if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.clips ( asset_id ) VALUES( ? )"), connectionName,
                             {assetID}, &clipID)) {
-        qWarning() << "SQL::Clip::createClip failed to exec clip insert query";
+        qCWarning(Database::lcRows) << "SQL::Clip::createClip failed to exec clip insert query";
         return false;
     }
     clip.setClipID(clipID);
@@ -167,19 +198,23 @@ bool createClip(Quarn::ClipData& clip, bool addToCapture)
         SQL::Asset::deleteAssetForFile(other, assetID);
         SQL::File::linkToAsset(other, assetID);
     }
-    ensureLinks(clip);
+    SQL::Clip::ensureLinks(clip);
     return true;
 }
 
+} // namespace Database::ClipRowsInternal
+
+namespace SQL::Clip {
+
 bool createClipFromLocal(Quarn::ClipData& clip)
 {
-    qDebug() << "create from local:" << clip.metadata().clipName();
-    qDebug() << "            video:" << clip.videoEssences().size();
-    qDebug() << "            audio:" << clip.audioEssences().size();
+    qCDebug(Database::lcRows) << "create from local:" << clip.metadata().clipName();
+    qCDebug(Database::lcRows) << "            video:" << clip.videoEssences().size();
+    qCDebug(Database::lcRows) << "            audio:" << clip.audioEssences().size();
     QMap<QString, int> createdFiles;
-    if (!ClipRowsInternal::createLocalFiles(clip.videoEssences(), createdFiles)
-        || !ClipRowsInternal::createLocalFiles(clip.audioEssences(), createdFiles)
-        || !ClipRowsInternal::createLocalFiles(clip.dataEssences(), createdFiles))
+    if (!Database::ClipRowsInternal::createLocalFiles(clip.videoEssences(), createdFiles)
+        || !Database::ClipRowsInternal::createLocalFiles(clip.audioEssences(), createdFiles)
+        || !Database::ClipRowsInternal::createLocalFiles(clip.dataEssences(), createdFiles))
         return false;
     return createClip(clip, false);
 }
@@ -188,7 +223,8 @@ bool createClipFromLocalFile(Quarn::FileLocationData& file, QMap<QString, int>& 
 {
     const QString path = file.fileInfo().absoluteFilePath();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        qWarning() << "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist" << path;
+        qCWarning(Database::lcRows) << "SQL::Clip::createClipFromLocalFile: file info for video essence does not exist"
+                                    << path;
         return false;
     }
     const auto known = createdFiles.constFind(path);
@@ -207,9 +243,9 @@ void ensureLinks(const Quarn::ClipData& clip)
     if (!isPositiveID(fileID))
         return;
     if (!SQL::Asset::clipHasLinks(clip.clipID()))
-        qWarning() << "SQL::Clip::ensureLinks: no longer have asset link for clip";
+        qCWarning(Database::lcRows) << "SQL::Clip::ensureLinks: no longer have asset link for clip";
     if (!SQL::Asset::fileHasLinks(fileID))
-        qWarning() << "SQL::Clip::ensureLinks: no longer have asset link for file";
+        qCWarning(Database::lcRows) << "SQL::Clip::ensureLinks: no longer have asset link for file";
 }
 
 QList<int> clipIDsForName(const QString& name)
@@ -217,14 +253,14 @@ QList<int> clipIDsForName(const QString& name)
     return executeIntListSelectQuery(
         QStringLiteral("SELECT clip_id FROM corvanel.clips JOIN corvanel.clip_meta_data ON "
                        "clips.clip_meta_id=clip_meta_data.clip_meta_id WHERE ( clipname=? )"),
-        ClipRowsInternal::connectionName, {name});
+        Database::ClipRowsInternal::connectionName, {name});
 }
 
 int clipIDForAsset(int assetID)
 {
     return executeSingleIntResultQuery(
         QStringLiteral("SELECT clip_id FROM corvanel.clips WHERE asset_id = '%1'").arg(assetID),
-        ClipRowsInternal::connectionName);
+        Database::ClipRowsInternal::connectionName);
 }
 
 int clipIDForFile(int fileID)
@@ -232,19 +268,19 @@ int clipIDForFile(int fileID)
     const int byVideo = executeSingleIntResultQuery(
         QStringLiteral("SELECT DISTINCT c.clip_id FROM corvanel.clips AS c INNER JOIN corvanel.video_essence AS v ON "
                        "c.clip_id = v.clip_id WHERE file_id=? AND c.virtual_parent_clip_id IS NULL"),
-        ClipRowsInternal::connectionName, {fileID});
+        Database::ClipRowsInternal::connectionName, {fileID});
     if (isPositiveID(byVideo))
         return byVideo;
     return executeSingleIntResultQuery(
         QStringLiteral("SELECT DISTINCT c.clip_id FROM corvanel.clips AS c INNER JOIN corvanel.audio_essence AS v ON "
                        "c.clip_id = v.clip_id WHERE file_id=? AND c.virtual_parent_clip_id IS NULL"),
-        ClipRowsInternal::connectionName, {fileID});
+        Database::ClipRowsInternal::connectionName, {fileID});
 }
 
 int clipIDForVideoFile(int fileID)
 {
     return executeSingleIntResultQuery(QStringLiteral("SELECT clip_id FROM corvanel.video_essence WHERE file_id=?"),
-                                       ClipRowsInternal::connectionName, {fileID});
+                                       Database::ClipRowsInternal::connectionName, {fileID});
 }
 
 int fieldForKey(const QString& key)

@@ -1,17 +1,18 @@
 #include "database/clip/MetaDataRows.h"
 
 #include "core/util/Uuid.h"
+#include "database/DatabaseLogging.h"
 #include "database/asset/AssetRows.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 
 #include <QtCore/QDebug>
 
-namespace MetaDataRowsInternal {
+namespace Database::MetaDataRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
-} // namespace MetaDataRowsInternal
+} // namespace Database::MetaDataRowsInternal
 
 namespace SQL::MetaData {
 
@@ -37,7 +38,7 @@ QString databaseFieldName(int fieldID)
     case FieldMetadataUuid:
         return QStringLiteral("clip_meta_data_uuid");
     default:
-        qWarning() << "Don't know field name for " << fieldID;
+        qCWarning(Database::lcRows) << "Don't know field name for " << fieldID;
         return QString();
     }
 }
@@ -60,7 +61,7 @@ QVariant toDBValue(const ClipMetaData& metadata, int fieldID)
     case FieldMetadataUuid:
         return uuidToString(metadata.uuid());
     default:
-        qWarning() << "Can't convert to database value " << fieldID;
+        qCWarning(Database::lcRows) << "Can't convert to database value " << fieldID;
         return QVariant();
     }
 }
@@ -83,9 +84,10 @@ bool createMetaData(ClipMetaData& metadata)
         values.append(toDBValue(metadata, field));
     }
     int id = -1;
-    if (!executeInsertQuery(RowStatements::insertStatement(QStringLiteral("corvanel.clip_meta_data"), columns),
-                            MetaDataRowsInternal::connectionName, values, &id)) {
-        qWarning() << "failed to exec meta data insert query";
+    if (!executeInsertQuery(
+            Database::RowStatements::insertStatement(QStringLiteral("corvanel.clip_meta_data"), columns),
+            Database::MetaDataRowsInternal::connectionName, values, &id)) {
+        qCWarning(Database::lcRows) << "failed to exec meta data insert query";
         return false;
     }
     metadata.setMetadataID(id);
@@ -95,36 +97,36 @@ bool createMetaData(ClipMetaData& metadata)
 void linkToFile(int clipID, int metadataID)
 {
     if (!isPositiveID(clipID) || !isPositiveID(metadataID)) {
-        qWarning() << "MetaData::linkToFile - can't link" << clipID << "to" << metadataID;
+        qCWarning(Database::lcRows) << "MetaData::linkToFile - can't link" << clipID << "to" << metadataID;
         return;
     }
     if (executeUpdateQuery(QStringLiteral("UPDATE corvanel.clips SET clip_meta_id = ? WHERE clip_id = ?"),
-                           MetaDataRowsInternal::connectionName, {metadataID, clipID})
-        == 0)
-        qWarning() << "failed to exec meta data link query";
+                           Database::MetaDataRowsInternal::connectionName, {metadataID, clipID})
+        == Database::UpdateResult::Failed)
+        qCWarning(Database::lcRows) << "failed to exec meta data link query";
 }
 
 bool removeMetaData(int metadataID)
 {
-    return removeMetaDataChecked(metadataID) == RowStatements::Removal::Removed;
+    return removeMetaDataChecked(metadataID) == Database::RowStatements::Removal::Removed;
 }
 
-RowStatements::Removal removeMetaDataChecked(int metadataID)
+Database::RowStatements::Removal removeMetaDataChecked(int metadataID)
 {
-    using RowStatements::Removal;
+    using Database::RowStatements::Removal;
     if (!isPositiveID(metadataID))
         return Removal::Kept;
     const int count = executeSingleIntResultQuery(
         QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_meta_id = '%1'").arg(metadataID),
-        MetaDataRowsInternal::connectionName);
+        Database::MetaDataRowsInternal::connectionName);
     if (count != 0) {
-        qWarning() << "There are still" << count
-                   << "links to this meta data.  Won't remove it. MetaDataID:" << metadataID;
+        qCWarning(Database::lcRows) << "There are still" << count
+                                    << "links to this meta data.  Won't remove it. MetaDataID:" << metadataID;
         return count < 0 ? Removal::Failed : Removal::Kept;
     }
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.clip_meta_data WHERE( clip_meta_id='%1')").arg(metadataID),
-                      MetaDataRowsInternal::connectionName)) {
-        qWarning() << "Failed to remove clip meta data from corvanel database";
+                      Database::MetaDataRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "Failed to remove clip meta data from corvanel database";
         return Removal::Failed;
     }
     bumpAssetRevisions(metadataID);
@@ -135,7 +137,7 @@ void bumpAssetRevisions(int metadataID)
 {
     const QList<int> assets = executeIntListSelectQuery(
         QStringLiteral("SELECT DISTINCT asset_id FROM corvanel.clips WHERE clip_meta_id = %1").arg(metadataID),
-        MetaDataRowsInternal::connectionName);
+        Database::MetaDataRowsInternal::connectionName);
     for (int assetID : assets)
         SQL::Asset::updateRevision(assetID);
 }

@@ -22,7 +22,7 @@ void linkToFile(int clipID, int metadataID);
 // Deletes the row once no clip refers to it, then bumps the revisions of the assets concerned.
 bool removeMetaData(int metadataID);
 // The same, telling a row kept because clips still use it from a failed statement.
-RowStatements::Removal removeMetaDataChecked(int metadataID);
+Database::RowStatements::Removal removeMetaDataChecked(int metadataID);
 void bumpAssetRevisions(int metadataID);
 
 } // namespace SQL::MetaData

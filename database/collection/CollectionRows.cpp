@@ -1,6 +1,7 @@
 #include "database/collection/CollectionRows.h"
 
 #include "core/util/Uuid.h"
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 #include "database/query/Transaction.h"
@@ -8,7 +9,7 @@
 
 #include <QtCore/QDebug>
 
-namespace CollectionRowsInternal {
+namespace Database::CollectionRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -21,7 +22,7 @@ bool createMembers(int collectionID, const QList<Quarn::AssetCollectionMember>& 
     return true;
 }
 
-} // namespace CollectionRowsInternal
+} // namespace Database::CollectionRowsInternal
 
 namespace SQL::AssetCollection {
 
@@ -29,15 +30,16 @@ using Quarn::AssetCollectionData;
 
 bool createAssetCollection(AssetCollectionData& collection)
 {
-    using namespace CollectionRowsInternal;
+    using namespace Database::CollectionRowsInternal;
     if (isPositiveID(collection.id())) {
-        qWarning() << "SQL::AssetCollection::createAssetCollection: can't create if already have database id";
+        qCWarning(Database::lcRows)
+            << "SQL::AssetCollection::createAssetCollection: can't create if already have database id";
         return false;
     }
     if (collection.uuid().isNull())
         collection.setUuid(newUuid());
 
-    RowStatements::openForTransaction(connectionName);
+    Database::RowStatements::openForTransaction(connectionName);
     Database::Transaction transaction(connectionName);
     if (!transaction.isActive())
         return false;
@@ -45,7 +47,7 @@ bool createAssetCollection(AssetCollectionData& collection)
     if (!executeInsertQuery(
             QStringLiteral("INSERT INTO corvanel.asset_collections ( collection_uuid, name ) VALUES ( ?, ? )"),
             connectionName, {uuidToString(collection.uuid()), collection.name()}, &id)) {
-        qWarning() << "failed to exec asset collection insert query";
+        qCWarning(Database::lcRows) << "failed to exec asset collection insert query";
         return false;
     }
     if (!createMembers(id, collection.members()) || !transaction.commit())
@@ -57,15 +59,16 @@ bool createAssetCollection(AssetCollectionData& collection)
 bool createAssetCollectionMember(int collectionID, const Quarn::AssetCollectionMember& member)
 {
     if (!isPositiveID(collectionID)) {
-        qWarning() << "SQL::AssetCollection::createAssetCollectionMember: can't create if no collection id";
+        qCWarning(Database::lcRows)
+            << "SQL::AssetCollection::createAssetCollectionMember: can't create if no collection id";
         return false;
     }
     if (!executeInsertQuery(QStringLiteral("INSERT INTO corvanel.asset_collection_links ( linked_collection_id, "
                                            "linked_asset_id, linked_asset_type, name ) VALUES ( ?, ?, ?, ? )"),
-                            CollectionRowsInternal::connectionName,
+                            Database::CollectionRowsInternal::connectionName,
                             {collectionID, isPositiveID(member.assetID) ? QVariant(member.assetID) : QVariant(),
                              member.assetType, member.name})) {
-        qWarning() << "failed to exec asset collection member insert query";
+        qCWarning(Database::lcRows) << "failed to exec asset collection member insert query";
         return false;
     }
     return true;
@@ -73,7 +76,7 @@ bool createAssetCollectionMember(int collectionID, const Quarn::AssetCollectionM
 
 AssetCollectionData getAssetCollection(int collectionID)
 {
-    using namespace CollectionRowsInternal;
+    using namespace Database::CollectionRowsInternal;
     if (!isPositiveID(collectionID))
         return AssetCollectionData();
     const QList<QVariant> row = executeMultiColumnSelectQuery(
@@ -93,7 +96,7 @@ AssetCollectionData getAssetCollection(int collectionID)
         connectionName, 3);
     for (const QList<QVariant>& member : members) {
         if (member.size() != 3) {
-            qWarning() << "SQL::AssetCollection::getAssetCollection: incorrect number of values";
+            qCWarning(Database::lcRows) << "SQL::AssetCollection::getAssetCollection: incorrect number of values";
             continue;
         }
         const int type = member.at(1).toInt();
@@ -112,62 +115,64 @@ QList<AssetCollectionData> collectionsOfAsset(int assetID)
         QStringLiteral(
             "SELECT DISTINCT linked_collection_id FROM corvanel.asset_collection_links WHERE linked_asset_id = '%1'")
             .arg(assetID),
-        CollectionRowsInternal::connectionName);
+        Database::CollectionRowsInternal::connectionName);
     for (int id : ids)
         collections.append(getAssetCollection(id));
     return collections;
 }
 
-int updateAssetCollection(AssetCollectionData& collection)
+Database::UpdateResult updateAssetCollection(AssetCollectionData& collection)
 {
-    using namespace CollectionRowsInternal;
+    using namespace Database::CollectionRowsInternal;
     if (!isPositiveID(collection.id())) {
-        qWarning() << "SQL::AssetCollection::updateAssetCollection: can't update if there is no database id";
-        return 0;
+        qCWarning(Database::lcRows)
+            << "SQL::AssetCollection::updateAssetCollection: can't update if there is no database id";
+        return Database::UpdateResult::Failed;
     }
     if (!collection.hasSetFields()) {
         collection.clearSetFields();
-        return 2;
+        return Database::UpdateResult::Unchanged;
     }
     const bool nameMarked = collection.isFieldSet(AssetCollectionData::FieldName);
     const bool membersMarked = collection.isFieldSet(AssetCollectionData::FieldMembers);
     if (nameMarked || membersMarked) {
-        RowStatements::openForTransaction(connectionName);
+        Database::RowStatements::openForTransaction(connectionName);
         Database::Transaction transaction(connectionName);
         if (!transaction.isActive())
-            return 0;
+            return Database::UpdateResult::Failed;
         if (nameMarked
             && executeUpdateQuery(QStringLiteral("UPDATE corvanel.asset_collections SET name=? WHERE collection_id=?"),
                                   connectionName, {collection.name(), collection.id()})
-                == 0) {
-            qWarning() << "failed to exec asset collection update query";
-            return 0;
+                == Database::UpdateResult::Failed) {
+            qCWarning(Database::lcRows) << "failed to exec asset collection update query";
+            return Database::UpdateResult::Failed;
         }
         if (membersMarked) {
             if (!executeQuery(
                     QStringLiteral("DELETE FROM corvanel.asset_collection_links WHERE linked_collection_id=?"),
                     connectionName, {collection.id()})) {
-                qWarning() << "failed to delete old members during asset collection update query";
-                return 0;
+                qCWarning(Database::lcRows) << "failed to delete old members during asset collection update query";
+                return Database::UpdateResult::Failed;
             }
             if (!createMembers(collection.id(), collection.members()))
-                return 0;
+                return Database::UpdateResult::Failed;
         }
         if (!transaction.commit())
-            return 0;
+            return Database::UpdateResult::Failed;
     }
     collection.clearSetFields();
-    return 1;
+    return Database::UpdateResult::Changed;
 }
 
 bool deleteAssetCollection(const AssetCollectionData& collection)
 {
-    using namespace CollectionRowsInternal;
+    using namespace Database::CollectionRowsInternal;
     if (!isPositiveID(collection.id())) {
-        qWarning() << "SQL::AssetCollection::deleteAssetCollection: can't delete if we have no database id";
+        qCWarning(Database::lcRows)
+            << "SQL::AssetCollection::deleteAssetCollection: can't delete if we have no database id";
         return false;
     }
-    RowStatements::openForTransaction(connectionName);
+    Database::RowStatements::openForTransaction(connectionName);
     Database::Transaction transaction(connectionName);
     if (!transaction.isActive())
         return false;

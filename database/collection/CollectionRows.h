@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/query/Queries.h"
 #include "records/collection/AssetCollectionData.h"
 
 #include <QtCore/QList>
@@ -19,7 +20,7 @@ Quarn::AssetCollectionData getAssetCollection(int collectionID);
 QList<Quarn::AssetCollectionData> collectionsOfAsset(int assetID);
 // Writes the marked name and replaces the members when they are marked: 0 failure (marks kept),
 // 1 written, 2 nothing was marked.
-int updateAssetCollection(Quarn::AssetCollectionData& collection);
+Database::UpdateResult updateAssetCollection(Quarn::AssetCollectionData& collection);
 // Deletes the collection with its member links.
 bool deleteAssetCollection(const Quarn::AssetCollectionData& collection);
 

@@ -1,34 +1,43 @@
 #include "database/collection/ImageRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/asset/AssetRows.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
+#include "database/query/Transaction.h"
+#include "database/rows/RowStatements.h"
 
 #include <QtCore/QDebug>
 
-namespace ImageRowsInternal {
+namespace Database::ImageRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
-} // namespace ImageRowsInternal
+} // namespace Database::ImageRowsInternal
 
 namespace SQL::Image {
 
 bool deleteImage(const Quarn::ImageEssenceData& image)
 {
+    // The asset goes with its image row, or neither goes.
+    Database::RowStatements::openForTransaction(Database::ImageRowsInternal::connectionName);
+    Database::Transaction transaction(Database::ImageRowsInternal::connectionName);
+    if (!transaction.isActive())
+        return false;
     SQL::Asset::deleteAsset(image.assetData().assetID());
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.images WHERE( image_id='%1')").arg(image.imageID()),
-                      ImageRowsInternal::connectionName)) {
-        qWarning() << "SQL::Image::deleteImage - failed to remove image from corvanel database";
+                      Database::ImageRowsInternal::connectionName)
+        || !transaction.allStatementsSucceeded()) {
+        qCWarning(Database::lcRows) << "SQL::Image::deleteImage - failed to remove image from corvanel database";
         return false;
     }
-    return true;
+    return transaction.commit();
 }
 
 int imageOfAsset(int assetID)
 {
     return executeSingleIntResultQuery(QStringLiteral("SELECT image_id FROM corvanel.images WHERE asset_id=?"),
-                                       ImageRowsInternal::connectionName, {assetID});
+                                       Database::ImageRowsInternal::connectionName, {assetID});
 }
 
 } // namespace SQL::Image
@@ -38,21 +47,23 @@ namespace SQL::ImageSequenceSQL {
 QSet<int> imageFilesForVideoEssence(int videoEssenceID)
 {
     if (!isPositiveID(videoEssenceID)) {
-        qWarning() << "SQL::ImageSequenceSQL::imageFilesForVideoEssence: called with invalid essence id";
+        qCWarning(Database::lcRows)
+            << "SQL::ImageSequenceSQL::imageFilesForVideoEssence: called with invalid essence id";
         return QSet<int>();
     }
     if (executeSingleIntResultQuery(
             QStringLiteral("SELECT is_image_sequence FROM corvanel.video_essence WHERE video_essence_id = '%1'")
                 .arg(videoEssenceID),
-            ImageRowsInternal::connectionName)
+            Database::ImageRowsInternal::connectionName)
         == 0) {
-        qWarning() << "SQL::ImageSequenceSQL::imageFilesForVideoEssence: called for non-image sequence essence";
+        qCWarning(Database::lcRows)
+            << "SQL::ImageSequenceSQL::imageFilesForVideoEssence: called for non-image sequence essence";
         return QSet<int>();
     }
     const QList<int> files = executeIntListSelectQuery(
         QStringLiteral("SELECT file_id FROM corvanel.link_video_essence_frames WHERE video_essence_id = '%1'")
             .arg(videoEssenceID),
-        ImageRowsInternal::connectionName);
+        Database::ImageRowsInternal::connectionName);
     return QSet<int>(files.cbegin(), files.cend());
 }
 

@@ -17,7 +17,7 @@ class QHostAddress;
 namespace Database {
 
 // Outcome of the last open of a connection; the last two occur only as results of checkSchemaVersions.
-enum ConnectionState : int {
+enum class ConnectionState : int {
     NotOpened = 0,
     Open = 1,
     NoHost = 2,
@@ -53,8 +53,17 @@ public:
     static bool hasThreadConnection();
 
     // True for an error that says the server connection is lost or cannot be made (MySQL errors 2002,
-    // 2003, 2006, 2013, 2055, 1927, 4031, or a failed open).
+    // 2003, 2006, 2013, 2055, 1158 to 1161, 1927, 4031, or a failed open).
     static bool isConnectionError(const QSqlError& error);
+    // True for an error that running the statement again may cure: the connection or the server was
+    // lost, or the server was busy (1040 too many connections, 1053 shutting down, 1205 lock wait
+    // timeout, 1213 deadlock). Every other error (a NULL in a NOT NULL column, data too long, a
+    // trigger's SIGNAL, a wrong number of values ...) belongs to the statement and fails at once.
+    static bool isTransientError(const QSqlError& error);
+    // The connect options a connection passes to the driver: the given ones without
+    // MYSQL_OPT_RECONNECT. The driver's own reconnect would silently leave an open transaction
+    // behind; this class alone reconnects, and only outside a transaction.
+    static QString driverConnectOptions(const QString& connectOptions);
 
     // The clock that keepAlive measures idleness with (UTC, which costs no time-zone lookup on every
     // statement); an empty function restores the real one. Returns the previous clock. For tests.
@@ -68,15 +77,16 @@ public:
     QString registeredName() const;
     // Text of the last open failure; empty after a success, after close and for a missing host.
     QString lastError() const;
-    // A ConnectionState from 0 to 5.
-    int state() const;
+    // A ConnectionState from NotOpened to OpenError.
+    ConnectionState state() const;
     // Failed opens and failed statements are retried only when the setting "database/retry-connect" was
     // on at construction and the state is not one that retrying cannot cure (no host, no driver, access
     // denied).
     bool retryAllowed() const;
 
     bool isOpen() const;
-    // One open attempt; details not set on this connection come from the process-wide ones.
+    // One open attempt; details not set on this connection come from the process-wide ones. An open
+    // connection talks utf8mb4 and never reconnects on its own.
     bool open();
     // Up to six attempts, sleeping 5, 10, 20, 40 and 80 s between them while retrying is allowed.
     bool openWithRetries();
@@ -91,12 +101,18 @@ public:
     void setPassword(const QString& password);
 
     // Runs one statement with its values bound to the "?" placeholders in order (a statement without
-    // values runs as plain text, which saves two round trips), retrying up to six
-    // attempts while the failure is not one of the statement's own (syntax, missing table, duplicate
-    // entry ...). Returns the executed query (forward-only, before its first row), or on failure an
-    // inactive query of no connection that carries the error. Inside a transaction a lost connection is
-    // never reopened: the statement fails, and so does every later one until the transaction ends.
+    // values runs as plain text, which saves two round trips). A transient failure (isTransientError) is
+    // retried, up to six attempts; any other fails at once. A statement that changes data and lost its
+    // connection after it was sent is not sent again: the server may have run it, and a second run would
+    // store it twice. A connection the server has closed while idle is reopened before the statement is
+    // sent. Returns the executed query (forward-only, before its first row), or on failure an inactive
+    // query of no connection that carries the error. Inside a transaction a lost connection is never
+    // reopened: the statement fails, and so does every later one until the transaction ends.
     QSqlQuery execute(const QString& statement, const QList<QVariant>& values = {});
+    // As execute, but a statement with values runs on the statement this connection keeps prepared for
+    // its text, which saves a round trip on every later run of the same text. The query returned stays
+    // valid only until the next statement of that text runs on the connection: read it before.
+    QSqlQuery executeReusing(const QString& statement, const QList<QVariant>& values);
 
     // Local time of the last keepAlive that returned this connection; null before the first.
     QDateTime lastUse() const;
@@ -104,6 +120,8 @@ public:
 
     // True while a Database::Transaction runs on this connection.
     bool inTransaction() const;
+    // The number of statements that have failed on this connection since it was made.
+    quint64 failedStatements() const;
 
 private:
     friend class Transaction;
@@ -113,7 +131,10 @@ private:
     void markTransactionRollbackOnly();
     bool transactionRollbackOnly() const;
     bool noteTransactionFailure(const QSqlError& error);
-    bool retryAfterFailure(const QSqlError& error);
+    QSqlQuery executeAttempts(const QString& statement, const QList<QVariant>& values, bool reuse);
+    bool retryAfterFailure(const QSqlError& error, bool sent, const QString& statement);
+    bool closedByServer() const;
+    void dropLostConnection();
 
     class ConnectionImpl;
     std::unique_ptr<ConnectionImpl> d;

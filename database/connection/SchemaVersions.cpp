@@ -1,12 +1,13 @@
 #include "database/connection/SchemaVersions.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 #include "database/query/Queries.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 
-namespace DatabaseSchemaVersions {
+namespace Database::SchemaVersionsInternal {
 
 struct Required
 {
@@ -27,18 +28,18 @@ QString tr(const char* text)
     return QCoreApplication::translate("Database", text);
 }
 
-} // namespace DatabaseSchemaVersions
+} // namespace Database::SchemaVersionsInternal
 
 namespace Database {
 
 bool CheckResult::isOk() const
 {
-    return code == Open;
+    return code == ConnectionState::Open;
 }
 
 Version requiredSchemaVersion(const QString& schema)
 {
-    for (const auto& entry : DatabaseSchemaVersions::required) {
+    for (const auto& entry : SchemaVersionsInternal::required) {
         if (schema == QLatin1String(entry.schema))
             return Version(entry.major, entry.minor, entry.revision);
     }
@@ -52,8 +53,8 @@ Database::CheckResult checkSchemaVersions(const QString& schema)
     using namespace Database;
     const Version required = requiredSchemaVersion(schema);
     if (!required.isValid()) {
-        qWarning() << "checkSchemaVersions: unknown database" << schema;
-        return {UnknownDatabase, DatabaseSchemaVersions::tr("Unknown database")};
+        qCWarning(lcConnection) << "checkSchemaVersions: unknown database" << schema;
+        return {ConnectionState::UnknownDatabase, SchemaVersionsInternal::tr("Unknown database")};
     }
 
     Connection* connection = Connection::keepAlive(schema);
@@ -67,13 +68,14 @@ Database::CheckResult checkSchemaVersions(const QString& schema)
     if (row.size() == 3)
         version = Version(row.at(0).toInt(), row.at(1).toInt(), row.at(2).toInt());
     if (!version.isValid())
-        return {IncompatibleVersion, DatabaseSchemaVersions::tr("Could not verify the database version number.")};
+        return {ConnectionState::IncompatibleVersion,
+                SchemaVersionsInternal::tr("Could not verify the database version number.")};
 
-    qDebug() << "Database - version of" << schema << "is" << version.toString();
+    qCDebug(lcConnection) << "Database - version of" << schema << "is" << version.toString();
     if (version != required) {
-        return {IncompatibleVersion,
-                DatabaseSchemaVersions::tr("Incompatible database version. Requires v%1 - the database is v%2.")
+        return {ConnectionState::IncompatibleVersion,
+                SchemaVersionsInternal::tr("Incompatible database version. Requires v%1 - the database is v%2.")
                     .arg(required.toString(), version.toString())};
     }
-    return {Open, QString()};
+    return {ConnectionState::Open, QString()};
 }

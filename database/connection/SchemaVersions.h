@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/Version.h"
+#include "database/connection/Connection.h"
 
 #include <QtCore/QString>
 
@@ -10,7 +11,7 @@ namespace Database {
 // nothing to say).
 struct CheckResult
 {
-    int code = 0;
+    ConnectionState code = ConnectionState::NotOpened;
     QString message;
 
     bool isOk() const;

@@ -1,5 +1,6 @@
 #include "database/custom/CustomFieldRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 #include "records/json/JsonText.h"
@@ -7,7 +8,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QSet>
 
-namespace CustomFieldRowsInternal {
+namespace Database::CustomFieldRowsInternal {
 
 const QString connectionName = QStringLiteral("quarn_custom");
 const QString assetTable = QStringLiteral("link_custom_asset_meta_data");
@@ -22,7 +23,7 @@ int recordKindOf(const QString& valueTable, const QString& keyColumn, const char
         return Quarn::CustomMetaDataFieldData::ExtendsAssets;
     if (valueTable == logEntryTable && keyColumn == logEntryKey)
         return Quarn::CustomMetaDataFieldData::ExtendsLogs;
-    qWarning() << caller << "- not a custom value table:" << valueTable << keyColumn;
+    qCWarning(Database::lcRows) << caller << "- not a custom value table:" << valueTable << keyColumn;
     return -1;
 }
 
@@ -92,7 +93,8 @@ QList<Quarn::CustomMetaDataFieldData> listedFields(const QList<Quarn::CustomMeta
         if (listed.contains(field.dbKey()) && CustomMetaDataField::isPlainColumnKey(field.dbKey()))
             result.append(field);
         else
-            qWarning() << caller << "- not a custom field of record kind" << recordKind << ":" << field.dbKey();
+            qCWarning(Database::lcRows) << caller << "- not a custom field of record kind" << recordKind << ":"
+                                        << field.dbKey();
     }
     return result;
 }
@@ -113,7 +115,7 @@ QVariantMap selectValues(const QString& valueTable, const QString& keyColumn, in
     return CustomMetaDataField::valuesFromRow(fields, row, fill);
 }
 
-} // namespace CustomFieldRowsInternal
+} // namespace Database::CustomFieldRowsInternal
 
 namespace CustomMetaDataField {
 
@@ -135,7 +137,7 @@ QList<Quarn::CustomMetaDataFieldData> fieldsFor(int recordKind)
     const QList<QList<QVariant>> rows
         = executeMultiRowSelectQuery(QStringLiteral("SELECT custom_field_id, custom_field_uuid, column_key, type FROM "
                                                     "quarn_custom.custom_fields WHERE ( extends=? )"),
-                                     CustomFieldRowsInternal::connectionName, 4, {recordKind});
+                                     Database::CustomFieldRowsInternal::connectionName, 4, {recordKind});
     QList<Quarn::CustomMetaDataFieldData> fields;
     for (const QList<QVariant>& row : rows) {
         if (row.size() != 4)
@@ -153,25 +155,25 @@ QList<Quarn::CustomMetaDataFieldData> fieldsFor(int recordKind)
 
 bool hasEntry(const QString& valueTable, const QString& keyColumn, int recordID)
 {
-    if (CustomFieldRowsInternal::recordKindOf(valueTable, keyColumn, "CustomMetaDataField::hasEntry") < 0)
+    if (Database::CustomFieldRowsInternal::recordKindOf(valueTable, keyColumn, "CustomMetaDataField::hasEntry") < 0)
         return false;
     return executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM quarn_custom.%1 WHERE( %2='%3')")
                                            .arg(valueTable, keyColumn)
                                            .arg(recordID),
-                                       CustomFieldRowsInternal::connectionName)
+                                       Database::CustomFieldRowsInternal::connectionName)
         > 0;
 }
 
 int addEntry(const QString& valueTable, const QString& keyColumn, int recordID)
 {
-    if (CustomFieldRowsInternal::recordKindOf(valueTable, keyColumn, "CustomMetaDataField::addEntry") < 0)
+    if (Database::CustomFieldRowsInternal::recordKindOf(valueTable, keyColumn, "CustomMetaDataField::addEntry") < 0)
         return 0;
     if (hasEntry(valueTable, keyColumn, recordID))
         return 2;
     if (!executeInsertQuery(
             QStringLiteral("INSERT INTO quarn_custom.%1 (%2 ) VALUES( '%3' )").arg(valueTable, keyColumn).arg(recordID),
-            CustomFieldRowsInternal::connectionName)) {
-        qWarning() << "Failed to add CustomMetaDataField database entry";
+            Database::CustomFieldRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "Failed to add CustomMetaDataField database entry";
         return 0;
     }
     return 1;
@@ -180,7 +182,7 @@ int addEntry(const QString& valueTable, const QString& keyColumn, int recordID)
 QVariantMap values(const QString& valueTable, const QString& keyColumn, int recordID,
                    const QList<Quarn::CustomMetaDataFieldData>& fields, bool fill)
 {
-    using namespace CustomFieldRowsInternal;
+    using namespace Database::CustomFieldRowsInternal;
     if (!isPositiveID(recordID) || fields.isEmpty())
         return QVariantMap();
     const int kind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values");
@@ -198,14 +200,14 @@ QVariantMap values(const QString& valueTable, const QString& keyColumn, int reco
 
 QVariantMap values(int recordKind, const QString& valueTable, const QString& keyColumn, int recordID, bool fill)
 {
-    using namespace CustomFieldRowsInternal;
+    using namespace Database::CustomFieldRowsInternal;
     if (!isPositiveID(recordID))
         return QVariantMap();
     const int tableKind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::values");
     if (tableKind != recordKind) {
         if (tableKind >= 0)
-            qWarning() << "CustomMetaDataField::values -" << valueTable << "holds no values of record kind"
-                       << recordKind;
+            qCWarning(Database::lcRows) << "CustomMetaDataField::values -" << valueTable
+                                        << "holds no values of record kind" << recordKind;
         return QVariantMap();
     }
     QList<Quarn::CustomMetaDataFieldData> fields;
@@ -213,7 +215,7 @@ QVariantMap values(int recordKind, const QString& valueTable, const QString& key
         if (isPlainColumnKey(field.dbKey()))
             fields.append(field);
         else
-            qWarning() << "CustomMetaDataField::values - unusable column key:" << field.dbKey();
+            qCWarning(Database::lcRows) << "CustomMetaDataField::values - unusable column key:" << field.dbKey();
     }
     return selectValues(valueTable, keyColumn, recordID, fields, fill);
 }
@@ -223,26 +225,26 @@ QVariantMap valuesFromRow(const QList<Quarn::CustomMetaDataFieldData>& fields, c
     QVariantMap result;
     if (row.size() != fields.size()) {
         for (const Quarn::CustomMetaDataFieldData& field : fields)
-            result.insert(field.dbKey(), CustomFieldRowsInternal::missingValue(field.type(), fill));
+            result.insert(field.dbKey(), Database::CustomFieldRowsInternal::missingValue(field.type(), fill));
         return result;
     }
     for (int i = 0; i < fields.size(); ++i) {
         const Quarn::CustomMetaDataFieldData& field = fields.at(i);
         const QVariant& stored = row.at(i);
         result.insert(field.dbKey(),
-                      stored.isNull() ? CustomFieldRowsInternal::missingValue(field.type(), fill)
-                                      : CustomFieldRowsInternal::fromStoredForm(stored, field.type()));
+                      stored.isNull() ? Database::CustomFieldRowsInternal::missingValue(field.type(), fill)
+                                      : Database::CustomFieldRowsInternal::fromStoredForm(stored, field.type()));
     }
     return result;
 }
 
-int setValue(const QString& valueTable, const QString& keyColumn, int recordID, const QString& columnKey,
-             const QVariant& value)
+Database::UpdateResult setValue(const QString& valueTable, const QString& keyColumn, int recordID,
+                                const QString& columnKey, const QVariant& value)
 {
-    using namespace CustomFieldRowsInternal;
+    using namespace Database::CustomFieldRowsInternal;
     const int kind = recordKindOf(valueTable, keyColumn, "CustomMetaDataField::setValue");
     if (kind < 0)
-        return 0;
+        return Database::UpdateResult::Failed;
     int type = -1;
     for (const Quarn::CustomMetaDataFieldData& field : fieldsFor(kind)) {
         if (field.dbKey() == columnKey) {
@@ -251,15 +253,16 @@ int setValue(const QString& valueTable, const QString& keyColumn, int recordID, 
         }
     }
     if (type < 0 || !isPlainColumnKey(columnKey)) {
-        qWarning() << "CustomMetaDataField::setValue: not a custom field of record kind" << kind << ":" << columnKey;
-        return 0;
+        qCWarning(Database::lcRows) << "CustomMetaDataField::setValue: not a custom field of record kind" << kind << ":"
+                                    << columnKey;
+        return Database::UpdateResult::Failed;
     }
 
     QVariant converted = value;
     if (!Quarn::convertCustomValue(converted, type)) {
-        qWarning() << "CustomMetaDataField::setValue: unexpected type" << columnKey << value << "Expected:" << type
-                   << "and could not convert to it";
-        return 0;
+        qCWarning(Database::lcRows) << "CustomMetaDataField::setValue: unexpected type" << columnKey << value
+                                    << "Expected:" << type << "and could not convert to it";
+        return Database::UpdateResult::Failed;
     }
     if (type == QMetaType::QStringList && !converted.isNull())
         converted = QString::fromUtf8(variantToJson(converted));
@@ -267,40 +270,44 @@ int setValue(const QString& valueTable, const QString& keyColumn, int recordID, 
         converted = dateTimeToDatabase(converted.toDateTime());
 
     addEntry(valueTable, keyColumn, recordID);
-    const int result = executeUpdateQuery(QStringLiteral("UPDATE quarn_custom.%1 SET %2=? WHERE( %3='%4')")
-                                              .arg(valueTable, quoted(columnKey), keyColumn)
-                                              .arg(recordID),
-                                          connectionName, {converted});
-    if (result == 0)
-        qWarning() << "CustomMetaDataField::setValue - update failed";
+    const Database::UpdateResult result
+        = executeUpdateQuery(QStringLiteral("UPDATE quarn_custom.%1 SET %2=? WHERE( %3='%4')")
+                                 .arg(valueTable, quoted(columnKey), keyColumn)
+                                 .arg(recordID),
+                             connectionName, {converted});
+    if (result == Database::UpdateResult::Failed)
+        qCWarning(Database::lcRows) << "CustomMetaDataField::setValue - update failed";
     return result;
 }
 
 QVariantMap assetValues(int assetID, bool fill)
 {
-    return values(Quarn::CustomMetaDataFieldData::ExtendsAssets, CustomFieldRowsInternal::assetTable,
-                  CustomFieldRowsInternal::assetKey, assetID, fill);
+    return values(Quarn::CustomMetaDataFieldData::ExtendsAssets, Database::CustomFieldRowsInternal::assetTable,
+                  Database::CustomFieldRowsInternal::assetKey, assetID, fill);
 }
 
 QVariantMap assetValues(int assetID, const QList<Quarn::CustomMetaDataFieldData>& fields, bool fill)
 {
-    return values(CustomFieldRowsInternal::assetTable, CustomFieldRowsInternal::assetKey, assetID, fields, fill);
+    return values(Database::CustomFieldRowsInternal::assetTable, Database::CustomFieldRowsInternal::assetKey, assetID,
+                  fields, fill);
 }
 
 QVariantMap logEntryValues(int logEntryID, const QList<Quarn::CustomMetaDataFieldData>& fields)
 {
-    return values(CustomFieldRowsInternal::logEntryTable, CustomFieldRowsInternal::logEntryKey, logEntryID, fields,
-                  true);
+    return values(Database::CustomFieldRowsInternal::logEntryTable, Database::CustomFieldRowsInternal::logEntryKey,
+                  logEntryID, fields, true);
 }
 
 int addAssetEntry(int assetID)
 {
-    return addEntry(CustomFieldRowsInternal::assetTable, CustomFieldRowsInternal::assetKey, assetID);
+    return addEntry(Database::CustomFieldRowsInternal::assetTable, Database::CustomFieldRowsInternal::assetKey,
+                    assetID);
 }
 
-int setAssetValue(int assetID, const QString& columnKey, const QVariant& value)
+Database::UpdateResult setAssetValue(int assetID, const QString& columnKey, const QVariant& value)
 {
-    return setValue(CustomFieldRowsInternal::assetTable, CustomFieldRowsInternal::assetKey, assetID, columnKey, value);
+    return setValue(Database::CustomFieldRowsInternal::assetTable, Database::CustomFieldRowsInternal::assetKey, assetID,
+                    columnKey, value);
 }
 
 } // namespace CustomMetaDataField
@@ -311,9 +318,9 @@ int type(const QString& columnKey)
 {
     const QString name = executeSingleStringResultQuery(
         QStringLiteral("SELECT type FROM quarn_custom.custom_fields WHERE( column_key=? )"),
-        CustomFieldRowsInternal::connectionName, {columnKey});
+        Database::CustomFieldRowsInternal::connectionName, {columnKey});
     if (name.isEmpty()) {
-        qWarning() << "CustomField::type: could not retrieve type for" << columnKey;
+        qCWarning(Database::lcRows) << "CustomField::type: could not retrieve type for" << columnKey;
         return 0;
     }
     return int(QVariant::nameToType(name.toLatin1().constData()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/query/Queries.h"
 #include "records/custom/CustomMetaDataFieldData.h"
 
 #include <QtCore/QList>
@@ -34,16 +35,16 @@ QVariantMap values(int recordKind, const QString& valueTable, const QString& key
 QVariantMap valuesFromRow(const QList<Quarn::CustomMetaDataFieldData>& fields, const QVariantList& row, bool fill);
 
 // Converts the value to the field's type and writes it, adding the record's row when it has none:
-// 0 failure, 1 the row changed, 2 the row already held the value. String lists are stored as JSON
+// Failed, Changed, or Unchanged when the row already held the value. String lists are stored as JSON
 // array text, date-times in UTC.
-int setValue(const QString& valueTable, const QString& keyColumn, int recordID, const QString& columnKey,
-             const QVariant& value);
+Database::UpdateResult setValue(const QString& valueTable, const QString& keyColumn, int recordID,
+                                const QString& columnKey, const QVariant& value);
 
 QVariantMap assetValues(int assetID, bool fill);
 QVariantMap assetValues(int assetID, const QList<Quarn::CustomMetaDataFieldData>& fields, bool fill);
 QVariantMap logEntryValues(int logEntryID, const QList<Quarn::CustomMetaDataFieldData>& fields);
 int addAssetEntry(int assetID);
-int setAssetValue(int assetID, const QString& columnKey, const QVariant& value);
+Database::UpdateResult setAssetValue(int assetID, const QString& columnKey, const QVariant& value);
 
 // Whether a column key may stand in a statement: 1 to 64 letters, digits and "_".
 bool isPlainColumnKey(const QString& columnKey);

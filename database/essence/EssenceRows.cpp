@@ -1,5 +1,6 @@
 #include "database/essence/EssenceRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 #include "database/lookup/LookupTables.h"
 #include "database/query/Queries.h"
@@ -7,7 +8,7 @@
 
 #include <QtCore/QDebug>
 
-namespace EssenceRowsInternal {
+namespace Database::EssenceRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -27,13 +28,13 @@ QVariant lookupID(Database::KeyValueMap& table, const QString& name)
 
 QString unknownFieldName(int fieldID)
 {
-    qWarning() << "Don't know field name for " << fieldID;
+    qCWarning(Database::lcRows) << "Don't know field name for " << fieldID;
     return QString();
 }
 
 QVariant unknownFieldValue(int fieldID)
 {
-    qWarning() << "Can't convert to database value " << fieldID;
+    qCWarning(Database::lcRows) << "Can't convert to database value " << fieldID;
     return QVariant();
 }
 
@@ -49,8 +50,8 @@ bool insertEssence(Essence& essence, const QString& table, const QList<int>& fie
         values.append(value(essence, field));
     }
     int id = -1;
-    if (!executeInsertQuery(RowStatements::insertStatement(table, columns), connectionName, values, &id)) {
-        qWarning() << failure;
+    if (!executeInsertQuery(Database::RowStatements::insertStatement(table, columns), connectionName, values, &id)) {
+        qCWarning(Database::lcRows) << failure;
         return false;
     }
     essence.setEssenceID(id);
@@ -60,13 +61,13 @@ bool insertEssence(Essence& essence, const QString& table, const QList<int>& fie
 bool deleteEssence(const QString& statement, int essenceID, const char* failure)
 {
     if (!executeQuery(statement.arg(essenceID), connectionName)) {
-        qWarning() << failure;
+        qCWarning(Database::lcRows) << failure;
         return false;
     }
     return true;
 }
 
-} // namespace EssenceRowsInternal
+} // namespace Database::EssenceRowsInternal
 
 namespace SQL::VideoEssence {
 
@@ -110,13 +111,13 @@ QString databaseFieldName(int fieldID)
     case VideoEssenceData::FieldImageSequence:
         return QStringLiteral("is_image_sequence");
     default:
-        return EssenceRowsInternal::unknownFieldName(fieldID);
+        return Database::EssenceRowsInternal::unknownFieldName(fieldID);
     }
 }
 
 QVariant toDBValue(const VideoEssenceData& essence, int fieldID)
 {
-    using namespace EssenceRowsInternal;
+    using namespace Database::EssenceRowsInternal;
     switch (fieldID) {
     case VideoEssenceData::FieldEssenceID:
         return idOrNull(essence.essenceID());
@@ -159,14 +160,14 @@ QVariant toDBValue(const VideoEssenceData& essence, int fieldID)
 
 bool createVideoEssence(VideoEssenceData& essence)
 {
-    return EssenceRowsInternal::insertEssence(
+    return Database::EssenceRowsInternal::insertEssence(
         essence, QStringLiteral("corvanel.video_essence"), {0, 1, 2, 5, 6, 7, 8, 9, 10, 3, 11, 12, 13, 14, 15, 16, 17},
         databaseFieldName, toDBValue, "SQL::VideoEssence::createVideoEssence to exec video essence insert query");
 }
 
 bool deleteVideoEssence(int essenceID)
 {
-    return EssenceRowsInternal::deleteEssence(
+    return Database::EssenceRowsInternal::deleteEssence(
         QStringLiteral("DELETE FROM corvanel.video_essence WHERE( video_essence_id='%1')"), essenceID,
         "SQL::VideoEssence::deleteVideoEssence - failed to remove file from corvanel database");
 }
@@ -204,13 +205,13 @@ QString databaseFieldName(int fieldID)
     case AudioEssenceData::FieldCompression:
         return QStringLiteral("compression_id");
     default:
-        return EssenceRowsInternal::unknownFieldName(fieldID);
+        return Database::EssenceRowsInternal::unknownFieldName(fieldID);
     }
 }
 
 QVariant toDBValue(const AudioEssenceData& essence, int fieldID)
 {
-    using namespace EssenceRowsInternal;
+    using namespace Database::EssenceRowsInternal;
     switch (fieldID) {
     case AudioEssenceData::FieldEssenceID:
         return idOrNull(essence.essenceID());
@@ -237,16 +238,16 @@ QVariant toDBValue(const AudioEssenceData& essence, int fieldID)
 
 bool createAudioEssence(AudioEssenceData& essence)
 {
-    if (!Database::Connection::keepAlive(EssenceRowsInternal::connectionName)->isOpen())
+    if (!Database::Connection::keepAlive(Database::EssenceRowsInternal::connectionName)->isOpen())
         return false;
-    return EssenceRowsInternal::insertEssence(
+    return Database::EssenceRowsInternal::insertEssence(
         essence, QStringLiteral("corvanel.audio_essence"), {0, 1, 2, 5, 6, 7, 3, 4, 8}, databaseFieldName, toDBValue,
         "SQL::AudioEssence::createAudioEssence to exec audio essence insert query");
 }
 
 bool deleteAudioEssence(int essenceID)
 {
-    return EssenceRowsInternal::deleteEssence(
+    return Database::EssenceRowsInternal::deleteEssence(
         QStringLiteral("DELETE FROM corvanel.audio_essence WHERE( audio_essence_id='%1')"), essenceID,
         "SQL::AudioEssence::deleteAudioEssence - failed to remove file from corvanel database");
 }
@@ -280,13 +281,13 @@ QString databaseFieldName(int fieldID)
     case DataEssenceData::FieldCaptionType:
         return QStringLiteral("closed_caption_type");
     default:
-        return EssenceRowsInternal::unknownFieldName(fieldID);
+        return Database::EssenceRowsInternal::unknownFieldName(fieldID);
     }
 }
 
 QVariant toDBValue(const DataEssenceData& essence, int fieldID)
 {
-    using namespace EssenceRowsInternal;
+    using namespace Database::EssenceRowsInternal;
     switch (fieldID) {
     case DataEssenceData::FieldEssenceID:
         return idOrNull(essence.essenceID());
@@ -309,14 +310,14 @@ QVariant toDBValue(const DataEssenceData& essence, int fieldID)
 
 bool createDataEssence(DataEssenceData& essence)
 {
-    return EssenceRowsInternal::insertEssence(essence, QStringLiteral("corvanel.data_essence"), {0, 1, 2, 3, 4, 5, 6},
-                                              databaseFieldName, toDBValue,
-                                              "SQL::DataEssence::createDataEssence to exec data essence insert query");
+    return Database::EssenceRowsInternal::insertEssence(
+        essence, QStringLiteral("corvanel.data_essence"), {0, 1, 2, 3, 4, 5, 6}, databaseFieldName, toDBValue,
+        "SQL::DataEssence::createDataEssence to exec data essence insert query");
 }
 
 bool deleteDataEssence(int essenceID)
 {
-    return EssenceRowsInternal::deleteEssence(
+    return Database::EssenceRowsInternal::deleteEssence(
         QStringLiteral("DELETE FROM corvanel.data_essence WHERE( data_essence_id='%1')"), essenceID,
         "SQL::DataEssence::deleteDataEssence - failed to remove file from corvanel database");
 }

@@ -1,14 +1,16 @@
 #include "database/file/FileRows.h"
 
 #include "core/util/Uuid.h"
+#include "database/DatabaseLogging.h"
 #include "database/asset/AssetRows.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
+#include "database/query/Transaction.h"
 #include "database/rows/RowStatements.h"
 
 #include <QtCore/QDebug>
 
-namespace FileRowsInternal {
+namespace Database::FileRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 const int fieldCount = 8;
@@ -21,7 +23,7 @@ QStringList columnNames()
     return columns;
 }
 
-} // namespace FileRowsInternal
+} // namespace Database::FileRowsInternal
 
 namespace SQL::FileData {
 
@@ -47,7 +49,7 @@ QString databaseFieldName(int fieldID)
     case FileData::FieldPlaceholder:
         return QStringLiteral("is_placeholder");
     default:
-        qWarning() << "Don't know field name for " << fieldID;
+        qCWarning(Database::lcRows) << "Don't know field name for " << fieldID;
         return QString();
     }
 }
@@ -76,7 +78,7 @@ QVariant toDBValue(int fieldID, const FileData& file)
     case FileData::FieldPlaceholder:
         return file.isPlaceholder();
     default:
-        qWarning() << "Can't convert to database value " << fieldID;
+        qCWarning(Database::lcRows) << "Can't convert to database value " << fieldID;
         return QVariant();
     }
 }
@@ -109,23 +111,29 @@ bool fromDBValue(QVariant value, int fieldID, FileData& file)
         file.setPlaceholder(value.toBool());
         return true;
     default:
-        qWarning() << "Can't convert from database value " << fieldID;
+        qCWarning(Database::lcRows) << "Can't convert from database value " << fieldID;
         return false;
     }
 }
 
 bool createFileData(FileData& file, bool createAsset)
 {
-    using namespace FileRowsInternal;
+    using namespace Database::FileRowsInternal;
     if (!file.isPlaceholder() && file.hash().isEmpty()) {
-        qWarning() << "SQL::FileData::createFileData - attempting to create file without hash information";
+        qCWarning(Database::lcRows)
+            << "SQL::FileData::createFileData - attempting to create file without hash information";
         return false;
     }
+    // The file row, its asset and their link are written together or not at all.
+    Database::RowStatements::openForTransaction(connectionName);
+    Database::Transaction transaction(connectionName);
+    if (!transaction.isActive())
+        return false;
     QList<QVariant> values;
     for (int field = 0; field < fieldCount; ++field)
         values.append(toDBValue(field, file));
     int id = -1;
-    if (executeInsertQuery(RowStatements::insertStatement(QStringLiteral("corvanel.files"), columnNames()),
+    if (executeInsertQuery(Database::RowStatements::insertStatement(QStringLiteral("corvanel.files"), columnNames()),
                            connectionName, values, &id)) {
         file.setFileID(id);
         file.assetData().setAsFile(id);
@@ -133,10 +141,10 @@ bool createFileData(FileData& file, bool createAsset)
         // The usual cause is a file with the same hash: take its row over.
         const int existing = fileIDForHash(Quarn::Hash::fromVersionedString(file.hash()));
         if (!isPositiveID(existing)) {
-            qWarning() << "SQL::FileData::createFileData - insert query failed!";
+            qCWarning(Database::lcRows) << "SQL::FileData::createFileData - insert query failed!";
             return false;
         }
-        qDebug() << "SQL::FileData::createFileData - found existing file with matching hash";
+        qCDebug(Database::lcRows) << "SQL::FileData::createFileData - found existing file with matching hash";
         file.setFileID(existing);
         file.assetData().setAsFile(existing);
         const int assetID = executeSingleIntResultQuery(
@@ -154,20 +162,32 @@ bool createFileData(FileData& file, bool createAsset)
             return false;
         if (executeUpdateQuery(QStringLiteral("UPDATE corvanel.files SET asset_id=? WHERE ( file_id=?)"),
                                connectionName, {file.assetData().assetID(), file.fileID()})
-            == 0) {
-            qDebug() << "SQL::FileData::createFileData - failed to link file to new asset";
+            == Database::UpdateResult::Failed) {
+            qCDebug(Database::lcRows) << "SQL::FileData::createFileData - failed to link file to new asset";
             return false;
         }
     }
-    if (!isPositiveID(file.fileID()) || !isPositiveID(file.assetData().assetID()))
+    if (!isPositiveID(file.fileID()))
         return false;
-    SQL::Asset::ensureLinks(file.fileID(), file.assetData().assetID());
-    return true;
+    if (!isPositiveID(file.assetData().assetID())) {
+        // Asked for no asset: the row alone is the whole of it.
+        transaction.commit();
+        return false;
+    }
+    if (!SQL::Asset::ensureLinks(file.fileID(), file.assetData().assetID()))
+        return false;
+    if (transaction.commit())
+        return true;
+    // The reply to the commit was lost: the file is stored when its row is there.
+    return transaction.commitOutcomeUnknown()
+        && executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.files WHERE file_id=?"),
+                                       connectionName, {file.fileID()})
+        == 1;
 }
 
 FileData getFileData(int fileID, bool fillCustom)
 {
-    using namespace FileRowsInternal;
+    using namespace Database::FileRowsInternal;
     if (!isPositiveID(fileID))
         return FileData();
     const QList<QVariant> row
@@ -176,11 +196,11 @@ FileData getFileData(int fileID, bool fillCustom)
                                             .arg(fileID),
                                         connectionName, fieldCount);
     if (row.isEmpty()) {
-        qDebug() << "SQL::FileData::getFileData: no file with id" << fileID;
+        qCDebug(Database::lcRows) << "SQL::FileData::getFileData: no file with id" << fileID;
         return FileData();
     }
     if (row.size() != fieldCount) {
-        qWarning() << "SQL::FileData::getFileData: incorrect number of values";
+        qCWarning(Database::lcRows) << "SQL::FileData::getFileData: incorrect number of values";
         return FileData();
     }
     FileData file;
@@ -204,7 +224,7 @@ int fileIDForHash(const Quarn::Hash& hash)
     if (!hash.isValid())
         return -1;
     const int id = executeSingleIntResultQuery(QStringLiteral("SELECT file_id FROM corvanel.files WHERE hash = ?"),
-                                               FileRowsInternal::connectionName, {hash.toVersionedString()});
+                                               Database::FileRowsInternal::connectionName, {hash.toVersionedString()});
     return isPositiveID(id) ? id : -1;
 }
 
@@ -212,7 +232,7 @@ QList<int> fileIDsForAsset(int assetID)
 {
     return executeIntListSelectQuery(
         QStringLiteral("SELECT file_id FROM corvanel.files WHERE asset_id = '%1'").arg(assetID),
-        FileRowsInternal::connectionName);
+        Database::FileRowsInternal::connectionName);
 }
 
 int fileIDForAsset(int assetID)
@@ -233,12 +253,13 @@ namespace SQL::File {
 bool linkToAsset(int fileID, int assetID)
 {
     if (!isPositiveID(assetID) || !isPositiveID(fileID)) {
-        qWarning() << "SQL::File::linkToAsset: invalid ids supplied: file:" << fileID << "asset:" << assetID;
+        qCWarning(Database::lcRows) << "SQL::File::linkToAsset: invalid ids supplied: file:" << fileID
+                                    << "asset:" << assetID;
         return false;
     }
     return executeUpdateQuery(QStringLiteral("UPDATE corvanel.files SET asset_id=? WHERE file_id=?"),
-                              FileRowsInternal::connectionName, {assetID, fileID})
-        != 0;
+                              Database::FileRowsInternal::connectionName, {assetID, fileID})
+        != Database::UpdateResult::Failed;
 }
 
 } // namespace SQL::File
@@ -250,8 +271,8 @@ bool removeFromDatabase(int fileID)
     if (fileID == -1)
         return false;
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.files WHERE( file_id='%1')").arg(fileID),
-                      FileRowsInternal::connectionName)) {
-        qWarning() << "SQL::removeFromDatabase: failed to remove file from corvanel database";
+                      Database::FileRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "SQL::removeFromDatabase: failed to remove file from corvanel database";
         return false;
     }
     return true;

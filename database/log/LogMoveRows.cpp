@@ -1,12 +1,13 @@
 #include "database/log/LogMoveRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 #include "records/log/LogEntryData.h"
 
 #include <QtCore/QDebug>
 
-namespace LogMoveRowsInternal {
+namespace Database::LogMoveRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -16,14 +17,15 @@ bool moveRows(const QString& statement, int fromChainID, int intoChainID, const 
         return false;
     if (fromChainID == intoChainID)
         return true;
-    if (executeUpdateQuery(statement.arg(intoChainID).arg(fromChainID), connectionName) == 0) {
-        qWarning() << warning << fromChainID << "into" << intoChainID;
+    if (executeUpdateQuery(statement.arg(intoChainID).arg(fromChainID), connectionName)
+        == Database::UpdateResult::Failed) {
+        qCWarning(Database::lcRows) << warning << fromChainID << "into" << intoChainID;
         return false;
     }
     return true;
 }
 
-} // namespace LogMoveRowsInternal
+} // namespace Database::LogMoveRowsInternal
 
 namespace SQL::Logging {
 
@@ -32,7 +34,7 @@ int logEntryCount(int chainID, int sourceMask)
     QString statement = QStringLiteral("SELECT COUNT(*) FROM corvanel.logging WHERE chain_id = '%1'").arg(chainID);
     if (sourceMask != 0)
         statement += sourceFilter(sourceMask);
-    return executeSingleIntResultQuery(statement, LogMoveRowsInternal::connectionName);
+    return executeSingleIntResultQuery(statement, Database::LogMoveRowsInternal::connectionName);
 }
 
 QString sourceFilter(int sourceMask)
@@ -49,7 +51,7 @@ QString sourceFilter(int sourceMask)
 
 bool moveLogEntriesBetweenCaptures(int fromChainID, int intoChainID)
 {
-    return LogMoveRowsInternal::moveRows(
+    return Database::LogMoveRowsInternal::moveRows(
         QStringLiteral("UPDATE corvanel.logging SET chain_id='%1' WHERE chain_id = '%2'"), fromChainID, intoChainID,
         "SQL::Logging::moveLogEntriesBetweenCaptures: failed to move log entries from");
 }
@@ -62,12 +64,12 @@ int markerCount(int chainID)
 {
     return executeSingleIntResultQuery(
         QStringLiteral("SELECT COUNT(*) FROM corvanel.markers WHERE chain_id = '%1'").arg(chainID),
-        LogMoveRowsInternal::connectionName);
+        Database::LogMoveRowsInternal::connectionName);
 }
 
 bool moveMarkersBetweenCaptures(int fromChainID, int intoChainID)
 {
-    return LogMoveRowsInternal::moveRows(
+    return Database::LogMoveRowsInternal::moveRows(
         QStringLiteral("UPDATE corvanel.markers SET chain_id='%1' WHERE chain_id = '%2'"), fromChainID, intoChainID,
         "SQL::Markers::moveMarkersBetweenCaptures: failed to move markers from");
 }

@@ -1,5 +1,6 @@
 #include "database/lookup/Codec.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 #include "database/lookup/LookupTables.h"
 #include "database/query/Conversions.h"
@@ -47,7 +48,7 @@ Codec::Codec(Wrapper wrapper, const QString& name)
         if (!executeInsertQuery(QStringLiteral("INSERT INTO admin.codecs (name, wrapper_id) VALUES ( ?, ? )"), admin,
                                 {name, wrapperId}, &id)
             || !isPositiveID(id)) {
-            qWarning() << "Failed to insert codec " << name;
+            qCWarning(Database::lcLookup) << "Failed to insert codec " << name;
             return;
         }
     }

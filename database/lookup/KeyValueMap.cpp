@@ -1,5 +1,6 @@
 #include "database/lookup/KeyValueMap.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 
@@ -66,7 +67,7 @@ int KeyValueMap::idForValue(const QVariant& value, bool* inserted)
             // Another thread or workstation may have added the same value since the lookup.
             id = executeSingleIntResultQuery(select, d->schema, {value});
             if (!isPositiveID(id)) {
-                qWarning() << "KeyValueMap: failed to insert" << value << "into" << d->table;
+                qCWarning(Database::lcLookup) << "KeyValueMap: failed to insert" << value << "into" << d->table;
                 return -1;
             }
         }
@@ -94,7 +95,8 @@ QVariant KeyValueMap::valueForId(int id)
     if (!ok)
         return QVariant();
     if (query.size() > 1)
-        qWarning() << "Multiple results for what should have been a single result query:" << statement;
+        qCWarning(Database::lcLookup) << "Multiple results for what should have been a single result query:"
+                                      << statement;
     if (!query.next())
         return QVariant();
     const QVariant value = query.value(0);

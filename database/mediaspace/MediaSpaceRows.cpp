@@ -1,5 +1,6 @@
 #include "database/mediaspace/MediaSpaceRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/lookup/LookupTables.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
@@ -13,7 +14,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtSql/QSqlQuery>
 
-namespace MediaSpaceRowsInternal {
+namespace Database::MediaSpaceRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -50,7 +51,7 @@ Quarn::MediaSpaceData readSpace(const QString& condition, const QVariant& value)
     const QList<QVariant> row
         = executeMultiColumnSelectQuery(selectSpace + condition, connectionName, spaceColumns, {value});
     if (row.size() != spaceColumns) {
-        qWarning() << "SQL::MediaSpace::getMediaSpace failed";
+        qCWarning(Database::lcRows) << "SQL::MediaSpace::getMediaSpace failed";
         return Quarn::MediaSpaceData();
     }
     return SQL::MediaSpace::spaceFromRow(row);
@@ -60,7 +61,7 @@ Quarn::MediaSpaceData namedSpace(const QString& statement, const QString& name, 
 {
     const int id = executeSingleIntResultQuery(statement, connectionName, {name});
     if (!isPositiveID(id)) {
-        qWarning() << warning << name;
+        qCWarning(Database::lcRows) << warning << name;
         return Quarn::MediaSpaceData();
     }
     Quarn::MediaSpaceData space = SQL::MediaSpace::getMediaSpace(id);
@@ -72,7 +73,7 @@ Quarn::MediaSpaceData namedSpace(const QString& statement, const QString& name, 
 bool removeLink(const QString& statement, const QList<QVariant>& values, const char* warning)
 {
     if (!executeQuery(statement, connectionName, values)) {
-        qWarning() << warning;
+        qCWarning(Database::lcRows) << warning;
         return false;
     }
     return true;
@@ -110,7 +111,7 @@ int spaceIDForUuid(const QString& uuidText)
     return id;
 }
 
-} // namespace MediaSpaceRowsInternal
+} // namespace Database::MediaSpaceRowsInternal
 
 namespace SQL::MediaSpace {
 
@@ -119,19 +120,19 @@ using Quarn::MediaSpaceData;
 MediaSpaceData getMediaSpace(int mediaSpaceID)
 {
     if (!isPositiveID(mediaSpaceID)) {
-        qDebug() << "SQL::MediaSpace::getMediaSpace - invalid media space id";
+        qCDebug(Database::lcRows) << "SQL::MediaSpace::getMediaSpace - invalid media space id";
         return MediaSpaceData();
     }
-    return MediaSpaceRowsInternal::readSpace(QStringLiteral("media_space_id = ?"), mediaSpaceID);
+    return Database::MediaSpaceRowsInternal::readSpace(QStringLiteral("media_space_id = ?"), mediaSpaceID);
 }
 
 MediaSpaceData getMediaSpace(const QUuid& uuid)
 {
     if (uuid.isNull()) {
-        qWarning() << "SQL::MediaSpace::getMediaSpace - null media space uuid";
+        qCWarning(Database::lcRows) << "SQL::MediaSpace::getMediaSpace - null media space uuid";
         return MediaSpaceData();
     }
-    MediaSpaceData space = MediaSpaceRowsInternal::readSpace(QStringLiteral("uuid = ?"), uuid.toString());
+    MediaSpaceData space = Database::MediaSpaceRowsInternal::readSpace(QStringLiteral("uuid = ?"), uuid.toString());
     if (space.isValid())
         loadSite(space);
     return space;
@@ -139,14 +140,15 @@ MediaSpaceData getMediaSpace(const QUuid& uuid)
 
 MediaSpaceData spaceFromRow(const QVariantList& row)
 {
-    using namespace MediaSpaceRowsInternal;
+    using namespace Database::MediaSpaceRowsInternal;
     if (row.size() != spaceColumns)
         return MediaSpaceData();
     const int id = row.at(0).toInt();
     const QString name = textOf(row.at(2));
     const QString kindText = textOf(row.at(3));
     if (kindText == QLatin1String("auto"))
-        qWarning() << "legacy media space type 'auto' in use for media space" << name << id << "use 'corvanel'";
+        qCWarning(Database::lcRows) << "legacy media space type 'auto' in use for media space" << name << id
+                                    << "use 'corvanel'";
     const int kind = storageKindFromString(kindText);
     const QString vendorText = textOf(row.at(4));
     const int vendor = vendorText.isEmpty() ? 0 : storageVendorFromString(vendorText);
@@ -183,7 +185,7 @@ void loadSite(MediaSpaceData& space)
 
 int contentType(const QUuid& uuid)
 {
-    const int id = MediaSpaceRowsInternal::spaceIDForUuid(uuid.toString());
+    const int id = Database::MediaSpaceRowsInternal::spaceIDForUuid(uuid.toString());
     if (!isPositiveID(id))
         return MediaSpaceData::StructureInvalid;
     return MediaSpaceData::structureTypeFromName(
@@ -192,21 +194,21 @@ int contentType(const QUuid& uuid)
 
 bool removeFileLink(const Quarn::LocationData& location)
 {
-    return MediaSpaceRowsInternal::removeLink(
+    return Database::MediaSpaceRowsInternal::removeLink(
         QStringLiteral("DELETE FROM corvanel.files_in_media_spaces WHERE media_space_location_id = ? AND file_id = ?"),
         {location.mediaSpaceLocationID(), location.fileID()}, "Failed to delete media space file link");
 }
 
 bool removeGoneFileLink(const Quarn::LocationData& location)
 {
-    return MediaSpaceRowsInternal::removeLink(
+    return Database::MediaSpaceRowsInternal::removeLink(
         QStringLiteral("DELETE FROM corvanel.gone_file_locations WHERE media_space_location_id = ? AND file_id = ?"),
         {location.mediaSpaceLocationID(), location.fileID()}, "Failed to delete gone media space file link");
 }
 
 bool removeArchiveFileLink(const Quarn::LocationData& location)
 {
-    return MediaSpaceRowsInternal::removeLink(
+    return Database::MediaSpaceRowsInternal::removeLink(
         QStringLiteral("DELETE FROM corvanel.archive_file_locations WHERE media_space_location_id = ? AND file_id = ?"),
         {location.mediaSpaceLocationID(), location.fileID()}, "Failed to delete archived media space file link");
 }
@@ -218,7 +220,7 @@ bool removeFileLinks(const Quarn::LocationData& location)
 
 bool removeAllFileLinks(int fileID)
 {
-    using MediaSpaceRowsInternal::removeLink;
+    using Database::MediaSpaceRowsInternal::removeLink;
     return removeLink(QStringLiteral("DELETE FROM corvanel.files_in_media_spaces WHERE file_id = ?"), {fileID},
                       "Failed to delete media space online file link")
         && removeLink(QStringLiteral("DELETE FROM corvanel.gone_file_locations WHERE file_id = ?"), {fileID},
@@ -233,14 +235,14 @@ namespace Quarn::MediaSpace {
 
 Quarn::MediaSpaceData namedSpace(const QString& name)
 {
-    return MediaSpaceRowsInternal::namedSpace(
+    return Database::MediaSpaceRowsInternal::namedSpace(
         QStringLiteral("SELECT media_space_id FROM corvanel.media_spaces WHERE (media_space_name=?)"), name,
         "Quarn::MediaSpace::namedSpace: no space called");
 }
 
 Quarn::MediaSpaceData onlineNamedSpace(const QString& name)
 {
-    return MediaSpaceRowsInternal::namedSpace(
+    return Database::MediaSpaceRowsInternal::namedSpace(
         QStringLiteral(
             "SELECT media_space_id FROM corvanel.media_spaces WHERE (media_space_name=? AND removed IS NULL)"),
         name, "Quarn::MediaSpace::onlineNamedSpace: no space called");
@@ -256,8 +258,8 @@ bool deleteLocation(int mediaSpaceLocationID)
         return false;
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.media_space_locations WHERE( media_space_location_id='%1')")
                           .arg(mediaSpaceLocationID),
-                      MediaSpaceRowsInternal::connectionName)) {
-        qWarning() << "SQL::Location::deleteLocation: failed to remove entry from database";
+                      Database::MediaSpaceRowsInternal::connectionName)) {
+        qCWarning(Database::lcRows) << "SQL::Location::deleteLocation: failed to remove entry from database";
         return false;
     }
     return true;
@@ -273,7 +275,7 @@ bool hasFiles(int mediaSpaceLocationID, bool* failed)
             = executeSelectQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id='%2'")
                                      .arg(QLatin1String(table))
                                      .arg(mediaSpaceLocationID),
-                                 MediaSpaceRowsInternal::connectionName, {}, &ok);
+                                 Database::MediaSpaceRowsInternal::connectionName, {}, &ok);
         if (!ok) {
             if (failed)
                 *failed = true;
@@ -291,14 +293,14 @@ bool isLocked(int mediaSpaceLocationID, QDateTime* until)
         return isPositiveID(executeSingleIntResultQuery(
             QStringLiteral(
                 "SELECT media_space_location_id FROM corvanel.locked_locations WHERE media_space_location_id=?"),
-            MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID}));
+            Database::MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID}));
     const QList<QVariant> row = executeMultiColumnSelectQuery(
         QStringLiteral(
             "SELECT media_space_location_id, until FROM corvanel.locked_locations WHERE media_space_location_id=?"),
-        MediaSpaceRowsInternal::connectionName, 2, {mediaSpaceLocationID});
+        Database::MediaSpaceRowsInternal::connectionName, 2, {mediaSpaceLocationID});
     if (row.size() != 2)
         return false;
-    *until = MediaSpaceRowsInternal::utcOf(row.at(1));
+    *until = Database::MediaSpaceRowsInternal::utcOf(row.at(1));
     return true;
 }
 

@@ -1,11 +1,12 @@
 #include "database/proxy/ProxyRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Queries.h"
 #include "media/values/ValueNames.h"
 
 #include <QtCore/QDebug>
 
-namespace ProxyRowsInternal {
+namespace Database::ProxyRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -17,17 +18,18 @@ int insertedID(const QString& statement, const QList<QVariant>& values)
     return id;
 }
 
-} // namespace ProxyRowsInternal
+} // namespace Database::ProxyRowsInternal
 
 namespace Quarn::ProxyFile {
 
 int addProxyFile(const QString& fileName, int proxyKind)
 {
     if (fileName.isEmpty() || proxyKind == 0) {
-        qWarning() << "Quarn::ProxyFile::addProxyFile: bad inputs " << fileName << proxyKindName(proxyKind);
+        qCWarning(Database::lcRows) << "Quarn::ProxyFile::addProxyFile: bad inputs " << fileName
+                                    << proxyKindName(proxyKind);
         return -1;
     }
-    return ProxyRowsInternal::insertedID(
+    return Database::ProxyRowsInternal::insertedID(
         QStringLiteral("INSERT INTO corvanel.proxy_files (filename, version, source, type) VALUES (?, ?, ?, ?)"),
         {fileName, 2, 1, proxyKindName(proxyKind)});
 }
@@ -39,10 +41,10 @@ namespace Quarn {
 int linkFileToProxy(int clipID, int proxyFileID)
 {
     if (clipID == -1 || proxyFileID == -1) {
-        qWarning() << "Quarn::linkFileToProxy: invalid ids:" << clipID << proxyFileID;
+        qCWarning(Database::lcRows) << "Quarn::linkFileToProxy: invalid ids:" << clipID << proxyFileID;
         return -1;
     }
-    return ProxyRowsInternal::insertedID(
+    return Database::ProxyRowsInternal::insertedID(
         QStringLiteral("INSERT INTO corvanel.link_clips_proxies (clip_id, proxy_file_id) VALUES (?, ?)"),
         {clipID, proxyFileID});
 }

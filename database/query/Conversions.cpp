@@ -33,10 +33,10 @@ QVariant colorToDatabase(const QColor& color)
     return uint(color.rgb());
 }
 
-void noteUpdateResult(const int& result, bool* failed, bool* changed)
+void noteUpdateResult(Database::UpdateResult result, bool* failed, bool* changed)
 {
-    if (result == 0 && failed)
+    if (result == Database::UpdateResult::Failed && failed)
         *failed = true;
-    else if (result == 1 && changed)
+    else if (result == Database::UpdateResult::Changed && changed)
         *changed = true;
 }

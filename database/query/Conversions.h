@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/query/Queries.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
@@ -25,5 +27,6 @@ QColor colorFromDatabase(const QVariant& value);
 // A valid colour gives its QRgb value (alpha byte 0xff included); an invalid one NULL.
 QVariant colorToDatabase(const QColor& color);
 
-// Folds one executeUpdateQuery result into two flags: 0 sets *failed, 1 sets *changed, 2 neither.
-void noteUpdateResult(const int& result, bool* failed, bool* changed);
+// Folds one executeUpdateQuery result into two flags: Failed sets *failed, Changed sets *changed,
+// Unchanged neither.
+void noteUpdateResult(Database::UpdateResult result, bool* failed, bool* changed);

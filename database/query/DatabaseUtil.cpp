@@ -1,11 +1,13 @@
 #include "database/query/DatabaseUtil.h"
 
+#include "database/DatabaseLogging.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 
 #include <atomic>
 
-namespace DatabaseUtilStatements {
+namespace Database::DatabaseUtilInternal {
 
 std::atomic<bool> debugQueries{false};
 
@@ -209,18 +211,18 @@ QString loggedValues(const QString& statement, const QList<QVariant>& values)
     return text;
 }
 
-} // namespace DatabaseUtilStatements
+} // namespace Database::DatabaseUtilInternal
 
 namespace DatabaseUtil {
 
 void setDebugQueries(bool on)
 {
-    DatabaseUtilStatements::debugQueries.store(on);
+    Database::DatabaseUtilInternal::debugQueries.store(on);
 }
 
 bool debugQueries()
 {
-    return DatabaseUtilStatements::debugQueries.load();
+    return Database::DatabaseUtilInternal::debugQueries.load();
 }
 
 bool isSecretColumn(const QString& column)
@@ -237,7 +239,7 @@ bool isSecretColumn(const QString& column)
 
 QStringList placeholderColumns(const QString& statement)
 {
-    using namespace DatabaseUtilStatements;
+    using namespace Database::DatabaseUtilInternal;
     const QList<Token> tokens = tokenize(statement);
     const QHash<int, QString> inserted = insertColumns(tokens);
     QStringList columns;
@@ -256,8 +258,8 @@ QList<QVariant> loggableValues(const QString& statement, const QList<QVariant>& 
         return values;
     const QStringList columns = placeholderColumns(statement);
     bool namesSecret = false;
-    for (const auto& token : DatabaseUtilStatements::tokenize(statement)) {
-        if (token.type == DatabaseUtilStatements::TokenType::Word && isSecretColumn(token.text)) {
+    for (const auto& token : Database::DatabaseUtilInternal::tokenize(statement)) {
+        if (token.type == Database::DatabaseUtilInternal::TokenType::Word && isSecretColumn(token.text)) {
             namesSecret = true;
             break;
         }
@@ -269,38 +271,38 @@ QList<QVariant> loggableValues(const QString& statement, const QList<QVariant>& 
     for (int i = 0; i < values.size(); ++i) {
         const QString column = columns.value(i);
         const bool secret = column.isEmpty() || isSecretColumn(column);
-        result.append(secret ? DatabaseUtilStatements::masked() : values.at(i));
+        result.append(secret ? Database::DatabaseUtilInternal::masked() : values.at(i));
     }
     return result;
 }
 
 void checkQuery(const QString& statement, const QList<QVariant>& values)
 {
-    using namespace DatabaseUtilStatements;
+    using namespace Database::DatabaseUtilInternal;
     if (debugQueries()) {
         if (statement.size() <= longStatement) {
-            qDebug() << "query:" << statement << loggableValues(statement, values);
+            qCDebug(Database::lcQuery) << "query:" << statement << loggableValues(statement, values);
         } else {
-            qDebug().noquote().nospace() << "query: \"" << statement.left(64) << "..." << statement.right(24)
-                                         << "\" length: " << statement.size();
+            qCDebug(Database::lcQuery).noquote().nospace() << "query: \"" << statement.left(64) << "..."
+                                                           << statement.right(24) << "\" length: " << statement.size();
         }
     }
 
     const int placeholders = statement.count(QLatin1Char('?'));
     if (placeholders != values.size()) {
-        qWarning().noquote() << QStringLiteral("DatabaseUtil: placeholder mismatch in:\n") + statement
-                + QLatin1Char('\n')
-                             << "have" << placeholders << "and" << values.size() << "values";
+        qCWarning(Database::lcQuery).noquote()
+            << QStringLiteral("DatabaseUtil: placeholder mismatch in:\n") + statement + QLatin1Char('\n') << "have"
+            << placeholders << "and" << values.size() << "values";
     }
     if (statement.count(QLatin1Char('(')) != statement.count(QLatin1Char(')')))
-        qWarning().noquote() << QStringLiteral("DatabaseUtil: bracket mismatch in:\n") + statement;
+        qCWarning(Database::lcQuery).noquote() << QStringLiteral("DatabaseUtil: bracket mismatch in:\n") + statement;
 
     bool invalidIndex = statement.contains(QLatin1String("'-1'"));
     for (int i = 0; i < values.size() && !invalidIndex; ++i)
         invalidIndex = values.at(i) == QVariant(-1);
     if (invalidIndex) {
-        qWarning().noquote() << QStringLiteral("DatabaseUtil: invalid index in values:\n") + statement
-                             << loggedValues(statement, values);
+        qCWarning(Database::lcQuery).noquote() << QStringLiteral("DatabaseUtil: invalid index in values:\n") + statement
+                                               << loggedValues(statement, values);
     }
 
     for (const QVariant& value : values) {
@@ -308,8 +310,8 @@ void checkQuery(const QString& statement, const QList<QVariant>& values)
             continue;
         const QDateTime time = value.toDateTime();
         if (!time.isNull() && time.timeSpec() != Qt::UTC) {
-            qWarning().noquote() << QStringLiteral("DatabaseUtil: QDateTime was not in UTC:\n") + statement
-                                 << loggedValues(statement, values);
+            qCWarning(Database::lcQuery).noquote() << QStringLiteral("DatabaseUtil: QDateTime was not in UTC:\n")
+                    + statement << loggedValues(statement, values);
         }
     }
 }

@@ -1,17 +1,26 @@
 #include "database/query/Queries.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 #include "database/query/DatabaseUtil.h"
 
 #include <QtCore/QDebug>
 #include <QtSql/QSqlError>
 
-namespace DatabaseQueries {
+namespace Database::QueriesInternal {
 
 QSqlQuery run(const QString& statement, const QString& connectionName, const QList<QVariant>& values)
 {
     DatabaseUtil::checkQuery(statement, values);
     return Database::Connection::keepAlive(connectionName)->execute(statement, values);
+}
+
+// For the functions below, which read the whole result before they return: the statement stays prepared
+// on the connection for its next run.
+QSqlQuery runReusing(const QString& statement, const QString& connectionName, const QList<QVariant>& values)
+{
+    DatabaseUtil::checkQuery(statement, values);
+    return Database::Connection::keepAlive(connectionName)->executeReusing(statement, values);
 }
 
 bool succeeded(const QSqlQuery& query)
@@ -25,94 +34,102 @@ void warnMultipleRows(const QSqlQuery& query, const QString& statement, const QL
     if (query.size() <= 1)
         return;
     if (values.isEmpty()) {
-        qWarning() << "Multiple results for what should have been a single result query:" << statement;
+        qCWarning(Database::lcQuery) << "Multiple results for what should have been a single result query:"
+                                     << statement;
     } else {
-        qWarning() << "Multiple results for what should have been a single result query:" << statement
-                   << DatabaseUtil::loggableValues(statement, values);
+        qCWarning(Database::lcQuery) << "Multiple results for what should have been a single result query:" << statement
+                                     << DatabaseUtil::loggableValues(statement, values);
     }
 }
 
-} // namespace DatabaseQueries
+} // namespace Database::QueriesInternal
 
 QSqlQuery executeSelectQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values,
                              bool* ok)
 {
-    QSqlQuery query = DatabaseQueries::run(statement, connectionName, values);
+    QSqlQuery query = Database::QueriesInternal::run(statement, connectionName, values);
     if (ok)
-        *ok = DatabaseQueries::succeeded(query);
+        *ok = Database::QueriesInternal::succeeded(query);
     return query;
 }
 
 bool executeQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values)
 {
-    return DatabaseQueries::succeeded(DatabaseQueries::run(statement, connectionName, values));
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
+    const bool ok = Database::QueriesInternal::succeeded(query);
+    query.finish();
+    return ok;
 }
 
 bool executeInsertQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values,
                         int* insertId)
 {
-    const QSqlQuery query = DatabaseQueries::run(statement, connectionName, values);
-    if (!DatabaseQueries::succeeded(query))
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
+    if (!Database::QueriesInternal::succeeded(query))
         return false;
     if (insertId)
         *insertId = query.lastInsertId().toInt();
+    query.finish();
     return true;
 }
 
-int executeUpdateQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values)
+Database::UpdateResult executeUpdateQuery(const QString& statement, const QString& connectionName,
+                                          const QList<QVariant>& values)
 {
-    const QSqlQuery query = DatabaseQueries::run(statement, connectionName, values);
-    if (!DatabaseQueries::succeeded(query))
-        return 0;
-    return query.numRowsAffected() > 0 ? 1 : 2;
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
+    if (!Database::QueriesInternal::succeeded(query))
+        return Database::UpdateResult::Failed;
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed > 0 ? Database::UpdateResult::Changed : Database::UpdateResult::Unchanged;
 }
 
 int executeSingleIntResultQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values)
 {
-    bool ok = false;
-    QSqlQuery query = executeSelectQuery(statement, connectionName, values, &ok);
-    if (!ok)
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
+    if (!Database::QueriesInternal::succeeded(query))
         return -1;
-    DatabaseQueries::warnMultipleRows(query, statement, values);
-    if (!query.next() || query.isNull(0))
-        return -1;
-    return query.value(0).toInt();
+    Database::QueriesInternal::warnMultipleRows(query, statement, values);
+    const int result = !query.next() || query.isNull(0) ? -1 : query.value(0).toInt();
+    query.finish();
+    return result;
 }
 
 QString executeSingleStringResultQuery(const QString& statement, const QString& connectionName,
                                        const QList<QVariant>& values)
 {
-    bool ok = false;
-    QSqlQuery query = executeSelectQuery(statement, connectionName, values, &ok);
-    if (!ok)
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
+    if (!Database::QueriesInternal::succeeded(query))
         return QString();
-    DatabaseQueries::warnMultipleRows(query, statement, values);
-    if (!query.next())
-        return QString();
-    const QVariant value = query.value(0);
-    return value.userType() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    Database::QueriesInternal::warnMultipleRows(query, statement, values);
+    QString result;
+    if (query.next()) {
+        const QVariant value = query.value(0);
+        result = value.userType() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    }
+    query.finish();
+    return result;
 }
 
 QList<int> executeIntListSelectQuery(const QString& statement, const QString& connectionName,
                                      const QList<QVariant>& values)
 {
-    bool ok = false;
-    QSqlQuery query = executeSelectQuery(statement, connectionName, values, &ok);
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
     QList<int> result;
-    if (!ok)
+    if (!Database::QueriesInternal::succeeded(query))
         return result;
     while (query.next())
         result.append(query.isNull(0) ? -1 : query.value(0).toInt());
+    query.finish();
     return result;
 }
 
 QList<QList<QVariant>> executeMultiRowSelectQuery(const QString& statement, const QString& connectionName,
                                                   int columnCount, const QList<QVariant>& values)
 {
-    bool ok = false;
-    QSqlQuery query = executeSelectQuery(statement, connectionName, values, &ok);
+    QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
     QList<QList<QVariant>> rows;
-    if (!ok)
+    if (!Database::QueriesInternal::succeeded(query))
         return rows;
     while (query.next()) {
         QList<QVariant> row;
@@ -121,6 +138,7 @@ QList<QList<QVariant>> executeMultiRowSelectQuery(const QString& statement, cons
             row.append(query.value(column));
         rows.append(row);
     }
+    query.finish();
     return rows;
 }
 
@@ -129,6 +147,7 @@ QList<QVariant> executeMultiColumnSelectQuery(const QString& statement, const QS
 {
     const QList<QList<QVariant>> rows = executeMultiRowSelectQuery(statement, connectionName, columnCount, values);
     if (rows.size() > 1)
-        qWarning() << "executeMultiColumnSelectQuery: returned more than 1 row of results" << statement;
+        qCWarning(Database::lcQuery) << "executeMultiColumnSelectQuery: returned more than 1 row of results"
+                                     << statement;
     return rows.isEmpty() ? QList<QVariant>() : rows.first();
 }

@@ -26,8 +26,19 @@ bool executeQuery(const QString& statement, const QString& connectionName, const
 bool executeInsertQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values = {},
                         int* insertId = nullptr);
 
-// 0 failed, 1 at least one row changed, 2 nothing changed (MySQL counts only rows whose values changed).
-int executeUpdateQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values = {});
+namespace Database {
+
+// The outcome of an update statement; the numbers are the ones the callers have always used.
+enum class UpdateResult : int {
+    Failed = 0,
+    Changed = 1, // at least one row changed
+    Unchanged = 2, // nothing changed: MySQL counts only rows whose values changed
+};
+
+} // namespace Database
+
+Database::UpdateResult executeUpdateQuery(const QString& statement, const QString& connectionName,
+                                          const QList<QVariant>& values = {});
 
 // Column 0 of the first row; -1 when the statement failed, gave no row or a NULL. More than one row
 // warns and uses the first.

@@ -1,5 +1,6 @@
 #include "database/query/Transaction.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 
 #include <QtCore/QDebug>
@@ -12,18 +13,25 @@ Transaction::Transaction(const QString& connectionName)
 {
     Connection* connection = Connection::keepAlive(connectionName);
     if (!connection->isOpen()) {
-        qWarning() << "Database" << connectionName << "isn't connected. can't create transaction";
+        qCWarning(lcQuery) << "Database" << connectionName << "isn't connected. can't create transaction";
         return;
     }
     m_connection = connection;
+    m_failedAtBegin = connection->failedStatements();
     if (connection->inTransaction()) {
         m_joined = true;
         m_active = true;
         return;
     }
+    // Begin on a live connection: one the server closed while idle is opened again first.
+    if (connection->closedByServer()) {
+        connection->dropLostConnection();
+        if (!connection->open())
+            return;
+    }
     QSqlDatabase db = connection->database(false);
     if (!db.driver()->hasFeature(QSqlDriver::Transactions)) {
-        qWarning() << "The database driver does not support transactions!";
+        qCWarning(lcQuery) << "The database driver does not support transactions!";
         m_usesTransactions = false;
         m_active = true;
         return;
@@ -31,8 +39,8 @@ Transaction::Transaction(const QString& connectionName)
     m_active = db.transaction();
     if (!m_active) {
         const QSqlError error = db.lastError();
-        qWarning() << "Failed to start a transaction" << error.databaseText() << error.driverText() << error.text()
-                   << error.nativeErrorCode() << error.nativeErrorCode();
+        qCWarning(lcQuery) << "Failed to start a transaction" << error.databaseText() << error.driverText()
+                           << error.text() << error.nativeErrorCode() << error.nativeErrorCode();
         return;
     }
     connection->beginTransactionState();
@@ -48,10 +56,12 @@ Transaction::~Transaction()
     }
     if (m_connection->transactionLost()) {
         // The server rolled it back already; a ROLLBACK now would only reconnect.
-        qDebug() << "Transaction already rolled back by the server";
+        qCDebug(lcQuery) << "Transaction already rolled back by the server";
     } else {
-        qDebug() << "Rolling back transaction";
-        m_connection->database(false).rollback();
+        qCDebug(lcQuery) << "Rolling back transaction";
+        QSqlDatabase db = m_connection->database(false);
+        if (!db.rollback() && Connection::isConnectionError(db.lastError()))
+            m_connection->dropLostConnection();
     }
     finish();
 }
@@ -64,7 +74,7 @@ bool Transaction::isActive() const
 bool Transaction::commit()
 {
     if (!m_active || m_committed) {
-        qWarning() << "Trying to commit an invalid transaction!";
+        qCWarning(lcQuery) << "Trying to commit an invalid transaction!";
         return false;
     }
     m_committed = true;
@@ -75,22 +85,40 @@ bool Transaction::commit()
 
     bool committed = false;
     if (m_connection->transactionLost()) {
-        qWarning() << "Database::Transaction::commit: the transaction was lost with its connection; nothing committed";
+        qCWarning(lcQuery)
+            << "Database::Transaction::commit: the transaction was lost with its connection; nothing committed";
     } else if (m_connection->transactionRollbackOnly()) {
-        qWarning() << "Database::Transaction::commit: an inner transaction failed; rolling back";
+        qCWarning(lcQuery) << "Database::Transaction::commit: an inner transaction failed; rolling back";
         m_connection->database(false).rollback();
     } else {
         QSqlDatabase db = m_connection->database(false);
         committed = db.commit();
         if (!committed) {
-            qWarning() << "Database::Transaction::commit: commit failed:" << db.lastError().text()
-                       << db.lastError().nativeErrorCode();
-            // Leave no open transaction behind to swallow the statements that follow.
-            db.rollback();
+            const QSqlError error = db.lastError();
+            qCWarning(lcQuery) << "Database::Transaction::commit: commit failed:" << error.text()
+                               << error.nativeErrorCode();
+            if (Connection::isConnectionError(error)) {
+                // The client library does not reconnect; the next statement opens a new connection.
+                m_connection->dropLostConnection();
+                m_commitOutcomeUnknown = true;
+            } else {
+                // Leave no open transaction behind to swallow the statements that follow.
+                db.rollback();
+            }
         }
     }
     finish();
     return committed;
+}
+
+bool Transaction::commitOutcomeUnknown() const
+{
+    return m_commitOutcomeUnknown;
+}
+
+bool Transaction::allStatementsSucceeded() const
+{
+    return m_connection && m_connection->failedStatements() == m_failedAtBegin && !m_connection->transactionLost();
 }
 
 void Transaction::finish()

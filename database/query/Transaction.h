@@ -27,6 +27,12 @@ public:
     bool isActive() const;
     // Commits once; a second call, or a call on a guard that did not begin, warns and returns false.
     bool commit();
+    // True while no statement has failed on the connection since this guard began: for work that must
+    // be stored whole or not at all.
+    bool allStatementsSucceeded() const;
+    // True when commit() failed because the connection was lost after the commit was sent: the server
+    // may have committed. The caller can look for what the transaction wrote.
+    bool commitOutcomeUnknown() const;
 
 private:
     void finish();
@@ -35,7 +41,9 @@ private:
     bool m_active = false;
     bool m_usesTransactions = true;
     bool m_joined = false;
+    bool m_commitOutcomeUnknown = false;
     Connection* m_connection = nullptr;
+    quint64 m_failedAtBegin = 0;
 };
 
 } // namespace Database

@@ -2,7 +2,7 @@
 
 #include "database/connection/Connection.h"
 
-namespace RowStatements {
+namespace Database::RowStatements {
 
 QString insertStatement(const QString& table, const QStringList& columns)
 {
@@ -20,4 +20,4 @@ bool openForTransaction(const QString& connectionName)
     return connection->isOpen() || connection->openWithRetries();
 }
 
-} // namespace RowStatements
+} // namespace Database::RowStatements

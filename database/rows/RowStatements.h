@@ -4,7 +4,7 @@
 #include <QtCore/QStringList>
 
 // Pieces of the statements that the table families build from their column tables.
-namespace RowStatements {
+namespace Database::RowStatements {
 
 // "INSERT INTO <table> (a, b) VALUES (?, ?)" with one placeholder per column.
 QString insertStatement(const QString& table, const QStringList& columns);
@@ -17,4 +17,4 @@ bool openForTransaction(const QString& connectionName);
 // uses them (or there was nothing to remove), or a statement failed.
 enum class Removal { Removed, Kept, Failed };
 
-} // namespace RowStatements
+} // namespace Database::RowStatements

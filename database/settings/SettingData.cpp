@@ -1,12 +1,13 @@
 #include "database/settings/SettingData.h"
 
+#include "database/DatabaseLogging.h"
 #include "records/json/JsonText.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 
-namespace SettingDataStream {
+namespace Database::SettingDataStream {
 
 const char marker[] = "quarn";
 const qint8 markedVersion = QDataStream::Qt_5_13;
@@ -97,7 +98,7 @@ bool plausible(QDataStream& stream, int depth)
     }
 }
 
-} // namespace SettingDataStream
+} // namespace Database::SettingDataStream
 
 QByteArray variantToSettingData(const QString&, const QVariant& value)
 {
@@ -115,8 +116,9 @@ QByteArray variantToSettingData(const QString&, const QVariant& value)
     }
     QByteArray data;
     QDataStream stream(&data, QIODevice::WriteOnly);
-    stream.setVersion(SettingDataStream::markedVersion);
-    stream << QString::fromLatin1(SettingDataStream::marker) << SettingDataStream::markedVersion << value;
+    stream.setVersion(Database::SettingDataStream::markedVersion);
+    stream << QString::fromLatin1(Database::SettingDataStream::marker) << Database::SettingDataStream::markedVersion
+           << value;
     return data;
 }
 
@@ -131,7 +133,7 @@ QVariant settingDataToVariant(const QByteArray& data)
 
 QVariant dataToQVariant(const QByteArray& data)
 {
-    using namespace SettingDataStream;
+    using namespace Database::SettingDataStream;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -152,7 +154,7 @@ QVariant dataToQVariant(const QByteArray& data)
         if (name.endsWith('\0'))
             name.chop(1);
         if (QMetaType::type(name.constData()) == QMetaType::UnknownType) {
-            qWarning("dataToQVariant: type %s unknown to QVariant.", name.constData());
+            qCWarning(Database::lcSettings, "dataToQVariant: type %s unknown to QVariant.", name.constData());
             return QVariant();
         }
     }
@@ -160,7 +162,7 @@ QVariant dataToQVariant(const QByteArray& data)
     stream.resetStatus();
     buffer.seek(valueStart);
     if (!plausible(stream, 0)) {
-        qWarning() << "dataToQVariant: the value does not read";
+        qCWarning(Database::lcSettings) << "dataToQVariant: the value does not read";
         return QVariant();
     }
     buffer.seek(valueStart);

@@ -1,5 +1,6 @@
 #include "database/settings/SettingUpdateThreadManager.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/connection/Connection.h"
 #include "database/query/Conversions.h"
 #include "database/query/FailedQuery.h"
@@ -11,7 +12,7 @@
 #include <QtCore/QHash>
 #include <QtSql/QSqlError>
 
-namespace SettingUpdateIds {
+namespace Database::SettingUpdateIds {
 
 const QString schema = QStringLiteral("settings");
 
@@ -146,7 +147,7 @@ int keyId(Run& run, const QString& name, bool create)
     return id;
 }
 
-} // namespace SettingUpdateIds
+} // namespace Database::SettingUpdateIds
 
 namespace Quarn {
 
@@ -161,7 +162,8 @@ bool SettingUpdateThreadManager::setUser(const QString& user)
         if (m_userSet) {
             if (user == m_user)
                 return true;
-            qWarning() << "Quarn::SettingsStore: serves the settings of" << m_user << "only; refusing" << user;
+            qCWarning(Database::lcSettings)
+                << "Quarn::SettingsStore: serves the settings of" << m_user << "only; refusing" << user;
             return false;
         }
         m_user = user;
@@ -247,7 +249,7 @@ bool SettingUpdateThreadManager::isFlushThreadRunning() const
 
 void SettingUpdateThreadManager::flushOnce()
 {
-    Database::Connection* connection = Database::Connection::keepAlive(SettingUpdateIds::schema);
+    Database::Connection* connection = Database::Connection::keepAlive(Database::SettingUpdateIds::schema);
     if (!connection->isOpen())
         connection->open();
 
@@ -260,10 +262,11 @@ void SettingUpdateThreadManager::flushOnce()
         cacheEmpty = m_cache.isEmpty();
     }
     if (!stopping()) {
-        SettingUpdateIds::Run run;
-        const int userId = SettingUpdateIds::userId(run, user);
+        Database::SettingUpdateIds::Run run;
+        const int userId = Database::SettingUpdateIds::userId(run, user);
         if (!isPositiveID(userId))
-            qWarning() << "Quarn::SettingsStore: no user id for" << user << "- nothing loaded or written";
+            qCWarning(Database::lcSettings)
+                << "Quarn::SettingsStore: no user id for" << user << "- nothing loaded or written";
         else if (cacheEmpty)
             loadEntries(run, userId);
         else
@@ -273,7 +276,7 @@ void SettingUpdateThreadManager::flushOnce()
     completeLoad();
 }
 
-void SettingUpdateThreadManager::loadEntries(SettingUpdateIds::Run& run, int userId)
+void SettingUpdateThreadManager::loadEntries(Database::SettingUpdateIds::Run& run, int userId)
 {
     QList<QList<QVariant>> rows;
     {
@@ -288,10 +291,10 @@ void SettingUpdateThreadManager::loadEntries(SettingUpdateIds::Run& run, int use
         auto entry = std::make_shared<SettingEntry>();
         entry->valueId = row.at(0).toInt();
         entry->keyId = row.at(1).toInt();
-        entry->key = SettingUpdateIds::keyName(run, entry->keyId);
+        entry->key = Database::SettingUpdateIds::keyName(run, entry->keyId);
         entry->value = settingDataToVariant(row.at(2).toByteArray());
         if (!entry->value.isValid()) {
-            qWarning() << "Quarn::Setting: skipping invalid setting value for key:" << entry->key;
+            qCWarning(Database::lcSettings) << "Quarn::Setting: skipping invalid setting value for key:" << entry->key;
             continue;
         }
         loaded.append(entry);
@@ -317,7 +320,7 @@ void SettingUpdateThreadManager::loadEntries(SettingUpdateIds::Run& run, int use
     }
 }
 
-void SettingUpdateThreadManager::flushEntries(SettingUpdateIds::Run& run, int userId)
+void SettingUpdateThreadManager::flushEntries(Database::SettingUpdateIds::Run& run, int userId)
 {
     struct Pending
     {
@@ -338,7 +341,8 @@ void SettingUpdateThreadManager::flushEntries(SettingUpdateIds::Run& run, int us
             return;
         const SettingEntry& copy = item.copy;
         if (copy.removed) {
-            const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(run, copy.key, false);
+            const int keyId
+                = isPositiveID(copy.keyId) ? copy.keyId : Database::SettingUpdateIds::keyId(run, copy.key, false);
             // A key that never reached the database has no row to delete.
             const bool deleted = !isPositiveID(keyId)
                 || run.succeeded(run.exec(
@@ -355,10 +359,11 @@ void SettingUpdateThreadManager::flushEntries(SettingUpdateIds::Run& run, int us
             continue;
         }
 
-        const int keyId = isPositiveID(copy.keyId) ? copy.keyId : SettingUpdateIds::keyId(run, copy.key, true);
+        const int keyId
+            = isPositiveID(copy.keyId) ? copy.keyId : Database::SettingUpdateIds::keyId(run, copy.key, true);
         if (!isPositiveID(keyId)) {
             if (!run.serverLost())
-                qWarning() << "Quarn::Setting: no key id for" << copy.key << "- not written";
+                qCWarning(Database::lcSettings) << "Quarn::Setting: no key id for" << copy.key << "- not written";
             continue;
         }
         const QByteArray data = variantToSettingData(copy.key, copy.value);
@@ -386,7 +391,7 @@ void SettingUpdateThreadManager::flushEntries(SettingUpdateIds::Run& run, int us
                          {data}));
         }
         if (!written)
-            qWarning() << "Quarn::Setting: Update error" << copy.key;
+            qCWarning(Database::lcSettings) << "Quarn::Setting: Update error" << copy.key;
 
         QMutexLocker locker(&m_dataLock);
         item.entry->keyId = keyId;
@@ -416,7 +421,8 @@ void SettingUpdateThreadManager::discardCache()
     QMutexLocker locker(&m_dataLock);
     for (const auto& entry : qAsConst(m_cache)) {
         if (entry->changed || entry->removed)
-            qWarning() << "shutdown: entry was still to be updated:" << entry->key << " - did you flush?";
+            qCWarning(Database::lcSettings)
+                << "shutdown: entry was still to be updated:" << entry->key << " - did you flush?";
     }
     m_cache.clear();
 }
@@ -441,7 +447,7 @@ void SettingUpdateThreadManager::publish(SettingUpdateThreadImpl* impl)
 void SettingUpdateThreadManager::run()
 {
     auto impl = std::make_unique<SettingUpdateThreadImpl>(this);
-    Database::Connection* connection = Database::Connection::keepAlive(SettingUpdateIds::schema);
+    Database::Connection* connection = Database::Connection::keepAlive(Database::SettingUpdateIds::schema);
     if (!stopping())
         connection->openWithRetries();
     impl->start();

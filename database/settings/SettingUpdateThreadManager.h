@@ -10,9 +10,9 @@
 
 #include <memory>
 
-namespace SettingUpdateIds {
+namespace Database::SettingUpdateIds {
 class Run;
-} // namespace SettingUpdateIds
+} // namespace Database::SettingUpdateIds
 
 namespace Quarn {
 
@@ -82,8 +82,8 @@ private:
     friend class SettingUpdateThreadImpl;
 
     void publish(SettingUpdateThreadImpl* impl);
-    void loadEntries(SettingUpdateIds::Run& run, int userId);
-    void flushEntries(SettingUpdateIds::Run& run, int userId);
+    void loadEntries(Database::SettingUpdateIds::Run& run, int userId);
+    void flushEntries(Database::SettingUpdateIds::Run& run, int userId);
     void completeLoad();
     bool stopping() const;
 

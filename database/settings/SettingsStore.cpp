@@ -1,5 +1,6 @@
 #include "database/settings/SettingsStore.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/settings/SettingUpdateThreadManager.h"
 
 #include <QtCore/QDebug>
@@ -13,7 +14,7 @@ SettingsStore::SettingsStore()
 SettingsStore::~SettingsStore()
 {
     if (m_manager) {
-        qWarning() << "Quarn::SettingsStore was deleted without being shutdown";
+        qCWarning(Database::lcSettings) << "Quarn::SettingsStore was deleted without being shutdown";
         deleteManager();
     }
 }
@@ -68,14 +69,14 @@ void SettingsStore::shutdown()
 
 void SettingsStore::deleteManager()
 {
-    qDebug() << "SettingUpdateThreadManager >> DTOR";
+    qCDebug(Database::lcSettings) << "SettingUpdateThreadManager >> DTOR";
     m_manager->discardCache();
     const bool stopped = m_manager->stop();
-    qDebug() << "SettingUpdateThreadManager << DTOR";
+    qCDebug(Database::lcSettings) << "SettingUpdateThreadManager << DTOR";
     if (stopped) {
         m_manager.reset();
     } else {
-        qWarning() << "\nSettingUpdateThreadManager - not shutdown";
+        qCWarning(Database::lcSettings) << "\nSettingUpdateThreadManager - not shutdown";
         // Its thread is still in a statement; the manager must outlive it, so it is left to the process.
         (void)m_manager.release();
     }

@@ -1,6 +1,7 @@
 #include "database/site/SiteRows.h"
 
 #include "core/util/Uuid.h"
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 #include "database/rows/RowStatements.h"
@@ -9,7 +10,7 @@
 
 #include <iterator>
 
-namespace SiteRowsInternal {
+namespace Database::SiteRowsInternal {
 
 const QString connectionName = QStringLiteral("corvanel");
 
@@ -38,14 +39,14 @@ Quarn::SiteData firstSite(const QList<int>& ids, const char* multipleWarning, co
         return Quarn::SiteData();
     if (ids.size() > 1) {
         if (uuid.isNull())
-            qWarning() << multipleWarning;
+            qCWarning(Database::lcRows) << multipleWarning;
         else
-            qWarning() << multipleWarning << uuid.toString();
+            qCWarning(Database::lcRows) << multipleWarning << uuid.toString();
     }
     return SQL::Sites::getSite(ids.first());
 }
 
-} // namespace SiteRowsInternal
+} // namespace Database::SiteRowsInternal
 
 namespace SQL::Sites {
 
@@ -73,7 +74,7 @@ QString databaseFieldName(int fieldID)
     case Quarn::SiteData::FieldStorage:
         return QStringLiteral("storage");
     default:
-        qWarning() << "SQL::Sites::databaseFieldName Do not know field name for " << fieldID;
+        qCWarning(Database::lcRows) << "SQL::Sites::databaseFieldName Do not know field name for " << fieldID;
         return QString();
     }
 }
@@ -100,7 +101,7 @@ QVariant toDBValue(const Quarn::SiteData& site, int fieldID)
     case Quarn::SiteData::FieldStorage:
         return site.hasStorage();
     default:
-        qWarning() << "SQL::Sites::toDBValue Cannot convert to database value " << fieldID;
+        qCWarning(Database::lcRows) << "SQL::Sites::toDBValue Cannot convert to database value " << fieldID;
         return QVariant();
     }
 }
@@ -139,14 +140,14 @@ bool fromDBValue(Quarn::SiteData& site, int fieldID, const QVariant& value)
         site.setStorage(value.toBool());
         return true;
     default:
-        qWarning() << "SQL::Sites::fromDBValue Cannot convert from database value " << fieldID;
+        qCWarning(Database::lcRows) << "SQL::Sites::fromDBValue Cannot convert from database value " << fieldID;
         return false;
     }
 }
 
 bool createSite(Quarn::SiteData& site)
 {
-    using namespace SiteRowsInternal;
+    using namespace Database::SiteRowsInternal;
     if (site.uuid().isNull()) {
         const bool wasMarked = site.isFieldSet(Quarn::SiteData::FieldUuid);
         site.setUuid(newUuid());
@@ -157,9 +158,9 @@ bool createSite(Quarn::SiteData& site)
     for (int field : columnOrder)
         values.append(toDBValue(site, field));
     int id = -1;
-    if (!executeInsertQuery(RowStatements::insertStatement(QStringLiteral("corvanel.sites"), columnNames()),
+    if (!executeInsertQuery(Database::RowStatements::insertStatement(QStringLiteral("corvanel.sites"), columnNames()),
                             connectionName, values, &id)) {
-        qWarning() << "failed to exec meta data insert query";
+        qCWarning(Database::lcRows) << "failed to exec meta data insert query";
         return false;
     }
     site.setID(id);
@@ -168,7 +169,7 @@ bool createSite(Quarn::SiteData& site)
 
 Quarn::SiteData getSite(int siteID)
 {
-    using namespace SiteRowsInternal;
+    using namespace Database::SiteRowsInternal;
     if (!isPositiveID(siteID))
         return Quarn::SiteData();
     const int columnCount = int(std::size(columnOrder));
@@ -178,7 +179,7 @@ Quarn::SiteData getSite(int siteID)
                                             .arg(siteID),
                                         connectionName, columnCount);
     if (row.size() != columnCount) {
-        qWarning() << "SQL::Sites::getSite: incorrect number of values";
+        qCWarning(Database::lcRows) << "SQL::Sites::getSite: incorrect number of values";
         return Quarn::SiteData();
     }
     Quarn::SiteData site;
@@ -191,17 +192,17 @@ Quarn::SiteData getSite(int siteID)
 
 Quarn::SiteData getLocalSite()
 {
-    return SiteRowsInternal::firstSite(
+    return Database::SiteRowsInternal::firstSite(
         executeIntListSelectQuery(QStringLiteral("SELECT site_id FROM corvanel.sites WHERE is_local = 1"),
-                                  SiteRowsInternal::connectionName),
+                                  Database::SiteRowsInternal::connectionName),
         "More than 1 local site in the database");
 }
 
 Quarn::SiteData getSiteByUuid(const QUuid& uuid)
 {
-    return SiteRowsInternal::firstSite(
+    return Database::SiteRowsInternal::firstSite(
         executeIntListSelectQuery(QStringLiteral("SELECT site_id FROM corvanel.sites WHERE uuid = ?"),
-                                  SiteRowsInternal::connectionName, {uuidToString(uuid)}),
+                                  Database::SiteRowsInternal::connectionName, {uuidToString(uuid)}),
         "More than 1 site in the database with uuid", uuid);
 }
 

@@ -1,5 +1,6 @@
 #include "database/vendor/VendorDataRows.h"
 
+#include "database/DatabaseLogging.h"
 #include "database/query/Conversions.h"
 #include "database/query/Queries.h"
 #include "database/rows/RowStatements.h"
@@ -9,7 +10,7 @@
 
 #include <iterator>
 
-namespace VendorDataRowsInternal {
+namespace Database::VendorDataRowsInternal {
 
 const QString corvanel = QStringLiteral("corvanel");
 const QString bins = QStringLiteral("quarn_bins");
@@ -31,7 +32,7 @@ bool insertLink(const QList<int>& existing, const QString& statement, const QStr
     if (existing.contains(vendorDataID))
         return true;
     if (!executeInsertQuery(statement.arg(vendorDataID).arg(targetID), connectionName)) {
-        qWarning() << warning;
+        qCWarning(Database::lcRows) << warning;
         return false;
     }
     return true;
@@ -40,13 +41,13 @@ bool insertLink(const QList<int>& existing, const QString& statement, const QStr
 bool removeLinks(const QString& statement, const QString& connectionName, int vendorDataID, const char* warning)
 {
     if (!executeQuery(statement.arg(vendorDataID), connectionName)) {
-        qWarning() << warning;
+        qCWarning(Database::lcRows) << warning;
         return false;
     }
     return true;
 }
 
-} // namespace VendorDataRowsInternal
+} // namespace Database::VendorDataRowsInternal
 
 namespace SQL::VendorData {
 
@@ -66,7 +67,7 @@ QString databaseFieldName(int fieldID)
     case Quarn::VendorData::FieldLastSeen:
         return QStringLiteral("last_seen");
     default:
-        qWarning() << "SQL::VendorData::databaseFieldName Do not know field name for " << fieldID;
+        qCWarning(Database::lcRows) << "SQL::VendorData::databaseFieldName Do not know field name for " << fieldID;
         return QString();
     }
 }
@@ -85,7 +86,7 @@ QVariant toDBValue(const Quarn::VendorData& data, int fieldID)
     case Quarn::VendorData::FieldLastSeen:
         return dateTimeToDatabase(data.lastSeen());
     default:
-        qWarning() << "SQL::VendorData::toDBValue Cannot convert to database value " << fieldID;
+        qCWarning(Database::lcRows) << "SQL::VendorData::toDBValue Cannot convert to database value " << fieldID;
         return QVariant();
     }
 }
@@ -109,21 +110,22 @@ bool fromDBValue(Quarn::VendorData& data, int fieldID, const QVariant& value)
         data.setLastSeen(value.isNull() ? QDateTime() : dateTimeFromDatabase(value.toDateTime()));
         return true;
     default:
-        qWarning() << "SQL::VendorData::fromDBValue Cannot convert from database value " << fieldID;
+        qCWarning(Database::lcRows) << "SQL::VendorData::fromDBValue Cannot convert from database value " << fieldID;
         return false;
     }
 }
 
 bool create(Quarn::VendorData& data)
 {
-    using namespace VendorDataRowsInternal;
+    using namespace Database::VendorDataRowsInternal;
     QList<QVariant> values;
     for (int field : valueFields)
         values.append(toDBValue(data, field));
     int id = -1;
-    if (!executeInsertQuery(RowStatements::insertStatement(QStringLiteral("corvanel.vendor_data"), valueColumns()),
-                            corvanel, values, &id)) {
-        qWarning() << "failed to execute insert query";
+    if (!executeInsertQuery(
+            Database::RowStatements::insertStatement(QStringLiteral("corvanel.vendor_data"), valueColumns()), corvanel,
+            values, &id)) {
+        qCWarning(Database::lcRows) << "failed to execute insert query";
         return false;
     }
     data.setID(id);
@@ -132,7 +134,7 @@ bool create(Quarn::VendorData& data)
 
 Quarn::VendorData get(int vendorDataID)
 {
-    using namespace VendorDataRowsInternal;
+    using namespace Database::VendorDataRowsInternal;
     if (!isPositiveID(vendorDataID))
         return Quarn::VendorData();
     const int count = int(std::size(valueFields));
@@ -142,7 +144,7 @@ Quarn::VendorData get(int vendorDataID)
                                             .arg(vendorDataID),
                                         corvanel, count);
     if (row.size() != count) {
-        qWarning() << "SQL::VendorData::get: incorrect number of values";
+        qCWarning(Database::lcRows) << "SQL::VendorData::get: incorrect number of values";
         return Quarn::VendorData();
     }
     Quarn::VendorData data;
@@ -159,7 +161,7 @@ bool createAll(int assetID, int projectID, int folderID, const QList<Quarn::Vend
     QList<int> created;
     for (Quarn::VendorData data : list) {
         if (!create(data)) {
-            qWarning() << "Failed to create vendor data" << data;
+            qCWarning(Database::lcRows) << "Failed to create vendor data" << data;
             result = false;
             break;
         }
@@ -198,7 +200,7 @@ QList<int> idsForAsset(int assetID)
     return executeIntListSelectQuery(
         QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')")
             .arg(assetID),
-        VendorDataRowsInternal::corvanel);
+        Database::VendorDataRowsInternal::corvanel);
 }
 
 QList<int> idsForFolder(int folderID)
@@ -206,7 +208,7 @@ QList<int> idsForFolder(int folderID)
     return executeIntListSelectQuery(
         QStringLiteral("SELECT vendor_data_id FROM quarn_bins.link_user_folders_vendor_data WHERE( folder_id='%1')")
             .arg(folderID),
-        VendorDataRowsInternal::bins);
+        Database::VendorDataRowsInternal::bins);
 }
 
 QList<int> idsForProject(int projectID)
@@ -214,34 +216,34 @@ QList<int> idsForProject(int projectID)
     return executeIntListSelectQuery(
         QStringLiteral("SELECT vendor_data_id FROM quarn_bins.link_projects_vendor_data WHERE( project_id='%1')")
             .arg(projectID),
-        VendorDataRowsInternal::bins);
+        Database::VendorDataRowsInternal::bins);
 }
 
 bool linkToAsset(int vendorDataID, int assetID)
 {
-    return VendorDataRowsInternal::insertLink(
+    return Database::VendorDataRowsInternal::insertLink(
         idsForAsset(assetID),
         QStringLiteral("INSERT INTO corvanel.link_assets_vendor_data (vendor_data_id, asset_id) VALUES (%1, %2)"),
-        VendorDataRowsInternal::corvanel, vendorDataID, assetID,
+        Database::VendorDataRowsInternal::corvanel, vendorDataID, assetID,
         "SQL::VendorData::linkToAsset failed to execute insert query");
 }
 
 bool linkToFolder(int vendorDataID, int folderID)
 {
-    return VendorDataRowsInternal::insertLink(
+    return Database::VendorDataRowsInternal::insertLink(
         idsForFolder(folderID),
         QStringLiteral(
             "INSERT INTO quarn_bins.link_user_folders_vendor_data (vendor_data_id, folder_id) VALUES (%1, %2)"),
-        VendorDataRowsInternal::bins, vendorDataID, folderID,
+        Database::VendorDataRowsInternal::bins, vendorDataID, folderID,
         "SQL::VendorData::linkToFolder failed to execute insert query");
 }
 
 bool linkToProject(int vendorDataID, int projectID)
 {
-    return VendorDataRowsInternal::insertLink(
+    return Database::VendorDataRowsInternal::insertLink(
         idsForProject(projectID),
         QStringLiteral("INSERT INTO quarn_bins.link_projects_vendor_data (vendor_data_id, project_id) VALUES (%1, %2)"),
-        VendorDataRowsInternal::bins, vendorDataID, projectID,
+        Database::VendorDataRowsInternal::bins, vendorDataID, projectID,
         "SQL::VendorData::linkToProject failed to execute insert query");
 }
 
@@ -253,8 +255,8 @@ bool remove(int vendorDataID)
     removeProjectLinks(vendorDataID);
     removeAssetLinks(vendorDataID);
     if (!executeQuery(QStringLiteral("DELETE FROM corvanel.vendor_data WHERE( id='%1')").arg(vendorDataID),
-                      VendorDataRowsInternal::corvanel)) {
-        qWarning() << "Failed to remove vendor data from database";
+                      Database::VendorDataRowsInternal::corvanel)) {
+        qCWarning(Database::lcRows) << "Failed to remove vendor data from database";
         return false;
     }
     return true;
@@ -278,7 +280,7 @@ bool removeForAssetChecked(int assetID)
     QSqlQuery query = executeSelectQuery(
         QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')")
             .arg(assetID),
-        VendorDataRowsInternal::corvanel, {}, &ok);
+        Database::VendorDataRowsInternal::corvanel, {}, &ok);
     if (!ok)
         return false;
     QList<int> ids;
@@ -288,8 +290,8 @@ bool removeForAssetChecked(int assetID)
         if (!removeUserFolderLinks(id) || !removeProjectLinks(id) || !removeAssetLinks(id))
             return false;
         if (!executeQuery(QStringLiteral("DELETE FROM corvanel.vendor_data WHERE( id='%1')").arg(id),
-                          VendorDataRowsInternal::corvanel)) {
-            qWarning() << "Failed to remove vendor data from database";
+                          Database::VendorDataRowsInternal::corvanel)) {
+            qCWarning(Database::lcRows) << "Failed to remove vendor data from database";
             return false;
         }
     }
@@ -298,24 +300,25 @@ bool removeForAssetChecked(int assetID)
 
 bool removeAssetLinks(int vendorDataID)
 {
-    return VendorDataRowsInternal::removeLinks(
+    return Database::VendorDataRowsInternal::removeLinks(
         QStringLiteral("DELETE FROM corvanel.link_assets_vendor_data WHERE( vendor_data_id='%1')"),
-        VendorDataRowsInternal::corvanel, vendorDataID,
+        Database::VendorDataRowsInternal::corvanel, vendorDataID,
         "Failed to remove vendor data from database (removeAssetLinks)");
 }
 
 bool removeProjectLinks(int vendorDataID)
 {
-    return VendorDataRowsInternal::removeLinks(
+    return Database::VendorDataRowsInternal::removeLinks(
         QStringLiteral("DELETE FROM quarn_bins.link_projects_vendor_data WHERE( vendor_data_id='%1')"),
-        VendorDataRowsInternal::bins, vendorDataID, "Failed to remove vendor data from database (removeProjectLinks)");
+        Database::VendorDataRowsInternal::bins, vendorDataID,
+        "Failed to remove vendor data from database (removeProjectLinks)");
 }
 
 bool removeUserFolderLinks(int vendorDataID)
 {
-    return VendorDataRowsInternal::removeLinks(
+    return Database::VendorDataRowsInternal::removeLinks(
         QStringLiteral("DELETE FROM quarn_bins.link_user_folders_vendor_data WHERE( vendor_data_id='%1')"),
-        VendorDataRowsInternal::bins, vendorDataID,
+        Database::VendorDataRowsInternal::bins, vendorDataID,
         "Failed to remove vendor data from database (removeUserFolderLinks)");
 }
 

@@ -8,12 +8,11 @@
 
 // The AAF identities of files against the test MariaDB server. File ids here are made up: the table
 // holds only the ids.
-class AafRowsTest : public QObject
+class AafRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
     int m_nextFile = 0;
 
     int newFileID() { return 1700000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + ++m_nextFile; }
@@ -29,14 +28,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void aafDataNameIsReadAndCleared()
     {

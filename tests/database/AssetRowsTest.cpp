@@ -13,13 +13,11 @@
 // Asset rows against the test MariaDB server: creation with its defaults, custom values, origin site
 // and vendor data; reading by id and uuid; updates with their revision bumps, also from several
 // threads at once; the file, clip and site links; deletion.
-class AssetRowsTest : public QObject
+class AssetRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     static Quarn::AssetData newAsset(int type = Quarn::AssetData::TypeClip)
     {
         Quarn::AssetData asset;
@@ -47,14 +45,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void createGivesDefaultsAndCustomValues()
     {
@@ -208,7 +198,7 @@ private slots:
             asset.setRevision(7);
             explicitRevision = true;
         }
-        QCOMPARE(SQL::Asset::updateAsset(asset, explicitRevision), result);
+        QCOMPARE(int(SQL::Asset::updateAsset(asset, explicitRevision)), result);
         QCOMPARE(column("revision", asset.assetID()).toInt(), revision);
         QCOMPARE(asset.revision(), revision);
         QVERIFY(!asset.hasSetFields());
@@ -218,7 +208,7 @@ private slots:
     {
         Quarn::AssetData asset = newAsset();
         DatabaseTest::LogCapture log;
-        QCOMPARE(SQL::Asset::updateAsset(asset, false), 0);
+        QCOMPARE(SQL::Asset::updateAsset(asset, false), Database::UpdateResult::Failed);
         QCOMPARE(log.warnings(), QStringList{"SQL::Asset::updateAsset - no asset id - can't update fields"});
     }
 

@@ -14,12 +14,11 @@
 // deletion while something still uses a capture, and merging clips into one capture in a transaction,
 // also when one of its statements fails (a clip listed in corvanel.refused_rows cannot join a chunk
 // group, testing/sql). Clip ids here are made up: the capture tables hold only the ids.
-class CaptureRowsTest : public QObject
+class CaptureRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
     int m_nextClip = 0;
 
     int newClipID() { return 1500000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + ++m_nextClip; }
@@ -54,14 +53,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void chainAndChunkGroup()
     {

@@ -13,13 +13,11 @@
 // Clip deletion against the test MariaDB server: what goes and what stays with and without the files,
 // virtual clips, and the one transaction: a statement made to fail by a trigger (rows listed in
 // corvanel.refused_rows, testing/sql) leaves the clip as it was. Also deletions on two threads at once.
-class ClipDeletionTest : public QObject
+class ClipDeletionTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     int count(const QString& statement, const QList<QVariant>& values) { return m_db.count(statement, values); }
 
     Quarn::ClipData createdClip(int videos = 1, int audios = 1)
@@ -59,14 +57,6 @@ private:
     bool fileExists(int id) { return count("SELECT COUNT(*) FROM corvanel.files WHERE file_id = ?", {id}) == 1; }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void clipWithoutIdRunsNothing()
     {

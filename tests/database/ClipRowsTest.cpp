@@ -14,26 +14,16 @@
 // Clip rows against the test MariaDB server: a clip created with its asset, essences, metadata, proxy,
 // capture and file links; the asset of its file taken over; captures joined by recording id; clips made
 // from local files; the lookups, and clips created from two threads at once.
-class ClipRowsTest : public QObject
+class ClipRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     int count(const QString& statement, const QList<QVariant>& values) { return m_db.count(statement, values); }
 
     int fileAsset(int fileID) { return count("SELECT asset_id FROM corvanel.files WHERE file_id = ?", {fileID}); }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void createWritesEveryPart()
     {
@@ -106,16 +96,70 @@ private slots:
         QCOMPARE(asset.revision(), 2);
     }
 
-    void essenceWithoutFileFailsAfterTheClipRow()
+    void failedStepStoresNothing_data()
     {
-        Quarn::ClipData clip = RowTest::clipRecord(RowTest::unique(QStringLiteral("nofile")), 1, 1);
-        clip.audioEssences().first().setFileID(-1);
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("lostReply");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("essence without file")
+            << "nofile" << 0 << "SQL::Clip::createClip: file info for audio essence 0 has not been set";
+        QTest::newRow("scene text too long") << "scene" << 0 << "error no.: 1406";
+        QTest::newRow("connection lost mid-way") << "" << 8 << "it is rolled back";
+    }
+    void failedStepStoresNothing()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, lostReply);
+        QFETCH(QString, warning);
+        const QString name = RowTest::unique(QStringLiteral("half"));
+        Quarn::ClipData clip = RowTest::clipRecord(name, 1, 1);
+        if (failure == QLatin1String("nofile"))
+            clip.audioEssences().first().setFileID(-1);
+        else if (failure == QLatin1String("scene"))
+            clip.metadata().setScene(QString(300, QLatin1Char('s')));
+        const int videoAsset = clip.fileAssetData().assetID();
+        const int assetType = SQL::Asset::assetType(videoAsset);
+
         DatabaseTest::LogCapture log;
-        QVERIFY(!SQL::Clip::createClip(clip, false));
-        QVERIFY(isPositiveID(clip.clipID()));
-        QCOMPARE(log.count(QtWarningMsg, "SQL::Clip::createClip: file info for audio essence 0 has not been set"), 1);
+        DatabaseTest::SleepRecorder sleeps;
+        bool created = true;
+        if (lostReply > 0)
+            QCOMPARE(m_db.withLostReply(lostReply, [&] { created = SQL::Clip::createClip(clip, false); }), 1);
+        else
+            created = SQL::Clip::createClip(clip, false);
+        QVERIFY(!created);
+        QVERIFY2(log.count(QtWarningMsg, warning) >= 1, qPrintable(log.warnings().join(QLatin1Char('\n'))));
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clips WHERE asset_id = ?", {videoAsset}), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clipname = ?", {name}), 0);
+        QCOMPARE(SQL::Asset::assetType(videoAsset), assetType);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.link_files_assets WHERE asset_id = ? AND clip_id IS NOT NULL",
+                       {videoAsset}),
+                 0);
+    }
+
+    // The commit reached the server and its reply was lost: the clip is stored, and the result says so.
+    void commitWhoseReplyWasLost()
+    {
+        // The statements of one clip, counted through the relay once the lookups are cached; the last
+        // one is the commit.
+        int statements = 0;
+        bool created = false;
+        for (int i = 0; i < 2; ++i) {
+            Quarn::ClipData counted = RowTest::clipRecord(RowTest::unique(QStringLiteral("counted")), 1, 1);
+            QCOMPARE(m_db.withLostReply(
+                         1000000, [&] { created = SQL::Clip::createClip(counted, false); }, &statements),
+                     0);
+            QVERIFY(created);
+        }
+        const QString name = RowTest::unique(QStringLiteral("committed"));
+        Quarn::ClipData clip = RowTest::clipRecord(name, 1, 1);
+        created = false;
+        DatabaseTest::LogCapture log;
+        QCOMPARE(m_db.withLostReply(statements, [&] { created = SQL::Clip::createClip(clip, false); }), 1);
+        QVERIFY(created);
+        QCOMPARE(log.count(QtWarningMsg, "Database::Transaction::commit: commit failed:"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clipname = ?", {name}), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?", {clip.clipID()}), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.video_essence WHERE clip_id = ?", {clip.clipID()}), 0);
     }
 
     void audioOnlyClipTakesItsFirstAudioFile()

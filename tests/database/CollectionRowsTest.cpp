@@ -10,12 +10,11 @@
 
 // Asset collections and image rows against the test MariaDB server. A member whose asset is listed in
 // corvanel.refused_rows cannot be stored (testing/sql), which makes a creation or an update fail half-way.
-class CollectionRowsTest : public QObject
+class CollectionRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
     int m_nextAsset = 0;
 
     // Asset ids of members: the collection tables hold only the ids.
@@ -44,14 +43,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void createAndRead()
     {
@@ -131,7 +122,7 @@ private slots:
         const int linkBefore = m_db.count("SELECT MIN(link_id) FROM corvanel.asset_collection_links WHERE "
                                           "linked_collection_id = ?",
                                           {collection.id()});
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), 1);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), Database::UpdateResult::Changed);
         QVERIFY(!read.hasSetFields());
         QCOMPARE(members(collection.id()), 2);
         QVERIFY(m_db.count("SELECT MIN(link_id) FROM corvanel.asset_collection_links WHERE linked_collection_id = ?",
@@ -140,12 +131,12 @@ private slots:
 
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), 2);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), Database::UpdateResult::Unchanged);
         QCOMPARE(RowTest::statementCount(log), 0);
 
         read.setName(QStringLiteral("renamed"));
         read.addMember(Quarn::AssetCollectionMember(newAssetID(), 2, "image"));
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), 1);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(read), Database::UpdateResult::Changed);
         QCOMPARE(m_db.scalar("SELECT name FROM corvanel.asset_collections WHERE collection_id = ?", {collection.id()})
                      .toString(),
                  QStringLiteral("renamed"));
@@ -153,7 +144,7 @@ private slots:
 
         Quarn::AssetCollectionData unsaved;
         unsaved.setName("x");
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(unsaved), 0);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(unsaved), Database::UpdateResult::Failed);
     }
 
     void failedMemberLeavesTheCollectionAsItWas()
@@ -173,7 +164,7 @@ private slots:
         const QString name = collection.name();
         collection.setName(QStringLiteral("never"));
         collection.addMember(Quarn::AssetCollectionMember(refused, 3, "refused"));
-        QCOMPARE(SQL::AssetCollection::updateAssetCollection(collection), 0);
+        QCOMPARE(SQL::AssetCollection::updateAssetCollection(collection), Database::UpdateResult::Failed);
         QVERIFY(collection.isFieldSet(Quarn::AssetCollectionData::FieldMembers));
         QCOMPARE(m_db.scalar("SELECT name FROM corvanel.asset_collections WHERE collection_id = ?", {collection.id()})
                      .toString(),
@@ -195,8 +186,16 @@ private slots:
         QCOMPARE(log.count(QtWarningMsg, "can't delete if we have no database id"), 1);
     }
 
+    void images_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("deleted with its asset") << false;
+        // The image row goes with its asset or not at all.
+        QTest::newRow("asset refused, image kept") << true;
+    }
     void images()
     {
+        QFETCH(bool, refused);
         Quarn::AssetData asset;
         asset.setAssetType(Quarn::AssetData::TypeImage);
         QVERIFY(SQL::Asset::createAsset(asset));
@@ -205,13 +204,20 @@ private slots:
         QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), imageID);
         QCOMPARE(SQL::Asset::getAsset(asset.assetID(), false).assetTypeID(), imageID);
         QCOMPARE(SQL::Image::imageOfAsset(999999999), -1);
+        if (refused)
+            QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES ('assets', ?)",
+                              {asset.assetID()}));
 
         Quarn::ImageEssenceData image;
         image.setEssenceID(imageID);
         image.setAssetData(asset);
-        QVERIFY(SQL::Image::deleteImage(image));
-        QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), -1);
-        QCOMPARE(SQL::Asset::assetType(asset.assetID()), -1);
+        DatabaseTest::LogCapture log;
+        QCOMPARE(SQL::Image::deleteImage(image), !refused);
+        QCOMPARE(SQL::Image::imageOfAsset(asset.assetID()), refused ? imageID : -1);
+        QCOMPARE(SQL::Asset::assetType(asset.assetID()), refused ? int(Quarn::AssetData::TypeImage) : -1);
+        if (refused)
+            QVERIFY(m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'assets' AND row_id = ?",
+                              {asset.assetID()}));
     }
 
     void framesOfImageSequences()

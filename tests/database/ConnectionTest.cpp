@@ -1,6 +1,7 @@
 #include "database/connection/Connection.h"
 
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/SchemaVersions.h"
 #include "database/query/Conversions.h"
@@ -19,14 +20,11 @@ const Key retryConnect = registerSettingsKey("database/retry-connect");
 
 // The per-thread connections to the test MariaDB server: one per thread for every schema, opening with
 // and without retries, idle reopening, and the schema version check.
-class ConnectionTest : public QObject
+class ConnectionTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
-
     static quint16 closedPort()
     {
         QTcpServer probe;
@@ -42,9 +40,9 @@ private:
     std::unique_ptr<Database::Connection> separateConnection(const QString& name, const QString& password, quint16 port)
     {
         auto connection = std::make_unique<Database::Connection>(name);
-        connection->setHost(QHostAddress(m_address.host));
+        connection->setHost(QHostAddress(m_db.address().host));
         connection->setPort(port);
-        connection->setUser(m_address.user);
+        connection->setUser(m_db.address().user);
         connection->setPassword(password);
         return connection;
     }
@@ -82,26 +80,16 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         QVERIFY(Database::Connection::keepAlive(QStringLiteral("admin"))->openWithRetries());
     }
 
     void cleanupTestCase()
     {
         Database::Connection::setClock({});
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("admin"))->close();
-    }
-
-    void init()
-    {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void oneConnectionPerThreadForEverySchema()
@@ -169,7 +157,7 @@ private slots:
 
         // A failed reopen keeps the old last use, so the next call tries again.
         const QDateTime old = now.addSecs(-20000);
-        const quint16 port = m_address.port;
+        const quint16 port = m_db.address().port;
         auto restore = qScopeGuard([connection, port] {
             connection->setPort(port);
             Database::Connection::setClock({});
@@ -179,7 +167,7 @@ private slots:
         Database::Connection::keepAlive(QStringLiteral("admin"));
         QCOMPARE(connection->lastUse(), old);
         QVERIFY(!connection->isOpen());
-        connection->setPort(m_address.port);
+        connection->setPort(m_db.address().port);
         Database::Connection::keepAlive(QStringLiteral("admin"));
         QCOMPARE(connection->lastUse(), now);
         QVERIFY(connection->isOpen());
@@ -209,7 +197,7 @@ private slots:
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         QVERIFY(!connection.open());
-        QCOMPARE(connection.state(), int(Database::NoHost));
+        QCOMPARE(connection.state(), Database::ConnectionState::NoHost);
         QVERIFY(connection.lastError().isEmpty());
         QVERIFY(!connection.retryAllowed());
         QVERIFY(!connection.openWithRetries());
@@ -225,11 +213,12 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QList<int>>("sleeps");
         QTest::addColumn<int>("despite");
-        QTest::newRow("credentials refused") << true << true << int(Database::AccessDenied) << QList<int>() << 0;
+        QTest::newRow("credentials refused")
+            << true << true << int(Database::ConnectionState::AccessDenied) << QList<int>() << 0;
         QTest::newRow("server unreachable")
-            << false << true << int(Database::OpenError) << QList<int>{5, 10, 20, 40, 80} << 1;
+            << false << true << int(Database::ConnectionState::OpenError) << QList<int>{5, 10, 20, 40, 80} << 1;
         QTest::newRow("unreachable without retrying")
-            << false << false << int(Database::OpenError) << QList<int>() << 0;
+            << false << false << int(Database::ConnectionState::OpenError) << QList<int>() << 0;
     }
     void openFailures()
     {
@@ -240,14 +229,14 @@ private slots:
         QFETCH(int, despite);
         Settings::instance()->setValue(ConnectionTestKeys::retryConnect, retry, Settings::OverrideLevel);
         auto connection
-            = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_address.password,
-                                 refused ? m_address.port : closedPort());
+            = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_db.address().password,
+                                 refused ? m_db.address().port : closedPort());
         Settings::instance()->setValue(ConnectionTestKeys::retryConnect, QVariant(), Settings::OverrideLevel);
 
         DatabaseTest::SleepRecorder recorder;
         DatabaseTest::LogCapture log;
         QVERIFY(!connection->openWithRetries());
-        QCOMPARE(connection->state(), state);
+        QCOMPARE(int(connection->state()), state);
         QVERIFY(connection->lastError().startsWith(QLatin1String("Error opening database: ")));
         QCOMPARE(connection->lastError().contains(QLatin1String("Access denied")), refused);
         QCOMPARE(recorder.sleeps(), sleeps);
@@ -258,16 +247,16 @@ private slots:
 
     void openSucceedsAfterRetry()
     {
-        auto connection = separateConnection(QStringLiteral("late"), m_address.password, closedPort());
+        auto connection = separateConnection(QStringLiteral("late"), m_db.address().password, closedPort());
         DatabaseTest::SleepRecorder sleeps;
         // The server "comes up" during the second pause.
         sleeps.setAction([&](int seconds) {
             if (seconds == 10)
-                connection->setPort(m_address.port);
+                connection->setPort(m_db.address().port);
         });
         DatabaseTest::LogCapture log;
         QVERIFY(connection->openWithRetries());
-        QCOMPARE(connection->state(), int(Database::Open));
+        QCOMPARE(connection->state(), Database::ConnectionState::Open);
         QVERIFY(connection->lastError().isEmpty());
         QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10}));
         QCOMPARE(log.count(QtDebugMsg, "Success after retry 2"), 1);
@@ -291,7 +280,7 @@ private slots:
         QFETCH(QString, schema);
         const Database::CheckResult result = checkSchemaVersions(schema);
         QVERIFY2(result.isOk(), qPrintable(result.message));
-        QCOMPARE(result.code, int(Database::Open));
+        QCOMPARE(result.code, Database::ConnectionState::Open);
         QVERIFY(result.message.isEmpty());
     }
 
@@ -326,7 +315,8 @@ private slots:
         unshadowVersionTable(schema);
         QVERIFY(shadowed);
         QCOMPARE(result.message, message);
-        QCOMPARE(result.code, message.isEmpty() ? int(Database::Open) : int(Database::IncompatibleVersion));
+        QCOMPARE(result.code,
+                 message.isEmpty() ? Database::ConnectionState::Open : Database::ConnectionState::IncompatibleVersion);
         QCOMPARE(log.count(QtWarningMsg, "returned more than 1 row"), extraRowWarnings);
     }
 
@@ -339,7 +329,7 @@ private slots:
             result = checkSchemaVersions(QStringLiteral("other"));
             opened = Database::Connection::hasThreadConnection();
         }));
-        QCOMPARE(result.code, int(Database::UnknownDatabase));
+        QCOMPARE(result.code, Database::ConnectionState::UnknownDatabase);
         QCOMPARE(result.message, QStringLiteral("Unknown database"));
         QVERIFY(!opened);
         QCOMPARE(log.warnings(), QStringList{"checkSchemaVersions: unknown database \"other\""});
@@ -354,9 +344,9 @@ private slots:
             Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
             connection->setPassword(QStringLiteral("wrong"));
             result = checkSchemaVersions(QStringLiteral("settings"));
-            connection->setPassword(m_address.password);
+            connection->setPassword(m_db.address().password);
         }));
-        QCOMPARE(result.code, int(Database::AccessDenied));
+        QCOMPARE(result.code, Database::ConnectionState::AccessDenied);
         QVERIFY(result.message.startsWith(QLatin1String("Error opening database: ")));
         QVERIFY(sleeps.sleeps().isEmpty());
     }

@@ -12,13 +12,11 @@
 // (testing/sql): cf_flag (bool), cf_count (int), cf_ratio (double), cf_text (text), cf_tags (string list)
 // and cf_when (date-time) for assets, cf_log_note for log entries, and the asset column cf_unlisted,
 // which no definition lists. Each test works on records ids of its own.
-class CustomFieldRowsTest : public QObject
+class CustomFieldRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-    QByteArray m_savedTimeZone;
     int m_nextRecord = 0;
 
     int newRecordID() { return 800000000 + int(QCoreApplication::applicationPid() % 100000) * 100 + ++m_nextRecord; }
@@ -45,26 +43,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_db.open();
-        m_savedTimeZone = qgetenv("TZ");
-    }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup()
-    {
-        DatabaseUtil::setDebugQueries(false);
-        if (m_savedTimeZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_savedTimeZone);
-        tzset();
-    }
 
     void definitionsOfARecordKind()
     {
@@ -166,9 +144,10 @@ private slots:
     {
         const int record = newRecordID();
         QVERIFY(!CustomMetaDataField::hasEntry("link_custom_asset_meta_data", "asset_id", record));
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", 5), 1);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", 5), Database::UpdateResult::Changed);
         QCOMPARE(stored("cf_count", record).toInt(), 5);
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", QStringLiteral("5")), 2);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", QStringLiteral("5")),
+                 Database::UpdateResult::Unchanged);
         QCOMPARE(CustomMetaDataField::addAssetEntry(record), 2);
         QCOMPARE(
             m_db.count("SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data WHERE asset_id = ?", {record}),
@@ -181,14 +160,16 @@ private slots:
         qputenv("TZ", "UTC-02:00");
         tzset();
         const int record = newRecordID();
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_tags", QStringList{"x", "y z"}), 1);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_tags", QStringList{"x", "y z"}),
+                 Database::UpdateResult::Changed);
         QCOMPARE(stored("cf_tags", record).toString(), QStringLiteral("[\"x\",\"y z\"]"));
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_text", QStringList{"only"}), 1);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_text", QStringList{"only"}),
+                 Database::UpdateResult::Changed);
         QCOMPARE(stored("cf_text", record).toString(), QStringLiteral("only"));
         const QDateTime local(QDate(2023, 6, 1), QTime(12, 0), Qt::LocalTime);
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_when", local), 1);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_when", local), Database::UpdateResult::Changed);
         QCOMPARE(stored("cf_when", record).toDateTime().time(), QTime(10, 0));
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_flag", true), 1);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_flag", true), Database::UpdateResult::Changed);
         QCOMPARE(stored("cf_flag", record).toInt(), 1);
 
         const QVariantMap values = CustomMetaDataField::assetValues(record, true);
@@ -200,9 +181,10 @@ private slots:
     void valueThatDoesNotConvertIsNotWritten()
     {
         const int record = newRecordID();
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", 7), 1);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", 7), Database::UpdateResult::Changed);
         DatabaseTest::LogCapture log;
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", QStringLiteral("seven")), 0);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, "cf_count", QStringLiteral("seven")),
+                 Database::UpdateResult::Failed);
         QCOMPARE(log.count(QtWarningMsg, "CustomMetaDataField::setValue: unexpected type"), 1);
         QCOMPARE(stored("cf_count", record).toInt(), 7);
     }
@@ -225,7 +207,8 @@ private slots:
         QCOMPARE(CustomMetaDataField::addAssetEntry(record), 1);
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
-        QCOMPARE(CustomMetaDataField::setAssetValue(record, key, QStringLiteral("written")), 0);
+        QCOMPARE(CustomMetaDataField::setAssetValue(record, key, QStringLiteral("written")),
+                 Database::UpdateResult::Failed);
         for (const QString& statement : RowTest::statements(log))
             QVERIFY2(!statement.contains("UPDATE"), qPrintable(statement));
         QCOMPARE(log.count(QtWarningMsg, "not a custom field of record kind"), 1);
@@ -246,7 +229,8 @@ private slots:
     {
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
-        QCOMPARE(CustomMetaDataField::setValue("custom_fields", "custom_field_id", 1, "cf_text", "x"), 0);
+        QCOMPARE(CustomMetaDataField::setValue("custom_fields", "custom_field_id", 1, "cf_text", "x"),
+                 Database::UpdateResult::Failed);
         QCOMPARE(CustomMetaDataField::addEntry("link_custom_asset_meta_data", "log_entry_id", 1), 0);
         QVERIFY(!CustomMetaDataField::hasEntry("link_custom_asset_meta_data; DROP TABLE x", "asset_id", 1));
         QVERIFY(CustomMetaDataField::values(0, "link_custom_log_entry_data", "log_entry_id", 1, true).isEmpty());
@@ -260,7 +244,7 @@ private slots:
         const int record = newRecordID();
         QCOMPARE(CustomMetaDataField::setValue("link_custom_log_entry_data", "log_entry_id", record, "cf_log_note",
                                                QStringLiteral("note")),
-                 1);
+                 Database::UpdateResult::Changed);
         QCOMPARE(CustomMetaDataField::logEntryValues(
                      record, {field("cf_log_note", QMetaType::QString), field("cf_take_count", QMetaType::Int)}),
                  (QVariantMap{{"cf_log_note", QStringLiteral("note")}, {"cf_take_count", 0}}));

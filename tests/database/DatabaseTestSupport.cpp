@@ -33,7 +33,7 @@ QString scratchSchema(const QString& tag)
     return QStringLiteral("dbtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(tag);
 }
 
-struct SleepRecorder::State
+struct SleepRecorder::SleepRecorderPrivate
 {
     mutable QMutex lock;
     QList<int> sleeps;
@@ -41,9 +41,9 @@ struct SleepRecorder::State
 };
 
 SleepRecorder::SleepRecorder()
-    : m_state(std::make_shared<State>())
+    : d(std::make_shared<SleepRecorderPrivate>())
 {
-    std::shared_ptr<State> state = m_state;
+    std::shared_ptr<SleepRecorderPrivate> state = d;
     m_previous = setSleepFunction([state](int seconds) {
         std::function<void(int)> action;
         {
@@ -63,8 +63,8 @@ SleepRecorder::~SleepRecorder()
 
 QList<int> SleepRecorder::sleeps() const
 {
-    QMutexLocker locker(&m_state->lock);
-    return m_state->sleeps;
+    QMutexLocker locker(&d->lock);
+    return d->sleeps;
 }
 
 int SleepRecorder::total() const
@@ -77,8 +77,8 @@ int SleepRecorder::total() const
 
 void SleepRecorder::setAction(std::function<void(int)> action)
 {
-    QMutexLocker locker(&m_state->lock);
-    m_state->action = std::move(action);
+    QMutexLocker locker(&d->lock);
+    d->action = std::move(action);
 }
 
 namespace {

@@ -35,8 +35,8 @@ public:
     void setAction(std::function<void(int)> action);
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    struct SleepRecorderPrivate;
+    std::shared_ptr<SleepRecorderPrivate> d;
     std::function<void(int)> m_previous;
 };
 

@@ -234,9 +234,9 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("failed") << 0 << true << false;
-        QTest::newRow("changed") << 1 << false << true;
-        QTest::newRow("nothing changed") << 2 << false << false;
+        QTest::newRow("failed") << int(Database::UpdateResult::Failed) << true << false;
+        QTest::newRow("changed") << int(Database::UpdateResult::Changed) << false << true;
+        QTest::newRow("nothing changed") << int(Database::UpdateResult::Unchanged) << false << false;
     }
     void noteUpdateResult()
     {
@@ -245,12 +245,12 @@ private slots:
         QFETCH(bool, changed);
         bool isFailed = false;
         bool isChanged = false;
-        ::noteUpdateResult(result, &isFailed, &isChanged);
+        ::noteUpdateResult(Database::UpdateResult(result), &isFailed, &isChanged);
         QCOMPARE(isFailed, failed);
         QCOMPARE(isChanged, changed);
         // Flags already set stay set: several results fold into one pair.
         isFailed = isChanged = true;
-        ::noteUpdateResult(result, &isFailed, &isChanged);
+        ::noteUpdateResult(Database::UpdateResult(result), &isFailed, &isChanged);
         QVERIFY(isFailed && isChanged);
     }
 

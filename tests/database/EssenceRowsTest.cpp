@@ -9,12 +9,11 @@
 
 // Essence rows against the test MariaDB server: the texts and NULLs written for each field, the lookup
 // tables of codec and compression names, and deletion.
-class EssenceRowsTest : public QObject
+class EssenceRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
     // Ids far above those the server hands out, so that no other test meets these essences.
     static constexpr int fakeFileID = 1900000011;
     static constexpr int fakeClipID = 1900000022;
@@ -27,14 +26,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void videoTexts_data()
     {

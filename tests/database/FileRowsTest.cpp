@@ -10,27 +10,17 @@
 
 // File rows against the test MariaDB server: creation by hash (a second file of one hash takes over the
 // first's row), placeholders, reading with the asset, relinking, removal and the lookups.
-class FileRowsTest : public QObject
+class FileRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     int rowsWithHash(const QByteArray& hash)
     {
         return m_db.count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {hash});
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void createAndReadBack()
     {
@@ -124,6 +114,26 @@ private slots:
         QCOMPARE(rowsWithHash(file.hash()), 1);
         QVERIFY(m_db.scalar("SELECT asset_id FROM corvanel.files WHERE file_id = ?", {file.fileID()}).isNull());
         QCOMPARE(SQL::FileData::getFileData(file.fileID(), false).assetData().assetID(), -1);
+    }
+
+    void lostConnectionStoresNothing_data()
+    {
+        QTest::addColumn<int>("lostReply");
+        QTest::newRow("the file row") << 2;
+        QTest::newRow("a step after it") << 3;
+        QTest::newRow("a later step") << 5;
+    }
+    void lostConnectionStoresNothing()
+    {
+        QFETCH(int, lostReply);
+        Quarn::FileData file = RowTest::fileRecord();
+        DatabaseTest::SleepRecorder sleeps;
+        DatabaseTest::LogCapture log;
+        bool created = true;
+        QCOMPARE(m_db.withLostReply(lostReply, [&] { created = SQL::FileData::createFileData(file, true); }), 1);
+        QVERIFY(!created);
+        QCOMPARE(rowsWithHash(file.hash()), 0);
+        QVERIFY(sleeps.sleeps().isEmpty());
     }
 
     void hashesAreBoundNotWrittenIntoTheStatement()

@@ -7,12 +7,11 @@
 #include <QtTest/QtTest>
 
 // Counting and moving the log entries and markers of capture chains against the test MariaDB server.
-class LogMoveRowsTest : public QObject
+class LogMoveRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
     int m_nextChain = 0;
 
     int newChain() { return 700000000 + int(QCoreApplication::applicationPid() % 100000) * 100 + ++m_nextChain; }
@@ -24,14 +23,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void sourceFilters_data()
     {

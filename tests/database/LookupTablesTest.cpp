@@ -1,6 +1,7 @@
 #include "database/lookup/LookupTables.h"
 
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "database/connection/Connection.h"
 #include "database/lookup/Codec.h"
 #include "database/lookup/KeyValueMap.h"
@@ -13,13 +14,11 @@
 
 // The cached lookup tables, codec handles and single lookups against the test MariaDB server. Whether a
 // call ran a statement is seen in the statement log ("debug-query").
-class LookupTablesTest : public QObject
+class LookupTablesTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
     QString m_tag;
 
     // A value no other run has used.
@@ -27,8 +26,8 @@ private:
 
     int rowsNamed(const char* table, const QString& name)
     {
-        return m_client
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = ?").arg(QLatin1String(table)), {name})
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = ?").arg(QLatin1String(table)), {name})
             .toInt();
     }
 
@@ -42,38 +41,35 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         m_tag
             = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
     }
 
     void cleanupTestCase()
     {
-        if (m_client) {
+        if (m_db.isValid()) {
             const QString pattern = QStringLiteral("%-") + m_tag;
-            m_client->exec(QStringLiteral("DELETE FROM admin.codecs WHERE name LIKE ?"), {pattern});
-            m_client->exec(QStringLiteral("DELETE FROM corvanel.video_codecs WHERE name LIKE ?"), {pattern});
-            m_client->exec(QStringLiteral("DELETE FROM corvanel.audio_compression_types WHERE name LIKE ?"), {pattern});
-            m_client->exec(QStringLiteral("DELETE FROM admin.users WHERE username LIKE ?"), {pattern});
-            m_client->exec(QStringLiteral("DELETE FROM quarn_bins.link_project_items WHERE project_id >= 900000000"));
+            m_db.client().exec(QStringLiteral("DELETE FROM admin.codecs WHERE name LIKE ?"), {pattern});
+            m_db.client().exec(QStringLiteral("DELETE FROM corvanel.video_codecs WHERE name LIKE ?"), {pattern});
+            m_db.client().exec(QStringLiteral("DELETE FROM corvanel.audio_compression_types WHERE name LIKE ?"),
+                               {pattern});
+            m_db.client().exec(QStringLiteral("DELETE FROM admin.users WHERE username LIKE ?"), {pattern});
+            m_db.client().exec(
+                QStringLiteral("DELETE FROM quarn_bins.link_project_items WHERE project_id >= 900000000"));
         }
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("admin"))->close();
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void init()
     {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
+        RowTest::FixtureTest::init();
+        if (!m_db.isValid())
+            return;
         DatabaseUtil::setDebugQueries(true);
     }
-
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void newValueIsAddedOnceThenCached()
     {
@@ -99,13 +95,13 @@ private slots:
     void existingRowIsFoundWithoutInsert()
     {
         const QString name = unique("existing");
-        QVERIFY(
-            m_client->exec(QStringLiteral("INSERT INTO corvanel.audio_compression_types (name) VALUES (?)"), {name}));
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO corvanel.audio_compression_types (name) VALUES (?)"),
+                                   {name}));
         const int stored
-            = m_client
-                  ->scalar(QStringLiteral(
-                               "SELECT audio_compression_id FROM corvanel.audio_compression_types WHERE name = ?"),
-                           {name})
+            = m_db.client()
+                  .scalar(QStringLiteral(
+                              "SELECT audio_compression_id FROM corvanel.audio_compression_types WHERE name = ?"),
+                          {name})
                   .toInt();
         Database::KeyValueMap& types = Database::LookupTables::audioCompressionTypes();
         DatabaseTest::LogCapture log;
@@ -122,10 +118,10 @@ private slots:
     void valuesByIdAreReadOnceAndOnlyWhenFound()
     {
         const QString name = unique("byid");
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {name}));
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {name}));
         const int id
-            = m_client
-                  ->scalar(QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {name})
+            = m_db.client()
+                  .scalar(QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {name})
                   .toInt();
         Database::KeyValueMap& codecs = Database::LookupTables::videoCodecs();
         DatabaseTest::LogCapture log;
@@ -194,10 +190,10 @@ private slots:
         }
         for (int n = 0; n < 5; ++n) {
             const QString name = QString(unique("shared") + QString::number(n));
-            const int id = m_client
-                               ->scalar(QStringLiteral("SELECT audio_compression_id FROM "
-                                                       "corvanel.audio_compression_types WHERE name = ?"),
-                                        {name})
+            const int id = m_db.client()
+                               .scalar(QStringLiteral("SELECT audio_compression_id FROM "
+                                                      "corvanel.audio_compression_types WHERE name = ?"),
+                                       {name})
                                .toInt();
             QVERIFY(isPositiveID(id));
             QCOMPARE(types.idForValue(name), id);
@@ -243,7 +239,7 @@ private slots:
         const QString name = unique(QTest::currentDataTag());
         const Quarn::Codec codec(wrapper, name);
         QVERIFY(isPositiveID(codec.id()));
-        const QList<QList<QVariant>> rows = m_client->rows(
+        const QList<QList<QVariant>> rows = m_db.client().rows(
             QStringLiteral("SELECT c.codec_id, w.wrapper_name FROM admin.codecs c JOIN admin.wrappers w"
                            " ON w.wrapper_id = c.wrapper_id WHERE c.name = ?"),
             {name});
@@ -266,8 +262,8 @@ private slots:
         const Quarn::Codec codec(Wrapper::MP4, name);
         QVERIFY(isPositiveID(codec.id()));
         const QString renamed = unique("renamed");
-        QVERIFY(m_client->exec(QStringLiteral("UPDATE admin.codecs SET name = ? WHERE codec_id = ?"),
-                               {renamed, codec.id()}));
+        QVERIFY(m_db.client().exec(QStringLiteral("UPDATE admin.codecs SET name = ? WHERE codec_id = ?"),
+                                   {renamed, codec.id()}));
         const Quarn::Codec copy(codec);
         QCOMPARE(copy.id(), codec.id());
         QCOMPARE(copy.name(), renamed);
@@ -282,9 +278,10 @@ private slots:
     void userIdForName()
     {
         const QString user = unique("user");
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO admin.users (username) VALUES (?)"), {user}));
-        const int id
-            = m_client->scalar(QStringLiteral("SELECT user_id FROM admin.users WHERE username = ?"), {user}).toInt();
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO admin.users (username) VALUES (?)"), {user}));
+        const int id = m_db.client()
+                           .scalar(QStringLiteral("SELECT user_id FROM admin.users WHERE username = ?"), {user})
+                           .toInt();
         QCOMPARE(::userIdForName(user), id);
         QCOMPARE(::userIdForName(unique("nobody")), -1);
         QCOMPARE(::userIdForName(QStringLiteral("x' OR '1'='1")), -1);
@@ -294,7 +291,7 @@ private slots:
     {
         const int project = 900000000 + int(QCoreApplication::applicationPid() % 1000000);
         for (int item = 1; item <= 3; ++item) {
-            QVERIFY(m_client->exec(
+            QVERIFY(m_db.client().exec(
                 QStringLiteral("INSERT INTO quarn_bins.link_project_items (project_id, item_id) VALUES (?, ?)"),
                 {project, item}));
         }

@@ -13,13 +13,11 @@
 // Media spaces and file locations against the test MariaDB server. The spaces are written as the admin
 // service writes them, by a second client; a file listed in corvanel.refused_rows cannot lose its online
 // link (testing/sql).
-class MediaSpaceRowsTest : public QObject
+class MediaSpaceRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-    QByteArray m_savedTimeZone;
     int m_nextFile = 0;
 
     int newFileID() { return 1800000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + ++m_nextFile; }
@@ -56,26 +54,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_db.open();
-        m_savedTimeZone = qgetenv("TZ");
-    }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup()
-    {
-        DatabaseUtil::setDebugQueries(false);
-        if (m_savedTimeZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_savedTimeZone);
-        tzset();
-    }
 
     void invalidKeysReadNothing()
     {

@@ -9,13 +9,11 @@
 
 // Clip metadata rows against the test MariaDB server: creation, the link of clips to their row, and
 // removal only once no clip uses the row.
-class MetaDataRowsTest : public QObject
+class MetaDataRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     int newClipRow(int assetID = -1)
     {
         if (!m_db.exec("INSERT INTO corvanel.clips (asset_id) VALUES (?)",
@@ -32,14 +30,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void createStoresEveryColumn()
     {

@@ -7,22 +7,12 @@
 #include <QtTest/QtTest>
 
 // Proxy file rows and their clip links against the test MariaDB server.
-class ProxyRowsTest : public QObject
+class ProxyRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup() { DatabaseUtil::setDebugQueries(false); }
 
     void proxyRowAndLink_data()
     {

@@ -1,4 +1,5 @@
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "database/query/Conversions.h"
@@ -6,6 +7,7 @@
 #include "database/query/Queries.h"
 #include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
+#include "testing/relay/StatementRelay.h"
 
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -21,15 +23,12 @@ const Key connectOptions = registerSettingsKey("database/connect-options");
 // Statements against the test MariaDB server: the shapes of the results, which failures are retried
 // and how, transactions when statements fail or the connection is lost, several threads at once, and
 // date-times under time zones other than UTC. Sleeps between attempts are recorded, never slept.
-class QueryExecutionTest : public QObject
+class QueryExecutionTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
     QString m_schema;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
-    QByteArray m_savedTimeZone;
 
     QString table(const char* name) const { return m_schema + QLatin1Char('.') + QLatin1String(name); }
 
@@ -37,13 +36,13 @@ private:
 
     int count(const char* name)
     {
-        return m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table(name))).toInt();
+        return m_db.client().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table(name))).toInt();
     }
 
     QStringList values(const char* name)
     {
         QStringList result;
-        for (const auto& row : m_client->rows(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table(name))))
+        for (const auto& row : m_db.client().rows(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table(name))))
             result.append(row.value(0).toString());
         return result;
     }
@@ -55,9 +54,9 @@ private:
         Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, connectOptions, Settings::OverrideLevel);
         auto connection = std::make_unique<Database::Connection>(name);
         Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, QVariant(), Settings::OverrideLevel);
-        connection->setHost(QHostAddress(m_address.host));
+        connection->setHost(QHostAddress(m_db.address().host));
         connection->setPort(port);
-        connection->setUser(m_address.user);
+        connection->setUser(m_db.address().user);
         connection->setPassword(password);
         return connection;
     }
@@ -65,11 +64,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         m_schema = DatabaseTest::scratchSchema(QStringLiteral("query"));
         const QStringList statements = {
             QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_schema),
@@ -87,38 +84,29 @@ private slots:
             QStringLiteral("CREATE TABLE %1 (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(64) NOT NULL,"
                            " password VARCHAR(64), UNIQUE KEY accounts_name (name)) ENGINE=InnoDB")
                 .arg(table("accounts")),
+            QStringLiteral("CREATE TABLE %1 (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, item_id INT NOT NULL,"
+                           " FOREIGN KEY (item_id) REFERENCES %2 (id)) ENGINE=InnoDB")
+                .arg(table("children"), table("items")),
         };
         for (const QString& statement : statements)
-            QVERIFY2(m_client->exec(statement), qPrintable(m_client->lastError()));
-        m_savedTimeZone = qgetenv("TZ");
+            QVERIFY2(m_db.client().exec(statement), qPrintable(m_db.client().lastError()));
     }
 
     void cleanupTestCase()
     {
-        if (m_client)
-            m_client->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_schema));
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("corvanel"))->close();
+        if (m_db.isValid())
+            m_db.client().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_schema));
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void init()
     {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
-        for (const char* name : {"items", "guarded", "accounts"})
-            QVERIFY2(m_client->exec(QStringLiteral("DELETE FROM %1").arg(table(name))),
-                     qPrintable(m_client->lastError()));
-    }
-
-    void cleanup()
-    {
-        if (m_savedTimeZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_savedTimeZone);
-        tzset();
-        DatabaseUtil::setDebugQueries(false);
+        RowTest::FixtureTest::init();
+        if (!m_db.isValid())
+            return;
+        for (const char* name : {"children", "items", "guarded", "accounts"})
+            QVERIFY2(m_db.client().exec(QStringLiteral("DELETE FROM %1").arg(table(name))),
+                     qPrintable(m_db.client().lastError()));
     }
 
     void insertAndUpdateResults()
@@ -133,33 +121,34 @@ private slots:
         QCOMPARE(second, id + 1);
 
         const QString update = QStringLiteral("UPDATE %1 SET amount=? WHERE( id='%2' )").arg(table("items")).arg(id);
-        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), 1);
+        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), Database::UpdateResult::Changed);
         // MySQL counts only rows whose values changed.
-        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), 2);
+        QCOMPARE(executeUpdateQuery(update, "corvanel", {6}), Database::UpdateResult::Unchanged);
         QCOMPARE(executeUpdateQuery(QStringLiteral("UPDATE %1 SET amount=? WHERE( id='999999' )").arg(table("items")),
                                     "corvanel", {1}),
-                 2);
+                 Database::UpdateResult::Unchanged);
         DatabaseTest::LogCapture log;
         QCOMPARE(
             executeUpdateQuery(QStringLiteral("UPDATE %1 SET nothing=? WHERE( id='%2' )").arg(table("items")).arg(id),
                                "corvanel", {1}),
-            0);
+            Database::UpdateResult::Failed);
         int untouched = 77;
         QVERIFY(!executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
                                     {"first"}, &untouched));
         QCOMPARE(untouched, 77);
-        QCOMPARE(
-            m_client->scalar(QStringLiteral("SELECT amount FROM %1 WHERE id = ?").arg(table("items")), {id}).toInt(),
-            6);
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT amount FROM %1 WHERE id = ?").arg(table("items")), {id})
+                     .toInt(),
+                 6);
     }
 
     void singleAndListResults()
     {
-        QVERIFY(
-            m_client->exec(QStringLiteral("INSERT INTO %1 (name, amount, data) VALUES ('a', 1, ?), ('b', NULL, NULL),"
-                                          " ('c', 3, NULL)")
-                               .arg(table("items")),
-                           {QStringLiteral("grüße").toUtf8()}));
+        QVERIFY(m_db.client().exec(
+            QStringLiteral("INSERT INTO %1 (name, amount, data) VALUES ('a', 1, ?), ('b', NULL, NULL),"
+                           " ('c', 3, NULL)")
+                .arg(table("items")),
+            {QStringLiteral("grüße").toUtf8()}));
         const QString byName = QStringLiteral("SELECT amount FROM %1 WHERE( name=? )").arg(table("items"));
         QCOMPARE(executeSingleIntResultQuery(byName, "corvanel", {"a"}), 1);
         QCOMPARE(executeSingleIntResultQuery(byName, "corvanel", {"b"}), -1);
@@ -214,17 +203,33 @@ private slots:
         QTest::newRow("no such column") << "SELECT nothing FROM %1 WHERE( name=? )" << QVariantList{"x"} << "1054";
         QTest::newRow("column count mismatch")
             << "INSERT INTO %1 (name, amount) VALUES( ? )" << QVariantList{"x"} << "1136";
+        QTest::newRow("column cannot be null")
+            << "INSERT INTO %1 (name) VALUES( ? )" << QVariantList{QVariant()} << "1048";
+        QTest::newRow("data too long") << "INSERT INTO %1 (name) VALUES( ? )" << QVariantList{QString(65, 'x')}
+                                       << "1406";
+        QTest::newRow("incorrect integer")
+            << "INSERT INTO %1 (name, amount) VALUES( ?, ? )" << QVariantList{"x", "many"} << "1366";
+        QTest::newRow("incorrect date") << "INSERT INTO %1 (name, created) VALUES( ?, ? )"
+                                        << QVariantList{"x", "not a date"} << "1292";
+        QTest::newRow("row still referenced") << "DELETE FROM %1 WHERE( name=? )" << QVariantList{"twice"} << "1451";
+        QTest::newRow("wrong number of values")
+            << "INSERT INTO %1 (name, amount) VALUES( ?, ? )" << QVariantList{"x"} << "2031";
+        QTest::newRow("refused by a trigger")
+            << "INSERT INTO %2.guarded (v) VALUES( ? )" << QVariantList{"fail"} << "1644";
     }
     void statementErrorsFailAtOnce()
     {
         QFETCH(QString, statement);
         QFETCH(QVariantList, values);
         QFETCH(QString, error);
-        QVERIFY(m_client->exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('twice')").arg(table("items"))));
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO %1 (name) VALUES ('twice')").arg(table("items"))));
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO %1 (item_id) SELECT id FROM %2 WHERE name = 'twice'")
+                                       .arg(table("children"), table("items"))));
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         bool ok = true;
-        const QSqlQuery query = executeSelectQuery(statement.arg(table("items")), "corvanel", values, &ok);
+        statement.replace(QLatin1String("%1"), table("items")).replace(QLatin1String("%2"), m_schema);
+        const QSqlQuery query = executeSelectQuery(statement, "corvanel", values, &ok);
         QVERIFY(!ok);
         QVERIFY(!query.isActive());
         QCOMPARE(query.lastError().nativeErrorCode(), error);
@@ -235,7 +240,7 @@ private slots:
 
     void failedStatementLogHidesSecrets()
     {
-        QVERIFY(m_client->exec(
+        QVERIFY(m_db.client().exec(
             QStringLiteral("INSERT INTO %1 (name, password) VALUES ('bob', 'x')").arg(table("accounts"))));
         DatabaseTest::LogCapture log;
         DatabaseUtil::setDebugQueries(true);
@@ -271,7 +276,7 @@ private slots:
         bool killed = false;
         QString killError;
         std::unique_ptr<QThread> killer(QThread::create([&] {
-            DatabaseTest::SecondClient client(m_address);
+            DatabaseTest::SecondClient client(m_db.address());
             for (int i = 0; i < 1000 && !killed; ++i) {
                 const int running = client
                                         .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
@@ -303,38 +308,42 @@ private slots:
         QVERIFY(connectionId() != before);
     }
 
-    void idleKilledConnectionIsReopenedByTheDriver()
+    void idleKilledConnectionIsReopened()
     {
         const int before = connectionId();
-        QVERIFY2(m_client->kill(before), qPrintable(m_client->lastError()));
+        QVERIFY2(m_db.client().kill(before), qPrintable(m_db.client().lastError()));
         DatabaseTest::SleepRecorder sleeps;
         QCOMPARE(executeSingleIntResultQuery(QStringLiteral("SELECT 7"), "corvanel"), 7);
         QVERIFY(sleeps.sleeps().isEmpty());
         QVERIFY(connectionId() != before);
     }
 
-    void lostConnectionWithoutDriverReconnectFailsSixTimes()
+    void killedConnectionIsReopenedWhateverTheOptions_data()
     {
+        QTest::addColumn<QString>("options");
+        QTest::newRow("no options") << QString();
+        QTest::newRow("driver reconnect asked for") << QStringLiteral("MYSQL_OPT_RECONNECT=1");
+    }
+    void killedConnectionIsReopenedWhateverTheOptions()
+    {
+        QFETCH(QString, options);
         auto connection
-            = separateConnection(QStringLiteral("noreconnect"), QString(), m_address.password, m_address.port);
+            = separateConnection(QStringLiteral("killed"), options, m_db.address().password, m_db.address().port);
         QVERIFY(connection->open());
-        int serverId = -1;
-        {
+        auto serverId = [&connection] {
             QSqlQuery id = connection->execute(QStringLiteral("SELECT CONNECTION_ID()"));
-            QVERIFY(id.next());
-            serverId = id.value(0).toInt();
-        }
-        QVERIFY(m_client->kill(serverId));
+            return id.next() ? id.value(0).toInt() : -1;
+        };
+        const int before = serverId();
+        QVERIFY(m_db.client().kill(before));
 
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
-        const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
-        QVERIFY(!query.isActive());
-        QVERIFY(query.lastError().isValid());
-        QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10, 20, 40, 80}));
-        QCOMPARE(sleeps.total(), 155);
-        QCOMPARE(log.count(QtWarningMsg, "Failed to execute the query"), 6);
-        QCOMPARE(log.count(QtWarningMsg, "Failed to execute query despite 6 retries"), 1);
+        const int after = serverId();
+        QVERIFY(isPositiveID(after));
+        QVERIFY(after != before);
+        QVERIFY(sleeps.sleeps().isEmpty());
+        QCOMPARE(log.count(QtWarningMsg, "Failed to execute the query"), 0);
     }
 
     void unreachableServerIsRetriedSixTimes()
@@ -345,12 +354,12 @@ private slots:
         probe.close();
         auto connection
             = separateConnection(QStringLiteral("closedport"), QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"),
-                                 m_address.password, closedPort);
+                                 m_db.address().password, closedPort);
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
         QVERIFY(query.lastError().isValid());
-        QCOMPARE(connection->state(), int(Database::OpenError));
+        QCOMPARE(connection->state(), Database::ConnectionState::OpenError);
         QCOMPARE(sleeps.sleeps(), (QList<int>{5, 10, 20, 40, 80}));
         QCOMPARE(log.count(QtWarningMsg, "Error opening database:"), 6);
         QCOMPARE(log.count(QtWarningMsg, "Failed to execute query despite 6 retries"), 1);
@@ -359,12 +368,12 @@ private slots:
     void refusedLoginIsNotRetried()
     {
         auto connection = separateConnection(QStringLiteral("refused"), QString(), QStringLiteral("not-the-password"),
-                                             m_address.port);
+                                             m_db.address().port);
         DatabaseTest::SleepRecorder sleeps;
         DatabaseTest::LogCapture log;
         const QSqlQuery query = connection->execute(QStringLiteral("SELECT 1"));
         QVERIFY(query.lastError().isValid());
-        QCOMPARE(connection->state(), int(Database::AccessDenied));
+        QCOMPARE(connection->state(), Database::ConnectionState::AccessDenied);
         QVERIFY(sleeps.sleeps().isEmpty());
         QCOMPARE(log.count(QtWarningMsg, "Error opening database:"), 1);
         QVERIFY(!log.warnings().join(QLatin1Char('\n')).contains(QLatin1String("not-the-password")));
@@ -457,8 +466,9 @@ private slots:
                 QVERIFY(transaction.commit());
         }
         QCOMPARE(values("guarded"), kept);
-        QCOMPARE(log.count(QtWarningMsg, "injected failure"), 6);
-        QCOMPARE(sleeps.total(), 155);
+        // A trigger's refusal is the statement's own: not tried again.
+        QCOMPARE(log.count(QtWarningMsg, "injected failure"), 1);
+        QVERIFY(sleeps.sleeps().isEmpty());
     }
 
     void connectionKilledInsideTransaction()
@@ -470,7 +480,7 @@ private slots:
             Database::Transaction transaction(QStringLiteral("corvanel"));
             QVERIFY(transaction.isActive());
             QVERIFY(executeQuery(insert, "corvanel", {"before"}));
-            QVERIFY2(m_client->kill(connectionId()), qPrintable(m_client->lastError()));
+            QVERIFY2(m_db.client().kill(connectionId()), qPrintable(m_db.client().lastError()));
 
             // Not reopened: a new server connection would run the rest outside the transaction.
             QVERIFY(!executeQuery(insert, "corvanel", {"lost"}));
@@ -493,12 +503,86 @@ private slots:
         {
             Database::Transaction transaction(QStringLiteral("corvanel"));
             QVERIFY(executeQuery(insert, "corvanel", {"before"}));
-            QVERIFY(m_client->kill(connectionId()));
+            QVERIFY(m_db.client().kill(connectionId()));
             QVERIFY(!transaction.commit());
         }
         QCOMPARE(count("guarded"), 0);
         QVERIFY(executeQuery(insert, "corvanel", {"later"}));
         QCOMPARE(values("guarded"), QStringList{"later"});
+    }
+
+    // Qt frees a statement of a killed connection when its result is dropped; the client library's own
+    // reconnect then made a new connection in autocommit, and the rest of the transaction was stored alone.
+    void connectionKilledUnderHeldResults()
+    {
+        const QString insert = QStringLiteral("INSERT INTO %1 (v) VALUES( ? )").arg(table("guarded"));
+        const QString select = QStringLiteral("SELECT v FROM %1 WHERE( v=? )").arg(table("guarded"));
+        DatabaseTest::SleepRecorder sleeps;
+        DatabaseTest::LogCapture log;
+        {
+            Database::Transaction transaction(QStringLiteral("corvanel"));
+            QVERIFY(executeQuery(insert, "corvanel", {"collection"}));
+            {
+                bool ok = false;
+                QSqlQuery first = executeSelectQuery(select, "corvanel", {"collection"}, &ok);
+                QVERIFY(ok);
+                QSqlQuery second = executeSelectQuery(select, "corvanel", {"none"}, &ok);
+                QVERIFY(ok);
+                QVERIFY2(m_db.client().kill(connectionId()), qPrintable(m_db.client().lastError()));
+            }
+            QVERIFY(!executeQuery(insert, "corvanel", {"member"}));
+            QVERIFY(!transaction.commit());
+        }
+        QCOMPARE(count("guarded"), 0);
+        QVERIFY(sleeps.sleeps().isEmpty());
+        QVERIFY(executeQuery(insert, "corvanel", {"later"}));
+        QCOMPARE(values("guarded"), QStringList{"later"});
+    }
+
+    void lostReply_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("sentAgain");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("insert") << "INSERT INTO %1 (v) VALUES( ? )" << false << QStringList{"row"};
+        QTest::newRow("select") << "SELECT COUNT(*) FROM %1 WHERE( v=? )" << true << QStringList();
+    }
+    // The relay passes the statement on and loses the server's reply; an insert was stored by then, and
+    // sending it again would store it twice.
+    void lostReply()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, sentAgain);
+        QFETCH(QStringList, stored);
+        Testing::StatementRelay relay(m_db.address().host, m_db.address().port);
+        QVERIFY(relay.listen());
+        auto connection = separateConnection(QStringLiteral("relayed"), QStringLiteral("MYSQL_OPT_RECONNECT=1"),
+                                             m_db.address().password, relay.port());
+        QVERIFY(connection->open());
+        DatabaseTest::SleepRecorder sleeps;
+        DatabaseTest::LogCapture log;
+        relay.dropReplyTo(1);
+        const QSqlQuery query = connection->execute(statement.arg(table("guarded")), {"row"});
+        QCOMPARE(relay.droppedReplies(), 1);
+        QCOMPARE(query.isActive(), sentAgain);
+        QCOMPARE(sleeps.sleeps().size(), sentAgain ? 1 : 0);
+        QCOMPARE(values("guarded"), stored);
+        QCOMPARE(log.count(QtWarningMsg, "it is not sent again"), sentAgain ? 0 : 1);
+    }
+
+    void fourByteCharactersAreStored()
+    {
+        const QString name = QStringLiteral("clip \U0001F3AC \U0002000B");
+        int id = 0;
+        QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name) VALUES( ? )").arg(table("items")), "corvanel",
+                                   {name}, &id));
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT HEX(name) FROM %1 WHERE id = ?").arg(table("items")), {id})
+                     .toByteArray(),
+                 name.toUtf8().toHex().toUpper());
+        QCOMPARE(executeSingleStringResultQuery(QStringLiteral("SELECT name FROM %1 WHERE( id=? )").arg(table("items")),
+                                                "corvanel", {id}),
+                 name);
     }
 
     void threadsUseConnectionsOfTheirOwn()
@@ -574,10 +658,10 @@ private slots:
         int id = 0;
         QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, created) VALUES( ?, ? )").arg(table("items")),
                                    "corvanel", {"timed", dateTimeToDatabase(time)}, &id));
-        QCOMPARE(m_client
-                     ->scalar(QStringLiteral("SELECT DATE_FORMAT(created, '%Y-%m-%d %H:%i:%s') FROM %1 WHERE id = ?")
-                                  .arg(table("items")),
-                              {id})
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT DATE_FORMAT(created, '%Y-%m-%d %H:%i:%s') FROM %1 WHERE id = ?")
+                                 .arg(table("items")),
+                             {id})
                      .toString(),
                  stored);
 
@@ -597,10 +681,10 @@ private slots:
         int id = 0;
         QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO %1 (name, created) VALUES( ?, ? )").arg(table("items")),
                                    "corvanel", {"untimed", dateTimeToDatabase(QDateTime())}, &id));
-        QCOMPARE(
-            m_client->scalar(QStringLiteral("SELECT created IS NULL FROM %1 WHERE id = ?").arg(table("items")), {id})
-                .toInt(),
-            1);
+        QCOMPARE(m_db.client()
+                     .scalar(QStringLiteral("SELECT created IS NULL FROM %1 WHERE id = ?").arg(table("items")), {id})
+                     .toInt(),
+                 1);
     }
 };
 

@@ -3,12 +3,16 @@
 #include "core/filetype/FileType.h"
 #include "database/connection/Connection.h"
 #include "database/file/FileRows.h"
+#include "database/query/DatabaseUtil.h"
 #include "media/time/Timecode.h"
+#include "testing/relay/StatementRelay.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
+
+#include <time.h>
 
 namespace RowTest {
 
@@ -135,11 +139,61 @@ bool Fixture::exec(const QString& statement, const QList<QVariant>& values)
     return ok;
 }
 
+int Fixture::withLostReply(int statement, std::function<void()> work, int* statements)
+{
+    Testing::StatementRelay relay(m_address.host, m_address.port);
+    if (!relay.listen())
+        return -1;
+    bool opened = false;
+    const bool ended = onThread([&] {
+        // The port goes to every later connection too: give the real one back before the thread ends.
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("corvanel"));
+        connection->setPort(relay.port());
+        opened = connection->open();
+        if (opened) {
+            const int before = relay.statements();
+            relay.dropReplyTo(statement);
+            work();
+            if (statements)
+                *statements = relay.statements() - before;
+        }
+        connection->setPort(m_address.port);
+    });
+    return ended && opened ? relay.droppedReplies() : -1;
+}
+
 void Fixture::close()
 {
     m_client.reset();
     if (Database::Connection::hasThreadConnection())
         Database::Connection::keepAlive(QStringLiteral("corvanel"))->close();
+}
+
+void FixtureTest::initTestCase()
+{
+    m_savedTimeZone = qgetenv("TZ");
+    m_db.open();
+}
+
+void FixtureTest::cleanupTestCase()
+{
+    m_db.close();
+}
+
+void FixtureTest::init()
+{
+    if (!m_db.isValid())
+        QSKIP("no database peer");
+}
+
+void FixtureTest::cleanup()
+{
+    DatabaseUtil::setDebugQueries(false);
+    if (m_savedTimeZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", m_savedTimeZone);
+    tzset();
 }
 
 } // namespace RowTest

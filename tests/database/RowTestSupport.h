@@ -5,6 +5,7 @@
 #include "records/clip/ClipData.h"
 #include "records/file/FileData.h"
 
+#include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include <functional>
@@ -46,11 +47,37 @@ public:
     QVariant scalar(const QString& statement, const QList<QVariant>& values = {});
     int count(const QString& statement, const QList<QVariant>& values = {});
     bool exec(const QString& statement, const QList<QVariant>& values = {});
+    // Runs the work on a thread of its own whose connection goes through a relay that loses the server's
+    // reply to the given statement of the work (1: the first) and closes that connection. Returns the
+    // number of replies lost, -1 when the relay or the connection could not be made; the number of
+    // statements the work ran goes to *statements when given.
+    int withLostReply(int statement, std::function<void()> work, int* statements = nullptr);
     void close();
 
 private:
     Testing::PeerAddress m_address;
     std::unique_ptr<DatabaseTest::SecondClient> m_client;
+};
+
+// The base of every test class that reads or writes rows: opens the fixture before the first test,
+// skips each test without a peer, turns query logging off and gives back the time zone (TZ) after
+// each, and closes the fixture at the end. A class that needs more set-up overrides a slot and calls
+// the base's.
+class FixtureTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    Fixture m_db;
+
+private:
+    QByteArray m_savedTimeZone;
+
+protected slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
 };
 
 } // namespace RowTest

@@ -1,6 +1,7 @@
 #include "database/settings/SettingsStore.h"
 
 #include "DatabaseTestSupport.h"
+#include "RowTestSupport.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "database/query/Queries.h"
@@ -18,13 +19,11 @@
 // user of its own; a second client seeds and reads the rows. Writes of a user listed in
 // settings.refused_users fail (testing/sql), which lets a test make the store's writes fail and then
 // succeed again.
-class SettingsStoreTest : public QObject
+class SettingsStoreTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    Testing::PeerAddress m_address;
-    std::unique_ptr<DatabaseTest::SecondClient> m_client;
     QStringList m_users;
 
     QString newUser()
@@ -39,30 +38,34 @@ private:
 
     int userId(const QString& user)
     {
-        if (!m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.users (user) VALUES (?)"), {user}))
+        if (!m_db.client().exec(QStringLiteral("INSERT IGNORE INTO settings.users (user) VALUES (?)"), {user}))
             return -1;
-        return m_client->scalar(QStringLiteral("SELECT user_id FROM settings.users WHERE user = ?"), {user}).toInt();
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT user_id FROM settings.users WHERE user = ?"), {user})
+            .toInt();
     }
 
     int keyId(const QString& key)
     {
-        if (!m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.settings_keys (keystring) VALUES (?)"), {key}))
+        if (!m_db.client().exec(QStringLiteral("INSERT IGNORE INTO settings.settings_keys (keystring) VALUES (?)"),
+                                {key}))
             return -1;
-        return m_client->scalar(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring = ?"), {key})
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring = ?"), {key})
             .toInt();
     }
 
     bool seed(const QString& user, const QString& key, const QByteArray& data)
     {
-        return m_client->exec(QStringLiteral("INSERT INTO settings.settings_values (user_id, key_id, setting_value)"
-                                             " VALUES (?, ?, ?)"),
-                              {userId(user), keyId(key), data});
+        return m_db.client().exec(QStringLiteral("INSERT INTO settings.settings_values (user_id, key_id, setting_value)"
+                                                 " VALUES (?, ?, ?)"),
+                                  {userId(user), keyId(key), data});
     }
 
     // The stored bytes of a user's key; null when there is no row.
     QByteArray stored(const QString& user, const QString& key)
     {
-        const QList<QList<QVariant>> rows = m_client->rows(
+        const QList<QList<QVariant>> rows = m_db.client().rows(
             QStringLiteral(
                 "SELECT v.setting_value FROM settings.settings_values v"
                 " JOIN settings.users u ON u.user_id = v.user_id"
@@ -71,21 +74,34 @@ private:
         return rows.isEmpty() ? QByteArray() : rows.first().first().toByteArray();
     }
 
+    // Points the server connections that threads open from now on at a port where nothing listens, so
+    // that their statements wait in retry pauses; the guard gives the test server back. The details are
+    // process-wide; this thread's connection stays open on the test server.
+    std::shared_ptr<void> unreachableServerForNewThreads()
+    {
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        connection->setPort(probe.serverPort());
+        const quint16 port = m_db.address().port;
+        return std::shared_ptr<void>(nullptr, [connection, port](void*) { connection->setPort(port); });
+    }
+
     int rowCount(const QString& user)
     {
-        return m_client
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_values v JOIN settings.users u"
-                                    " ON u.user_id = v.user_id WHERE u.user = ?"),
-                     {user})
+        return m_db.client()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_values v JOIN settings.users u"
+                                   " ON u.user_id = v.user_id WHERE u.user = ?"),
+                    {user})
             .toInt();
     }
 
     bool refuseWrites(const QString& user, bool refuse)
     {
-        return refuse
-            ? m_client->exec(QStringLiteral("INSERT IGNORE INTO settings.refused_users (user_id) VALUES (?)"),
-                             {userId(user)})
-            : m_client->exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id = ?"), {userId(user)});
+        return refuse ? m_db.client().exec(
+                   QStringLiteral("INSERT IGNORE INTO settings.refused_users (user_id) VALUES (?)"), {userId(user)})
+                      : m_db.client().exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id = ?"),
+                                           {userId(user)});
     }
 
     static QStringList names(const QList<Key>& keys)
@@ -99,33 +115,23 @@ private:
 private slots:
     void initTestCase()
     {
-        m_address = DatabaseTest::configureConnection();
-        if (!m_address.isValid())
+        RowTest::FixtureTest::initTestCase();
+        if (!m_db.isValid())
             return;
-        m_client = std::make_unique<DatabaseTest::SecondClient>(m_address);
-        QVERIFY2(m_client->isOpen(), qPrintable(m_client->lastError()));
         QVERIFY(Database::Connection::keepAlive(QStringLiteral("settings"))->openWithRetries());
     }
 
     void cleanupTestCase()
     {
-        if (m_client) {
+        if (m_db.isValid()) {
             for (const QString& user : qAsConst(m_users)) {
-                m_client->exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id IN"
-                                              " (SELECT user_id FROM settings.users WHERE user = ?)"),
-                               {user});
-                m_client->exec(QStringLiteral("DELETE FROM settings.users WHERE user = ?"), {user});
+                m_db.client().exec(QStringLiteral("DELETE FROM settings.refused_users WHERE user_id IN"
+                                                  " (SELECT user_id FROM settings.users WHERE user = ?)"),
+                                   {user});
+                m_db.client().exec(QStringLiteral("DELETE FROM settings.users WHERE user = ?"), {user});
             }
         }
-        m_client.reset();
-        if (Database::Connection::hasThreadConnection())
-            Database::Connection::keepAlive(QStringLiteral("settings"))->close();
-    }
-
-    void init()
-    {
-        if (!m_address.isValid())
-            QSKIP("no database peer");
+        RowTest::FixtureTest::cleanupTestCase();
     }
 
     void valuesReachTheDatabase_data()
@@ -245,7 +251,7 @@ private slots:
     {
         QFETCH(QString, key);
         const QString user = newUser();
-        const int keys = m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt();
+        const int keys = m_db.client().scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt();
         {
             Quarn::SettingsStore store;
             store.load(user);
@@ -254,7 +260,7 @@ private slots:
             store.shutdown();
         }
         QCOMPARE(stored(user, key), QByteArray("\"kept\""));
-        QVERIFY(m_client->scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt() >= keys);
+        QVERIFY(m_db.client().scalar(QStringLiteral("SELECT COUNT(*) FROM settings.settings_keys")).toInt() >= keys);
 
         Quarn::SettingsStore again;
         again.load(user);
@@ -332,7 +338,7 @@ private slots:
 
         Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("settings"));
         // The details are process-wide: they go back to the test server whatever happens here.
-        const quint16 port = m_address.port;
+        const quint16 port = m_db.address().port;
         auto restore = qScopeGuard([connection, port] { connection->setPort(port); });
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -418,8 +424,8 @@ private slots:
         const QString user = newUser();
         Quarn::SettingsStore store;
         store.load(user);
-        QVERIFY(refuseWrites(user, true));
         store.setValue(user, QStringLiteral("test/slow"), 1);
+        auto server = unreachableServerForNewThreads();
 
         QSemaphore parked;
         QSemaphore release;
@@ -436,7 +442,7 @@ private slots:
         flusher->start();
         QVERIFY(parked.tryAcquire(1, 60000));
 
-        // The flush sleeps between attempts of a refused write; reads and writes of the cache go on.
+        // The flush sleeps between attempts to reach the server; reads and writes of the cache go on.
         QAtomicInt done;
         std::unique_ptr<QThread> reader(QThread::create([&] {
             store.setValue(user, QStringLiteral("test/other"), 2);
@@ -451,7 +457,7 @@ private slots:
         QVERIFY2(finished, "a read waited for the flush's statements");
         QCOMPARE(done.loadAcquire(), 1);
 
-        QVERIFY(refuseWrites(user, false));
+        server.reset();
         store.sync();
         QCOMPARE(stored(user, QStringLiteral("test/slow")), QByteArray("1"));
         QCOMPARE(stored(user, QStringLiteral("test/other")), QByteArray("2"));
@@ -460,8 +466,9 @@ private slots:
 
     void shutdownWaitsABoundedTime()
     {
-        // The flush thread's first run hangs in a retry pause: the user's row cannot be made.
-        const QString user = QString(300, QLatin1Char('w'));
+        // The flush thread's first run hangs in a retry pause: the server cannot be reached.
+        const QString user = newUser();
+        auto server = unreachableServerForNewThreads();
         QSemaphore parked;
         QSemaphore release;
         DatabaseTest::SleepRecorder sleeps;
@@ -485,8 +492,8 @@ private slots:
 
         holding.storeRelease(0);
         release.release();
-        // The flush thread ends on its own once its statements give up.
-        QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, "Quarn::SettingsStore: no user id for") >= 1, 60000);
+        // The flush thread ends on its own once its attempts to open give up.
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, "Failed to open despite 6 retries") >= 1, 60000);
         store.reset();
     }
 

@@ -8,13 +8,11 @@
 
 // Site rows against the test MariaDB server: what is written for each field and read back, the three
 // ways of finding a site, and the local site.
-class SiteRowsTest : public QObject
+class SiteRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     Quarn::SiteData newSite()
     {
         Quarn::SiteData site;
@@ -27,13 +25,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
 
     void createGivesUuidAndIdWithoutMarks()
     {

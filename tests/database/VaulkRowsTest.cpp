@@ -7,13 +7,11 @@
 
 // Archive tags and backups against the test MariaDB server, with the backup tag cache. The tag
 // "refuse-delete" cannot be deleted (testing/sql).
-class VaulkRowsTest : public QObject
+class VaulkRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-
     static Vaulk::BackupTag tag(int id, const QString& text)
     {
         Vaulk::BackupTag record;
@@ -28,13 +26,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_db.open(); }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
 
     void tagWithoutRowCountsAsRemoved()
     {

@@ -12,13 +12,11 @@
 // Vendor data rows against the test MariaDB server: values and times as stored and read back, the
 // links to assets, projects and folders, and the undoing of a partly failed creation. A vendor data row
 // whose item key is "refuse-link" cannot be linked to an asset (testing/sql).
-class VendorDataRowsTest : public QObject
+class VendorDataRowsTest : public RowTest::FixtureTest
 {
     Q_OBJECT
 
 private:
-    RowTest::Fixture m_db;
-    QByteArray m_savedTimeZone;
     int m_nextTarget = 0;
 
     // An id no other test links vendor data to.
@@ -39,25 +37,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_db.open();
-        m_savedTimeZone = qgetenv("TZ");
-    }
-    void cleanupTestCase() { m_db.close(); }
-    void init()
-    {
-        if (!m_db.isValid())
-            QSKIP("no database peer");
-    }
-    void cleanup()
-    {
-        if (m_savedTimeZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_savedTimeZone);
-        tzset();
-    }
 
     void valuesRoundTrip_data()
     {
