@@ -13,7 +13,7 @@ namespace {
 // The reader takes a file, so each input is written to one file of this process.
 QString inputPath()
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("rizive-fuzz-filetype-%1.mpg")
+    static const QString path = QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()).filePath(QStringLiteral("rizive-fuzz-filetype-%1.mpg")
                                                           .arg(QCoreApplication::applicationPid()));
     static const bool removedAtExit = std::atexit([] { QFile::remove(path); }) == 0;
     Q_UNUSED(removedAtExit)

@@ -67,8 +67,8 @@ struct WritesWithFlags<Record, std::void_t<decltype(std::declval<const Record&>(
 {
 };
 
-const int flagSets[] = {0, Quarn::SystemData::ChangesOnly, Quarn::SystemData::DisplayValues,
-                        Quarn::SystemData::WithoutCustomTypes | Quarn::SystemData::MaskSecrets};
+const int flagSets[] = {0, Quarn::SystemData::ChangesOnly | Quarn::SystemData::DisplayValues
+                               | Quarn::SystemData::WithoutCustomTypes | Quarn::SystemData::MaskSecrets};
 
 // Whatever a record wrote must be JSON that reads back into the same kind of record.
 template <typename Record> void readBack(const QVariant& written)
