@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
 #include <QtCore/QString>
 
 #include <cstddef>
@@ -37,5 +38,21 @@ private:
     size_t m_size;
     size_t m_at = 0;
 };
+
+// Reads a value from the stream; when that succeeds, writes it and reads the written form again, as a
+// value that arrives and is passed on would be. Gives whether the first reading succeeded.
+template <typename Value> bool readAndRewrite(QDataStream& stream, Value& value)
+{
+    stream >> value;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    QByteArray written;
+    QDataStream out(&written, QIODevice::WriteOnly);
+    out << value;
+    QDataStream back(written);
+    Value again;
+    back >> again;
+    return true;
+}
 
 } // namespace Fuzz

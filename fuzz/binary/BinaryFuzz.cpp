@@ -1,6 +1,5 @@
 // The IFF/RIFF chunk walker and the binary readers over a file's bytes (WAV, AVI, AIFF headers).
 #include "FuzzSupport.h"
-
 #include "core/binary/BitReader.h"
 #include "core/binary/Iff.h"
 #include "core/mem/Block.h"

@@ -1,6 +1,5 @@
 // The command line: arguments given by users, scripts and desktop launchers.
 #include "FuzzSupport.h"
-
 #include "core/cmdline/CommandLineParser.h"
 
 #include <QtCore/QMetaType>

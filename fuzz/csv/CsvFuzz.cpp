@@ -1,6 +1,5 @@
 // Delimited text: schedules and lists imported from files.
 #include "FuzzSupport.h"
-
 #include "core/text/CSVReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,5 @@
 // File-type detection by content: the first bytes of a file from a card or a share.
 #include "FuzzSupport.h"
-
 #include "core/filetype/FileType.h"
 
 #include <QtCore/QCoreApplication>
@@ -13,8 +12,9 @@ namespace {
 // The reader takes a file, so each input is written to one file of this process.
 QString inputPath()
 {
-    static const QString path = QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()).filePath(QStringLiteral("rizive-fuzz-filetype-%1.mpg")
-                                                          .arg(QCoreApplication::applicationPid()));
+    static const QString path
+        = QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+              .filePath(QStringLiteral("rizive-fuzz-filetype-%1.mpg").arg(QCoreApplication::applicationPid()));
     static const bool removedAtExit = std::atexit([] { QFile::remove(path); }) == 0;
     Q_UNUSED(removedAtExit)
     return path;

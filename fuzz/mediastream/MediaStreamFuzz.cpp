@@ -1,6 +1,5 @@
 // The stream forms of the media values, as binary RPC replies and stored files carry them.
 #include "FuzzSupport.h"
-
 #include "media/audio/AudioEncoding.h"
 #include "media/encoding/Encoding.h"
 #include "media/format/AspectRatio.h"
@@ -40,7 +39,8 @@ void use(const Media::AspectRatio& ratio)
     ratio.toDouble();
     ratio.toRatioString();
 }
-void use(const Media::AudioInfo&) {}
+void use(const Media::AudioInfo&)
+{}
 void use(const Media::AudioEncoding& encoding)
 {
     encoding.shortName();
@@ -70,56 +70,28 @@ void use(const Media::FrameRate& rate)
     rate.roundedFps();
 }
 
-template <typename Value> void readValue(QDataStream& stream)
+template <typename Value> void read(QDataStream& stream)
 {
     Value value;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok)
-        return;
-    use(value);
-    QByteArray written;
-    QDataStream out(&written, QIODevice::WriteOnly);
-    out << value;
-    QDataStream back(written);
-    Value again;
-    back >> again;
+    if (Fuzz::readAndRewrite(stream, value))
+        use(value);
 }
+
+using Reader = void (*)(QDataStream&);
+
+const Reader readers[] = {
+    read<Media::FrameSize>,   read<Media::Geometry>,  read<Media::FrameFormat>,
+    read<Media::AspectRatio>, read<Media::AudioInfo>, read<Media::AudioEncoding>,
+    read<Media::Encoding>,    read<Media::Timecode>,  read<Media::FrameRate>,
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
-    const int kind = input.choice(10);
+    const int kind = input.choice(int(std::size(readers)));
     QDataStream stream(input.rest());
-    switch (kind) {
-    case 0:
-        readValue<Media::FrameSize>(stream);
-        break;
-    case 1:
-        readValue<Media::Geometry>(stream);
-        break;
-    case 2:
-        readValue<Media::FrameFormat>(stream);
-        break;
-    case 3:
-        readValue<Media::AspectRatio>(stream);
-        break;
-    case 4:
-        readValue<Media::AudioInfo>(stream);
-        break;
-    case 5:
-        readValue<Media::AudioEncoding>(stream);
-        break;
-    case 6:
-        readValue<Media::Encoding>(stream);
-        break;
-    case 7:
-        readValue<Media::Timecode>(stream);
-        break;
-    default:
-        readValue<Media::FrameRate>(stream);
-        break;
-    }
+    readers[kind](stream);
     return 0;
 }

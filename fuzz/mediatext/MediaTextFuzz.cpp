@@ -1,6 +1,5 @@
 // Timecode, frame rate, aspect ratio and media value names as users type them and files carry them.
 #include "FuzzSupport.h"
-
 #include "media/audio/AudioEncoding.h"
 #include "media/format/AspectRatio.h"
 #include "media/format/Dominance.h"

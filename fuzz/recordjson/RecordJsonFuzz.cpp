@@ -1,7 +1,6 @@
 // Server records from JSON replies and messages: the text is parsed, read into one kind of record,
 // written back with each set of flags and read again.
 #include "FuzzSupport.h"
-
 #include "records/asset/AssetData.h"
 #include "records/asset/SiteData.h"
 #include "records/asset/VendorData.h"
@@ -67,8 +66,9 @@ struct WritesWithFlags<Record, std::void_t<decltype(std::declval<const Record&>(
 {
 };
 
-const int flagSets[] = {0, Quarn::SystemData::ChangesOnly | Quarn::SystemData::DisplayValues
-                               | Quarn::SystemData::WithoutCustomTypes | Quarn::SystemData::MaskSecrets};
+const int flagSets[] = {0,
+                        Quarn::SystemData::ChangesOnly | Quarn::SystemData::DisplayValues
+                            | Quarn::SystemData::WithoutCustomTypes | Quarn::SystemData::MaskSecrets};
 
 // Whatever a record wrote must be JSON that reads back into the same kind of record.
 template <typename Record> void readBack(const QVariant& written)

@@ -1,6 +1,5 @@
 // The stream forms of records, as binary RPC frames carry them.
 #include "FuzzSupport.h"
-
 #include "media/MediaMetaTypes.h"
 #include "records/archive/VaulkTypes.h"
 #include "records/ingest/IngestWireTypes.h"
@@ -17,15 +16,7 @@ namespace {
 template <typename Value> void read(QDataStream& stream)
 {
     Value value;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok)
-        return;
-    QByteArray written;
-    QDataStream out(&written, QIODevice::WriteOnly);
-    out << value;
-    QDataStream back(written);
-    Value again;
-    back >> again;
+    Fuzz::readAndRewrite(stream, value);
 }
 
 // Streams that only arrive.

@@ -1,6 +1,5 @@
 // XML documents from servers and interchange files.
 #include "FuzzSupport.h"
-
 #include "core/xml/XmlReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
