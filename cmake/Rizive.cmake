@@ -21,6 +21,20 @@ if(RIZIVE_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-deprecated-declarations)
+
+# Sanitized builds go to folders of their own (scripts/test --sanitize, scripts/fuzz). Undefined
+# behaviour ends the program so that a test or fuzzer sees it as a failure.
+if(RIZIVE_FUZZ OR RIZIVE_SANITIZE)
+  set(rizive_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${rizive_sanitizers})
+  add_link_options(${rizive_sanitizers})
+endif()
+if(RIZIVE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "RIZIVE_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 add_compile_definitions(QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_FOREACH
                         QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 

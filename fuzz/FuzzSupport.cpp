@@ -1,0 +1,50 @@
+#include "FuzzSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLoggingCategory>
+
+namespace {
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&)
+{}
+
+} // namespace
+
+// Set up once per process: a per-input application object or log line costs more than most inputs.
+// Fatal messages still end the process after the handler.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    qInstallMessageHandler(dropMessage);
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    static int appArgc = 1;
+    static char appName[] = "fuzz";
+    static char* appArgv[] = {appName, nullptr};
+    // Never destroyed: inputs may leave objects that outlive a static destructor order.
+    static auto* app = new QCoreApplication(appArgc, appArgv);
+    Q_UNUSED(app)
+    return 0;
+}
+
+namespace Fuzz {
+
+QByteArray Input::field()
+{
+    const size_t start = m_at;
+    while (m_at < m_size && m_data[m_at] != 0)
+        ++m_at;
+    const QByteArray text(reinterpret_cast<const char*>(m_data + start), int(m_at - start));
+    if (m_at < m_size)
+        ++m_at;
+    return text;
+}
+
+QByteArray Input::rest()
+{
+    const size_t start = qMin(m_at, m_size);
+    m_at = m_size;
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(m_data + start), int(m_size - start));
+}
+
+} // namespace Fuzz
