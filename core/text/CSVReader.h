@@ -67,6 +67,6 @@ public:
     static bool containsHeading(const QList<Line>& lines, const QString& text);
 
 private:
-    class Data;
-    QSharedDataPointer<Data> d;
+    class CSVReaderPrivate;
+    QSharedDataPointer<CSVReaderPrivate> d;
 };
