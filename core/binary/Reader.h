@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 
 #include <optional>
 
@@ -61,7 +62,10 @@ private:
     Reader(QIODevice* device, ByteOrder order, const Section& section);
     // Reads up to `count` bytes (at most 8) into `buffer`; true when all arrived.
     bool readRaw(uchar* buffer, int count);
+    template <typename T> std::optional<T> readUnsigned();
     bool positionDevice();
+    // The device's file name, or its class where it has none, for warnings.
+    QString sourceName() const;
 
     QPointer<QIODevice> m_device;
     ByteOrder m_order = ByteOrder::BigEndian;

@@ -98,7 +98,7 @@ private slots:
         Binary::Reader fmt = wave.next().reader();
         QCOMPARE(fmt.byteOrder(), ByteOrder::LittleEndian);
         QCOMPARE(*fmt.readUInt16(), quint16(1));
-        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Reader: at end of section "));
         QVERIFY(!fmt.readUInt8().has_value());
         const Binary::IffChunk data = wave.next();
         QCOMPARE(data.reader().section(), Binary::Section(30, 4));
