@@ -47,7 +47,8 @@ IffContainer IffChunk::asContainer() const
         return {};
     Reader body = m_body;
     if (body.bytesLeft() < 4) {
-        qCWarning(Core::lcBinary) << "IffChunk::asContainer: didn't get a type id" << idText();
+        qCWarning(Core::lcBinary) << "IffChunk::asContainer: didn't get a type id" << idText() << "in"
+                                  << body.sourceName() << "at" << body.position();
         return {};
     }
     const std::optional<quint32> type = readFourCC(body);
@@ -76,8 +77,8 @@ IffChunk IffContainer::next()
     const qint64 left = m_chunks.bytesLeft();
     const qint64 bodyStart = m_chunks.position();
     if (*size == 0) {
-        qCWarning(Core::lcBinary).nospace()
-            << "IffContainer: chunk size is 0 for '" << fourCCText(*id).constData() << "'";
+        qCWarning(Core::lcBinary).nospace() << "IffContainer: chunk size is 0 for '" << fourCCText(*id).constData()
+                                            << "' in " << m_chunks.sourceName() << " at " << bodyStart;
         if (m_zeroSizeToEnd) {
             m_chunks.seek(m_chunks.size());
             return IffChunk(*id, m_chunks.createSubReader(bodyStart, left), m_zeroSizeToEnd);
@@ -86,7 +87,8 @@ IffChunk IffContainer::next()
     }
     if (qint64(*size) > left) {
         qCWarning(Core::lcBinary) << "IffContainer: chunk size" << *size << "is past end of this section. left" << left
-                                  << "after" << fourCCText(*id).constData() << "at" << bodyStart;
+                                  << "after" << fourCCText(*id).constData() << "at" << bodyStart << "in"
+                                  << m_chunks.sourceName();
         m_chunks.seek(m_chunks.size());
         return {};
     }
@@ -109,18 +111,20 @@ IffContainer IffBase::topLevel(bool zeroSizeToEnd) const
     IffContainer file(0, m_reader.subReaderToEnd(), zeroSizeToEnd);
     const IffChunk first = file.next();
     if (first.isNull()) {
-        qCWarning(Core::lcBinary) << "IffBase: no top-level chunk found";
+        qCWarning(Core::lcBinary) << "IffBase: no top-level chunk found in" << m_reader.sourceName() << "at"
+                                  << m_reader.position();
         return {};
     }
     if (first.id() != m_containerId) {
-        qCWarning(Core::lcBinary).noquote()
-            << "IffBase: top-level type was" << hex(first.id()) << "not" << hex(m_containerId);
+        qCWarning(Core::lcBinary).noquote() << "IffBase: top-level type was" << hex(first.id()) << "not"
+                                            << hex(m_containerId) << "in" << m_reader.sourceName();
         return {};
     }
     const Section body = first.reader().section();
     const qint64 afterFirst = body.end() + (body.length() & 1);
     if (m_reader.section().end() - afterFirst >= ChunkHeaderSize)
-        qCWarning(Core::lcBinary) << "IffBase: ignoring top-level chunks after first";
+        qCWarning(Core::lcBinary) << "IffBase: ignoring top-level chunks after first in" << m_reader.sourceName()
+                                  << "at" << afterFirst;
     return first.asContainer();
 }
 

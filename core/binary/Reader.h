@@ -58,14 +58,15 @@ public:
     qint64 bytesLeft() const { return m_section.end() - m_position; }
     bool atEnd() const { return m_position >= m_section.end(); }
 
+    // The device's file name, or its class where it has none: the source that warnings name.
+    QString sourceName() const;
+
 private:
     Reader(QIODevice* device, ByteOrder order, const Section& section);
     // Reads up to `count` bytes (at most 8) into `buffer`; true when all arrived.
     bool readRaw(uchar* buffer, int count);
     template <typename T> std::optional<T> readUnsigned();
     bool positionDevice();
-    // The device's file name, or its class where it has none, for warnings.
-    QString sourceName() const;
 
     QPointer<QIODevice> m_device;
     ByteOrder m_order = ByteOrder::BigEndian;

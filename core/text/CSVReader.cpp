@@ -135,8 +135,9 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
 }
 
 // The fields of the record at position, with the given separator or, when it is null, the one the
-// record chooses; no fields when it holds no separator to choose.
-Record readRecord(const QString& text, int position, QChar separator, bool wholeText)
+// record chooses; no fields when it holds no separator to choose. lineNumber, when above 0, is where
+// the record begins in the text, for the warning.
+Record readRecord(const QString& text, int position, QChar separator, bool wholeText, int lineNumber = 0)
 {
     if (!separator.isNull())
         return parseRecord(text, position, separator, wholeText);
@@ -146,8 +147,9 @@ Record readRecord(const QString& text, int position, QChar separator, bool whole
         QStringView record = QStringView(text).mid(position, end - position);
         if (record.endsWith(lineFeed))
             record.chop(1);
-        qCWarning(Core::lcText).noquote() << "No separator found in: " << record << "options were:"
-                                          << ", ;";
+        qCWarning(Core::lcText).noquote()
+            << "No separator found in: " << record << "options were:"
+            << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber) : QStringLiteral(", ;"));
         Record none;
         none.end = end;
         return none;
@@ -199,7 +201,7 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
             ++lineNumber;
             continue;
         }
-        const Record record = readRecord(text, position, fixed, false);
+        const Record record = readRecord(text, position, fixed, false, lineNumber);
         addRecord(record.fields, lineNumber);
         lineNumber += QStringView(text).mid(position, record.end - position).count(lineFeed);
         position = record.end;

@@ -98,7 +98,8 @@ private slots:
 
     void lineWithoutSeparatorWarns()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No separator found in: .*lonely"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No separator found in: .*lonely options were: , ; line 1$"));
         const CSVReader reader(QByteArray("lonely\na,b\n"));
         QCOMPARE(fieldsOf(reader), (CSVLines{{"a", "b"}}));
     }
