@@ -55,7 +55,7 @@ void sleepSeconds(int seconds)
         QThread::sleep(static_cast<unsigned long>(seconds));
 }
 
-std::function<void(int)> setSleepFunction(std::function<void(int)> function)
+std::function<void(int)> Core::setSleepFunction(std::function<void(int)> function)
 {
     QMutexLocker locker(&sleeper().lock);
     std::swap(sleeper().function, function);

@@ -55,10 +55,10 @@ private slots:
     void sleepGoesThroughTheSeam()
     {
         QList<int> slept;
-        auto previous = setSleepFunction([&slept](int seconds) { slept.append(seconds); });
+        auto previous = Core::setSleepFunction([&slept](int seconds) { slept.append(seconds); });
         sleepSeconds(30);
         sleepSeconds(2);
-        setSleepFunction(previous);
+        Core::setSleepFunction(previous);
         QCOMPARE(slept, QList<int>({30, 2}));
     }
 
