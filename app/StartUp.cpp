@@ -59,7 +59,7 @@ void choosePrivateRuntimeFolder()
     struct stat info;
     const bool usable = (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
         && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user
-        && (info.st_mode & 0777) == 0700;
+        && ((info.st_mode & 0777) == 0700 || ::chmod(path.constData(), 0700) == 0);
     if (!usable) {
         // Someone else holds that name: a fresh folder of our own instead.
         path = QFile::encodeName(QDir::tempPath()) + "/runtime-rizive-XXXXXX";
