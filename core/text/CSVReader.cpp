@@ -38,16 +38,16 @@ bool isBlank(QChar c, QChar separator)
     return c.isSpace() && c != separator && c != lineFeed;
 }
 
+struct Record
+{
+    QStringList fields;
+    int end = 0; // where the next record begins
+};
+
 // One record of text from position on, read as the csv module of Python reads it: a quote opens a
 // quoted field only at the start of a field (here after blanks), a doubled quote inside one is a
 // quote, and text after its closing quote belongs to the field. Stops after the line feed that
 // ends the record; with wholeText, line feeds outside quotes are field text too.
-struct Record
-{
-    QStringList fields;
-    int end = 0;
-};
-
 Record parseRecord(const QString& text, int position, QChar separator, bool wholeText = false)
 {
     Record record;
