@@ -11,22 +11,27 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTextCodec>
 #include <QtCore/QTranslator>
 #include <QtGui/QFont>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-const Key localeKey = registerSettingsKey("locale", 0);
-const Key textCodecKey = registerSettingsKey("text-codec", 0);
-const Key ingestQrpcPortKey = registerSettingsKey("ingest-qrpc-port", 0);
-const Key adminQrpcPortKey = registerSettingsKey("admin-qrpc-port", 0);
-const Key thumbnailSizeKey = registerSettingsKey("mediabrowser/thumbnail-size", 0);
-const Key regionFrameRateKey = registerSettingsKey("region-framerate", 0);
-const Key clientIdKey = registerSettingsKey("client-id", 1);
+const Key localeKey = registerSettingsKey("locale");
+const Key textCodecKey = registerSettingsKey("text-codec");
+const Key ingestQrpcPortKey = registerSettingsKey("ingest-qrpc-port");
+const Key adminQrpcPortKey = registerSettingsKey("admin-qrpc-port");
+const Key thumbnailSizeKey = registerSettingsKey("mediabrowser/thumbnail-size");
+const Key regionFrameRateKey = registerSettingsKey("region-framerate");
+const Key clientIdKey = registerSettingsKey("client-id", Core::KeyMode::KeptOverReset);
 
 void printTo(FILE* stream, const QString& text)
 {
@@ -41,6 +46,27 @@ void chooseDisplay()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Qt warns on the terminal when the runtime folder is not set (as for root in a plain shell) and
+// makes one itself; a folder of our own, private to this user, spares a newcomer that warning.
+void choosePrivateRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const uid_t user = ::geteuid();
+    QByteArray path = QFile::encodeName(QDir::tempPath()) + "/runtime-rizive-" + QByteArray::number(user);
+    struct stat info;
+    const bool usable = (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+        && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user
+        && ((info.st_mode & 0777) == 0700 || ::chmod(path.constData(), 0700) == 0);
+    if (!usable) {
+        // Someone else holds that name: a fresh folder of our own instead.
+        path = QFile::encodeName(QDir::tempPath()) + "/runtime-rizive-XXXXXX";
+        if (!::mkdtemp(path.data()))
+            return;
+    }
+    qputenv("XDG_RUNTIME_DIR", path);
 }
 
 } // namespace
@@ -88,6 +114,7 @@ int StartUp::run()
 bool StartUp::prepareApplication()
 {
     chooseDisplay();
+    choosePrivateRuntimeFolder();
     Settings::instance()->setResetOnVersionChange(Util::releaseVersion());
     d->application.reset(new Util::Application(QStringLiteral("Rizive"), d->argc, d->argv));
     return true;
@@ -141,10 +168,10 @@ void StartUp::prepareEnvironment()
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
 
     Settings* settings = Settings::instance();
-    auto store = std::make_unique<IniSettingsStore>();
+    auto store = std::make_unique<Core::IniSettingsStore>();
     qInfo().noquote() << "StartUp: settings in" << store->filePath();
-    settings->installStore(Settings::LocalLevel, std::move(store));
-    settings->setCurrentLevel(Settings::LocalLevel);
+    settings->installStore(Settings::Level::Local, std::move(store));
+    settings->setCurrentLevel(Settings::Level::Local);
 
     const QString localeName = settings->value(localeKey).toString();
     const QLocale locale = localeName.isEmpty() ? QLocale::system() : QLocale(localeName);
@@ -167,7 +194,7 @@ void StartUp::prepareEnvironment()
     settings->registerDefault(thumbnailSizeKey, 120);
     settings->registerDefault(regionFrameRateKey, QStringLiteral("25/1"));
     if (!settings->value(clientIdKey).isValid())
-        settings->setValue(clientIdKey, uuidToString(newUuid()), Settings::LocalLevel);
+        settings->setValue(clientIdKey, uuidToString(newUuid()), Settings::Level::Local);
     qInfo().noquote() << "StartUp: client id" << settings->value(clientIdKey).toString();
 }
 

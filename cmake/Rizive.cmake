@@ -38,6 +38,9 @@ endif()
 add_compile_definitions(QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_FOREACH
                         QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
+# Off, every header must include what it uses; a build with this and RIZIVE_UNITY off proves it.
+option(RIZIVE_PCH "Precompile the common Qt headers" ON)
+
 # The Qt headers every library leans on, precompiled once per library.
 set(RIZIVE_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QByteArray>
@@ -60,7 +63,9 @@ function(rizive_add_library name)
     target_link_libraries(${name} PUBLIC Qt5::${comp})
   endforeach()
   target_link_libraries(${name} PUBLIC ${arg_DEPS} ${arg_PUBLIC_LIBS})
-  target_precompile_headers(${name} PRIVATE ${RIZIVE_PCH_HEADERS})
+  if(RIZIVE_PCH)
+    target_precompile_headers(${name} PRIVATE ${RIZIVE_PCH_HEADERS})
+  endif()
   if(RIZIVE_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
@@ -75,7 +80,9 @@ function(rizive_add_tests library)
   set(exe ${library}_tests)
   add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/testing/TestMain.cpp)
   target_link_libraries(${exe} PRIVATE ${library} testing Qt5::Test ${arg_DEPS})
-  target_precompile_headers(${exe} REUSE_FROM testing)
+  if(RIZIVE_PCH)
+    target_precompile_headers(${exe} REUSE_FROM testing)
+  endif()
   if(RIZIVE_UNITY)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()

@@ -1,19 +1,21 @@
 #include "core/async/Op.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QTimer>
 
 namespace Async {
 
-namespace OpImpl {
+namespace {
 
 const char* stateName(Op::State state)
 {
     return QMetaEnum::fromType<Op::State>().valueToKey(state);
 }
 
-} // namespace OpImpl
+} // namespace
 
 Op::Op(QObject* parent)
     : QObject(parent)
@@ -45,8 +47,8 @@ void Op::done()
         case Aborting:
         case Aborted:
         case Paused:
-            qDebug().noquote() << metaObject()->className() + QLatin1String(": done called after")
-                               << OpImpl::stateName(state);
+            qCDebug(Core::lcAsync).noquote()
+                << metaObject()->className() + QLatin1String(": done called after") << stateName(state);
             Q_FALLTHROUGH();
         case Running:
             if (!m_state.compare_exchange_weak(state, Finished))
@@ -56,8 +58,9 @@ void Op::done()
         case Initial:
         case Finished:
         case Shutdown:
-            qWarning().noquote() << metaObject()->className() + QLatin1String(":done called when not running but in")
-                                 << OpImpl::stateName(state);
+            qCWarning(Core::lcAsync).noquote()
+                << metaObject()->className() + QLatin1String(":done called when not running but in")
+                << stateName(state);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/async/Farm.h"
 #include "core/async/Op.h"
+#include "core/logging/CoreLogging.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
@@ -38,7 +39,8 @@ void Queue::add(Async::Op* op)
     if (!op)
         return;
     if (op->parent()) {
-        qWarning() << "Async::Queue::add: an operation with a parent cannot move to the worker thread:" << op;
+        qCWarning(Core::lcAsync) << "Async::Queue::add: an operation with a parent cannot move to the worker thread:"
+                                 << op;
         return;
     }
     op->moveToThread(&d->worker);

@@ -1,6 +1,7 @@
 #include "core/async/UpdateThreadManager.h"
 
 #include "core/async/UpdateThreadItem.h"
+#include "core/logging/CoreLogging.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QSet>
@@ -9,8 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-
-class UpdateThreadImpl;
 
 class UpdateThreadManager::UpdateThreadManagerPrivate
 {
@@ -22,19 +21,19 @@ public:
     QSet<UpdateThreadItem*> removed;
     UpdateThreadItem* inProgress = nullptr;
     int intervalMs = 10000;
-    UpdateThreadImpl* impl = nullptr;
+    UpdateRun* run = nullptr;
     // An item came while the thread was not running yet: its pass runs as soon as it does.
     bool passPending = false;
 };
 
 // Lives on the update thread for one run: the timer and its passes.
-class UpdateThreadImpl : public QObject
+class UpdateThreadManager::UpdateRun : public QObject
 {
 public:
-    explicit UpdateThreadImpl(UpdateThreadManager* manager)
+    explicit UpdateRun(UpdateThreadManager* manager)
         : m_manager(manager)
     {
-        connect(&m_timer, &QTimer::timeout, this, &UpdateThreadImpl::pass);
+        connect(&m_timer, &QTimer::timeout, this, &UpdateRun::pass);
         m_timer.start(manager->interval());
     }
 
@@ -64,10 +63,10 @@ public:
     void shutdown()
     {
         if (m_shutDown) {
-            qWarning() << "UpdateThreadImpl::shutdown: called twice";
+            qCWarning(Core::lcAsync) << "UpdateRun::shutdown: called twice";
             return;
         }
-        qDebug() << "UpdateThreadImpl::shutdown";
+        qCDebug(Core::lcAsync) << "UpdateRun::shutdown";
         m_shutDown = true;
         m_timer.stop();
     }
@@ -85,14 +84,14 @@ UpdateThreadManager::UpdateThreadManager(QObject* parent)
 
 UpdateThreadManager::~UpdateThreadManager()
 {
-    qDebug() << "UpdateThreadManager::UpdateThreadManager >> DTOR";
+    qCDebug(Core::lcAsync) << "UpdateThreadManager::UpdateThreadManager >> DTOR";
     quit();
     if (!wait(10000)) {
-        qWarning() << "updates not completer after 10s";
+        qCWarning(Core::lcAsync) << "updates not completer after 10s";
         // A running QThread must not be destroyed: the pass in progress is waited for.
         wait();
     }
-    qDebug() << "UpdateThreadManager::UpdateThreadManager << DTOR";
+    qCDebug(Core::lcAsync) << "UpdateThreadManager::UpdateThreadManager << DTOR";
 }
 
 void UpdateThreadManager::setInterval(int ms)
@@ -114,9 +113,9 @@ void UpdateThreadManager::addItem(UpdateThreadItem* item)
     std::lock_guard<std::mutex> lock(d->mutex);
     d->items.append(item);
     d->removed.remove(item);
-    if (UpdateThreadImpl* impl = d->impl)
+    if (UpdateRun* current = d->run)
         QMetaObject::invokeMethod(
-            impl, [impl] { impl->pass(); }, Qt::QueuedConnection);
+            current, [current] { current->pass(); }, Qt::QueuedConnection);
     else
         d->passPending = true;
 }
@@ -130,26 +129,26 @@ void UpdateThreadManager::removeItem(UpdateThreadItem* item)
     if (QThread::currentThread() == this)
         return;
     while (d->inProgress == item) {
-        qDebug() << "UpdateThread::removeItem - update in progress" << this;
+        qCDebug(Core::lcAsync) << "UpdateThread::removeItem - update in progress" << this;
         d->itemDone.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
 
 void UpdateThreadManager::run()
 {
-    UpdateThreadImpl impl(this);
+    UpdateRun runOnThread(this);
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->impl = &impl;
+        d->run = &runOnThread;
         if (d->passPending)
             QMetaObject::invokeMethod(
-                &impl, [&impl] { impl.pass(); }, Qt::QueuedConnection);
+                &runOnThread, [&runOnThread] { runOnThread.pass(); }, Qt::QueuedConnection);
         d->passPending = false;
     }
     exec();
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->impl = nullptr;
+        d->run = nullptr;
     }
-    impl.shutdown();
+    runOnThread.shutdown();
 }

@@ -30,7 +30,7 @@ protected:
     void run() override;
 
 private:
-    friend class UpdateThreadImpl;
     class UpdateThreadManagerPrivate;
+    class UpdateRun;
     std::unique_ptr<UpdateThreadManagerPrivate> d;
 };

@@ -1,5 +1,7 @@
 #include "core/binary/BitReader.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ BitReader::BitReader(const Mem::SectionBase& section)
 std::optional<quint64> BitReader::readBits(int n)
 {
     if (n < 0 || n > 64) {
-        qWarning() << "Binary::BitReader::readBits: bit count out of range:" << n;
+        qCWarning(Core::lcBinary) << "Binary::BitReader::readBits: bit count out of range:" << n;
         return std::nullopt;
     }
     if (n > bitsLeft())

@@ -1,11 +1,13 @@
 #include "core/binary/Iff.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QtEndian>
 
 namespace Binary {
 
-namespace IffImpl {
+namespace {
 
 constexpr int ChunkHeaderSize = 8;
 
@@ -23,7 +25,7 @@ std::optional<quint32> readFourCC(Reader& reader)
     return qFromBigEndian<quint32>(bytes.constData());
 }
 
-} // namespace IffImpl
+} // namespace
 
 QByteArray fourCCText(quint32 code)
 {
@@ -45,10 +47,11 @@ IffContainer IffChunk::asContainer() const
         return {};
     Reader body = m_body;
     if (body.bytesLeft() < 4) {
-        qWarning() << "IffChunk::asContainer: didn't get a type id" << idText();
+        qCWarning(Core::lcBinary) << "IffChunk::asContainer: didn't get a type id" << idText() << "in"
+                                  << body.sourceName() << "at" << body.position();
         return {};
     }
-    const std::optional<quint32> type = IffImpl::readFourCC(body);
+    const std::optional<quint32> type = readFourCC(body);
     if (!type)
         return {};
     return IffContainer(*type, body.subReaderToEnd(), m_zeroSizeToEnd);
@@ -63,9 +66,9 @@ IffContainer::IffContainer(quint32 type, const Reader& chunks, bool zeroSizeToEn
 
 IffChunk IffContainer::next()
 {
-    if (m_null || m_chunks.bytesLeft() < IffImpl::ChunkHeaderSize)
+    if (m_null || m_chunks.bytesLeft() < ChunkHeaderSize)
         return {};
-    const std::optional<quint32> id = IffImpl::readFourCC(m_chunks);
+    const std::optional<quint32> id = readFourCC(m_chunks);
     const std::optional<quint32> size = id ? m_chunks.readUInt32() : std::nullopt;
     if (!size) {
         m_chunks.seek(m_chunks.size());
@@ -74,7 +77,8 @@ IffChunk IffContainer::next()
     const qint64 left = m_chunks.bytesLeft();
     const qint64 bodyStart = m_chunks.position();
     if (*size == 0) {
-        qWarning().nospace() << "IffContainer: chunk size is 0 for '" << fourCCText(*id).constData() << "'";
+        qCWarning(Core::lcBinary).nospace() << "IffContainer: chunk size is 0 for '" << fourCCText(*id).constData()
+                                            << "' in " << m_chunks.sourceName() << " at " << bodyStart;
         if (m_zeroSizeToEnd) {
             m_chunks.seek(m_chunks.size());
             return IffChunk(*id, m_chunks.createSubReader(bodyStart, left), m_zeroSizeToEnd);
@@ -82,8 +86,9 @@ IffChunk IffContainer::next()
         return IffChunk(*id, m_chunks.createSubReader(bodyStart, 0), m_zeroSizeToEnd);
     }
     if (qint64(*size) > left) {
-        qWarning() << "IffContainer: chunk size" << *size << "is past end of this section. left" << left << "after"
-                   << fourCCText(*id).constData() << "at" << bodyStart;
+        qCWarning(Core::lcBinary) << "IffContainer: chunk size" << *size << "is past end of this section. left" << left
+                                  << "after" << fourCCText(*id).constData() << "at" << bodyStart << "in"
+                                  << m_chunks.sourceName();
         m_chunks.seek(m_chunks.size());
         return {};
     }
@@ -106,18 +111,20 @@ IffContainer IffBase::topLevel(bool zeroSizeToEnd) const
     IffContainer file(0, m_reader.subReaderToEnd(), zeroSizeToEnd);
     const IffChunk first = file.next();
     if (first.isNull()) {
-        qWarning() << "IffBase: no top-level chunk found";
+        qCWarning(Core::lcBinary) << "IffBase: no top-level chunk found in" << m_reader.sourceName() << "at"
+                                  << m_reader.position();
         return {};
     }
     if (first.id() != m_containerId) {
-        qWarning().noquote() << "IffBase: top-level type was" << IffImpl::hex(first.id()) << "not"
-                             << IffImpl::hex(m_containerId);
+        qCWarning(Core::lcBinary).noquote() << "IffBase: top-level type was" << hex(first.id()) << "not"
+                                            << hex(m_containerId) << "in" << m_reader.sourceName();
         return {};
     }
     const Section body = first.reader().section();
     const qint64 afterFirst = body.end() + (body.length() & 1);
-    if (m_reader.section().end() - afterFirst >= IffImpl::ChunkHeaderSize)
-        qWarning() << "IffBase: ignoring top-level chunks after first";
+    if (m_reader.section().end() - afterFirst >= ChunkHeaderSize)
+        qCWarning(Core::lcBinary) << "IffBase: ignoring top-level chunks after first in" << m_reader.sourceName()
+                                  << "at" << afterFirst;
     return first.asContainer();
 }
 

@@ -1,6 +1,9 @@
 #include "core/binary/Reader.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
+#include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
 
@@ -21,6 +24,13 @@ Reader::Reader(QIODevice* device, ByteOrder order, const Section& section)
     , m_position(section.start())
 {}
 
+QString Reader::sourceName() const
+{
+    if (const auto* file = qobject_cast<const QFileDevice*>(m_device.data()))
+        return file->fileName();
+    return m_device ? QString::fromLatin1(m_device->metaObject()->className()) : QStringLiteral("no device");
+}
+
 bool Reader::positionDevice()
 {
     if (!m_device || !m_device->isReadable())
@@ -38,42 +48,38 @@ bool Reader::readRaw(uchar* buffer, int count)
     if (got == count)
         return true;
     if (got == wanted && wanted < count)
-        qWarning() << "Reader: at end of section";
+        qCWarning(Core::lcBinary) << "Reader: at end of section" << sourceName() << "at" << m_position;
     else
-        qWarning() << "Reader: failed to read byte";
+        qCWarning(Core::lcBinary) << "Reader: failed to read byte" << sourceName() << "at" << m_position;
     return false;
+}
+
+template <typename T> std::optional<T> Reader::readUnsigned()
+{
+    uchar buffer[sizeof(T)];
+    if (!readRaw(buffer, int(sizeof(T))))
+        return std::nullopt;
+    return m_order == ByteOrder::BigEndian ? qFromBigEndian<T>(buffer) : qFromLittleEndian<T>(buffer);
 }
 
 std::optional<quint8> Reader::readUInt8()
 {
-    uchar buffer[1];
-    if (!readRaw(buffer, 1))
-        return std::nullopt;
-    return buffer[0];
+    return readUnsigned<quint8>();
 }
 
 std::optional<quint16> Reader::readUInt16()
 {
-    uchar buffer[2];
-    if (!readRaw(buffer, 2))
-        return std::nullopt;
-    return m_order == ByteOrder::BigEndian ? qFromBigEndian<quint16>(buffer) : qFromLittleEndian<quint16>(buffer);
+    return readUnsigned<quint16>();
 }
 
 std::optional<quint32> Reader::readUInt32()
 {
-    uchar buffer[4];
-    if (!readRaw(buffer, 4))
-        return std::nullopt;
-    return m_order == ByteOrder::BigEndian ? qFromBigEndian<quint32>(buffer) : qFromLittleEndian<quint32>(buffer);
+    return readUnsigned<quint32>();
 }
 
 std::optional<quint64> Reader::readUInt64()
 {
-    uchar buffer[8];
-    if (!readRaw(buffer, 8))
-        return std::nullopt;
-    return m_order == ByteOrder::BigEndian ? qFromBigEndian<quint64>(buffer) : qFromLittleEndian<quint64>(buffer);
+    return readUnsigned<quint64>();
 }
 
 std::optional<double> Reader::readDouble64()
@@ -90,19 +96,19 @@ std::optional<double> Reader::readDouble64()
 QByteArray Reader::readBytes(int n)
 {
     if (n < 0 || n > bytesLeft()) {
-        qWarning() << "Reader::readBytes - not enough bytes in section"
-                   << "want" << n << "at" << m_position << "end" << m_section.end();
+        qCWarning(Core::lcBinary) << "Reader::readBytes - not enough bytes in section" << sourceName() << "want" << n
+                                  << "at" << m_position << "end" << m_section.end();
         return {};
     }
     if (n == 0)
         return {};
     if (!positionDevice()) {
-        qWarning() << "Reader: failed to read" << n << "bytes";
+        qCWarning(Core::lcBinary) << "Reader: failed to read" << n << "bytes" << sourceName() << "at" << m_position;
         return {};
     }
     QByteArray bytes = m_device->read(n);
     if (bytes.size() != n) {
-        qWarning() << "Reader: failed to read" << n << "bytes";
+        qCWarning(Core::lcBinary) << "Reader: failed to read" << n << "bytes" << sourceName() << "at" << m_position;
         return {};
     }
     m_position += n;
@@ -113,8 +119,8 @@ bool Reader::skipBytes(qint32 n)
 {
     const qint64 target = m_position + n;
     if (target < m_section.start() || target > m_section.end()) {
-        qWarning() << "Reader::skipBytes - not enough bytes in section"
-                   << "want" << n << "at" << m_position << "end" << m_section.end();
+        qCWarning(Core::lcBinary) << "Reader::skipBytes - not enough bytes in section" << sourceName() << "want" << n
+                                  << "at" << m_position << "end" << m_section.end();
         return false;
     }
     m_position = target;
@@ -124,23 +130,26 @@ bool Reader::skipBytes(qint32 n)
 Reader Reader::createSubReader(qint64 start, qint64 length) const
 {
     if (start < m_section.start()) {
-        qWarning() << "Binary::Reader::createSubReader: start is before parent start" << start << m_section.start();
+        qCWarning(Core::lcBinary) << "Binary::Reader::createSubReader: start is before parent start" << start
+                                  << m_section.start();
         // The requested end stays where it was; unsigned, as start may be far below zero.
         const quint64 cut = quint64(m_section.start()) - quint64(start);
         length = length < 0 || cut >= quint64(length) ? 0 : length - qint64(cut);
         start = m_section.start();
     } else if (start > m_section.end()) {
-        qWarning() << "Binary::Reader::createSubReader: start is after parent end" << start << m_section.end();
+        qCWarning(Core::lcBinary) << "Binary::Reader::createSubReader: start is after parent end" << start
+                                  << m_section.end();
         start = m_section.end();
         length = 0;
     }
     if (length < 0) {
-        qWarning() << "Binary::Reader::createSubReader: end is before start" << length;
+        qCWarning(Core::lcBinary) << "Binary::Reader::createSubReader: end is before start" << length;
         length = 0;
     }
     // Compared as a difference: start + length may pass what 64 bits hold.
     if (length > m_section.end() - start) {
-        qWarning() << "Binary::Reader::createSubReader: end is after parent end" << start << length << m_section.end();
+        qCWarning(Core::lcBinary) << "Binary::Reader::createSubReader: end is after parent end" << start << length
+                                  << m_section.end();
         length = m_section.end() - start;
     }
     return Reader(m_device, m_order, Section(start, length));
@@ -154,11 +163,12 @@ Reader Reader::subReaderToEnd() const
 bool Reader::seek(qint64 offset)
 {
     if (offset < 0) {
-        qWarning() << "attempt to seek outside section (less than zero)" << offset;
+        qCWarning(Core::lcBinary) << "attempt to seek outside section (less than zero)" << offset << sourceName();
         return false;
     }
     if (offset > m_section.length()) {
-        qWarning() << "attempt to seek outside section (off the end)" << offset << m_section.length();
+        qCWarning(Core::lcBinary) << "attempt to seek outside section (off the end)" << offset << m_section.length()
+                                  << sourceName();
         return false;
     }
     m_position = m_section.start() + offset;

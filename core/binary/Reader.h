@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 
 #include <optional>
 
@@ -57,10 +58,14 @@ public:
     qint64 bytesLeft() const { return m_section.end() - m_position; }
     bool atEnd() const { return m_position >= m_section.end(); }
 
+    // The device's file name, or its class where it has none: the source that warnings name.
+    QString sourceName() const;
+
 private:
     Reader(QIODevice* device, ByteOrder order, const Section& section);
     // Reads up to `count` bytes (at most 8) into `buffer`; true when all arrived.
     bool readRaw(uchar* buffer, int count);
+    template <typename T> std::optional<T> readUnsigned();
     bool positionDevice();
 
     QPointer<QIODevice> m_device;

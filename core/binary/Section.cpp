@@ -1,5 +1,7 @@
 #include "core/binary/Section.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <climits>
 
 namespace Binary {
@@ -7,7 +9,7 @@ namespace Binary {
 int Section::intSize() const
 {
     if (m_length < 0 || m_length > INT_MAX) {
-        qWarning() << "Binary::Section::intSize - out of range" << m_length;
+        qCWarning(Core::lcBinary) << "Binary::Section::intSize - out of range" << m_length;
         return 0;
     }
     return int(m_length);

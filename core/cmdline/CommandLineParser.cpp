@@ -1,5 +1,7 @@
 #include "core/cmdline/CommandLineParser.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -77,7 +79,7 @@ bool CommandLineParser::addOption(const QString& name, const QString& help, int 
 {
     QMutexLocker locker(&d->lock);
     if (d->find(name)) {
-        qWarning() << "CommandLineParser::addOption: duplicate add of option named:" << name;
+        qCWarning(Core::lcCmdline) << "CommandLineParser::addOption: duplicate add of option named:" << name;
         return false;
     }
     d->options.append({name, help, type, defaultValue});

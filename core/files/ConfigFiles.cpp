@@ -5,7 +5,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStringList>
 
-namespace ConfigFiles {
+namespace {
 
 QString organisationPath(const QString& folder, const QString& subFolder, const QString& fileName)
 {
@@ -17,7 +17,7 @@ bool isUsableFolder(const QString& folder)
     return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) != QLatin1String("/");
 }
 
-} // namespace ConfigFiles
+} // namespace
 
 QString configFilePath(const QString& subFolder, const QString& fileName)
 {
@@ -26,15 +26,15 @@ QString configFilePath(const QString& subFolder, const QString& fileName)
     if (systemFolders.isEmpty())
         systemFolders << QStringLiteral("/etc/xdg");
     for (const QString& folder : qAsConst(systemFolders)) {
-        if (!ConfigFiles::isUsableFolder(folder))
+        if (!isUsableFolder(folder))
             continue;
-        const QString path = ConfigFiles::organisationPath(folder, subFolder, fileName);
+        const QString path = organisationPath(folder, subFolder, fileName);
         if (QFileInfo(path).isFile())
             return path;
     }
 
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (ConfigFiles::isUsableFolder(userFolder))
-        return ConfigFiles::organisationPath(userFolder, subFolder, fileName);
-    return ConfigFiles::organisationPath(QDir::tempPath(), subFolder, fileName);
+    if (isUsableFolder(userFolder))
+        return organisationPath(userFolder, subFolder, fileName);
+    return organisationPath(QDir::tempPath(), subFolder, fileName);
 }

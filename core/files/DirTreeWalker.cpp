@@ -1,10 +1,12 @@
 #include "core/files/DirTreeWalker.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
-class DirTreeWalker::Impl
+class DirTreeWalker::DirTreeWalkerPrivate
 {
 public:
     bool recursive = true;
@@ -24,7 +26,7 @@ public:
 DirTreeWalker::DirTreeWalker(const QDir& root, bool recursive, const QStringList& dirBlackList,
                              const QStringList& fileWhiteList, const QStringList& fileBlackList, QObject* parent)
     : QObject(parent)
-    , d(new Impl)
+    , d(new DirTreeWalkerPrivate)
 {
     d->recursive = recursive;
     d->dirBlackList = dirBlackList;
@@ -50,13 +52,13 @@ QString DirTreeWalker::next()
     return path;
 }
 
-void DirTreeWalker::Impl::fill()
+void DirTreeWalker::DirTreeWalkerPrivate::fill()
 {
     while (pendingFiles.isEmpty() && !foldersToList.isEmpty())
         listFolder(foldersToList.takeLast());
 }
 
-void DirTreeWalker::Impl::listFolder(const QString& path)
+void DirTreeWalker::DirTreeWalkerPrivate::listFolder(const QString& path)
 {
     const QFileInfo folderInfo(path);
     const QString canonical = folderInfo.canonicalFilePath();
@@ -64,7 +66,7 @@ void DirTreeWalker::Impl::listFolder(const QString& path)
         return;
     listedFolders.insert(canonical);
     if (!folderInfo.isReadable()) {
-        qWarning() << "DirTreeWalker::next: cannot read folder" << path;
+        qCWarning(Core::lcFiles) << "DirTreeWalker::next: cannot read folder" << path;
         return;
     }
 
@@ -84,7 +86,7 @@ void DirTreeWalker::Impl::listFolder(const QString& path)
         foldersToList.append(*it);
 }
 
-bool DirTreeWalker::Impl::admits(const QString& fileName) const
+bool DirTreeWalker::DirTreeWalkerPrivate::admits(const QString& fileName) const
 {
     if (!fileWhiteList.isEmpty() && !QDir::match(fileWhiteList, fileName))
         return false;

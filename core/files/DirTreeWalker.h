@@ -28,6 +28,6 @@ public:
     QString next();
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> d;
+    class DirTreeWalkerPrivate;
+    std::unique_ptr<DirTreeWalkerPrivate> d;
 };

@@ -1,12 +1,14 @@
 #include "core/files/DirWalker.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
 #include <algorithm>
 
-class DirWalker::Impl
+class DirWalker::DirWalkerPrivate
 {
 public:
     QStringList skipNames;
@@ -20,7 +22,7 @@ public:
     bool isSkipped(const QString& path) const;
 };
 
-namespace DirWalkerPaths {
+namespace {
 
 bool isAtOrBelow(const QString& path, const QString& top)
 {
@@ -29,11 +31,11 @@ bool isAtOrBelow(const QString& path, const QString& top)
     return path.size() == top.size() || path.at(top.size()) == QLatin1Char('/') || top.endsWith(QLatin1Char('/'));
 }
 
-} // namespace DirWalkerPaths
+} // namespace
 
 DirWalker::DirWalker(const QDir& root, const QStringList& skipNames, QObject* parent)
     : QObject(parent)
-    , d(new Impl)
+    , d(new DirWalkerPrivate)
 {
     d->skipNames = skipNames;
     d->skipNames << QStringLiteral("resource.frk") << QStringLiteral("Thumbs.db") << QStringLiteral("__MACOSX");
@@ -60,18 +62,18 @@ void DirWalker::skip(const QString& path)
     if (top.isEmpty())
         return;
     d->skippedPaths.append(top);
-    auto below = [&top](const QString& found) { return DirWalkerPaths::isAtOrBelow(found, top); };
+    auto below = [&top](const QString& found) { return isAtOrBelow(found, top); };
     d->toHandOut.erase(std::remove_if(d->toHandOut.begin(), d->toHandOut.end(), below), d->toHandOut.end());
     d->toList.erase(std::remove_if(d->toList.begin(), d->toList.end(), below), d->toList.end());
 }
 
-void DirWalker::Impl::fill()
+void DirWalker::DirWalkerPrivate::fill()
 {
     while (toHandOut.isEmpty() && !toList.isEmpty())
         listFolder(toList.takeLast());
 }
 
-void DirWalker::Impl::listFolder(const QString& path)
+void DirWalker::DirWalkerPrivate::listFolder(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty() || listedFolders.contains(canonical))
@@ -86,16 +88,16 @@ void DirWalker::Impl::listFolder(const QString& path)
             continue;
         toHandOut.append(found);
         if (skipNames.contains(entry.fileName(), Qt::CaseSensitive))
-            qDebug() << "DirWalker: skipping directory:" << found;
+            qCDebug(Core::lcFiles) << "DirWalker: skipping directory:" << found;
         else
             toList.append(found);
     }
 }
 
-bool DirWalker::Impl::isSkipped(const QString& path) const
+bool DirWalker::DirWalkerPrivate::isSkipped(const QString& path) const
 {
     for (const QString& top : skippedPaths) {
-        if (DirWalkerPaths::isAtOrBelow(path, top))
+        if (isAtOrBelow(path, top))
             return true;
     }
     return false;

@@ -27,6 +27,6 @@ public:
     void skip(const QString& path);
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> d;
+    class DirWalkerPrivate;
+    std::unique_ptr<DirWalkerPrivate> d;
 };

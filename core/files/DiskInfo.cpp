@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace DiskInfoRegistration {
+namespace {
 
 void registerDiskInfo()
 {
@@ -15,7 +15,7 @@ void registerDiskInfo()
 
 Q_CONSTRUCTOR_FUNCTION(registerDiskInfo)
 
-} // namespace DiskInfoRegistration
+} // namespace
 
 DiskInfo::DiskInfo(quint64 totalBytes, quint64 usedBytes)
     : m_totalBytes(totalBytes)

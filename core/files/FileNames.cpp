@@ -1,5 +1,7 @@
 #include "core/files/FileNames.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -7,15 +9,22 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
-namespace FileNames {
+namespace {
 
 QString joinName(const QString& base, const QString& suffix)
 {
     return suffix.isEmpty() ? base : QStringLiteral("%1.%2").arg(base, suffix);
 }
 
-// One above the highest n of the entries named "base-n.suffix"; 1 when there is none.
+QString numberedName(const QString& base, quint64 number, const QString& suffix)
+{
+    return joinName(QStringLiteral("%1-%2").arg(base, QString::number(number)), suffix);
+}
+
+// One above the highest n of the entries named "base-n.suffix", 1 when there is none; at the top
+// of the range the lowest n not used, so that a taken name is never handed out.
 quint64 nextNumber(const QStringList& entries, const QString& base, const QString& suffix,
                    Qt::CaseSensitivity caseSensitivity)
 {
@@ -29,42 +38,63 @@ quint64 nextNumber(const QStringList& entries, const QString& base, const QStrin
     const QRegularExpression candidate(pattern, options);
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
 
-    quint64 highest = 0;
+    std::vector<quint64> used;
     for (const QString& entry : entries) {
         const QRegularExpressionMatch match = candidate.match(entry);
         if (!match.hasMatch())
             continue;
         bool ok = false;
         const quint64 number = match.captured(1).toULongLong(&ok);
-        if (!digits.match(match.captured(1)).hasMatch() || !ok || number == std::numeric_limits<quint64>::max()) {
-            qDebug() << "findNextFreeFilename: failed to find a match for:" << entry;
+        if (!digits.match(match.captured(1)).hasMatch() || !ok) {
+            qCDebug(Core::lcFiles) << "findNextFreeFilename: failed to find a match for:" << entry;
             continue;
         }
-        highest = std::max(highest, number);
+        used.push_back(number);
     }
-    return highest + 1;
+    if (used.empty())
+        return 1;
+    std::sort(used.begin(), used.end());
+    if (used.back() < std::numeric_limits<quint64>::max())
+        return used.back() + 1;
+    quint64 lowest = 1;
+    for (const quint64 number : used) {
+        if (number > lowest)
+            break;
+        if (number == lowest)
+            ++lowest;
+    }
+    return lowest;
 }
 
-} // namespace FileNames
+} // namespace
 
 QString findNextFreeFilename(const QDir& folder, const QString& base, const QString& suffix,
                              Qt::CaseSensitivity caseSensitivity)
 {
-    const QString plainName = FileNames::joinName(base, suffix);
+    // File names end at a NUL on their way to the system: "evil.sh\0" would become "evil.sh".
+    if (base.contains(QChar(0)) || suffix.contains(QChar(0)) || suffix.contains(QLatin1Char('/'))) {
+        qCWarning(Core::lcFiles) << "findNextFreeFilename: refusing a base or suffix with a NUL or a folder:" << base
+                                 << suffix;
+        return {};
+    }
+    // The name stays inside the folder: a base with folders in it keeps only its last part.
+    const QString plainBase = base.mid(base.lastIndexOf(QLatin1Char('/')) + 1);
+    if (plainBase != base)
+        qCWarning(Core::lcFiles) << "findNextFreeFilename: using the name" << plainBase << "of" << base;
+    const QString plainName = joinName(plainBase, suffix);
+    if (plainName.isEmpty() || plainName == QLatin1String(".") || plainName == QLatin1String("..")) {
+        qCWarning(Core::lcFiles) << "findNextFreeFilename: no file name in" << base << suffix;
+        return {};
+    }
     // Another process may take the name between the listing and the creation; a few rounds
     // settle that, and the bound keeps a hostile folder from holding us forever.
-    QString name;
     for (int round = 0; round < 100; ++round) {
         const QStringList entries
             = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (!entries.contains(plainName, caseSensitivity)) {
-            name = plainName;
-        } else {
-            const quint64 number = FileNames::nextNumber(entries, base, suffix, caseSensitivity);
-            name = suffix.isEmpty() ? QStringLiteral("%1-%2").arg(base, QString::number(number))
-                                    : QStringLiteral("%1-%2.%3").arg(base, QString::number(number), suffix);
-        }
-        qDebug() << "findNextFreeFilename: trying" << name << "in" << folder.absolutePath();
+        const QString name = !entries.contains(plainName, caseSensitivity)
+            ? plainName
+            : numberedName(plainBase, nextNumber(entries, plainBase, suffix, caseSensitivity), suffix);
+        qCDebug(Core::lcFiles) << "findNextFreeFilename: trying" << name << "in" << folder.absolutePath();
 
         const QString path = folder.absoluteFilePath(name);
         QFile file(path);
@@ -74,20 +104,20 @@ QString findNextFreeFilename(const QDir& folder, const QString& base, const QStr
         }
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink()) {
-            qWarning() << "findNextFreeFilename: cannot create" << path << file.errorString();
+            qCWarning(Core::lcFiles) << "findNextFreeFilename: cannot create" << path << file.errorString();
             return name;
         }
-        qDebug() << "findNextFreeFilename: file exists" << path << "- taken meanwhile";
+        qCDebug(Core::lcFiles) << "findNextFreeFilename: file exists" << path << "- taken meanwhile";
     }
-    qWarning() << "findNextFreeFilename: gave up finding a free name for" << plainName << "in" << folder.absolutePath();
-    return name;
+    qCWarning(Core::lcFiles) << "findNextFreeFilename: gave up finding a free name for" << plainName << "in"
+                             << folder.absolutePath();
+    return {};
 }
 
 QString safeFileName(const QString& name)
 {
-    if (name == QLatin1String("~"))
-        return QStringLiteral("invalid");
     QString safe = name;
+    safe.remove(QChar(0));
     for (QChar& c : safe) {
         switch (c.unicode()) {
         case '/':
@@ -105,6 +135,9 @@ QString safeFileName(const QString& name)
             break;
         }
     }
+    // Names that stand for a folder instead of a file in it.
+    if (safe.isEmpty() || safe == QLatin1String("~") || safe == QLatin1String(".") || safe == QLatin1String(".."))
+        return QStringLiteral("invalid");
     return safe;
 }
 

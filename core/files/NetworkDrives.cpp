@@ -1,12 +1,14 @@
 #include "core/files/NetworkDrives.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtCore/QStorageInfo>
 
-namespace NetworkDrives {
+namespace {
 
 // mountinfo writes space, tab, line feed and backslash in paths as three octal digits.
 QString unescapeMountField(const QByteArray& field)
@@ -35,7 +37,9 @@ QString pathForLookup(const QFileInfo& file)
     return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
 }
 
-} // namespace NetworkDrives
+} // namespace
+
+namespace Core {
 
 bool MountEntry::isNetwork() const
 {
@@ -66,7 +70,7 @@ MountTable MountTable::current()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "MountTable::current: cannot read" << file.fileName() << file.errorString();
+        qCWarning(Core::lcFiles) << "MountTable::current: cannot read" << file.fileName() << file.errorString();
         return {};
     }
     // A proc file reports no size: read until it ends.
@@ -84,9 +88,9 @@ MountTable MountTable::fromMountInfo(const QByteArray& text)
         if (fields.size() < 7 || dash < 0 || dash + 2 >= fields.size())
             continue;
         MountEntry entry;
-        entry.mountPoint = NetworkDrives::unescapeMountField(fields.at(4));
-        entry.fileSystemType = NetworkDrives::unescapeMountField(fields.at(dash + 1));
-        entry.source = NetworkDrives::unescapeMountField(fields.at(dash + 2));
+        entry.mountPoint = unescapeMountField(fields.at(4));
+        entry.fileSystemType = unescapeMountField(fields.at(dash + 1));
+        entry.source = unescapeMountField(fields.at(dash + 2));
         table.m_entries.append(entry);
     }
     return table;
@@ -107,14 +111,16 @@ MountEntry MountTable::entryFor(const QString& absolutePath) const
     return best;
 }
 
+} // namespace Core
+
 bool isNetworkDrive(const QFileInfo& file)
 {
-    return MountTable::current().entryFor(NetworkDrives::pathForLookup(file)).isNetwork();
+    return Core::MountTable::current().entryFor(pathForLookup(file)).isNetwork();
 }
 
 QString networkDriveLabel(const QFileInfo& root)
 {
-    const MountEntry entry = MountTable::current().entryFor(NetworkDrives::pathForLookup(root));
+    const Core::MountEntry entry = Core::MountTable::current().entryFor(pathForLookup(root));
     if (!entry.isNetwork())
         return {};
     const QString volumeName = QStorageInfo(entry.mountPoint).name();

@@ -5,6 +5,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+namespace Core {
+
 // One mount of the kernel's mount table.
 struct MountEntry
 {
@@ -35,6 +37,8 @@ public:
 private:
     QList<MountEntry> m_entries;
 };
+
+} // namespace Core
 
 // True when the file lies on a share of another machine.
 bool isNetworkDrive(const QFileInfo& file);

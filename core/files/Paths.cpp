@@ -1,12 +1,15 @@
 #include "core/files/Paths.h"
 
+#include "core/files/FileNames.h"
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
-PathParts splitPath(const QString& path)
+Core::PathParts splitPath(const QString& path)
 {
     if (path.endsWith(QLatin1Char('/'))) {
-        qWarning() << "splitPath used on a directory" << path;
+        qCWarning(Core::lcFiles) << "splitPath used on a directory" << path;
         return {path, QString()};
     }
     const int slash = path.lastIndexOf(QLatin1Char('/'));
@@ -17,22 +20,6 @@ QString cleanRelativePath(const QString& path)
 {
     QString text = path.trimmed();
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case ':':
-        case '*':
-        case '|':
-        case '?':
-        case '"':
-        case '<':
-        case '>':
-            c = QLatin1Char('-');
-            break;
-        default:
-            break;
-        }
-    }
-
     QStringList segments;
     const QStringList parts = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (QString segment : parts) {
@@ -45,7 +32,7 @@ QString cleanRelativePath(const QString& path)
         }
         if (segment.startsWith(QLatin1Char('~')))
             segment[0] = QLatin1Char('-');
-        segments.append(segment);
+        segments.append(safeFileName(segment));
     }
     return segments.isEmpty() ? QString() : segments.join(QLatin1Char('/')) + QLatin1Char('/');
 }

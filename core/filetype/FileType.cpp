@@ -1,44 +1,44 @@
 #include "core/filetype/FileType.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
 #include <vector>
 
-namespace FileTypeRegistry {
-
-enum class Kind {
-    Mxf, // MXF whose operational pattern is not known yet
-    MxfPattern, // MXF of one operational pattern
-    QuickTime,
-    Mp4,
-    MpegProgram,
-    MpegTransport,
-    MpegRaw,
-    MpegAmbiguous, // an MPEG suffix that several stream kinds use
-    Wav,
-    Aiff,
-    Sound, // "snd": any of several audio formats
-    Media, // other containers
-    Image,
-    RawImage,
-    Jpeg,
-    Pdf,
-    Index,
-    FolderMetadata,
-};
-
-} // namespace FileTypeRegistry
-
 struct FileType::Definition
 {
+    enum class Kind {
+        Mxf, // MXF whose operational pattern is not known yet
+        MxfPattern, // MXF of one operational pattern
+        QuickTime,
+        Mp4,
+        MpegProgram,
+        MpegTransport,
+        MpegRaw,
+        MpegAmbiguous, // an MPEG suffix that several stream kinds use
+        Wav,
+        Aiff,
+        Sound, // "snd": any of several audio formats
+        Media, // other containers
+        Image,
+        RawImage,
+        Jpeg,
+        Pdf,
+        Index,
+        FolderMetadata,
+    };
+
     QString name;
     QStringList suffixes;
-    FileTypeRegistry::Kind kind;
+    Kind kind;
 };
 
-namespace FileTypeRegistry {
+namespace {
+
+using Kind = FileType::Definition::Kind;
 
 struct Registry
 {
@@ -138,9 +138,7 @@ bool claimedTwice(const QString& suffix)
     return registry().bySuffix.value(suffix.toLower()).size() > 1;
 }
 
-} // namespace FileTypeRegistry
-
-using FileTypeRegistry::Kind;
+} // namespace
 
 QString FileType::name() const
 {
@@ -206,9 +204,9 @@ bool FileType::isMedia() const
 
 FileType FileType::fromSuffix(const QString& suffix)
 {
-    const FileType type(FileTypeRegistry::lookup(suffix));
-    if (!type.isNull() && (type.isAmbiguous() || FileTypeRegistry::claimedTwice(suffix)))
-        qWarning() << "FileType::fromSuffix: used with ambiguous extension:" << suffix;
+    const FileType type(lookup(suffix));
+    if (!type.isNull() && (type.isAmbiguous() || claimedTwice(suffix)))
+        qCWarning(Core::lcFileType) << "FileType::fromSuffix: used with ambiguous extension:" << suffix;
     return type;
 }
 
@@ -220,7 +218,7 @@ FileType FileType::fromPathSuffix(const QString& path)
 FileType FileType::forFile(const QFileInfo& file)
 {
     const QString suffix = file.suffix();
-    const FileType bySuffix(suffix.isEmpty() ? nullptr : FileTypeRegistry::lookup(suffix));
+    const FileType bySuffix(suffix.isEmpty() ? nullptr : lookup(suffix));
     if (!bySuffix.needsContentCheck())
         return bySuffix;
     const FileType byContent = fileTypeFromContent(file);
@@ -232,7 +230,7 @@ bool FileType::isMediaFile(const QFileInfo& file)
     const QString suffix = file.suffix();
     if (suffix.isEmpty())
         return false;
-    const FileType type(FileTypeRegistry::lookup(suffix));
+    const FileType type(lookup(suffix));
     if (!type.isMedia())
         return false;
     const bool mxf = type.m_definition->kind == Kind::Mxf || type.m_definition->kind == Kind::MxfPattern;
@@ -259,7 +257,7 @@ bool FileType::isOpAtomAudioFile(const QFileInfo& file)
 
 FileType FileType::fromName(const char* name)
 {
-    for (const Definition& definition : FileTypeRegistry::registry().definitions) {
+    for (const Definition& definition : registry().definitions) {
         if (definition.name == QLatin1String(name))
             return FileType(&definition);
     }

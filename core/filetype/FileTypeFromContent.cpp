@@ -1,4 +1,5 @@
 #include "core/filetype/FileType.h"
+#include "core/logging/CoreLogging.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -6,7 +7,7 @@
 
 #include <cstring>
 
-namespace FileTypeFromContent {
+namespace {
 
 // Shorter files hold no media worth a look.
 constexpr qint64 MinimumSize = 16;
@@ -24,12 +25,13 @@ public:
     int size() const { return m_bytes.size(); }
     bool has(int offset, const char* text, int length) const
     {
-        return offset >= 0 && offset + length <= m_bytes.size()
-            && std::memcmp(m_bytes.constData() + offset, text, size_t(length)) == 0;
+        return holds(offset, length) && std::memcmp(m_bytes.constData() + offset, text, size_t(length)) == 0;
     }
     template <int N> bool has(int offset, const char (&text)[N]) const { return has(offset, text, N - 1); }
-    quint8 byte(int offset) const { return quint8(m_bytes.at(offset)); }
+    bool holds(int offset, int length) const { return offset >= 0 && length >= 0 && offset + length <= m_bytes.size(); }
+    quint8 byte(int offset) const { return holds(offset, 1) ? quint8(m_bytes.at(offset)) : 0; }
     quint32 be32(int offset) const { return qFromBigEndian<quint32>(m_bytes.constData() + offset); }
+    quint64 be64(int offset) const { return qFromBigEndian<quint64>(m_bytes.constData() + offset); }
     quint32 le32(int offset) const { return qFromLittleEndian<quint32>(m_bytes.constData() + offset); }
     int indexOf(const char* text, int length, int from) const
     {
@@ -112,9 +114,15 @@ const char* fromAtoms(const Head& head)
     if (size != 0 && size != 1 && size < 8)
         return nullptr;
     if (head.has(4, "ftyp")) {
-        if (size != 0 && size < 12)
+        // The major brand follows the header, which a 64-bit size makes 16 bytes long.
+        const int brand = size == 1 ? 16 : 8;
+        if (!head.holds(brand, 4))
             return nullptr;
-        return head.has(8, "qt  ") ? "mov" : "mp4";
+        if (size == 1 && head.be64(8) < quint64(brand + 4))
+            return nullptr;
+        if (size > 1 && size < quint32(brand + 4))
+            return nullptr;
+        return head.has(brand, "qt  ") ? "mov" : "mp4";
     }
     for (const char* type : {"moov", "mdat", "wide", "free", "skip", "pnot"}) {
         if (head.has(4, type, 4))
@@ -166,7 +174,8 @@ const char* fromMxf(const Head& head)
     // offset and body SID come before the pattern label.
     const int label = at + 2 + 2 + 4 + 8 * 3 + 8 + 8 + 4 + 8 + 4;
     static const char labelPrefix[] = "\x06\x0e\x2b\x34\x04\x01\x01";
-    if (!head.has(label, labelPrefix) || !head.has(label + 8, "\x0d\x01\x02\x01", 4))
+    // A header cut short before the two complexity bytes names no pattern.
+    if (!head.has(label, labelPrefix) || !head.has(label + 8, "\x0d\x01\x02\x01", 4) || !head.holds(label + 12, 2))
         return "mxf";
     const quint8 itemComplexity = head.byte(label + 12);
     const quint8 packageComplexity = head.byte(label + 13);
@@ -179,19 +188,20 @@ const char* fromMxf(const Head& head)
     return "mxf";
 }
 
-} // namespace FileTypeFromContent
+} // namespace
 
 FileType fileTypeFromContent(const QFileInfo& file)
 {
-    using namespace FileTypeFromContent;
     QFile device(file.absoluteFilePath());
     if (!device.open(QIODevice::ReadOnly)) {
-        qWarning() << "fileTypeFromContent: failed to open" << file.absoluteFilePath() << device.errorString();
+        qCWarning(Core::lcFileType) << "fileTypeFromContent: failed to open" << file.absoluteFilePath()
+                                    << device.errorString();
         return {};
     }
     const qint64 fileSize = device.size();
     if (fileSize < MinimumSize) {
-        qWarning() << "fileTypeFromContent: file is too small to be media:" << file.absoluteFilePath() << fileSize;
+        qCWarning(Core::lcFileType) << "fileTypeFromContent: file is too small to be media:" << file.absoluteFilePath()
+                                    << fileSize;
         return {};
     }
     const QByteArray bytes = device.read(HeadSize);

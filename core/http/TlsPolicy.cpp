@@ -10,8 +10,8 @@ namespace Http {
 
 namespace {
 
-const Key caFileKey = registerSettingsKey("http/ca-file", 0);
-const Key ignoreCertificateErrorsKey = registerSettingsKey("http/ignore-certificate-errors", 0);
+const Key caFileKey = registerSettingsKey("http/ca-file");
+const Key ignoreCertificateErrorsKey = registerSettingsKey("http/ignore-certificate-errors");
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "core/image/FileTypeIcons.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
@@ -13,7 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileIconProvider>
 
-namespace FileTypeIcons {
+namespace {
 
 constexpr int smallSide = 16;
 constexpr int largeSide = 32;
@@ -84,15 +86,14 @@ QImage makeIcon(const QString& name, int size)
         icon = QFileIconProvider().icon(QFileIconProvider::File);
     const QImage image = icon.isNull() ? QImage() : icon.pixmap(side).toImage();
     if (image.isNull())
-        qWarning() << "thumbnail(win): failed for" << name;
+        qCWarning(Core::lcImage) << "thumbnail(win): failed for" << name;
     return image;
 }
 
-} // namespace FileTypeIcons
+} // namespace
 
 QImage fileTypeIconImage(const QString& nameOrSuffix, int size)
 {
-    using namespace FileTypeIcons;
     const QString name = nameOrSuffix.startsWith(QLatin1Char('.')) ? nameOrSuffix : QLatin1Char('.') + nameOrSuffix;
     const Key key(name.toLower(), sizeKey(size));
     Cache& cache = Cache::instance();
@@ -102,7 +103,7 @@ QImage fileTypeIconImage(const QString& nameOrSuffix, int size)
 
     QCoreApplication* application = QCoreApplication::instance();
     if (!qobject_cast<QGuiApplication*>(application)) {
-        qWarning() << "fileTypeIconImage: no GUI application to make icons for" << name;
+        qCWarning(Core::lcImage) << "fileTypeIconImage: no GUI application to make icons for" << name;
         return {};
     }
     if (QThread::currentThread() == application->thread()) {

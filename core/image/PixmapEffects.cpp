@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace PixmapEffects {
+namespace {
 
 int tintComponent(int component, int luminance)
 {
@@ -31,7 +31,7 @@ QRgb tintRgb(QRgb pixel, const QColor& colour, double strength)
     return qRgba(red, green, blue, qAlpha(pixel));
 }
 
-} // namespace PixmapEffects
+} // namespace
 
 QPixmap tintPixmap(const QPixmap& source, const QColor& colour, double strength)
 {
@@ -44,7 +44,7 @@ QPixmap tintPixmap(const QPixmap& source, const QColor& colour, double strength)
     if (image.depth() <= 8 && !image.colorTable().isEmpty()) {
         QVector<QRgb> table = image.colorTable();
         for (QRgb& entry : table)
-            entry = PixmapEffects::tintRgb(entry, colour, strength);
+            entry = tintRgb(entry, colour, strength);
         image.setColorTable(table);
     } else {
         // Straight alpha, so that the luminance is that of the colour and not of its product with alpha.
@@ -53,7 +53,7 @@ QPixmap tintPixmap(const QPixmap& source, const QColor& colour, double strength)
         for (int y = 0; y < image.height(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
-                line[x] = PixmapEffects::tintRgb(line[x], colour, strength);
+                line[x] = tintRgb(line[x], colour, strength);
         }
     }
     return QPixmap::fromImage(image);

@@ -1,24 +1,42 @@
 #include "core/image/PngImages.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QDebug>
+#include <QtCore/QtEndian>
 #include <QtGui/QImageReader>
 
-namespace PngImages {
+#include <limits>
+
+namespace {
 
 // Pictures come from servers and files; their header must not make us allocate without bound.
 constexpr int maximumSide = 16384;
 constexpr qint64 maximumPixels = qint64(64) * 1024 * 1024;
 
+// The dimensions from the header chunk, which a PNG must begin with; an invalid size for bytes
+// that are no PNG.
+QSize headerSize(const QByteArray& png)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (png.size() < 24 || !png.startsWith(signature))
+        return {};
+    const quint32 width = qFromBigEndian<quint32>(png.constData() + 16);
+    const quint32 height = qFromBigEndian<quint32>(png.constData() + 20);
+    if (width == 0 || height == 0 || width > quint32(std::numeric_limits<int>::max())
+        || height > quint32(std::numeric_limits<int>::max()))
+        return {};
+    return QSize(int(width), int(height));
+}
+
 QImage read(const QByteArray& png, QString* error)
 {
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    const QSize size = reader.size();
+    // The header is checked before any decoder sees the bytes: Qt's reader would otherwise pick a
+    // decoder by content, and some report a size other than the one they decode to.
+    const QSize size = headerSize(png);
     if (!size.isValid()) {
-        *error = reader.errorString();
+        *error = QStringLiteral("no PNG header");
         return {};
     }
     if (size.width() > maximumSide || size.height() > maximumSide
@@ -26,13 +44,24 @@ QImage read(const QByteArray& png, QString* error)
         *error = QStringLiteral("picture too large: %1 x %2").arg(size.width()).arg(size.height());
         return {};
     }
-    QImage image = reader.read();
-    if (image.isNull())
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull()) {
         *error = reader.errorString();
+        return {};
+    }
+    if (image.size() != size) {
+        *error = QStringLiteral("decoded size differs from the header");
+        return {};
+    }
     return image;
 }
 
-} // namespace PngImages
+} // namespace
 
 QByteArray imageToPng(const QImage& image)
 {
@@ -42,7 +71,7 @@ QByteArray imageToPng(const QImage& image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) {
-        qWarning() << "imageToPng: cannot write the picture as PNG";
+        qCWarning(Core::lcImage) << "imageToPng: cannot write the picture as PNG";
         return {};
     }
     return bytes;
@@ -51,9 +80,10 @@ QByteArray imageToPng(const QImage& image)
 QImage imageFromPng(const QByteArray& png)
 {
     QString error;
-    const QImage image = PngImages::read(png, &error);
+    const QImage image = read(png, &error);
     if (image.isNull())
-        qWarning().noquote() << "failed to convert data to image:" << png.left(16).toHex(' ') << "-" << error;
+        qCWarning(Core::lcImage).noquote()
+            << "failed to convert data to image:" << png.left(16).toHex(' ') << "-" << error;
     return image;
 }
 

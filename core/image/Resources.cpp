@@ -1,11 +1,13 @@
 #include "core/image/Resources.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 
 QByteArray getResourceData(const QResource& resource)
 {
     if (!resource.isValid()) {
-        qWarning() << "getResourceData: resource is invalid" << resource.fileName();
+        qCWarning(Core::lcImage) << "getResourceData: resource is invalid" << resource.fileName();
         return {};
     }
     return resource.uncompressedData();

@@ -1,6 +1,10 @@
 #include "core/logging/HexDump.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
+
+namespace Core {
 
 QStringList hexDumpLines(const QByteArray& bytes, int perLine, const QString& title)
 {
@@ -26,8 +30,10 @@ QStringList hexDumpLines(const QByteArray& bytes, int perLine, const QString& ti
     return lines;
 }
 
+} // namespace Core
+
 void hexDump(const QByteArray& bytes, int perLine, const QString& title)
 {
-    for (const QString& line : hexDumpLines(bytes, perLine, title))
-        qDebug().noquote() << line;
+    for (const QString& line : Core::hexDumpLines(bytes, perLine, title))
+        qCDebug(Core::lcLogging).noquote() << line;
 }

@@ -1,6 +1,7 @@
 #include "core/logging/Logging.h"
 
 #include "core/cmdline/CommandLineParser.h"
+#include "core/logging/CoreLogging.h"
 #include "core/util/BuildInfo.h"
 #include "core/util/SystemInfo.h"
 
@@ -168,15 +169,16 @@ void Logging::start()
     }
     d->previousHandler = qInstallMessageHandler(logMessageHandler);
 
-    qInfo().noquote() << QStringLiteral("==== %1 %2 (%3), build %4 ====")
-                             .arg(d->applicationName, releaseVersion().toString(), releaseType(), buildIdentifier());
-    qInfo().noquote() << "system:" << SystemInfo::instance()->description() << "host"
-                      << SystemInfo::instance()->localHostName();
-    qInfo().noquote() << "arguments:" << QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    qCInfo(Core::lcLogging).noquote() << QStringLiteral("==== %1 %2 (%3), build %4 ====")
+                                             .arg(d->applicationName, releaseVersion().toString(), releaseType(),
+                                                  buildIdentifier());
+    qCInfo(Core::lcLogging).noquote() << "system:" << SystemInfo::instance()->description() << "host"
+                                      << SystemInfo::instance()->localHostName();
+    qCInfo(Core::lcLogging).noquote() << "arguments:" << QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     for (const QString& path : qAsConst(failed))
-        qWarning().noquote() << "Logging::start: cannot write log file" << path;
+        qCWarning(Core::lcLogging).noquote() << "Logging::start: cannot write log file" << path;
     if (!logFilePath().isEmpty())
-        qInfo().noquote() << "log file:" << logFilePath();
+        qCInfo(Core::lcLogging).noquote() << "log file:" << logFilePath();
 }
 
 QString Logging::logFilePath() const
@@ -191,7 +193,7 @@ void Logging::addFilterRule(const QString& rule)
     d->rules.append(rule);
     const QString rules = d->rules.join(QLatin1Char('\n'));
     QLoggingCategory::setFilterRules(rules);
-    qInfo().noquote() << "Logging filter rules change to:" << rules;
+    qCInfo(Core::lcLogging).noquote() << "Logging filter rules change to:" << rules;
 }
 
 QStringList Logging::filterRules() const

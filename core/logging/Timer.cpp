@@ -1,5 +1,7 @@
 #include "core/logging/Timer.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
@@ -9,7 +11,7 @@ Timer::Timer(const QString& name, int thresholdMs, bool enabled)
     , m_enabled(enabled)
 {
     if (m_enabled && m_thresholdMs == -1)
-        qDebug().noquote() << QStringLiteral(">> TIMER: %1").arg(m_name);
+        qCDebug(Core::lcLogging).noquote() << QStringLiteral(">> TIMER: %1").arg(m_name);
     m_timer.start();
 }
 
@@ -20,7 +22,7 @@ Timer::~Timer()
     const qint64 ns = m_timer.nsecsElapsed();
     const qint64 ms = ns / 1000000;
     if (m_thresholdMs == -1 || ms > m_thresholdMs)
-        qDebug().noquote() << QStringLiteral("<< TIMER: %1 %2 ms (%3 ns)").arg(m_name).arg(ms).arg(ns);
+        qCDebug(Core::lcLogging).noquote() << QStringLiteral("<< TIMER: %1 %2 ms (%3 ns)").arg(m_name).arg(ms).arg(ns);
 }
 
 ProfileBlock::ProfileBlock(const QString& name, int limitMs, int reportThresholdMs, bool enabled)
@@ -57,9 +59,9 @@ ProfileBlock::~ProfileBlock()
                          .arg(step.slow ? QStringLiteral(" (slow)") : QString()));
     }
     const bool slow = m_limitMs >= 0 && totalMs > m_limitMs;
-    qDebug().noquote() << QStringLiteral("ProfileBlock %1: %2 ms%3")
-                              .arg(m_name)
-                              .arg(totalMs)
-                              .arg(slow ? QStringLiteral(" (slow)") : QString())
-                       << steps.join(QStringLiteral("; "));
+    qCDebug(Core::lcLogging).noquote() << QStringLiteral("ProfileBlock %1: %2 ms%3")
+                                              .arg(m_name)
+                                              .arg(totalMs)
+                                              .arg(slow ? QStringLiteral(" (slow)") : QString())
+                                       << steps.join(QStringLiteral("; "));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 // A scoped trace: at its end it logs (debug) its name with the elapsed milliseconds and

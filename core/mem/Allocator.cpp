@@ -6,7 +6,7 @@
 
 namespace Mem {
 
-namespace AllocatorImpl {
+namespace {
 
 // 64-byte alignment suits SIMD pixel and audio code.
 constexpr std::size_t HeapAlignment = 64;
@@ -39,22 +39,22 @@ const std::shared_ptr<Allocator>& heap()
     return instance;
 }
 
-} // namespace AllocatorImpl
+} // namespace
 
 Allocator::~Allocator() = default;
 
 void installAllocator(std::shared_ptr<Allocator> allocator)
 {
-    AllocatorImpl::Installed& state = AllocatorImpl::installed();
+    Installed& state = installed();
     QMutexLocker locker(&state.mutex);
     state.allocator = std::move(allocator);
 }
 
 std::shared_ptr<Allocator> currentAllocator()
 {
-    AllocatorImpl::Installed& state = AllocatorImpl::installed();
+    Installed& state = installed();
     QMutexLocker locker(&state.mutex);
-    return state.allocator ? state.allocator : AllocatorImpl::heap();
+    return state.allocator ? state.allocator : heap();
 }
 
 } // namespace Mem

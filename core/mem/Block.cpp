@@ -1,5 +1,6 @@
 #include "core/mem/Block.h"
 
+#include "core/logging/CoreLogging.h"
 #include "core/mem/Allocator.h"
 
 #include <QtCore/QDebug>
@@ -24,13 +25,13 @@ Block::~Block()
 BlockPtr Block::create(qint64 size)
 {
     if (size < 0 || size > INT_MAX) {
-        qWarning() << "Mem::Block::create: size out of range:" << size;
+        qCWarning(Core::lcMem) << "Mem::Block::create: size out of range:" << size;
         return {};
     }
     std::shared_ptr<Allocator> allocator = currentAllocator();
     void* data = allocator->allocate(size);
     if (!data) {
-        qWarning() << "Mem::Block::create: failed to allocate" << size << "bytes";
+        qCWarning(Core::lcMem) << "Mem::Block::create: failed to allocate" << size << "bytes";
         return {};
     }
     return BlockPtr(new Block(static_cast<uchar*>(data), int(size), std::move(allocator)));
@@ -47,7 +48,7 @@ BlockPtr Block::create(const QByteArray& bytes)
 BlockPtr Block::fromData(void* data, qint64 size)
 {
     if (size < 0 || size > INT_MAX || (!data && size > 0)) {
-        qWarning() << "Mem::Block::fromData: invalid memory:" << data << size;
+        qCWarning(Core::lcMem) << "Mem::Block::fromData: invalid memory:" << data << size;
         return {};
     }
     return BlockPtr(new Block(static_cast<uchar*>(data), int(size), nullptr));

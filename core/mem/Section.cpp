@@ -1,5 +1,7 @@
 #include "core/mem/Section.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 
 #include <cstring>
@@ -25,7 +27,7 @@ ReadAccess SectionBase::read() const
     BlockPtr block = m_block.toStrongRef();
     if (!block) {
         if (m_bound)
-            qWarning() << "Mem::SectionBase: attempt to read deleted memory";
+            qCWarning(Core::lcMem) << "Mem::SectionBase: attempt to read deleted memory";
         return {};
     }
     const uchar* data = block->data() + m_start;
@@ -37,11 +39,11 @@ SectionBase SectionBase::clamped(qint64 start, qint64 length) const
     qint64 end = start + length;
     if (start < 0 || start > m_length) {
         start = qBound<qint64>(0, start, m_length);
-        qWarning() << "Mem::SectionBase subsection start adjusted to" << start;
+        qCWarning(Core::lcMem) << "Mem::SectionBase subsection start adjusted to" << start;
     }
     if (end < start || end > m_length) {
         end = qBound<qint64>(start, end, m_length);
-        qWarning() << "Mem::SectionBase subsection end adjusted to" << end;
+        qCWarning(Core::lcMem) << "Mem::SectionBase subsection end adjusted to" << end;
     }
     return SectionBase(m_block, m_start + int(start), int(end - start), m_bound);
 }
@@ -51,7 +53,7 @@ WriteAccess Section::write()
     BlockPtr block = m_block.toStrongRef();
     if (!block) {
         if (m_bound)
-            qWarning() << "Mem::Section: attempt to write deleted memory";
+            qCWarning(Core::lcMem) << "Mem::Section: attempt to write deleted memory";
         return {};
     }
     uchar* data = block->data() + m_start;
@@ -73,7 +75,7 @@ void Section::zero()
 bool Section::setFrom(const SectionBase& other)
 {
     if (other.length() != length()) {
-        qWarning() << "Mem::Section::setFrom - sizes don't match" << length() << other.length();
+        qCWarning(Core::lcMem) << "Mem::Section::setFrom - sizes don't match" << length() << other.length();
         return false;
     }
     const ReadAccess source = other.read();

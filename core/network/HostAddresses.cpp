@@ -1,17 +1,19 @@
 #include "core/network/HostAddresses.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtNetwork/QHostInfo>
 #include <QtNetwork/QNetworkInterface>
 
-namespace HostAddresses {
+namespace {
 
 bool isUsableEntry(const QNetworkAddressEntry& entry)
 {
     return !entry.broadcast().isNull() && entry.ip() != QHostAddress(QHostAddress::LocalHost);
 }
 
-} // namespace HostAddresses
+} // namespace
 
 QList<QHostAddress> Util::localAddresses()
 {
@@ -22,7 +24,7 @@ QList<QHostAddress> Util::localAddresses()
             continue;
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();
         for (const QNetworkAddressEntry& entry : entries) {
-            if (HostAddresses::isUsableEntry(entry))
+            if (isUsableEntry(entry))
                 addresses.append(entry.ip());
         }
     }
@@ -37,7 +39,7 @@ bool Util::isLocalAddress(const QHostAddress& address)
     for (const QNetworkInterface& interface : interfaces) {
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();
         for (const QNetworkAddressEntry& entry : entries) {
-            if (HostAddresses::isUsableEntry(entry) && entry.ip().isEqual(address, QHostAddress::TolerantConversion))
+            if (isUsableEntry(entry) && entry.ip().isEqual(address, QHostAddress::TolerantConversion))
                 return true;
         }
     }
@@ -53,7 +55,7 @@ QHostAddress resolveHostAddress(const QString& host, QString* error)
     if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty())
         return info.addresses().constFirst();
     const QString message = QStringLiteral("dns lookup failed for host %1. %2").arg(host, info.errorString());
-    qWarning().noquote() << "resolveHostAddress:" << message;
+    qCWarning(Core::lcNetwork).noquote() << "resolveHostAddress:" << message;
     if (error)
         *error = message;
     return {};

@@ -1,5 +1,7 @@
 #include "core/process/LinkFile.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -22,12 +24,13 @@ LinkFile::LinkFile(const QString& filePath)
     const QString target = drivePath.match(filePath).hasMatch() ? filePath.mid(1) : filePath;
 
     if (!d->folder.isValid()) {
-        qWarning() << "LinkFile error: unable to create temporary link directory" << d->folder.errorString();
+        qCWarning(Core::lcProcess) << "LinkFile error: unable to create temporary link directory"
+                                   << d->folder.errorString();
         return;
     }
     const QString path = QStringLiteral("%1/%2").arg(d->folder.path(), QFileInfo(target).fileName());
     if (!QFile::link(QFileInfo(target).absoluteFilePath(), path)) {
-        qWarning() << "LinkFile error: unable to create link" << path;
+        qCWarning(Core::lcProcess) << "LinkFile error: unable to create link" << path;
         return;
     }
     d->linkPath = path;

@@ -1,5 +1,7 @@
 #include "core/process/SyncSubprocess.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QProcess>
 
@@ -31,7 +33,8 @@ bool SyncSubprocess::run(int timeoutMs)
     QProcess process;
     process.start(d->program, d->arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(timeoutMs)) {
-        qWarning() << "SyncSubprocess::run: failed to start" << d->program << d->arguments << process.errorString();
+        qCWarning(Core::lcProcess) << "SyncSubprocess::run: failed to start" << d->program << d->arguments
+                                   << process.errorString();
         return false;
     }
     // Nothing is written to the program: a program that reads its input sees its end at once.
@@ -42,16 +45,17 @@ bool SyncSubprocess::run(int timeoutMs)
             process.kill();
             process.waitForFinished(-1);
         }
-        qWarning() << "subprocess exited with error:" << d->program << d->arguments
-                   << (d->timedOut ? QStringLiteral("timed out after %1 ms").arg(timeoutMs) : process.errorString());
+        qCWarning(Core::lcProcess) << "subprocess exited with error:" << d->program << d->arguments
+                                   << (d->timedOut ? QStringLiteral("timed out after %1 ms").arg(timeoutMs)
+                                                   : process.errorString());
         d->output = process.readAllStandardOutput();
         return false;
     }
     d->output = process.readAllStandardOutput();
     d->exitCode = process.exitCode();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << "subprocess exited with error:" << d->program << d->arguments << process.exitStatus()
-                   << process.exitCode();
+        qCWarning(Core::lcProcess) << "subprocess exited with error:" << d->program << d->arguments
+                                   << process.exitStatus() << process.exitCode();
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "core/settings/IniSettingsStore.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -8,6 +10,8 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+
+namespace Core {
 
 namespace {
 
@@ -58,10 +62,11 @@ struct IniSettingsStore::IniSettingsStorePrivate
                   .arg(filePath, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
         if (QFile::rename(filePath, aside)) {
             setAsidePath = aside;
-            qWarning().noquote() << "IniSettingsStore: could not read" << filePath << "- set aside as" << aside;
+            qCWarning(Core::lcSettings).noquote()
+                << "IniSettingsStore: could not read" << filePath << "- set aside as" << aside;
         } else {
-            qWarning().noquote() << "IniSettingsStore: could not read" << filePath
-                                 << "and could not set it aside; settings will not be saved";
+            qCWarning(Core::lcSettings).noquote() << "IniSettingsStore: could not read" << filePath
+                                                  << "and could not set it aside; settings will not be saved";
             settings.reset();
             return;
         }
@@ -151,7 +156,7 @@ void IniSettingsStore::sync()
         return;
     d->settings->sync();
     if (d->settings->status() != QSettings::NoError)
-        qWarning().noquote() << "IniSettingsStore::sync: could not write" << d->filePath;
+        qCWarning(Core::lcSettings).noquote() << "IniSettingsStore::sync: could not write" << d->filePath;
     QFile::setPermissions(d->filePath, ownerOnly);
 }
 
@@ -166,3 +171,5 @@ QString IniSettingsStore::description() const
 {
     return QStringLiteral("local settings file %1").arg(d->filePath);
 }
+
+} // namespace Core

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace Core {
+
 // The local settings store: an INI file readable by its owner only. The default file is
 // "Corvanel/Rizive.ini" in the user's configuration folder.
 class IniSettingsStore : public Settings::Store
@@ -30,3 +32,5 @@ private:
     struct IniSettingsStorePrivate;
     std::unique_ptr<IniSettingsStorePrivate> d;
 };
+
+} // namespace Core

@@ -6,9 +6,9 @@ namespace Util {
 
 namespace {
 
-const Key qrpcTimeoutKey = registerSettingsKey("qrpc-timeout", 0);
-const Key qrpcHeartbeatKey = registerSettingsKey("qrpc-heartbeat", 0);
-const Key qrpcHeartbeatFactorKey = registerSettingsKey("qrpc-heartbeat-timeout-f", 0);
+const Key qrpcTimeoutKey = registerSettingsKey("qrpc-timeout");
+const Key qrpcHeartbeatKey = registerSettingsKey("qrpc-heartbeat");
+const Key qrpcHeartbeatFactorKey = registerSettingsKey("qrpc-heartbeat-timeout-f");
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/settings/Settings.h"
 
+#include "core/logging/CoreLogging.h"
 #include "core/settings/SettingsStore.h"
 #include "core/util/Version.h"
 
@@ -15,7 +16,7 @@ const QLatin1String encodedPrefix("#%@@");
 // The program version the stores were last written by; kept when the stores are cleared.
 Key versionKey()
 {
-    static const Key key = registerSettingsKey("version", 1);
+    static const Key key = registerSettingsKey("version", Core::KeyMode::KeptOverReset);
     return key;
 }
 
@@ -25,7 +26,7 @@ struct Settings::SettingsPrivate
 {
     mutable QReadWriteLock lock; // guards every member but the notifiers
     std::unique_ptr<Store> stores[3]; // by level: 1 local, 2 database
-    int currentLevel = LocalLevel;
+    Level currentLevel = Level::Local;
     QString user;
     QHash<Key, QVariant> overrides;
     QHash<Key, QVariant> defaults;
@@ -36,13 +37,13 @@ struct Settings::SettingsPrivate
     Version programVersion;
 
     QMutex notifierLock;
-    QHash<Key, SettingsChangeNotifier*> notifiers;
+    QHash<Key, Core::SettingsChangeNotifier*> notifiers;
 
-    int resolve(int level) const { return level == CurrentLevel ? currentLevel : level; }
-    Store* store(int level) const
+    Level resolve(Level level) const { return level == Level::Current ? currentLevel : level; }
+    Store* store(Level level) const
     {
-        const int resolved = resolve(level);
-        return resolved == LocalLevel || resolved == DatabaseLevel ? stores[resolved].get() : nullptr;
+        const Level resolved = resolve(level);
+        return resolved == Level::Local || resolved == Level::Database ? stores[int(resolved)].get() : nullptr;
     }
 };
 
@@ -70,7 +71,7 @@ Settings::~Settings()
     qDeleteAll(d->notifiers);
 }
 
-QVariant Settings::value(Key key, const QVariant& defaultValue, int level) const
+QVariant Settings::value(Key key, const QVariant& defaultValue, Level level) const
 {
     if (!key.isValid())
         return defaultValue;
@@ -86,13 +87,13 @@ QVariant Settings::value(Key key, const QVariant& defaultValue, int level) const
     return defaultValue.isValid() ? defaultValue : d->defaults.value(key);
 }
 
-void Settings::setValue(Key key, const QVariant& value, int level, int mode)
+void Settings::setValue(Key key, const QVariant& value, Level level, Mode mode)
 {
     if (!key.isValid()) {
-        qWarning() << "Settings::setValue - invalid key";
+        qCWarning(Core::lcSettings) << "Settings::setValue - invalid key";
         return;
     }
-    if (level == OverrideLevel) {
+    if (level == Level::Override) {
         {
             QWriteLocker locker(&d->lock);
             if (!value.isValid()) {
@@ -113,7 +114,7 @@ void Settings::setValue(Key key, const QVariant& value, int level, int mode)
         QReadLocker locker(&d->lock);
         Store* store = d->store(level);
         if (!store) {
-            qWarning() << "Settings::setValue - no store" << key.name();
+            qCWarning(Core::lcSettings) << "Settings::setValue - no store" << key.name();
             return;
         }
         const QString name = key.name();
@@ -123,7 +124,7 @@ void Settings::setValue(Key key, const QVariant& value, int level, int mode)
                 return;
             store->remove(d->user, name);
         } else {
-            const QVariant toStore = mode == Encoded ? encode(value) : value;
+            const QVariant toStore = mode == Mode::Encoded ? encode(value) : value;
             if (stored.isValid() && stored == toStore)
                 return;
             store->setValue(d->user, name, toStore);
@@ -131,7 +132,7 @@ void Settings::setValue(Key key, const QVariant& value, int level, int mode)
         if (d->transactionDepth > 0) {
             locker.unlock();
             QWriteLocker writer(&d->lock);
-            d->unsyncedLevels.insert(d->resolve(level));
+            d->unsyncedLevels.insert(int(d->resolve(level)));
         }
     }
     notifyChange(key, value);
@@ -164,7 +165,7 @@ QList<Key> Settings::keys(Key group) const
         }
     }
     if (!anyStore)
-        qWarning() << "Settings::keys: failed to find any stores";
+        qCWarning(Core::lcSettings) << "Settings::keys: failed to find any stores";
     return result;
 }
 
@@ -189,7 +190,7 @@ void Settings::endTransaction()
     {
         QWriteLocker locker(&d->lock);
         if (d->transactionDepth == 0) {
-            qWarning() << "Settings::endTransaction - no transaction";
+            qCWarning(Core::lcSettings) << "Settings::endTransaction - no transaction";
             return;
         }
         if (--d->transactionDepth > 0)
@@ -198,20 +199,20 @@ void Settings::endTransaction()
     }
     QReadLocker locker(&d->lock);
     for (int level : qAsConst(levels)) {
-        if (Store* store = d->store(level))
+        if (Store* store = d->store(Level(level)))
             store->sync();
     }
 }
 
-bool Settings::registerDefault(Key key, const QVariant& value, int mode)
+bool Settings::registerDefault(Key key, const QVariant& value, Core::KeyMode mode)
 {
     QWriteLocker locker(&d->lock);
     if (d->defaults.contains(key)) {
-        qWarning() << "Settings - there is already a default value for" << key.name();
+        qCWarning(Core::lcSettings) << "Settings - there is already a default value for" << key.name();
         return false;
     }
     d->defaults.insert(key, value);
-    if (mode == 1)
+    if (mode == Core::KeyMode::KeptOverReset)
         d->keptByDefault.insert(key);
     return true;
 }
@@ -222,17 +223,17 @@ QVariant Settings::registeredDefault(Key key) const
     return d->defaults.value(key);
 }
 
-void Settings::installStore(int level, std::unique_ptr<Store> store)
+void Settings::installStore(Level level, std::unique_ptr<Store> store)
 {
-    if (level != LocalLevel && level != DatabaseLevel) {
-        qWarning() << "Settings::installStore - no store level" << level;
+    if (level != Level::Local && level != Level::Database) {
+        qCWarning(Core::lcSettings) << "Settings::installStore - no store level" << int(level);
         return;
     }
     std::unique_ptr<Store> previous;
     QString user;
     {
         QWriteLocker locker(&d->lock);
-        previous = std::move(d->stores[level]);
+        previous = std::move(d->stores[int(level)]);
         user = d->user;
     }
     if (previous) {
@@ -245,25 +246,25 @@ void Settings::installStore(int level, std::unique_ptr<Store> store)
         resetIfVersionChanged(store.get());
     }
     QWriteLocker locker(&d->lock);
-    d->stores[level] = std::move(store);
+    d->stores[int(level)] = std::move(store);
 }
 
-bool Settings::hasStore(int level) const
+bool Settings::hasStore(Level level) const
 {
     QReadLocker locker(&d->lock);
     return d->store(level) != nullptr;
 }
 
-void Settings::setCurrentLevel(int level)
+void Settings::setCurrentLevel(Level level)
 {
     QWriteLocker locker(&d->lock);
-    if (level == LocalLevel || level == DatabaseLevel)
+    if (level == Level::Local || level == Level::Database)
         d->currentLevel = level;
     else
-        qWarning() << "Settings::setCurrentLevel - not a store level" << level;
+        qCWarning(Core::lcSettings) << "Settings::setCurrentLevel - not a store level" << int(level);
 }
 
-int Settings::currentLevel() const
+Settings::Level Settings::currentLevel() const
 {
     QReadLocker locker(&d->lock);
     return d->currentLevel;
@@ -290,7 +291,7 @@ void Settings::setResetOnVersionChange(const Version& programVersion)
 
 void Settings::resetIfVersionChanged(Store* store)
 {
-    QList<Key> kept = SettingsKeys::keptKeys();
+    QList<Key> kept = Core::SettingsKeys::keptKeys();
     QString user;
     Version programVersion;
     {
@@ -307,8 +308,8 @@ void Settings::resetIfVersionChanged(Store* store)
     const QString versionName = versionKey().name();
     const Version stored = Version::fromString(store->value(user, versionName).toString());
     if (stored.isValid() && stored != programVersion) {
-        qInfo().noquote() << "version changed from" << stored.toString() << programVersion.toString()
-                          << "- clearing settings.";
+        qCInfo(Core::lcSettings).noquote()
+            << "version changed from" << stored.toString() << programVersion.toString() << "- clearing settings.";
         QList<QPair<QString, QVariant>> keptValues;
         for (Key key : qAsConst(kept)) {
             const QVariant value = store->value(user, key.name());
@@ -362,12 +363,12 @@ bool Settings::connectToChange(Key key, const QObject* receiver, const char* slo
     return bool(QObject::connect(changeNotifier(key), SIGNAL(valueChanged(QVariant)), receiver, slot));
 }
 
-SettingsChangeNotifier* Settings::changeNotifier(Key key)
+Core::SettingsChangeNotifier* Settings::changeNotifier(Key key)
 {
     QMutexLocker locker(&d->notifierLock);
-    SettingsChangeNotifier*& notifier = d->notifiers[key];
+    Core::SettingsChangeNotifier*& notifier = d->notifiers[key];
     if (!notifier) {
-        notifier = new SettingsChangeNotifier;
+        notifier = new Core::SettingsChangeNotifier;
         notifier->moveToThread(thread());
     }
     return notifier;
@@ -375,7 +376,7 @@ SettingsChangeNotifier* Settings::changeNotifier(Key key)
 
 void Settings::notifyChange(Key key, const QVariant& value)
 {
-    SettingsChangeNotifier* notifier = nullptr;
+    Core::SettingsChangeNotifier* notifier = nullptr;
     {
         QMutexLocker locker(&d->notifierLock);
         notifier = d->notifiers.value(key);

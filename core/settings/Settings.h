@@ -9,6 +9,8 @@
 
 class Version;
 
+namespace Core {
+
 // Announces the changes of one settings key; made on first use by Settings::connectToChange.
 class SettingsChangeNotifier : public QObject
 {
@@ -21,10 +23,12 @@ signals:
     void valueChanged(const QVariant& value);
 };
 
-// The process-wide settings. Values live in levels over the registered defaults:
-//   1 the local store, 2 the database store, 3 values for this run only (no store keeps them).
-// Level 0 means the current level: the database store once start-up has made it current, else the
-// local store. Thread-safe; change signals are emitted on the thread that made the change.
+} // namespace Core
+
+// The process-wide settings. Values live in levels over the registered defaults: Local (1) the
+// local store, Database (2) the database store, Override (3) values for this run only (no store
+// keeps them). Current (0) means the current level: the database store once start-up has made it
+// current, else the local store. Thread-safe; change signals are emitted on the thread that made the change.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -32,8 +36,8 @@ class Settings : public QObject
 public:
     class Store;
 
-    enum Level { CurrentLevel = 0, LocalLevel = 1, DatabaseLevel = 2, OverrideLevel = 3 };
-    enum Mode { Plain = 0, Encoded = 1 };
+    enum class Level { Current = 0, Local = 1, Database = 2, Override = 3 };
+    enum class Mode { Plain = 0, Encoded = 1 };
 
     static Settings* instance();
     ~Settings() override;
@@ -41,12 +45,12 @@ public:
     // The key's value: a value for this run wins; else the store of the level; when that holds
     // nothing (or there is no store), the caller's default when valid, else the registered default.
     // Texts stored encoded come back decoded. Never fails.
-    QVariant value(Key key, const QVariant& defaultValue = QVariant(), int level = CurrentLevel) const;
+    QVariant value(Key key, const QVariant& defaultValue = QVariant(), Level level = Level::Current) const;
 
     // Stores the value at the level when it differs from what is stored there, then notifies the
     // key's listeners and emits settingChanged. Mode Encoded stores a text as "#%@@" and Base64.
     // Setting an invalid value for this run only drops the run's value again.
-    void setValue(Key key, const QVariant& value, int level = CurrentLevel, int mode = Plain);
+    void setValue(Key key, const QVariant& value, Level level = Level::Current, Mode mode = Mode::Plain);
 
     // Removes the key's value from every store and from this run's values.
     void remove(Key key);
@@ -61,23 +65,23 @@ public:
     void beginTransaction();
     void endTransaction();
 
-    // A key's default, registered once; mode 1 also keeps the key's values over a version reset.
-    bool registerDefault(Key key, const QVariant& value, int mode = 0);
+    // A key's default, registered once; KeptOverReset also keeps the key's values over a version reset.
+    bool registerDefault(Key key, const QVariant& value, Core::KeyMode mode = Core::KeyMode::Plain);
     QVariant registeredDefault(Key key) const;
 
-    // Installs the store of a level (1 or 2) and calls its load with the user name; replaces and
+    // Installs the store of a level (Local or Database) and calls its load with the user name; replaces and
     // shuts down an earlier store of that level.
-    void installStore(int level, std::unique_ptr<Store> store);
-    bool hasStore(int level) const;
-    void setCurrentLevel(int level);
-    int currentLevel() const;
+    void installStore(Level level, std::unique_ptr<Store> store);
+    bool hasStore(Level level) const;
+    void setCurrentLevel(Level level);
+    Level currentLevel() const;
 
     // The one user name passed to every store call; set once by start-up.
     void setUserName(const QString& user);
     QString userName() const;
 
     // When set, each store installed later whose recorded program version differs from this one
-    // is cleared, keeping only the values of the keys registered with mode 1.
+    // is cleared, keeping only the values of the keys registered as KeptOverReset.
     void setResetOnVersionChange(const Version& programVersion);
 
     // Clears every value of every store and of this run.
@@ -92,11 +96,11 @@ public:
     template <typename Functor>
     QMetaObject::Connection connectToChange(Key key, const QObject* context, Functor functor)
     {
-        return connect(changeNotifier(key), &SettingsChangeNotifier::valueChanged, context, functor);
+        return connect(changeNotifier(key), &Core::SettingsChangeNotifier::valueChanged, context, functor);
     }
 
     // The per-key notifier behind connectToChange, made on first use.
-    SettingsChangeNotifier* changeNotifier(Key key);
+    Core::SettingsChangeNotifier* changeNotifier(Key key);
 
     static QVariant encode(const QVariant& value);
     static QVariant decode(const QVariant& value);

@@ -18,7 +18,7 @@ struct KeyRegistry
         return registry;
     }
 
-    Key add(const QString& name, int mode)
+    Key add(const QString& name, Core::KeyMode mode)
     {
         {
             QReadLocker reader(&lock);
@@ -33,7 +33,7 @@ struct KeyRegistry
         const Key key(names.size());
         names.append(name);
         indexes.insert(name, key.index());
-        if (mode == 1)
+        if (mode == Core::KeyMode::KeptOverReset)
             kept.append(key);
         return key;
     }
@@ -50,20 +50,20 @@ QString Key::name() const
 
 Key Key::join(Key first, Key second)
 {
-    return registerSettingsKey(first.name() + QLatin1Char('/') + second.name(), 0);
+    return registerSettingsKey(first.name() + QLatin1Char('/') + second.name());
 }
 
-Key registerSettingsKey(const char* name, int mode)
+Key registerSettingsKey(const char* name, Core::KeyMode mode)
 {
     return KeyRegistry::instance().add(QString::fromLatin1(name), mode);
 }
 
-Key registerSettingsKey(const QString& name, int mode)
+Key registerSettingsKey(const QString& name, Core::KeyMode mode)
 {
     return KeyRegistry::instance().add(name, mode);
 }
 
-namespace SettingsKeys {
+namespace Core::SettingsKeys {
 
 QStringList names()
 {
@@ -79,4 +79,4 @@ QList<Key> keptKeys()
     return registry.kept;
 }
 
-} // namespace SettingsKeys
+} // namespace Core::SettingsKeys

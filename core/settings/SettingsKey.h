@@ -4,6 +4,11 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 
+namespace Core {
+// How a key's values fare when the settings are cleared after a version change.
+enum class KeyMode { Plain = 0, KeptOverReset = 1 };
+} // namespace Core
+
 // A registered settings key: the index of its name in the process-wide list of key names.
 class Key
 {
@@ -34,16 +39,17 @@ inline uint qHash(Key key, uint seed = 0)
 }
 
 // Registers a key name and returns its key; a known name keeps its index and changes nothing.
-// Mode 1 also keeps the key's stored values when the settings are cleared after a version change.
+// KeptOverReset also keeps the key's stored values when the settings are cleared after a version
+// change.
 // Safe during static initialisation and from any thread.
-Key registerSettingsKey(const char* name, int mode = 0);
-Key registerSettingsKey(const QString& name, int mode = 0);
+Key registerSettingsKey(const char* name, Core::KeyMode mode = Core::KeyMode::Plain);
+Key registerSettingsKey(const QString& name, Core::KeyMode mode = Core::KeyMode::Plain);
 
-namespace SettingsKeys {
+namespace Core::SettingsKeys {
 // The names of every key registered so far, in registration order.
 QStringList names();
-// The keys registered with mode 1.
+// The keys registered as KeptOverReset.
 QList<Key> keptKeys();
-} // namespace SettingsKeys
+} // namespace Core::SettingsKeys
 
 Q_DECLARE_METATYPE(Key)

@@ -1,15 +1,17 @@
 #include "core/text/BitText.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QStringList>
 
-namespace BitText {
+namespace {
 
 // More channels than any media format carries; a larger number is a damaged value, and taking it
 // at its word could allocate without bound.
 constexpr int maximumChannel = 1024;
 
-} // namespace BitText
+} // namespace
 
 QString bitsToText(const QBitArray& bits)
 {
@@ -48,8 +50,8 @@ QBitArray channelListFromText(const QString& text)
         const int channel = part.toInt(&ok);
         if (!ok || channel <= 0)
             continue;
-        if (channel > BitText::maximumChannel) {
-            qWarning() << "channelListFromText: channel out of range:" << channel;
+        if (channel > maximumChannel) {
+            qCWarning(Core::lcText) << "channelListFromText: channel out of range:" << channel;
             continue;
         }
         if (bits.size() < channel)

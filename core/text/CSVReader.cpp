@@ -1,11 +1,13 @@
 #include "core/text/CSVReader.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
 
 #include <algorithm>
 
-class CSVReader::Data : public QSharedData
+class CSVReader::CSVReaderPrivate : public QSharedData
 {
 public:
     QList<Line> lines;
@@ -17,36 +19,152 @@ public:
     int fieldCount = -1;
 
     void read(const QByteArray& data);
-    void addRecord(const QString& record, int lineNumber);
+    void addRecord(const QStringList& fields, int lineNumber);
 };
 
-namespace CSVReaderParts {
+namespace {
 
 constexpr QChar quote = QLatin1Char('"');
+constexpr QChar lineFeed = QLatin1Char('\n');
 
-QString finishField(const QString& gathered)
+bool isCommentLine(QStringView text)
 {
-    QString field = gathered.trimmed();
-    if (field.size() >= 2 && field.startsWith(quote) && field.endsWith(quote)) {
-        field = field.mid(1, field.size() - 2);
-        field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return text.startsWith(QLatin1Char('#')) || text.startsWith(QLatin1String("\"#"));
+}
+
+// Blanks around a field are trimmed, so a quote after them still opens a quoted field.
+bool isBlank(QChar c, QChar separator)
+{
+    return c.isSpace() && c != separator && c != lineFeed;
+}
+
+struct Record
+{
+    QStringList fields;
+    int end = 0; // where the next record begins
+};
+
+// One record of text from position on, read as the csv module of Python reads it: a quote opens a
+// quoted field only at the start of a field (here after blanks), a doubled quote inside one is a
+// quote, and text after its closing quote belongs to the field. Stops after the line feed that
+// ends the record; with wholeText, line feeds outside quotes are field text too.
+Record parseRecord(const QString& text, int position, QChar separator, bool wholeText = false)
+{
+    Record record;
+    const int size = text.size();
+    int at = position;
+    while (true) {
+        int begin = at;
+        while (at < size && isBlank(text.at(at), separator))
+            ++at;
+        QString field;
+        bool quoted = false;
+        if (at < size && text.at(at) == quote) {
+            quoted = true;
+            ++at;
+            while (at < size) {
+                const QChar c = text.at(at++);
+                if (c != quote) {
+                    field += c;
+                } else if (at < size && text.at(at) == quote) {
+                    field += quote;
+                    ++at;
+                } else {
+                    break;
+                }
+            }
+            begin = at;
+        }
+        while (at < size && text.at(at) != separator && (wholeText || text.at(at) != lineFeed))
+            ++at;
+        const QStringView rest = QStringView(text).mid(begin, at - begin);
+        if (quoted) {
+            int kept = rest.size();
+            while (kept > 0 && rest.at(kept - 1).isSpace())
+                --kept;
+            field += rest.left(kept).toString();
+        } else {
+            field = rest.trimmed().toString();
+        }
+        record.fields.append(field);
+        if (at >= size) {
+            record.end = size;
+            return record;
+        }
+        if (text.at(at++) == lineFeed) {
+            record.end = at;
+            return record;
+        }
     }
-    return field;
 }
 
-bool isCommentLine(const QString& line)
+// The separator a record uses: whichever of "," and ";" it holds more of outside quoted fields
+// ("," on a tie); null when it holds neither. end is where the record ends either way.
+QChar guessSeparator(const QString& text, int position, bool wholeText, int* end)
 {
-    return line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("\"#"));
+    int commas = 0;
+    int semicolons = 0;
+    bool fieldStart = true;
+    const int size = text.size();
+    int at = position;
+    for (; at < size; ++at) {
+        const QChar c = text.at(at);
+        if (c == lineFeed && !wholeText)
+            break;
+        if (fieldStart && c == quote) {
+            for (++at; at < size; ++at) {
+                if (text.at(at) != quote)
+                    continue;
+                if (at + 1 < size && text.at(at + 1) == quote)
+                    ++at;
+                else
+                    break;
+            }
+            fieldStart = false;
+        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            ++(c == QLatin1Char(',') ? commas : semicolons);
+            fieldStart = true;
+        } else if (!c.isSpace()) {
+            fieldStart = false;
+        }
+    }
+    *end = qMin(at + 1, size);
+    if (commas == 0 && semicolons == 0)
+        return QChar();
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
 }
 
-} // namespace CSVReaderParts
+// The fields of the record at position, with the given separator or, when it is null, the one the
+// record chooses; no fields when it holds no separator to choose. lineNumber, when above 0, is where
+// the record begins in the text, for the warning.
+Record readRecord(const QString& text, int position, QChar separator, bool wholeText, int lineNumber = 0)
+{
+    if (!separator.isNull())
+        return parseRecord(text, position, separator, wholeText);
+    int end = 0;
+    const QChar chosen = guessSeparator(text, position, wholeText, &end);
+    if (chosen.isNull()) {
+        QStringView record = QStringView(text).mid(position, end - position);
+        if (record.endsWith(lineFeed))
+            record.chop(1);
+        qCWarning(Core::lcText).noquote()
+            << "No separator found in: " << record << "options were:"
+            << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber) : QStringLiteral(", ;"));
+        Record none;
+        none.end = end;
+        return none;
+    }
+    return parseRecord(text, position, chosen, wholeText);
+}
+
+} // namespace
 
 CSVReader::CSVReader()
-    : d(new Data)
+    : d(new CSVReaderPrivate)
 {}
 
 CSVReader::CSVReader(const QByteArray& data, QChar separator)
-    : d(new Data)
+    : d(new CSVReaderPrivate)
 {
     if (separator.isNull())
         d->choosePerRecord = true;
@@ -59,50 +177,42 @@ CSVReader::CSVReader(const CSVReader& other) = default;
 CSVReader& CSVReader::operator=(const CSVReader& other) = default;
 CSVReader::~CSVReader() = default;
 
-void CSVReader::Data::read(const QByteArray& data)
+void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
 {
-    QString text = QString::fromUtf8(data);
+    // Given a length, the decoder reads past a NUL byte instead of ending the text there.
+    QString text = QString::fromUtf8(data.constData(), data.size());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList physicalLines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        physicalLines.removeLast();
+    text.replace(QLatin1Char('\r'), lineFeed);
 
-    QString record;
-    int recordStart = 0;
-    int quotes = 0;
-    for (int i = 0; i < physicalLines.size(); ++i) {
-        const QString& line = physicalLines.at(i);
-        if (record.isNull()) {
-            if (CSVReaderParts::isCommentLine(line))
-                continue;
-            record = line;
-            recordStart = i + 1;
-            quotes = 0;
-        } else {
-            record += QLatin1Char('\n') + line;
+    const QChar fixed = choosePerRecord ? QChar() : separator;
+    int position = 0;
+    int lineNumber = 1;
+    while (position < text.size()) {
+        const QStringView rest = QStringView(text).mid(position);
+        const int feed = text.indexOf(lineFeed, position);
+        const QStringView line = rest.left(feed < 0 ? rest.size() : feed - position);
+        const bool blank = line.trimmed().isEmpty();
+        if (blank || isCommentLine(line)) {
+            if (blank)
+                qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << lineNumber;
+            position = feed < 0 ? text.size() : feed + 1;
+            ++lineNumber;
+            continue;
         }
-        quotes += line.count(CSVReaderParts::quote);
-        if (quotes % 2 != 0)
-            continue; // a quoted field goes on in the next line
-        addRecord(record, recordStart);
-        record = QString();
+        const Record record = readRecord(text, position, fixed, false, lineNumber);
+        addRecord(record.fields, lineNumber);
+        lineNumber += QStringView(text).mid(position, record.end - position).count(lineFeed);
+        position = record.end;
     }
-    // A quote left open at the end still delivers what was gathered.
-    if (!record.isNull())
-        addRecord(record, recordStart);
 }
 
-void CSVReader::Data::addRecord(const QString& record, int lineNumber)
+void CSVReader::CSVReaderPrivate::addRecord(const QStringList& fields, int lineNumber)
 {
-    QStringList fields;
-    if (!record.trimmed().isEmpty())
-        fields = CSVReader::tokenise(record, choosePerRecord ? QChar() : separator);
     const bool allEmpty = std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.isEmpty(); });
     if (allEmpty) {
-        qDebug() << "CSVReader: ignoring empty line" << lineNumber;
+        qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << lineNumber;
         return;
     }
     if (fieldCount < 0) {
@@ -124,38 +234,7 @@ QStringList CSVReader::tokenise(const QString& record) const
 
 QStringList CSVReader::tokenise(const QString& record, QChar separator)
 {
-    QChar sep = separator;
-    if (sep.isNull()) {
-        const int commas = record.count(QLatin1Char(','));
-        const int semicolons = record.count(QLatin1Char(';'));
-        if (commas == 0 && semicolons == 0) {
-            qWarning().noquote() << "No separator found in: " << record << "options were:"
-                                 << ", ;";
-            return {};
-        }
-        sep = semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
-    }
-
-    QStringList fields;
-    QString gathered;
-    int quotes = 0;
-    const QStringList pieces = record.split(sep, Qt::KeepEmptyParts);
-    for (const QString& piece : pieces) {
-        if (gathered.isNull())
-            gathered = piece;
-        else
-            gathered += sep + piece;
-        // While the quotes are unbalanced the separator lies inside a quoted field.
-        quotes += piece.count(CSVReaderParts::quote);
-        if (quotes % 2 != 0)
-            continue;
-        fields.append(CSVReaderParts::finishField(gathered));
-        gathered = QString();
-        quotes = 0;
-    }
-    if (!gathered.isNull())
-        fields.append(CSVReaderParts::finishField(gathered));
-    return fields;
+    return readRecord(record, 0, separator, true).fields;
 }
 
 QChar CSVReader::separator() const
@@ -192,7 +271,7 @@ void CSVReader::addLine(const QStringList& fields)
         return !line.isComment() && line.fields.size() != fields.size();
     });
     if (mismatch)
-        qWarning() << "field count mismatch when adding new line:" << fields;
+        qCWarning(Core::lcText) << "field count mismatch when adding new line:" << fields;
     Line line;
     line.lineNumber = d->lines.size() + 1;
     line.fields = fields;
@@ -201,13 +280,14 @@ void CSVReader::addLine(const QStringList& fields)
 
 QString CSVReader::escapeField(const QString& field) const
 {
-    if (field.contains(CSVReaderParts::quote)) {
+    if (field.contains(quote)) {
         QString escaped = field;
         escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return CSVReaderParts::quote + escaped + CSVReaderParts::quote;
+        return quote + escaped + quote;
     }
-    if (field.contains(d->separator) || field.contains(QLatin1Char('\n')))
-        return CSVReaderParts::quote + field + CSVReaderParts::quote;
+    // A lone carriage return would read back as a line break.
+    if (field.contains(d->separator) || field.contains(lineFeed) || field.contains(QLatin1Char('\r')))
+        return quote + field + quote;
     return field;
 }
 
@@ -251,14 +331,14 @@ bool CSVReader::matchHeadings(const QStringList& names)
         }
     }
     if (!matched) {
-        qDebug() << "no headings matched.  using default positions";
+        qCDebug(Core::lcText) << "no headings matched.  using default positions";
         d->headingColumns.clear();
         for (int position = 0; position < names.size(); ++position)
             d->headingColumns.insert(names.at(position).toLower(), position);
         return false;
     }
 
-    qDebug() << "matched headings on line" << candidate->lineNumber;
+    qCDebug(Core::lcText) << "matched headings on line" << candidate->lineNumber;
     candidate->isHeading = true;
     for (int column = 0; column < candidate->fields.size(); ++column) {
         const QString heading = candidate->fields.at(column).trimmed();
@@ -269,7 +349,7 @@ bool CSVReader::matchHeadings(const QStringList& names)
         d->extraHeadings.append(heading);
     }
     if (!d->extraHeadings.isEmpty())
-        qDebug() << "extra headings:" << d->extraHeadings;
+        qCDebug(Core::lcText) << "extra headings:" << d->extraHeadings;
     return true;
 }
 
@@ -284,11 +364,11 @@ QString CSVReader::value(const QString& heading, const Line& line) const
     if (column < 0)
         column = d->headingColumns.value(heading.toLower(), -1);
     if (column < 0) {
-        qDebug() << "unknown heading:" << heading;
+        qCDebug(Core::lcText) << "unknown heading:" << heading;
         return QString();
     }
     if (column >= line.fields.size()) {
-        qWarning() << "heading is outside range of line fields:" << heading << column;
+        qCWarning(Core::lcText) << "heading is outside range of line fields:" << heading << column;
         return QString();
     }
     return line.fields.at(column);

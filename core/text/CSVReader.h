@@ -9,11 +9,13 @@
 
 // A table of delimited text, read from bytes or built line by line and written out.
 //
-// Reading: UTF-8 (a leading byte-order mark is dropped); lines starting with "#" or "\"#" are
-// comments and are skipped; a quoted field may span lines; a record whose fields are all empty is
-// skipped; the first record kept fixes the field count and later records with another count are
-// left out with a message in errors(). With a null separator each record chooses between "," and
-// ";", whichever it holds more of ("," on a tie).
+// Reading: UTF-8 (a leading byte-order mark is dropped, NUL bytes are kept as characters); fields
+// as Python's csv module reads them (a quote opens a quoted field only at the start of a field, a
+// quoted field may span lines), but trimmed; a record starting with "#" or "\"#" is a comment and
+// is skipped; a record whose fields are all empty is skipped; the first record kept fixes the field
+// count and later records with another count are left out with a message in errors(). With a null
+// separator each record chooses between "," and ";", whichever it holds more of outside quoted
+// fields ("," on a tie).
 class CSVReader
 {
 public:
@@ -47,7 +49,8 @@ public:
     // Every line ending in a line feed: comments as "# text", data lines as escaped fields.
     QByteArray toByteArray(bool byteOrderMark = false) const;
     // A field holding a double quote gets its quotes doubled and is enclosed in quotes; a field
-    // holding the separator or a line feed is enclosed in quotes; any other is unchanged.
+    // holding the separator, a line feed or a carriage return is enclosed in quotes; any other is
+    // unchanged.
     QString escapeField(const QString& field) const;
 
     // Splits one record with this table's separator (or its per-record choice).
@@ -67,6 +70,6 @@ public:
     static bool containsHeading(const QList<Line>& lines, const QString& text);
 
 private:
-    class Data;
-    QSharedDataPointer<Data> d;
+    class CSVReaderPrivate;
+    QSharedDataPointer<CSVReaderPrivate> d;
 };

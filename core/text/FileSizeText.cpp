@@ -1,5 +1,7 @@
 #include "core/text/FileSizeText.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 
 QString formatFileSize(quint64 bytes, int prefixKind, int precision)
@@ -18,8 +20,8 @@ QString formatFileSize(quint64 bytes, int prefixKind, int precision)
         ++unit;
     }
     if (value >= base) {
-        qWarning() << "File size in excess of petabytes. something's gone wrong ( bytes" << bytes << ", prefix"
-                   << prefixKind << ")";
+        qCWarning(Core::lcText) << "File size in excess of petabytes. something's gone wrong ( bytes" << bytes
+                                << ", prefix" << prefixKind << ")";
         return QStringLiteral("[invalid]");
     }
     return QStringLiteral("%1 %2")

@@ -2,7 +2,7 @@
 
 #include <QtXml/QDomDocument>
 
-namespace HtmlTableParts {
+namespace {
 
 QDomElement appendElement(QDomDocument& document, QDomNode parent, const QString& tag)
 {
@@ -36,11 +36,10 @@ const char styleSheet[] = "\n"
                           "th          { background: #FAFAFB; font-weight: 700; }"
                           "img         { vertical-align: middle; padding: 2px; }\n";
 
-} // namespace HtmlTableParts
+} // namespace
 
 QByteArray HtmlTable::toHtml() const
 {
-    using namespace HtmlTableParts;
     QDomDocument document(QStringLiteral("HTML"));
     QDomElement html = appendElement(document, document, QStringLiteral("html"));
 

@@ -3,7 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
-namespace NumberPattern {
+namespace {
 
 // Wider padding is no use to anyone and would let a typo allocate gigabytes.
 constexpr int maximumWidth = 32;
@@ -30,7 +30,7 @@ QString expansion(const QString& part, int n)
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-} // namespace NumberPattern
+} // namespace
 
 QString expandNumberPattern(const QString& text, int n)
 {
@@ -38,16 +38,18 @@ QString expandNumberPattern(const QString& text, int n)
         return text;
     static const QRegularExpression token(QStringLiteral("(%n)(\\([0-9,]+\\))*"),
                                           QRegularExpression::CaseInsensitiveOption);
-    // Each token is replaced where it was found; the replacement is digits only, so the search
-    // resumes after it and the loop ends.
-    QString result = text;
-    int position = 0;
-    QRegularExpressionMatch match = token.match(result, position);
-    while (match.hasMatch()) {
-        const QString replacement = NumberPattern::expansion(match.captured(2), n);
-        result.replace(match.capturedStart(0), match.capturedLength(0), replacement);
-        position = match.capturedStart(0) + replacement.size();
-        match = token.match(result, position);
+    // The replacements are digits only and never form a new token, so one pass over the original
+    // text gives what replacing each token in place and searching on after it gives.
+    QString result;
+    result.reserve(text.size());
+    int copied = 0;
+    QRegularExpressionMatchIterator matches = token.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        result += text.midRef(copied, match.capturedStart(0) - copied);
+        result += expansion(match.captured(2), n);
+        copied = match.capturedEnd(0);
     }
+    result += text.midRef(copied);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "core/util/CheckedConnect.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 
 bool checkedConnect(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,
@@ -7,6 +9,6 @@ bool checkedConnect(const QObject* sender, const char* signal, const QObject* re
 {
     const bool connected = bool(QObject::connect(sender, signal, receiver, slot, type));
     if (!connected)
-        qWarning() << "checkedConnect: failed to connect" << sender << signal << "to" << receiver << slot;
+        qCWarning(Core::lcUtil) << "checkedConnect: failed to connect" << sender << signal << "to" << receiver << slot;
     return connected;
 }

@@ -18,7 +18,7 @@ CounterTable& counterTable()
 
 } // namespace
 
-namespace CounterRegistry {
+namespace Core::CounterRegistry {
 
 void add(const char* label, int delta)
 {
@@ -34,4 +34,4 @@ QHash<QString, int> counts()
     return table.counts;
 }
 
-} // namespace CounterRegistry
+} // namespace Core::CounterRegistry

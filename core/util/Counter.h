@@ -4,12 +4,12 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
-namespace CounterRegistry {
+namespace Core::CounterRegistry {
 // Adds delta to the live count kept under a label; the counts help find leaks in long runs.
 void add(const char* label, int delta);
 // Every label with its live count.
 QHash<QString, int> counts();
-} // namespace CounterRegistry
+} // namespace Core::CounterRegistry
 
 // Base of classes whose live instances are counted, one count per class:
 //   class Connection : Counter<Connection> { Connection() : Counter("databaseconnection") {} };
@@ -20,19 +20,19 @@ public:
         : m_label(label)
     {
         s_count.ref();
-        CounterRegistry::add(m_label, 1);
+        Core::CounterRegistry::add(m_label, 1);
     }
     Counter(const Counter& other)
         : m_label(other.m_label)
     {
         s_count.ref();
-        CounterRegistry::add(m_label, 1);
+        Core::CounterRegistry::add(m_label, 1);
     }
     Counter& operator=(const Counter&) { return *this; }
     ~Counter()
     {
         s_count.deref();
-        CounterRegistry::add(m_label, -1);
+        Core::CounterRegistry::add(m_label, -1);
     }
 
     static int liveCount() { return s_count.loadRelaxed(); }

@@ -1,5 +1,7 @@
 #include "core/util/Retry.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
@@ -9,7 +11,7 @@ namespace Util {
 int retryFactor(int retry, int kind)
 {
     if (retry < 1) {
-        qWarning() << "Unexpected value for retry.  Should be at least 1";
+        qCWarning(Core::lcUtil) << "Unexpected value for retry.  Should be at least 1";
         retry = 1;
     }
     switch (kind) {
@@ -53,7 +55,7 @@ void sleepSeconds(int seconds)
         QThread::sleep(static_cast<unsigned long>(seconds));
 }
 
-std::function<void(int)> setSleepFunction(std::function<void(int)> function)
+std::function<void(int)> Core::setSleepFunction(std::function<void(int)> function)
 {
     QMutexLocker locker(&sleeper().lock);
     std::swap(sleeper().function, function);

@@ -14,7 +14,9 @@ int retryFactor(int retry, int kind);
 
 // Blocks the calling thread for the given seconds; tests replace the sleeper so that they never wait.
 void sleepSeconds(int seconds);
+namespace Core {
 // Installs a replacement sleeper (an empty function restores the real one); returns the previous one.
 std::function<void(int)> setSleepFunction(std::function<void(int)> sleeper);
+} // namespace Core
 
 using Util::retryFactor;

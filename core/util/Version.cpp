@@ -1,5 +1,7 @@
 #include "core/util/Version.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QStringList>
 
@@ -21,7 +23,7 @@ Version::Version(int major, int minor, int revision, int subRevision)
     , m_subRevision(subRevision)
 {
     if (major < 0)
-        qWarning() << "Invalid version:" << toString();
+        qCWarning(Core::lcUtil) << "Invalid version:" << toString();
 }
 
 Version Version::fromString(const QString& text)
@@ -30,7 +32,7 @@ Version Version::fromString(const QString& text)
         return {};
     const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (parts.size() < 2 || parts.size() > 4) {
-        qWarning() << "Version::fromString; could not parse string:" << text;
+        qCWarning(Core::lcUtil) << "Version::fromString; could not parse string:" << text;
         return {};
     }
     static const char* const names[] = {"major:", "minor:", "revision:", "sub-revision:"};
@@ -39,7 +41,7 @@ Version Version::fromString(const QString& text)
         bool ok = false;
         numbers[i] = parts.at(i).toInt(&ok, 10);
         if (!ok || numbers[i] < 0) {
-            qWarning().noquote() << "Version::fromString; could not parse" << names[i] << parts.at(i);
+            qCWarning(Core::lcUtil).noquote() << "Version::fromString; could not parse" << names[i] << parts.at(i);
             return {};
         }
     }

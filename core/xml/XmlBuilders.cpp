@@ -1,12 +1,14 @@
 #include "core/xml/XmlBuilders.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QTextCodec>
 
 #include <algorithm>
 #include <iterator>
 
-namespace XmlBuilders {
+namespace {
 
 bool isXmlCharacter(uint c)
 {
@@ -50,7 +52,7 @@ QByteArray encode(const QString& text, QTextCodec* codec)
     return codec->fromUnicode(escaped);
 }
 
-} // namespace XmlBuilders
+} // namespace
 
 QDomElement appendXmlElement(QDomDocument& document, const QDomNode& parent, const QString& tag)
 {
@@ -65,7 +67,7 @@ QDomElement appendXmlAttributeElement(QDomDocument& document, const QDomNode& pa
                                       const QString& attribute, const QString& value)
 {
     QDomElement element = appendXmlElement(document, parent, tag);
-    element.setAttribute(attribute, XmlBuilders::xmlSafeText(value));
+    element.setAttribute(attribute, xmlSafeText(value));
     return element;
 }
 
@@ -91,7 +93,7 @@ QDomElement appendXmlDateTimeElement(QDomDocument& document, const QDomNode& par
 
 QDomText appendXmlText(QDomDocument& document, const QDomNode& node, const QString& text)
 {
-    QDomText textNode = document.createTextNode(XmlBuilders::xmlSafeText(text));
+    QDomText textNode = document.createTextNode(xmlSafeText(text));
     QDomNode target = node;
     target.appendChild(textNode);
     return textNode;
@@ -102,7 +104,7 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
     QTextCodec* codec = QTextCodec::codecForName(encoding.toLatin1());
     QString encodingName = encoding;
     if (!codec) {
-        qWarning() << "xmlDocumentBytes: unknown encoding" << encoding << "- writing UTF-8";
+        qCWarning(Core::lcXml) << "xmlDocumentBytes: unknown encoding" << encoding << "- writing UTF-8";
         codec = QTextCodec::codecForMib(106);
         encodingName = QStringLiteral("UTF-8");
     }
@@ -119,5 +121,5 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
     dropLeadingLine(QStringLiteral("<!DOCTYPE"));
 
     const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingName);
-    return XmlBuilders::encode(declaration + body, codec);
+    return encode(declaration + body, codec);
 }

@@ -1,5 +1,7 @@
 #include "core/xml/XmlReaders.h"
 
+#include "core/logging/CoreLogging.h"
+
 #include <QtCore/QDebug>
 
 QDomElement childElementNamed(const QDomElement& element, const QString& tag)
@@ -7,7 +9,7 @@ QDomElement childElementNamed(const QDomElement& element, const QString& tag)
     return element.firstChildElement(tag);
 }
 
-namespace XmlReaders {
+namespace {
 
 // The first element named tag below top in document order; stops there rather than collecting
 // every match as elementsByTagName would.
@@ -26,11 +28,11 @@ QDomElement firstDescendant(const QDomElement& top, const QString& tag)
     return {};
 }
 
-} // namespace XmlReaders
+} // namespace
 
 QString elementText(const QDomElement& element, const QString& tag)
 {
-    const QDomElement found = XmlReaders::firstDescendant(element, tag);
+    const QDomElement found = firstDescendant(element, tag);
     if (found.isNull())
         return QString();
     const QDomNode first = found.firstChild();
@@ -46,6 +48,6 @@ bool readXMLFile(QDomDocument& document, const QByteArray& bytes)
     int column = 0;
     if (document.setContent(bytes, false, &message, &line, &column))
         return true;
-    qWarning().noquote() << "readXMLFile:" << message << QStringLiteral("(%1,%2)").arg(line).arg(column);
+    qCWarning(Core::lcXml).noquote() << "readXMLFile:" << message << QStringLiteral("(%1,%2)").arg(line).arg(column);
     return false;
 }

@@ -24,8 +24,8 @@
 
 namespace Database::ConnectionInternal {
 
-const Key connectOptionsKey = registerSettingsKey("database/connect-options", 0);
-const Key retryConnectKey = registerSettingsKey("database/retry-connect", 0);
+const Key connectOptionsKey = registerSettingsKey("database/connect-options");
+const Key retryConnectKey = registerSettingsKey("database/retry-connect");
 const QString defaultConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=1");
 const bool defaultsRegistered = Settings::instance()->registerDefault(connectOptionsKey, defaultConnectOptions)
     && Settings::instance()->registerDefault(retryConnectKey, true);

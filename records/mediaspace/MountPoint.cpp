@@ -300,7 +300,7 @@ QString MediaSpacePath::pathForUser(const QString& currentUserName) const
 QMap<QString, QDir> mappedNetworkDrives()
 {
     QMap<QString, QDir> drives;
-    for (const MountEntry& entry : MountTable::current().entries()) {
+    for (const Core::MountEntry& entry : Core::MountTable::current().entries()) {
         if (!entry.isNetwork())
             continue;
         const QString label = networkDriveLabel(QFileInfo(entry.mountPoint));

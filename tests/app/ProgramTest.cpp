@@ -24,10 +24,13 @@ private:
     QString configFile() const { return m_home->filePath(QStringLiteral("config/Corvanel/Rizive.ini")); }
     QString logFile() const { return m_home->filePath(QStringLiteral("data/Corvanel/Rizive/rizive.log")); }
 
-    Run run(const QStringList& arguments)
+    Run run(const QStringList& arguments, const QStringList& unset = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            environment.remove(name);
+        environment.insert(QStringLiteral("TMPDIR"), m_home->path());
         environment.insert(QStringLiteral("HOME"), m_home->path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
@@ -90,6 +93,24 @@ private slots:
         QCOMPARE(result.status, 0);
         for (const char* option : {"--log", "--process", "--css", "--reset", "--debug-query", "--debug-al"})
             QVERIFY2(result.out.contains(QLatin1String(option)), option);
+    }
+
+    // Nothing but the answer on the terminal, for a user without a runtime folder (root in a plain shell).
+    void quietTerminal_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("version") << QStringList("--version") << "^Rizive 2023\\.1 \\(.*\\)\n$";
+        QTest::newRow("plain run") << QStringList() << "^$";
+    }
+    void quietTerminal()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, out);
+        const Run result = run(arguments, {QStringLiteral("XDG_RUNTIME_DIR")});
+        QCOMPARE(result.status, 0);
+        QVERIFY2(QRegularExpression(out).match(result.out).hasMatch(), qPrintable(result.out));
+        QCOMPARE(result.err, QString());
     }
 
     void startsLogsAndRemembers()

@@ -101,11 +101,11 @@ private slots:
         Fixture fixture(QByteArray::fromHex("0a0b0c"));
         Binary::Reader reader(&fixture.buffer);
         QVERIFY(reader.skipBytes(1));
-        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section");
+        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section \"QBuffer\" at 3");
         QVERIFY(!reader.readUInt32().has_value());
         // The bytes that were there were consumed.
         QVERIFY(reader.atEnd());
-        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section");
+        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section \"QBuffer\" at 3");
         QVERIFY(!reader.readUInt8().has_value());
     }
 
@@ -121,11 +121,13 @@ private slots:
         QCOMPARE(reader.size(), qint64(16));
         QVERIFY(file.resize(6));
         QVERIFY(reader.seek(4));
-        QTest::ignoreMessage(QtWarningMsg, "Reader: failed to read byte");
+        // The warnings name the file and the place in it.
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Reader: failed to read byte \"" + file.fileName() + "\" at 6"));
         QVERIFY(!reader.readUInt32().has_value());
         QCOMPARE(reader.offset(), qint64(6));
         QVERIFY(reader.seek(2));
-        QTest::ignoreMessage(QtWarningMsg, "Reader: failed to read 8 bytes");
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("Reader: failed to read 8 bytes \"" + file.fileName() + "\" at 2"));
         QVERIFY(reader.readBytes(8).isEmpty());
     }
 
@@ -138,13 +140,15 @@ private slots:
         QTest::newRow("some") << 2 << 3 << QByteArray::fromHex("030405") << QString();
         QTest::newRow("up to the end") << 10 << 6 << QByteArray::fromHex("0b0c0d0e0f10") << QString();
         QTest::newRow("nothing") << 16 << 0 << QByteArray() << QString();
-        QTest::newRow("one too many") << 10 << 7 << QByteArray()
-                                      << "Reader::readBytes - not enough bytes in section want 7 at 10 end 16";
+        QTest::newRow("one too many")
+            << 10 << 7 << QByteArray()
+            << "Reader::readBytes - not enough bytes in section \"QBuffer\" want 7 at 10 end 16";
         QTest::newRow("negative") << 0 << -1 << QByteArray()
-                                  << "Reader::readBytes - not enough bytes in section want -1 at 0 end 16";
-        QTest::newRow("huge count from a file") << 0 << 0x7fffffff << QByteArray()
-                                                << "Reader::readBytes - not enough bytes in section want 2147483647 "
-                                                   "at 0 end 16";
+                                  << "Reader::readBytes - not enough bytes in section \"QBuffer\" want -1 at 0 end 16";
+        QTest::newRow("huge count from a file")
+            << 0 << 0x7fffffff << QByteArray()
+            << "Reader::readBytes - not enough bytes in section \"QBuffer\" want 2147483647 "
+               "at 0 end 16";
     }
     void readBytes()
     {
@@ -259,9 +263,9 @@ private slots:
         QCOMPARE(*reader.readUInt8(), quint8(0x0b));
         QVERIFY(reader.seek(4));
         QVERIFY(reader.atEnd());
-        QTest::ignoreMessage(QtWarningMsg, "attempt to seek outside section (less than zero) -1");
+        QTest::ignoreMessage(QtWarningMsg, "attempt to seek outside section (less than zero) -1 \"QBuffer\"");
         QVERIFY(!reader.seek(-1));
-        QTest::ignoreMessage(QtWarningMsg, "attempt to seek outside section (off the end) 5 4");
+        QTest::ignoreMessage(QtWarningMsg, "attempt to seek outside section (off the end) 5 4 \"QBuffer\"");
         QVERIFY(!reader.seek(5));
         QCOMPARE(reader.offset(), qint64(4));
     }
@@ -284,7 +288,7 @@ private slots:
     {
         Binary::Reader reader;
         QVERIFY(reader.atEnd());
-        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Reader: at end of section "));
         QVERIFY(!reader.readUInt8().has_value());
         QBuffer closed;
         Binary::Reader overClosed(&closed);

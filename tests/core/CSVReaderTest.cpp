@@ -56,8 +56,8 @@ private slots:
             << QByteArray("a,b\n1,2,3\n4,5\n") << "," << CSVLines{{"a", "b"}, {"4", "5"}} << QList<int>{1, 3}
             << QStringList{"Line: 2. Fields count mismatch"};
         QTest::newRow("unbalanced quote at the end still delivered")
-            << QByteArray("a,b\n1,\"open\nmore") << "," << CSVLines{{"a", "b"}, {"1", "\"open\nmore"}}
-            << QList<int>{1, 2} << QStringList();
+            << QByteArray("a,b\n1,\"open\nmore") << "," << CSVLines{{"a", "b"}, {"1", "open\nmore"}} << QList<int>{1, 2}
+            << QStringList();
         QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBFname,size\n") << ","
                                                  << CSVLines{{"name", "size"}} << QList<int>{1} << QStringList();
         QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9,\xE6\x97\xA5\n") << "," << CSVLines{{"café", "日"}}
@@ -67,8 +67,20 @@ private slots:
             << QList<int>{1, 2} << QStringList();
         QTest::newRow("comma wins a tie")
             << QByteArray("a,b;c\n") << "" << CSVLines{{"a", "b;c"}} << QList<int>{1} << QStringList();
-        QTest::newRow("quote inside an unquoted field runs to the end")
-            << QByteArray("5\" reel,x\n") << "," << CSVLines{{"5\" reel,x"}} << QList<int>{1} << QStringList();
+        // The cases below agree with Python's csv module on the same bytes.
+        QTest::newRow("quote inside an unquoted field is a character")
+            << QByteArray("5\" reel,x\n") << "," << CSVLines{{"5\" reel", "x"}} << QList<int>{1} << QStringList();
+        QTest::newRow("quote inside an unquoted field, quoted field after")
+            << QByteArray("size,note\n12\" vinyl,\"first\n#second\"\nnext,x\n") << ","
+            << CSVLines{{"size", "note"}, {"12\" vinyl", "first\n#second"}, {"next", "x"}} << QList<int>{1, 2, 4}
+            << QStringList();
+        QTest::newRow("text after a closing quote")
+            << QByteArray("\"ab\"c,d\n") << "," << CSVLines{{"abc", "d"}} << QList<int>{1} << QStringList();
+        QTest::newRow("NUL read past") << QByteArray("a,b\n1,2\0x\n3,4\n", 14) << ","
+                                       << CSVLines{{"a", "b"}, {"1", QString("2") + QChar(0) + "x"}, {"3", "4"}}
+                                       << QList<int>{1, 2, 3} << QStringList();
+        QTest::newRow("separators inside quotes are not counted")
+            << QByteArray("\"a,b,c\";d\n") << "" << CSVLines{{"a,b,c", "d"}} << QList<int>{1} << QStringList();
     }
     void reading()
     {
@@ -86,7 +98,8 @@ private slots:
 
     void lineWithoutSeparatorWarns()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No separator found in: .*lonely"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No separator found in: .*lonely options were: , ; line 1$"));
         const CSVReader reader(QByteArray("lonely\na,b\n"));
         QCOMPARE(fieldsOf(reader), (CSVLines{{"a", "b"}}));
     }
@@ -102,8 +115,10 @@ private slots:
                                          << "," << QStringList{"1;2", "3"};
         QTest::newRow("quoted empty") << "\"\",x"
                                       << "," << QStringList{"", "x"};
-        QTest::newRow("lone quote kept") << "\",x"
-                                         << "," << QStringList{"\",x"};
+        QTest::newRow("quote left open") << "\",x"
+                                         << "," << QStringList{",x"};
+        QTest::newRow("line feed inside quotes") << "\"a\nb\",c"
+                                                 << "," << QStringList{"a\nb", "c"};
         QTest::newRow("trailing separator") << "a,b,"
                                             << "," << QStringList{"a", "b", ""};
     }
@@ -133,6 +148,9 @@ private slots:
         const CSVReader back(table.toByteArray(true), ',');
         QCOMPARE(fieldsOf(back),
                  (CSVLines{{"Name", "Notes", "Size"}, {"a,b", "say \"hi\"", "12"}, {"two\nlines", "", "x"}}));
+
+        // A lone carriage return reads back as a line break unless it is quoted.
+        QCOMPARE(table.escapeField("a\rb"), QString("\"a\rb\""));
 
         table.setSeparator(';');
         QCOMPARE(table.escapeField("a;b"), QString("\"a;b\""));

@@ -155,7 +155,7 @@ private slots:
               "43 22 0:38 / /home/u/remote rw,nosuid - fuse.sshfs u@cutter: rw\n"
               "44 22 0:39 / /srv/root rw - nfs nas:/ rw\n"
               "broken line\n";
-        const MountTable table = MountTable::fromMountInfo(mountInfo);
+        const Core::MountTable table = Core::MountTable::fromMountInfo(mountInfo);
         QCOMPARE(table.entries().size(), 6);
 
         struct Case
@@ -176,7 +176,7 @@ private slots:
             {"/etc/passwd", "/", false, "nvme0n1p2"},
         };
         for (const Case& c : cases) {
-            const MountEntry entry = table.entryFor(c.path);
+            const Core::MountEntry entry = table.entryFor(c.path);
             QCOMPARE(entry.mountPoint, QString(c.mountPoint));
             QCOMPARE(entry.isNetwork(), c.network);
             QCOMPARE(entry.shareName(), QString(c.shareName));
@@ -187,10 +187,10 @@ private slots:
     void drivesOfThisMachine()
     {
         // Whatever this machine mounts, its temporary folder and its root are not shares.
-        QVERIFY(!MountTable::current().entries().isEmpty());
-        QVERIFY(!MountTable::current().entryFor("/").isNull());
+        QVERIFY(!Core::MountTable::current().entries().isEmpty());
+        QVERIFY(!Core::MountTable::current().entryFor("/").isNull());
         QTemporaryDir local;
-        if (!MountTable::current().entryFor(local.path()).isNetwork()) {
+        if (!Core::MountTable::current().entryFor(local.path()).isNetwork()) {
             QVERIFY(!isNetworkDrive(QFileInfo(local.path())));
             QVERIFY(networkDriveLabel(QFileInfo(local.path())).isEmpty());
         }

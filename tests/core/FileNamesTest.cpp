@@ -44,6 +44,19 @@ private slots:
         QTest::newRow("a number too large to count up from")
             << QStringList{"clip.mov", "clip-99999999999999999999999.mov", "clip-4.mov"} << "clip"
             << "mov" << true << "clip-5.mov";
+        QTest::newRow("the top of the counter") << QStringList{"clip.mov", "clip-18446744073709551614.mov"} << "clip"
+                                                << "mov" << true << "clip-18446744073709551615.mov";
+        QTest::newRow("beyond the top, the lowest free number")
+            << QStringList{"clip.mov", "clip-1.mov", "clip-18446744073709551614.mov", "clip-18446744073709551615.mov"}
+            << "clip"
+            << "mov" << true << "clip-2.mov";
+        // "@" stands for the test's own folder, around the one the name is asked for.
+        QTest::newRow("a base climbing out keeps its name") << QStringList() << "../x"
+                                                            << "mov" << true << "x.mov";
+        QTest::newRow("a base climbing out behind a folder") << QStringList() << "sub/../../x"
+                                                             << "mov" << true << "x.mov";
+        QTest::newRow("an absolute base") << QStringList{"abs.mov"} << "@/abs"
+                                          << "mov" << true << "abs-1.mov";
     }
     void nextFreeFilename()
     {
@@ -53,21 +66,56 @@ private slots:
         QFETCH(bool, caseSensitive);
         QFETCH(QString, expected);
 
-        QTemporaryDir folder;
+        QTemporaryDir outer;
+        QVERIFY(QDir(outer.path()).mkdir("in"));
+        const QDir folder(outer.filePath("in"));
         for (const QString& name : existing) {
             if (name.endsWith('/')) {
-                QVERIFY(QDir(folder.path()).mkdir(name));
+                QVERIFY(folder.mkdir(name));
                 continue;
             }
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const QString name = findNextFreeFilename(QDir(folder.path()), base, suffix,
-                                                  caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        base.replace('@', outer.path());
+        if (base != QFileInfo(base).fileName())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^findNextFreeFilename: using the name"));
+        const QString name
+            = findNextFreeFilename(folder, base, suffix, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
         QCOMPARE(name, expected);
         // The name is taken at once, so nobody else gets it.
         QVERIFY(QFileInfo(folder.filePath(name)).isFile());
         QCOMPARE(QFileInfo(folder.filePath(name)).size(), 0);
+        QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"in"});
+    }
+
+    void refusedNames_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("NUL in the base") << QString("evil.sh") + QChar(0) << "";
+        QTest::newRow("NUL in the suffix") << "clip" << QString("sh") + QChar(0) + "mov";
+        QTest::newRow("folder in the suffix") << "clip"
+                                              << "/../../x";
+        QTest::newRow("dot-dot") << ".."
+                                 << "";
+        QTest::newRow("dot behind a folder") << "a/."
+                                             << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+    void refusedNames()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, suffix);
+        QTemporaryDir outer;
+        QVERIFY(QDir(outer.path()).mkdir("in"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^findNextFreeFilename: "));
+        if (base.contains('/'))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^findNextFreeFilename: "));
+        QCOMPARE(findNextFreeFilename(QDir(outer.filePath("in")), base, suffix, Qt::CaseSensitive), QString());
+        QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"in"});
+        QVERIFY(QDir(outer.filePath("in")).isEmpty());
     }
 
     void racingCallersGetDistinctNames()
@@ -120,7 +168,14 @@ private slots:
         QTest::newRow("tilde in a name") << "~x~"
                                          << "~x~";
         QTest::newRow("empty") << ""
-                               << "";
+                               << "invalid";
+        QTest::newRow("dot") << "."
+                             << "invalid";
+        QTest::newRow("dot-dot") << ".."
+                                 << "invalid";
+        QTest::newRow("NUL dropped") << QString("evil.sh") + QChar(0) + ".txt"
+                                     << "evil.sh.txt";
+        QTest::newRow("dot-dot behind a NUL") << QString("..") + QChar(0) << "invalid";
     }
     void safeName()
     {
@@ -180,7 +235,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, folder);
         QFETCH(QString, name);
-        const PathParts parts = splitPath(path);
+        const Core::PathParts parts = splitPath(path);
         QCOMPARE(parts.folder, folder);
         QCOMPARE(parts.name, name);
     }
@@ -188,7 +243,7 @@ private slots:
     void splitPathOfAFolderWarns()
     {
         QTest::ignoreMessage(QtWarningMsg, "splitPath used on a directory \"media/day1/\"");
-        const PathParts parts = splitPath("media/day1/");
+        const Core::PathParts parts = splitPath("media/day1/");
         QCOMPARE(parts.folder, QString("media/day1/"));
         QVERIFY(parts.name.isEmpty());
     }
@@ -223,6 +278,8 @@ private slots:
                                                 << "a..b/...c/.d/";
         QTest::newRow("empty segments collapse") << "a//b"
                                                  << "a/b/";
+        QTest::newRow("dot-dot behind a NUL stays a name") << QString("a/..") + QChar(0) + "/b"
+                                                           << "a/invalid/b/";
     }
     void cleanPaths()
     {

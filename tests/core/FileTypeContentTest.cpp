@@ -103,6 +103,16 @@ private slots:
         write("op1b.mxf", bytes);
         bytes[label + 12] = 2;
         write("op2b.mxf", bytes);
+        // Headers cut short inside the pattern label, before its complexity bytes.
+        write("cut96.mxf", readAll("op1a.mxf").left(96));
+        write("cut97.mxf", readAll("atom.mxf").left(97));
+        // An ftyp box with a 64-bit size: the brand sits behind the large size.
+        write("large.mov",
+              padded(QByteArray::fromHex("00000001") + "ftyp" + QByteArray::fromHex("0000000000000018") + "qt  "
+                     + QByteArray::fromHex("00000000")));
+        write("large.mp4",
+              padded(QByteArray::fromHex("00000001") + "ftyp" + QByteArray::fromHex("0000000000000018") + "isom"
+                     + QByteArray::fromHex("00000000")));
         write("tiny.mov", "0123456789");
         write("text.dat", padded("just some words, no header at all\n"));
         // Two sync bytes a packet apart: too little to call it a transport stream.
@@ -122,7 +132,8 @@ private slots:
             {"frame.tif", "tiff"},   {"frame.bmp", "bmp"},      {"frame.gif", "gif"},     {"frame.jp2", "jp2"},
             {"frame.exr", "exr"},    {"frame.cin", "cin"},      {"frame-le.cin", "cin"},  {"clip.r3d", "r3d"},
             {"frame.ari", "ari"},    {"notes.pdf", "pdf"},      {"layers.psd", "psd"},    {"text.dat", ""},
-            {"sync.dat", ""},
+            {"sync.dat", ""},        {"cut96.mxf", "mxf"},      {"cut97.mxf", "mxf"},     {"large.mov", "mov"},
+            {"large.mp4", "mp4"},
         };
         for (const auto& row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);

@@ -98,7 +98,7 @@ private slots:
         Binary::Reader fmt = wave.next().reader();
         QCOMPARE(fmt.byteOrder(), ByteOrder::LittleEndian);
         QCOMPARE(*fmt.readUInt16(), quint16(1));
-        QTest::ignoreMessage(QtWarningMsg, "Reader: at end of section");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Reader: at end of section "));
         QVERIFY(!fmt.readUInt8().has_value());
         const Binary::IffChunk data = wave.next();
         QCOMPARE(data.reader().section(), Binary::Section(30, 4));
@@ -139,7 +139,7 @@ private slots:
         Buffer file(
             riff("WAVE", chunk("LIST", {}, ByteOrder::LittleEndian) + chunk("data", "abcd", ByteOrder::LittleEndian)));
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device)).topLevel(toEnd);
-        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'LIST'");
+        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'LIST' in \"QBuffer\" at 20");
         const Walk result = walk(wave);
         QCOMPARE(result.ids, ids);
         QList<int> bodySizes;
@@ -156,10 +156,10 @@ private slots:
             + "pcmsamples";
         bytes.replace(4, 4, sizeBytes(0, ByteOrder::LittleEndian));
         Buffer file(bytes);
-        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'RIFF'");
+        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'RIFF' in \"QBuffer\" at 8");
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device)).topLevel(true);
         QCOMPARE(wave.typeText(), QByteArray("WAVE"));
-        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'data'");
+        QTest::ignoreMessage(QtWarningMsg, "IffContainer: chunk size is 0 for 'data' in \"QBuffer\" at 30");
         const Walk result = walk(wave);
         QCOMPARE(result.ids, QByteArrayList({"fmt ", "data"}));
         QCOMPARE(result.bodies.last(), QByteArray("pcmsamples"));
@@ -175,7 +175,8 @@ private slots:
         Buffer file(bytes);
         Binary::IffContainer wave = Binary::Riff(Binary::Reader(&file.device)).topLevel();
         QTest::ignoreMessage(QtWarningMsg,
-                             "IffContainer: chunk size 100 is past end of this section. left 60 after data at 32");
+                             "IffContainer: chunk size 100 is past end of this section. left 60 after data at 32 in "
+                             "\"QBuffer\"");
         const Walk result = walk(wave);
         QCOMPARE(result.ids, QByteArrayList({"fmt "}));
     }
@@ -195,14 +196,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<bool>("null");
-        QTest::newRow("empty file") << QByteArray() << "IffBase: no top-level chunk found" << true;
-        QTest::newRow("header cut short") << QByteArray("RIFF\x04") << "IffBase: no top-level chunk found" << true;
+        QTest::newRow("empty file") << QByteArray() << "IffBase: no top-level chunk found in \"QBuffer\" at 0" << true;
+        QTest::newRow("header cut short")
+            << QByteArray("RIFF\x04") << "IffBase: no top-level chunk found in \"QBuffer\" at 0" << true;
         QTest::newRow("other container") << chunk("FORM", "AIFF", ByteOrder::LittleEndian)
-                                         << "IffBase: top-level type was 0x464f524d not 0x52494646" << true;
+                                         << "IffBase: top-level type was 0x464f524d not 0x52494646 in QBuffer" << true;
         QTest::newRow("no type") << chunk("RIFF", "WA", ByteOrder::LittleEndian)
-                                 << "IffChunk::asContainer: didn't get a type id \"RIFF\"" << true;
+                                 << "IffChunk::asContainer: didn't get a type id \"RIFF\" in \"QBuffer\" at 8" << true;
         QTest::newRow("second top-level chunk")
-            << riff("WAVE", {}) + riff("AVI ", {}) << "IffBase: ignoring top-level chunks after first" << false;
+            << riff("WAVE", {}) + riff("AVI ", {})
+            << "IffBase: ignoring top-level chunks after first in \"QBuffer\" at 12" << false;
     }
     void topLevelFailures()
     {

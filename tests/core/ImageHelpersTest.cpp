@@ -5,6 +5,7 @@
 #include "core/image/Thumbnails.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -180,6 +181,36 @@ private slots:
             "000000400001b7347cef0000000049454e44ae426082");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("picture too large: 100000 x 100000$"));
         QVERIFY(imageFromPng(header).isNull());
+    }
+
+    // Only PNG is read: other formats never reach a decoder, whatever size they report.
+    void notPng_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const auto saved = [&](const char* format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, format);
+            return bytes;
+        };
+        QTest::newRow("gif") << QByteArray::fromHex(
+            "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+        QTest::newRow("bmp") << saved("BMP");
+        QTest::newRow("jpeg") << saved("JPEG");
+        QTest::newRow("ppm") << saved("PPM");
+        QTest::newRow("png signature only") << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::newRow("png with a zero width")
+            << QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000000000000010806000000");
+    }
+    void notPng()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^failed to convert data to image: "));
+        QVERIFY(imageFromPng(bytes).isNull());
     }
 
     void resourceData()

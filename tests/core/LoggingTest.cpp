@@ -72,7 +72,7 @@ private slots:
         file.close();
         QFile::remove(logFile);
         QVERIFY(lines.size() >= 4);
-        QVERIFY2(lines.first().contains(QStringLiteral(": default: ==== LoggingTest 2023.1")),
+        QVERIFY2(lines.first().contains(QStringLiteral(": core.logging: ==== LoggingTest 2023.1")),
                  qPrintable(lines.first()));
         QVERIFY(lines.first().startsWith(QStringLiteral("(I) ")));
         bool sawCannotWrite = false, sawWarning = false, sawHidden = false;
@@ -153,7 +153,7 @@ private slots:
         QFETCH(int, perLine);
         QFETCH(QString, title);
         QFETCH(QStringList, lines);
-        QCOMPARE(hexDumpLines(bytes, perLine, title), lines);
+        QCOMPARE(Core::hexDumpLines(bytes, perLine, title), lines);
     }
 };
 

@@ -10,11 +10,11 @@
 #include <QtTest/QtTest>
 
 namespace SettingsTestKeys {
-const Key plain = registerSettingsKey("test/plain", 0);
-const Key withDefault = registerSettingsKey("test/with-default", 0);
-const Key kept = registerSettingsKey("test/kept", 1);
-const Key secret = registerSettingsKey("test/secret", 0);
-const Key group = registerSettingsKey("test/group", 0);
+const Key plain = registerSettingsKey("test/plain");
+const Key withDefault = registerSettingsKey("test/with-default");
+const Key kept = registerSettingsKey("test/kept", Core::KeyMode::KeptOverReset);
+const Key secret = registerSettingsKey("test/secret");
+const Key group = registerSettingsKey("test/group");
 } // namespace SettingsTestKeys
 
 // Receives change notifications through a SLOT() signature, as most callers connect.
@@ -42,8 +42,8 @@ private:
 
     void installLocal(const QString& file)
     {
-        Settings::instance()->installStore(Settings::LocalLevel, std::make_unique<IniSettingsStore>(file));
-        Settings::instance()->setCurrentLevel(Settings::LocalLevel);
+        Settings::instance()->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(file));
+        Settings::instance()->setCurrentLevel(Settings::Level::Local);
     }
 
 private slots:
@@ -57,17 +57,17 @@ private slots:
 
     void cleanup()
     {
-        Settings::instance()->setValue(SettingsTestKeys::plain, QVariant(), Settings::OverrideLevel);
+        Settings::instance()->setValue(SettingsTestKeys::plain, QVariant(), Settings::Level::Override);
         Settings::instance()->shutdown();
     }
 
     void registryKeepsIndexes()
     {
-        const Key again = registerSettingsKey(QStringLiteral("test/plain"), 1);
+        const Key again = registerSettingsKey(QStringLiteral("test/plain"), Core::KeyMode::KeptOverReset);
         QCOMPARE(again, SettingsTestKeys::plain);
         QCOMPARE(SettingsTestKeys::plain.name(), QStringLiteral("test/plain"));
-        QVERIFY(SettingsKeys::keptKeys().contains(SettingsTestKeys::kept));
-        QVERIFY(!SettingsKeys::keptKeys().contains(SettingsTestKeys::plain));
+        QVERIFY(Core::SettingsKeys::keptKeys().contains(SettingsTestKeys::kept));
+        QVERIFY(!Core::SettingsKeys::keptKeys().contains(SettingsTestKeys::plain));
         const Key joined = Key::join(registerSettingsKey("mediabrowser"), registerSettingsKey("view-mode"));
         QCOMPARE(joined, registerSettingsKey("mediabrowser/view-mode"));
         QCOMPARE(Key().name(), QString());
@@ -90,23 +90,23 @@ private slots:
         QCOMPARE(settings->value(SettingsTestKeys::withDefault, 99).toInt(), 150);
 
         // A value for this run beats the store at every level, and dropping it restores the store.
-        settings->setValue(SettingsTestKeys::withDefault, 200, Settings::OverrideLevel);
+        settings->setValue(SettingsTestKeys::withDefault, 200, Settings::Level::Override);
         QCOMPARE(settings->value(SettingsTestKeys::withDefault).toInt(), 200);
-        QCOMPARE(settings->value(SettingsTestKeys::withDefault, QVariant(), Settings::LocalLevel).toInt(), 200);
-        settings->setValue(SettingsTestKeys::withDefault, QVariant(), Settings::OverrideLevel);
+        QCOMPARE(settings->value(SettingsTestKeys::withDefault, QVariant(), Settings::Level::Local).toInt(), 200);
+        settings->setValue(SettingsTestKeys::withDefault, QVariant(), Settings::Level::Override);
         QCOMPARE(settings->value(SettingsTestKeys::withDefault).toInt(), 150);
 
         // No database store installed: writing there changes nothing.
         QTest::ignoreMessage(QtWarningMsg, "Settings::setValue - no store \"test/plain\"");
-        settings->setValue(SettingsTestKeys::plain, 1, Settings::DatabaseLevel);
-        QVERIFY(!settings->value(SettingsTestKeys::plain, QVariant(), Settings::DatabaseLevel).isValid());
+        settings->setValue(SettingsTestKeys::plain, 1, Settings::Level::Database);
+        QVERIFY(!settings->value(SettingsTestKeys::plain, QVariant(), Settings::Level::Database).isValid());
     }
 
     void encodedTextIsNotStoredInTheClear()
     {
         Settings* settings = Settings::instance();
         const QString password = QStringLiteral("pä$$wörd");
-        settings->setValue(SettingsTestKeys::secret, password, Settings::LocalLevel, Settings::Encoded);
+        settings->setValue(SettingsTestKeys::secret, password, Settings::Level::Local, Settings::Mode::Encoded);
         QCOMPARE(settings->value(SettingsTestKeys::secret).toString(), password);
         settings->sync();
         QFile file(m_file);
@@ -216,10 +216,10 @@ private slots:
         QVERIFY(QFile::remove(m_file));
         QVERIFY(QDir().mkpath(m_file));
         QVERIFY(QFile::exists(m_file));
-        auto store = std::make_unique<IniSettingsStore>(m_file);
-        IniSettingsStore* raw = store.get();
+        auto store = std::make_unique<Core::IniSettingsStore>(m_file);
+        Core::IniSettingsStore* raw = store.get();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not read .* set aside as")));
-        Settings::instance()->installStore(Settings::LocalLevel, std::move(store));
+        Settings::instance()->installStore(Settings::Level::Local, std::move(store));
         QVERIFY(!raw->setAsidePath().isEmpty());
         QVERIFY(QFileInfo(raw->setAsidePath()).isDir());
         Settings::instance()->setValue(SettingsTestKeys::plain, QStringLiteral("fresh"));
@@ -232,7 +232,7 @@ private slots:
     {
         Settings* settings = Settings::instance();
         settings->setValue(SettingsTestKeys::plain, 1);
-        settings->setValue(SettingsTestKeys::secret, 2, Settings::OverrideLevel);
+        settings->setValue(SettingsTestKeys::secret, 2, Settings::Level::Override);
         settings->clear();
         QVERIFY(!settings->value(SettingsTestKeys::plain).isValid());
         QVERIFY(!settings->value(SettingsTestKeys::secret).isValid());

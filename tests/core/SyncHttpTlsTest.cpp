@@ -162,10 +162,10 @@ private slots:
         const Key ignoreKey = registerSettingsKey("http/ignore-certificate-errors");
         QCOMPARE(Http::TlsPolicy::fromSettings(), Http::TlsPolicy());
 
-        Settings::instance()->setValue(caFileKey, m_dir.filePath("ca.pem"), Settings::OverrideLevel);
+        Settings::instance()->setValue(caFileKey, m_dir.filePath("ca.pem"), Settings::Level::Override);
         auto restore = qScopeGuard([&] {
-            Settings::instance()->setValue(caFileKey, QVariant(), Settings::OverrideLevel);
-            Settings::instance()->setValue(ignoreKey, QVariant(), Settings::OverrideLevel);
+            Settings::instance()->setValue(caFileKey, QVariant(), Settings::Level::Override);
+            Settings::instance()->setValue(ignoreKey, QVariant(), Settings::Level::Override);
         });
         QCOMPARE(Http::TlsPolicy::fromSettings(), Http::TlsPolicy(false, m_dir.filePath("ca.pem")));
         SyncHttp byDefault(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Https, m_namedPeer.port());
@@ -173,7 +173,7 @@ private slots:
         QByteArray reply;
         QVERIFY(byDefault.syncGet("/hello", reply));
 
-        Settings::instance()->setValue(ignoreKey, true, Settings::OverrideLevel);
+        Settings::instance()->setValue(ignoreKey, true, Settings::Level::Override);
         QVERIFY(Http::TlsPolicy::fromSettings().ignoreCertificateErrors());
     }
 };

@@ -55,10 +55,10 @@ private slots:
     void sleepGoesThroughTheSeam()
     {
         QList<int> slept;
-        auto previous = setSleepFunction([&slept](int seconds) { slept.append(seconds); });
+        auto previous = Core::setSleepFunction([&slept](int seconds) { slept.append(seconds); });
         sleepSeconds(30);
         sleepSeconds(2);
-        setSleepFunction(previous);
+        Core::setSleepFunction(previous);
         QCOMPARE(slept, QList<int>({30, 2}));
     }
 
@@ -69,10 +69,10 @@ private slots:
             UtilTestTypes::Counted a;
             UtilTestTypes::Counted b(a);
             QCOMPARE(UtilTestTypes::Counted::liveCount(), 2);
-            QCOMPARE(CounterRegistry::counts().value(QStringLiteral("utiltestcounted")), 2);
+            QCOMPARE(Core::CounterRegistry::counts().value(QStringLiteral("utiltestcounted")), 2);
         }
         QCOMPARE(UtilTestTypes::Counted::liveCount(), 0);
-        QCOMPARE(CounterRegistry::counts().value(QStringLiteral("utiltestcounted")), 0);
+        QCOMPARE(Core::CounterRegistry::counts().value(QStringLiteral("utiltestcounted")), 0);
     }
 
     void checkedConnectReports()
@@ -132,14 +132,14 @@ private slots:
         Settings* settings = Settings::instance();
         const Key heartbeatKey = registerSettingsKey("qrpc-heartbeat");
         const Key factorKey = registerSettingsKey("qrpc-heartbeat-timeout-f");
-        settings->setValue(heartbeatKey, heartbeat, Settings::OverrideLevel);
-        settings->setValue(factorKey, factor, Settings::OverrideLevel);
+        settings->setValue(heartbeatKey, heartbeat, Settings::Level::Override);
+        settings->setValue(factorKey, factor, Settings::Level::Override);
         QCOMPARE(Util::qrpcHeartbeatEnabled(), enabled);
         QCOMPARE(Util::qrpcHeartbeatInterval(), interval);
         QCOMPARE(Util::qrpcHeartbeatTimeout(), timeout);
         QCOMPARE(Util::qrpcTimeout(), 10000);
-        settings->setValue(heartbeatKey, QVariant(), Settings::OverrideLevel);
-        settings->setValue(factorKey, QVariant(), Settings::OverrideLevel);
+        settings->setValue(heartbeatKey, QVariant(), Settings::Level::Override);
+        settings->setValue(factorKey, QVariant(), Settings::Level::Override);
     }
 };
 

@@ -126,11 +126,11 @@ private slots:
     void connectionsAreCounted()
     {
         const int before = Counter<Database::Connection>::liveCount();
-        const int registered = CounterRegistry::counts().value(QStringLiteral("databaseconnection"));
+        const int registered = Core::CounterRegistry::counts().value(QStringLiteral("databaseconnection"));
         {
             Database::Connection connection(QStringLiteral("counted"));
             QCOMPARE(Counter<Database::Connection>::liveCount(), before + 1);
-            QCOMPARE(CounterRegistry::counts().value(QStringLiteral("databaseconnection")), registered + 1);
+            QCOMPARE(Core::CounterRegistry::counts().value(QStringLiteral("databaseconnection")), registered + 1);
         }
         QCOMPARE(Counter<Database::Connection>::liveCount(), before);
     }
@@ -227,11 +227,11 @@ private slots:
         QFETCH(int, state);
         QFETCH(QList<int>, sleeps);
         QFETCH(int, despite);
-        Settings::instance()->setValue(ConnectionTestKeys::retryConnect, retry, Settings::OverrideLevel);
+        Settings::instance()->setValue(ConnectionTestKeys::retryConnect, retry, Settings::Level::Override);
         auto connection
             = separateConnection(QStringLiteral("failing"), refused ? QStringLiteral("wrong") : m_db.address().password,
                                  refused ? m_db.address().port : closedPort());
-        Settings::instance()->setValue(ConnectionTestKeys::retryConnect, QVariant(), Settings::OverrideLevel);
+        Settings::instance()->setValue(ConnectionTestKeys::retryConnect, QVariant(), Settings::Level::Override);
 
         DatabaseTest::SleepRecorder recorder;
         DatabaseTest::LogCapture log;

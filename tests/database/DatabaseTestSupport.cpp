@@ -44,7 +44,7 @@ SleepRecorder::SleepRecorder()
     : d(std::make_shared<SleepRecorderPrivate>())
 {
     std::shared_ptr<SleepRecorderPrivate> state = d;
-    m_previous = setSleepFunction([state](int seconds) {
+    m_previous = Core::setSleepFunction([state](int seconds) {
         std::function<void(int)> action;
         {
             QMutexLocker locker(&state->lock);
@@ -58,7 +58,7 @@ SleepRecorder::SleepRecorder()
 
 SleepRecorder::~SleepRecorder()
 {
-    setSleepFunction(m_previous);
+    Core::setSleepFunction(m_previous);
 }
 
 QList<int> SleepRecorder::sleeps() const

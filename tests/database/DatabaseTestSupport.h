@@ -10,6 +10,7 @@
 #include <QtSql/QSqlDatabase>
 
 #include <functional>
+#include <memory>
 
 namespace DatabaseTest {
 

@@ -504,8 +504,8 @@ private slots:
         QVERIFY(seed(user, key.name(), "\"from the database\""));
         Settings* settings = Settings::instance();
         settings->setUserName(user);
-        settings->installStore(Settings::DatabaseLevel, std::make_unique<Quarn::SettingsStore>());
-        settings->setCurrentLevel(Settings::DatabaseLevel);
+        settings->installStore(Settings::Level::Database, std::make_unique<Quarn::SettingsStore>());
+        settings->setCurrentLevel(Settings::Level::Database);
         QCOMPARE(settings->value(key).toString(), QStringLiteral("from the database"));
         settings->setValue(key, QStringLiteral("from the program"));
         settings->shutdown();

@@ -273,9 +273,9 @@ private slots:
     {
         const Key key = registerSettingsKey("http/ignore-certificate-errors");
         QVERIFY(!JSONClient(qMakePair(QString(), QString())).ignoreCertificateErrors());
-        Settings::instance()->setValue(key, true, Settings::OverrideLevel);
+        Settings::instance()->setValue(key, true, Settings::Level::Override);
         const bool ignored = JSONClient(qMakePair(QString(), QString())).ignoreCertificateErrors();
-        Settings::instance()->setValue(key, QVariant(), Settings::OverrideLevel);
+        Settings::instance()->setValue(key, QVariant(), Settings::Level::Override);
         QVERIFY(ignored);
     }
 

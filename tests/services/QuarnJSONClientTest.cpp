@@ -224,12 +224,12 @@ private slots:
         standIn.answer("GET", QStringLiteral("/scan/x"), 1);
         const Key key = registerSettingsKey("scan-host");
         Settings::instance()->setValue(key, QStringLiteral("http://127.0.0.1:%1").arg(standIn.port()),
-                                       Settings::OverrideLevel);
+                                       Settings::Level::Override);
         Quarn::JSONClient client(Quarn::Service::Scan, qMakePair(QString(), QString()));
         Util::JSONClientLastError lastError(&client);
         QByteArray reply;
         const bool ok = client.doGetSimple(QStringLiteral("/x"), &lastError, reply);
-        Settings::instance()->setValue(key, QVariant(), Settings::OverrideLevel);
+        Settings::instance()->setValue(key, QVariant(), Settings::Level::Override);
         QVERIFY(ok);
         QCOMPARE(standIn.requestCount(), 1);
     }

@@ -8,12 +8,12 @@ SleepRecorder::SleepRecorder()
     : m_seconds(std::make_shared<QList<int>>())
 {
     auto seconds = m_seconds;
-    m_previous = setSleepFunction([seconds](int s) { seconds->append(s); });
+    m_previous = Core::setSleepFunction([seconds](int s) { seconds->append(s); });
 }
 
 SleepRecorder::~SleepRecorder()
 {
-    setSleepFunction(m_previous);
+    Core::setSleepFunction(m_previous);
 }
 
 StandInLocation::StandInLocation(Quarn::Service service, const Testing::StandInMetadataService& standIn)
