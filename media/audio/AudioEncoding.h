@@ -8,6 +8,11 @@
 class QDataStream;
 
 namespace Media {
+class AudioEncoding;
+}
+QDataStream& operator>>(QDataStream& stream, Media::AudioEncoding& encoding);
+
+namespace Media {
 
 // One entry of the closed catalogue of audio encodings. The internal name is the stored form:
 // it travels in settings, messages, data streams and the server's media records.
@@ -86,6 +91,9 @@ private:
     struct Catalogue;
     AudioEncoding(qint32 code, qint32 family, qint32 bits, const QString& internalName);
     static AudioEncoding fromCatalogueCode(qint32 code);
+    // fromInternalName, naming where the name came from in its warning.
+    static AudioEncoding lookUpInternalName(const QString& name, const QString& source);
+    friend QDataStream& ::operator>>(QDataStream& stream, AudioEncoding& encoding);
     static const Catalogue& catalogue();
 
     qint32 m_code = 0;

@@ -1,5 +1,6 @@
 #include "media/encoding/Encoding.h"
 
+#include "media/MediaLogging.h"
 #include "media/encoding/EncodingData.h"
 #include "media/time/FrameRate.h"
 
@@ -98,11 +99,11 @@ bool Encoding::isComplete() const
 void Encoding::setGeometry(const Geometry& geometry, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set geometry on null";
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set geometry on null";
         return;
     }
     if (!force && !d->geometry.isNull()) {
-        qWarning() << "Media::Encoding: will not overwrite geometry for" << d->internalName;
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite geometry for" << d->internalName;
         return;
     }
     d->geometry = geometry;
@@ -111,11 +112,11 @@ void Encoding::setGeometry(const Geometry& geometry, bool force)
 void Encoding::setPixelPacking(PixelPacking packing, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set pixel packing on null";
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set pixel packing on null";
         return;
     }
     if (!force && d->pixelPacking != PixelPacking::invalid) {
-        qWarning() << "Media::Encoding: will not overwrite pixel packing for" << d->internalName;
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite pixel packing for" << d->internalName;
         return;
     }
     d->pixelPacking = packing;
@@ -124,11 +125,11 @@ void Encoding::setPixelPacking(PixelPacking packing, bool force)
 void Encoding::setDominance(Dominance dominance, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set dominance on null";
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set dominance on null";
         return;
     }
     if (!force && d->dominance && *d->dominance != dominance) {
-        qWarning() << "Media::Encoding: will not overwrite dominance for" << d->internalName;
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite dominance for" << d->internalName;
         return;
     }
     d->dominance = dominance;
@@ -137,11 +138,11 @@ void Encoding::setDominance(Dominance dominance, bool force)
 void Encoding::setPhysicalDominance(qint32 physicalDominance, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set dominance on null";
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set dominance on null";
         return;
     }
     if (!force && d->physicalDominance && *d->physicalDominance != physicalDominance) {
-        qWarning() << "Media::Encoding: will not overwrite physical dominance for" << d->internalName;
+        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite physical dominance for" << d->internalName;
         return;
     }
     d->physicalDominance = physicalDominance;
@@ -199,7 +200,7 @@ bool Encoding::adaptPackingToBitDepth(int bitDepth)
 bool Encoding::exactlyEquals(const Encoding& other) const
 {
     if (!isComplete() || !other.isComplete()) {
-        qWarning() << "Encoding::exactlyEquals on incomplete encodings";
+        qCWarning(Media::lcEncoding) << "Encoding::exactlyEquals on incomplete encodings";
         return false;
     }
     return d->id == other.d->id && d->geometry == other.d->geometry;
@@ -214,6 +215,7 @@ QDataStream& operator<<(QDataStream& stream, const Media::Encoding& encoding)
 
 QDataStream& operator>>(QDataStream& stream, Media::Encoding& encoding)
 {
+    const qint64 offset = Media::streamOffset(stream);
     qint32 id = 0;
     Media::Geometry geometry;
     stream >> id >> geometry;
@@ -225,12 +227,14 @@ QDataStream& operator>>(QDataStream& stream, Media::Encoding& encoding)
     Media::Encoding result = Media::Encoding::fromId(id);
     if (result.isNull()) {
         if (id != 0)
-            qWarning() << "unknown encoding from stream" << id;
+            qCWarning(Media::lcEncoding).noquote()
+                << "unknown encoding from stream" << id << "in" << Media::streamPlace(stream, offset);
     } else if (!result.isComplete()) {
         // An entry that leaves the size open takes the one the writer's reader had found.
         result.setGeometry(geometry);
     } else if (result.geometry() != geometry) {
-        qWarning() << "unexpected encoding geometry from stream" << result.name();
+        qCWarning(Media::lcEncoding).noquote() << "unexpected encoding geometry from stream" << result.name() << "in"
+                                               << Media::streamPlace(stream, offset);
         result = Media::Encoding();
     }
     encoding = result;

@@ -1,5 +1,7 @@
 #include "media/format/FrameFormat.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
@@ -153,7 +155,14 @@ void FrameFormat::setFrameSize(const FrameSize& size)
 
 FrameSize FrameFormat::displaySize() const
 {
-    return FrameSize(m_displayRect.width(), m_displayRect.height());
+    // QRect::width() overflows for edges far apart; the sides are taken in 64 bits.
+    const qint64 width = qint64(m_displayRect.right()) - m_displayRect.left() + 1;
+    const qint64 height = qint64(m_displayRect.bottom()) - m_displayRect.top() + 1;
+    if (width > FrameSize::maxSidePixels || height > FrameSize::maxSidePixels) {
+        qCWarning(lcFormat) << "FrameFormat::displaySize: display rectangle too large:" << width << height;
+        return {};
+    }
+    return FrameSize(qint32(width), qint32(height));
 }
 
 bool FrameFormat::isValid() const
@@ -255,6 +264,10 @@ qint64 FrameFormat::frameStorageSize(int bitsPerSample) const
     const FrameSize size = frameSize();
     if (size.isNull())
         return 0;
+    if (bitsPerSample < 0 || bitsPerSample > maxBitsPerSample) {
+        qCWarning(lcFormat) << "FrameFormat::frameStorageSize: bad sample size:" << bitsPerSample;
+        return 0;
+    }
     const qint64 samples = qint64(size.width()) * size.height() * bitsPerSample;
     switch (qint32(m_pixelPacking)) {
     case 1:
@@ -291,8 +304,8 @@ qint64 FrameFormat::frameStorageSize(int bitsPerSample) const
 qint64 FrameFormat::planeStorageSize(int plane) const
 {
     if (plane < 0 || plane >= FrameFormatTables::planeCount(m_pixelPacking)) {
-        qWarning() << "FrameFormat::planeStorageSize: invalid plane for packing:" << plane
-                   << pixelPackingName(m_pixelPacking);
+        qCWarning(lcFormat) << "FrameFormat::planeStorageSize: invalid plane for packing:" << plane
+                            << pixelPackingName(m_pixelPacking);
         return 0;
     }
     const FrameSize size = frameSize();
@@ -340,6 +353,7 @@ QDataStream& operator<<(QDataStream& stream, const Media::FrameFormat& format)
 
 QDataStream& operator>>(QDataStream& stream, Media::FrameFormat& format)
 {
+    const qint64 offset = Media::streamOffset(stream);
     qint32 first = 0;
     stream >> first;
     qint32 width = first;
@@ -353,12 +367,41 @@ QDataStream& operator>>(QDataStream& stream, Media::FrameFormat& format)
         stream >> width >> height >> rect >> rate >> dominance >> packing;
     else
         stream >> height >> rate >> dominance >> packing;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    const auto outOfRange = [&](const char* what) {
+        qCWarning(Media::lcFormat).noquote()
+            << "FrameFormat::operator>>: out of range in" << Media::streamPlace(stream, offset) << ":" << what;
+    };
+    if (dominance > 4) {
+        outOfRange("dominance");
+        dominance = 0;
+    }
+    if (packing > quint8(Media::PixelPacking::rgb48_12)) {
+        outOfRange("pixel packing");
+        packing = 0;
+    }
     format.setFrameRate(rate);
     format.setDominance(Media::Dominance(dominance));
     format.setPixelPacking(Media::PixelPacking(packing));
-    if (width != -1)
-        format.setFrameSize(Media::FrameSize(width, height));
-    if (versioned && rect.isValid() && rect.width() > 1 && rect.height() > 1)
+    if (width != -1) {
+        if (width < 0 || height < 0 || width > Media::FrameSize::maxSidePixels
+            || height > Media::FrameSize::maxSidePixels) {
+            outOfRange("frame size");
+            format.setFrameSize(Media::FrameSize());
+        } else {
+            format.setFrameSize(Media::FrameSize(width, height));
+        }
+    }
+    if (!versioned || !rect.isValid())
+        return stream;
+    // Compared edge by edge: QRect::width() overflows for edges far apart.
+    const Media::FrameSize size = format.frameSize();
+    if (rect.left() < 0 || rect.top() < 0 || rect.right() >= size.width() || rect.bottom() >= size.height()) {
+        outOfRange("display rectangle");
+        return stream;
+    }
+    if (rect.width() > 1 && rect.height() > 1)
         format.setDisplayRect(rect);
     return stream;
 }
