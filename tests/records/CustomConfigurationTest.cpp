@@ -153,7 +153,7 @@ private slots:
         Quarn::CustomMetaDataConfigurationData config;
         config.fromJSON(jsonToVariant(json));
         const Quarn::CustomMetaDataFilters& filters = config.filters();
-        QCOMPARE(filters.codecs.first().wrapper, Wrapper::MXFOpAtom); // "MXF" reads as OP-Atom
+        QCOMPARE(filters.codecs.first().wrapper, Wrapper::MXF);
         QCOMPARE(filters.spaces.size(), 1);
         QCOMPARE(filters.audioChannels.size(), 8);
         QVERIFY(filters.audioChannels.testBit(0) && filters.audioChannels.testBit(2)
