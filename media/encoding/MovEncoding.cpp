@@ -1,5 +1,6 @@
 #include "media/encoding/MovEncoding.h"
 
+#include "media/MediaLogging.h"
 #include "media/encoding/EncodingData.h"
 #include "media/time/FrameRate.h"
 
@@ -320,14 +321,14 @@ Encoding MovEncoding::fromFourCC(const FourCC& fourcc, qint32 depth, qint32 fram
             matches.append(i);
     }
     if (matches.isEmpty()) {
-        qWarning() << "Media::MovEncoding: unhandled fourcc" << fourcc;
+        qCWarning(Media::lcEncoding) << "Media::MovEncoding: unhandled fourcc" << fourcc;
         return Encoding();
     }
     if (matches.size() > 1) {
         QStringList names;
         for (int i : matches)
             names.append(table.at(i).encoding.internalName());
-        qWarning().noquote() << "Media::MovEncoding: multiple matches for fourcc" << fourcc.toString()
+        qCWarning(Media::lcEncoding).noquote() << "Media::MovEncoding: multiple matches for fourcc" << fourcc.toString()
                              << "\n(" + names.join(QStringLiteral(", ")) + ")";
     }
     return table.at(matches.first()).encoding;
@@ -335,7 +336,7 @@ Encoding MovEncoding::fromFourCC(const FourCC& fourcc, qint32 depth, qint32 fram
 
 FourCC MovEncoding::find(const Encoding& encoding, const FrameRate& rate)
 {
-    qDebug() << "MediaMovEncoding::find:" << encoding << rate;
+    qCDebug(Media::lcEncoding) << "MediaMovEncoding::find:" << encoding << rate;
     const QVector<Entry>& table = entries();
     const int fps = rate.roundedFps();
     QVector<int> matches;
@@ -344,14 +345,14 @@ FourCC MovEncoding::find(const Encoding& encoding, const FrameRate& rate)
             matches.append(i);
     }
     if (matches.isEmpty()) {
-        qWarning() << "Media::MovEncoding: unhandled encoding" << encoding;
+        qCWarning(Media::lcEncoding) << "Media::MovEncoding: unhandled encoding" << encoding;
         return FourCC();
     }
     if (matches.size() > 1) {
         QStringList codes;
         for (int i : matches)
             codes.append(table.at(i).fourcc.toString());
-        qWarning().noquote() << "Media::MovEncoding: multiple matches for encoding" << encoding.internalName()
+        qCWarning(Media::lcEncoding).noquote() << "Media::MovEncoding: multiple matches for encoding" << encoding.internalName()
                              << "\n(" + codes.join(QStringLiteral(", ")) + ")";
     }
     return table.at(matches.first()).fourcc;

@@ -1,5 +1,6 @@
 #include "media/encoding/MxfEncoding.h"
 
+#include "media/MediaLogging.h"
 #include "media/encoding/EncodingData.h"
 #include "media/time/FrameRate.h"
 
@@ -413,7 +414,7 @@ bool fits(const MxfEncoding::Entry& entry, const Mxf::Key& label, const MxfEncod
     if (!bothKeys || !Mxf::Key::equalsIgnoringVersion(entry.key, label)) {
         if (entry.avidResolutionId == 0 || entry.avidResolutionId != picture.avidResolutionId)
             return false;
-        qDebug() << "Mxf encoding key mismatch but matched on Avid resolution id" << entry.avidResolutionId;
+        qCDebug(Media::lcEncoding) << "Mxf encoding key mismatch but matched on Avid resolution id" << entry.avidResolutionId;
     }
     if (entry.avidResolutionId != 0 && entry.avidResolutionId != picture.avidResolutionId)
         return false;
@@ -502,7 +503,7 @@ MxfEncoding::Match MxfEncoding::match(const Media::FrameRate& rate, const Pictur
         if (const Entry* entry = MxfEncodingTable::scan(*table, label, picture, true))
             return {entry->encoding, true};
     }
-    qDebug() << "MxfEncoding: trying to match without size for" << picture.label << picture.frameSize;
+    qCDebug(Media::lcEncoding) << "MxfEncoding: trying to match without size for" << picture.label << picture.frameSize;
     for (const Mxf::Key& label : {labelA, labelB}) {
         if (const Entry* entry = MxfEncodingTable::scan(*table, label, picture, false))
             return {entry->encoding, false};
