@@ -22,7 +22,7 @@ namespace Media {
 class Timecode
 {
 public:
-    enum Format {
+    enum Format : int {
         FormatPlain = 0, // 01:00:00:00
         FormatRateSeparator = 1, // 01:00:00;00, the separator before the frames tells the rate
         FormatDuration = 2, // 1h 2m 3s (output only)
