@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace MxfEncodingTable {
+namespace Media::MxfEncodingTable {
 
 // The twelve bytes of a label that follow the designator 06 0E 2B 34, written as in the
 // registries: "04.01.01.0A.04.01.02.02.71.02.00.00". An empty label matches nothing.
@@ -441,35 +441,35 @@ const MxfEncoding::Entry* scan(const QVector<MxfEncoding::Entry>& table, const M
     return nullptr;
 }
 
-} // namespace MxfEncodingTable
+} // namespace Media::MxfEncodingTable
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries24()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows24);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows24);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries25()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows25);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows25);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries30()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows30);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows30);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries50()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows50);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows50);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries60()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows60);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows60);
     return table;
 }
 
@@ -497,15 +497,15 @@ MxfEncoding::Match MxfEncoding::match(const Media::FrameRate& rate, const Pictur
     if (!table)
         return {};
     const Mxf::Key labelA = picture.label;
-    const Mxf::Key labelB = MxfEncodingTable::withCompressionOne(picture.label);
+    const Mxf::Key labelB = Media::MxfEncodingTable::withCompressionOne(picture.label);
 
     for (const Mxf::Key& label : {labelA, labelB}) {
-        if (const Entry* entry = MxfEncodingTable::scan(*table, label, picture, true))
+        if (const Entry* entry = Media::MxfEncodingTable::scan(*table, label, picture, true))
             return {entry->encoding, true};
     }
     qCDebug(Media::lcEncoding) << "MxfEncoding: trying to match without size for" << picture.label << picture.frameSize;
     for (const Mxf::Key& label : {labelA, labelB}) {
-        if (const Entry* entry = MxfEncodingTable::scan(*table, label, picture, false))
+        if (const Entry* entry = Media::MxfEncodingTable::scan(*table, label, picture, false))
             return {entry->encoding, false};
     }
     return {};
