@@ -1,7 +1,7 @@
 #include "media/encoding/Encoding.h"
 
 #include "media/MediaLogging.h"
-#include "media/encoding/EncodingData.h"
+#include "media/encoding/EncodingPrivate.h"
 #include "media/time/FrameRate.h"
 
 #include <QtCore/QDataStream>
@@ -9,25 +9,17 @@
 
 namespace Media {
 
-namespace EncodingValue {
-
-const QSharedDataPointer<EncodingData>& sharedNull()
-{
-    static const QSharedDataPointer<EncodingData> null(new EncodingData);
-    return null;
-}
-
-} // namespace EncodingValue
-
 Encoding::Encoding()
-    : d(EncodingValue::sharedNull())
 {
+    // Null encodings share one private part.
+    static const QSharedDataPointer<EncodingPrivate> null(new EncodingPrivate);
+    d = null;
 }
 
 Encoding::Encoding(qint32 id, qint32 type, const QString& internalName, const QString& name,
                    const Geometry& geometry, PixelPacking pixelPacking, std::optional<Dominance> dominance,
                    const FourCC& fourCC, std::optional<double> bitRate, std::optional<AspectRatio> aspectRatio)
-    : d(new EncodingData)
+    : d(new EncodingPrivate)
 {
     d->id = id;
     d->type = type;
@@ -43,7 +35,7 @@ Encoding::Encoding(qint32 id, qint32 type, const QString& internalName, const QS
     d->aspectRatio = aspectRatio;
 }
 
-Encoding::Encoding(EncodingData* data)
+Encoding::Encoding(EncodingPrivate* data)
     : d(data)
 {
 }

@@ -1,7 +1,7 @@
 #include "media/encoding/MxfEncoding.h"
 
 #include "media/MediaLogging.h"
-#include "media/encoding/EncodingData.h"
+#include "media/encoding/EncodingPrivate.h"
 #include "media/time/FrameRate.h"
 
 #include <QtCore/QDebug>
