@@ -17,7 +17,7 @@ struct Row
 {
     qint32 code;
     const char* internalName;
-    qint32 family;
+    AudioEncoding::Family family;
     qint32 bits;
     // %1 stands for the bits.
     const char* displayName;
@@ -89,7 +89,7 @@ struct AudioEncoding::Catalogue
     QVector<QPair<AudioPacking, AudioEncoding>> pcm;
 };
 
-AudioEncoding::AudioEncoding(qint32 code, qint32 family, qint32 bits, const QString& internalName)
+AudioEncoding::AudioEncoding(qint32 code, Family family, qint32 bits, const QString& internalName)
     : m_code(code)
     , m_family(family)
     , m_bits(bits)

@@ -227,32 +227,34 @@ QString FrameFormat::videoStandardName() const
 
 int FrameFormat::bitDepth(PixelPacking packing)
 {
-    switch (qint32(packing)) {
-    case 6:
-    case 7:
-    case 9:
-    case 12:
-    case 20:
-    case 21:
-    case 28:
-    case 35:
-    case 37:
+    // 28 has no name of its own, and no case of the switch.
+    if (qint32(packing) == 28)
         return 10;
-    case 13:
-    case 32:
-    case 33:
-    case 34:
-    case 38:
+    switch (packing) {
+    case PixelPacking::yuv422_10:
+    case PixelPacking::yuvmatrox422_10:
+    case PixelPacking::yuv422p10:
+    case PixelPacking::yuv444p10:
+    case PixelPacking::uyvy10:
+    case PixelPacking::rgbaja10:
+    case PixelPacking::yuv444_10:
+    case PixelPacking::rgb48_10:
+        return 10;
+    case PixelPacking::yuv444p12:
+    case PixelPacking::rgb12p:
+    case PixelPacking::yuv422_12:
+    case PixelPacking::yuv444_12:
+    case PixelPacking::rgb48_12:
         return 12;
-    case 15:
+    case PixelPacking::rgb555le:
         return 5;
-    case 25:
+    case PixelPacking::mono:
         return 1;
-    case 29:
-    case 30:
-    case 31:
+    case PixelPacking::argb16:
+    case PixelPacking::rgb16:
+    case PixelPacking::rgb16p:
         return 16;
-    case 36:
+    case PixelPacking::yuv4444_fl32:
         return 32;
     default:
         return 8;
@@ -269,32 +271,32 @@ qint64 FrameFormat::frameStorageSize(int bitsPerSample) const
         return 0;
     }
     const qint64 samples = qint64(size.width()) * size.height() * bitsPerSample;
-    switch (qint32(m_pixelPacking)) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    switch (m_pixelPacking) {
+    case PixelPacking::yuv411:
+    case PixelPacking::yuv411p:
+    case PixelPacking::yuv420:
+    case PixelPacking::yuv420p:
         return (samples * 3) >> 4;
-    case 5:
-    case 8:
-    case 9:
-    case 15:
+    case PixelPacking::yuv422:
+    case PixelPacking::yuv422p:
+    case PixelPacking::yuv422p10:
+    case PixelPacking::rgb555le:
         return (samples * 2) >> 3;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 17:
-    case 27:
+    case PixelPacking::yuv444:
+    case PixelPacking::yuv444p:
+    case PixelPacking::yuv444p10:
+    case PixelPacking::yuv444p12:
+    case PixelPacking::rgb:
+    case PixelPacking::rgb_studio:
+    case PixelPacking::bgr:
         return (samples * 3) >> 3;
-    case 16:
-    case 18:
-    case 23:
+    case PixelPacking::rgba:
+    case PixelPacking::rgba_studio:
+    case PixelPacking::bgra:
         return (samples * 4) >> 3;
-    case 24:
+    case PixelPacking::rgbpal8:
         return samples >> 3;
-    case 25:
+    case PixelPacking::mono:
         return samples;
     default:
         return 0;
