@@ -88,56 +88,43 @@ bool Encoding::isComplete() const
     return d->type != NullType && !d->geometry.isNull() && d->pixelPacking != PixelPacking::invalid;
 }
 
-void Encoding::setGeometry(const Geometry& geometry, bool force)
+bool Encoding::refusesToSet(const char* nullWhat, const char* what, bool keepsSetValue) const
 {
     if (isNull()) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set geometry on null";
-        return;
+        qCWarning(lcEncoding).noquote() << QStringLiteral("Media::Encoding: will not set %1 on null").arg(QLatin1String(nullWhat));
+        return true;
     }
-    if (!force && !d->geometry.isNull()) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite geometry for" << d->internalName;
-        return;
+    if (keepsSetValue) {
+        qCWarning(lcEncoding) << qPrintable(QStringLiteral("Media::Encoding: will not overwrite %1 for").arg(QLatin1String(what)))
+                              << d->internalName;
+        return true;
     }
-    d->geometry = geometry;
+    return false;
+}
+
+void Encoding::setGeometry(const Geometry& geometry, bool force)
+{
+    if (!refusesToSet("geometry", "geometry", !force && !d->geometry.isNull()))
+        d->geometry = geometry;
 }
 
 void Encoding::setPixelPacking(PixelPacking packing, bool force)
 {
-    if (isNull()) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set pixel packing on null";
-        return;
-    }
-    if (!force && d->pixelPacking != PixelPacking::invalid) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite pixel packing for" << d->internalName;
-        return;
-    }
-    d->pixelPacking = packing;
+    if (!refusesToSet("pixel packing", "pixel packing", !force && d->pixelPacking != PixelPacking::invalid))
+        d->pixelPacking = packing;
 }
 
 void Encoding::setDominance(Dominance dominance, bool force)
 {
-    if (isNull()) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set dominance on null";
-        return;
-    }
-    if (!force && d->dominance && *d->dominance != dominance) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite dominance for" << d->internalName;
-        return;
-    }
-    d->dominance = dominance;
+    if (!refusesToSet("dominance", "dominance", !force && d->dominance && *d->dominance != dominance))
+        d->dominance = dominance;
 }
 
 void Encoding::setPhysicalDominance(qint32 physicalDominance, bool force)
 {
-    if (isNull()) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not set dominance on null";
-        return;
-    }
-    if (!force && d->physicalDominance && *d->physicalDominance != physicalDominance) {
-        qCWarning(Media::lcEncoding) << "Media::Encoding: will not overwrite physical dominance for" << d->internalName;
-        return;
-    }
-    d->physicalDominance = physicalDominance;
+    if (!refusesToSet("dominance", "physical dominance",
+                      !force && d->physicalDominance && *d->physicalDominance != physicalDominance))
+        d->physicalDominance = physicalDominance;
 }
 
 void Encoding::setAspectRatio(const AspectRatio& ratio)

@@ -162,6 +162,8 @@ private:
     class EncodingPrivate;
     friend class EncodingCatalogue;
     explicit Encoding(EncodingPrivate* data);
+    // The setters' guard: warns and is true on the null encoding, or when the value set stays.
+    bool refusesToSet(const char* nullWhat, const char* what, bool keepsSetValue) const;
 
     QSharedDataPointer<EncodingPrivate> d;
 };
