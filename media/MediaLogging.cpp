@@ -12,6 +12,7 @@ Q_LOGGING_CATEGORY(lcPicture, "media.picture")
 Q_LOGGING_CATEGORY(lcEncoding, "media.encoding")
 Q_LOGGING_CATEGORY(lcAudio, "media.audio")
 Q_LOGGING_CATEGORY(lcMxf, "media.mxf")
+Q_LOGGING_CATEGORY(lcStream, "media.stream")
 
 qint64 streamOffset(const QDataStream& stream)
 {

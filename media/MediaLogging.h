@@ -13,6 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPicture) // "media.picture": picture geometry
 Q_DECLARE_LOGGING_CATEGORY(lcEncoding) // "media.encoding": the video encoding catalogue
 Q_DECLARE_LOGGING_CATEGORY(lcAudio) // "media.audio": the audio encoding catalogue
 Q_DECLARE_LOGGING_CATEGORY(lcMxf) // "media.mxf": MXF keys
+Q_DECLARE_LOGGING_CATEGORY(lcStream) // "media.stream": file sets and essence descriptors
 
 // The read position of a stream's device, to take before reading a value; -1 without a device.
 qint64 streamOffset(const QDataStream& stream);
