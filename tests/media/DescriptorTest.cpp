@@ -64,8 +64,9 @@ private slots:
         // A stored offset below zero counts as none.
         Media::VideoDescriptor stored;
         stored.setData(QVariantMap{{"dataOffset", std::numeric_limits<qint64>::min()}});
-        QTest::ignoreMessage(QtWarningMsg, "VideoDescriptor::setFrameIndexOffset: out of range in the descriptor's "
-                                           "dataOffset: -9223372036854775808");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "VideoDescriptor::setFrameIndexOffset: out of range in the descriptor's "
+                             "dataOffset: -9223372036854775808");
         stored.setFrameIndexOffset(5000);
         QCOMPARE(stored.data().toMap().value("frameIndexOffset").toLongLong(), qint64(5000));
     }
