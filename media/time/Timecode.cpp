@@ -361,7 +361,18 @@ Timecode Timecode::fromFrameCount(qint64 count, const FrameRate& rate)
 
 qint64 Timecode::toFrameCount() const
 {
-    return TimecodeMath::saturated(TimecodeMath::wideFrameCount(*this));
+    if (isNull())
+        return 0;
+    const int rounded = m_rate.roundedFps();
+    const int dropped = TimecodeMath::droppedPerMinute(m_rate, rounded);
+    const qint64 totalMinutes = qint64(m_hours) * 60 + m_minutes;
+    const qint64 droppedFrames = dropped * (totalMinutes - totalMinutes / 10);
+    // Checked 64-bit steps; only fields far outside a day need the wide count.
+    qint64 count = 0;
+    if (__builtin_mul_overflow(totalMinutes * 60 + m_seconds, qint64(rounded), &count)
+        || __builtin_add_overflow(count, qint64(m_frames) - droppedFrames, &count))
+        return TimecodeMath::saturated(TimecodeMath::wideFrameCount(*this));
+    return count;
 }
 
 bool Timecode::isLegal() const
