@@ -15,6 +15,12 @@ namespace Media {
 
 namespace TimecodeMath {
 
+// Out of line, so that the conversions that call droppedPerMinute stay small.
+[[gnu::cold, gnu::noinline]] void warnUnhandledDropRate(int rounded)
+{
+    qCWarning(Media::lcTime) << "Timecode: unhandled drop-frame rate" << rounded;
+}
+
 // Frames dropped at each minute not divisible by ten: 2 at 29.97, 4 at 59.94, none otherwise.
 // A drop flag on any other rate is warned about on every conversion and ignored.
 inline int droppedPerMinute(const FrameRate& rate, int rounded)
@@ -25,7 +31,7 @@ inline int droppedPerMinute(const FrameRate& rate, int rounded)
         return 2;
     if (rounded == 60)
         return 4;
-    qCWarning(Media::lcTime) << "Timecode: unhandled drop-frame rate" << rounded;
+    warnUnhandledDropRate(rounded);
     return 0;
 }
 
@@ -340,10 +346,10 @@ Timecode Timecode::fromFrameCount(qint64 count, const FrameRate& rate)
         return {};
     const int rounded = rate.roundedFps();
     const int dropped = TimecodeMath::droppedPerMinute(rate, rounded);
-    // Counts outside the day wrap into it first, so that the drop-frame correction cannot overflow.
-    const qint64 day = TimecodeMath::framesPerDay(rounded, dropped);
-    if (count < 0 || count >= day)
-        count = TimecodeMath::floorMod(count, day);
+    // Negative counts wrap into the day, and so do counts large enough for the drop-frame correction
+    // to overflow; the hours wrap the rest.
+    if (count < 0 || count >= (qint64(1) << 62))
+        count = TimecodeMath::floorMod(count, TimecodeMath::framesPerDay(rounded, dropped));
     if (dropped != 0) {
         const qint64 perTenMinutes = 600 * qint64(rounded) - 9 * dropped;
         const qint64 perMinute = 60 * qint64(rounded) - dropped;
