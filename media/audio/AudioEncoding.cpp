@@ -1,5 +1,8 @@
 #include "media/audio/AudioEncoding.h"
 
+#include "core/text/QuotedPrefix.h"
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QMultiHash>
 #include <QtCore/QVector>
@@ -14,7 +17,7 @@ struct Row
 {
     qint32 code;
     const char* internalName;
-    qint32 family;
+    AudioEncoding::Family family;
     qint32 bits;
     // %1 stands for the bits.
     const char* displayName;
@@ -86,7 +89,7 @@ struct AudioEncoding::Catalogue
     QVector<QPair<AudioPacking, AudioEncoding>> pcm;
 };
 
-AudioEncoding::AudioEncoding(qint32 code, qint32 family, qint32 bits, const QString& internalName)
+AudioEncoding::AudioEncoding(qint32 code, Family family, qint32 bits, const QString& internalName)
     : m_code(code)
     , m_family(family)
     , m_bits(bits)
@@ -164,21 +167,28 @@ AudioEncoding AudioEncoding::fromAudioPacking(const AudioPacking& packing)
     if (matches == 1)
         return found;
     if (matches == 0)
-        qWarning() << "AudioEncoding::fromAudioPacking: can't find" << packing;
+        qCWarning(lcAudio) << "AudioEncoding::fromAudioPacking: can't find" << packing;
     else
-        qWarning() << "AudioEncoding::fromAudioPacking: multiple entries for" << packing;
+        qCWarning(lcAudio) << "AudioEncoding::fromAudioPacking: multiple entries for" << packing;
     return AudioEncoding();
 }
 
 AudioEncoding AudioEncoding::fromInternalName(const QString& name)
 {
+    return lookUpInternalName(name, QString());
+}
+
+AudioEncoding AudioEncoding::lookUpInternalName(const QString& name, const QString& source)
+{
     const QList<AudioEncoding> found = catalogue().byName.values(name);
     if (found.size() == 1)
         return found.first();
-    if (found.isEmpty())
-        qWarning() << "AudioEncoding::fromInternalName: can't find" << name;
+    const char* problem = found.isEmpty() ? "can't find" : "multiple entries for";
+    if (source.isEmpty())
+        qCWarning(lcAudio).noquote() << "AudioEncoding::fromInternalName:" << problem << Core::quotedPrefix(name);
     else
-        qWarning() << "AudioEncoding::fromInternalName: multiple entries for" << name;
+        qCWarning(lcAudio).noquote() << "AudioEncoding::fromInternalName:" << problem << Core::quotedPrefix(name)
+                                     << "in" << source;
     return AudioEncoding();
 }
 
@@ -274,9 +284,11 @@ QDataStream& operator<<(QDataStream& stream, const Media::AudioEncoding& encodin
 
 QDataStream& operator>>(QDataStream& stream, Media::AudioEncoding& encoding)
 {
+    const qint64 offset = Media::streamOffset(stream);
     QString name;
     stream >> name;
-    encoding
-        = stream.status() == QDataStream::Ok ? Media::AudioEncoding::fromInternalName(name) : Media::AudioEncoding();
+    encoding = stream.status() == QDataStream::Ok
+        ? Media::AudioEncoding::lookUpInternalName(name, Media::streamPlace(stream, offset))
+        : Media::AudioEncoding();
     return stream;
 }

@@ -8,6 +8,11 @@
 class QDataStream;
 
 namespace Media {
+class AudioEncoding;
+}
+QDataStream& operator>>(QDataStream& stream, Media::AudioEncoding& encoding);
+
+namespace Media {
 
 // One entry of the closed catalogue of audio encodings. The internal name is the stored form:
 // it travels in settings, messages, data streams and the server's media records.
@@ -70,7 +75,7 @@ public:
     static AudioEncoding fromInternalName(const QString& name);
 
     qint32 code() const { return m_code; }
-    qint32 family() const { return m_family; }
+    Family family() const { return m_family; }
     qint32 bits() const { return m_bits; }
     QString internalName() const { return m_internalName; }
 
@@ -84,12 +89,15 @@ public:
 
 private:
     struct Catalogue;
-    AudioEncoding(qint32 code, qint32 family, qint32 bits, const QString& internalName);
+    AudioEncoding(qint32 code, Family family, qint32 bits, const QString& internalName);
     static AudioEncoding fromCatalogueCode(qint32 code);
+    // fromInternalName, naming where the name came from in its warning.
+    static AudioEncoding lookUpInternalName(const QString& name, const QString& source);
+    friend QDataStream& ::operator>>(QDataStream& stream, AudioEncoding& encoding);
     static const Catalogue& catalogue();
 
     qint32 m_code = 0;
-    qint32 m_family = UnknownFamily;
+    Family m_family = UnknownFamily;
     qint32 m_bits = 0;
     QString m_internalName;
 };

@@ -1,6 +1,7 @@
 #include "media/encoding/Encoding.h"
 
-#include "media/encoding/EncodingData.h"
+#include "media/MediaLogging.h"
+#include "media/encoding/EncodingPrivate.h"
 #include "media/time/FrameRate.h"
 
 #include <QtCore/QDataStream>
@@ -8,25 +9,17 @@
 
 namespace Media {
 
-namespace EncodingValue {
-
-const QSharedDataPointer<EncodingData>& sharedNull()
-{
-    static const QSharedDataPointer<EncodingData> null(new EncodingData);
-    return null;
-}
-
-} // namespace EncodingValue
-
 Encoding::Encoding()
-    : d(EncodingValue::sharedNull())
 {
+    // Null encodings share one private part.
+    static const QSharedDataPointer<EncodingPrivate> null(new EncodingPrivate);
+    d = null;
 }
 
 Encoding::Encoding(qint32 id, qint32 type, const QString& internalName, const QString& name,
                    const Geometry& geometry, PixelPacking pixelPacking, std::optional<Dominance> dominance,
                    const FourCC& fourCC, std::optional<double> bitRate, std::optional<AspectRatio> aspectRatio)
-    : d(new EncodingData)
+    : d(new EncodingPrivate)
 {
     d->id = id;
     d->type = type;
@@ -42,7 +35,7 @@ Encoding::Encoding(qint32 id, qint32 type, const QString& internalName, const QS
     d->aspectRatio = aspectRatio;
 }
 
-Encoding::Encoding(EncodingData* data)
+Encoding::Encoding(EncodingPrivate* data)
     : d(data)
 {
 }
@@ -95,56 +88,43 @@ bool Encoding::isComplete() const
     return d->type != NullType && !d->geometry.isNull() && d->pixelPacking != PixelPacking::invalid;
 }
 
-void Encoding::setGeometry(const Geometry& geometry, bool force)
+bool Encoding::refusesToSet(const char* nullWhat, const char* what, bool keepsSetValue) const
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set geometry on null";
-        return;
+        qCWarning(lcEncoding).noquote() << QStringLiteral("Media::Encoding: will not set %1 on null").arg(QLatin1String(nullWhat));
+        return true;
     }
-    if (!force && !d->geometry.isNull()) {
-        qWarning() << "Media::Encoding: will not overwrite geometry for" << d->internalName;
-        return;
+    if (keepsSetValue) {
+        qCWarning(lcEncoding) << qPrintable(QStringLiteral("Media::Encoding: will not overwrite %1 for").arg(QLatin1String(what)))
+                              << d->internalName;
+        return true;
     }
-    d->geometry = geometry;
+    return false;
+}
+
+void Encoding::setGeometry(const Geometry& geometry, bool force)
+{
+    if (!refusesToSet("geometry", "geometry", !force && !d->geometry.isNull()))
+        d->geometry = geometry;
 }
 
 void Encoding::setPixelPacking(PixelPacking packing, bool force)
 {
-    if (isNull()) {
-        qWarning() << "Media::Encoding: will not set pixel packing on null";
-        return;
-    }
-    if (!force && d->pixelPacking != PixelPacking::invalid) {
-        qWarning() << "Media::Encoding: will not overwrite pixel packing for" << d->internalName;
-        return;
-    }
-    d->pixelPacking = packing;
+    if (!refusesToSet("pixel packing", "pixel packing", !force && d->pixelPacking != PixelPacking::invalid))
+        d->pixelPacking = packing;
 }
 
 void Encoding::setDominance(Dominance dominance, bool force)
 {
-    if (isNull()) {
-        qWarning() << "Media::Encoding: will not set dominance on null";
-        return;
-    }
-    if (!force && d->dominance && *d->dominance != dominance) {
-        qWarning() << "Media::Encoding: will not overwrite dominance for" << d->internalName;
-        return;
-    }
-    d->dominance = dominance;
+    if (!refusesToSet("dominance", "dominance", !force && d->dominance && *d->dominance != dominance))
+        d->dominance = dominance;
 }
 
 void Encoding::setPhysicalDominance(qint32 physicalDominance, bool force)
 {
-    if (isNull()) {
-        qWarning() << "Media::Encoding: will not set dominance on null";
-        return;
-    }
-    if (!force && d->physicalDominance && *d->physicalDominance != physicalDominance) {
-        qWarning() << "Media::Encoding: will not overwrite physical dominance for" << d->internalName;
-        return;
-    }
-    d->physicalDominance = physicalDominance;
+    if (!refusesToSet("dominance", "physical dominance",
+                      !force && d->physicalDominance && *d->physicalDominance != physicalDominance))
+        d->physicalDominance = physicalDominance;
 }
 
 void Encoding::setAspectRatio(const AspectRatio& ratio)
@@ -199,7 +179,7 @@ bool Encoding::adaptPackingToBitDepth(int bitDepth)
 bool Encoding::exactlyEquals(const Encoding& other) const
 {
     if (!isComplete() || !other.isComplete()) {
-        qWarning() << "Encoding::exactlyEquals on incomplete encodings";
+        qCWarning(Media::lcEncoding) << "Encoding::exactlyEquals on incomplete encodings";
         return false;
     }
     return d->id == other.d->id && d->geometry == other.d->geometry;
@@ -214,6 +194,7 @@ QDataStream& operator<<(QDataStream& stream, const Media::Encoding& encoding)
 
 QDataStream& operator>>(QDataStream& stream, Media::Encoding& encoding)
 {
+    const qint64 offset = Media::streamOffset(stream);
     qint32 id = 0;
     Media::Geometry geometry;
     stream >> id >> geometry;
@@ -225,12 +206,14 @@ QDataStream& operator>>(QDataStream& stream, Media::Encoding& encoding)
     Media::Encoding result = Media::Encoding::fromId(id);
     if (result.isNull()) {
         if (id != 0)
-            qWarning() << "unknown encoding from stream" << id;
+            qCWarning(Media::lcEncoding).noquote()
+                << "unknown encoding from stream" << id << "in" << Media::streamPlace(stream, offset);
     } else if (!result.isComplete()) {
         // An entry that leaves the size open takes the one the writer's reader had found.
         result.setGeometry(geometry);
     } else if (result.geometry() != geometry) {
-        qWarning() << "unexpected encoding geometry from stream" << result.name();
+        qCWarning(Media::lcEncoding).noquote() << "unexpected encoding geometry from stream" << result.name() << "in"
+                                               << Media::streamPlace(stream, offset);
         result = Media::Encoding();
     }
     encoding = result;

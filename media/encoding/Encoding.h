@@ -21,7 +21,6 @@ class QDebug;
 namespace Media {
 
 class FrameRate;
-class EncodingData;
 
 // One video encoding of the closed catalogue with the parameters it fixes. Values taken from the
 // catalogue may be refined with what a file states; the setters refuse to overwrite a parameter
@@ -160,10 +159,13 @@ public:
     bool exactlyEquals(const Encoding& other) const;
 
 private:
+    class EncodingPrivate;
     friend class EncodingCatalogue;
-    explicit Encoding(EncodingData* data);
+    explicit Encoding(EncodingPrivate* data);
+    // The setters' guard: warns and is true on the null encoding, or when the value set stays.
+    bool refusesToSet(const char* nullWhat, const char* what, bool keepsSetValue) const;
 
-    QSharedDataPointer<EncodingData> d;
+    QSharedDataPointer<EncodingPrivate> d;
 };
 
 } // namespace Media

@@ -1,4 +1,4 @@
-#include "media/encoding/EncodingData.h"
+#include "media/encoding/EncodingPrivate.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -414,9 +414,9 @@ constexpr Family families[] = {
 };
 static_assert(std::size(families) == 43, "43 encoding types have a family name");
 
-EncodingData* dataOf(const Row& row)
+auto* dataOf(const Row& row)
 {
-    auto* data = new EncodingData;
+    auto* data = EncodingCatalogue::newPrivate();
     data->id = row.id;
     data->type = row.type;
     data->internalName = QString::fromLatin1(row.internalName);

@@ -1,6 +1,7 @@
 #include "media/encoding/MovEncoding.h"
 
-#include "media/encoding/EncodingData.h"
+#include "media/MediaLogging.h"
+#include "media/encoding/EncodingPrivate.h"
 #include "media/time/FrameRate.h"
 
 #include <QtCore/QDebug>
@@ -283,6 +284,28 @@ bool fits(qint32 rowValue, qint32 value)
     return rowValue == Any || rowValue == value;
 }
 
+// The first of the matching rows, or -1 when there is none; "unhandled <subject>" or "multiple
+// matches for <subject>" with the rows' names when there is not exactly one.
+template <typename Subject, typename RowName>
+int firstMatch(const QVector<int>& matches, const char* kind, const Subject& subject, const QString& subjectText,
+               RowName rowName)
+{
+    if (matches.isEmpty()) {
+        qCWarning(lcEncoding) << qPrintable(QStringLiteral("Media::MovEncoding: unhandled %1").arg(QLatin1String(kind)))
+                              << subject;
+        return -1;
+    }
+    if (matches.size() > 1) {
+        QStringList names;
+        for (int i : matches)
+            names.append(rowName(i));
+        qCWarning(lcEncoding).noquote()
+            << QStringLiteral("Media::MovEncoding: multiple matches for %1").arg(QLatin1String(kind)) << subjectText
+            << "\n(" + names.join(QStringLiteral(", ")) + ")";
+    }
+    return matches.first();
+}
+
 } // namespace MovEncodingTable
 
 const QVector<MovEncoding::Entry>& MovEncoding::entries()
@@ -319,23 +342,14 @@ Encoding MovEncoding::fromFourCC(const FourCC& fourcc, qint32 depth, qint32 fram
             && (resolutionId < 2 || MovEncodingTable::fits(entry.resolutionId, resolutionId)))
             matches.append(i);
     }
-    if (matches.isEmpty()) {
-        qWarning() << "Media::MovEncoding: unhandled fourcc" << fourcc;
-        return Encoding();
-    }
-    if (matches.size() > 1) {
-        QStringList names;
-        for (int i : matches)
-            names.append(table.at(i).encoding.internalName());
-        qWarning().noquote() << "Media::MovEncoding: multiple matches for fourcc" << fourcc.toString()
-                             << "\n(" + names.join(QStringLiteral(", ")) + ")";
-    }
-    return table.at(matches.first()).encoding;
+    const int first = MovEncodingTable::firstMatch(matches, "fourcc", fourcc, fourcc.toString(),
+                                                   [&table](int i) { return table.at(i).encoding.internalName(); });
+    return first < 0 ? Encoding() : table.at(first).encoding;
 }
 
 FourCC MovEncoding::find(const Encoding& encoding, const FrameRate& rate)
 {
-    qDebug() << "MediaMovEncoding::find:" << encoding << rate;
+    qCDebug(Media::lcEncoding) << "MediaMovEncoding::find:" << encoding << rate;
     const QVector<Entry>& table = entries();
     const int fps = rate.roundedFps();
     QVector<int> matches;
@@ -343,18 +357,9 @@ FourCC MovEncoding::find(const Encoding& encoding, const FrameRate& rate)
         if (MovEncodingTable::fits(table.at(i).fps, fps))
             matches.append(i);
     }
-    if (matches.isEmpty()) {
-        qWarning() << "Media::MovEncoding: unhandled encoding" << encoding;
-        return FourCC();
-    }
-    if (matches.size() > 1) {
-        QStringList codes;
-        for (int i : matches)
-            codes.append(table.at(i).fourcc.toString());
-        qWarning().noquote() << "Media::MovEncoding: multiple matches for encoding" << encoding.internalName()
-                             << "\n(" + codes.join(QStringLiteral(", ")) + ")";
-    }
-    return table.at(matches.first()).fourcc;
+    const int first = MovEncodingTable::firstMatch(matches, "encoding", encoding, encoding.internalName(),
+                                                   [&table](int i) { return table.at(i).fourcc.toString(); });
+    return first < 0 ? FourCC() : table.at(first).fourcc;
 }
 
 } // namespace Media

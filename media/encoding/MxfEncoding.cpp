@@ -1,13 +1,14 @@
 #include "media/encoding/MxfEncoding.h"
 
-#include "media/encoding/EncodingData.h"
+#include "media/MediaLogging.h"
+#include "media/encoding/EncodingPrivate.h"
 #include "media/time/FrameRate.h"
 
 #include <QtCore/QDebug>
 
 #include <iterator>
 
-namespace MxfEncodingTable {
+namespace Media::MxfEncodingTable {
 
 // The twelve bytes of a label that follow the designator 06 0E 2B 34, written as in the
 // registries: "04.01.01.0A.04.01.02.02.71.02.00.00". An empty label matches nothing.
@@ -413,7 +414,7 @@ bool fits(const MxfEncoding::Entry& entry, const Mxf::Key& label, const MxfEncod
     if (!bothKeys || !Mxf::Key::equalsIgnoringVersion(entry.key, label)) {
         if (entry.avidResolutionId == 0 || entry.avidResolutionId != picture.avidResolutionId)
             return false;
-        qDebug() << "Mxf encoding key mismatch but matched on Avid resolution id" << entry.avidResolutionId;
+        qCDebug(Media::lcEncoding) << "Mxf encoding key mismatch but matched on Avid resolution id" << entry.avidResolutionId;
     }
     if (entry.avidResolutionId != 0 && entry.avidResolutionId != picture.avidResolutionId)
         return false;
@@ -440,35 +441,35 @@ const MxfEncoding::Entry* scan(const QVector<MxfEncoding::Entry>& table, const M
     return nullptr;
 }
 
-} // namespace MxfEncodingTable
+} // namespace Media::MxfEncodingTable
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries24()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows24);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows24);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries25()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows25);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows25);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries30()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows30);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows30);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries50()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows50);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows50);
     return table;
 }
 
 const QVector<MxfEncoding::Entry>& MxfEncoding::entries60()
 {
-    static const QVector<Entry> table = MxfEncodingTable::build(MxfEncodingTable::rows60);
+    static const QVector<Entry> table = Media::MxfEncodingTable::build(Media::MxfEncodingTable::rows60);
     return table;
 }
 
@@ -496,15 +497,15 @@ MxfEncoding::Match MxfEncoding::match(const Media::FrameRate& rate, const Pictur
     if (!table)
         return {};
     const Mxf::Key labelA = picture.label;
-    const Mxf::Key labelB = MxfEncodingTable::withCompressionOne(picture.label);
+    const Mxf::Key labelB = Media::MxfEncodingTable::withCompressionOne(picture.label);
 
     for (const Mxf::Key& label : {labelA, labelB}) {
-        if (const Entry* entry = MxfEncodingTable::scan(*table, label, picture, true))
+        if (const Entry* entry = Media::MxfEncodingTable::scan(*table, label, picture, true))
             return {entry->encoding, true};
     }
-    qDebug() << "MxfEncoding: trying to match without size for" << picture.label << picture.frameSize;
+    qCDebug(Media::lcEncoding) << "MxfEncoding: trying to match without size for" << picture.label << picture.frameSize;
     for (const Mxf::Key& label : {labelA, labelB}) {
-        if (const Entry* entry = MxfEncodingTable::scan(*table, label, picture, false))
+        if (const Entry* entry = Media::MxfEncodingTable::scan(*table, label, picture, false))
             return {entry->encoding, false};
     }
     return {};

@@ -1,5 +1,7 @@
 #include "media/format/AspectRatio.h"
 
+#include "core/text/QuotedPrefix.h"
+#include "media/MediaLogging.h"
 #include "media/format/FrameSize.h"
 
 #include <QtCore/QDataStream>
@@ -60,7 +62,7 @@ AspectRatio AspectRatio::fromString(const QString& text, bool displayFlag)
         if (numeratorOk && denominatorOk && numerator > 0 && denominator > 0)
             return AspectRatio(numerator, denominator, displayFlag);
     }
-    qWarning() << "AspectRatio::fromString: could not parse:" << text;
+    qCWarning(lcFormat).noquote() << "AspectRatio::fromString: could not parse:" << Core::quotedPrefix(text);
     return {};
 }
 
@@ -111,10 +113,21 @@ QDataStream& operator<<(QDataStream& stream, const Media::AspectRatio& ratio)
 
 QDataStream& operator>>(QDataStream& stream, Media::AspectRatio& ratio)
 {
+    const qint64 offset = Media::streamOffset(stream);
     qint32 numerator = -1;
     qint32 denominator = -1;
     qint8 flag = 1;
     stream >> numerator >> denominator >> flag;
+    ratio = Media::AspectRatio();
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    const bool null = numerator == -1 && denominator == -1;
+    if ((!null && (numerator <= 0 || denominator <= 0)) || (flag != 0 && flag != 1)) {
+        qCWarning(Media::lcFormat).noquote()
+            << "AspectRatio::operator>>: out of range in" << Media::streamPlace(stream, offset) << ":" << numerator
+            << denominator << flag;
+        return stream;
+    }
     ratio.m_numerator = numerator;
     ratio.m_denominator = denominator;
     ratio.m_displayFlag = flag;

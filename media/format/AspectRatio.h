@@ -20,7 +20,7 @@ namespace Media {
 class AspectRatio
 {
 public:
-    enum Kind {
+    enum Kind : qint32 {
         Square = 0,
         Ratio1x1 = 1,
         Ratio16x9 = 2,

@@ -1,5 +1,7 @@
 #include "media/format/AudioInfo.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 
@@ -52,11 +54,21 @@ QDataStream& operator<<(QDataStream& stream, const Media::AudioInfo& info)
 
 QDataStream& operator>>(QDataStream& stream, Media::AudioInfo& info)
 {
+    const qint64 offset = Media::streamOffset(stream);
     QBitArray bits;
     qint32 sampleCount = 0;
     qint32 frequency = 0;
     qint32 bitDepth = 0;
     stream >> bits >> sampleCount >> frequency >> bitDepth;
+    info = Media::AudioInfo();
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (sampleCount < 0 || frequency < 0 || bitDepth < 0) {
+        qCWarning(Media::lcFormat).noquote()
+            << "AudioInfo::operator>>: out of range in" << Media::streamPlace(stream, offset) << ":" << sampleCount
+            << frequency << bitDepth;
+        return stream;
+    }
     quint32 mask = 0;
     for (int i = 0; i < bits.size(); ++i) {
         if (bits.testBit(i))

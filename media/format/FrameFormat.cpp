@@ -1,5 +1,7 @@
 #include "media/format/FrameFormat.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
@@ -153,7 +155,14 @@ void FrameFormat::setFrameSize(const FrameSize& size)
 
 FrameSize FrameFormat::displaySize() const
 {
-    return FrameSize(m_displayRect.width(), m_displayRect.height());
+    // QRect::width() overflows for edges far apart; the sides are taken in 64 bits.
+    const qint64 width = qint64(m_displayRect.right()) - m_displayRect.left() + 1;
+    const qint64 height = qint64(m_displayRect.bottom()) - m_displayRect.top() + 1;
+    if (width > FrameSize::maxSidePixels || height > FrameSize::maxSidePixels) {
+        qCWarning(lcFormat) << "FrameFormat::displaySize: display rectangle too large:" << width << height;
+        return {};
+    }
+    return FrameSize(qint32(width), qint32(height));
 }
 
 bool FrameFormat::isValid() const
@@ -218,32 +227,34 @@ QString FrameFormat::videoStandardName() const
 
 int FrameFormat::bitDepth(PixelPacking packing)
 {
-    switch (qint32(packing)) {
-    case 6:
-    case 7:
-    case 9:
-    case 12:
-    case 20:
-    case 21:
-    case 28:
-    case 35:
-    case 37:
+    // 28 has no name of its own, and no case of the switch.
+    if (qint32(packing) == 28)
         return 10;
-    case 13:
-    case 32:
-    case 33:
-    case 34:
-    case 38:
+    switch (packing) {
+    case PixelPacking::yuv422_10:
+    case PixelPacking::yuvmatrox422_10:
+    case PixelPacking::yuv422p10:
+    case PixelPacking::yuv444p10:
+    case PixelPacking::uyvy10:
+    case PixelPacking::rgbaja10:
+    case PixelPacking::yuv444_10:
+    case PixelPacking::rgb48_10:
+        return 10;
+    case PixelPacking::yuv444p12:
+    case PixelPacking::rgb12p:
+    case PixelPacking::yuv422_12:
+    case PixelPacking::yuv444_12:
+    case PixelPacking::rgb48_12:
         return 12;
-    case 15:
+    case PixelPacking::rgb555le:
         return 5;
-    case 25:
+    case PixelPacking::mono:
         return 1;
-    case 29:
-    case 30:
-    case 31:
+    case PixelPacking::argb16:
+    case PixelPacking::rgb16:
+    case PixelPacking::rgb16p:
         return 16;
-    case 36:
+    case PixelPacking::yuv4444_fl32:
         return 32;
     default:
         return 8;
@@ -255,33 +266,37 @@ qint64 FrameFormat::frameStorageSize(int bitsPerSample) const
     const FrameSize size = frameSize();
     if (size.isNull())
         return 0;
+    if (bitsPerSample < 0 || bitsPerSample > maxBitsPerSample) {
+        qCWarning(lcFormat) << "FrameFormat::frameStorageSize: bad sample size:" << bitsPerSample;
+        return 0;
+    }
     const qint64 samples = qint64(size.width()) * size.height() * bitsPerSample;
-    switch (qint32(m_pixelPacking)) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    switch (m_pixelPacking) {
+    case PixelPacking::yuv411:
+    case PixelPacking::yuv411p:
+    case PixelPacking::yuv420:
+    case PixelPacking::yuv420p:
         return (samples * 3) >> 4;
-    case 5:
-    case 8:
-    case 9:
-    case 15:
+    case PixelPacking::yuv422:
+    case PixelPacking::yuv422p:
+    case PixelPacking::yuv422p10:
+    case PixelPacking::rgb555le:
         return (samples * 2) >> 3;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 17:
-    case 27:
+    case PixelPacking::yuv444:
+    case PixelPacking::yuv444p:
+    case PixelPacking::yuv444p10:
+    case PixelPacking::yuv444p12:
+    case PixelPacking::rgb:
+    case PixelPacking::rgb_studio:
+    case PixelPacking::bgr:
         return (samples * 3) >> 3;
-    case 16:
-    case 18:
-    case 23:
+    case PixelPacking::rgba:
+    case PixelPacking::rgba_studio:
+    case PixelPacking::bgra:
         return (samples * 4) >> 3;
-    case 24:
+    case PixelPacking::rgbpal8:
         return samples >> 3;
-    case 25:
+    case PixelPacking::mono:
         return samples;
     default:
         return 0;
@@ -291,8 +306,8 @@ qint64 FrameFormat::frameStorageSize(int bitsPerSample) const
 qint64 FrameFormat::planeStorageSize(int plane) const
 {
     if (plane < 0 || plane >= FrameFormatTables::planeCount(m_pixelPacking)) {
-        qWarning() << "FrameFormat::planeStorageSize: invalid plane for packing:" << plane
-                   << pixelPackingName(m_pixelPacking);
+        qCWarning(lcFormat) << "FrameFormat::planeStorageSize: invalid plane for packing:" << plane
+                            << pixelPackingName(m_pixelPacking);
         return 0;
     }
     const FrameSize size = frameSize();
@@ -340,6 +355,7 @@ QDataStream& operator<<(QDataStream& stream, const Media::FrameFormat& format)
 
 QDataStream& operator>>(QDataStream& stream, Media::FrameFormat& format)
 {
+    const qint64 offset = Media::streamOffset(stream);
     qint32 first = 0;
     stream >> first;
     qint32 width = first;
@@ -353,12 +369,41 @@ QDataStream& operator>>(QDataStream& stream, Media::FrameFormat& format)
         stream >> width >> height >> rect >> rate >> dominance >> packing;
     else
         stream >> height >> rate >> dominance >> packing;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    const auto outOfRange = [&](const char* what) {
+        qCWarning(Media::lcFormat).noquote()
+            << "FrameFormat::operator>>: out of range in" << Media::streamPlace(stream, offset) << ":" << what;
+    };
+    if (dominance > 4) {
+        outOfRange("dominance");
+        dominance = 0;
+    }
+    if (packing > quint8(Media::PixelPacking::rgb48_12)) {
+        outOfRange("pixel packing");
+        packing = 0;
+    }
     format.setFrameRate(rate);
     format.setDominance(Media::Dominance(dominance));
     format.setPixelPacking(Media::PixelPacking(packing));
-    if (width != -1)
-        format.setFrameSize(Media::FrameSize(width, height));
-    if (versioned && rect.isValid() && rect.width() > 1 && rect.height() > 1)
+    if (width != -1) {
+        if (width < 0 || height < 0 || width > Media::FrameSize::maxSidePixels
+            || height > Media::FrameSize::maxSidePixels) {
+            outOfRange("frame size");
+            format.setFrameSize(Media::FrameSize());
+        } else {
+            format.setFrameSize(Media::FrameSize(width, height));
+        }
+    }
+    if (!versioned || !rect.isValid())
+        return stream;
+    // Compared edge by edge: QRect::width() overflows for edges far apart.
+    const Media::FrameSize size = format.frameSize();
+    if (rect.left() < 0 || rect.top() < 0 || rect.right() >= size.width() || rect.bottom() >= size.height()) {
+        outOfRange("display rectangle");
+        return stream;
+    }
+    if (rect.width() > 1 && rect.height() > 1)
         format.setDisplayRect(rect);
     return stream;
 }

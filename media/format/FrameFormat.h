@@ -56,6 +56,7 @@ public:
     void setFrameSize(const FrameSize& size);
     const QRect& displayRect() const { return m_displayRect; }
     void setDisplayRect(const QRect& rect) { m_displayRect = rect; }
+    // The display rectangle's size; null (with a warning) when it is not a valid frame size.
     FrameSize displaySize() const;
     const AspectRatio& aspectRatio() const { return m_aspectRatio; }
     void setAspectRatio(const AspectRatio& ratio) { m_aspectRatio = ratio; }
@@ -74,7 +75,10 @@ public:
     // Bytes of one plane of the packing at this size; 0 with a warning for a plane the packing
     // does not have. Computed in 64 bits, so that large rasters do not wrap.
     qint64 planeStorageSize(int plane) const;
-    // Bytes of a whole frame for a sample size in bits; 0 for packings without a fixed layout.
+    // The largest sample size frameStorageSize() takes.
+    static constexpr int maxBitsPerSample = 64;
+    // Bytes of a whole frame for a sample size in bits; 0 for packings without a fixed layout, and
+    // 0 with a warning for a sample size outside 0 to maxBitsPerSample.
     qint64 frameStorageSize(int bitsPerSample) const;
     static int bitDepth(PixelPacking packing);
 

@@ -1,5 +1,7 @@
 #include "media/format/FrameSize.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 
@@ -7,8 +9,8 @@ namespace Media {
 
 FrameSize::FrameSize(qint32 width, qint32 height)
 {
-    if (width < 0 || height < 0) {
-        qWarning() << "FrameSize: constructing with bad size" << width << height;
+    if (width < 0 || height < 0 || width > maxSidePixels || height > maxSidePixels) {
+        qCWarning(lcFormat) << "FrameSize: constructing with bad size" << width << height;
         return;
     }
     m_width = width;
@@ -18,7 +20,7 @@ FrameSize::FrameSize(qint32 width, qint32 height)
 FrameSize FrameSize::withHeight(qint32 height) const
 {
     if (isNull()) {
-        qWarning() << "FrameSize::withHeight on null";
+        qCWarning(lcFormat) << "FrameSize::withHeight on null";
         return {};
     }
     return FrameSize(m_width, height);
@@ -33,13 +35,20 @@ QDataStream& operator<<(QDataStream& stream, const Media::FrameSize& size)
 
 QDataStream& operator>>(QDataStream& stream, Media::FrameSize& size)
 {
+    const qint64 offset = Media::streamOffset(stream);
     qint32 width = -1;
     qint32 height = -1;
     stream >> width >> height;
-    if (width == -1 && height == -1)
-        size = Media::FrameSize();
-    else
-        size = Media::FrameSize(width, height);
+    size = Media::FrameSize();
+    if (stream.status() != QDataStream::Ok || (width == -1 && height == -1))
+        return stream;
+    if (width < 0 || height < 0 || width > Media::FrameSize::maxSidePixels
+        || height > Media::FrameSize::maxSidePixels) {
+        qCWarning(Media::lcFormat).noquote() << "FrameSize: constructing with bad size" << width << height << "from"
+                                             << Media::streamPlace(stream, offset);
+        return stream;
+    }
+    size = Media::FrameSize(width, height);
     return stream;
 }
 

@@ -12,8 +12,11 @@ namespace Media {
 class FrameSize
 {
 public:
+    // The longest side a size may have, so that storage sizes stay well inside 64 bits.
+    static constexpr qint32 maxSidePixels = 65535;
+
     constexpr FrameSize() = default;
-    // A negative side logs a warning and gives the null size.
+    // A negative side or one above maxSidePixels logs a warning and gives the null size.
     FrameSize(qint32 width, qint32 height);
 
     static constexpr FrameSize hd1080() { return FrameSize(1920, 1080, Unchecked); }

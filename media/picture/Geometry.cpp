@@ -1,5 +1,7 @@
 #include "media/picture/Geometry.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 
@@ -40,7 +42,14 @@ Geometry Geometry::withFrameSize(const FrameSize& size) const
 
 FrameSize Geometry::displaySize() const
 {
-    return FrameSize(m_x1 - m_x0, m_y1 - m_y0);
+    // In 64 bits: edges far apart overflow an int32 difference.
+    const qint64 width = qint64(m_x1) - m_x0;
+    const qint64 height = qint64(m_y1) - m_y0;
+    if (width > FrameSize::maxSidePixels || height > FrameSize::maxSidePixels) {
+        qCWarning(lcPicture) << "Geometry::displaySize: window too large:" << width << height;
+        return {};
+    }
+    return FrameSize(qint32(width), qint32(height));
 }
 
 bool Geometry::operator==(const Geometry& other) const
@@ -59,9 +68,20 @@ QDataStream& operator<<(QDataStream& stream, const Media::Geometry& geometry)
 
 QDataStream& operator>>(QDataStream& stream, Media::Geometry& geometry)
 {
+    const qint64 offset = Media::streamOffset(stream);
     Media::FrameSize size;
     qint32 x0 = -1, x1 = -1, y0 = -1, y1 = -1;
     stream >> size >> x0 >> x1 >> y0 >> y1;
+    geometry = Media::Geometry();
+    // Without a frame the window means nothing; with one it must lie inside it.
+    if (stream.status() != QDataStream::Ok || size.isNull())
+        return stream;
+    if (x0 < 0 || x0 > x1 || x1 > size.width() || y0 < 0 || y0 > y1 || y1 > size.height()) {
+        qCWarning(Media::lcPicture).noquote()
+            << "Geometry::operator>>: window outside the frame in" << Media::streamPlace(stream, offset) << ":" << x0
+            << x1 << y0 << y1 << size.width() << size.height();
+        return stream;
+    }
     geometry = Media::Geometry(size, x0, x1, y0, y1);
     return stream;
 }

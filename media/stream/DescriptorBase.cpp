@@ -1,5 +1,7 @@
 #include "media/stream/DescriptorBase.h"
 
+#include "media/MediaLogging.h"
+
 namespace Media {
 
 DescriptorBase::~DescriptorBase() = default;
@@ -40,7 +42,13 @@ void VideoDescriptor::setFrameIndexOffset(qint64 offset)
         return;
     // Reading through the index operator adds a missing "dataOffset" key with an invalid value
     // (0 here), which also stops setDataOffset adding one later, as stored descriptors have it.
-    const qint64 dataOffset = map[QStringLiteral("dataOffset")].toLongLong();
+    qint64 dataOffset = map[QStringLiteral("dataOffset")].toLongLong();
+    // A stored descriptor's offset into its file cannot be negative; one that is reads as none.
+    if (dataOffset < 0) {
+        qCWarning(lcStream) << "VideoDescriptor::setFrameIndexOffset: out of range in the descriptor's dataOffset:"
+                            << dataOffset;
+        dataOffset = 0;
+    }
     map.insert(QStringLiteral("frameIndexOffset"), offset - dataOffset);
     m_data = map;
 }

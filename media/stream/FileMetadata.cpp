@@ -5,7 +5,7 @@
 
 namespace Media {
 
-class FileMetadata::FileMetadataData : public QSharedData
+class FileMetadata::FileMetadataPrivate : public QSharedData
 {
 public:
     QImage thumbnail;
@@ -22,7 +22,7 @@ public:
 };
 
 FileMetadata::FileMetadata()
-    : d(new FileMetadataData)
+    : d(new FileMetadataPrivate)
 {}
 
 FileMetadata::FileMetadata(const FileMetadata& other) = default;

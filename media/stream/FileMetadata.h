@@ -62,8 +62,8 @@ public:
     void setValues(const QVariantMap& values);
 
 private:
-    class FileMetadataData;
-    QSharedDataPointer<FileMetadataData> d;
+    class FileMetadataPrivate;
+    QSharedDataPointer<FileMetadataPrivate> d;
 };
 
 } // namespace Media

@@ -3,7 +3,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
-namespace MediaFileSetForms {
+namespace Media::MediaFileSetForms {
 
 QList<QUrl> localUrls(const QStringList& paths)
 {
@@ -32,7 +32,7 @@ QList<QUrl> urlsFromTexts(const QVariantList& texts)
     return urls;
 }
 
-} // namespace MediaFileSetForms
+} // namespace Media::MediaFileSetForms
 
 void MediaFileSet::setPrimary(const QFileInfo& file)
 {
@@ -46,12 +46,12 @@ void MediaFileSet::setPrimary(const QString& path)
 
 void MediaFileSet::setAudio(const QStringList& paths)
 {
-    m_audio = MediaFileSetForms::localUrls(paths);
+    m_audio = Media::MediaFileSetForms::localUrls(paths);
 }
 
 void MediaFileSet::setData(const QStringList& paths)
 {
-    m_data = MediaFileSetForms::localUrls(paths);
+    m_data = Media::MediaFileSetForms::localUrls(paths);
 }
 
 QVariant MediaFileSet::toVariant() const
@@ -60,9 +60,9 @@ QVariant MediaFileSet::toVariant() const
     if (m_primary.isValid())
         map.insert(QStringLiteral("primary"), m_primary.toString());
     if (!m_audio.isEmpty())
-        map.insert(QStringLiteral("audio"), MediaFileSetForms::urlTexts(m_audio));
+        map.insert(QStringLiteral("audio"), Media::MediaFileSetForms::urlTexts(m_audio));
     if (!m_data.isEmpty())
-        map.insert(QStringLiteral("data"), MediaFileSetForms::urlTexts(m_data));
+        map.insert(QStringLiteral("data"), Media::MediaFileSetForms::urlTexts(m_data));
     if (!m_container.isNull())
         map.insert(QStringLiteral("container"), m_container.name());
     if (m_audioOffset != 0)
@@ -78,10 +78,10 @@ bool MediaFileSet::fromVariant(const QVariant& value)
         m_primary = QUrl(it->toString());
     it = map.constFind(QStringLiteral("audio"));
     if (it != map.constEnd())
-        m_audio = MediaFileSetForms::urlsFromTexts(it->toList());
+        m_audio = Media::MediaFileSetForms::urlsFromTexts(it->toList());
     it = map.constFind(QStringLiteral("data"));
     if (it != map.constEnd())
-        m_data = MediaFileSetForms::urlsFromTexts(it->toList());
+        m_data = Media::MediaFileSetForms::urlsFromTexts(it->toList());
     it = map.constFind(QStringLiteral("container"));
     if (it != map.constEnd())
         m_container = FileType::fromSuffix(it->toString());

@@ -1,5 +1,7 @@
 #include "media/time/FrameRate.h"
 
+#include "core/text/QuotedPrefix.h"
+#include "media/MediaLogging.h"
 #include "media/MediaMetaTypes.h"
 
 #include <QtCore/QCoreApplication>
@@ -105,7 +107,7 @@ FrameRate::FrameRate(double x)
     } else if (x >= 60 && x < 61) {
         m_numerator = 60;
     } else {
-        qWarning() << "Frame Rate, unknown framerate value" << x;
+        qCWarning(Media::lcTime) << "Frame Rate, unknown framerate value" << x;
         // NaN and values beyond an int have no whole rate: 0/1, which counts as null.
         const bool representable = std::isfinite(x) && std::fabs(x) < double(std::numeric_limits<qint32>::max());
         m_numerator = representable ? FrameRateText::roundHalfUp(x) : 0;
@@ -136,7 +138,7 @@ FrameRate::FrameRate(const QString& text)
     } else if (text == QLatin1String("60")) {
         m_numerator = 60;
     } else {
-        qWarning() << "Frame Rate, unknown string value" << text;
+        qCWarning(Media::lcTime).noquote() << "Frame Rate, unknown string value" << Core::quotedPrefix(text);
         m_numerator = text.toInt(nullptr, 10);
     }
 }
@@ -147,7 +149,8 @@ FrameRate FrameRate::fromRationalString(const QString& text)
         return {};
     const QVector<QStringRef> parts = text.splitRef(QLatin1Char('/'), Qt::KeepEmptyParts);
     if (parts.size() != 2) {
-        qWarning() << "FrameRate::fromRationalString: found a malformed string:" << text;
+        qCWarning(Media::lcTime).noquote()
+            << "FrameRate::fromRationalString: found a malformed string:" << Core::quotedPrefix(text);
         return {};
     }
     QString denominatorText = parts.at(1).toString();
@@ -159,7 +162,8 @@ FrameRate FrameRate::fromRationalString(const QString& text)
     const qint32 numerator = parts.at(0).toInt(&numeratorOk, 10);
     const qint32 denominator = denominatorText.toInt(&denominatorOk, 10);
     if (!numeratorOk || !denominatorOk) {
-        qWarning() << "FrameRate::fromRationalString: string contains non-integers:" << text;
+        qCWarning(Media::lcTime).noquote()
+            << "FrameRate::fromRationalString: string contains non-integers:" << Core::quotedPrefix(text);
         return {};
     }
     const bool drop = !nonDrop && denominator == 1001 && (numerator == 30000 || numerator == 60000);

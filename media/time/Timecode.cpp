@@ -1,5 +1,8 @@
 #include "media/time/Timecode.h"
 
+#include "core/text/QuotedPrefix.h"
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QObject>
@@ -12,6 +15,12 @@ namespace Media {
 
 namespace TimecodeMath {
 
+// Out of line, so that the conversions that call droppedPerMinute stay small.
+[[gnu::cold, gnu::noinline]] void warnUnhandledDropRate(int rounded)
+{
+    qCWarning(Media::lcTime) << "Timecode: unhandled drop-frame rate" << rounded;
+}
+
 // Frames dropped at each minute not divisible by ten: 2 at 29.97, 4 at 59.94, none otherwise.
 // A drop flag on any other rate is warned about on every conversion and ignored.
 inline int droppedPerMinute(const FrameRate& rate, int rounded)
@@ -22,7 +31,7 @@ inline int droppedPerMinute(const FrameRate& rate, int rounded)
         return 2;
     if (rounded == 60)
         return 4;
-    qWarning() << "Timecode: unhandled drop-frame rate" << rounded;
+    warnUnhandledDropRate(rounded);
     return 0;
 }
 
@@ -40,6 +49,37 @@ inline qint64 floorMod(qint64 value, qint64 modulus)
 {
     const qint64 r = value % modulus;
     return r < 0 ? r + modulus : r;
+}
+
+// Frame counts of fields that lie far outside a day (negative numbers pass the constructor, and a
+// rate may have billions of frames per second) need more than 64 bits.
+__int128 wideFrameCount(const Timecode& tc)
+{
+    if (tc.isNull())
+        return 0;
+    const int rounded = tc.frameRate().roundedFps();
+    const int dropped = droppedPerMinute(tc.frameRate(), rounded);
+    const qint64 totalMinutes = qint64(tc.hours()) * 60 + tc.minutes();
+    const qint64 droppedFrames = dropped * (totalMinutes - totalMinutes / 10);
+    return (__int128(totalMinutes) * 60 + tc.seconds()) * rounded + tc.frames() - droppedFrames;
+}
+
+inline qint64 saturated(__int128 value)
+{
+    return qint64(qBound<__int128>(std::numeric_limits<qint64>::min(), value, std::numeric_limits<qint64>::max()));
+}
+
+// The timecode of any count: only its place in the day matters.
+Timecode fromWideCount(__int128 count, const FrameRate& rate)
+{
+    if (rate.isNull())
+        return {};
+    if (count < std::numeric_limits<qint64>::min() || count > std::numeric_limits<qint64>::max()) {
+        const int rounded = rate.roundedFps();
+        const qint64 day = framesPerDay(rounded, droppedPerMinute(rate, rounded));
+        count %= day;
+    }
+    return Timecode::fromFrameCount(qint64(count), rate);
 }
 
 } // namespace TimecodeMath
@@ -161,8 +201,9 @@ Timecode readFourFields(const QString& text, IsSeparator isSeparator, const Fram
 
 Timecode fromFcpx(const QString& text, const FrameRate& rate)
 {
-    const auto fail = [](const char* reason) {
-        qDebug().nospace() << "Timecode::fromString(FormatFCPX) err: " << reason;
+    const auto fail = [&text](const char* reason) {
+        qCDebug(Media::lcTime).nospace().noquote()
+            << "Timecode::fromString(FormatFCPX) err: " << reason << " in " << Core::quotedPrefix(text);
         return Timecode();
     };
     // A rate without a positive denominator and numerator has no frame grid to land on.
@@ -180,12 +221,13 @@ Timecode fromFcpx(const QString& text, const FrameRate& rate)
     const qint64 d = parts.size() == 2 ? parts.at(1).toLongLong(&denominatorOk, 10) : 1;
     if (!numeratorOk || !denominatorOk || d == 0)
         return fail("Timecode has bad format numerator or denominator");
-    // 128 bits: the remainder times the rate's numerator may pass 64 bits.
-    const __int128 p = __int128(n % d) * rate.numerator();
+    // 128 bits: the remainder times the rate's numerator may pass 64 bits, and the lowest 64-bit
+    // number divided by -1 does.
+    const __int128 p = (__int128(n) % d) * rate.numerator();
     const __int128 q = __int128(d) * rate.denominator();
     if (p % q != 0)
         return fail("Non-integer frame count! Wrong frame rate?");
-    const qint64 s = n / d;
+    const __int128 s = __int128(n) / d;
     const __int128 frames = p / q;
     const qint32 clampedFrames = frames > std::numeric_limits<qint32>::max() ? std::numeric_limits<qint32>::max()
         : frames < std::numeric_limits<qint32>::min()                        ? std::numeric_limits<qint32>::min()
@@ -228,6 +270,25 @@ QString duration(const Timecode& tc)
     return parts.join(QLatin1Char(' '));
 }
 
+QString wideNumber(__int128 value)
+{
+    if (value >= std::numeric_limits<qint64>::min() && value <= std::numeric_limits<qint64>::max())
+        return QString::number(qint64(value));
+    char digits[48];
+    int count = 0;
+    unsigned __int128 magnitude = value < 0 ? -static_cast<unsigned __int128>(value) : value;
+    do {
+        digits[count++] = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    QString text;
+    if (value < 0)
+        text += QLatin1Char('-');
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
+    return text;
+}
+
 QString fcpx(const Timecode& tc)
 {
     const FrameRate& rate = tc.frameRate();
@@ -235,20 +296,21 @@ QString fcpx(const Timecode& tc)
     if (rate.isNull())
         return QString();
     const qint64 numerator = rate.numerator();
-    const qint64 total = numerator * ((qint64(tc.hours()) * 60 + tc.minutes()) * 60 + tc.seconds())
-        + qint64(tc.frames()) * rate.denominator();
-    qint64 a = std::llabs(total);
-    qint64 b = numerator;
+    // 128 bits: the rate's numerator times seconds far outside a day passes 64 bits.
+    const __int128 total = __int128(numerator) * ((qint64(tc.hours()) * 60 + tc.minutes()) * 60 + tc.seconds())
+        + __int128(tc.frames()) * rate.denominator();
+    unsigned __int128 a = total < 0 ? -static_cast<unsigned __int128>(total) : total;
+    unsigned __int128 b = numerator;
     while (b != 0) {
-        const qint64 r = a % b;
+        const unsigned __int128 r = a % b;
         a = b;
         b = r;
     }
-    const qint64 divisor = a;
+    const __int128 divisor = __int128(a);
     if (total != 0 && numerator != divisor)
-        return QString::number(total / divisor) + QLatin1Char('/') + QString::number(numerator / divisor)
+        return wideNumber(total / divisor) + QLatin1Char('/') + QString::number(qint64(numerator / divisor))
             + QLatin1Char('s');
-    return QString::number(total / divisor) + QLatin1Char('s');
+    return wideNumber(total / divisor) + QLatin1Char('s');
 }
 
 } // namespace TimecodeText
@@ -261,8 +323,8 @@ Timecode::Timecode(qint32 hours, qint32 minutes, qint32 seconds, qint32 frames, 
     , m_frames(frames)
 {
     if (minutes > 59 || seconds > 59 || frames >= rate.roundedFps()) {
-        qWarning() << "Timecode::CTOR: invalid initial values for timecode:" << m_hours << minutes << seconds << frames
-                   << rate;
+        qCWarning(Media::lcTime) << "Timecode::CTOR: invalid initial values for timecode:" << m_hours << minutes
+                                 << seconds << frames << rate;
         m_hours = m_minutes = m_seconds = m_frames = 0;
     }
 }
@@ -284,7 +346,9 @@ Timecode Timecode::fromFrameCount(qint64 count, const FrameRate& rate)
         return {};
     const int rounded = rate.roundedFps();
     const int dropped = TimecodeMath::droppedPerMinute(rate, rounded);
-    if (count < 0)
+    // Negative counts wrap into the day, and so do counts large enough for the drop-frame correction
+    // to overflow; the hours wrap the rest.
+    if (count < 0 || count >= (qint64(1) << 62))
         count = TimecodeMath::floorMod(count, TimecodeMath::framesPerDay(rounded, dropped));
     if (dropped != 0) {
         const qint64 perTenMinutes = 600 * qint64(rounded) - 9 * dropped;
@@ -309,7 +373,12 @@ qint64 Timecode::toFrameCount() const
     const int dropped = TimecodeMath::droppedPerMinute(m_rate, rounded);
     const qint64 totalMinutes = qint64(m_hours) * 60 + m_minutes;
     const qint64 droppedFrames = dropped * (totalMinutes - totalMinutes / 10);
-    return (totalMinutes * 60 + m_seconds) * rounded + m_frames - droppedFrames;
+    // Checked 64-bit steps; only fields far outside a day need the wide count.
+    qint64 count = 0;
+    if (__builtin_mul_overflow(totalMinutes * 60 + m_seconds, qint64(rounded), &count)
+        || __builtin_add_overflow(count, qint64(m_frames) - droppedFrames, &count))
+        return TimecodeMath::saturated(TimecodeMath::wideFrameCount(*this));
+    return count;
 }
 
 bool Timecode::isLegal() const
@@ -325,7 +394,9 @@ qint32 Timecode::framesTo(const Timecode& other) const
         return 0;
     const int rounded = m_rate.roundedFps();
     const int dropped = TimecodeMath::droppedPerMinute(m_rate, rounded);
-    const qint64 forward = fromFrameCount(other.toFrameCount() - toFrameCount(), other.m_rate).toFrameCount();
+    const qint64 forward = TimecodeMath::fromWideCount(
+                               TimecodeMath::wideFrameCount(other) - TimecodeMath::wideFrameCount(*this), other.m_rate)
+                               .toFrameCount();
     const qint64 halfDay = TimecodeMath::framesPerHalfDay(rounded, dropped);
     if (forward == halfDay)
         return qint32(m_hours > other.m_hours ? -forward : forward);
@@ -473,20 +544,32 @@ Timecode Timecode::fromString(const QString& text, Format format, const FrameRat
     case FormatDropSeparators:
         break;
     }
-    qWarning() << "Timecode::fromString: unsupported format:" << int(format);
+    qCWarning(Media::lcTime) << "Timecode::fromString: unsupported format:" << int(format);
     return {};
 }
 
 Timecode& Timecode::operator+=(const Timecode& other)
 {
-    *this = fromFrameCount(toFrameCount() + other.toFrameCount(), m_rate);
+    *this = TimecodeMath::fromWideCount(TimecodeMath::wideFrameCount(*this) + TimecodeMath::wideFrameCount(other),
+                                        m_rate);
     return *this;
 }
 
 Timecode& Timecode::operator-=(const Timecode& other)
 {
-    *this = fromFrameCount(toFrameCount() - other.toFrameCount(), m_rate);
+    *this = TimecodeMath::fromWideCount(TimecodeMath::wideFrameCount(*this) - TimecodeMath::wideFrameCount(other),
+                                        m_rate);
     return *this;
+}
+
+Timecode Timecode::addFrames(qint64 frames) const
+{
+    return TimecodeMath::fromWideCount(TimecodeMath::wideFrameCount(*this) + frames, m_rate);
+}
+
+Timecode Timecode::subtractFrames(qint64 frames) const
+{
+    return TimecodeMath::fromWideCount(TimecodeMath::wideFrameCount(*this) - frames, m_rate);
 }
 
 } // namespace Media
@@ -499,7 +582,25 @@ QDataStream& operator<<(QDataStream& stream, const Media::Timecode& timecode)
 
 QDataStream& operator>>(QDataStream& stream, Media::Timecode& timecode)
 {
-    stream >> timecode.m_hours >> timecode.m_minutes >> timecode.m_seconds >> timecode.m_frames >> timecode.m_rate;
+    const qint64 offset = Media::streamOffset(stream);
+    qint32 hours = 0;
+    qint32 minutes = 0;
+    qint32 seconds = 0;
+    qint32 frames = 0;
+    Media::FrameRate rate;
+    stream >> hours >> minutes >> seconds >> frames >> rate;
+    timecode = Media::Timecode();
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    // The numbers the validating constructor keeps, and the null timecode's zeros.
+    const bool zero = hours == 0 && minutes == 0 && seconds == 0 && frames == 0;
+    if (!zero && (hours <= -24 || hours >= 24 || minutes > 59 || seconds > 59 || frames >= rate.roundedFps())) {
+        qCWarning(Media::lcTime).noquote()
+            << "Timecode::operator>>: out of range in" << Media::streamPlace(stream, offset) << ":" << hours << minutes
+            << seconds << frames << rate.toRationalString();
+        return stream;
+    }
+    timecode = Media::Timecode(hours, minutes, seconds, frames, rate, Media::Timecode::Unchecked());
     return stream;
 }
 

@@ -22,7 +22,7 @@ namespace Media {
 class Timecode
 {
 public:
-    enum Format {
+    enum Format : int {
         FormatPlain = 0, // 01:00:00:00
         FormatRateSeparator = 1, // 01:00:00;00, the separator before the frames tells the rate
         FormatDuration = 2, // 1h 2m 3s (output only)
@@ -70,7 +70,8 @@ public:
     bool isLegal() const;
     bool isValid() const { return !isNull() && isLegal(); }
 
-    // Frames since 00:00:00:00; 0 for the null timecode.
+    // Frames since 00:00:00:00; 0 for the null timecode. Counts beyond 64 bits (fields far outside a
+    // day) are held at its limits.
     qint64 toFrameCount() const;
     // Signed frames from this to the other on the 24-hour circle, in (-12 h, +12 h]; 0 for
     // timecodes of different rates.
@@ -88,8 +89,8 @@ public:
     // Results stay in this timecode's rate; the other's count is taken in its own rate.
     Timecode& operator+=(const Timecode& other);
     Timecode& operator-=(const Timecode& other);
-    Timecode addFrames(qint64 frames) const { return fromFrameCount(toFrameCount() + frames, m_rate); }
-    Timecode subtractFrames(qint64 frames) const { return fromFrameCount(toFrameCount() - frames, m_rate); }
+    Timecode addFrames(qint64 frames) const;
+    Timecode subtractFrames(qint64 frames) const;
 
     constexpr bool operator==(const Timecode& other) const
     {

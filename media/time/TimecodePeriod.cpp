@@ -1,5 +1,7 @@
 #include "media/time/TimecodePeriod.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDebug>
 
 namespace Media {
@@ -21,12 +23,12 @@ TimecodePeriod::TimecodePeriod(const Timecode& start, const Timecode& end)
     , m_end(end)
 {
     if (start.isNull() != end.isNull()) {
-        qWarning() << "TimecodePeriod::CTOR: invalid start or end times:" << start << end;
+        qCWarning(Media::lcTime) << "TimecodePeriod::CTOR: invalid start or end times:" << start << end;
     } else if (!start.isNull() && start.frameRate() != end.frameRate()) {
         if (start.frameRate().differsOnlyInDropFrame(end.frameRate()))
-            qWarning() << "TimecodePeriod::CTOR: drop frame flag mismatch:" << start << end;
+            qCWarning(Media::lcTime) << "TimecodePeriod::CTOR: drop frame flag mismatch:" << start << end;
         else
-            qWarning() << "TimecodePeriod::CTOR: framerate mismatch:" << start << end;
+            qCWarning(Media::lcTime) << "TimecodePeriod::CTOR: framerate mismatch:" << start << end;
     }
 }
 
@@ -108,19 +110,19 @@ bool TimecodePeriod::compare(const Timecode& a, const Timecode& b) const
 {
     const FrameRate& rate = m_start.frameRate();
     if (a.frameRate() != rate || b.frameRate() != rate) {
-        qWarning() << "TimecodePeriod::compare: framerate mismatch:"
-                   << "FrameRate:" << rate << "a:" << a.frameRate() << "b::" << b.frameRate();
+        qCWarning(Media::lcTime) << "TimecodePeriod::compare: framerate mismatch:"
+                                 << "FrameRate:" << rate << "a:" << a.frameRate() << "b::" << b.frameRate();
         return false;
     }
     const char* const notInPeriod = "TimecodePeriod::compare: time is not in this period.  Can't compare";
     if (!contains(a)) {
-        qWarning().noquote() << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString()
-                             << "a:" << a.toString();
+        qCWarning(Media::lcTime).noquote()
+            << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString() << "a:" << a.toString();
         return false;
     }
     if (!contains(b)) {
-        qWarning().noquote() << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString()
-                             << "b::" << b.toString();
+        qCWarning(Media::lcTime).noquote()
+            << notInPeriod << "Start:" << m_start.toString() << "End::" << m_end.toString() << "b::" << b.toString();
         return false;
     }
     return framesBetween(m_start, a) < framesBetween(m_start, b);

@@ -5,8 +5,10 @@ Wrapper wrapperFromString(const QString& text)
     const QString t = text.toLower();
     if (t == QLatin1String("avi"))
         return Wrapper::AVI;
-    if (t == QLatin1String("mxf") || t == QLatin1String("avid") || t == QLatin1String("mc")
-        || t.contains(QLatin1String("opatom")))
+    // Plain "mxf" is the stored key and the display name of MXF itself.
+    if (t == QLatin1String("mxf"))
+        return Wrapper::MXF;
+    if (t == QLatin1String("avid") || t == QLatin1String("mc") || t.contains(QLatin1String("opatom")))
         return Wrapper::MXFOpAtom;
     if (t == QLatin1String("mp4"))
         return Wrapper::MP4;

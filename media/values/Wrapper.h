@@ -26,8 +26,9 @@ inline uint qHash(Wrapper wrapper, uint seed = 0)
     return ::qHash(int(wrapper), seed);
 }
 
-// Lenient reading of a wrapper name in any letter case: "mxf" and "avid" read as OP-Atom, texts
-// containing "op1a" as OP1a; unknown texts give Other.
+// Lenient reading of a wrapper name in any letter case: every key and display name reads back as
+// its wrapper; "avid" and "mc" read as OP-Atom, texts containing "op1a" as OP1a; unknown texts
+// give Other.
 Wrapper wrapperFromString(const QString& text);
 // The stored key: "mov", "mxfopatom" ...; "other" for a value outside the enumeration.
 QString wrapperKey(Wrapper wrapper);

@@ -4,6 +4,8 @@
 
 #include <QtTest/QtTest>
 
+#include <limits>
+
 class DescriptorTest : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,15 @@ private slots:
         QVERIFY(!map.value("dataOffset").isValid());
         withoutDataOffset.setDataOffset(1000);
         QVERIFY(!withoutDataOffset.data().toMap().value("dataOffset").isValid());
+
+        // A stored offset below zero counts as none.
+        Media::VideoDescriptor stored;
+        stored.setData(QVariantMap{{"dataOffset", std::numeric_limits<qint64>::min()}});
+        QTest::ignoreMessage(QtWarningMsg,
+                             "VideoDescriptor::setFrameIndexOffset: out of range in the descriptor's "
+                             "dataOffset: -9223372036854775808");
+        stored.setFrameIndexOffset(5000);
+        QCOMPARE(stored.data().toMap().value("frameIndexOffset").toLongLong(), qint64(5000));
     }
 
     void streamOrigin()

@@ -7,6 +7,8 @@
 #include <QtCore/QDataStream>
 #include <QtTest/QtTest>
 
+#include <climits>
+
 using Media::AspectRatio;
 using Media::Dominance;
 using Media::FrameFormat;
@@ -69,7 +71,13 @@ private slots:
         QTest::newRow("size") << QByteArray::fromHex("0000078000000438") << FrameSize(1920, 1080) << QString();
         QTest::newRow("null") << QByteArray::fromHex("ffffffffffffffff") << FrameSize() << QString();
         QTest::newRow("negative") << QByteArray::fromHex("fffffffe00000010") << FrameSize()
-                                  << "FrameSize: constructing with bad size -2 16";
+                                  << "FrameSize: constructing with bad size -2 16 from QBuffer at byte 0";
+        QTest::newRow("too wide") << QByteArray::fromHex("0001000000000010") << FrameSize()
+                                  << "FrameSize: constructing with bad size 65536 16 from QBuffer at byte 0";
+        QTest::newRow("highest")
+            << QByteArray::fromHex("7fffffff7fffffff") << FrameSize()
+            << "FrameSize: constructing with bad size 2147483647 2147483647 from QBuffer at byte 0";
+        QTest::newRow("largest") << QByteArray::fromHex("0000ffff0000ffff") << FrameSize(65535, 65535) << QString();
     }
     void frameSizeStream()
     {
@@ -195,13 +203,49 @@ private slots:
             out << AspectRatio(AspectRatio::Pixel40x33);
         }
         QCOMPARE(bytes.toHex(), QByteArray("000000280000002100"));
-        bytes[8] = 5; // any flag byte is kept as it is
         QDataStream in(bytes);
         AspectRatio read;
         in >> read;
-        QCOMPARE(read.numerator(), 40);
-        QCOMPARE(read.denominator(), 33);
-        QCOMPARE(read.displayFlag(), 5);
+        QCOMPARE(read, AspectRatio(AspectRatio::Pixel40x33));
+    }
+
+    // Out-of-range numbers read as the null ratio with a warning naming the stream.
+    void aspectRatioStreamRange_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("null") << QByteArray::fromHex("ffffffffffffffff01") << false;
+        QTest::newRow("flag 5") << QByteArray::fromHex("000000280000002105") << true;
+        QTest::newRow("zero denominator") << QByteArray::fromHex("000000100000000001") << true;
+        QTest::newRow("lowest numerator") << QByteArray::fromHex("800000000000000901") << true;
+        QTest::newRow("truncated") << QByteArray::fromHex("0000001000") << false;
+    }
+    void aspectRatioStreamRange()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, warns);
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^AspectRatio::operator>>: out of range in QBuffer at byte 0 :"));
+        QDataStream in(bytes);
+        AspectRatio read(AspectRatio::Ratio16x9);
+        in >> read;
+        QCOMPARE(read, AspectRatio());
+    }
+
+    void audioInfoStreamRange()
+    {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << QBitArray(32) << qint32(1920) << qint32(-48000) << qint32(24);
+        }
+        QTest::ignoreMessage(QtWarningMsg, "AudioInfo::operator>>: out of range in QBuffer at byte 0 : 1920 -48000 24");
+        QDataStream in(bytes);
+        Media::AudioInfo read(2, 1920, 48000, 24);
+        in >> read;
+        QCOMPARE(read.channelCount(), 0);
+        QCOMPARE(read.frequency(), 0);
     }
 
     void naming_data()
@@ -429,15 +473,25 @@ private slots:
     {
         QTest::addColumn<QRect>("written");
         QTest::addColumn<QRect>("read");
-        QTest::newRow("kept") << QRect(8, 0, 704, 576) << QRect(8, 0, 704, 576);
-        QTest::newRow("one pixel wide") << QRect(0, 0, 1, 576) << QRect(0, 0, 720, 576);
-        QTest::newRow("one pixel high") << QRect(0, 0, 720, 1) << QRect(0, 0, 720, 576);
-        QTest::newRow("invalid") << QRect() << QRect(0, 0, 720, 576);
+        QTest::addColumn<bool>("warns");
+        const QRect whole(0, 0, 720, 576);
+        QTest::newRow("kept") << QRect(8, 0, 704, 576) << QRect(8, 0, 704, 576) << false;
+        QTest::newRow("one pixel wide") << QRect(0, 0, 1, 576) << whole << false;
+        QTest::newRow("one pixel high") << QRect(0, 0, 720, 1) << whole << false;
+        QTest::newRow("invalid") << QRect() << whole << false;
+        // Rectangles reaching outside the frame are refused.
+        QTest::newRow("lowest left edge") << QRect(QPoint(INT_MIN, 0), QPoint(10, 575)) << whole << true;
+        QTest::newRow("past the right edge") << QRect(8, 0, 713, 576) << whole << true;
+        QTest::newRow("above the top") << QRect(0, -1, 720, 576) << whole << true;
     }
     void streamDisplayRectangles()
     {
         QFETCH(QRect, written);
         QFETCH(QRect, read);
+        QFETCH(bool, warns);
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "FrameFormat::operator>>: out of range in QBuffer at byte 0 : display rectangle");
         FrameFormat format = described(720, 576, Dominance::TopFieldFirst, r25);
         format.setDisplayRect(written);
         QDataStream in(streamed(format));
@@ -460,16 +514,64 @@ private slots:
         QCOMPARE(read, described(720, 576, Dominance::TopFieldFirst, r25));
         QCOMPARE(read.displayRect(), QRect(0, 0, 720, 576));
         QCOMPARE(read.name(), QString("kept"));
+    }
 
+    // Numbers no writer makes read as the null value of their field, with a warning.
+    void streamRange_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<FrameFormat>("expected");
+        QTest::addColumn<QString>("field");
+        const auto versioned = [](qint32 width, qint32 height, quint8 dominance, quint8 packing) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << qint32(1) << width << height << QRect() << r25 << dominance << packing;
+            return bytes;
+        };
+        QTest::newRow("highest size") << versioned(INT_MAX, INT_MAX, 3, 5)
+                                      << described(-1, -1, Dominance::TopFieldFirst, r25) << "frame size";
+        QTest::newRow("negative height") << versioned(720, -576, 3, 5)
+                                         << described(-1, -1, Dominance::TopFieldFirst, r25) << "frame size";
+        QTest::newRow("dominance 9") << versioned(720, 576, 9, 5) << described(720, 576, Dominance::Undefined, r25)
+                                     << "dominance";
         // Bytes are read as unsigned values.
-        QByteArray high;
-        {
-            QDataStream out(&high, QIODevice::WriteOnly);
-            out << qint32(720) << qint32(576) << r25 << qint8(3) << quint8(200);
-        }
-        QDataStream highIn(high);
-        highIn >> read;
-        QCOMPARE(int(read.pixelPacking()), 200);
+        QTest::newRow("packing 200") << versioned(720, 576, 3, 200)
+                                     << described(720, 576, Dominance::TopFieldFirst, r25, PixelPacking::invalid)
+                                     << "pixel packing";
+        QTest::newRow("largest") << versioned(65535, 65535, 3, 5)
+                                 << described(65535, 65535, Dominance::TopFieldFirst, r25) << QString();
+    }
+    void streamRange()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(FrameFormat, expected);
+        QFETCH(QString, field);
+        if (!field.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable("FrameFormat::operator>>: out of range in QBuffer at byte 0 : " + field));
+        QDataStream in(bytes);
+        FrameFormat read;
+        in >> read;
+        QCOMPARE(read, expected);
+        QCOMPARE(read.frameStorageSize(8), expected.frameStorageSize(8));
+    }
+
+    void storageBounds()
+    {
+        const FrameFormat largest = described(65535, 65535, Dominance::Progressive, r25, PixelPacking::rgba);
+        QCOMPARE(largest.frameStorageSize(FrameFormat::maxBitsPerSample), qint64(65535) * 65535 * 32);
+        QTest::ignoreMessage(QtWarningMsg, "FrameFormat::frameStorageSize: bad sample size: 2147483647");
+        QCOMPARE(largest.frameStorageSize(INT_MAX), qint64(0));
+        QTest::ignoreMessage(QtWarningMsg, "FrameFormat::frameStorageSize: bad sample size: -8");
+        QCOMPARE(largest.frameStorageSize(-8), qint64(0));
+    }
+
+    void displaySizeOfFarEdges()
+    {
+        FrameFormat format = described(720, 576, Dominance::TopFieldFirst, r25);
+        format.setDisplayRect(QRect(QPoint(INT_MIN, 0), QPoint(INT_MAX, 575)));
+        QTest::ignoreMessage(QtWarningMsg, "FrameFormat::displaySize: display rectangle too large: 4294967296 576");
+        QCOMPARE(format.displaySize(), FrameSize());
     }
 
     void debugForm()

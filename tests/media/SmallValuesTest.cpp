@@ -63,7 +63,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<Wrapper>("wrapper");
-        QTest::newRow("MXF is OpAtom") << "MXF" << Wrapper::MXFOpAtom;
+        QTest::newRow("MXF") << "MXF" << Wrapper::MXF;
         QTest::newRow("avid") << "Avid" << Wrapper::MXFOpAtom;
         QTest::newRow("opatom inside") << "xdcam-opatom" << Wrapper::MXFOpAtom;
         QTest::newRow("op1a inside") << "XDCAM-MXF-OP1A" << Wrapper::MXFOp1a;
@@ -88,16 +88,21 @@ private slots:
         QCOMPARE(wrapperFromString(text), wrapper);
     }
 
+    // Every wrapper reads back from its stored key and from its display name, as written and in
+    // the lower case that the codec tables store.
+    void wrapperTextsRoundTrip()
+    {
+        for (int value = 0; value <= 12; ++value) {
+            const Wrapper wrapper = Wrapper(value);
+            QCOMPARE(wrapperFromString(wrapperKey(wrapper)), wrapper);
+            QCOMPARE(wrapperFromString(wrapperDisplayName(wrapper)), wrapper);
+            QCOMPARE(wrapperFromString(wrapperDisplayName(wrapper).toLower()), wrapper);
+        }
+    }
+
     void wrapperKeysAndNames()
     {
         QCOMPARE(wrapperKey(Wrapper::MXF), QString("mxf"));
-        // The key of plain MXF reads back as OP-Atom; the others read back as themselves.
-        QCOMPARE(wrapperFromString(wrapperKey(Wrapper::MXF)), Wrapper::MXFOpAtom);
-        for (int value = 1; value <= 12; ++value) {
-            if (value == 9)
-                continue;
-            QCOMPARE(int(wrapperFromString(wrapperKey(Wrapper(value)))), value);
-        }
         QCOMPARE(wrapperKey(Wrapper::Other), QString("unknown"));
         QCOMPARE(wrapperKey(Wrapper(40)), QString("other"));
         QCOMPARE(wrapperDisplayName(Wrapper::MXFOp1a), QString("MXF Op1a"));

@@ -6,6 +6,9 @@
 #include <QtCore/QDataStream>
 #include <QtTest/QtTest>
 
+#include <climits>
+#include <limits>
+
 using Media::FrameRate;
 using Media::Timecode;
 
@@ -196,13 +199,67 @@ private slots:
         QCOMPARE(timecode.isValid(), legal);
     }
 
-    void frameAtRateIsNotLegal()
+    // Stream input holds only what the validating constructor keeps; anything else reads as the
+    // null timecode with a warning naming the stream.
+    void streamRange_data()
     {
-        // Only a stream can carry such a number past the constructor.
-        Timecode tc = readTimecode(0, 0, 0, 25, r25);
-        QCOMPARE(tc.frames(), 25);
-        QVERIFY(!tc.isLegal());
-        QCOMPARE(tc.toFrameCount(), qint64(25));
+        QTest::addColumn<QVector<int>>("fields");
+        QTest::addColumn<FrameRate>("rate");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("last frame of day") << QVector<int>{23, 59, 59, 24} << r25 << true;
+        QTest::newRow("negative seconds") << QVector<int>{0, 0, -1, 0} << r25 << true;
+        QTest::newRow("negative hours") << QVector<int>{-23, 0, 0, 0} << r25 << true;
+        QTest::newRow("null") << QVector<int>{0, 0, 0, 0} << FrameRate() << true;
+        QTest::newRow("frame at rate") << QVector<int>{0, 0, 0, 25} << r25 << false;
+        QTest::newRow("hour 24") << QVector<int>{24, 0, 0, 0} << r25 << false;
+        QTest::newRow("lowest hours") << QVector<int>{INT_MIN, 0, 0, 0} << r25 << false;
+        QTest::newRow("minute 60") << QVector<int>{0, 60, 0, 0} << r25 << false;
+        QTest::newRow("highest seconds") << QVector<int>{0, 0, INT_MAX, 0} << r25 << false;
+        QTest::newRow("frames without rate") << QVector<int>{0, 0, 0, 3} << FrameRate(-5, 1, false) << false;
+    }
+    void streamRange()
+    {
+        QFETCH(QVector<int>, fields);
+        QFETCH(FrameRate, rate);
+        QFETCH(bool, kept);
+        if (!kept)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Timecode::operator>>: out of range in QBuffer at byte 0 :"));
+        const Timecode read = readTimecode(fields[0], fields[1], fields[2], fields[3], rate);
+        if (kept)
+            QCOMPARE((QVector<int>{read.hours(), read.minutes(), read.seconds(), read.frames()}), fields);
+        else
+            QCOMPARE(read, Timecode());
+        QCOMPARE(read.frameRate(), kept ? rate : FrameRate());
+    }
+
+    void truncatedStream()
+    {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << Timecode(1, 2, 3, 4, r25);
+        }
+        for (int size = 0; size < bytes.size(); ++size) {
+            QDataStream in(bytes.left(size));
+            Timecode read(1, 0, 0, 0, r25);
+            in >> read;
+            QVERIFY2(read.isNull(), qPrintable(QString::number(size)));
+        }
+    }
+
+    // Fields far outside a day and counts near the ends of 64 bits.
+    void farOutsideADay()
+    {
+        const FrameRate highest(INT_MAX, 1, false);
+        QCOMPARE(Timecode(0, INT_MIN, 0, 0, highest).toFrameCount(), std::numeric_limits<qint64>::min());
+        QCOMPARE(Timecode(0, INT_MIN, 0, -1, FrameRate(INT_MAX, 2, false)).toString(Timecode::FormatFCPX),
+                 QString("-276701160976794255362/2147483647s"));
+        const qint64 most = std::numeric_limits<qint64>::max();
+        QCOMPARE(Timecode(r25).addFrames(most), Timecode::fromFrameCount(most % 2160000, r25));
+        QCOMPARE(Timecode(0, 0, 0, 1, r25).subtractFrames(std::numeric_limits<qint64>::min() + 1),
+                 Timecode::fromFrameCount(most % 2160000 + 1, r25));
+        QCOMPARE(Timecode::fromFrameCount(most, df2997), Timecode::fromFrameCount(most % 2589408, df2997));
     }
 
     void unhandledDropRate()
@@ -302,8 +359,7 @@ private slots:
         QTest::newRow("plain") << Timecode(1, 2, 3, 4, r25) << Timecode::FormatPlain << "01:02:03:04";
         QTest::newRow("plain null") << Timecode() << Timecode::FormatPlain << "--:--:--:--";
         QTest::newRow("plain negative") << readTimecode(0, 0, -1, 0, r25) << Timecode::FormatPlain << "--:--:--:--";
-        QTest::newRow("plain three digits")
-            << readTimecode(0, 0, 0, 123, r25) << Timecode::FormatPlain << "00:00:00:123";
+        QTest::newRow("plain three digits") << Timecode(0, 0, 0, 123, ms) << Timecode::FormatPlain << "00:00:00:123";
         QTest::newRow("separator 25") << Timecode(1, 0, 0, 0, r25) << Timecode::FormatRateSeparator << "01:00:00/00";
         QTest::newRow("separator 24") << Timecode(1, 0, 0, 0, r24) << Timecode::FormatRateSeparator << "01:00:00+00";
         QTest::newRow("separator 29.97 df")
@@ -324,7 +380,7 @@ private slots:
             << readTimecode(1, 0, 0, -1, r25) << Timecode::FormatDuration << "59m 59s";
         // A negative rate would otherwise carry half seconds for ever.
         QTest::newRow("duration negative rate")
-            << readTimecode(0, 0, 0, 3, FrameRate(-5, 1, false)) << Timecode::FormatDuration << "3s";
+            << Timecode(0, 0, 3, -1, FrameRate(-5, 1, false)) << Timecode::FormatDuration << "2s";
         QTest::newRow("with rate nd") << Timecode(1, 0, 0, 0, nd2997) << Timecode::FormatWithRate
                                       << "01:00:00:00:30000/1001 nd";
         QTest::newRow("with rate df") << Timecode(1, 0, 0, 0, df2997) << Timecode::FormatWithRate
@@ -413,6 +469,9 @@ private slots:
             << "1001/30000s" << Timecode::FormatFCPX << df2997 << Timecode(0, 0, 0, 1, df2997);
         QTest::newRow("fcpx zero") << "0s" << Timecode::FormatFCPX << r25 << Timecode(r25);
         QTest::newRow("fcpx past a day") << "90000s" << Timecode::FormatFCPX << r25 << Timecode(1, 0, 0, 0, r25);
+        // The quotient does not fit 64 bits (and the division traps in them).
+        QTest::newRow("fcpx lowest over -1")
+            << "-9223372036854775808/-1s" << Timecode::FormatFCPX << r25 << Timecode(15, 30, 8, 0, r25);
         QTest::newRow("milliseconds") << "01:02:03:045" << Timecode::FormatMilliseconds << r25
                                       << Timecode(1, 2, 3, 45, ms);
     }
@@ -470,6 +529,9 @@ private slots:
         QFETCH(FrameRate, rate);
         QFETCH(QtMsgType, level);
         QFETCH(QString, message);
+        // Debug lines about a text end with a quoted prefix of it.
+        if (level == QtDebugMsg)
+            message += " in \"" + text + "\"";
         QTest::ignoreMessage(level, qPrintable(message));
         QVERIFY(Timecode::fromString(text, format, rate).isNull());
     }

@@ -153,7 +153,7 @@ private slots:
         Quarn::CustomMetaDataConfigurationData config;
         config.fromJSON(jsonToVariant(json));
         const Quarn::CustomMetaDataFilters& filters = config.filters();
-        QCOMPARE(filters.codecs.first().wrapper, Wrapper::MXFOpAtom); // "MXF" reads as OP-Atom
+        QCOMPARE(filters.codecs.first().wrapper, Wrapper::MXF);
         QCOMPARE(filters.spaces.size(), 1);
         QCOMPARE(filters.audioChannels.size(), 8);
         QVERIFY(filters.audioChannels.testBit(0) && filters.audioChannels.testBit(2)
@@ -163,8 +163,7 @@ private slots:
         QCOMPARE(changes.value("audio_channels").toString(), QStringLiteral("1 3 8"));
         QCOMPARE(changes.value("spaces").toMap().size(), 1);
         QCOMPARE(changes.value("display_aspect_ratio").toString(), QStringLiteral("16:9"));
-        QCOMPARE(changes.value("codecs").toList().first().toMap().value("wrapper").toString(),
-                 QStringLiteral("MXF OpAtom"));
+        QCOMPARE(changes.value("codecs").toList().first().toMap().value("wrapper").toString(), QStringLiteral("MXF"));
         QCOMPARE(RecordTest::keySet(changes),
                  (QSet<QString>{"codecs", "spaces", "audio_channels", "sort_order", "display_aspect_ratio",
                                 "clip_name_format", "required_fields", "configuration_id", "name", "is_default",

@@ -1,5 +1,7 @@
 #include "media/reader/mxf/Key.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QMap>
 
 namespace Mxf {
@@ -19,7 +21,7 @@ QMap<Key, QString>& names()
 Key Key::fromSixteenByteArray(const QByteArray& bytes)
 {
     if (bytes.size() != size) {
-        qWarning() << "Mxf::Key::fromSixteenByteArray: not 16 bytes";
+        qCWarning(Media::lcMxf) << "Mxf::Key::fromSixteenByteArray: not 16 bytes";
         return Key();
     }
     return Key(bytes);
@@ -40,8 +42,8 @@ Key Key::smpte(const quint8* tail)
 bool Key::equalsIgnoringVersion(const Key& a, const Key& b)
 {
     if (a.m_bytes.size() != size || b.m_bytes.size() != size) {
-        qDebug() << "Mxf::Key::equalsIgnoringVersion: not comparing" << b.m_bytes.toHex();
-        qDebug() << "Mxf::Key::equalsIgnoringVersion: with" << a;
+        qCDebug(Media::lcMxf) << "Mxf::Key::equalsIgnoringVersion: not comparing" << b.m_bytes.toHex();
+        qCDebug(Media::lcMxf) << "Mxf::Key::equalsIgnoringVersion: with" << a;
         return false;
     }
     for (int i = 0; i < size; ++i) {
@@ -57,7 +59,7 @@ KeyName::KeyName(const Key& key, const QString& name)
 {
     QMap<Key, QString>& dictionary = KeyDictionary::names();
     if (dictionary.contains(key)) {
-        qWarning() << "Mxf::KeyName duplicate" << key << name;
+        qCWarning(Media::lcMxf) << "Mxf::KeyName duplicate" << key << name;
         return;
     }
     dictionary.insert(key, name);

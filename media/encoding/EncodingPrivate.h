@@ -8,7 +8,7 @@
 
 namespace Media {
 
-class EncodingData : public QSharedData
+class Encoding::EncodingPrivate : public QSharedData
 {
 public:
     qint32 id = 0;
@@ -33,8 +33,10 @@ public:
 class EncodingCatalogue
 {
 public:
-    // Takes ownership of the data.
-    static Encoding adopt(EncodingData* data) { return Encoding(data); }
+    // A new private part for adopt() to take over.
+    static Encoding::EncodingPrivate* newPrivate() { return new Encoding::EncodingPrivate; }
+    // Takes ownership of the private part.
+    static Encoding adopt(Encoding::EncodingPrivate* data) { return Encoding(data); }
     // Any catalogue entry by identifier, registered or not; the null encoding for an unknown one.
     static Encoding entry(qint32 id);
     // The registry entry, or the null encoding.
