@@ -1,6 +1,7 @@
 #include "core/text/CSVReader.h"
 
 #include "core/logging/CoreLogging.h"
+#include "core/text/QuotedPrefix.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
@@ -148,7 +149,7 @@ Record readRecord(const QString& text, int position, QChar separator, bool whole
         if (record.endsWith(lineFeed))
             record.chop(1);
         qCWarning(Core::lcText).noquote()
-            << "No separator found in: " << record << "options were:"
+            << "No separator found in:" << Core::quotedPrefix(record.toString()) << "options were:"
             << (lineNumber > 0 ? QStringLiteral(", ; line %1").arg(lineNumber) : QStringLiteral(", ;"));
         Record none;
         none.end = end;
