@@ -58,13 +58,16 @@ int KeyValueMap::idForValue(const QVariant& value, bool* inserted)
         = QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4=? )").arg(d->idColumn, d->schema, d->table, d->valueColumn);
     id = executeSingleIntResultQuery(select, d->schema, {value});
     if (!isPositiveID(id)) {
-        const QString insert = QStringLiteral("INSERT INTO %1.%2 (%3, %4 ) VALUES( NULL, ? )")
+        // Another thread or workstation may add the same value between the lookup and the insert: the
+        // insert then gives that row's id instead of failing, since a failed statement would spoil the
+        // transaction the caller may be running (and a lookup inside it cannot see the other's row).
+        const QString insert = QStringLiteral("INSERT INTO %1.%2 (%3, %4 ) VALUES( NULL, ? ) "
+                                              "ON DUPLICATE KEY UPDATE %3 = LAST_INSERT_ID(%3)")
                                    .arg(d->schema, d->table, d->idColumn, d->valueColumn);
         if (executeInsertQuery(insert, d->schema, {value}, &id) && isPositiveID(id)) {
             if (inserted)
                 *inserted = true;
         } else {
-            // Another thread or workstation may have added the same value since the lookup.
             id = executeSingleIntResultQuery(select, d->schema, {value});
             if (!isPositiveID(id)) {
                 qCWarning(Database::lcLookup) << "KeyValueMap: failed to insert" << value << "into" << d->table;

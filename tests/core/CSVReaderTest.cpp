@@ -104,8 +104,9 @@ private slots:
         QCOMPARE(fieldsOf(reader), (CSVLines{{"a", "b"}}));
 
         // A long record is quoted by its start only.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No separator found in: \"x{64}\"\u2026 \\(100000 "
-                                                              "characters\\) options were: , ; line 1$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^No separator found in: \"x{64}\"\u2026 \\(100000 "
+                                                "characters\\) options were: , ; line 1$"));
         const CSVReader longLine(QByteArray(100000, 'x') + "\na,b\n");
         QCOMPARE(fieldsOf(longLine), (CSVLines{{"a", "b"}}));
     }

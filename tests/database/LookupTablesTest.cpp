@@ -8,6 +8,8 @@
 #include "database/lookup/Lookups.h"
 #include "database/query/Conversions.h"
 #include "database/query/DatabaseUtil.h"
+#include "database/query/Queries.h"
+#include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -141,6 +143,29 @@ private slots:
         // A read value serves later searches by value too.
         QCOMPARE(codecs.idForValue(name), id);
         QCOMPARE(log.count(QtDebugMsg, "query:"), 3);
+    }
+
+    void valueAddedByAnotherClientMidTransaction()
+    {
+        // The transaction's snapshot is taken before the other client adds the value, so the lookup
+        // cannot see it and the insert meets the other's row: that must give its id and fail nothing.
+        const QString name = unique("raced");
+        Database::KeyValueMap& codecs = Database::LookupTables::videoCodecs();
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM corvanel.video_codecs");
+        // The first statement opens this thread's connection; the one inside the transaction takes its snapshot.
+        QVERIFY(executeSingleIntResultQuery(count, QStringLiteral("corvanel")) >= 0);
+        Database::Transaction transaction(QStringLiteral("corvanel"));
+        QVERIFY(transaction.isActive());
+        QVERIFY(executeSingleIntResultQuery(count, QStringLiteral("corvanel")) >= 0);
+        QVERIFY(m_db.client().exec(QStringLiteral("INSERT INTO corvanel.video_codecs (name) VALUES (?)"), {name}));
+        const int stored
+            = m_db.client()
+                  .scalar(QStringLiteral("SELECT video_codec_id FROM corvanel.video_codecs WHERE name = ?"), {name})
+                  .toInt();
+        QCOMPARE(codecs.idForValue(name), stored);
+        QVERIFY(transaction.allStatementsSucceeded());
+        QVERIFY(transaction.commit());
+        QCOMPARE(rowsNamed("corvanel.video_codecs", name), 1);
     }
 
     void failedInsertCachesNothing()

@@ -51,7 +51,8 @@ private:
     std::unique_ptr<Database::Connection> separateConnection(const QString& name, const QString& connectOptions,
                                                              const QString& password, quint16 port)
     {
-        Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, connectOptions, Settings::Level::Override);
+        Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, connectOptions,
+                                       Settings::Level::Override);
         auto connection = std::make_unique<Database::Connection>(name);
         Settings::instance()->setValue(QueryExecutionTestKeys::connectOptions, QVariant(), Settings::Level::Override);
         connection->setHost(QHostAddress(m_db.address().host));
