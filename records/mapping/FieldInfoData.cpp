@@ -76,6 +76,27 @@ int FieldInfoData::infoFieldId() const
     return d->infoFieldId;
 }
 
+QString FieldInfoData::keyInTable(const char* const* keys, int count, int field)
+{
+    return field >= 0 && field < count ? QString::fromLatin1(keys[field]) : QString();
+}
+
+int FieldInfoData::fieldInTable(const char* const* keys, int count, const QString& key)
+{
+    for (int field = 0; field < count; ++field) {
+        if (key == QLatin1String(keys[field]))
+            return field;
+    }
+    return -1;
+}
+
+void FieldInfoData::insertInfoJSON(QVariantMap& map, int flags) const
+{
+    const QVariantMap info = FieldInfoData::toJSON(flags).toMap();
+    for (auto entry = info.cbegin(); entry != info.cend(); ++entry)
+        map.insert(entry.key(), entry.value());
+}
+
 QVariant FieldInfoData::toJSON(int flags) const
 {
     if (!writesField(flags, d->infoFieldId))

@@ -8,6 +8,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QString>
+#include <QtCore/QVariantMap>
 
 namespace Quarn {
 
@@ -47,6 +48,13 @@ public:
     bool hasInfo() const;
 
     int infoFieldId() const;
+
+protected:
+    // The owning records' name tables: keys[field] is the JSON key of a field id below count.
+    static QString keyInTable(const char* const* keys, int count, int field);
+    static int fieldInTable(const char* const* keys, int count, const QString& key);
+    // Adds the info entry of toJSON(flags) to an owning record's map.
+    void insertInfoJSON(QVariantMap& map, int flags) const;
 
 private:
     class FieldInfoDataPrivate;

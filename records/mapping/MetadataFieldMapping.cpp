@@ -11,6 +11,8 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QTime>
 
+#include <iterator>
+
 namespace Quarn {
 
 class MetadataFieldMapping::MetadataFieldMappingPrivate : public QSharedData
@@ -35,9 +37,18 @@ public:
 namespace MetadataFieldMappingHelpers {
 
 const char* const keys[] = {
-    "metadata_field_mapping_id", "metadata_field_mapping_uuid", "match_criteria", "fixed_field",
-    "custom_field", "allowed_values_rule", "value_format", "parent_mapping_id",
-    "display_index", "sample_value", "overwrite_behaviour", "type",
+    "metadata_field_mapping_id",
+    "metadata_field_mapping_uuid",
+    "match_criteria",
+    "fixed_field",
+    "custom_field",
+    "allowed_values_rule",
+    "value_format",
+    "parent_mapping_id",
+    "display_index",
+    "sample_value",
+    "overwrite_behaviour",
+    "type",
     "info",
 };
 
@@ -76,18 +87,12 @@ MetadataFieldMapping::~MetadataFieldMapping() = default;
 
 QString MetadataFieldMapping::keyOfField(int field)
 {
-    if (field < 0 || field > FieldInfo)
-        return QString();
-    return QLatin1String(MetadataFieldMappingHelpers::keys[field]);
+    return keyInTable(MetadataFieldMappingHelpers::keys, int(std::size(MetadataFieldMappingHelpers::keys)), field);
 }
 
 int MetadataFieldMapping::fieldOfKey(const QString& key)
 {
-    for (int field = 0; field <= FieldInfo; ++field) {
-        if (key == QLatin1String(MetadataFieldMappingHelpers::keys[field]))
-            return field;
-    }
-    return -1;
+    return fieldInTable(MetadataFieldMappingHelpers::keys, int(std::size(MetadataFieldMappingHelpers::keys)), key);
 }
 
 bool MetadataFieldMapping::operator==(const MetadataFieldMapping& other) const
@@ -324,9 +329,7 @@ QVariant MetadataFieldMapping::toJSON(int flags) const
         const char* name = d->valueType != 0 ? QMetaType::typeName(d->valueType) : nullptr;
         map.insert(keyOfField(FieldType), name ? QString::fromLatin1(name) : QString());
     }
-    const QVariantMap info = FieldInfoData::toJSON(flags).toMap();
-    for (auto entry = info.cbegin(); entry != info.cend(); ++entry)
-        map.insert(entry.key(), entry.value());
+    insertInfoJSON(map, flags);
     return map;
 }
 
@@ -553,8 +556,8 @@ QDateTime stringToDateTime(const QString& text, const QString& format)
         int textSign = text.lastIndexOf(QLatin1Char('+'));
         if (textSign < 0)
             textSign = text.lastIndexOf(QLatin1Char('-'));
-        const QTime offset = textSign < 0 ? QTime()
-                                          : QTime::fromString(text.mid(textSign + 1), format.mid(formatSign + 2));
+        const QTime offset
+            = textSign < 0 ? QTime() : QTime::fromString(text.mid(textSign + 1), format.mid(formatSign + 2));
         if (!offset.isValid()) {
             qCWarning(Records::lcMapping)
                 << "stringToDateTime - unable to parse time zone offset specified in format:" << format

@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 
+#include <iterator>
 #include <memory>
 
 namespace Quarn {
@@ -40,10 +41,12 @@ public:
 namespace MetadataMappingHelpers {
 
 const char* const keys[] = {
-    "metadata_mapping_id", "metadata_mapping_uuid", "name", "base_format",
-    "file_format", "content_match_rule", "file_name_match_rule", "allow_manual_import",
-    "enabled", "field_mappings", "mediaspace_match_rule", "associate_sidecar",
-    "import_data", "import_type", "info", "import_status",
+    "metadata_mapping_id",  "metadata_mapping_uuid", "name",
+    "base_format",          "file_format",           "content_match_rule",
+    "file_name_match_rule", "allow_manual_import",   "enabled",
+    "field_mappings",       "mediaspace_match_rule", "associate_sidecar",
+    "import_data",          "import_type",           "info",
+    "import_status",
 };
 
 QString tr(const char* text)
@@ -112,6 +115,13 @@ std::unique_ptr<MetadataMapping> kindForFormat(AssetIO::ImportExportFormat forma
     }
 }
 
+QDebug writeIndented(QDebug debug, const SystemData& record)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote() << QString::fromUtf8(QJsonDocument::fromVariant(record.toJSON(0)).toJson(QJsonDocument::Indented));
+    return debug;
+}
+
 struct Registration
 {
     Registration() { qRegisterMetaType<MetadataMapping>("Quarn::MetadataMapping"); }
@@ -143,18 +153,12 @@ MetadataMapping::~MetadataMapping() = default;
 
 QString MetadataMapping::keyOfField(int field)
 {
-    if (field < 0 || field > FieldImportStatus)
-        return QString();
-    return QLatin1String(MetadataMappingHelpers::keys[field]);
+    return keyInTable(MetadataMappingHelpers::keys, int(std::size(MetadataMappingHelpers::keys)), field);
 }
 
 int MetadataMapping::fieldOfKey(const QString& key)
 {
-    for (int field = 0; field <= FieldImportStatus; ++field) {
-        if (key == QLatin1String(MetadataMappingHelpers::keys[field]))
-            return field;
-    }
-    return -1;
+    return fieldInTable(MetadataMappingHelpers::keys, int(std::size(MetadataMappingHelpers::keys)), key);
 }
 
 int MetadataMapping::id() const
@@ -417,9 +421,7 @@ QVariant MetadataMapping::toJSON(int flags) const
     }
     if (d->hasImportStatus && writesField(flags, FieldImportStatus))
         map.insert(keyOfField(FieldImportStatus), d->importStatus.toJSON());
-    const QVariantMap info = FieldInfoData::toJSON(flags).toMap();
-    for (auto entry = info.cbegin(); entry != info.cend(); ++entry)
-        map.insert(entry.key(), entry.value());
+    insertInfoJSON(map, flags);
     return map;
 }
 
@@ -498,8 +500,9 @@ AssetIO::OptionalFormat MetadataMapping::readBaseFormat(const QVariantMap& map, 
         const QList<AssetIO::ImportExportFormat> formats = AssetIO::allFormats();
         for (const AssetIO::ImportExportFormat candidate : formats) {
             if (AssetIO::formatSuffix(candidate).compare(fileFormat, Qt::CaseInsensitive) == 0) {
-                qCWarning(Records::lcMapping) << "Converting mapping format type" << AssetIO::formatToString(format.format)
-                                              << "to" << AssetIO::formatToString(candidate);
+                qCWarning(Records::lcMapping)
+                    << "Converting mapping format type" << AssetIO::formatToString(format.format) << "to"
+                    << AssetIO::formatToString(candidate);
                 format.format = candidate;
                 break;
             }
@@ -568,16 +571,12 @@ QString MetadataMapping::importWithKind(MetadataMapping& kind, const QStringList
 
 QDebug operator<<(QDebug debug, const MetadataMapping& mapping)
 {
-    QDebugStateSaver saver(debug);
-    debug.noquote() << QString::fromUtf8(QJsonDocument::fromVariant(mapping.toJSON(0)).toJson(QJsonDocument::Indented));
-    return debug;
+    return MetadataMappingHelpers::writeIndented(debug, mapping);
 }
 
 QDebug operator<<(QDebug debug, const MetadataFieldMapping& mapping)
 {
-    QDebugStateSaver saver(debug);
-    debug.noquote() << QString::fromUtf8(QJsonDocument::fromVariant(mapping.toJSON(0)).toJson(QJsonDocument::Indented));
-    return debug;
+    return MetadataMappingHelpers::writeIndented(debug, mapping);
 }
 
 } // namespace Quarn

@@ -398,7 +398,8 @@ EVSXMLMetadataMapping::EVSXMLMetadataMapping()
 
 QMap<QString, QString> EVSXMLMetadataMapping::defaultFieldMap() const
 {
-    return {{QStringLiteral("/EVS_Metadatas/Clips_Infos/Clip/XFile_Clip_Infos/XT_ClipName"), QStringLiteral("CLIPNAME")}};
+    return {
+        {QStringLiteral("/EVS_Metadatas/Clips_Infos/Clip/XFile_Clip_Infos/XT_ClipName"), QStringLiteral("CLIPNAME")}};
 }
 
 P2DeviceMetadataMapping::P2DeviceMetadataMapping()

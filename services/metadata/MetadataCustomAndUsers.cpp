@@ -127,8 +127,8 @@ QList<Quarn::MetadataMapping> JSONClient::getMetadataMappings(bool enabled, bool
 {
     Util::JSONClientLastError lastError(this);
     QList<Quarn::MetadataMapping> mappings;
-    const QList<Quarn::MetadataMapping> all =
-        getRecordList<Quarn::MetadataMapping>(*this, QStringLiteral("/metadata/mappings"), &lastError);
+    const QList<Quarn::MetadataMapping> all
+        = getRecordList<Quarn::MetadataMapping>(*this, QStringLiteral("/metadata/mappings"), &lastError);
     for (const Quarn::MetadataMapping& mapping : all) {
         if (mapping.isEnabled() == enabled && mapping.allowManualImport() == allowManualImport)
             mappings.append(mapping);

@@ -1,5 +1,6 @@
-#include "RecordTestHelpers.h"
 #include "records/mapping/FieldInfoData.h"
+
+#include "RecordTestHelpers.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -110,16 +111,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QDate>("date");
-        QTest::newRow("YY 69") << "01.02.69" << "dd.MM.YY" << QDate(2069, 2, 1);
-        QTest::newRow("YY 70") << "01.02.70" << "dd.MM.YY" << QDate(1970, 2, 1);
-        QTest::newRow("YY 00") << "01.02.00" << "dd.MM.YY" << QDate(2000, 2, 1);
-        QTest::newRow("UU 70") << "01.02.70" << "dd.MM.UU" << QDate(2070, 2, 1);
-        QTest::newRow("UU 99") << "31.12.99" << "dd.MM.UU" << QDate(2099, 12, 31);
-        QTest::newRow("plain yy") << "01.02.69" << "dd.MM.yy" << QDate(1969, 2, 1);
-        QTest::newRow("four digits") << "01.02.1969" << "dd.MM.yyyy" << QDate(1969, 2, 1);
-        QTest::newRow("unparsable YY") << "1.2.x" << "dd.MM.YY" << QDate();
-        QTest::newRow("unparsable UU") << "" << "dd.MM.UU" << QDate();
-        QTest::newRow("unparsable plain") << "31.02.2020" << "dd.MM.yyyy" << QDate();
+        QTest::newRow("YY 69") << "01.02.69"
+                               << "dd.MM.YY" << QDate(2069, 2, 1);
+        QTest::newRow("YY 70") << "01.02.70"
+                               << "dd.MM.YY" << QDate(1970, 2, 1);
+        QTest::newRow("YY 00") << "01.02.00"
+                               << "dd.MM.YY" << QDate(2000, 2, 1);
+        QTest::newRow("UU 70") << "01.02.70"
+                               << "dd.MM.UU" << QDate(2070, 2, 1);
+        QTest::newRow("UU 99") << "31.12.99"
+                               << "dd.MM.UU" << QDate(2099, 12, 31);
+        QTest::newRow("plain yy") << "01.02.69"
+                                  << "dd.MM.yy" << QDate(1969, 2, 1);
+        QTest::newRow("four digits") << "01.02.1969"
+                                     << "dd.MM.yyyy" << QDate(1969, 2, 1);
+        QTest::newRow("unparsable YY") << "1.2.x"
+                                       << "dd.MM.YY" << QDate();
+        QTest::newRow("unparsable UU") << ""
+                                       << "dd.MM.UU" << QDate();
+        QTest::newRow("unparsable plain") << "31.02.2020"
+                                          << "dd.MM.yyyy" << QDate();
     }
     void datesWithCentury()
     {

@@ -99,7 +99,8 @@ private slots:
         QCOMPARE(mapping.matchCriteria(), QStringLiteral("/x"));
         QVERIFY(!mapping.hasSetFields());
 
-        QVERIFY(mapping.fromJSON(QVariantMap{{"allowed_values_rule", QVariant()}, {"overwrite_behaviour", QVariant()}}));
+        QVERIFY(
+            mapping.fromJSON(QVariantMap{{"allowed_values_rule", QVariant()}, {"overwrite_behaviour", QVariant()}}));
         QCOMPARE(mapping.allowedValuesRule(), 1);
         QCOMPARE(mapping.overwriteBehaviour(), MetadataFieldMapping::OverwriteBehaviour::Overwrite);
         QVERIFY(!mapping.isFieldSet(MetadataFieldMapping::FieldAllowedValuesRule));
@@ -170,18 +171,30 @@ private slots:
         QTest::addColumn<QString>("sample");
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("type");
-        QTest::newRow("empty") << "" << "" << int(QMetaType::QString);
-        QTest::newRow("one") << "1" << "" << int(QMetaType::Bool);
-        QTest::newRow("TRUE") << " TRUE " << "" << int(QMetaType::Bool);
-        QTest::newRow("int") << "42" << "" << int(QMetaType::Int);
-        QTest::newRow("double") << "1.5" << "" << int(QMetaType::Double);
-        QTest::newRow("url") << "https://x.org" << "" << int(QMetaType::QUrl);
-        QTest::newRow("www") << "WWW.x.org" << "" << int(QMetaType::QUrl);
-        QTest::newRow("time") << "10:30" << "hh:mm" << int(QMetaType::QTime);
-        QTest::newRow("date") << "01.02.69" << "dd.MM.YY" << int(QMetaType::QDate);
-        QTest::newRow("date-time") << "2021-03-04 10:00" << "yyyy-MM-dd hh:mm" << int(QMetaType::QDateTime);
-        QTest::newRow("date without format") << "2021-03-04" << "" << int(QMetaType::QString);
-        QTest::newRow("text") << "Scene 4" << "yyyy" << int(QMetaType::QString);
+        QTest::newRow("empty") << ""
+                               << "" << int(QMetaType::QString);
+        QTest::newRow("one") << "1"
+                             << "" << int(QMetaType::Bool);
+        QTest::newRow("TRUE") << " TRUE "
+                              << "" << int(QMetaType::Bool);
+        QTest::newRow("int") << "42"
+                             << "" << int(QMetaType::Int);
+        QTest::newRow("double") << "1.5"
+                                << "" << int(QMetaType::Double);
+        QTest::newRow("url") << "https://x.org"
+                             << "" << int(QMetaType::QUrl);
+        QTest::newRow("www") << "WWW.x.org"
+                             << "" << int(QMetaType::QUrl);
+        QTest::newRow("time") << "10:30"
+                              << "hh:mm" << int(QMetaType::QTime);
+        QTest::newRow("date") << "01.02.69"
+                              << "dd.MM.YY" << int(QMetaType::QDate);
+        QTest::newRow("date-time") << "2021-03-04 10:00"
+                                   << "yyyy-MM-dd hh:mm" << int(QMetaType::QDateTime);
+        QTest::newRow("date without format") << "2021-03-04"
+                                             << "" << int(QMetaType::QString);
+        QTest::newRow("text") << "Scene 4"
+                              << "yyyy" << int(QMetaType::QString);
     }
     void sampleType()
     {
@@ -199,17 +212,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QDateTime>("utc");
-        QTest::newRow("plus offset") << "2021-03-04 10:00+02:00" << "yyyy-MM-dd hh:mm+-hh:mm"
-                                     << QDateTime(QDate(2021, 3, 4), QTime(8, 0), Qt::UTC);
-        QTest::newRow("minus offset") << "2021-03-04 10:00-02:00" << "yyyy-MM-dd hh:mm+-hh:mm"
+        QTest::newRow("plus offset") << "2021-03-04 10:00+02:00"
+                                     << "yyyy-MM-dd hh:mm+-hh:mm" << QDateTime(QDate(2021, 3, 4), QTime(8, 0), Qt::UTC);
+        QTest::newRow("minus offset") << "2021-03-04 10:00-02:00"
+                                      << "yyyy-MM-dd hh:mm+-hh:mm"
                                       << QDateTime(QDate(2021, 3, 4), QTime(12, 0), Qt::UTC);
-        QTest::newRow("compact offset") << "2021-03-04 10:00+0130" << "yyyy-MM-dd hh:mm+-hhmm"
+        QTest::newRow("compact offset") << "2021-03-04 10:00+0130"
+                                        << "yyyy-MM-dd hh:mm+-hhmm"
                                         << QDateTime(QDate(2021, 3, 4), QTime(8, 30), Qt::UTC);
-        QTest::newRow("Z") << "2021-03-04T10:00Z" << "yyyy-MM-ddThh:mmZ"
-                           << QDateTime(QDate(2021, 3, 4), QTime(10, 0), Qt::UTC);
-        QTest::newRow("YY with Z") << "04.03.21 10:00Z" << "dd.MM.YY hh:mmZ"
-                                   << QDateTime(QDate(2021, 3, 4), QTime(10, 0), Qt::UTC);
-        QTest::newRow("garbage") << "soon" << "yyyy-MM-ddZ" << QDateTime();
+        QTest::newRow("Z") << "2021-03-04T10:00Z"
+                           << "yyyy-MM-ddThh:mmZ" << QDateTime(QDate(2021, 3, 4), QTime(10, 0), Qt::UTC);
+        QTest::newRow("YY with Z") << "04.03.21 10:00Z"
+                                   << "dd.MM.YY hh:mmZ" << QDateTime(QDate(2021, 3, 4), QTime(10, 0), Qt::UTC);
+        QTest::newRow("garbage") << "soon"
+                                 << "yyyy-MM-ddZ" << QDateTime();
     }
     void stringToDateTime()
     {
@@ -245,9 +261,9 @@ private slots:
         const int timecode = qMetaTypeId<Media::Timecode>();
         const int rate = qMetaTypeId<Media::FrameRate>();
         QTest::newRow("none") << "x" << 0 << "" << QVariant("x");
-        QTest::newRow("timecode")
-            << "01:00:00:30" << timecode << ""
-            << QVariant::fromValue(Media::Timecode::fromSimpleString("01:00:00:30", Media::FrameRate(60, 1, false)));
+        QTest::newRow("timecode") << "01:00:00:30" << timecode << ""
+                                  << QVariant::fromValue(Media::Timecode::fromSimpleString(
+                                         "01:00:00:30", Media::FrameRate(60, 1, false)));
         QTest::newRow("bad timecode") << "later" << timecode << "" << QVariant();
         QTest::newRow("rational rate") << "30000/1001" << rate << ""
                                        << QVariant::fromValue(Media::FrameRate(30000, 1001, false));
@@ -318,16 +334,15 @@ private slots:
             << withSample("2021", Search::CAPTURED) << xml << QList<int>{M::FieldValueFormat} << QList<int>();
         QTest::newRow("date of wrong format") << withSample("2021-03-04", Search::CAPTURED, "dd.MM.yyyy") << xml
                                               << QList<int>{M::FieldValueFormat} << QList<int>();
-        QTest::newRow("date-time of its format")
-            << withSample("2021-03-04 10:00", Search::CAPTURED, "yyyy-MM-dd hh:mm") << xml << QList<int>()
-            << QList<int>();
-        QTest::newRow("text to an int") << withSample("abc", Search::CLIP_ID) << xml
-                                        << QList<int>{M::FieldFixedField} << QList<int>();
-        QTest::newRow("unmapped") << M() << xml << QList<int>()
-                                  << QList<int>{M::FieldFixedField, M::FieldCustomField};
+        QTest::newRow("date-time of its format") << withSample("2021-03-04 10:00", Search::CAPTURED, "yyyy-MM-dd hh:mm")
+                                                 << xml << QList<int>() << QList<int>();
+        QTest::newRow("text to an int") << withSample("abc", Search::CLIP_ID) << xml << QList<int>{M::FieldFixedField}
+                                        << QList<int>();
+        QTest::newRow("unmapped") << M() << xml << QList<int>() << QList<int>{M::FieldFixedField, M::FieldCustomField};
         M unknownCustom;
         unknownCustom.setCustomField("Nobody");
-        QTest::newRow("unknown custom field") << unknownCustom << xml << QList<int>{M::FieldCustomField} << QList<int>();
+        QTest::newRow("unknown custom field")
+            << unknownCustom << xml << QList<int>{M::FieldCustomField} << QList<int>();
         M knownCustom;
         knownCustom.setCustomField("Producer");
         QTest::newRow("known custom field") << knownCustom << xml << QList<int>() << QList<int>();

@@ -1,4 +1,5 @@
 #include "records/assetio/ImportExportFormat.h"
+
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

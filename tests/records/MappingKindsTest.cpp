@@ -13,8 +13,8 @@ QMap<QString, QString> samplesOf(const MetadataMapping& mapping)
 {
     QMap<QString, QString> samples;
     for (const MetadataFieldMapping& field : mapping.fieldMappings())
-        samples.insert(field.matchCriteria(), field.hasSeveralSamples() ? field.sampleValues().join('|')
-                                                                        : field.sampleValue());
+        samples.insert(field.matchCriteria(),
+                       field.hasSeveralSamples() ? field.sampleValues().join('|') : field.sampleValue());
     return samples;
 }
 
@@ -107,11 +107,9 @@ private slots:
         QTest::addColumn<Samples>("samples");
         QTest::newRow("twice the same path")
             << QByteArray("<c><name>a</name><name>b</name></c>") << Samples{{"/c/name", "[Ambiguous]"}};
-        QTest::newRow("white space and padding")
-            << QByteArray("<c>\n  <n> x </n>\n</c>") << Samples{{"/c/n", " x "}};
-        QTest::newRow("name and content")
-            << QByteArray("<m><meta name=\"Producer\" content=\"Ann\"/></m>")
-            << Samples{{"/m/meta[@name=\"Producer\"]/@content", "Ann"}};
+        QTest::newRow("white space and padding") << QByteArray("<c>\n  <n> x </n>\n</c>") << Samples{{"/c/n", " x "}};
+        QTest::newRow("name and content") << QByteArray("<m><meta name=\"Producer\" content=\"Ann\"/></m>")
+                                          << Samples{{"/m/meta[@name=\"Producer\"]/@content", "Ann"}};
         QTest::newRow("value alone") << QByteArray("<m><v value=\"3\"/></m>") << Samples();
         QTest::newRow("attributes") << QByteArray("<m><v a=\"1\" b=\"2\"/></m>")
                                     << Samples{{"/m/v/@a", "1"}, {"/m/v/@b", "2"}};
@@ -172,10 +170,11 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "fieldFromString: unknown Field: \"Mood\"");
         QCOMPARE(mapping.import({"Mood"}), QString());
         const QString mood = QStringLiteral("/CLIPS/CLIP/*[@name=\"Mood\"]");
-        QCOMPARE(samplesOf(mapping), (Samples{{"/CLIPS/CLIP/NAME", "B"},
-                                              {mood, "calm"},
-                                              {"/CLIPS/CLIP/USER2", "unnamed"},
-                                              {"/CLIPS/CLIP/TAPE", "T1"}}));
+        QCOMPARE(samplesOf(mapping),
+                 (Samples{{"/CLIPS/CLIP/NAME", "B"},
+                          {mood, "calm"},
+                          {"/CLIPS/CLIP/USER2", "unnamed"},
+                          {"/CLIPS/CLIP/TAPE", "T1"}}));
         QHash<QString, QPair<int, QString>> targets;
         for (const MetadataFieldMapping& field : mapping.fieldMappings())
             targets.insert(field.matchCriteria(), {int(field.fixedField()), field.customField()});

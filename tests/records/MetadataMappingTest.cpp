@@ -1,8 +1,10 @@
-#include "RecordTestHelpers.h"
 #include "records/mapping/MetadataMapping.h"
+
+#include "RecordTestHelpers.h"
 #include "records/mapping/MetadataMappingKinds.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
 
 using Quarn::MetadataFieldMapping;
@@ -42,7 +44,8 @@ private slots:
 
     void roundTrip()
     {
-        const QByteArray json = R"({"metadata_mapping_id":8,"metadata_mapping_uuid":"0b7a0000-1111-4222-8333-444455556666",
+        const QByteArray json
+            = R"({"metadata_mapping_id":8,"metadata_mapping_uuid":"0b7a0000-1111-4222-8333-444455556666",
             "name":"Cards","base_format":"ImportExportCatDVXML","file_format":"XML","content_match_rule":"/CLIPS",
             "file_name_match_rule":"*.xml","mediaspace_match_rule":"News*","allow_manual_import":false,
             "enabled":true,"associate_sidecar":true,"import_data":"PGEvPg==","import_type":"mapping-json-file",
@@ -144,13 +147,20 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("upper case") << "*.xml" << "CLIP.XML" << true;
-        QTest::newRow("in folders") << "*.xml" << "a/b/c.xml" << true;
-        QTest::newRow("more suffix") << "*.xml" << "c.xml.bak" << false;
-        QTest::newRow("no dot") << "*.xml" << "cxml" << false;
-        QTest::newRow("folder name only") << "*.xml" << "a.xml/c.mov" << false;
-        QTest::newRow("any") << "*" << "/x/y.mov" << true;
-        QTest::newRow("broken pattern") << "clip(*.xml" << "clip(1.xml" << false;
+        QTest::newRow("upper case") << "*.xml"
+                                    << "CLIP.XML" << true;
+        QTest::newRow("in folders") << "*.xml"
+                                    << "a/b/c.xml" << true;
+        QTest::newRow("more suffix") << "*.xml"
+                                     << "c.xml.bak" << false;
+        QTest::newRow("no dot") << "*.xml"
+                                << "cxml" << false;
+        QTest::newRow("folder name only") << "*.xml"
+                                          << "a.xml/c.mov" << false;
+        QTest::newRow("any") << "*"
+                             << "/x/y.mov" << true;
+        QTest::newRow("broken pattern") << "clip(*.xml"
+                                        << "clip(1.xml" << false;
     }
     void matchesFileName()
     {
@@ -210,7 +220,8 @@ private slots:
         }
 
         MetadataMapping saved;
-        saved.fromJSON(QVariantMap{{"metadata_mapping_id", 8}, {"metadata_mapping_uuid", MetadataMappingTestSupport::mappingUuid}});
+        saved.fromJSON(QVariantMap{{"metadata_mapping_id", 8},
+                                   {"metadata_mapping_uuid", MetadataMappingTestSupport::mappingUuid}});
         saved.setFieldMappings({own, foreign});
         QCOMPARE(saved.fieldMappings().at(0).id(), 11);
         QCOMPARE(saved.fieldMappings().at(1).id(), -1);
@@ -266,8 +277,8 @@ private slots:
         QTest::newRow("bad xml") << QByteArray("<a><b></a>") << 2 << 2 << "XML is not well formed.\nLine:1 Column:10";
         QTest::newRow("json without id") << QByteArray("{\"name\":1}") << 1 << 2
                                          << "Unable to load metadata from data - missing metadata mapping id";
-        QTest::newRow("json without format") << QByteArray("{\"metadata_mapping_id\":1}") << 1 << 2
-                                             << "Unable to read base format from import data";
+        QTest::newRow("json without format")
+            << QByteArray("{\"metadata_mapping_id\":1}") << 1 << 2 << "Unable to read base format from import data";
         QTest::newRow("json of another format")
             << QByteArray(R"({"metadata_mapping_id":1,"base_format":"ImportExportFilePath"})") << 1 << 2
             << "Imported Metadata Mapping has incorrect type:File Path expected type:XML";

@@ -54,8 +54,8 @@ private slots:
         QFETCH(QList<int>, ids);
         MetadataFixture f;
         // A mapping without the flags has both set, as a new one has.
-        const QVariantList reply{mapping(5, QVariant(), QVariant()), mapping(4, true, false),
-                                 mapping(3, false, true), mapping(1, "true", 1), mapping(2, true, "false")};
+        const QVariantList reply{mapping(5, QVariant(), QVariant()), mapping(4, true, false), mapping(3, false, true),
+                                 mapping(1, "true", 1), mapping(2, true, "false")};
         f.standIn.answer("GET", QStringLiteral("/metadata/mappings"), reply);
         const QList<Quarn::MetadataMapping> mappings = f.client->getMetadataMappings(enabled, manual);
         QList<int> got;
