@@ -8,12 +8,14 @@
 namespace Records {
 
 Q_LOGGING_CATEGORY(lcAsset, "records.asset")
+Q_LOGGING_CATEGORY(lcAssetIO, "records.assetio")
 Q_LOGGING_CATEGORY(lcCustom, "records.custom")
 Q_LOGGING_CATEGORY(lcEssence, "records.essence")
 Q_LOGGING_CATEGORY(lcFile, "records.file")
 Q_LOGGING_CATEGORY(lcIngest, "records.ingest")
 Q_LOGGING_CATEGORY(lcInterchange, "records.interchange")
 Q_LOGGING_CATEGORY(lcJson, "records.json")
+Q_LOGGING_CATEGORY(lcMapping, "records.mapping")
 Q_LOGGING_CATEGORY(lcMediaSpace, "records.mediaspace")
 Q_LOGGING_CATEGORY(lcResources, "records.resources")
 Q_LOGGING_CATEGORY(lcSearch, "records.search")

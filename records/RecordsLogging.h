@@ -9,12 +9,14 @@ class QVariant;
 namespace Records {
 
 Q_DECLARE_LOGGING_CATEGORY(lcAsset) // "records.asset": assets, collections, events, sites
+Q_DECLARE_LOGGING_CATEGORY(lcAssetIO) // "records.assetio": import and export formats
 Q_DECLARE_LOGGING_CATEGORY(lcCustom) // "records.custom": custom fields and their values
 Q_DECLARE_LOGGING_CATEGORY(lcEssence) // "records.essence"
 Q_DECLARE_LOGGING_CATEGORY(lcFile) // "records.file": files and their locations
 Q_DECLARE_LOGGING_CATEGORY(lcIngest) // "records.ingest": ingest jobs, formats and tokens
 Q_DECLARE_LOGGING_CATEGORY(lcInterchange) // "records.interchange": AAF and clip bundles
 Q_DECLARE_LOGGING_CATEGORY(lcJson) // "records.json": reading and writing the JSON forms
+Q_DECLARE_LOGGING_CATEGORY(lcMapping) // "records.mapping": metadata mappings and their field mappings
 Q_DECLARE_LOGGING_CATEGORY(lcMediaSpace) // "records.mediaspace": media spaces, mount points, scans
 Q_DECLARE_LOGGING_CATEGORY(lcResources) // "records.resources": resource locations
 Q_DECLARE_LOGGING_CATEGORY(lcSearch) // "records.search"

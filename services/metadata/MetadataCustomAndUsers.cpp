@@ -123,6 +123,19 @@ QList<CustomMetaDataConfigurationBasicDetails> JSONClient::getAllCustomMetaDataC
     return list;
 }
 
+QList<Quarn::MetadataMapping> JSONClient::getMetadataMappings(bool enabled, bool allowManualImport)
+{
+    Util::JSONClientLastError lastError(this);
+    QList<Quarn::MetadataMapping> mappings;
+    const QList<Quarn::MetadataMapping> all
+        = getRecordList<Quarn::MetadataMapping>(*this, QStringLiteral("/metadata/mappings"), &lastError);
+    for (const Quarn::MetadataMapping& mapping : all) {
+        if (mapping.isEnabled() == enabled && mapping.allowManualImport() == allowManualImport)
+            mappings.append(mapping);
+    }
+    return mappings;
+}
+
 QList<Quarn::UserData> JSONClient::usersFromVariant(const QVariant& value)
 {
     return recordsFromList<Quarn::UserData>(value.type() == QVariant::List ? value.toList() : QVariantList{value});

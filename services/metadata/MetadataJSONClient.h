@@ -13,6 +13,7 @@
 #include "records/file/LocationData.h"
 #include "records/ingest/IngestJobRecords.h"
 #include "records/log/LogEntryData.h"
+#include "records/mapping/MetadataMapping.h"
 #include "records/project/ProjectData.h"
 #include "records/project/ProjectEntryData.h"
 #include "records/project/SharedResourceData.h"
@@ -101,6 +102,9 @@ public:
     bool updateCustomMetaDataField(Quarn::CustomMetaDataFieldData& field, bool allFields);
     Quarn::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bool sort);
     QList<CustomMetaDataConfigurationBasicDetails> getAllCustomMetaDataConfigurationsBasicDetails();
+    // The sidecar metadata mappings whose enabled and manual-import flags equal the two given, in
+    // reply order; empty on failure.
+    QList<Quarn::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
 
     // Users.
     QList<Quarn::UserData> getAllUsersBasicDetails();

@@ -64,6 +64,10 @@ Quarn::ImageEssenceData getImage(int id)
 {
     return client()->getImage(id);
 }
+QList<Quarn::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport)
+{
+    return client()->getMetadataMappings(enabled, allowManualImport);
+}
 
 QImage getThumbnail(const QString& name)
 {

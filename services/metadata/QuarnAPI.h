@@ -20,6 +20,7 @@ Quarn::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bo
 // Sends only the fields marked set.
 bool updateCustomMetaDataField(Quarn::CustomMetaDataFieldData& field);
 Quarn::ImageEssenceData getImage(int id);
+QList<Quarn::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
 
 QImage getThumbnail(const QString& name);
 QPixmap getThumbnailPixmap(const QString& name);

@@ -100,6 +100,8 @@ private slots:
             c.getCustomMetaDataField(QVariant(QByteArray("{0b7a0000-1111-4222-8333-444455556666}")));
         }) << QByteArray("GET") << QByteArray("/custom_metadata_fields/0b7a0000-1111-4222-8333-444455556666")
                                               << none << none;
+        QTest::newRow("metadata mappings") << Call([](C& c) { c.getMetadataMappings(true, true); }) << QByteArray("GET")
+                                           << QByteArray("/metadata/mappings") << none << none;
         QTest::newRow("configuration") << Call([](C& c) { c.getCustomMetaDataConfiguration(2, true); })
                                        << QByteArray("GET") << QByteArray("/custom_metadata_configurations/2?sort=true")
                                        << none << none;
