@@ -7,9 +7,13 @@
 #include "records/base/RecordSetters.h"
 #include "records/mapping/FieldValueType.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaType>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
+#include <QtXmlPatterns/QAbstractMessageHandler>
+#include <QtXmlPatterns/QXmlQuery>
 
 #include <iterator>
 
@@ -74,6 +78,39 @@ struct Registration
     Registration() { qRegisterMetaType<MetadataFieldMapping>("Quarn::MetadataFieldMapping"); }
 };
 const Registration registration;
+
+// A rule being typed is refused by its result; the query engine's own messages would only fill the log.
+class SilentMessages : public QAbstractMessageHandler
+{
+protected:
+    void handleMessage(QtMsgType, const QString&, const QUrl&, const QSourceLocation&) override {}
+};
+
+// Whether a match rule compiles as a query over an XML document: every namespace prefix it uses is
+// declared with a placeholder URI, since the document that declares it is not at hand.
+bool compilesAsXQuery(const QString& criteria)
+{
+    QString query;
+    QStringList prefixes;
+    static const QRegularExpression prefix(QStringLiteral("([^:/]+):"));
+    for (auto match = prefix.globalMatch(criteria); match.hasNext();) {
+        const QString name = match.next().captured(1);
+        if (!prefixes.contains(name)) {
+            prefixes.append(name);
+            query += QStringLiteral("declare namespace %1 = \"%2\";\n").arg(name, QStringLiteral("dummyURI"));
+        }
+    }
+    query += criteria;
+    QByteArray document("<dummy></dummy>");
+    QBuffer focus(&document);
+    focus.open(QIODevice::ReadOnly);
+    SilentMessages silent;
+    QXmlQuery xmlQuery;
+    xmlQuery.setMessageHandler(&silent);
+    xmlQuery.setFocus(&focus);
+    xmlQuery.setQuery(query);
+    return xmlQuery.isValid();
+}
 
 } // namespace MetadataFieldMappingHelpers
 
@@ -459,6 +496,9 @@ void MetadataFieldMapping::validate(FieldMappingValidationContext& context)
             setInfo(FieldMatchCriteria, Severity::Error, tr("Path must contain a single selector ('?')"));
         else if (selectors > 1)
             setInfo(FieldMatchCriteria, Severity::Error, tr("Path contains more than one selector ('?')"));
+    } else if (!d->matchCriteria.isEmpty() && AssetIO::formatSuffix(context.format) == QLatin1String("xml")
+               && !MetadataFieldMappingHelpers::compilesAsXQuery(d->matchCriteria)) {
+        setInfo(FieldMatchCriteria, Severity::Error, tr("Match rule is not a valid XPath expression."));
     }
     validateOverwriteBehaviour();
 }

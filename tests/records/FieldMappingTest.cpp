@@ -357,6 +357,19 @@ private slots:
         twoSelectors.setMatchCriteria("/?/?");
         QTest::newRow("path with two selectors")
             << twoSelectors << path << QList<int>{M::FieldMatchCriteria} << QList<int>();
+        M xmlRule = withSample("x", Search::CLIPNAME);
+        xmlRule.setMatchCriteria("/clip/name");
+        QTest::newRow("xml rule") << xmlRule << xml << QList<int>() << QList<int>();
+        M prefixedRule = xmlRule;
+        prefixedRule.setMatchCriteria("/p2:P2Main/p2:ClipContent/p2:ClipName");
+        QTest::newRow("xml rule with prefixes") << prefixedRule << xml << QList<int>() << QList<int>();
+        M brokenRule = xmlRule;
+        brokenRule.setMatchCriteria("/clip/[name");
+        QTest::newRow("broken xml rule") << brokenRule << xml << QList<int>{M::FieldMatchCriteria} << QList<int>();
+        QTest::newRow("broken rule of a card format")
+            << brokenRule << int(AssetIO::ImportExportP2Device) << QList<int>{M::FieldMatchCriteria} << QList<int>();
+        QTest::newRow("rule of a json format is not a query")
+            << brokenRule << int(AssetIO::ImportExportQuarnJSON) << QList<int>() << QList<int>();
         M append = withSample("x", Search::CLIPNAME);
         append.setOverwriteBehaviour(M::OverwriteBehaviour::Append);
         QTest::newRow("append to the clip name")
