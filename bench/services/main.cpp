@@ -101,7 +101,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The file records of the clip warn about their "mxf" type on every read (a records matter); those
     // lines would time stderr, not the client.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("*.debug=false\ndefault.warning=false\ncore.filetype.warning=false"));
     int requests = 10000;
     int rounds = 3;
     const QStringList args = app.arguments();
