@@ -623,7 +623,8 @@ private slots:
         QVERIFY(workers[0].registeredName != workers[1].registeredName);
         QCOMPARE(count("guarded"), 2 * rowsPerThread);
         // Each thread's connection went with its thread.
-        QCOMPARE(Counter<Database::Connection>::liveCount(), liveBefore);
+        // A thread's own objects go after wait() returns, as the thread winds down.
+        QTRY_COMPARE(Counter<Database::Connection>::liveCount(), liveBefore);
         QVERIFY(!QSqlDatabase::contains(workers[0].registeredName));
         QVERIFY(!QSqlDatabase::contains(workers[1].registeredName));
     }
