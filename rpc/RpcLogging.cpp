@@ -1,0 +1,4 @@
+#include "rpc/RpcLogging.h"
+
+Q_LOGGING_CATEGORY(lcRpcClient, "rpc.client")
+Q_LOGGING_CATEGORY(lcRpcInterface, "rpc.interface")

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QtCore/QLoggingCategory>
+
+// The client connection: handshake, frames, replies, signals and keep-alive.
+Q_DECLARE_LOGGING_CATEGORY(lcRpcClient)
+// The remote interfaces: their exception factories and signal decoding.
+Q_DECLARE_LOGGING_CATEGORY(lcRpcInterface)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/util/Version.h"
+#include "records/archive/VaulkTypes.h"
+#include "rpc/client/ClientObject.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+namespace Vaulk {
+using BackupDetailList = QList<BackupDetail>;
+}
+
+namespace ivaulk {
+
+RIZIVE_QRPC_REMOTE_EXCEPTION(LoginException)
+
+// The archive interface's exception factory.
+[[noreturn]] void throwException(const QString& typeName, const QString& message);
+
+// The client stub of the archive server's "VaulkServer" object: restore jobs and backups.
+class VaulkServer : public QRPC::ClientObject
+{
+    Q_OBJECT
+public:
+    explicit VaulkServer(QObject* parent = nullptr);
+    ~VaulkServer() override;
+
+    QString interfaceName() const override;
+
+signals:
+    void pingClient();
+    void notification(QString s);
+    void restoreStarted(int job_id);
+    void restoreProgressChanged(int job_id, int done, int failed, int total);
+    void restoreCompleted(int job_id, bool errors, QStringList error_messages);
+    void itemProgressChanged(int job_id, QUuid restore_item_id, int percent);
+    void itemStateChanged(int job_id, QUuid restore_item_id, JobState state);
+
+public slots:
+    void pingServer() override;
+    Version version();
+    QString build();
+    Version release();
+    void login(const QString& username);
+    int createRestoreJob();
+    bool updateRestoreJob(const Vaulk::RestoreJob& config);
+    bool startRestoreJob(int job_id);
+    bool stopRestoreJob(int job_id);
+    bool removeRestoreJob(int job_id);
+    QList<Vaulk::RestoreJob> getRestoreJobs();
+    Vaulk::RestoreJob getRestoreJob(int job_id);
+    QList<Vaulk::RestoreTarget> getRestoreTargets();
+    void setEnabled(bool enabled);
+    bool enabled();
+    bool deleteBackups(const Vaulk::BackupDetailList& backups);
+    Vaulk::BackupLocationOnVaulkServer getVaulkBackupLocation(const Vaulk::Backup& backup);
+    QList<Vaulk::BackupRaid> getBackupRaids();
+    QList<Vaulk::BackupTapeServer> getBackupTapeServers();
+
+protected:
+    void handleSignalPacket(const QByteArray& payload) override;
+};
+
+} // namespace ivaulk

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "rpc/client/Exception.h"
+#include "rpc/client/WireRead.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
+#include <QtCore/QObject>
+#include <QtNetwork/QAbstractSocket>
+
+#include <memory>
+
+namespace QRPC {
+
+// The client end of one binary RPC connection to one remote object: the handshake by interface name,
+// request and reply frames matched by packet id, the server's signal packets turned into Qt signals,
+// and pings both ways. Calls block the calling thread without running an event loop; signals are
+// emitted later from the event loop of the object's thread. Nothing here reconnects: the owner does.
+//
+// An interface derives from it, returns its name from interfaceName(), declares pingClient() as its
+// first signal and decodes its signal packets in handleSignalPacket(); its methods are stubs over
+// invoke().
+class ClientObject : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClientObject(QObject* parent = nullptr);
+    ~ClientObject() override;
+
+    // The remote interface's name as the handshake sends it.
+    virtual QString interfaceName() const = 0;
+    // Sets and starts the ping timer (pingMs) and the keep-alive timer (timeoutMs); their timeouts act
+    // once a handshake has succeeded. An interval of 0 leaves that timer off after the handshake.
+    virtual void setKeepAlive(int pingMs, int timeoutMs);
+
+    // Opens the TCP connection and performs the handshake. Throws AlreadyConnectedException,
+    // ConnectFailedException or FailedWriteException. After a refused handshake the socket stays open
+    // until disconnectFromServer().
+    void connectToServer(const QString& host, quint16 port);
+    // Stops the keep-alive, closes and deletes the socket and forgets every unframed byte, stored reply
+    // and abandoned id of the connection.
+    void disconnectFromServer();
+    // Frames and writes one request; gives its packet id. Throws NotConnectedException or
+    // FailedWriteException.
+    int sendPacket(const QByteArray& payload);
+    // Blocks until the reply of packetID arrives. Throws TimeoutException (the id is then abandoned:
+    // its late reply is dropped) or LostConnectionException.
+    QByteArray waitForResponse(int packetID);
+    // The reply time-out in ms of the connect and of every call; 0 waits without limit.
+    void setTimeout(int timeoutMs);
+    int timeout() const;
+    // UnconnectedState when there is no socket.
+    QAbstractSocket::SocketState socketState() const;
+
+    // The setting "qrpc-timeout" as the time-out and, when "qrpc-heartbeat" is on, its ping interval and
+    // keep-alive time-out.
+    void applyConnectionSettings();
+
+    // The packet id the next request of the process will carry. Ids are shared by every client object
+    // and wrap from the largest qint32 to 1: 0 marks a signal packet.
+    static int peekNextPacketID();
+    // Sets the counter as if packetID had just been sent; for tests that reach the wrap.
+    static void setLastPacketID(int packetID);
+
+public slots:
+    // The stub of method 0; the base does nothing.
+    virtual void pingServer();
+
+signals:
+    void stateChanged(QAbstractSocket::SocketState state);
+    void error(QAbstractSocket::SocketError socketError);
+    // The server's pings stopped for the keep-alive time-out; repeats at that interval until one comes.
+    void keepAliveTimedOut();
+
+protected:
+    // Decodes one signal packet of the interface (signal number, then its arguments) and emits it.
+    virtual void handleSignalPacket(const QByteArray& payload) = 0;
+
+    // The interface namespace's factory that turns a reply's status 1 into its exception.
+    void setExceptionFactory(ExceptionFactory factory);
+
+    // One remote call: method number and arguments out, the reply's result back. Throws the remote
+    // exception of a status 1, MalformedReplyException when the reply is shorter than its status or
+    // result, and the transport's exceptions.
+    template <typename Result, typename... Args> Result invoke(qint32 method, const Args&... args)
+    {
+        const QByteArray reply = call(request(method, args...));
+        QDataStream in(reply);
+        checkStatus(in, method);
+        Result result{};
+        readValue(in, result);
+        checkRead(in, method);
+        return result;
+    }
+    // The same for a method without a result: only the status is read.
+    template <typename... Args> void invokeVoid(qint32 method, const Args&... args)
+    {
+        const QByteArray reply = call(request(method, args...));
+        QDataStream in(reply);
+        checkStatus(in, method);
+    }
+
+    // A request payload: the method number, then the arguments in their stream forms.
+    template <typename... Args> static QByteArray request(qint32 method, const Args&... args)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << method;
+        if constexpr (sizeof...(args) > 0)
+            (out << ... << args);
+        return bytes;
+    }
+
+protected slots:
+    void slotHandleSignalPacket();
+    void dataReady();
+    void onPingClient();
+    void onPingServer();
+
+private:
+    QByteArray call(const QByteArray& request);
+    void checkStatus(QDataStream& in, qint32 method);
+    void checkRead(const QDataStream& in, qint32 method);
+
+    class ClientObjectPrivate;
+    std::unique_ptr<ClientObjectPrivate> d;
+};
+
+} // namespace QRPC

@@ -1,0 +1,122 @@
+#include "rpc/ingest/CaptureJob.h"
+
+#include <QtCore/QDataStream>
+
+namespace iingest {
+
+CaptureJob::CaptureJob(QObject* parent)
+    : QRPC::ClientObject(parent)
+{
+    static const bool registered = [] {
+        qRegisterMetaType<JobState>("JobState");
+        qRegisterMetaType<Media::Timecode>("Media::Timecode");
+        return true;
+    }();
+    Q_UNUSED(registered)
+    setExceptionFactory(&throwException);
+}
+
+CaptureJob::~CaptureJob() = default;
+
+QString CaptureJob::interfaceName() const
+{
+    return QStringLiteral("CaptureJob");
+}
+
+void CaptureJob::pingServer()
+{
+    invokeVoid(0);
+}
+
+void CaptureJob::linkToModule(const QUuid& uid)
+{
+    invokeVoid(1, uid);
+}
+
+void CaptureJob::unlinkFromModule()
+{
+    invokeVoid(2);
+}
+
+void CaptureJob::start()
+{
+    invokeVoid(3);
+}
+
+void CaptureJob::stop()
+{
+    invokeVoid(4);
+}
+
+int CaptureJob::getCaptureID()
+{
+    return invoke<qint32>(5);
+}
+
+Media::Timecode CaptureJob::getCurrentTime()
+{
+    return invoke<Media::Timecode>(6);
+}
+
+bool CaptureJob::chunkNow(const Media::Timecode& at)
+{
+    return invoke<bool>(7, at);
+}
+
+void CaptureJob::handleSignalPacket(const QByteArray& payload)
+{
+    QDataStream in(payload);
+    qint32 number = -1;
+    in >> number;
+    // An empty packet reads as number 0; it is no ping.
+    if (in.status() != QDataStream::Ok)
+        return;
+    QString text;
+    QString secondText;
+    Media::Timecode time;
+    qint32 value = 0;
+    switch (number) {
+    case 0:
+        emit pingClient();
+        break;
+    case 1:
+        in >> text >> time;
+        emit recordingStarted(text, time);
+        break;
+    case 2:
+        in >> text >> time;
+        emit recordingFinalized(text, time);
+        break;
+    case 3:
+        in >> text >> secondText;
+        emit recordingFailed(text, secondText);
+        break;
+    case 4:
+        in >> text >> value;
+        emit diskFillingUp(text, value);
+        break;
+    case 5:
+        in >> text >> time;
+        emit diskFilledUp(text, time);
+        break;
+    case 6:
+        in >> value >> text;
+        emit recordingTerminated(value, text);
+        break;
+    case 7:
+        emit jobChanged();
+        break;
+    case 8:
+        in >> value;
+        emit stateChanged(JobState(value));
+        break;
+    case 9:
+        in >> value;
+        emit progressChanged(value);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace iingest

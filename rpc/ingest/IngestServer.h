@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/files/DiskInfo.h"
+#include "core/util/Version.h"
+#include "records/ingest/IngestWireTypes.h"
+#include "records/ingest/OutputFormat.h"
+#include "records/mediaspace/MountPoint.h"
+#include "rpc/client/ClientObject.h"
+#include "rpc/ingest/Directory.h"
+#include "rpc/ingest/IngestExceptions.h"
+#include "rpc/ingest/IngestSource.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+#include <QtCore/QVariant>
+
+namespace iingest {
+
+// The client stub of an ingest server's server-wide "IngestServer" object.
+class IngestServer : public QRPC::ClientObject
+{
+    Q_OBJECT
+public:
+    explicit IngestServer(QObject* parent = nullptr);
+    ~IngestServer() override;
+
+    QString interfaceName() const override;
+
+signals:
+    void pingClient();
+    void mountedChanged(QStringList mounted_ids);
+    void sourcesInUseChanged(Ingest::AcquiredSourceList sources);
+    void sourceChanged(QUuid source_id);
+    void sourceAdded(QUuid source_id);
+    void sourceRemoved(QUuid source_id);
+    void jobCreated(QUuid job_id);
+    void jobDestroyed(QUuid job_id);
+    void recordingJobsChanged(Ingest::JobDescriptionList jobs);
+
+public slots:
+    void pingServer() override;
+    Version version();
+    QString build();
+    Version release();
+    QUuid id();
+    QUuid routerID();
+    void setRouterID(const QUuid& id);
+    void login(const QString& username, const QString& password);
+    void logout();
+    QList<Ingest::Source> getIngestSources();
+    QList<Ingest::OutputFormat> getOutputFormats();
+    QList<Ingest::OutputFormat> getSuitableOutputFormats(const QUuid& uid, const QString& regionalFrameRate);
+    QList<Ingest::OutputFormat> getSuitableOutputFormats(const Media::FrameFormat& frameFormat);
+    QStringList getIngestPlugins();
+    QStringList getOutputPlugins();
+    QUuid createOutputModule(const QString& pluginName, const QString& auth, const QVariant& config);
+    void destroyOutputModule(const QUuid& id);
+    void connectInputToOutput(const QUuid& input, const QUuid& output);
+    void disconnectOutput(const QUuid& output);
+    QUuid getIngestModule(const QString& pluginName, const QVariant& config);
+    QList<iingest::Directory> getDirectoryListing(const QString& path, const QString& mediaspace);
+    bool makeDirectory(const QString& path, const QString& mediaspace);
+    void mount(const Util::MountPoint& mountpoint);
+    void unmount(const QString& id);
+    bool isMounted(const QString& id);
+    QStringList mounted();
+    DiskInfo getMountDiskInfo(const QString& id);
+    bool acquireSource(int channel_db_id, const QUuid& source_id, int as);
+    void releaseSource(int channel_db_id, const QUuid& source_id, int as);
+    Ingest::AcquiredSourceList getSourceUse();
+    Ingest::JobDescriptionList getCaptureJobs(const QString& user, int channel_db_id, Ingest::JobTypes jobTypes,
+                                              JobStates jobStates);
+    QVariant checkIngestServerDetails();
+    int streamingPort();
+
+protected:
+    void handleSignalPacket(const QByteArray& payload) override;
+};
+
+} // namespace iingest
