@@ -12,3 +12,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcServicesMetadata)
 Q_DECLARE_LOGGING_CATEGORY(lcServicesScan)
 // The device-control service's router client.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDeviceControl)
+// The service details and user sessions the admin server hands out.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesDetails)
