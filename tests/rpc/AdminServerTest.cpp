@@ -17,16 +17,7 @@ namespace {
 
 const QString adminName = QStringLiteral("AdminServer");
 
-// One method: its number, its arguments as the wire carries them, a result and the call that checks
-// what the stub made of it.
-struct AdminCase
-{
-    const char* name;
-    qint32 method;
-    QByteArray arguments;
-    QByteArray result;
-    std::function<void(iadmin::AdminServer&)> call;
-};
+using AdminCase = RpcTest::MethodCase<iadmin::AdminServer>;
 
 QByteArray serviceDetailsBytes(const char* address, qint16 port, const QString& user)
 {
@@ -233,12 +224,7 @@ private slots:
     {
         QFETCH(int, index);
         const AdminCase& c = adminCases()[size_t(index)];
-        RpcTest::Fixture<iadmin::AdminServer> fixture;
-        fixture.server.answer(adminName, c.method, StandInRpcAnswer::ok(c.result));
-        c.call(fixture.client);
-        const QList<Testing::StandInRpcCall> calls = fixture.server.calls();
-        QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.at(0).payload.toHex(), QByteArray(streamed([&](QDataStream& out) { out << c.method; }) + c.arguments).toHex());
+        RpcTest::checkMethodCase(c);
     }
 
     void wholeRequestFrame()
