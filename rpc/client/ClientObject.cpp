@@ -264,30 +264,9 @@ QByteArray ClientObject::call(const QByteArray& request)
     return waitForResponse(sendPacket(request));
 }
 
-void ClientObject::checkStatus(QDataStream& in, qint32 method)
+ExceptionFactory ClientObject::exceptionFactory() const
 {
-    qint16 status = 0;
-    in >> status;
-    checkRead(in, method);
-    if (status != 1)
-        return;
-    QString typeName;
-    QString message;
-    in >> typeName >> message;
-    checkRead(in, method);
-    if (d->exceptionFactory)
-        d->exceptionFactory(typeName, message);
-    throwRemoteException(typeName, message, {});
-}
-
-void ClientObject::checkRead(const QDataStream& in, qint32 method)
-{
-    if (in.status() == QDataStream::Ok)
-        return;
-    qCWarning(lcRpcClient) << "ClientObject::checkRead: the reply of method" << method << "of" << interfaceName()
-                           << "is shorter than its result";
-    throw MalformedReplyException(
-        QStringLiteral("reply of method %1 of %2 is shorter than its result").arg(method).arg(interfaceName()));
+    return d->exceptionFactory;
 }
 
 void ClientObject::slotHandleSignalPacket()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rpc/client/Exception.h"
-#include "rpc/client/WireRead.h"
+#include "rpc/client/ReplyDecoder.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>
@@ -84,20 +84,12 @@ protected:
     // result, and the transport's exceptions.
     template <typename Result, typename... Args> Result invoke(qint32 method, const Args&... args)
     {
-        const QByteArray reply = call(request(method, args...));
-        QDataStream in(reply);
-        checkStatus(in, method);
-        Result result{};
-        readValue(in, result);
-        checkRead(in, method);
-        return result;
+        return decodeReply<Result>(call(request(method, args...)), exceptionFactory(), method, interfaceName());
     }
     // The same for a method without a result: only the status is read.
     template <typename... Args> void invokeVoid(qint32 method, const Args&... args)
     {
-        const QByteArray reply = call(request(method, args...));
-        QDataStream in(reply);
-        checkStatus(in, method);
+        decodeVoidReply(call(request(method, args...)), exceptionFactory(), method, interfaceName());
     }
 
     // A request payload: the method number, then the arguments in their stream forms.
@@ -119,8 +111,7 @@ protected slots:
 
 private:
     QByteArray call(const QByteArray& request);
-    void checkStatus(QDataStream& in, qint32 method);
-    void checkRead(const QDataStream& in, qint32 method);
+    ExceptionFactory exceptionFactory() const;
 
     class ClientObjectPrivate;
     std::unique_ptr<ClientObjectPrivate> d;
