@@ -8,6 +8,7 @@ namespace {
 
 constexpr int frameHeaderBytes = 8;
 constexpr quint32 nullArrayLength = 0xFFFFFFFFu;
+constexpr int initialCapacityBytes = 4096;
 
 } // namespace
 
@@ -15,6 +16,9 @@ void FrameReader::append(const QByteArray& bytes)
 {
     if (m_broken || bytes.isEmpty())
         return;
+    // A reserved capacity survives resize(0), so a stream of small frames does not allocate per frame.
+    if (m_buffer.capacity() == 0)
+        m_buffer.reserve(initialCapacityBytes);
     // Compact once the framed front outweighs the rest, so the buffer stays within twice what is unread.
     if (m_start > 0 && m_start >= m_buffer.size() - m_start) {
         m_buffer.remove(0, m_start);
@@ -50,7 +54,7 @@ FrameReader::Result FrameReader::next(Frame& frame)
     frame.payload = payloadBytes > 0 ? m_buffer.mid(m_start + frameHeaderBytes, int(payloadBytes)) : QByteArray();
     m_start += frameHeaderBytes + int(payloadBytes);
     if (m_start == m_buffer.size()) {
-        m_buffer.clear();
+        m_buffer.resize(0);
         m_start = 0;
     }
     return Result::Frame;
