@@ -145,7 +145,8 @@ double readBurst(const QByteArray& bytes, int frames, int pieceBytes)
             ++count;
     } else {
         for (int at = 0; at < bytes.size(); at += pieceBytes) {
-            reader.append(QByteArray::fromRawData(bytes.constData() + at, std::min(pieceBytes, int(bytes.size()) - at)));
+            reader.append(
+                QByteArray::fromRawData(bytes.constData() + at, std::min(pieceBytes, int(bytes.size()) - at)));
             while (reader.next(frame) == QRPC::FrameReader::Result::Frame)
                 ++count;
         }

@@ -208,8 +208,9 @@ QByteArray ClientObject::waitForResponse(int packetID)
         }
         if (d->timeoutMs != 0 && clock.elapsed() > d->timeoutMs) {
             d->abandonedIDs.insert(packetID);
-            throw TimeoutException(
-                QStringLiteral("waitForResponse: timed out waiting for packet %1 (%2)").arg(packetID).arg(d->timeoutMs));
+            throw TimeoutException(QStringLiteral("waitForResponse: timed out waiting for packet %1 (%2)")
+                                       .arg(packetID)
+                                       .arg(d->timeoutMs));
         }
         if (!d->socket || d->socket->state() != QAbstractSocket::ConnectedState)
             throw LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server"));
@@ -252,7 +253,8 @@ void ClientObject::setLastPacketID(int packetID)
     lastPacketID.storeRelaxed(packetID);
 }
 
-void ClientObject::pingServer() {}
+void ClientObject::pingServer()
+{}
 
 void ClientObject::setExceptionFactory(ExceptionFactory factory)
 {
@@ -291,10 +293,10 @@ void ClientObject::dataReady()
         if (result == FrameReader::Result::NeedMore)
             return;
         if (result == FrameReader::Result::BadLength) {
-            qCWarning(lcRpcClient).noquote() << "ClientObject::dataReady: frame of" << d->reader.badLength()
-                                             << "bytes from" << peerText(d->socket) << "for" << interfaceName()
-                                             << "is above the limit of" << FrameReader::maxPayloadBytes
-                                             << "bytes; dropping the connection";
+            qCWarning(lcRpcClient).noquote()
+                << "ClientObject::dataReady: frame of" << d->reader.badLength() << "bytes from" << peerText(d->socket)
+                << "for" << interfaceName() << "is above the limit of" << FrameReader::maxPayloadBytes
+                << "bytes; dropping the connection";
             d->reader.clear();
             d->socket->abort();
             return;

@@ -31,7 +31,8 @@ void throwRemoteException(const QString& typeName, const QString& message,
         if (typeName == QLatin1String(entry.first))
             entry.second(message);
     }
-    qCWarning(lcRpcInterface).noquote() << "Exception" << Core::quotedPrefix(typeName) << "was not declared in the tcidl file";
+    qCWarning(lcRpcInterface).noquote() << "Exception" << Core::quotedPrefix(typeName)
+                                        << "was not declared in the tcidl file";
     throw UnknownExceptionException(typeName, message);
 }
 

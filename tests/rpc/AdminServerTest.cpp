@@ -1,5 +1,6 @@
-#include "RpcTestSupport.h"
 #include "rpc/admin/AdminServer.h"
+
+#include "RpcTestSupport.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -43,14 +44,22 @@ const std::vector<AdminCase>& adminCases()
     static const QUuid server = QUuid::fromString(QStringLiteral("{0b6c2f1e-4c1a-4e0f-9a51-6d1f1f3a2b10}"));
     static const std::vector<AdminCase> cases = {
         {"pingServer", 0, {}, {}, [](iadmin::AdminServer& c) { c.pingServer(); }},
-        {"version", 1, {}, streamed([](QDataStream& out) { out << qint32(3) << qint32(3) << qint32(3) << qint32(-1); }),
+        {"version",
+         1,
+         {},
+         streamed([](QDataStream& out) { out << qint32(3) << qint32(3) << qint32(3) << qint32(-1); }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.version(), Version(3, 3, 3)); }},
-        {"build", 2, {}, streamed([](QDataStream& out) { out << QStringLiteral("20231012"); }),
+        {"build",
+         2,
+         {},
+         streamed([](QDataStream& out) { out << QStringLiteral("20231012"); }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.build(), QStringLiteral("20231012")); }},
-        {"release", 3, {}, streamed([](QDataStream& out) { out << qint32(2023) << qint32(1) << qint32(-1) << qint32(-1); }),
+        {"release",
+         3,
+         {},
+         streamed([](QDataStream& out) { out << qint32(2023) << qint32(1) << qint32(-1) << qint32(-1); }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.release(), Version(2023, 1)); }},
-        {"login", 4,
-         streamed([](QDataStream& out) {
+        {"login", 4, streamed([](QDataStream& out) {
              out << QStringLiteral("ann") << QStringLiteral("secret") << qint32(1) << QStringLiteral("Rizive/2023.1");
          }),
          streamed([](QDataStream& out) { out << true; }),
@@ -62,9 +71,14 @@ const std::vector<AdminCase>& adminCases()
         {"acquireChannel", 6, streamed([](QDataStream& out) { out << qint32(12); }),
          streamed([](QDataStream& out) { out << false; }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.acquireChannel(12), false); }},
-        {"releaseChannel", 7, streamed([](QDataStream& out) { out << qint32(-3); }), {},
+        {"releaseChannel",
+         7,
+         streamed([](QDataStream& out) { out << qint32(-3); }),
+         {},
          [](iadmin::AdminServer& c) { c.releaseChannel(-3); }},
-        {"getChannelStatus", 8, {},
+        {"getChannelStatus",
+         8,
+         {},
          streamed([](QDataStream& out) {
              out << quint32(2) << qint32(4) << true << QStringLiteral("ann") << qint32(5) << false << QString();
          }),
@@ -85,8 +99,7 @@ const std::vector<AdminCase>& adminCases()
              QCOMPARE(list.at(0).id, 33);
              QCOMPARE(list.at(0).name, QStringLiteral("XDCAM HD 50"));
          }},
-        {"getUserInputs", 10, streamed([](QDataStream& out) { out << qint32(7); }),
-         streamed([](QDataStream& out) {
+        {"getUserInputs", 10, streamed([](QDataStream& out) { out << qint32(7); }), streamed([](QDataStream& out) {
              out << quint32(1) << server << QStringLiteral("card 1") << qint32(2) << QStringLiteral("SDI 2");
          }),
          [](iadmin::AdminServer& c) {
@@ -100,7 +113,9 @@ const std::vector<AdminCase>& adminCases()
         {"getServer", 11, streamed([](QDataStream& out) { out << qint32(7); }),
          streamed([](QDataStream& out) { out << server; }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.getServer(7), server); }},
-        {"getLoggedInUsers", 12, {},
+        {"getLoggedInUsers",
+         12,
+         {},
          streamed([](QDataStream& out) {
              out << quint32(1) << QStringLiteral("bob") << QHostAddress(QStringLiteral("10.1.2.3")) << qint32(2);
          }),
@@ -111,7 +126,9 @@ const std::vector<AdminCase>& adminCases()
              QCOMPARE(list.at(0).address, QHostAddress(QStringLiteral("10.1.2.3")));
              QCOMPARE(int(list.at(0).app), 2);
          }},
-        {"getProxyMountDetails", 13, {},
+        {"getProxyMountDetails",
+         13,
+         {},
          streamed([](QDataStream& out) {
              out << QStringLiteral("a") << QStringLiteral("b") << QStringLiteral("c") << QStringLiteral("d");
          }),
@@ -120,16 +137,23 @@ const std::vector<AdminCase>& adminCases()
              QCOMPARE(details.texts[0], QStringLiteral("a"));
              QCOMPARE(details.texts[3], QStringLiteral("d"));
          }},
-        {"getScanMountDetails", 14, {}, streamed([](QDataStream& out) { out << QStringLiteral("u") << QStringLiteral("v"); }),
+        {"getScanMountDetails",
+         14,
+         {},
+         streamed([](QDataStream& out) { out << QStringLiteral("u") << QStringLiteral("v"); }),
          [](iadmin::AdminServer& c) {
              const iadmin::UserDetails details = c.getScanMountDetails();
              QCOMPARE(details.first, QStringLiteral("u"));
              QCOMPARE(details.second, QStringLiteral("v"));
          }},
-        {"getAutomationMountDetails", 15, {},
+        {"getAutomationMountDetails",
+         15,
+         {},
          streamed([](QDataStream& out) { out << QStringLiteral("x") << QString(); }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.getAutomationMountDetails().first, QStringLiteral("x")); }},
-        {"getProxyManagementConfig", 16, {},
+        {"getProxyManagementConfig",
+         16,
+         {},
          streamed([](QDataStream& out) {
              out << true << false << true << false << false << true << qint32(9) << true
                  << QStringList{QStringLiteral("p")} << false << QTime(1, 2, 3) << QDate(2024, 5, 6) << qint32(0)
@@ -146,31 +170,51 @@ const std::vector<AdminCase>& adminCases()
              QCOMPARE(config.repeatInterval, TimeInterval(0, 0, 1, 0, 0, 0));
              QVERIFY(config.ninthFlag);
          }},
-        {"getCorvanelMasterServerDetails", 17, {}, serviceDetailsBytes("10.0.0.1", 80, QStringLiteral("m")),
+        {"getCorvanelMasterServerDetails",
+         17,
+         {},
+         serviceDetailsBytes("10.0.0.1", 80, QStringLiteral("m")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getCorvanelMasterServerDetails(), "10.0.0.1", 80, QStringLiteral("m"));
          }},
-        {"getDatabaseServerDetails", 18, {}, serviceDetailsBytes("10.0.0.2", 3306, QStringLiteral("db")),
+        {"getDatabaseServerDetails",
+         18,
+         {},
+         serviceDetailsBytes("10.0.0.2", 3306, QStringLiteral("db")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getDatabaseServerDetails(), "10.0.0.2", 3306, QStringLiteral("db"));
          }},
-        {"getFileServerDetails", 19, {}, serviceDetailsBytes("10.0.0.3", 8080, QStringLiteral("f")),
+        {"getFileServerDetails",
+         19,
+         {},
+         serviceDetailsBytes("10.0.0.3", 8080, QStringLiteral("f")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getFileServerDetails(), "10.0.0.3", 8080, QStringLiteral("f"));
          }},
-        {"getScanServerDetails", 20, {}, serviceDetailsBytes("10.0.0.4", 1, QStringLiteral("s")),
+        {"getScanServerDetails",
+         20,
+         {},
+         serviceDetailsBytes("10.0.0.4", 1, QStringLiteral("s")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getScanServerDetails(), "10.0.0.4", 1, QStringLiteral("s"));
          }},
-        {"getAutomationServerDetails", 21, {}, serviceDetailsBytes("10.0.0.5", 2, QStringLiteral("a")),
+        {"getAutomationServerDetails",
+         21,
+         {},
+         serviceDetailsBytes("10.0.0.5", 2, QStringLiteral("a")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getAutomationServerDetails(), "10.0.0.5", 2, QStringLiteral("a"));
          }},
-        {"getDravelServerDetails", 22, {}, serviceDetailsBytes("10.0.0.6", 3, QStringLiteral("d")),
+        {"getDravelServerDetails",
+         22,
+         {},
+         serviceDetailsBytes("10.0.0.6", 3, QStringLiteral("d")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getDravelServerDetails(), "10.0.0.6", 3, QStringLiteral("d"));
          }},
-        {"getIngestServersDetails", 23, {},
+        {"getIngestServersDetails",
+         23,
+         {},
          QByteArray::fromHex("00000002") + serviceDetailsBytes("10.0.1.1", 12110, QStringLiteral("i1"))
              + serviceDetailsBytes("10.0.1.2", 12110, QStringLiteral("i2")),
          [](iadmin::AdminServer& c) {
@@ -178,27 +222,51 @@ const std::vector<AdminCase>& adminCases()
              QCOMPARE(list.size(), 2);
              checkServiceDetails(list.at(1), "10.0.1.2", 12110, QStringLiteral("i2"));
          }},
-        {"getVaulkMasterServerDetails", 24, {}, serviceDetailsBytes("10.0.0.7", 12100, QStringLiteral("v")),
+        {"getVaulkMasterServerDetails",
+         24,
+         {},
+         serviceDetailsBytes("10.0.0.7", 12100, QStringLiteral("v")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getVaulkMasterServerDetails(), "10.0.0.7", 12100, QStringLiteral("v"));
          }},
         {"setVaulkEnabled", 25, QByteArray::fromHex("01"), {}, [](iadmin::AdminServer& c) { c.setVaulkEnabled(true); }},
-        {"getVaulkEnabled", 26, {}, QByteArray::fromHex("01"),
+        {"getVaulkEnabled",
+         26,
+         {},
+         QByteArray::fromHex("01"),
          [](iadmin::AdminServer& c) { QVERIFY(c.getVaulkEnabled()); }},
-        {"getNetworkMode", 27, {}, streamed([](QDataStream& out) { out << QStringLiteral("automatic"); }),
+        {"getNetworkMode",
+         27,
+         {},
+         streamed([](QDataStream& out) { out << QStringLiteral("automatic"); }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.getNetworkMode(), QStringLiteral("automatic")); }},
-        {"setNetworkMode", 28, streamed([](QDataStream& out) { out << QStringLiteral("manual"); }), {},
+        {"setNetworkMode",
+         28,
+         streamed([](QDataStream& out) { out << QStringLiteral("manual"); }),
+         {},
          [](iadmin::AdminServer& c) { c.setNetworkMode(QStringLiteral("manual")); }},
         {"getServerName", 29, streamed([](QDataStream& out) { out << qint32(8); }),
          streamed([](QDataStream& out) { out << QStringLiteral("ingest-2"); }),
          [](iadmin::AdminServer& c) { QCOMPARE(c.getServerName(8), QStringLiteral("ingest-2")); }},
-        {"getTobrinIngestServersDetails", 30, {}, QByteArray::fromHex("00000000"),
+        {"getTobrinIngestServersDetails",
+         30,
+         {},
+         QByteArray::fromHex("00000000"),
          [](iadmin::AdminServer& c) { QVERIFY(c.getTobrinIngestServersDetails().isEmpty()); }},
-        {"setAllowRememberMe", 31, QByteArray::fromHex("00"), {},
+        {"setAllowRememberMe",
+         31,
+         QByteArray::fromHex("00"),
+         {},
          [](iadmin::AdminServer& c) { c.setAllowRememberMe(false); }},
-        {"getAllowRememberMe", 32, {}, QByteArray::fromHex("00"),
+        {"getAllowRememberMe",
+         32,
+         {},
+         QByteArray::fromHex("00"),
          [](iadmin::AdminServer& c) { QVERIFY(!c.getAllowRememberMe()); }},
-        {"getDevicecontrolServerDetails", 33, {}, serviceDetailsBytes("::1", 9, QStringLiteral("dc")),
+        {"getDevicecontrolServerDetails",
+         33,
+         {},
+         serviceDetailsBytes("::1", 9, QStringLiteral("dc")),
          [](iadmin::AdminServer& c) {
              checkServiceDetails(c.getDevicecontrolServerDetails(), "::1", 9, QStringLiteral("dc"));
          }},
@@ -304,10 +372,10 @@ private slots:
         QSignalSpy channels(&fixture.client, &iadmin::AdminServer::channelStatusChanged);
         QSignalSpy pings(&fixture.client, &iadmin::AdminServer::pingClient);
         fixture.server.sendSignal(adminName, StandInRpcServer::signalPayload(0));
-        fixture.server.sendSignal(
-            adminName, StandInRpcServer::signalPayload(1, streamed([](QDataStream& out) {
-                                                       out << quint32(1) << qint32(4) << true << QStringLiteral("ann");
-                                                   })));
+        fixture.server.sendSignal(adminName, StandInRpcServer::signalPayload(1, streamed([](QDataStream& out) {
+                                                                                 out << quint32(1) << qint32(4) << true
+                                                                                     << QStringLiteral("ann");
+                                                                             })));
         // A list cut short reads as an empty list.
         fixture.server.sendSignal(adminName, StandInRpcServer::signalPayload(1, QByteArray::fromHex("00000003000000")));
         QTRY_COMPARE(channels.count(), 2);
@@ -321,7 +389,8 @@ private slots:
     void callsThroughTheMetaObject()
     {
         RpcTest::Fixture<iadmin::AdminServer> fixture;
-        fixture.server.answer(adminName, 29, StandInRpcAnswer::ok(streamed([](QDataStream& out) { out << QStringLiteral("n"); })));
+        fixture.server.answer(adminName, 29,
+                              StandInRpcAnswer::ok(streamed([](QDataStream& out) { out << QStringLiteral("n"); })));
         QString name;
         QVERIFY(QMetaObject::invokeMethod(&fixture.client, "getServerName", Qt::DirectConnection,
                                           Q_RETURN_ARG(QString, name), Q_ARG(int, 3)));

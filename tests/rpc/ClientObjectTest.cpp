@@ -167,7 +167,8 @@ private slots:
         fixture.server.setMergeWrites(merge);
         const QList<iadmin::ChannelStatus> list{{7, true, QStringLiteral("ann")}, {9, false, QString()}};
         StandInRpcAnswer answer = StandInRpcAnswer::ok(channelList(list));
-        answer.signalsBefore = {StandInRpcServer::signalPayload(2), StandInRpcServer::signalPayload(1, channelList(list))};
+        answer.signalsBefore
+            = {StandInRpcServer::signalPayload(2), StandInRpcServer::signalPayload(1, channelList(list))};
         fixture.server.answer(admin, 8, answer);
         QSignalSpy users(&fixture.client, &iadmin::AdminServer::loggedInUsersChanged);
         QSignalSpy channels(&fixture.client, &iadmin::AdminServer::channelStatusChanged);
@@ -245,9 +246,8 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(fixture.client.releaseChannel(3), QRPC::MalformedReplyException);
         // The connection stays usable.
         fixture.server.clearAnswers();
-        fixture.server.answer(admin, 2, StandInRpcAnswer::ok(RpcTest::streamed([](QDataStream& out) {
-                                  out << QStringLiteral("b-17");
-                              })));
+        fixture.server.answer(
+            admin, 2, StandInRpcAnswer::ok(RpcTest::streamed([](QDataStream& out) { out << QStringLiteral("b-17"); })));
         QCOMPARE(fixture.client.build(), QStringLiteral("b-17"));
     }
 
@@ -265,8 +265,8 @@ private slots:
         AdminFixture fixture;
         fixture.server.setHandler(admin, [length](const Testing::StandInRpcCall& call) {
             StandInRpcAnswer answer;
-            answer.rawReply = RpcTest::streamed([&](QDataStream& out) { out << call.packetID << length; })
-                + QByteArray(64, 'x');
+            answer.rawReply
+                = RpcTest::streamed([&](QDataStream& out) { out << call.packetID << length; }) + QByteArray(64, 'x');
             return answer;
         });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is above the limit of .* dropping the connection"));
@@ -344,8 +344,9 @@ private slots:
         AdminFixture fixture;
         // A stray reply for the id the next request will carry, read before the reconnect.
         const int next = QRPC::ClientObject::peekNextPacketID();
-        QVERIFY(fixture.server.sendRaw(admin, StandInRpcServer::frame(next, StandInRpcAnswer::ok(boolResult(true)).reply))
-                == 1);
+        QVERIFY(
+            fixture.server.sendRaw(admin, StandInRpcServer::frame(next, StandInRpcAnswer::ok(boolResult(true)).reply))
+            == 1);
         QTest::qWait(100);
         fixture.client.disconnectFromServer();
         fixture.server.answer(admin, 26, StandInRpcAnswer::ok(boolResult(false)));
@@ -393,10 +394,13 @@ private slots:
         QTest::newRow("half a status") << 26 << QByteArray(1, '\0');
         QTest::newRow("bool missing") << 26 << StandInRpcAnswer::ok().reply;
         QTest::newRow("version cut after two numbers")
-            << 1 << StandInRpcAnswer::ok(RpcTest::streamed([](QDataStream& out) { out << qint32(3) << qint32(3); })).reply;
+            << 1
+            << StandInRpcAnswer::ok(RpcTest::streamed([](QDataStream& out) { out << qint32(3) << qint32(3); })).reply;
         QTest::newRow("list cut in its second entry")
-            << 8 << StandInRpcAnswer::ok(channelList({{1, true, QStringLiteral("a")}, {2, false, QStringLiteral("b")}}).chopped(3))
-                        .reply;
+            << 8
+            << StandInRpcAnswer::ok(
+                   channelList({{1, true, QStringLiteral("a")}, {2, false, QStringLiteral("b")}}).chopped(3))
+                   .reply;
         QTest::newRow("list count without entries")
             << 8 << StandInRpcAnswer::ok(RpcTest::streamed([](QDataStream& out) { out << quint32(2); })).reply;
         QTest::newRow("exception without its message")

@@ -1,5 +1,6 @@
-#include "RpcTestSupport.h"
 #include "rpc/client/FrameReader.h"
+
+#include "RpcTestSupport.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QTest>
@@ -45,7 +46,8 @@ private slots:
             frame.packetID = i % 3 == 0 ? 0 : i;
             frame.payload = i % 5 == 0 ? QByteArray() : QByteArray(i, char('a' + i % 26));
             sent.append(frame);
-            stream += i % 10 == 5 ? headerOnly(frame.packetID, 0xFFFFFFFFu) : readerFrame(frame.packetID, frame.payload);
+            stream
+                += i % 10 == 5 ? headerOnly(frame.packetID, 0xFFFFFFFFu) : readerFrame(frame.packetID, frame.payload);
         }
         FrameReader reader;
         QList<FrameReader::Frame> got;

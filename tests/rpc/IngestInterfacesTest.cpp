@@ -61,19 +61,33 @@ const std::vector<ServerCase>& serverCases()
 {
     static const std::vector<ServerCase> cases = {
         {"pingServer", 0, {}, {}, [](iingest::IngestServer& c) { c.pingServer(); }},
-        {"version", 1, {}, int32Bytes(3) + int32Bytes(3) + int32Bytes(3) + int32Bytes(-1),
+        {"version",
+         1,
+         {},
+         int32Bytes(3) + int32Bytes(3) + int32Bytes(3) + int32Bytes(-1),
          [](iingest::IngestServer& c) { QCOMPARE(c.version(), Version(3, 3, 3)); }},
-        {"build", 2, {}, textBytes(QStringLiteral("b")),
+        {"build",
+         2,
+         {},
+         textBytes(QStringLiteral("b")),
          [](iingest::IngestServer& c) { QCOMPARE(c.build(), QStringLiteral("b")); }},
-        {"release", 3, {}, int32Bytes(2023) + int32Bytes(1) + int32Bytes(-1) + int32Bytes(-1),
+        {"release",
+         3,
+         {},
+         int32Bytes(2023) + int32Bytes(1) + int32Bytes(-1) + int32Bytes(-1),
          [](iingest::IngestServer& c) { QCOMPARE(c.release(), Version(2023, 1)); }},
         {"id", 4, {}, uuidBytes(uuidA), [](iingest::IngestServer& c) { QCOMPARE(c.id(), uuidA); }},
         {"routerID", 5, {}, uuidBytes(uuidB), [](iingest::IngestServer& c) { QCOMPARE(c.routerID(), uuidB); }},
         {"setRouterID", 6, uuidBytes(uuidA), {}, [](iingest::IngestServer& c) { c.setRouterID(uuidA); }},
-        {"login", 8, textBytes(QStringLiteral("ann")) + textBytes(QStringLiteral("pw")), {},
+        {"login",
+         8,
+         textBytes(QStringLiteral("ann")) + textBytes(QStringLiteral("pw")),
+         {},
          [](iingest::IngestServer& c) { c.login(QStringLiteral("ann"), QStringLiteral("pw")); }},
         {"logout", 9, {}, {}, [](iingest::IngestServer& c) { c.logout(); }},
-        {"getIngestSources", 10, {},
+        {"getIngestSources",
+         10,
+         {},
          int32Bytes(1) + uuidBytes(uuidA) + textBytes(QStringLiteral("card")) + uuidBytes(uuidB)
              + textBytes(QStringLiteral("in 1")) + int32Bytes(1) + textBytes(QStringLiteral("SDI"))
              + streamed([](QDataStream& out) { out << Media::FrameFormat() << Media::AudioInfo(); }) + int32Bytes(2)
@@ -98,19 +112,27 @@ const std::vector<ServerCase>& serverCases()
              QVERIFY(s.routerControl);
              QCOMPARE(s.routerOutput, 5);
          }},
-        {"getOutputFormats", 11, {}, int32Bytes(0),
-         [](iingest::IngestServer& c) { QVERIFY(c.getOutputFormats().isEmpty()); }},
-        {"getSuitableOutputFormats by source", 12, uuidBytes(uuidA) + textBytes(QStringLiteral("50i")),
+        {"getOutputFormats",
+         11,
+         {},
          int32Bytes(0),
+         [](iingest::IngestServer& c) { QVERIFY(c.getOutputFormats().isEmpty()); }},
+        {"getSuitableOutputFormats by source", 12, uuidBytes(uuidA) + textBytes(QStringLiteral("50i")), int32Bytes(0),
          [](iingest::IngestServer& c) { QVERIFY(c.getSuitableOutputFormats(uuidA, QStringLiteral("50i")).isEmpty()); }},
         {"getSuitableOutputFormats by frame format", 13,
          streamed([](QDataStream& out) { out << Media::FrameFormat(); }), int32Bytes(0),
          [](iingest::IngestServer& c) { QVERIFY(c.getSuitableOutputFormats(Media::FrameFormat()).isEmpty()); }},
-        {"getIngestPlugins", 14, {}, int32Bytes(2) + textBytes(QStringLiteral("sdi")) + textBytes(QStringLiteral("ip")),
+        {"getIngestPlugins",
+         14,
+         {},
+         int32Bytes(2) + textBytes(QStringLiteral("sdi")) + textBytes(QStringLiteral("ip")),
          [](iingest::IngestServer& c) {
              QCOMPARE(c.getIngestPlugins(), (QStringList{QStringLiteral("sdi"), QStringLiteral("ip")}));
          }},
-        {"getOutputPlugins", 15, {}, int32Bytes(0),
+        {"getOutputPlugins",
+         15,
+         {},
+         int32Bytes(0),
          [](iingest::IngestServer& c) { QVERIFY(c.getOutputPlugins().isEmpty()); }},
         {"createOutputModule", 16,
          textBytes(QStringLiteral("mxf")) + textBytes(QStringLiteral("auth"))
@@ -119,9 +141,15 @@ const std::vector<ServerCase>& serverCases()
          [](iingest::IngestServer& c) {
              QCOMPARE(c.createOutputModule(QStringLiteral("mxf"), QStringLiteral("auth"), QVariant(7)), uuidB);
          }},
-        {"destroyOutputModule", 17, uuidBytes(uuidB), {},
+        {"destroyOutputModule",
+         17,
+         uuidBytes(uuidB),
+         {},
          [](iingest::IngestServer& c) { c.destroyOutputModule(uuidB); }},
-        {"connectInputToOutput", 18, uuidBytes(uuidA) + uuidBytes(uuidB), {},
+        {"connectInputToOutput",
+         18,
+         uuidBytes(uuidA) + uuidBytes(uuidB),
+         {},
          [](iingest::IngestServer& c) { c.connectInputToOutput(uuidA, uuidB); }},
         {"disconnectOutput", 19, uuidBytes(uuidB), {}, [](iingest::IngestServer& c) { c.disconnectOutput(uuidB); }},
         {"getIngestModule", 20,
@@ -133,7 +161,8 @@ const std::vector<ServerCase>& serverCases()
         {"getDirectoryListing", 21, textBytes(QStringLiteral("/a")) + textBytes(QStringLiteral("space")),
          int32Bytes(1) + textBytes(QStringLiteral("b")) + QByteArray::fromHex("0100"),
          [](iingest::IngestServer& c) {
-             const QList<iingest::Directory> list = c.getDirectoryListing(QStringLiteral("/a"), QStringLiteral("space"));
+             const QList<iingest::Directory> list
+                 = c.getDirectoryListing(QStringLiteral("/a"), QStringLiteral("space"));
              QCOMPARE(list.size(), 1);
              QCOMPARE(list.at(0).name, QStringLiteral("b"));
              QVERIFY(list.at(0).hasSubdirectories);
@@ -142,7 +171,8 @@ const std::vector<ServerCase>& serverCases()
         {"makeDirectory", 22, textBytes(QStringLiteral("/a/c")) + textBytes(QStringLiteral("space")),
          QByteArray::fromHex("01"),
          [](iingest::IngestServer& c) { QVERIFY(c.makeDirectory(QStringLiteral("/a/c"), QStringLiteral("space"))); }},
-        {"mount", 23,
+        {"mount",
+         23,
          streamed([](QDataStream& out) {
              Util::MountPoint point;
              point.setMediaSpaceName(QStringLiteral("news"));
@@ -154,11 +184,17 @@ const std::vector<ServerCase>& serverCases()
              point.setMediaSpaceName(QStringLiteral("news"));
              c.mount(point);
          }},
-        {"unmount", 24, textBytes(QStringLiteral("u@news")), {},
+        {"unmount",
+         24,
+         textBytes(QStringLiteral("u@news")),
+         {},
          [](iingest::IngestServer& c) { c.unmount(QStringLiteral("u@news")); }},
         {"isMounted", 25, textBytes(QStringLiteral("u@news")), QByteArray::fromHex("00"),
          [](iingest::IngestServer& c) { QVERIFY(!c.isMounted(QStringLiteral("u@news"))); }},
-        {"mounted", 26, {}, int32Bytes(1) + textBytes(QStringLiteral("u@news")),
+        {"mounted",
+         26,
+         {},
+         int32Bytes(1) + textBytes(QStringLiteral("u@news")),
          [](iingest::IngestServer& c) { QCOMPARE(c.mounted(), QStringList{QStringLiteral("u@news")}); }},
         {"getMountDiskInfo", 27, textBytes(QStringLiteral("u@news")),
          streamed([](QDataStream& out) { out << qint64(1000) << qint64(250) << qint64(750) << qint32(25); }),
@@ -171,9 +207,14 @@ const std::vector<ServerCase>& serverCases()
          }},
         {"acquireSource", 28, int32Bytes(4) + uuidBytes(uuidA) + int32Bytes(1), QByteArray::fromHex("01"),
          [](iingest::IngestServer& c) { QVERIFY(c.acquireSource(4, uuidA, Ingest::SourceUseClient)); }},
-        {"releaseSource", 29, int32Bytes(4) + uuidBytes(uuidA) + int32Bytes(3), {},
+        {"releaseSource",
+         29,
+         int32Bytes(4) + uuidBytes(uuidA) + int32Bytes(3),
+         {},
          [](iingest::IngestServer& c) { c.releaseSource(4, uuidA, 3); }},
-        {"getSourceUse", 30, {},
+        {"getSourceUse",
+         30,
+         {},
          int32Bytes(1) + textBytes(QStringLiteral("cam")) + int32Bytes(-1) + uuidBytes(uuidB) + int32Bytes(2),
          [](iingest::IngestServer& c) {
              const Ingest::AcquiredSourceList list = c.getSourceUse();
@@ -197,9 +238,15 @@ const std::vector<ServerCase>& serverCases()
              QCOMPARE(jobs.at(0).jobState, JobInProgress);
              QCOMPARE(jobs.at(0).number, -1);
          }},
-        {"checkIngestServerDetails", 32, {}, streamed([](QDataStream& out) { out << QVariant(QStringLiteral("ok")); }),
+        {"checkIngestServerDetails",
+         32,
+         {},
+         streamed([](QDataStream& out) { out << QVariant(QStringLiteral("ok")); }),
          [](iingest::IngestServer& c) { QCOMPARE(c.checkIngestServerDetails(), QVariant(QStringLiteral("ok"))); }},
-        {"streamingPort", 33, {}, int32Bytes(12120),
+        {"streamingPort",
+         33,
+         {},
+         int32Bytes(12120),
          [](iingest::IngestServer& c) { QCOMPARE(c.streamingPort(), 12120); }},
     };
     return cases;
@@ -213,16 +260,25 @@ const std::vector<ControlCase>& controlCases()
         {"unlinkFromModule", 2, {}, {}, [](iingest::IngestControl& c) { c.unlinkFromModule(); }},
         {"hasDeviceControl", 3, int32Bytes(2), QByteArray::fromHex("01"),
          [](iingest::IngestControl& c) { QVERIFY(c.hasDeviceControl(Ingest::DeviceTypeDvs)); }},
-        {"getSourceFormats", 4, {}, int32Bytes(1) + textBytes(QStringLiteral("1080i50")),
+        {"getSourceFormats",
+         4,
+         {},
+         int32Bytes(1) + textBytes(QStringLiteral("1080i50")),
          [](iingest::IngestControl& c) { QCOMPARE(c.getSourceFormats(), QStringList{QStringLiteral("1080i50")}); }},
         {"getValue", 5, textBytes(QStringLiteral("gain")), streamed([](QDataStream& out) { out << QVariant(3.5); }),
          [](iingest::IngestControl& c) { QCOMPARE(c.getValue(QStringLiteral("gain")), QVariant(3.5)); }},
         {"setValue", 6, textBytes(QStringLiteral("gain")) + streamed([](QDataStream& out) { out << QVariant(1); }),
          QByteArray::fromHex("01"),
          [](iingest::IngestControl& c) { QVERIFY(c.setValue(QStringLiteral("gain"), QVariant(1))); }},
-        {"getFrameFormat", 7, {}, streamed([](QDataStream& out) { out << Media::FrameFormat(); }),
+        {"getFrameFormat",
+         7,
+         {},
+         streamed([](QDataStream& out) { out << Media::FrameFormat(); }),
          [](iingest::IngestControl& c) { QCOMPARE(c.getFrameFormat(), Media::FrameFormat()); }},
-        {"getFrameTime", 8, {}, timecodeBytes(10, 0, 0, 12),
+        {"getFrameTime",
+         8,
+         {},
+         timecodeBytes(10, 0, 0, 12),
          [](iingest::IngestControl& c) { QCOMPARE(c.getFrameTime(), Media::Timecode(10, 0, 0, 12, pal)); }},
         {"play", 9, {}, {}, [](iingest::IngestControl& c) { c.play(); }},
         {"stop", 10, {}, {}, [](iingest::IngestControl& c) { c.stop(); }},
@@ -231,12 +287,22 @@ const std::vector<ControlCase>& controlCases()
         {"ffwd", 13, {}, {}, [](iingest::IngestControl& c) { c.ffwd(); }},
         {"start", 14, {}, {}, [](iingest::IngestControl& c) { c.start(); }},
         {"end", 15, {}, {}, [](iingest::IngestControl& c) { c.end(); }},
-        {"seek", 16, timecodeBytes(1, 2, 3, 4), {},
+        {"seek",
+         16,
+         timecodeBytes(1, 2, 3, 4),
+         {},
          [](iingest::IngestControl& c) { c.seek(Media::Timecode(1, 2, 3, 4, pal)); }},
-        {"shuttle", 17, QByteArray::fromHex("c000000000000000"), {}, [](iingest::IngestControl& c) { c.shuttle(-2.0); }},
+        {"shuttle",
+         17,
+         QByteArray::fromHex("c000000000000000"),
+         {},
+         [](iingest::IngestControl& c) { c.shuttle(-2.0); }},
         {"jog", 18, int32Bytes(25), {}, [](iingest::IngestControl& c) { c.jog(25); }},
         {"step", 19, int32Bytes(-1), {}, [](iingest::IngestControl& c) { c.step(-1); }},
-        {"speed", 20, {}, QByteArray::fromHex("3ff8000000000000"),
+        {"speed",
+         20,
+         {},
+         QByteArray::fromHex("3ff8000000000000"),
          [](iingest::IngestControl& c) { QCOMPARE(c.speed(), 1.5); }},
     };
     return cases;
@@ -251,7 +317,10 @@ const std::vector<CaptureCase>& captureCases()
         {"start", 3, {}, {}, [](iingest::CaptureJob& c) { c.start(); }},
         {"stop", 4, {}, {}, [](iingest::CaptureJob& c) { c.stop(); }},
         {"getCaptureID", 5, {}, int32Bytes(77), [](iingest::CaptureJob& c) { QCOMPARE(c.getCaptureID(), 77); }},
-        {"getCurrentTime", 6, {}, timecodeBytes(0, 0, 1, 0),
+        {"getCurrentTime",
+         6,
+         {},
+         timecodeBytes(0, 0, 1, 0),
          [](iingest::CaptureJob& c) { QCOMPARE(c.getCurrentTime(), Media::Timecode(0, 0, 1, 0, pal)); }},
         {"chunkNow", 7, timecodeBytes(0, 1, 0, 0), QByteArray::fromHex("01"),
          [](iingest::CaptureJob& c) { QVERIFY(c.chunkNow(Media::Timecode(0, 1, 0, 0, pal))); }},
@@ -298,9 +367,15 @@ private slots:
     {
         QTest::addColumn<QString>("typeName");
         QTest::addColumn<QString>("expectedType");
-        const char* own[] = {"ControlException",          "ModuleException",    "PluginException",
-                             "ConfigurationException",    "ConnectionException", "DirectoryListingException",
-                             "DirectoryCreationException", "MountException",     "SourceException",
+        const char* own[] = {"ControlException",
+                             "ModuleException",
+                             "PluginException",
+                             "ConfigurationException",
+                             "ConnectionException",
+                             "DirectoryListingException",
+                             "DirectoryCreationException",
+                             "MountException",
+                             "SourceException",
                              "LoginException"};
         for (const char* name : own)
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(name);
@@ -326,8 +401,8 @@ private slots:
         server.server.answer(QStringLiteral("IngestServer"), 0, failure);
         control.server.answer(QStringLiteral("IngestControl"), 10, failure);
         job.server.answer(QStringLiteral("CaptureJob"), 4, failure);
-        const std::function<void()> calls[] = {[&] { server.client.pingServer(); }, [&] { control.client.stop(); },
-                                               [&] { job.client.stop(); }};
+        const std::function<void()> calls[]
+            = {[&] { server.client.pingServer(); }, [&] { control.client.stop(); }, [&] { job.client.stop(); }};
         for (const auto& call : calls) {
             if (expectedType == QLatin1String("QRPC::UnknownExceptionException"))
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression("was not declared in the tcidl file"));
@@ -353,7 +428,8 @@ private slots:
         QSignalSpy created(&fixture.client, &iingest::IngestServer::jobCreated);
         QSignalSpy destroyed(&fixture.client, &iingest::IngestServer::jobDestroyed);
         QSignalSpy jobs(&fixture.client, &iingest::IngestServer::recordingJobsChanged);
-        fixture.server.sendSignal(name, StandInRpcServer::signalPayload(1, int32Bytes(1) + textBytes(QStringLiteral("m"))));
+        fixture.server.sendSignal(name,
+                                  StandInRpcServer::signalPayload(1, int32Bytes(1) + textBytes(QStringLiteral("m"))));
         fixture.server.sendSignal(name, StandInRpcServer::signalPayload(2, int32Bytes(0)));
         for (qint32 number = 3; number <= 7; ++number)
             fixture.server.sendSignal(name, StandInRpcServer::signalPayload(number, uuidBytes(uuidA)));
@@ -372,8 +448,8 @@ private slots:
         QCOMPARE(created.at(0).at(0).toUuid(), uuidA);
         QCOMPARE(destroyed.at(0).at(0).toUuid(), uuidA);
         QCOMPARE(jobs.at(0).at(0).value<Ingest::JobDescriptionList>().value(0).user, QStringLiteral("ann"));
-        QCOMPARE(mounted.count() + inUse.count() + added.count() + removed.count() + created.count()
-                     + destroyed.count() + jobs.count(),
+        QCOMPARE(mounted.count() + inUse.count() + added.count() + removed.count() + created.count() + destroyed.count()
+                     + jobs.count(),
                  7);
     }
 
@@ -400,9 +476,12 @@ private slots:
         job.server.sendSignal({}, StandInRpcServer::signalPayload(1, path + timecodeBytes(10, 0, 0, 0)));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(2, path + timecodeBytes(10, 1, 0, 0)));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(3, path + textBytes(QStringLiteral("disk"))));
-        job.server.sendSignal({}, StandInRpcServer::signalPayload(4, textBytes(QStringLiteral("news")) + int32Bytes(250)));
-        job.server.sendSignal({}, StandInRpcServer::signalPayload(5, textBytes(QStringLiteral("news")) + timecodeBytes(1, 0, 0, 0)));
-        job.server.sendSignal({}, StandInRpcServer::signalPayload(6, int32Bytes(77) + textBytes(QStringLiteral("gone"))));
+        job.server.sendSignal({},
+                              StandInRpcServer::signalPayload(4, textBytes(QStringLiteral("news")) + int32Bytes(250)));
+        job.server.sendSignal(
+            {}, StandInRpcServer::signalPayload(5, textBytes(QStringLiteral("news")) + timecodeBytes(1, 0, 0, 0)));
+        job.server.sendSignal({},
+                              StandInRpcServer::signalPayload(6, int32Bytes(77) + textBytes(QStringLiteral("gone"))));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(7));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(8, int32Bytes(1000)));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(9, int32Bytes(40)));

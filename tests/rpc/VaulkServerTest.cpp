@@ -1,5 +1,6 @@
-#include "RpcTestSupport.h"
 #include "rpc/archive/VaulkServer.h"
+
+#include "RpcTestSupport.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -35,17 +36,17 @@ QByteArray nullTimecodeBytes()
 // One restore item as the client sends it, field by field.
 QByteArray restoreItemBytes()
 {
-    return itemUuid.toRfc4122() + vaulkInt(12) + vaulkInt(-1) + vaulkInt(-1) + vaulkInt(3) + vaulkText(QStringLiteral("clip"))
-        + nullTimecodeBytes() + nullTimecodeBytes() + vaulkText(QString()) + vaulkInt(1) + QUuid().toRfc4122()
-        + QUuid().toRfc4122() + vaulkInt(-1) + vaulkInt(0) + vaulkInt(0);
+    return itemUuid.toRfc4122() + vaulkInt(12) + vaulkInt(-1) + vaulkInt(-1) + vaulkInt(3)
+        + vaulkText(QStringLiteral("clip")) + nullTimecodeBytes() + nullTimecodeBytes() + vaulkText(QString())
+        + vaulkInt(1) + QUuid().toRfc4122() + QUuid().toRfc4122() + vaulkInt(-1) + vaulkInt(0) + vaulkInt(0);
 }
 
 // A job with that item; the password comes before the user name.
 QByteArray restoreJobBytes(qint32 jobID)
 {
-    return vaulkInt(jobID) + vaulkInt(-1) + vaulkText(QString()) + vaulkText(QString()) + vaulkText(QStringLiteral("r1"))
-        + vaulkText(QStringLiteral("pw")) + vaulkText(QStringLiteral("ann")) + vaulkInt(1) + restoreItemBytes()
-        + vaulkText(QStringLiteral("target")) + vaulkText(QStringLiteral("/restore"))
+    return vaulkInt(jobID) + vaulkInt(-1) + vaulkText(QString()) + vaulkText(QString())
+        + vaulkText(QStringLiteral("r1")) + vaulkText(QStringLiteral("pw")) + vaulkText(QStringLiteral("ann"))
+        + vaulkInt(1) + restoreItemBytes() + vaulkText(QStringLiteral("target")) + vaulkText(QStringLiteral("/restore"))
         + streamed([](QDataStream& out) { out << QDateTime(); }) + QByteArray(1, '\1') + vaulkInt(0) + vaulkInt(0);
 }
 
@@ -88,12 +89,26 @@ const std::vector<VaulkCase>& vaulkCases()
 {
     static const std::vector<VaulkCase> cases = {
         {"pingServer", 0, {}, {}, [](ivaulk::VaulkServer& c) { c.pingServer(); }},
-        {"version", 1, {}, vaulkInt(1) + vaulkInt(2) + vaulkInt(-1) + vaulkInt(-1),
+        {"version",
+         1,
+         {},
+         vaulkInt(1) + vaulkInt(2) + vaulkInt(-1) + vaulkInt(-1),
          [](ivaulk::VaulkServer& c) { QCOMPARE(c.version(), Version(1, 2)); }},
-        {"build", 2, {}, vaulkText(QStringLiteral("v")), [](ivaulk::VaulkServer& c) { QCOMPARE(c.build(), QStringLiteral("v")); }},
-        {"release", 3, {}, vaulkInt(2023) + vaulkInt(1) + vaulkInt(0) + vaulkInt(-1),
+        {"build",
+         2,
+         {},
+         vaulkText(QStringLiteral("v")),
+         [](ivaulk::VaulkServer& c) { QCOMPARE(c.build(), QStringLiteral("v")); }},
+        {"release",
+         3,
+         {},
+         vaulkInt(2023) + vaulkInt(1) + vaulkInt(0) + vaulkInt(-1),
          [](ivaulk::VaulkServer& c) { QCOMPARE(c.release(), Version(2023, 1, 0)); }},
-        {"login", 4, vaulkText(QStringLiteral("ann")), {}, [](ivaulk::VaulkServer& c) { c.login(QStringLiteral("ann")); }},
+        {"login",
+         4,
+         vaulkText(QStringLiteral("ann")),
+         {},
+         [](ivaulk::VaulkServer& c) { c.login(QStringLiteral("ann")); }},
         {"createRestoreJob", 5, {}, vaulkInt(-1), [](ivaulk::VaulkServer& c) { QCOMPARE(c.createRestoreJob(), -1); }},
         {"updateRestoreJob", 6, restoreJobBytes(41), QByteArray::fromHex("01"),
          [](ivaulk::VaulkServer& c) { QVERIFY(c.updateRestoreJob(restoreJob(41))); }},
@@ -103,7 +118,10 @@ const std::vector<VaulkCase>& vaulkCases()
          [](ivaulk::VaulkServer& c) { QVERIFY(!c.stopRestoreJob(41)); }},
         {"removeRestoreJob", 9, vaulkInt(41), QByteArray::fromHex("01"),
          [](ivaulk::VaulkServer& c) { QVERIFY(c.removeRestoreJob(41)); }},
-        {"getRestoreJobs", 10, {}, vaulkInt(2) + restoreJobBytes(1) + restoreJobBytes(2),
+        {"getRestoreJobs",
+         10,
+         {},
+         vaulkInt(2) + restoreJobBytes(1) + restoreJobBytes(2),
          [](ivaulk::VaulkServer& c) {
              const QList<Vaulk::RestoreJob> jobs = c.getRestoreJobs();
              QCOMPARE(jobs.size(), 2);
@@ -112,7 +130,9 @@ const std::vector<VaulkCase>& vaulkCases()
          }},
         {"getRestoreJob", 11, vaulkInt(7), restoreJobBytes(7),
          [](ivaulk::VaulkServer& c) { checkRestoreJob(c.getRestoreJob(7), 7); }},
-        {"getRestoreTargets", 12, {},
+        {"getRestoreTargets",
+         12,
+         {},
          vaulkInt(1) + vaulkText(QStringLiteral("a")) + vaulkText(QStringLiteral("b")) + vaulkText(QStringLiteral("c"))
              + vaulkText(QStringLiteral("d")) + vaulkText(QStringLiteral("e")),
          [](ivaulk::VaulkServer& c) {
@@ -123,8 +143,9 @@ const std::vector<VaulkCase>& vaulkCases()
         {"setEnabled", 13, QByteArray::fromHex("01"), {}, [](ivaulk::VaulkServer& c) { c.setEnabled(true); }},
         {"enabled", 14, {}, QByteArray::fromHex("01"), [](ivaulk::VaulkServer& c) { QVERIFY(c.enabled()); }},
         {"deleteBackups", 15,
-         vaulkInt(1) + vaulkText(QStringLiteral("{tag}")) + vaulkInt(1)
-             + streamed([](QDataStream& out) { out << QByteArray::fromHex("beef"); }) + vaulkText(QStringLiteral("/b/f")),
+         vaulkInt(1) + vaulkText(QStringLiteral("{tag}")) + vaulkInt(1) + streamed([](QDataStream& out) {
+             out << QByteArray::fromHex("beef");
+         }) + vaulkText(QStringLiteral("/b/f")),
          QByteArray::fromHex("01"),
          [](ivaulk::VaulkServer& c) {
              Vaulk::BackupDetail detail;
@@ -140,18 +161,22 @@ const std::vector<VaulkCase>& vaulkCases()
              QCOMPARE(location.address, QHostAddress(QStringLiteral("10.9.8.7")));
              QCOMPARE(location.text, QStringLiteral("loc"));
          }},
-        {"getBackupRaids", 17, {},
-         vaulkInt(1)
-             + streamed([](QDataStream& out) {
-                   out << QHostAddress(QStringLiteral("10.0.0.9")) << QStringLiteral("raid1") << QStringLiteral("/r");
-               }),
+        {"getBackupRaids",
+         17,
+         {},
+         vaulkInt(1) + streamed([](QDataStream& out) {
+             out << QHostAddress(QStringLiteral("10.0.0.9")) << QStringLiteral("raid1") << QStringLiteral("/r");
+         }),
          [](ivaulk::VaulkServer& c) {
              const QList<Vaulk::BackupRaid> raids = c.getBackupRaids();
              QCOMPARE(raids.size(), 1);
              QCOMPARE(raids.at(0).first, QStringLiteral("raid1"));
              QCOMPARE(raids.at(0).second, QStringLiteral("/r"));
          }},
-        {"getBackupTapeServers", 18, {}, vaulkInt(0),
+        {"getBackupTapeServers",
+         18,
+         {},
+         vaulkInt(0),
          [](ivaulk::VaulkServer& c) { QVERIFY(c.getBackupTapeServers().isEmpty()); }},
     };
     return cases;

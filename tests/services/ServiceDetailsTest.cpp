@@ -1,4 +1,5 @@
 #include "services/details/ServiceDetails.h"
+
 #include "services/details/UserSessions.h"
 #include "testing/TestRegistry.h"
 
@@ -14,15 +15,15 @@ private slots:
     void fromJSON()
     {
         ServiceDetails details;
-        QVERIFY(details.fromJSON(QVariantMap{{QStringLiteral("address"), QStringLiteral("10.0.0.1")},
-                                             {QStringLiteral("port"), 5672},
-                                             {QStringLiteral("username"), QStringLiteral("guest")},
-                                             {QStringLiteral("password"), QStringLiteral("pw")},
-                                             {QStringLiteral("root"), QStringLiteral("/r")},
-                                             {QStringLiteral("share"), QStringLiteral("s")},
-                                             {QStringLiteral("server_host_name"), QStringLiteral("amqp-1")},
-                                             {QStringLiteral("mount"),
-                                              QVariantMap{{QStringLiteral("media_space_name"), QStringLiteral("news")}}}}));
+        QVERIFY(details.fromJSON(QVariantMap{
+            {QStringLiteral("address"), QStringLiteral("10.0.0.1")},
+            {QStringLiteral("port"), 5672},
+            {QStringLiteral("username"), QStringLiteral("guest")},
+            {QStringLiteral("password"), QStringLiteral("pw")},
+            {QStringLiteral("root"), QStringLiteral("/r")},
+            {QStringLiteral("share"), QStringLiteral("s")},
+            {QStringLiteral("server_host_name"), QStringLiteral("amqp-1")},
+            {QStringLiteral("mount"), QVariantMap{{QStringLiteral("media_space_name"), QStringLiteral("news")}}}}));
         QVERIFY(details.isValid());
         QCOMPARE(details.port(), quint16(5672));
         QCOMPARE(details.userName(), QStringLiteral("guest"));
@@ -91,19 +92,23 @@ private slots:
         QTest::addColumn<QString>("firstHost");
         QTest::newRow("array") << QVariantMap{{QStringLiteral("username"), QStringLiteral("ann")},
                                               {QStringLiteral("sessions"),
-                                               QVariantList{QVariantMap{{QStringLiteral("app"), QStringLiteral("rizive")},
-                                                                        {QStringLiteral("host"), QStringLiteral("10.1.1.1")}},
-                                                            QVariantMap{{QStringLiteral("app"), QStringLiteral("all")}}}},
+                                               QVariantList{
+                                                   QVariantMap{{QStringLiteral("app"), QStringLiteral("rizive")},
+                                                               {QStringLiteral("host"), QStringLiteral("10.1.1.1")}},
+                                                   QVariantMap{{QStringLiteral("app"), QStringLiteral("all")}}}},
                                               {QStringLiteral("reason"), QStringLiteral("admin")}}
                                << 2 << "rizive"
                                << "10.1.1.1";
         QTest::newRow("single object") << QVariantMap{{QStringLiteral("sessions"),
                                                        QVariantMap{{QStringLiteral("app"), QStringLiteral("rizive")}}}}
-                                       << 1 << "rizive" << "";
+                                       << 1 << "rizive"
+                                       << "";
         QTest::newRow("unlisted app") << QVariantMap{{QStringLiteral("sessions"),
-                                                      QVariantMap{{QStringLiteral("app"), QStringLiteral("frobnicator")},
-                                                                  {QStringLiteral("host"), QStringLiteral("nohost")}}}}
-                                      << 1 << "none" << "";
+                                                      QVariantMap{
+                                                          {QStringLiteral("app"), QStringLiteral("frobnicator")},
+                                                          {QStringLiteral("host"), QStringLiteral("nohost")}}}}
+                                      << 1 << "none"
+                                      << "";
     }
 
     void userSessions()
