@@ -266,6 +266,12 @@ QByteArray ClientObject::call(const QByteArray& request)
     return waitForResponse(sendPacket(request));
 }
 
+bool ClientObject::readSignalNumber(QDataStream& in, qint32& number)
+{
+    in >> number;
+    return in.status() == QDataStream::Ok;
+}
+
 ExceptionFactory ClientObject::exceptionFactory() const
 {
     return d->exceptionFactory;

@@ -76,6 +76,10 @@ protected:
     // Decodes one signal packet of the interface (signal number, then its arguments) and emits it.
     virtual void handleSignalPacket(const QByteArray& payload) = 0;
 
+    // The signal number at the head of a signal packet; false for a packet too short to hold one (an
+    // empty packet would read as 0, a ping).
+    static bool readSignalNumber(QDataStream& in, qint32& number);
+
     // The interface namespace's factory that turns a reply's status 1 into its exception.
     void setExceptionFactory(ExceptionFactory factory);
 

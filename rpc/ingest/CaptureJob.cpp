@@ -67,9 +67,7 @@ void CaptureJob::handleSignalPacket(const QByteArray& payload)
 {
     QDataStream in(payload);
     qint32 number = -1;
-    in >> number;
-    // An empty packet reads as number 0; it is no ping.
-    if (in.status() != QDataStream::Ok)
+    if (!readSignalNumber(in, number))
         return;
     QString text;
     QString secondText;

@@ -126,9 +126,7 @@ void IngestControl::handleSignalPacket(const QByteArray& payload)
 {
     QDataStream in(payload);
     qint32 number = -1;
-    in >> number;
-    // An empty packet reads as number 0; it is no ping.
-    if (in.status() != QDataStream::Ok)
+    if (!readSignalNumber(in, number))
         return;
     switch (number) {
     case 0:

@@ -226,12 +226,7 @@ private slots:
         QCOMPARE(pings.count(), 0);
     }
 
-    void emptyReplyIsAnError_data()
-    {
-        QTest::addColumn<quint32>("length");
-        QTest::newRow("length 0") << quint32(0);
-        QTest::newRow("length 0xFFFFFFFF") << quint32(0xFFFFFFFFu);
-    }
+    void emptyReplyIsAnError_data() { emptyFramesTakeEightBytes_data(); }
 
     void emptyReplyIsAnError()
     {
