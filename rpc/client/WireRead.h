@@ -3,6 +3,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 namespace QRPC {
 
@@ -35,6 +36,12 @@ template <typename Element> void readValue(QDataStream& in, QList<Element>& list
         }
         list.append(element);
     }
+}
+
+// QStringList is no QList<QString> to overload resolution: the generic reader would take it.
+inline void readValue(QDataStream& in, QStringList& list)
+{
+    readValue(in, static_cast<QList<QString>&>(list));
 }
 
 } // namespace QRPC

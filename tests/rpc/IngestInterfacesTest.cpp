@@ -416,6 +416,15 @@ private slots:
         }
     }
 
+    void hostileTextListCount()
+    {
+        RpcTest::Fixture<iingest::IngestServer> fixture;
+        fixture.server.answer(QStringLiteral("IngestServer"), 14,
+                              StandInRpcAnswer::ok(int32Bytes(0x7FFFFFFF) + textBytes(QStringLiteral("sdi"))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("shorter than its result"));
+        QVERIFY_EXCEPTION_THROWN(fixture.client.getIngestPlugins(), QRPC::MalformedReplyException);
+    }
+
     void serverSignals()
     {
         RpcTest::Fixture<iingest::IngestServer> fixture;
