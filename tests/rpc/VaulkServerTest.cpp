@@ -220,8 +220,10 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(fixture.client.getBackupRaids(), QRPC::MalformedReplyException);
         // The same for a list of texts, in a signal packet.
         QSignalSpy completed(&fixture.client, &ivaulk::VaulkServer::restoreCompleted);
-        fixture.server.sendSignal({}, StandInRpcServer::signalPayload(4, vaulkInt(5) + QByteArray(1, '\1')
-                                                                              + vaulkInt(0x7FFFFFFF) + vaulkText(QStringLiteral("x"))));
+        fixture.server.sendSignal(
+            {},
+            StandInRpcServer::signalPayload(
+                4, vaulkInt(5) + QByteArray(1, '\1') + vaulkInt(0x7FFFFFFF) + vaulkText(QStringLiteral("x"))));
         QTRY_COMPARE(completed.count(), 1);
         QVERIFY(completed.at(0).at(2).toStringList().isEmpty());
     }
