@@ -12,3 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcServicesMetadata)
 Q_DECLARE_LOGGING_CATEGORY(lcServicesScan)
 // The device-control service's router client.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDeviceControl)
+// Service discovery: the service monitor, its host tables and the Consul monitor.
+Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitor)
+// UDP presence discovery: the broadcast listener and the UDP monitor.
+Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitorUdp)
