@@ -69,6 +69,9 @@ public:
         , ownVersion(Util::releaseVersion())
         , q(owner)
     {
+        // Children of the listener, so that they move with it to another thread.
+        checkTimer.setParent(owner);
+        ipMonitor.setParent(owner);
         checkTimer.setInterval(5000);
         networkEntries = ipMonitor.entries();
     }
@@ -111,7 +114,7 @@ void BroadcastListener::BroadcastListenerPrivate::setEnabled(bool enable)
     }
     if (!enable)
         return;
-    socket = std::make_unique<QUdpSocket>();
+    socket = std::make_unique<QUdpSocket>(q);
     QObject::connect(socket.get(), &QUdpSocket::readyRead, q, [this] { onReadyRead(); });
     const bool bound = socket->bind(QHostAddress::AnyIPv4, port,
                                     QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
@@ -281,6 +284,7 @@ BroadcastListener::BroadcastListener(QObject* parent)
     , d(std::make_unique<BroadcastListenerPrivate>(this))
 {
     qRegisterMetaType<BroadcastPacket>("BroadcastPacket");
+    qRegisterMetaType<QHostAddress>("QHostAddress");
     connect(&d->ipMonitor, &IPMonitor::networkEntryAdded, this,
             [this](const QNetworkAddressEntry& entry) { d->networkEntries.append(entry); });
     connect(&d->ipMonitor, &IPMonitor::networkEntryRemoved, this,

@@ -10,6 +10,7 @@ public:
         : entries(IPMonitor::scanEntries())
         , q(owner)
     {
+        timer.setParent(owner);
         QObject::connect(&timer, &QTimer::timeout, owner, [this] { checkIps(); });
         timer.start(10000);
     }

@@ -71,6 +71,11 @@ ServiceMonitor::ServiceMonitor(Kind kind)
     else
         d->primary = new ServiceMonitorUdp(this);
     d->monitors.append(d->primary);
+    // The socket and timers need an event loop: a facade first asked for on a worker thread goes to
+    // the application's thread.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && thread() != application->thread())
+        moveToThread(application->thread());
 }
 
 ServiceMonitor::~ServiceMonitor()
@@ -169,6 +174,12 @@ Cluster ServiceMonitor::cluster() const
 {
     QMutexLocker locker(&d->mutex);
     return d->primary ? d->primary->cluster() : Cluster();
+}
+
+Cluster ServiceMonitor::localCluster() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->primary ? d->primary->localCluster() : Cluster();
 }
 
 void ServiceMonitor::setPreferredCluster(const Cluster& cluster, bool filter)

@@ -48,6 +48,8 @@ public:
     QHostAddress address(Quarn::Service type) const;
     // The preferred cluster.
     Cluster cluster() const;
+    // The cluster this client counts as its own: the preferred one, else (on Consul) the machine's.
+    Cluster localCluster() const;
     // filter makes the UDP listener drop other groups' packets.
     void setPreferredCluster(const Cluster& cluster, bool filter);
     void setServiceAddress(Quarn::Service type, const QHostAddress& address);

@@ -84,6 +84,9 @@ public:
     bool https = false;
     QList<MachineIdEntry> machineIds;
     QList<QHostAddress> reportedIgnored;
+    // The machine's cluster as the last poll read it; read by other threads.
+    mutable QMutex localMutex;
+    Cluster local;
 
     bool debug = false;
     int timeoutSeconds = 5;
@@ -99,6 +102,7 @@ ServiceMonitorConsul::ServiceMonitorConsul(ServiceMonitor* owner)
     , LoggingObject(QStringLiteral("ServiceMonitorConsul"))
     , d(std::make_unique<ServiceMonitorConsulPrivate>())
 {
+    d->pollTimer.setParent(this);
     const AgentLocation location = parseAgentLocation(consulHost());
     d->https = location.https;
     const QString portText = qEnvironmentVariable("CONSUL_HTTP_PORT");
@@ -211,6 +215,15 @@ void ServiceMonitorConsul::stop()
     d->pollTimer.stop();
 }
 
+Cluster ServiceMonitorConsul::localCluster() const
+{
+    const Cluster preferred = cluster();
+    if (preferred.isValid())
+        return preferred;
+    QMutexLocker locker(&d->localMutex);
+    return d->local;
+}
+
 void ServiceMonitorConsul::onCheckTimeout()
 {
     if (isShuttingDown())
@@ -293,6 +306,10 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
         return QList<BroadcastPacket>();
     }
     const Cluster local = Cluster::localCluster();
+    {
+        QMutexLocker locker(&d->localMutex);
+        d->local = local;
+    }
     const QList<QHostAddress> ignored = ignoredAddresses();
 
     QList<BroadcastPacket> result;

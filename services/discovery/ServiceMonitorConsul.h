@@ -46,6 +46,8 @@ public:
     void stop() override;
     // One poll on the calling thread.
     void check() override;
+    // The preferred cluster, else the machine's own as the last poll read it.
+    Cluster localCluster() const override;
 
     int port() const;
     int pollIntervalSeconds() const;

@@ -43,6 +43,11 @@ void ServiceMonitorInterface::setPreferredCluster(const Cluster& cluster, bool)
 
 void ServiceMonitorInterface::check() {}
 
+Cluster ServiceMonitorInterface::localCluster() const
+{
+    return cluster();
+}
+
 bool ServiceMonitorInterface::addressMatches(const QHostAddress& hostAddress, const QHostAddress& address) const
 {
     if (hostAddress == address)

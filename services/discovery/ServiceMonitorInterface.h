@@ -37,6 +37,9 @@ public:
     virtual void stop() = 0;
     // One poll at once, where the monitor polls; nothing in the base.
     virtual void check();
+    // The cluster this client counts as its own: the preferred one; monitors that know the machine's
+    // cluster fall back on it.
+    virtual Cluster localCluster() const;
     // Equal, or address is 127.0.0.1 and hostAddress one of this machine's addresses.
     virtual bool addressMatches(const QHostAddress& hostAddress, const QHostAddress& address) const;
 

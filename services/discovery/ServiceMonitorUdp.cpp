@@ -9,6 +9,8 @@
 ServiceMonitorUdp::ServiceMonitorUdp(ServiceMonitor* owner)
     : ServiceMonitorInterface(owner)
 {
+    // A child, so that it moves with the monitor to another thread.
+    m_listener.setParent(this);
     connect(&m_listener, &BroadcastListener::broadcastPacketReceived, this,
             &ServiceMonitorUdp::onBroadcastPacketReceived, Qt::DirectConnection);
     connect(&m_listener, &BroadcastListener::broadcastingStopped, this, &ServiceMonitorUdp::onBroadcastingStopped,
