@@ -116,8 +116,8 @@ void BroadcastListener::BroadcastListenerPrivate::setEnabled(bool enable)
         return;
     socket = std::make_unique<QUdpSocket>(q);
     QObject::connect(socket.get(), &QUdpSocket::readyRead, q, [this] { onReadyRead(); });
-    const bool bound = socket->bind(QHostAddress::AnyIPv4, port,
-                                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    const bool bound
+        = socket->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
     const QString prefix = QStringLiteral("BroadcastListener: BroadcastListenerPrivate::setEnabled ");
     if (bound)
         trace(prefix + QStringLiteral("Socket bound successfully!"), true);
@@ -157,8 +157,8 @@ void BroadcastListener::BroadcastListenerPrivate::onReadyRead()
             if (settings.warnVersion || !groupId.isNull()) {
                 qCWarning(lcServiceMonitorUdp) << "Received broadcast from server running a different version of Quarn";
                 qCWarning(lcServiceMonitorUdp).noquote() << " this server:\t" << ownVersion.toString();
-                qCWarning(lcServiceMonitorUdp).noquote() << " other server:\t" << packet.version.toString() << "("
-                                                         << sender.toString() << ")";
+                qCWarning(lcServiceMonitorUdp).noquote()
+                    << " other server:\t" << packet.version.toString() << "(" << sender.toString() << ")";
                 qCWarning(lcServiceMonitorUdp)
                     << "Please make sure all servers in this Server Group are running the same version";
             }
@@ -207,8 +207,8 @@ void BroadcastListener::BroadcastListenerPrivate::trackHost(const BroadcastPacke
     if (services.isEmpty())
         text += packet.data.toString().left(256);
     text += QStringLiteral("\n\t machine id:") + uuidToString(host.machineId) + QStringLiteral("is broadcasting")
-          + QStringLiteral("\n\t   group id:") + uuidToString(host.groupId) + QStringLiteral("group name:")
-          + host.groupName;
+        + QStringLiteral("\n\t   group id:") + uuidToString(host.groupId) + QStringLiteral("group name:")
+        + host.groupName;
     trace(text, true);
     if (!services.isEmpty() && lcServiceMonitorUdp().isDebugEnabled()) {
         for (const ServiceInfo& info : qAsConst(services))
@@ -238,7 +238,8 @@ void BroadcastListener::BroadcastListenerPrivate::addHost(const Host& host)
     }
     hosts.append(host);
     emit q->broadcastingStarted(host.address, host.machineId);
-    trace(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::setEnabled Broadcasting started emitted!"), true);
+    trace(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::setEnabled Broadcasting started emitted!"),
+          true);
 }
 
 void BroadcastListener::BroadcastListenerPrivate::onTimerTimeout()
@@ -250,9 +251,9 @@ void BroadcastListener::BroadcastListenerPrivate::onTimerTimeout()
     for (Host& host : hosts) {
         ++host.missedTicks;
         if (host.missedTicks > count) {
-            qCInfo(lcServiceMonitorUdp).noquote() << "BroadcastListener: no packets received from"
-                                                  << "host:" << host.address.toString()
-                                                  << "id:" << uuidToString(host.machineId);
+            qCInfo(lcServiceMonitorUdp).noquote()
+                << "BroadcastListener: no packets received from"
+                << "host:" << host.address.toString() << "id:" << uuidToString(host.machineId);
             silent.append(host);
         }
     }

@@ -18,22 +18,20 @@ QByteArray uncompressPresenceDatagram(const QByteArray& datagram, const QHostAdd
 {
     // The framing and at least the two bytes of a zlib header.
     if (datagram.size() < 6) {
-        qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram of" << datagram.size()
-                                       << "bytes from" << sender.toString() << "is too short";
+        qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram of" << datagram.size() << "bytes from"
+                                       << sender.toString() << "is too short";
         return QByteArray();
     }
     const quint32 declared = qFromBigEndian<quint32>(datagram.constData());
     if (declared == 0 || declared > BroadcastPacket::MaxTextBytes) {
-        qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram from" << sender.toString()
-                                       << "declares" << declared << "bytes, more than"
-                                       << BroadcastPacket::MaxTextBytes << "or none";
+        qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram from" << sender.toString() << "declares"
+                                       << declared << "bytes, more than" << BroadcastPacket::MaxTextBytes << "or none";
         return QByteArray();
     }
     // zlib cannot expand by more than about 1032 to 1; a larger claim is not a real packet.
     if (quint64(declared) > quint64(datagram.size() - 4) * 1032 + 64) {
-        qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram from" << sender.toString()
-                                       << "declares" << declared << "bytes for" << datagram.size() - 4
-                                       << "compressed bytes";
+        qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram from" << sender.toString() << "declares"
+                                       << declared << "bytes for" << datagram.size() - 4 << "compressed bytes";
         return QByteArray();
     }
     const QByteArray text = qUncompress(datagram);

@@ -55,8 +55,8 @@ Cluster Cluster::localCluster()
     if (name.isEmpty())
         name = file.value(QStringLiteral("name")).toString();
     if (id.isNull()) {
-        qCWarning(lcServiceMonitor) << "Cluster::localCluster - configuration is not valid" << Cluster(id, name)
-                                    << "in" << path;
+        qCWarning(lcServiceMonitor) << "Cluster::localCluster - configuration is not valid" << Cluster(id, name) << "in"
+                                    << path;
         return Cluster();
     }
     cache.cluster = Cluster(id, name);

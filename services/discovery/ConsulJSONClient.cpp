@@ -29,10 +29,8 @@ ConsulToken& consulToken()
 
 std::optional<ConsistencyMode> configuredConsistencyMode()
 {
-    const QString text = Settings::instance()
-                             ->value(registerSettingsKey("consul/consistency-mode"), QString())
-                             .toString()
-                             .toLower();
+    const QString text
+        = Settings::instance()->value(registerSettingsKey("consul/consistency-mode"), QString()).toString().toLower();
     if (text.isEmpty())
         return std::nullopt;
     if (text == QLatin1String("consistent"))

@@ -84,7 +84,7 @@ HostMonitor::Result HostMonitor::merge(const BroadcastPacket& packet, bool keepL
         result.activated = true;
     }
     result.changed = oldTypes != typesOf(false, false) || oldRunning != typesOf(true, false)
-                  || oldServices != m_services || (!keepLeaders && oldLed != typesOf(false, true));
+        || oldServices != m_services || (!keepLeaders && oldLed != typesOf(false, true));
     return result;
 }
 
@@ -122,8 +122,8 @@ bool HostMonitor::updateLeaders(const QList<LeaderRecord>& leaders)
             if (isLeader)
                 qCDebug(lcServiceMonitor).noquote() << "host" << m_hostName << "is now the leader for" << info.name;
             else
-                qCDebug(lcServiceMonitor).noquote() << "host" << m_hostName << "is not the leader for" << info.name
-                                                    << "leader is" << record.hostName;
+                qCDebug(lcServiceMonitor).noquote()
+                    << "host" << m_hostName << "is not the leader for" << info.name << "leader is" << record.hostName;
         }
     }
     return changed;

@@ -28,4 +28,3 @@ private:
     class IPMonitorPrivate;
     std::unique_ptr<IPMonitorPrivate> d;
 };
-

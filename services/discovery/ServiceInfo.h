@@ -16,14 +16,7 @@ public:
     // The numbers and texts are the wire forms.
     enum State { Unknown = 0, Stopped = 1, Running = 2, Stopping = 3, Starting = 4, Crashed = 5, Disabled = 6 };
     Q_ENUM(State)
-    enum Type {
-        UnknownType = 0,
-        Subprocess = 1,
-        MonitoredProcess = 2,
-        UnixService = 3,
-        Static = 4,
-        Internal = 5
-    };
+    enum Type { UnknownType = 0, Subprocess = 1, MonitoredProcess = 2, UnixService = 3, Static = 4, Internal = 5 };
 
     ServiceInfo();
     ServiceInfo(const QString& name, quint16 port, State state, Type type);

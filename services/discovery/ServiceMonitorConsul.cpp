@@ -20,20 +20,9 @@ namespace {
 
 constexpr int addressLifetimeMs = 120000;
 
-const char* const servicesNeverTaken[] = {"consul",
-                                          "elasticsearch",
-                                          "filebeat",
-                                          "kibana",
-                                          "metricbeat",
-                                          "web",
-                                          "monitoring_api",
-                                          "monitoring_watcher",
-                                          "qos",
-                                          "warp",
-                                          "multisite",
-                                          "storage_settings",
-                                          "corvanel-telemetry",
-                                          "mirror"};
+const char* const servicesNeverTaken[] = {"consul",    "elasticsearch",    "filebeat",           "kibana", "metricbeat",
+                                          "web",       "monitoring_api",   "monitoring_watcher", "qos",    "warp",
+                                          "multisite", "storage_settings", "corvanel-telemetry", "mirror"};
 
 bool neverTakenFromCatalogue(const QString& name)
 {
@@ -166,8 +155,8 @@ ServiceMonitorConsul::AgentLocation ServiceMonitorConsul::parseAgentLocation(con
     const QUrl url(hasScheme ? trimmed : QStringLiteral("http://") + trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        qCWarning(lcServiceMonitor).noquote() << "ServiceMonitorConsul: not an agent address:"
-                                              << Core::quotedPrefix(trimmed);
+        qCWarning(lcServiceMonitor).noquote()
+            << "ServiceMonitorConsul: not an agent address:" << Core::quotedPrefix(trimmed);
         return location;
     }
     location.host = url.host();
@@ -401,8 +390,8 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
             packet.ip = address;
             packet.hostname = hostName;
             packet.version = meta.contains(QStringLiteral("release_id"))
-                               ? Version::fromString(meta.value(QStringLiteral("release_id")).toString())
-                               : Util::releaseVersion();
+                ? Version::fromString(meta.value(QStringLiteral("release_id")).toString())
+                : Util::releaseVersion();
             packet.build = meta.contains(QStringLiteral("build_id")) ? meta.value(QStringLiteral("build_id")).toString()
                                                                      : Util::buildIdentifier();
 

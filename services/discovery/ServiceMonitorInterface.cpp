@@ -14,14 +14,16 @@ ServiceMonitorInterface::ServiceMonitorInterface(ServiceMonitor* owner)
 
 ServiceMonitorInterface::~ServiceMonitorInterface() = default;
 
-void ServiceMonitorInterface::setPort(int) {}
+void ServiceMonitorInterface::setPort(int)
+{}
 
 QList<QHostAddress> ServiceMonitorInterface::localAddresses() const
 {
     return Util::localAddresses();
 }
 
-void ServiceMonitorInterface::setIgnoreLocal(bool) {}
+void ServiceMonitorInterface::setIgnoreLocal(bool)
+{}
 
 void ServiceMonitorInterface::setPreferredCluster(const Cluster& cluster, bool)
 {
@@ -32,8 +34,8 @@ void ServiceMonitorInterface::setPreferredCluster(const Cluster& cluster, bool)
     for (auto it = m_hosts.begin(); it != m_hosts.end();) {
         const Cluster hostCluster = (*it)->cluster();
         if (hostCluster.id() != cluster.id()) {
-            qCInfo(lcServiceMonitor).noquote() << " - ignoring" << (*it)->address().toString()
-                                               << "that is part of cluster" << hostCluster;
+            qCInfo(lcServiceMonitor).noquote()
+                << " - ignoring" << (*it)->address().toString() << "that is part of cluster" << hostCluster;
             it = m_hosts.erase(it);
         } else {
             ++it;
@@ -41,7 +43,8 @@ void ServiceMonitorInterface::setPreferredCluster(const Cluster& cluster, bool)
     }
 }
 
-void ServiceMonitorInterface::check() {}
+void ServiceMonitorInterface::check()
+{}
 
 Cluster ServiceMonitorInterface::localCluster() const
 {
@@ -263,8 +266,7 @@ QSharedPointer<HostMonitor> ServiceMonitorInterface::hostMonitor(const QHostAddr
             byAddress = host;
     }
     if (byAddress) {
-        qCWarning(lcServiceMonitor).noquote()
-            << "hostMonitor: same host" << address.toString() << "with different ids";
+        qCWarning(lcServiceMonitor).noquote() << "hostMonitor: same host" << address.toString() << "with different ids";
         byAddress->setMachineId(machineId);
         return byAddress;
     }

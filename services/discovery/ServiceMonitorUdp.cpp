@@ -21,9 +21,8 @@ ServiceMonitorUdp::ServiceMonitorUdp(ServiceMonitor* owner)
     const QVariant setting = Settings::instance()->value(registerSettingsKey("ignore-broadcasts-from"));
     if (!setting.isValid())
         return;
-    const QStringList parts = setting.type() == QVariant::String
-                                ? setting.toString().split(QLatin1Char(','))
-                                : setting.toStringList();
+    const QStringList parts
+        = setting.type() == QVariant::String ? setting.toString().split(QLatin1Char(',')) : setting.toStringList();
     QList<QHostAddress> ignored;
     QStringList taken;
     for (const QString& part : parts) {

@@ -29,7 +29,8 @@ QVariantMap packet(const QUuid& id, const QString& ip, const QUuid& groupId, con
     map.insert(QStringLiteral("hostname"), QString(QStringLiteral("host-") + ip));
     if (!groupId.isNull()) {
         map.insert(QStringLiteral("group_id"), groupId.toString(QUuid::WithoutBraces));
-        map.insert(QStringLiteral("group_name"), QString(QStringLiteral("group-") + groupId.toString(QUuid::WithoutBraces).left(4)));
+        map.insert(QStringLiteral("group_name"),
+                   QString(QStringLiteral("group-") + groupId.toString(QUuid::WithoutBraces).left(4)));
     }
     if (!version.isEmpty())
         map.insert(QStringLiteral("version"), version);

@@ -67,7 +67,8 @@ private slots:
     void serviceLeaderAndEquality()
     {
         ServiceInfo standby;
-        QVERIFY(standby.fromVariant(PresencePackets::service(QStringLiteral("admin"), 1, QStringLiteral("running"), 0)));
+        QVERIFY(
+            standby.fromVariant(PresencePackets::service(QStringLiteral("admin"), 1, QStringLiteral("running"), 0)));
         QVERIFY(standby.hasLeader);
         QVERIFY(!standby.leader);
         QString text;

@@ -15,9 +15,9 @@ private slots:
         QTest::addColumn<QVariantMap>("map");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("version");
-        QTest::newRow("full") << QVariantMap{{"product", "rizive"},     {"version", "2023.2.1"},
-                                             {"build", "b7"},           {"platform", "windows"},
-                                             {"filename", "r.msi"},     {"local_url", "/clients/r.msi"},
+        QTest::newRow("full") << QVariantMap{{"product", "rizive"},    {"version", "2023.2.1"},
+                                             {"build", "b7"},          {"platform", "windows"},
+                                             {"filename", "r.msi"},    {"local_url", "/clients/r.msi"},
                                              {"gateway_url", "/api/x"}}
                               << true << "2023.2.1";
         QTest::newRow("no product") << QVariantMap{{"version", "1.0"}} << false << "1.0";

@@ -18,7 +18,8 @@ class ClusterFixture
 public:
     ClusterFixture()
     {
-        for (const char* name : {"CORVANEL_CLUSTER_UUID", "CORVANEL_CLUSTER_NAME", "XDG_CONFIG_DIRS", "XDG_CONFIG_HOME"})
+        for (const char* name :
+             {"CORVANEL_CLUSTER_UUID", "CORVANEL_CLUSTER_NAME", "XDG_CONFIG_DIRS", "XDG_CONFIG_HOME"})
             m_saved.append(qMakePair(QByteArray(name), qgetenv(name)));
         qunsetenv("CORVANEL_CLUSTER_UUID");
         qunsetenv("CORVANEL_CLUSTER_NAME");
@@ -78,20 +79,20 @@ private slots:
         QTest::addColumn<QUuid>("id");
         QTest::addColumn<QString>("name");
         const QByteArray conf = "[cluster]\nuuid=" + fileId.toByteArray() + "\nname=filed\n";
-        QTest::newRow("environment wins, file unread") << envId.toByteArray() << QByteArray("envname") << conf << envId
-                                                       << "envname";
-        QTest::newRow("environment without braces") << envId.toByteArray(QUuid::WithoutBraces) << QByteArray("e")
-                                                     << QByteArray() << envId << "e";
-        QTest::newRow("id from environment, name from file") << envId.toByteArray() << QByteArray() << conf << envId
-                                                             << "filed";
-        QTest::newRow("only id set, no file") << envId.toByteArray() << QByteArray() << QByteArray() << QUuid()
-                                              << QString();
+        QTest::newRow("environment wins, file unread")
+            << envId.toByteArray() << QByteArray("envname") << conf << envId << "envname";
+        QTest::newRow("environment without braces")
+            << envId.toByteArray(QUuid::WithoutBraces) << QByteArray("e") << QByteArray() << envId << "e";
+        QTest::newRow("id from environment, name from file")
+            << envId.toByteArray() << QByteArray() << conf << envId << "filed";
+        QTest::newRow("only id set, no file")
+            << envId.toByteArray() << QByteArray() << QByteArray() << QUuid() << QString();
         QTest::newRow("file") << QByteArray() << QByteArray() << conf << fileId << "filed";
-        QTest::newRow("file without name") << QByteArray() << QByteArray()
-                                           << QByteArray("[cluster]\nuuid=" + fileId.toByteArray(QUuid::WithoutBraces))
-                                           << fileId << QString();
-        QTest::newRow("file uuid not a uuid") << QByteArray() << QByteArray()
-                                              << QByteArray("[cluster]\nuuid=nope\nname=x\n") << QUuid() << QString();
+        QTest::newRow("file without name")
+            << QByteArray() << QByteArray() << QByteArray("[cluster]\nuuid=" + fileId.toByteArray(QUuid::WithoutBraces))
+            << fileId << QString();
+        QTest::newRow("file uuid not a uuid")
+            << QByteArray() << QByteArray() << QByteArray("[cluster]\nuuid=nope\nname=x\n") << QUuid() << QString();
         QTest::newRow("env uuid garbage, file") << QByteArray("garbage") << QByteArray("n") << conf << fileId << "n";
         QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray() << QUuid() << QString();
     }

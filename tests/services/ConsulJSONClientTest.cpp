@@ -32,16 +32,16 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<int>("callerMode");
         QTest::addColumn<QByteArray>("target");
-        QTest::newRow("none, caller stale") << QString() << int(Consul::ConsistencyMode::Stale)
-                                            << QByteArray("/v1/catalog/services?stale");
-        QTest::newRow("none, caller default") << QString() << int(Consul::ConsistencyMode::Default)
-                                              << QByteArray("/v1/catalog/services");
-        QTest::newRow("STALE in capitals") << "STALE" << int(Consul::ConsistencyMode::Default)
-                                           << QByteArray("/v1/catalog/services?stale");
+        QTest::newRow("none, caller stale")
+            << QString() << int(Consul::ConsistencyMode::Stale) << QByteArray("/v1/catalog/services?stale");
+        QTest::newRow("none, caller default")
+            << QString() << int(Consul::ConsistencyMode::Default) << QByteArray("/v1/catalog/services");
+        QTest::newRow("STALE in capitals")
+            << "STALE" << int(Consul::ConsistencyMode::Default) << QByteArray("/v1/catalog/services?stale");
         QTest::newRow("consistent wins") << "consistent" << int(Consul::ConsistencyMode::Stale)
                                          << QByteArray("/v1/catalog/services?consistent");
-        QTest::newRow("other word is default") << "eventual" << int(Consul::ConsistencyMode::Stale)
-                                               << QByteArray("/v1/catalog/services");
+        QTest::newRow("other word is default")
+            << "eventual" << int(Consul::ConsistencyMode::Stale) << QByteArray("/v1/catalog/services");
     }
     void consistencyModes()
     {

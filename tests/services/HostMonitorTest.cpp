@@ -84,7 +84,8 @@ private slots:
         QVERIFY(host.ledServiceTypes().isEmpty());
 
         // A leader record of another type leaves the flags alone; another machine takes it.
-        host.packetReceived(packetOf({PresencePackets::service(QStringLiteral("scan"), 1, QStringLiteral("running"), 1)}));
+        host.packetReceived(
+            packetOf({PresencePackets::service(QStringLiteral("scan"), 1, QStringLiteral("running"), 1)}));
         QVERIFY(!host.updateLeaders({LeaderRecord{Quarn::Service::Admin, QUuid::createUuid(), QString()}}));
         QVERIFY(host.updateLeaders({LeaderRecord{Quarn::Service::Scan, QUuid::createUuid(), QStringLiteral("o")}}));
         bool leader = true;

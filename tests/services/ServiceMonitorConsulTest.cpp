@@ -79,16 +79,26 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("https");
-        QTest::newRow("host:port") << "127.0.0.1:8500" << "127.0.0.1" << 8500 << false;
-        QTest::newRow("http scheme") << "http://127.0.0.1:8501" << "127.0.0.1" << 8501 << false;
-        QTest::newRow("https name") << "https://consul.example:8443" << "consul.example" << 8443 << true;
-        QTest::newRow("bare address") << "10.0.0.1" << "10.0.0.1" << 0 << false;
-        QTest::newRow("bare name") << "consul" << "consul" << 0 << false;
-        QTest::newRow("bare v6") << "::1" << "::1" << 0 << false;
-        QTest::newRow("bracketed v6") << "[::1]:8500" << "::1" << 8500 << false;
-        QTest::newRow("other scheme") << "ftp://host:1" << "" << 0 << false;
-        QTest::newRow("scheme only") << "http://" << "" << 0 << false;
-        QTest::newRow("port not a number") << "host:abc" << "" << 0 << false;
+        QTest::newRow("host:port") << "127.0.0.1:8500"
+                                   << "127.0.0.1" << 8500 << false;
+        QTest::newRow("http scheme") << "http://127.0.0.1:8501"
+                                     << "127.0.0.1" << 8501 << false;
+        QTest::newRow("https name") << "https://consul.example:8443"
+                                    << "consul.example" << 8443 << true;
+        QTest::newRow("bare address") << "10.0.0.1"
+                                      << "10.0.0.1" << 0 << false;
+        QTest::newRow("bare name") << "consul"
+                                   << "consul" << 0 << false;
+        QTest::newRow("bare v6") << "::1"
+                                 << "::1" << 0 << false;
+        QTest::newRow("bracketed v6") << "[::1]:8500"
+                                      << "::1" << 8500 << false;
+        QTest::newRow("other scheme") << "ftp://host:1"
+                                      << "" << 0 << false;
+        QTest::newRow("scheme only") << "http://"
+                                     << "" << 0 << false;
+        QTest::newRow("port not a number") << "host:abc"
+                                           << "" << 0 << false;
     }
     void agentLocations()
     {
@@ -139,7 +149,8 @@ private slots:
         StandInConsul& consul = fixture.consul;
         consul.setCatalog({QStringLiteral("consul"), QStringLiteral("web"), QStringLiteral("bogus"),
                            QStringLiteral("admin"), QStringLiteral("cv-mysql"), QStringLiteral("api")});
-        consul.setHealth(QStringLiteral("admin"), {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.5"), machineA)});
+        consul.setHealth(QStringLiteral("admin"),
+                         {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.5"), machineA)});
         consul.setHealth(QStringLiteral("cv-mysql"),
                          {registration(QStringLiteral("cv-mysql"), QStringLiteral("10.0.0.5"), machineB)});
         consul.setHealth(QStringLiteral("api"), {registration(QStringLiteral("api"), QStringLiteral("10.0.0.6"))});
@@ -148,8 +159,9 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QVERIFY(changed.at(0).at(0).toUuid().isNull());
         // Only known service types are asked for, with "?stale".
-        QCOMPARE(fixture.healthRequests(),
-                 (QList<QByteArray>{"/v1/health/service/admin", "/v1/health/service/api", "/v1/health/service/cv-mysql"}));
+        QCOMPARE(
+            fixture.healthRequests(),
+            (QList<QByteArray>{"/v1/health/service/admin", "/v1/health/service/api", "/v1/health/service/cv-mysql"}));
         QVERIFY(consul.requests().first().target.endsWith("?stale"));
 
         ServiceMonitor& monitor = *fixture.monitor;
@@ -167,7 +179,8 @@ private slots:
         QCOMPARE(changed.size(), 1);
 
         // A failing check stops the service.
-        StandInConsul::Registration failing = registration(QStringLiteral("admin"), QStringLiteral("10.0.0.5"), machineA);
+        StandInConsul::Registration failing
+            = registration(QStringLiteral("admin"), QStringLiteral("10.0.0.5"), machineA);
         failing.checkStatus = QStringLiteral("critical");
         consul.setHealth(QStringLiteral("admin"), {failing});
         fixture.poll();
@@ -240,8 +253,9 @@ private slots:
         ConsulFixture fixture;
         StandInConsul& consul = fixture.consul;
         consul.setCatalog({QStringLiteral("admin")});
-        consul.setHealth(QStringLiteral("admin"), {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA),
-                                                   registration(QStringLiteral("admin"), QStringLiteral("10.0.0.2"), machineB)});
+        consul.setHealth(QStringLiteral("admin"),
+                         {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA),
+                          registration(QStringLiteral("admin"), QStringLiteral("10.0.0.2"), machineB)});
         ServiceMonitor& monitor = *fixture.monitor;
         fixture.poll();
         QCOMPARE(monitor.firstService(Quarn::Service::Admin).machineId, machineA);
@@ -276,8 +290,10 @@ private slots:
         ConsulFixture fixture(1);
         StandInConsul& consul = fixture.consul;
         consul.setCatalog({QStringLiteral("admin"), QStringLiteral("scan")});
-        consul.setHealth(QStringLiteral("admin"), {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
-        consul.setHealth(QStringLiteral("scan"), {registration(QStringLiteral("scan"), QStringLiteral("10.0.0.2"), machineB)});
+        consul.setHealth(QStringLiteral("admin"),
+                         {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
+        consul.setHealth(QStringLiteral("scan"),
+                         {registration(QStringLiteral("scan"), QStringLiteral("10.0.0.2"), machineB)});
         fixture.poll();
         QCOMPARE(fixture.monitor->hosts(Cluster()).size(), 2);
         consul.setCatalog({QStringLiteral("scan")});
@@ -302,7 +318,8 @@ private slots:
         Cluster::resetLocalCluster();
         StandInConsul& consul = fixture.consul;
         consul.setCatalog({QStringLiteral("admin"), QStringLiteral("scan")});
-        consul.setHealth(QStringLiteral("admin"), {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
+        consul.setHealth(QStringLiteral("admin"),
+                         {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
         StandInConsul::Registration away = registration(QStringLiteral("scan"), QStringLiteral("10.0.0.2"), machineB);
         away.meta.insert(QStringLiteral("cluster_id"), remote.toString());
         away.meta.insert(QStringLiteral("cluster_name"), QStringLiteral("away"));
@@ -391,12 +408,15 @@ private slots:
         fixture.consul.setCatalog({QStringLiteral("admin")});
         fixture.consul.setHealth(QStringLiteral("admin"),
                                  {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
-        fixture.consul.service().route("GET", QStringLiteral("/v1/catalog/services")).delay(800).reply(
-            200, "{\"admin\":[]}", "application/json");
+        fixture.consul.service()
+            .route("GET", QStringLiteral("/v1/catalog/services"))
+            .delay(800)
+            .reply(200, "{\"admin\":[]}", "application/json");
         QAtomicInt emitted;
         QObject receiver;
-        QObject::connect(fixture.monitor.get(), &ServiceMonitor::servicesChanged, &receiver,
-                         [&emitted] { emitted.fetchAndAddOrdered(1); }, Qt::DirectConnection);
+        QObject::connect(
+            fixture.monitor.get(), &ServiceMonitor::servicesChanged, &receiver,
+            [&emitted] { emitted.fetchAndAddOrdered(1); }, Qt::DirectConnection);
         fixture.consulMonitor()->onCheckTimeout();
         QVERIFY(fixture.consul.service().waitForRequests(1));
         fixture.monitor.reset();
@@ -418,7 +438,8 @@ private slots:
         ServiceMonitor* instance = ServiceMonitor::instance();
         if (instance->monitorKind() != 2)
             QSKIP("the process-wide monitor was made before Consul was configured");
-        StandInConsul::Registration away = registration(QStringLiteral("metadata"), QStringLiteral("10.0.0.9"), machineA);
+        StandInConsul::Registration away
+            = registration(QStringLiteral("metadata"), QStringLiteral("10.0.0.9"), machineA);
         away.meta.insert(QStringLiteral("cluster_id"), site.toString());
         fixture.consul.setCatalog({QStringLiteral("metadata"), QStringLiteral("search")});
         fixture.consul.setHealth(QStringLiteral("metadata"), {away});

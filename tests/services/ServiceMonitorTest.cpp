@@ -205,9 +205,8 @@ private slots:
         QCOMPARE(monitor->thread(), QCoreApplication::instance()->thread());
         QCOMPARE(monitor->primary()->thread(), QCoreApplication::instance()->thread());
         const quint16 port = static_cast<ServiceMonitorUdp*>(monitor->primary())->listener().port();
-        PresencePackets::send(PresencePackets::datagram(hostPacket(QUuid::createUuid(), QStringLiteral("10.8.0.1"),
-                                                                   {admin()})),
-                              port);
+        PresencePackets::send(
+            PresencePackets::datagram(hostPacket(QUuid::createUuid(), QStringLiteral("10.8.0.1"), {admin()})), port);
         QTRY_VERIFY(!monitor->firstService(Quarn::Service::Admin).isNull());
     }
 
@@ -229,8 +228,8 @@ private slots:
             }));
         }
         for (int i = 0; i < 300; ++i) {
-            fixture.receive(hostPacket(QUuid::createUuid(), QStringLiteral("10.0.%1.1").arg(i % 20),
-                                       {admin(i % 2)}, QUuid::createUuid()));
+            fixture.receive(hostPacket(QUuid::createUuid(), QStringLiteral("10.0.%1.1").arg(i % 20), {admin(i % 2)},
+                                       QUuid::createUuid()));
             if (i % 50 == 0)
                 monitor->setPreferredCluster(Cluster(), false);
         }
@@ -254,9 +253,9 @@ private slots:
 
         StandInMetadataService standIn;
         standIn.answer("GET", QStringLiteral("/clips/1"), 1);
-        udp->onBroadcastPacketReceived(packetFromMap(hostPacket(
-            QUuid::createUuid(), QStringLiteral("127.0.0.1"),
-            {PresencePackets::service(QStringLiteral("metadata"), 12154)}, QUuid::createUuid())));
+        udp->onBroadcastPacketReceived(packetFromMap(
+            hostPacket(QUuid::createUuid(), QStringLiteral("127.0.0.1"),
+                       {PresencePackets::service(QStringLiteral("metadata"), 12154)}, QUuid::createUuid())));
         Quarn::JSONClient client(Quarn::Service::Metadata, qMakePair(QStringLiteral("u"), QStringLiteral("p")));
         ServicesTest::pointAtStandIn(client, standIn);
         Util::JSONClientLastError lastError(&client);

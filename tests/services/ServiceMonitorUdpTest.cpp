@@ -119,7 +119,8 @@ private slots:
         QSignalSpy trace(&listener, &BroadcastListener::logMessage);
 
         // Ignored, other versions, no id: none reaches the table.
-        PresencePackets::send(datagramOf(QUuid::createUuid(), QStringLiteral("10.0.0.5"), adminService()), fixture.port);
+        PresencePackets::send(datagramOf(QUuid::createUuid(), QStringLiteral("10.0.0.5"), adminService()),
+                              fixture.port);
         PresencePackets::send(
             datagramOf(QUuid::createUuid(), QStringLiteral("10.0.0.6"), adminService(), QUuid(), "2023.1.0"),
             fixture.port);
@@ -150,9 +151,8 @@ private slots:
         QByteArray truncated = datagramOf(QUuid::createUuid(), QStringLiteral("10.0.0.1"), adminService());
         QTest::newRow("truncated") << truncated.left(truncated.size() - 5);
         QTest::newRow("json array") << qCompress("[{\"id\":1}]");
-        QTest::newRow("data not a list")
-            << PresencePackets::datagram(QVariantMap{{"id", QUuid::createUuid().toString()}, {"ip", "10.0.0.1"},
-                                                     {"version", "2023.1"}, {"data", "nope"}});
+        QTest::newRow("data not a list") << PresencePackets::datagram(QVariantMap{
+            {"id", QUuid::createUuid().toString()}, {"ip", "10.0.0.1"}, {"version", "2023.1"}, {"data", "nope"}});
     }
     void hostileDatagrams()
     {
@@ -191,11 +191,13 @@ private slots:
         UdpMonitor fixture;
         fixture.udp()->stop();
         QVERIFY(!fixture.udp()->listener().isEnabled());
-        PresencePackets::send(datagramOf(QUuid::createUuid(), QStringLiteral("10.3.0.1"), adminService()), fixture.port);
+        PresencePackets::send(datagramOf(QUuid::createUuid(), QStringLiteral("10.3.0.1"), adminService()),
+                              fixture.port);
         QTest::qWait(200);
         QVERIFY(fixture.monitor->hosts(Cluster()).isEmpty());
         fixture.udp()->start();
-        PresencePackets::send(datagramOf(QUuid::createUuid(), QStringLiteral("10.3.0.1"), adminService()), fixture.port);
+        PresencePackets::send(datagramOf(QUuid::createUuid(), QStringLiteral("10.3.0.1"), adminService()),
+                              fixture.port);
         QTRY_COMPARE(fixture.monitor->hosts(Cluster()).size(), 1);
     }
 
