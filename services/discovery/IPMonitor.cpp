@@ -1,7 +1,8 @@
 #include "services/discovery/IPMonitor.h"
 
+#include "core/network/HostAddresses.h"
+
 #include <QtCore/QTimer>
-#include <QtNetwork/QNetworkInterface>
 
 class IPMonitor::IPMonitorPrivate
 {
@@ -50,17 +51,5 @@ QList<QNetworkAddressEntry> IPMonitor::entries() const
 
 QList<QNetworkAddressEntry> IPMonitor::scanEntries()
 {
-    QList<QNetworkAddressEntry> result;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& networkInterface : interfaces) {
-        if (networkInterface.name() == QLatin1String("docker0"))
-            continue;
-        const QList<QNetworkAddressEntry> addressEntries = networkInterface.addressEntries();
-        for (const QNetworkAddressEntry& entry : addressEntries) {
-            if (entry.broadcast().isNull() || entry.ip() == QHostAddress(QStringLiteral("127.0.0.1")))
-                continue;
-            result.append(entry);
-        }
-    }
-    return result;
+    return Util::localAddressEntries();
 }

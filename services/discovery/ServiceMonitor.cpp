@@ -80,14 +80,19 @@ ServiceMonitor::ServiceMonitor(Kind kind)
 
 ServiceMonitor::~ServiceMonitor()
 {
-    QMutexLocker locker(&d->mutex);
-    for (ServiceMonitorInterface* monitor : qAsConst(d->monitors)) {
+    QList<ServiceMonitorInterface*> monitors;
+    {
+        QMutexLocker locker(&d->mutex);
+        monitors = d->monitors;
+        d->monitors.clear();
+        d->primary = nullptr;
+    }
+    // Outside the mutex: a poll being waited for may still be inside a receiver that asks the facade.
+    for (ServiceMonitorInterface* monitor : qAsConst(monitors)) {
         monitor->setShuttingDown();
         monitor->stop();
         delete monitor;
     }
-    d->monitors.clear();
-    d->primary = nullptr;
 }
 
 QList<ServiceHost> ServiceMonitor::services(Quarn::Service type) const

@@ -52,6 +52,13 @@ void SettingsScope::set(const char* name, const QVariant& value)
     Settings::instance()->setValue(registerSettingsKey(name), value, Settings::Level::Override);
 }
 
+UdpConfiguration::UdpConfiguration()
+{
+    environment.unset("CONSUL_HTTP_ADDR");
+    settings.set("consul/host", QString());
+    settings.set("broadcast-port", Testing::PresencePackets::freePort());
+}
+
 UdpMonitor::UdpMonitor()
 {
     port = Testing::PresencePackets::freePort();

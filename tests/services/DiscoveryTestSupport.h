@@ -38,6 +38,15 @@ private:
     QList<QByteArray> m_names;
 };
 
+// No Consul agent configured and the broadcast port a free one, so that the service monitor chosen is
+// on UDP discovery.
+struct UdpConfiguration
+{
+    UdpConfiguration();
+    EnvironmentScope environment;
+    SettingsScope settings;
+};
+
 // A service monitor on UDP discovery, its listener bound to a free port of its own; no Consul.
 struct UdpMonitor
 {

@@ -190,11 +190,7 @@ private slots:
 
     void instanceIsShared()
     {
-        EnvironmentScope environment;
-        environment.unset("CONSUL_HTTP_ADDR");
-        SettingsScope settings;
-        settings.set("consul/host", QString());
-        settings.set("broadcast-port", PresencePackets::freePort());
+        UdpConfiguration configuration;
         QList<QFuture<ServiceMonitor*>> calls;
         for (int i = 0; i < 8; ++i)
             calls.append(QtConcurrent::run([] { return ServiceMonitor::instance(); }));
@@ -241,11 +237,7 @@ private slots:
 
     void serviceBoundClientUsesDiscovery()
     {
-        EnvironmentScope environment;
-        environment.unset("CONSUL_HTTP_ADDR");
-        SettingsScope settings;
-        settings.set("consul/host", QString());
-        settings.set("broadcast-port", PresencePackets::freePort());
+        UdpConfiguration configuration;
         ServiceMonitor* monitor = ServiceMonitor::instance();
         if (monitor->monitorKind() != 1)
             QSKIP("the process-wide monitor was made on Consul");
