@@ -14,3 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcServicesScan)
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDeviceControl)
 // The service details and user sessions the admin server hands out.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDetails)
+// Service discovery: the service monitor, its host tables and the Consul monitor.
+Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitor)
+// UDP presence discovery: the broadcast listener and the UDP monitor.
+Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitorUdp)

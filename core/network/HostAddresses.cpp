@@ -15,9 +15,9 @@ bool isUsableEntry(const QNetworkAddressEntry& entry)
 
 } // namespace
 
-QList<QHostAddress> Util::localAddresses()
+QList<QNetworkAddressEntry> Util::localAddressEntries()
 {
-    QList<QHostAddress> addresses;
+    QList<QNetworkAddressEntry> result;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& interface : interfaces) {
         if (interface.name() == QLatin1String("docker0"))
@@ -25,9 +25,18 @@ QList<QHostAddress> Util::localAddresses()
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();
         for (const QNetworkAddressEntry& entry : entries) {
             if (isUsableEntry(entry))
-                addresses.append(entry.ip());
+                result.append(entry);
         }
     }
+    return result;
+}
+
+QList<QHostAddress> Util::localAddresses()
+{
+    QList<QHostAddress> addresses;
+    const QList<QNetworkAddressEntry> entries = localAddressEntries();
+    for (const QNetworkAddressEntry& entry : entries)
+        addresses.append(entry.ip());
     return addresses;
 }
 

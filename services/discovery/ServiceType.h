@@ -71,3 +71,4 @@ ServiceList coreServices();
 } // namespace Quarn
 
 QDebug operator<<(QDebug debug, Quarn::Service service);
+Q_DECLARE_METATYPE(Quarn::Service)

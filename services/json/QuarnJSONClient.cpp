@@ -7,6 +7,7 @@
 #include "services/ServicesLogging.h"
 #include "services/ServicesSettings.h"
 #include "services/discovery/ServiceLocations.h"
+#include "services/discovery/ServiceMonitor.h"
 #include "services/json/JSONClientTimeout.h"
 
 #include <QtCore/QCoreApplication>
@@ -157,11 +158,28 @@ QHostAddress JSONClient::address()
     if (gatewayMode())
         return QHostAddress(QHostAddress::LocalHost);
     const Services::ServiceLocation location = Services::ServiceLocations::find(d->serviceType);
-    if (location.isNull()) {
+    if (!location.isNull())
+        return location.address;
+    ServiceMonitor* monitor = ServiceMonitor::instance();
+    const ServiceHost host = monitor->firstService(d->serviceType);
+    if (host.address.isNull()) {
         qCWarning(lcServicesDiscovery) << "JSONClient: no address for" << serviceDisplayName(d->serviceType);
-        qCWarning(lcServicesDiscovery) << "Check that the service is running and daemon is broadcasting";
+        if (monitor->monitorKind() == int(ServiceMonitor::Kind::Consul))
+            qCWarning(lcServicesDiscovery)
+                << "Check that the service is running, registered with Consul, and Consul is available";
+        else
+            qCWarning(lcServicesDiscovery) << "Check that the service is running and daemon is broadcasting";
+        return QHostAddress();
     }
-    return location.address;
+    // Without a known local cluster every discovered service would look foreign.
+    const Cluster local = monitor->localCluster();
+    if (!host.clusterId.isNull() && local.isValid() && host.clusterId != local.id()) {
+        qCDebug(lcServicesDiscovery) << "Service is on another site. reconfiguring to use local gateway.";
+        setGatewayMode(true);
+        setSiteUuid(host.clusterId);
+        return QHostAddress(QHostAddress::LocalHost);
+    }
+    return host.address;
 }
 
 void JSONClient::addHeaders(SyncHttp* http)

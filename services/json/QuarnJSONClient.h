@@ -23,8 +23,9 @@ public:
 
     // There is an address and the service tells its time.
     bool isAvailable(int timeoutSeconds) override;
-    // The given address; else 127.0.0.1 in gateway mode; else the service's location (null, with a
-    // warning, when it has none).
+    // The given address; else 127.0.0.1 in gateway mode; else the service's location; else the first
+    // host service discovery knows (null, with a warning, when there is none). A service of another
+    // cluster than the chosen one turns gateway mode on for the client's life.
     QHostAddress address() override;
     void addHeaders(SyncHttp* http) override;
     // The explicit port; else 8006 in gateway mode; else the port of the service's location, else the

@@ -1,0 +1,466 @@
+#include "services/discovery/ServiceMonitorConsul.h"
+
+#include "core/network/HostAddresses.h"
+#include "core/settings/Settings.h"
+#include "core/text/QuotedPrefix.h"
+#include "core/util/BuildInfo.h"
+#include "services/ServicesLogging.h"
+#include "services/ServicesSettings.h"
+#include "services/discovery/ConsulJSONClient.h"
+#include "services/discovery/ServiceMonitor.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFuture>
+#include <QtCore/QMutex>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+
+namespace {
+
+constexpr int addressLifetimeMs = 120000;
+
+const char* const servicesNeverTaken[] = {"consul",    "elasticsearch",    "filebeat",           "kibana", "metricbeat",
+                                          "web",       "monitoring_api",   "monitoring_watcher", "qos",    "warp",
+                                          "multisite", "storage_settings", "corvanel-telemetry", "mirror"};
+
+bool neverTakenFromCatalogue(const QString& name)
+{
+    for (const char* skipped : servicesNeverTaken) {
+        if (name == QLatin1String(skipped))
+            return true;
+    }
+    return false;
+}
+
+struct ConsulHostText
+{
+    QMutex mutex;
+    QString text;
+};
+
+ConsulHostText& consulHostText()
+{
+    static ConsulHostText instance;
+    return instance;
+}
+
+QVariant consulSetting(Key subKey, const QVariant& defaultValue)
+{
+    return Settings::instance()->value(Key::join(Services::SettingsKeys::consul(), subKey), defaultValue);
+}
+
+struct MachineIdEntry
+{
+    QHostAddress address;
+    QUuid machineId;
+    bool generated = false;
+};
+
+} // namespace
+
+class ServiceMonitorConsul::ServiceMonitorConsulPrivate
+{
+public:
+    QAtomicInt pollInProgress;
+    QAtomicInt port;
+    QTimer pollTimer;
+    bool timerConnected = false;
+    // Used inside a poll only.
+    bool addressResolved = false;
+    QElapsedTimer resolveClock;
+    QHostAddress agentAddress;
+    bool https = false;
+    QList<MachineIdEntry> machineIds;
+    QList<QHostAddress> reportedIgnored;
+    // The machine's cluster as the last poll read it; read by other threads.
+    mutable QMutex localMutex;
+    Cluster local;
+
+    bool debug = false;
+    int timeoutSeconds = 5;
+    int pollIntervalSeconds = 5;
+
+    // The polls started on the pool, waited for at destruction.
+    QMutex futuresMutex;
+    QList<QFuture<void>> futures;
+};
+
+ServiceMonitorConsul::ServiceMonitorConsul(ServiceMonitor* owner)
+    : ServiceMonitorInterface(owner)
+    , LoggingObject(QStringLiteral("ServiceMonitorConsul"))
+    , d(std::make_unique<ServiceMonitorConsulPrivate>())
+{
+    d->pollTimer.setParent(this);
+    const AgentLocation location = parseAgentLocation(consulHost());
+    d->https = location.https;
+    const QString portText = qEnvironmentVariable("CONSUL_HTTP_PORT");
+    if (location.port > 0)
+        d->port.storeRelaxed(location.port);
+    else if (!portText.isEmpty())
+        d->port.storeRelaxed(portText.toInt(nullptr, 10));
+    else
+        d->port.storeRelaxed(consulSetting(Services::SettingsKeys::port(), 8500).toInt());
+    d->debug = consulSetting(Services::SettingsKeys::debug(), false).toBool();
+    d->timeoutSeconds = consulSetting(Services::SettingsKeys::timeout(), 5).toInt();
+    d->pollIntervalSeconds = consulSetting(Services::SettingsKeys::pollInterval(), 5).toInt();
+    start();
+}
+
+ServiceMonitorConsul::~ServiceMonitorConsul()
+{
+    setShuttingDown();
+    d->pollTimer.stop();
+    QList<QFuture<void>> futures;
+    {
+        QMutexLocker locker(&d->futuresMutex);
+        futures = d->futures;
+    }
+    // A running poll stops at its next request and emits nothing; its request is bounded by the
+    // time-out.
+    for (QFuture<void>& future : futures)
+        future.waitForFinished();
+}
+
+QString ServiceMonitorConsul::consulHost()
+{
+    ConsulHostText& host = consulHostText();
+    QMutexLocker locker(&host.mutex);
+    if (host.text.isEmpty())
+        host.text = qEnvironmentVariable("CONSUL_HTTP_ADDR").trimmed();
+    if (host.text.isEmpty())
+        host.text = consulSetting(Services::SettingsKeys::host(), QString()).toString().trimmed();
+    return host.text;
+}
+
+void ServiceMonitorConsul::resetConsulHost()
+{
+    ConsulHostText& host = consulHostText();
+    QMutexLocker locker(&host.mutex);
+    host.text.clear();
+}
+
+ServiceMonitorConsul::AgentLocation ServiceMonitorConsul::parseAgentLocation(const QString& text)
+{
+    AgentLocation location;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return location;
+    // A bare address, IPv6 ones included, has no port.
+    if (!QHostAddress(trimmed).isNull()) {
+        location.host = trimmed;
+        return location;
+    }
+    const bool hasScheme = trimmed.contains(QLatin1String("://"));
+    const QUrl url(hasScheme ? trimmed : QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        qCWarning(lcServiceMonitor).noquote()
+            << "ServiceMonitorConsul: not an agent address:" << Core::quotedPrefix(trimmed);
+        return location;
+    }
+    location.host = url.host();
+    location.port = qMax(0, url.port(0));
+    location.https = url.scheme() == QLatin1String("https");
+    return location;
+}
+
+QString ServiceMonitorConsul::type() const
+{
+    return QStringLiteral("consul");
+}
+
+void ServiceMonitorConsul::setPort(int port)
+{
+    d->port.storeRelaxed(port);
+}
+
+int ServiceMonitorConsul::port() const
+{
+    return d->port.loadRelaxed();
+}
+
+int ServiceMonitorConsul::pollIntervalSeconds() const
+{
+    return d->pollIntervalSeconds;
+}
+
+void ServiceMonitorConsul::start()
+{
+    if (d->pollIntervalSeconds <= 0) {
+        debug() << "polling is disabled";
+        return;
+    }
+    d->pollTimer.setInterval(d->pollIntervalSeconds * 1000);
+    if (!d->timerConnected) {
+        connect(&d->pollTimer, &QTimer::timeout, this, &ServiceMonitorConsul::onCheckTimeout);
+        d->timerConnected = true;
+    }
+    d->pollTimer.start();
+}
+
+void ServiceMonitorConsul::stop()
+{
+    d->pollTimer.stop();
+}
+
+Cluster ServiceMonitorConsul::localCluster() const
+{
+    const Cluster preferred = cluster();
+    if (preferred.isValid())
+        return preferred;
+    QMutexLocker locker(&d->localMutex);
+    return d->local;
+}
+
+void ServiceMonitorConsul::onCheckTimeout()
+{
+    if (isShuttingDown())
+        return;
+    QMutexLocker locker(&d->futuresMutex);
+    for (int i = d->futures.size() - 1; i >= 0; --i) {
+        if (d->futures.at(i).isFinished())
+            d->futures.removeAt(i);
+    }
+    d->futures.append(QtConcurrent::run([this] { check(); }));
+}
+
+void ServiceMonitorConsul::check()
+{
+    if (!d->pollInProgress.testAndSetAcquire(0, 1))
+        return;
+    if (!isShuttingDown())
+        poll();
+    d->pollInProgress.storeRelease(0);
+}
+
+void ServiceMonitorConsul::poll()
+{
+    if (d->debug)
+        info() << "onCheckTimeout";
+    if (!d->addressResolved || d->resolveClock.elapsed() > addressLifetimeMs) {
+        const QString host = consulHost();
+        const AgentLocation location = parseAgentLocation(host);
+        QString error;
+        const QHostAddress address
+            = location.host.isEmpty() ? QHostAddress() : resolveHostAddress(location.host, &error);
+        if (address.isNull()) {
+            qCWarning(lcServiceMonitor).noquote()
+                << "Failed to resolve consul host:" << Core::quotedPrefix(host) << error;
+            d->addressResolved = false;
+            d->agentAddress = QHostAddress();
+            return;
+        }
+        d->agentAddress = address;
+        d->addressResolved = true;
+        d->resolveClock.restart();
+    }
+
+    Consul::JSONClient client(d->agentAddress, port());
+    if (d->https)
+        client.setScheme(Util::JSONClient::Scheme::Https);
+    client.setTimeoutSeconds(d->timeoutSeconds);
+    client.setConsistencyMode(Consul::ConsistencyMode::Stale);
+
+    const QList<BroadcastPacket> found = packets(client);
+    const QList<LeaderRecord> leaderList = found.isEmpty() ? QList<LeaderRecord>() : leaders(client);
+    if (found.isEmpty() || isShuttingDown())
+        return;
+
+    bool changed = false;
+    for (const BroadcastPacket& packet : found) {
+        if (d->debug)
+            qCDebug(lcServiceMonitor) << "BroadcastPacket" << packet;
+        const HostMonitor::Result result
+            = hostMonitor(packet.ip, packet.id, packet.hostname)->packetReceivedKeepingLeaders(packet);
+        changed = changed || result.changed || result.activated;
+    }
+    if (removeTimedOutHosts(2 * d->pollIntervalSeconds))
+        changed = true;
+    if (updateLeaders(leaderList))
+        changed = true;
+    if (changed && !isShuttingDown())
+        emit owner()->servicesChanged(QUuid());
+}
+
+QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
+{
+    const QStringList names = client.services();
+    if (Util::JSONClient::hasLastError()) {
+        warning() << "Failed to ask consul for service names." << Util::JSONClient::lastErrorMessage();
+        return QList<BroadcastPacket>();
+    }
+    if (names.isEmpty()) {
+        warning() << "consul returned no services";
+        return QList<BroadcastPacket>();
+    }
+    const Cluster local = Cluster::localCluster();
+    {
+        QMutexLocker locker(&d->localMutex);
+        d->local = local;
+    }
+    const QList<QHostAddress> ignored = ignoredAddresses();
+
+    QList<BroadcastPacket> result;
+    for (const QString& name : names) {
+        if (neverTakenFromCatalogue(name))
+            continue;
+        const Quarn::Service serviceType = Quarn::serviceFromName(name);
+        if (serviceType == Quarn::Service::NoService)
+            continue;
+        if (isShuttingDown())
+            return QList<BroadcastPacket>();
+        const QList<Consul::ServiceHealthData> entries = client.health(name);
+        if (Util::JSONClient::hasLastError()) {
+            warning() << "Failed to ask consul for service health." << Util::JSONClient::lastErrorMessage();
+            return QList<BroadcastPacket>();
+        }
+        for (const Consul::ServiceHealthData& entry : entries) {
+            const QVariantMap& meta = entry.service.meta;
+            QHostAddress address;
+            QString hostName;
+            if (!entry.service.address.isNull()) {
+                address = entry.service.address;
+                hostName = meta.contains(QStringLiteral("hostname")) ? meta.value(QStringLiteral("hostname")).toString()
+                                                                     : entry.node.node;
+            } else {
+                address = entry.node.address;
+                hostName = entry.node.node;
+            }
+            if (address.isNull()) {
+                qCWarning(lcServiceMonitor).noquote() << "Found null ip in consul service metadata" << name;
+                continue;
+            }
+            if (ignored.contains(address)) {
+                if (!d->reportedIgnored.contains(address)) {
+                    d->reportedIgnored.append(address);
+                    qCDebug(lcServiceMonitor).noquote()
+                        << "ServiceMomitorConsul - ignoring broadcast from" << address.toString();
+                }
+                continue;
+            }
+
+            QUuid machineId;
+            if (meta.contains(QStringLiteral("machine_id"))) {
+                machineId = QUuid(meta.value(QStringLiteral("machine_id")).toString());
+                if (machineId.isNull())
+                    qCWarning(lcServiceMonitor).noquote() << "Found null machine id in consul service metadata" << name;
+            }
+            if (machineId.isNull()) {
+                for (const MachineIdEntry& known : qAsConst(d->machineIds)) {
+                    if (known.address == address) {
+                        machineId = known.machineId;
+                        break;
+                    }
+                }
+                if (machineId.isNull()) {
+                    machineId = QUuid::createUuid();
+                    d->machineIds.append(MachineIdEntry{address, machineId, true});
+                }
+            } else {
+                bool known = false;
+                for (MachineIdEntry& entryOfAddress : d->machineIds) {
+                    if (entryOfAddress.address == address) {
+                        entryOfAddress.machineId = machineId;
+                        entryOfAddress.generated = false;
+                        known = true;
+                    }
+                }
+                if (!known)
+                    d->machineIds.append(MachineIdEntry{address, machineId, false});
+            }
+
+            QUuid clusterId = local.id();
+            QString clusterName = local.name();
+            if (meta.contains(QStringLiteral("cluster_id")))
+                clusterId = QUuid(meta.value(QStringLiteral("cluster_id")).toString());
+            if (meta.contains(QStringLiteral("cluster_name")))
+                clusterName = meta.value(QStringLiteral("cluster_name")).toString();
+            const Cluster entryCluster(clusterId, clusterName);
+            if (registerCluster(entryCluster))
+                qCDebug(lcServiceMonitor) << "new cluster discovered:" << entryCluster;
+            const Cluster preferred = cluster();
+            if (preferred.isValid() && clusterId != preferred.id())
+                continue;
+
+            BroadcastPacket packet;
+            packet.id = machineId;
+            packet.groupId = clusterId;
+            packet.groupName = clusterName;
+            packet.ip = address;
+            packet.hostname = hostName;
+            packet.version = meta.contains(QStringLiteral("release_id"))
+                ? Version::fromString(meta.value(QStringLiteral("release_id")).toString())
+                : Util::releaseVersion();
+            packet.build = meta.contains(QStringLiteral("build_id")) ? meta.value(QStringLiteral("build_id")).toString()
+                                                                     : Util::buildIdentifier();
+
+            ServiceInfo info;
+            info.name = entry.service.service;
+            if (info.name == QLatin1String("cv_mysql") || info.name == QLatin1String("cv-mysql"))
+                info.name = QStringLiteral("mysqld");
+            else if (info.name == QLatin1String("storage_api"))
+                info.name = QStringLiteral("storage");
+            info.port = quint16(entry.service.port < 0 ? 0 : entry.service.port & 0xffff);
+            info.state = ServiceInfo::Stopped;
+            for (const Consul::CheckData& check : entry.checks) {
+                if (check.serviceId == entry.service.id && check.isPassing()) {
+                    info.state = ServiceInfo::Running;
+                    break;
+                }
+            }
+            switch (serviceType) {
+            case Quarn::Service::FilesHttp:
+            case Quarn::Service::FilesSmb:
+            case Quarn::Service::Mysqld:
+            case Quarn::Service::Amqp:
+                info.type = ServiceInfo::UnixService;
+                break;
+            default:
+                info.type = ServiceInfo::MonitoredProcess;
+                break;
+            }
+
+            bool merged = false;
+            for (BroadcastPacket& existing : result) {
+                if (existing.ip == address) {
+                    QVariantList data = existing.data.toList();
+                    data.append(info.toVariant());
+                    existing.data = data;
+                    merged = true;
+                    break;
+                }
+            }
+            if (!merged) {
+                packet.data = QVariantList{info.toVariant()};
+                result.append(packet);
+            }
+        }
+    }
+    return result;
+}
+
+QList<LeaderRecord> ServiceMonitorConsul::leaders(Consul::JSONClient& client)
+{
+    QList<LeaderRecord> result;
+    const Quarn::ServiceList core = Quarn::coreServices();
+    for (Quarn::Service type : core) {
+        if (type == Quarn::Service::Trelm)
+            continue;
+        if (isShuttingDown())
+            return QList<LeaderRecord>();
+        const Consul::KeyData entry = client.key(QStringLiteral("service/%1/leader").arg(Quarn::serviceName(type)));
+        if (Util::JSONClient::lastHttpStatus() == 404)
+            continue;
+        if (Util::JSONClient::hasLastError())
+            return QList<LeaderRecord>();
+        if (!entry.isValid() || entry.session.isNull())
+            continue;
+        const QVariantMap value = entry.value.toMap();
+        if (!value.contains(QStringLiteral("machine_id")))
+            continue;
+        result.append(LeaderRecord{type, QUuid(value.value(QStringLiteral("machine_id")).toString()),
+                                   value.value(QStringLiteral("hostname")).toString()});
+    }
+    return result;
+}
