@@ -95,3 +95,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::AssetPtr)

@@ -13,7 +13,8 @@ class Image;
 class Sequence;
 
 // Shared pointers that count references on the asset itself; the last release destroys the asset on
-// the releasing thread. Nothing else owns an asset.
+// the releasing thread. Nothing else owns an asset. Each kind's header declares its pointer types
+// as metatypes, where the kind is complete.
 using AssetPtr = QExplicitlySharedDataPointer<Asset>;
 using ClipPtr = QExplicitlySharedDataPointer<Clip>;
 using FilePtr = QExplicitlySharedDataPointer<File>;
@@ -23,11 +24,3 @@ using ClipPtrList = QList<ClipPtr>;
 using SequencePtrList = QList<SequencePtr>;
 
 } // namespace Quarn
-
-Q_DECLARE_METATYPE(Quarn::AssetPtr)
-Q_DECLARE_METATYPE(Quarn::ClipPtr)
-Q_DECLARE_METATYPE(Quarn::FilePtr)
-Q_DECLARE_METATYPE(Quarn::ImagePtr)
-Q_DECLARE_METATYPE(Quarn::SequencePtr)
-Q_DECLARE_METATYPE(Quarn::ClipPtrList)
-Q_DECLARE_METATYPE(Quarn::SequencePtrList)

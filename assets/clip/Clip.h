@@ -170,3 +170,6 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::ClipPtr)
+Q_DECLARE_METATYPE(Quarn::ClipPtrList)

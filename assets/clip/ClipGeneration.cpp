@@ -113,9 +113,10 @@ bool Clip::generateStep()
         return true;
     }
     if (d->loadPending) {
-        // A failed load keeps the old record; the clip stays not valid and the load pending.
-        if (loadById())
-            d->loadPending = false;
+        // A failed load keeps the old record and leaves the clip not valid; it is not retried at once
+        // (that would ask the service without pause) but by the next request to generate.
+        loadById();
+        d->loadPending = false;
         return true;
     }
     return false;

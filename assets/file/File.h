@@ -55,3 +55,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::FilePtr)

@@ -57,3 +57,5 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::ImagePtr)

@@ -137,3 +137,6 @@ private:
 };
 
 } // namespace Quarn
+
+Q_DECLARE_METATYPE(Quarn::SequencePtr)
+Q_DECLARE_METATYPE(Quarn::SequencePtrList)
