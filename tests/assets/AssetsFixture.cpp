@@ -3,10 +3,14 @@
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "core/util/Retry.h"
+#include "database/connection/Connection.h"
 #include "media/encoding/Encoding.h"
 #include "records/json/JsonText.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
+#include "testing/peers/Peers.h"
+
+#include <QtNetwork/QHostAddress>
 
 #include <QtCore/QUuid>
 
@@ -56,6 +60,19 @@ bool Fixture::waitForGenerator(int timeoutMs)
 {
     Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
     return generator && generator->waitForIdle(timeoutMs);
+}
+
+bool Fixture::useDatabase()
+{
+    const Testing::PeerAddress address = Testing::Peers::mysql();
+    if (!address.isValid())
+        return false;
+    Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
+    connection->setHost(QHostAddress(address.host));
+    connection->setPort(address.port);
+    connection->setUser(address.user);
+    connection->setPassword(address.password);
+    return true;
 }
 
 void Fixture::serveClip(const Quarn::ClipData& record)

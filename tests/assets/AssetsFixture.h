@@ -27,6 +27,9 @@ public:
     QVariantMap lastBody(const QByteArray& method, const QString& path) const;
     // Lets the generator finish what is queued and running.
     bool waitForGenerator(int timeoutMs = 20000);
+    // Gives this thread's database connection (and later threads') the test server; false, with the
+    // test skipped or failed under CI, without one.
+    bool useDatabase();
     // Answers GET "/clips/<id>" with the record.
     void serveClip(const Quarn::ClipData& record);
 
