@@ -108,8 +108,7 @@ QImage Asset::thumbnail()
     return record.thumbnailImage();
 }
 
-template<typename Change>
-void Asset::changeRecord(Quarn::Field field, Change change)
+template <typename Change> void Asset::changeRecord(Quarn::Field field, Change change)
 {
     {
         QMutexLocker updateLocker(updateLock());

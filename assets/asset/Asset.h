@@ -84,8 +84,7 @@ protected:
 private:
     // Changes the record through the function while holding the update lock and the record lock,
     // runs update, and emits the field; nothing when the function answers false (no change).
-    template<typename Change>
-    void changeRecord(Quarn::Field field, Change change);
+    template <typename Change> void changeRecord(Quarn::Field field, Change change);
 
     friend class AssetRegister;
 

@@ -1,6 +1,5 @@
 #include "assets/asset/Field.h"
 
-
 QDataStream& operator<<(QDataStream& stream, Quarn::Field field)
 {
     return stream << qint32(field);
@@ -13,4 +12,3 @@ QDataStream& operator>>(QDataStream& stream, Quarn::Field& field)
     field = Quarn::Field(value);
     return stream;
 }
-

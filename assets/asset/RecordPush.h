@@ -10,8 +10,7 @@ namespace Assets {
 // copied and its marks cleared under the lock, so an edit made while the request runs stays marked;
 // a failed request marks what it carried again, for the next update to retry. The send function gets
 // the copy. Answers whether a request was made.
-template<typename Record, typename Send>
-bool pushMarkedFields(QMutex* lock, Record& live, bool hasId, Send send)
+template <typename Record, typename Send> bool pushMarkedFields(QMutex* lock, Record& live, bool hasId, Send send)
 {
     Record sent;
     {

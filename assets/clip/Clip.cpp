@@ -115,8 +115,8 @@ ClipPtr Clip::createClip(const MediaFileSet& files)
 {
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
-    ClipPtr clip = assetRegister ? assetRegister->clipForFiles(files, &created)
-                                 : ClipPtr(new Clip(files, Registration::Self));
+    ClipPtr clip
+        = assetRegister ? assetRegister->clipForFiles(files, &created) : ClipPtr(new Clip(files, Registration::Self));
     if (!created)
         return clip;
     if (!files.flag()) {
@@ -447,8 +447,8 @@ QString Clip::videoCodecName() const
         return encoding.name();
     if (!essence.videoCodec().isEmpty())
         return essence.videoCodec();
-    qCWarning(Assets::lcClip) << "video codec name missing for clip" << d->record.clipID() << "video:"
-                              << essence.essenceID();
+    qCWarning(Assets::lcClip) << "video codec name missing for clip" << d->record.clipID()
+                              << "video:" << essence.essenceID();
     return QString();
 }
 
@@ -519,8 +519,7 @@ FileLocationData Clip::primaryFileLocation() const
     return d->record.primaryFileLocation();
 }
 
-template<typename Write>
-void Clip::setField(Quarn::Field field, int source, Write write)
+template <typename Write> void Clip::setField(Quarn::Field field, int source, Write write)
 {
     {
         QMutexLocker locker(&d->lock);
@@ -535,7 +534,7 @@ void Clip::setField(Quarn::Field field, int source, Write write)
 namespace {
 
 // Stores a value into a record part when it differs; a server change is unmarked again at once.
-template<typename Part, typename Value, typename Getter, typename Setter>
+template <typename Part, typename Value, typename Getter, typename Setter>
 bool storeField(Part& part, const Value& value, int source, int mark, Getter get, Setter set)
 {
     if ((part.*get)() == value)
@@ -583,8 +582,8 @@ void Clip::setTimecodeIn(const Media::Timecode& timecode, int source)
 void Clip::setTimecodeOut(const Media::Timecode& timecode, int source)
 {
     setField(FieldOutPoint, source, [&](ClipData& record, int src) {
-        return storeField(record.metadata(), timecode, src, ClipMetaData::FieldTimecodeOut,
-                          &ClipMetaData::timecodeOut, &ClipMetaData::setTimecodeOut);
+        return storeField(record.metadata(), timecode, src, ClipMetaData::FieldTimecodeOut, &ClipMetaData::timecodeOut,
+                          &ClipMetaData::setTimecodeOut);
     });
 }
 

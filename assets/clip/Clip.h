@@ -160,8 +160,7 @@ private:
     void addAudioEssenceInfo(Quarn::ClipData& record, const Quarn::AudioEssenceData& essence);
     void addDataEssenceInfo(Quarn::ClipData& record, const Quarn::DataEssenceData& essence);
     // Stores a metadata or capture field: compare, store, unmark for the server, push, emit.
-    template<typename Write>
-    void setField(Quarn::Field field, int source, Write write);
+    template <typename Write> void setField(Quarn::Field field, int source, Write write);
     void keysChanged(int oldClipId);
     QString fileExtensionLocked() const;
 

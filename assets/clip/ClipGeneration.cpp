@@ -32,8 +32,8 @@ Media::FileMetadata scanSafely(Assets::ScanProvider* provider, const MediaFileSe
     try {
         return provider->metadata(files, mode);
     } catch (const std::exception& error) {
-        qCWarning(Assets::lcClip) << "Clip::generate: scan of" << files.primary().toString() << "failed:"
-                                  << error.what();
+        qCWarning(Assets::lcClip) << "Clip::generate: scan of" << files.primary().toString()
+                                  << "failed:" << error.what();
     } catch (...) {
         qCWarning(Assets::lcClip) << "Clip::generate: scan of" << files.primary().toString() << "failed";
     }
@@ -197,8 +197,7 @@ void Clip::addDataEssenceInfo(ClipData& record, const DataEssenceData& essence)
     if (data.size() < 25)
         data.append(essence);
     else
-        qCWarning(Assets::lcClip) << "Clip::addDataEssenceInfo: data tracks is too large for clip:"
-                                  << record.clipID();
+        qCWarning(Assets::lcClip) << "Clip::addDataEssenceInfo: data tracks is too large for clip:" << record.clipID();
 }
 
 bool Clip::applyFileMetadata(const FileData& base)
@@ -261,8 +260,8 @@ bool Clip::applyFileMetadata(const FileData& base)
         if (path == primaryPath)
             return primaryRecord;
         if (!otherRecords.contains(path))
-            otherRecords.insert(path, fullRan ? ClipGeneration::fullFileData(QFileInfo(path))
-                                              : quickFileData(QFileInfo(path)));
+            otherRecords.insert(
+                path, fullRan ? ClipGeneration::fullFileData(QFileInfo(path)) : quickFileData(QFileInfo(path)));
         return otherRecords.value(path);
     };
     auto locationFor = [&](const QString& path) {

@@ -30,10 +30,7 @@ public:
     MediaFileSet fileSet;
     ClipData record;
 
-    QString fileNameLocked() const
-    {
-        return record.primaryFileLocation().fileName();
-    }
+    QString fileNameLocked() const { return record.primaryFileLocation().fileName(); }
 
     QString videoFilePathLocked() const
     {
@@ -47,8 +44,7 @@ public:
 
 // Keeps what the client knows locally when a server record replaces an essence list: the local file
 // of each essence, and for video the file type the server left out.
-template<typename Essence>
-void carryLocalFiles(const QList<Essence>& current, QList<Essence>& next, bool withType)
+template <typename Essence> void carryLocalFiles(const QList<Essence>& current, QList<Essence>& next, bool withType)
 {
     const int count = qMin(current.size(), next.size());
     for (int i = 0; i < count; ++i) {

@@ -150,8 +150,7 @@ bool AssetDataGenerator::waitForIdle(int timeoutMs)
         if (d->stopRequested && d->running.isEmpty())
             return d->pending.isEmpty();
         if (!d->idle.wait(&d->mutex, deadline)) {
-            qCWarning(Assets::lcGenerator) << "AssetDataGenerator::waitForIdle: still busy after" << timeoutMs
-                                           << "ms";
+            qCWarning(Assets::lcGenerator) << "AssetDataGenerator::waitForIdle: still busy after" << timeoutMs << "ms";
             return false;
         }
     }
@@ -202,11 +201,10 @@ void AssetDataGenerator::run()
             try {
                 result = asset->generate();
             } catch (const std::exception& error) {
-                qCWarning(Assets::lcGenerator) << "AssetDataGenerator: generate of" << asset->description()
-                                               << "failed:" << error.what();
+                qCWarning(Assets::lcGenerator)
+                    << "AssetDataGenerator: generate of" << asset->description() << "failed:" << error.what();
             } catch (...) {
-                qCWarning(Assets::lcGenerator) << "AssetDataGenerator: generate of" << asset->description()
-                                               << "failed";
+                qCWarning(Assets::lcGenerator) << "AssetDataGenerator: generate of" << asset->description() << "failed";
             }
             {
                 QMutexLocker taskLocker(&p->mutex);

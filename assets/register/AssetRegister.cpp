@@ -30,8 +30,7 @@ std::atomic<AssetRegister*> registerInstance{nullptr};
 
 // A live object by weak reference: the pointer is answered only while its count is above 0, so an
 // asset whose last reference is gone (its destructor may be waiting for the lock) counts as absent.
-template<typename T>
-QExplicitlySharedDataPointer<T> strongRef(T* asset)
+template <typename T> QExplicitlySharedDataPointer<T> strongRef(T* asset)
 {
     if (!asset || !asset->tryRef())
         return QExplicitlySharedDataPointer<T>();
@@ -41,8 +40,7 @@ QExplicitlySharedDataPointer<T> strongRef(T* asset)
 }
 
 // One kind's weak references: every live object in registration order, and an index by the kind's id.
-template<typename T>
-struct KindList
+template <typename T> struct KindList
 {
     mutable QMutex mutex;
     // The serial gives registration order where a lookup answers several objects.
@@ -83,7 +81,8 @@ public:
             return;
         QMutexLocker locker(&m_lock);
         if (m_timer)
-            QMetaObject::invokeMethod(m_timer, [this] { runPass(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_timer, [this] { runPass(); }, Qt::QueuedConnection);
     }
 
     void stop()
@@ -96,14 +95,16 @@ protected:
     void run() override
     {
         QTimer timer;
-        connect(&timer, &QTimer::timeout, &timer, [this] { runPass(); }, Qt::DirectConnection);
+        connect(
+            &timer, &QTimer::timeout, &timer, [this] { runPass(); }, Qt::DirectConnection);
         timer.start(m_intervalMs);
         {
             QMutexLocker locker(&m_lock);
             m_timer = &timer;
         }
         if (m_passQueued)
-            QMetaObject::invokeMethod(&timer, [this] { runPass(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &timer, [this] { runPass(); }, Qt::QueuedConnection);
         if (!m_stopped)
             exec();
         QMutexLocker locker(&m_lock);
@@ -141,8 +142,7 @@ public:
     KindList<File> files;
     std::unique_ptr<AssetDataGenerator> generator;
 
-    template<typename T>
-    bool insertLocked(KindList<T>& list, T* asset, int id)
+    template <typename T> bool insertLocked(KindList<T>& list, T* asset, int id)
     {
         if (list.all.contains(asset))
             return false;
@@ -160,8 +160,7 @@ public:
 
 namespace {
 
-template<typename T>
-void removeFromIdIndex(QHash<int, T*>& byId, int id, T* asset)
+template <typename T> void removeFromIdIndex(QHash<int, T*>& byId, int id, T* asset)
 {
     auto it = byId.find(id);
     if (it != byId.end() && it.value() == asset)
@@ -264,8 +263,8 @@ void AssetRegister::addImpl(Clip* clip)
     {
         QMutexLocker locker(&d->clips.mutex);
         if (!d->insertLocked(d->clips, clip, id)) {
-            qCWarning(Assets::lcRegister) << "AssetRegister::addImpl: already have a mapping for"
-                                          << clip->description() << clip->name(1);
+            qCWarning(Assets::lcRegister)
+                << "AssetRegister::addImpl: already have a mapping for" << clip->description() << clip->name(1);
             return;
         }
         const MediaFileSet files = clip->fileSet();
@@ -309,8 +308,7 @@ void AssetRegister::clipKeysChanged(Clip* clip, int oldClipId)
 
 namespace {
 
-template<typename T>
-void addToList(KindList<T>& list, T* asset, int id, const char* warning, bool& added)
+template <typename T> void addToList(KindList<T>& list, T* asset, int id, const char* warning, bool& added)
 {
     QMutexLocker locker(&list.mutex);
     added = !list.all.contains(asset);
@@ -326,8 +324,7 @@ void addToList(KindList<T>& list, T* asset, int id, const char* warning, bool& a
     }
 }
 
-template<typename T>
-void removeFromList(KindList<T>& list, T* asset, int id, const char* warning)
+template <typename T> void removeFromList(KindList<T>& list, T* asset, int id, const char* warning)
 {
     QMutexLocker locker(&list.mutex);
     if (!list.all.remove(asset)) {
@@ -377,8 +374,8 @@ void AssetRegister::removeImage(Image* image)
 void AssetRegister::addSequence(Sequence* sequence)
 {
     bool added = false;
-    addToList(d->sequences, sequence, sequence->sequenceId(),
-              "AssetRegister::addSequence: already have a mapping for", added);
+    addToList(d->sequences, sequence, sequence->sequenceId(), "AssetRegister::addSequence: already have a mapping for",
+              added);
     if (added) {
         sequence->m_registered = true;
         d->updateThread->requestPass();
@@ -441,8 +438,7 @@ ClipPtrList AssetRegister::clipsByCaptureId(int captureId) const
 
 namespace {
 
-template<typename T>
-QExplicitlySharedDataPointer<T> byAssetId(const KindList<T>& list, int assetId)
+template <typename T> QExplicitlySharedDataPointer<T> byAssetId(const KindList<T>& list, int assetId)
 {
     QMutexLocker locker(&list.mutex);
     for (T* asset : list.inOrderLocked()) {
@@ -492,7 +488,7 @@ namespace {
 // from a record loads its children): look up; build outside the lock; look up again and insert only
 // when the id is still free. A losing thread's object is dropped before anyone saw it, so every
 // caller gets the one object that was inserted.
-template<typename T, typename Find, typename Make, typename Insert>
+template <typename T, typename Find, typename Make, typename Insert>
 QExplicitlySharedDataPointer<T> lookupOrCreate(QMutex& mutex, Find find, Make make, Insert insert, bool* created)
 {
     {
@@ -666,7 +662,9 @@ SequencePtr AssetRegister::sequenceForId(int sequenceId, bool* created)
     bool made = false;
     SequencePtr sequence = lookupOrCreate<Sequence>(
         d->sequences.mutex, [&] { return strongRef(d->sequences.byId.value(sequenceId)); },
-        [&] { return SequencePtr(new Sequence(Sequence::StoredSequence, sequenceId, Sequence::Registration::ByRegister)); },
+        [&] {
+            return SequencePtr(new Sequence(Sequence::StoredSequence, sequenceId, Sequence::Registration::ByRegister));
+        },
         [&](Sequence* fresh) { d->insertLocked(d->sequences, fresh, sequenceId); }, &made);
     if (made)
         d->updateThread->requestPass();

@@ -67,7 +67,8 @@ Media::TimecodePeriod SequenceImpl::entryPeriodLocked(int position) const
     for (int i = 0; i < position; ++i)
         start += entries.at(i).length();
     const qint64 end = start + entries.at(position).length() - 1;
-    return Media::TimecodePeriod(Media::Timecode::fromFrameCount(start, rate), Media::Timecode::fromFrameCount(end, rate));
+    return Media::TimecodePeriod(Media::Timecode::fromFrameCount(start, rate),
+                                 Media::Timecode::fromFrameCount(end, rate));
 }
 
 void SequenceImpl::applyOwnerLocked(const QString& name)
@@ -93,7 +94,8 @@ void SequenceImpl::onMetaDataChanged(Quarn::Field f)
         for (SequenceEntry& entry : entries) {
             if (entry.clip().data() != clip)
                 continue;
-            if (kind == Sequence::CaptureSequence || (kind == Sequence::StoredSequence && entry.outTime().toFrameCount() == 0))
+            if (kind == Sequence::CaptureSequence
+                || (kind == Sequence::StoredSequence && entry.outTime().toFrameCount() == 0))
                 entry.record().setEnd(end);
         }
     } else if (f == FieldMediaData) {
@@ -172,8 +174,8 @@ SequencePtr Sequence::sequenceForId(int id, int mode)
 {
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
-    SequencePtr sequence = assetRegister ? assetRegister->sequenceForId(id, &created)
-                                         : SequencePtr(new Sequence(StoredSequence, id));
+    SequencePtr sequence
+        = assetRegister ? assetRegister->sequenceForId(id, &created) : SequencePtr(new Sequence(StoredSequence, id));
     if (created && mode == 1) {
         QMutexLocker locker(sequence->updateLock());
         sequence->sync();
@@ -226,7 +228,8 @@ bool Sequence::isValid() const
     return !d->removed;
 }
 
-void Sequence::invalidate() {}
+void Sequence::invalidate()
+{}
 
 QString Sequence::description() const
 {
@@ -842,8 +845,8 @@ bool Sequence::setEntryOut(const SequenceEntry& entry, const Media::Timecode& ti
         }
         const Media::Timecode in = stored.inTime();
         if (!in.isNull() && !clipPeriod.compare(in, time)) {
-            qCWarning(Assets::lcSequence) << "SequenceImpl::setEntryEnd: end before start:"
-                                          << time.toString(Media::Timecode::FormatPlain);
+            qCWarning(Assets::lcSequence)
+                << "SequenceImpl::setEntryEnd: end before start:" << time.toString(Media::Timecode::FormatPlain);
             return false;
         }
         if (stored.outTime() == time)
@@ -884,8 +887,8 @@ bool Sequence::setEntryIn(const SequenceEntry& entry, const Media::Timecode& tim
         }
         const Media::Timecode out = stored.outTime();
         if (!out.isNull() && !clipPeriod.compare(time, out)) {
-            qCWarning(Assets::lcSequence) << "SequenceImpl::setEntryStart: start after end:"
-                                          << time.toString(Media::Timecode::FormatPlain);
+            qCWarning(Assets::lcSequence)
+                << "SequenceImpl::setEntryStart: start after end:" << time.toString(Media::Timecode::FormatPlain);
             return false;
         }
         if (stored.inTime() == time)

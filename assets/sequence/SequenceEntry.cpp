@@ -279,10 +279,10 @@ SequenceEntry SequenceEntry::fromLogEntry(int logEntryId, const ClipPtr& clip)
         record.setThumbnailImage(image);
         record.setThumbnailPath(QString());
     }
-    const Media::Timecode in =
-        Media::Timecode::fromString(texts.at(1), Media::Timecode::FormatWithRate, Media::FrameRate());
-    const Media::Timecode out =
-        Media::Timecode::fromString(texts.at(2), Media::Timecode::FormatWithRate, Media::FrameRate());
+    const Media::Timecode in
+        = Media::Timecode::fromString(texts.at(1), Media::Timecode::FormatWithRate, Media::FrameRate());
+    const Media::Timecode out
+        = Media::Timecode::fromString(texts.at(2), Media::Timecode::FormatWithRate, Media::FrameRate());
     if (in != record.start())
         record.setStart(in);
     if (out != record.end())

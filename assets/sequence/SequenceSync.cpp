@@ -185,8 +185,8 @@ bool SequenceImpl::sync()
                 if (QuarnAPI::deleteSequenceEntry(gone) || Util::JSONClient::lastHttpStatus() == 404)
                     continue;
                 // Kept for the next step: a forgotten id would leave the entry on the server.
-                qCWarning(Assets::lcSequence) << "Sequence sync: failed to delete sequence entry" << removedId
-                                              << "- will retry";
+                qCWarning(Assets::lcSequence)
+                    << "Sequence sync: failed to delete sequence entry" << removedId << "- will retry";
                 kept.insert(removedId);
             }
             removedEntryIds = kept;

@@ -25,8 +25,8 @@ void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
                     &AssetDataStoreEntryUpdateThreadImpl::onClipChanged, Qt::UniqueConnection);
         if (entry->sequence) {
             Quarn::Sequence* sequence = entry->sequence.data();
-            connect(sequence, &Quarn::Sequence::validChanged, this, &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged,
-                    Qt::UniqueConnection);
+            connect(sequence, &Quarn::Sequence::validChanged, this,
+                    &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
             connect(sequence, &Quarn::Sequence::entriesChanged, this,
                     &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
             connect(sequence, &Quarn::Sequence::readOnlyChanged, this,
@@ -96,8 +96,7 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry* entry)
     return entry->clip && entry->clip->isValid();
 }
 
-template<typename Match>
-void AssetDataStoreEntryUpdateThreadImpl::reportMatching(Match match, Quarn::Field field)
+template <typename Match> void AssetDataStoreEntryUpdateThreadImpl::reportMatching(Match match, Quarn::Field field)
 {
     QWriteLocker locker(&m_lock);
     for (AssetEntry* entry : qAsConst(m_watched))

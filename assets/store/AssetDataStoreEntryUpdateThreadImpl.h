@@ -42,8 +42,7 @@ public slots:
 private:
     // True when the entry needs no more ticks.
     bool updateEntry(AssetEntry* entry);
-    template<typename Match>
-    void reportMatching(Match match, Quarn::Field field);
+    template <typename Match> void reportMatching(Match match, Quarn::Field field);
 
     mutable QReadWriteLock m_lock;
     QList<AssetEntry*> m_watched;

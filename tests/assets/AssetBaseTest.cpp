@@ -85,8 +85,11 @@ private slots:
         QSignalSpy changes(image.data(), &Quarn::Asset::valueChanged);
         image->setCustomValue(QStringLiteral("field_3"), QStringLiteral("blue"), Quarn::SourceUser);
         QCOMPARE(f.count("PUT", QStringLiteral("/assets/56")), 1);
-        QCOMPARE(f.lastBody("PUT", QStringLiteral("/assets/56")).value(QStringLiteral("custom")).toMap()
-                     .value(QStringLiteral("field_3")).toString(),
+        QCOMPARE(f.lastBody("PUT", QStringLiteral("/assets/56"))
+                     .value(QStringLiteral("custom"))
+                     .toMap()
+                     .value(QStringLiteral("field_3"))
+                     .toString(),
                  QStringLiteral("blue"));
         QCOMPARE(changes.last().first().value<Quarn::Field>(), Quarn::FieldCustom);
     }
@@ -135,8 +138,9 @@ private slots:
     {
         AssetsTest::Fixture f;
         const Quarn::FilePtr file = Quarn::File::fileFromData(Quarn::FileLocationData());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                               "^Asset::connectValueChanged - no target for connection to")));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Asset::connectValueChanged - no target for connection to")));
         QVERIFY(!file->connectValueChanged(nullptr, SLOT(deleteLater())));
         QObject receiver;
         QVERIFY(file->connectValueChanged(&receiver, SLOT(deleteLater())));
@@ -161,7 +165,9 @@ private slots:
         QFETCH(int, requests);
         AssetsTest::Fixture f;
         if (status != 0) {
-            f.standIn.service().routePrefix("GET", QStringLiteral("/")).reply(status, status == 200 ? pngBytes() : QByteArray());
+            f.standIn.service()
+                .routePrefix("GET", QStringLiteral("/"))
+                .reply(status, status == 200 ? pngBytes() : QByteArray());
             if (status != 200)
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^get resource:")));
         }

@@ -1,6 +1,7 @@
+#include "assets/generator/AssetDataGenerator.h"
+
 #include "AssetsFixture.h"
 #include "assets/asset/Asset.h"
-#include "assets/generator/AssetDataGenerator.h"
 #include "records/asset/AssetData.h"
 #include "testing/TestRegistry.h"
 

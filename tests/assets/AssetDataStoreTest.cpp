@@ -1,8 +1,9 @@
+#include "assets/store/AssetDataStore.h"
+
 #include "AssetsFixture.h"
 #include "assets/clip/Clip.h"
 #include "assets/entry/AssetEntry.h"
 #include "assets/register/AssetRegister.h"
-#include "assets/store/AssetDataStore.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QSignalSpy>
@@ -22,13 +23,16 @@ class SignalLog : public QObject
 public:
     explicit SignalLog(AssetDataStore* store)
     {
-        connect(store, &AssetDataStore::beginInsert, this, [this](int i) { log << QStringLiteral("beginInsert %1").arg(i); });
+        connect(store, &AssetDataStore::beginInsert, this,
+                [this](int i) { log << QStringLiteral("beginInsert %1").arg(i); });
         connect(store, &AssetDataStore::endInsert, this, [this] { log << QStringLiteral("endInsert"); });
-        connect(store, &AssetDataStore::beginRemove, this, [this](int i) { log << QStringLiteral("beginRemove %1").arg(i); });
+        connect(store, &AssetDataStore::beginRemove, this,
+                [this](int i) { log << QStringLiteral("beginRemove %1").arg(i); });
         connect(store, &AssetDataStore::endRemove, this, [this] { log << QStringLiteral("endRemove"); });
         connect(store, &AssetDataStore::entryAdded, this, [this] { log << QStringLiteral("entryAdded"); });
         connect(store, &AssetDataStore::entryRemoved, this, [this] { log << QStringLiteral("entryRemoved"); });
-        connect(store, &AssetDataStore::dataChanged, this, [this](int i) { log << QStringLiteral("dataChanged %1").arg(i); });
+        connect(store, &AssetDataStore::dataChanged, this,
+                [this](int i) { log << QStringLiteral("dataChanged %1").arg(i); });
         connect(store, &AssetDataStore::beginClear, this, [this] { log << QStringLiteral("beginClear"); });
         connect(store, &AssetDataStore::endClear, this, [this] { log << QStringLiteral("endClear"); });
     }
@@ -101,8 +105,8 @@ private slots:
         ListStore store;
         const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(3));
         store.addEntry(new AssetEntry(clip));
-        store.addEntry(new AssetEntry(clip, 7, QStringLiteral("log"), Media::Timecode(), Media::Timecode(),
-                                      QString(), QString()));
+        store.addEntry(
+            new AssetEntry(clip, 7, QStringLiteral("log"), Media::Timecode(), Media::Timecode(), QString(), QString()));
         store.entryAt(0)->thumbnailPixmap = QPixmap(4, 4);
         SignalLog signalLog(&store);
         clip->setThumbnail(QImage(4, 4, QImage::Format_RGB32), Quarn::SourceServer);
@@ -130,8 +134,9 @@ private slots:
         QCOMPARE(signalLog.take(), QStringList({"beginRemove 0", "endRemove", "entryRemoved"}));
         QCOMPARE(store.entryAt(0)->clip->clipId(), 5);
         store.clear();
-        QCOMPARE(signalLog.take(), QStringList({"beginClear", "beginRemove 0", "endRemove", "entryRemoved",
-                                                "beginRemove 0", "endRemove", "entryRemoved", "endClear"}));
+        QCOMPARE(signalLog.take(),
+                 QStringList({"beginClear", "beginRemove 0", "endRemove", "entryRemoved", "beginRemove 0", "endRemove",
+                              "entryRemoved", "endClear"}));
         QCOMPARE(store.count(), 0);
         QCOMPARE(store.pendingCount(), 0);
         // The entries are gone and let go of their clips.

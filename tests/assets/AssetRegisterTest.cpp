@@ -1,8 +1,9 @@
+#include "assets/register/AssetRegister.h"
+
 #include "AssetsFixture.h"
 #include "assets/clip/Clip.h"
 #include "assets/file/File.h"
 #include "assets/file/Image.h"
-#include "assets/register/AssetRegister.h"
 #include "records/essence/ImageEssenceData.h"
 #include "records/file/FileLocationData.h"
 #include "testing/TestRegistry.h"
@@ -111,7 +112,8 @@ private slots:
         // Server changes are never sent back.
         assets->runUpdatePass();
         QCOMPARE(f.count("PUT", QStringLiteral("/assets/777")), 0);
-        QCOMPARE(f.count("PUT", QStringLiteral("/metadata/") + clip->metaData().uuid().toString(QUuid::WithoutBraces)), 0);
+        QCOMPARE(f.count("PUT", QStringLiteral("/metadata/") + clip->metaData().uuid().toString(QUuid::WithoutBraces)),
+                 0);
     }
 
     void capturingFiles()

@@ -10,9 +10,8 @@
 #include "services/metadata/QuarnAPI.h"
 #include "testing/peers/Peers.h"
 
-#include <QtNetwork/QHostAddress>
-
 #include <QtCore/QUuid>
+#include <QtNetwork/QHostAddress>
 
 namespace AssetsTest {
 

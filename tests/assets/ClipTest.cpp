@@ -1,5 +1,6 @@
-#include "AssetsFixture.h"
 #include "assets/clip/Clip.h"
+
+#include "AssetsFixture.h"
 #include "assets/register/AssetRegister.h"
 #include "records/file/LocationData.h"
 #include "testing/TestRegistry.h"
@@ -54,13 +55,20 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("flags");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("stored name") << "Interview" << "A001C003.MXF" << 0 << "Interview";
-        QTest::newRow("file name without extension") << "" << "A001C003.MXF" << 1 << "A001C003";
-        QTest::newRow("file name without a dot") << "" << "A001C003" << 1 << "A001C003";
-        QTest::newRow("file name with extension") << "" << "A001C003.MXF" << 3 << "A001C003.MXF";
-        QTest::newRow("name with extension added") << "Interview" << "a.mxf" << 2 << "Interview.mxf";
-        QTest::newRow("extension not added twice") << "Interview.mxf" << "a.mxf" << 2 << "Interview.mxf";
-        QTest::newRow("no stored name, flag 0") << "" << "a.mxf" << 0 << "";
+        QTest::newRow("stored name") << "Interview"
+                                     << "A001C003.MXF" << 0 << "Interview";
+        QTest::newRow("file name without extension") << ""
+                                                     << "A001C003.MXF" << 1 << "A001C003";
+        QTest::newRow("file name without a dot") << ""
+                                                 << "A001C003" << 1 << "A001C003";
+        QTest::newRow("file name with extension") << ""
+                                                  << "A001C003.MXF" << 3 << "A001C003.MXF";
+        QTest::newRow("name with extension added") << "Interview"
+                                                   << "a.mxf" << 2 << "Interview.mxf";
+        QTest::newRow("extension not added twice") << "Interview.mxf"
+                                                   << "a.mxf" << 2 << "Interview.mxf";
+        QTest::newRow("no stored name, flag 0") << ""
+                                                << "a.mxf" << 0 << "";
     }
     void names()
     {
@@ -198,10 +206,14 @@ private slots:
         QTest::addColumn<QString>("codec");
         QTest::addColumn<int>("wrapper");
         QTest::addColumn<QString>("type");
-        QTest::newRow("mp4") << "a.mp4" << "" << 3 << "mp4";
-        QTest::newRow("r3d") << "a.r3d" << "" << 12 << "r3d";
-        QTest::newRow("other") << "a.xyz" << "" << 0 << "";
-        QTest::newRow("codec names the container") << "noext" << "AVID DNxHD 120" << 2 << "mxfopatom";
+        QTest::newRow("mp4") << "a.mp4"
+                             << "" << 3 << "mp4";
+        QTest::newRow("r3d") << "a.r3d"
+                             << "" << 12 << "r3d";
+        QTest::newRow("other") << "a.xyz"
+                               << "" << 0 << "";
+        QTest::newRow("codec names the container") << "noext"
+                                                   << "AVID DNxHD 120" << 2 << "mxfopatom";
     }
     void wrappers()
     {
