@@ -278,8 +278,6 @@ void AssetRegister::addImpl(Clip* clip)
 
 void AssetRegister::removeImpl(Clip* clip)
 {
-    if (d->shutDown)
-        return;
     QMutexLocker locker(&d->clips.mutex);
     if (!d->clips.all.remove(clip))
         return;
@@ -324,11 +322,11 @@ template <typename T> void addToList(KindList<T>& list, T* asset, int id, const 
     }
 }
 
-template <typename T> void removeFromList(KindList<T>& list, T* asset, int id, const char* warning)
+template <typename T> void removeFromList(KindList<T>& list, T* asset, int id, const char* warning, bool shutDown)
 {
     QMutexLocker locker(&list.mutex);
     if (!list.all.remove(asset)) {
-        if (warning)
+        if (!shutDown)
             qCWarning(Assets::lcRegister) << warning << static_cast<void*>(asset);
         return;
     }
@@ -349,9 +347,9 @@ void AssetRegister::addFile(File* file)
 
 void AssetRegister::removeFile(File* file)
 {
-    if (d->shutDown)
-        return;
-    removeFromList(d->files, file, file->fileId(), "AssetRegister::removeFile: no mapping for");
+    // Removals go on after shutdown (only their warnings stop): the lists hold plain pointers, and an
+    // entry left behind would be followed by the next lookup.
+    removeFromList(d->files, file, file->fileId(), "AssetRegister::removeFile: no mapping for", d->shutDown);
 }
 
 void AssetRegister::addImage(Image* image)
@@ -366,9 +364,9 @@ void AssetRegister::addImage(Image* image)
 
 void AssetRegister::removeImage(Image* image)
 {
-    if (d->shutDown)
-        return;
-    removeFromList(d->images, image, image->essenceId(), "AssetRegister::removeImage: no mapping for");
+    // Removals go on after shutdown (only their warnings stop): the lists hold plain pointers, and an
+    // entry left behind would be followed by the next lookup.
+    removeFromList(d->images, image, image->essenceId(), "AssetRegister::removeImage: no mapping for", d->shutDown);
 }
 
 void AssetRegister::addSequence(Sequence* sequence)
@@ -384,9 +382,9 @@ void AssetRegister::addSequence(Sequence* sequence)
 
 void AssetRegister::removeSequence(Sequence* sequence)
 {
-    if (d->shutDown)
-        return;
-    removeFromList(d->sequences, sequence, sequence->sequenceId(), "AssetRegister::removeSequence: no mapping for");
+    // Removals go on after shutdown (only their warnings stop): the lists hold plain pointers, and an
+    // entry left behind would be followed by the next lookup.
+    removeFromList(d->sequences, sequence, sequence->sequenceId(), "AssetRegister::removeSequence: no mapping for", d->shutDown);
 }
 
 void AssetRegister::sequenceKeysChanged(Sequence* sequence, int oldSequenceId)

@@ -80,6 +80,16 @@ void Fixture::serveClip(const Quarn::ClipData& record)
                    Testing::StandInMetadataService::Body::QVariant);
 }
 
+Media::FrameRate rate25()
+{
+    return Media::FrameRate(25, 1, false);
+}
+
+Media::Timecode tc(int hours, int minutes, int seconds, int frames)
+{
+    return Media::Timecode(hours, minutes, seconds, frames, rate25());
+}
+
 Quarn::ClipData clipRecord(int clipId, int lengthFrames, const QString& name)
 {
     Quarn::ClipData record;

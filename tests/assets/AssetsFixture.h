@@ -39,6 +39,11 @@ private:
     std::function<void(int)> m_previousSleep;
 };
 
+// 25 frames a second, without drop frames.
+Media::FrameRate rate25();
+// A timecode at 25 frames a second.
+Media::Timecode tc(int hours, int minutes, int seconds, int frames);
+
 // A clip record of the id with one video essence of 25 fps from 10:00:00:00, the length in frames,
 // an asset, metadata and capture with ids derived from the clip id.
 Quarn::ClipData clipRecord(int clipId, int lengthFrames = 250, const QString& name = QString());

@@ -14,13 +14,6 @@ using Quarn::ClipPtr;
 
 namespace {
 
-const Media::FrameRate rate25(25, 1, false);
-
-Media::Timecode tc(int h, int m, int s, int f)
-{
-    return Media::Timecode(h, m, s, f, rate25);
-}
-
 // The clip's video file lies on a media space under that file name.
 Quarn::ClipData withFileName(Quarn::ClipData record, const QString& fileName, const FileType& type = FileType())
 {
@@ -98,11 +91,11 @@ private slots:
         QTest::addColumn<Media::Timecode>("expectedIn");
         QTest::addColumn<Media::Timecode>("expectedOut");
         // The clip runs from 10:00:00:00 to 10:00:10:00 (250 frames).
-        QTest::newRow("inside") << tc(10, 0, 1, 0) << tc(10, 0, 2, 0) << tc(10, 0, 1, 0) << tc(10, 0, 2, 0);
-        QTest::newRow("in after out") << tc(10, 0, 5, 0) << tc(10, 0, 2, 0) << tc(10, 0, 5, 0) << tc(10, 0, 10, 0);
-        QTest::newRow("both zero") << tc(0, 0, 0, 0) << tc(0, 0, 0, 0) << tc(10, 0, 0, 0) << tc(10, 0, 10, 0);
-        QTest::newRow("null in") << Media::Timecode() << tc(10, 0, 2, 0) << tc(10, 0, 0, 0) << tc(10, 0, 2, 0);
-        QTest::newRow("out outside") << tc(10, 0, 1, 0) << tc(11, 0, 0, 0) << tc(10, 0, 1, 0) << tc(10, 0, 10, 0);
+        QTest::newRow("inside") << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 2, 0) << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 2, 0);
+        QTest::newRow("in after out") << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 2, 0) << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 10, 0);
+        QTest::newRow("both zero") << AssetsTest::tc(0, 0, 0, 0) << AssetsTest::tc(0, 0, 0, 0) << AssetsTest::tc(10, 0, 0, 0) << AssetsTest::tc(10, 0, 10, 0);
+        QTest::newRow("null in") << Media::Timecode() << AssetsTest::tc(10, 0, 2, 0) << AssetsTest::tc(10, 0, 0, 0) << AssetsTest::tc(10, 0, 2, 0);
+        QTest::newRow("out outside") << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(11, 0, 0, 0) << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 10, 0);
     }
     void inOutPeriod()
     {
@@ -187,15 +180,15 @@ private slots:
         AssetsTest::Fixture f;
         const ClipPtr clip = Clip::clipForRecord(AssetsTest::clipRecord(5));
         QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
-        clip->setEndTimecode(tc(10, 0, 20, 0));
-        QCOMPARE(clip->endTimecode(), tc(10, 0, 20, 0));
+        clip->setEndTimecode(AssetsTest::tc(10, 0, 20, 0));
+        QCOMPARE(clip->endTimecode(), AssetsTest::tc(10, 0, 20, 0));
         QCOMPARE(fields(changes), QList<Quarn::Field>{Quarn::FieldEndTimecode});
 
         Quarn::ClipData audioOnly = AssetsTest::clipRecord(6);
         audioOnly.setVideoEssences({});
         const ClipPtr audio = Clip::clipForRecord(audioOnly);
         QSignalSpy audioChanges(audio.data(), &Quarn::Asset::valueChanged);
-        audio->setEndTimecode(tc(1, 0, 0, 0));
+        audio->setEndTimecode(AssetsTest::tc(1, 0, 0, 0));
         QVERIFY(audio->endTimecode().isNull());
         QCOMPARE(fields(audioChanges), QList<Quarn::Field>{Quarn::FieldEndTimecode});
     }
