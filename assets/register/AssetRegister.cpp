@@ -384,7 +384,8 @@ void AssetRegister::removeSequence(Sequence* sequence)
 {
     // Removals go on after shutdown (only their warnings stop): the lists hold plain pointers, and an
     // entry left behind would be followed by the next lookup.
-    removeFromList(d->sequences, sequence, sequence->sequenceId(), "AssetRegister::removeSequence: no mapping for", d->shutDown);
+    removeFromList(d->sequences, sequence, sequence->sequenceId(), "AssetRegister::removeSequence: no mapping for",
+                   d->shutDown);
 }
 
 void AssetRegister::sequenceKeysChanged(Sequence* sequence, int oldSequenceId)

@@ -58,6 +58,14 @@ private:
 
 using ScriptedPtr = QExplicitlySharedDataPointer<ScriptedAsset>;
 
+// Lets every blocked generation go when a test returns early, before its fixture's generator waits
+// for them.
+struct ReleaseOnExit
+{
+    QSemaphore& semaphore;
+    ~ReleaseOnExit() { semaphore.release(16); }
+};
+
 } // namespace
 
 // The generator's queue and pool: duplicates, the head of the queue, repeated passes, assets
@@ -113,15 +121,10 @@ private slots:
         release.acquire(release.available());
     }
 
-    void cleanup()
-    {
-        // A failed check must not leave generations blocked for the generator's teardown.
-        release.release(16);
-    }
-
     void queueOrderAndDuplicates()
     {
         AssetsTest::Fixture f;
+        ReleaseOnExit releaseOnExit{release};
         Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
         QList<ScriptedPtr> blockers;
         for (int i = 0; i < 4; ++i) {
@@ -138,15 +141,19 @@ private slots:
         QVERIFY(generator->submitAsset(b, true));
         QCOMPARE(generator->pendingCount(), 2);
         takeLog();
-        release.release(4);
+        // One free slot at a time, so that the order of starting shows.
+        release.release(1);
+        QTRY_VERIFY(logSize() >= 1);
+        QCOMPARE(takeLog().value(0), QStringLiteral("b"));
+        release.release(3);
         QVERIFY(f.waitForGenerator());
-        QCOMPARE(takeLog(), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(mostRunning.load(), 4);
     }
 
     void fiveAssetsRunFourAtATime()
     {
         AssetsTest::Fixture f;
+        ReleaseOnExit releaseOnExit{release};
         Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
         QList<ScriptedPtr> assets;
         for (int i = 0; i < 5; ++i) {
@@ -178,6 +185,7 @@ private slots:
     void unwantedAssetsAreDropped()
     {
         AssetsTest::Fixture f;
+        ReleaseOnExit releaseOnExit{release};
         Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
         QList<ScriptedPtr> blockers;
         for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
+#include "assets/user/CurrentUser.h"
+
 #include "AssetsFixture.h"
 #include "assets/project/ProjectHelpers.h"
-#include "assets/user/CurrentUser.h"
 #include "database/query/Queries.h"
 #include "records/project/ProjectData.h"
 #include "testing/TestRegistry.h"
@@ -64,7 +65,8 @@ private slots:
                              QStringLiteral("quarn_bins")));
         QCOMPARE(Assets::projectItemCount(project), 0);
         QVERIFY(executeQuery(
-            QStringLiteral("INSERT INTO quarn_bins.link_project_items (project_id, item_id) VALUES (4711, 1), (4711, 2)"),
+            QStringLiteral(
+                "INSERT INTO quarn_bins.link_project_items (project_id, item_id) VALUES (4711, 1), (4711, 2)"),
             QStringLiteral("quarn_bins")));
         QCOMPARE(Assets::projectItemCount(project), 2);
     }

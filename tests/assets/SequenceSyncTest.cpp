@@ -18,7 +18,8 @@ namespace {
 
 Quarn::SequenceEntryData entryRecord(int entryId, int clipId, int index)
 {
-    Quarn::SequenceEntryData record(clipId, Media::Timecode(10, 0, 0, 0, AssetsTest::rate25()), Media::Timecode(10, 0, 0, 9, AssetsTest::rate25()),
+    Quarn::SequenceEntryData record(clipId, Media::Timecode(10, 0, 0, 0, AssetsTest::rate25()),
+                                    Media::Timecode(10, 0, 0, 9, AssetsTest::rate25()),
                                     QStringLiteral("entry %1").arg(entryId), QString(), QString());
     record.setEntryID(entryId);
     record.setUuid(QUuid::createUuid());
@@ -35,8 +36,9 @@ void serveStoredSequence(AssetsTest::Fixture& f, const QString& name = QStringLi
     record.setName(name);
     record.setEntries({entryRecord(11, 1, 0), entryRecord(12, 2, 1)});
     f.standIn.answer("GET", QStringLiteral("/sequences/50"), record.toJSON());
-    f.standIn.answer("GET", QStringLiteral("/sequences/50/owner"),
-                     QVariantMap{{QStringLiteral("owner_name"), QStringLiteral("ann")}, {QStringLiteral("owner_id"), 1}});
+    f.standIn.answer(
+        "GET", QStringLiteral("/sequences/50/owner"),
+        QVariantMap{{QStringLiteral("owner_name"), QStringLiteral("ann")}, {QStringLiteral("owner_id"), 1}});
     f.serveClip(AssetsTest::clipRecord(1));
     f.serveClip(AssetsTest::clipRecord(2));
 }
@@ -138,8 +140,12 @@ private slots:
             QMutexLocker locker(sequence->updateLock());
             QVERIFY(sequence->sync());
         }
-        QCOMPARE(f.lastBody("PUT", QStringLiteral("/sequence_entries/12")).value(QStringLiteral("sequence_index")).toInt(), 0);
-        QCOMPARE(f.lastBody("PUT", QStringLiteral("/sequence_entries/11")).value(QStringLiteral("sequence_index")).toInt(), 1);
+        QCOMPARE(
+            f.lastBody("PUT", QStringLiteral("/sequence_entries/12")).value(QStringLiteral("sequence_index")).toInt(),
+            0);
+        QCOMPARE(
+            f.lastBody("PUT", QStringLiteral("/sequence_entries/11")).value(QStringLiteral("sequence_index")).toInt(),
+            1);
     }
 
     void fatalFailureReloads()

@@ -1,6 +1,7 @@
+#include "assets/sequence/Sequence.h"
+
 #include "AssetsFixture.h"
 #include "assets/clip/Clip.h"
-#include "assets/sequence/Sequence.h"
 #include "assets/user/CurrentUser.h"
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
@@ -46,14 +47,16 @@ private slots:
         QTest::addColumn<Media::Timecode>("probe");
         QTest::addColumn<int>("entryIndex");
         QTest::addColumn<Media::Timecode>("source");
-        QTest::newRow("second of two") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 0, 12) << 1
-                                       << AssetsTest::tc(10, 0, 0, 2);
-        QTest::newRow("first frame") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 0, 0) << 0 << AssetsTest::tc(10, 0, 0, 0);
-        QTest::newRow("last frame") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 1, 4) << 1 << AssetsTest::tc(10, 0, 0, 19);
-        QTest::newRow("past the end") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 1, 5) << -1
-                                      << Media::Timecode();
-        QTest::newRow("three entries") << QList<int>{25, 25, 1} << AssetsTest::tc(0, 0, 2, 0) << AssetsTest::tc(0, 0, 2, 0) << 2
-                                       << AssetsTest::tc(10, 0, 0, 0);
+        QTest::newRow("second of two") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4)
+                                       << AssetsTest::tc(0, 0, 0, 12) << 1 << AssetsTest::tc(10, 0, 0, 2);
+        QTest::newRow("first frame") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 0, 0)
+                                     << 0 << AssetsTest::tc(10, 0, 0, 0);
+        QTest::newRow("last frame") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 1, 4)
+                                    << 1 << AssetsTest::tc(10, 0, 0, 19);
+        QTest::newRow("past the end") << QList<int>{10, 20} << AssetsTest::tc(0, 0, 1, 4) << AssetsTest::tc(0, 0, 1, 5)
+                                      << -1 << Media::Timecode();
+        QTest::newRow("three entries") << QList<int>{25, 25, 1} << AssetsTest::tc(0, 0, 2, 0)
+                                       << AssetsTest::tc(0, 0, 2, 0) << 2 << AssetsTest::tc(10, 0, 0, 0);
     }
     void timeline()
     {
@@ -151,9 +154,11 @@ private slots:
         sequence->addEntry(clip, AssetsTest::tc(10, 0, 1, 0), AssetsTest::tc(10, 0, 1, 9), -1);
         QSignalSpy entryChanged(sequence.data(), &Sequence::entryChanged);
         if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(warning)));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(warning)));
         const SequenceEntry entry = sequence->entryAt(0);
-        const bool result = outPoint ? sequence->setEntryOut(entry, time, true) : sequence->setEntryIn(entry, time, true);
+        const bool result
+            = outPoint ? sequence->setEntryOut(entry, time, true) : sequence->setEntryIn(entry, time, true);
         QCOMPARE(result, changed);
         QCOMPARE(entryChanged.count(), changed ? 1 : 0);
         QCOMPARE(sequence->entryAt(0).length(), qint64(lengthAfter));
@@ -166,8 +171,10 @@ private slots:
         // previous one ends.
         AssetsTest::Fixture f;
         const SequencePtr sequence = storedSequence({10, 20, 5});
-        QCOMPARE(sequence->entryPeriod(1), Media::TimecodePeriod(AssetsTest::tc(0, 0, 0, 10), AssetsTest::tc(0, 0, 1, 4)));
-        QCOMPARE(sequence->entryPeriod(2), Media::TimecodePeriod(AssetsTest::tc(0, 0, 1, 5), AssetsTest::tc(0, 0, 1, 9)));
+        QCOMPARE(sequence->entryPeriod(1),
+                 Media::TimecodePeriod(AssetsTest::tc(0, 0, 0, 10), AssetsTest::tc(0, 0, 1, 4)));
+        QCOMPARE(sequence->entryPeriod(2),
+                 Media::TimecodePeriod(AssetsTest::tc(0, 0, 1, 5), AssetsTest::tc(0, 0, 1, 9)));
         QVERIFY(sequence->entryPeriod(-1).isNull());
     }
 
@@ -175,9 +182,12 @@ private slots:
     {
         QTest::addColumn<QString>("clipName");
         QTest::addColumn<QString>("baseName");
-        QTest::newRow("numbered") << "Interview-12.mxf" << "Interview";
-        QTest::newRow("two dashes") << "A-B-3.mov" << "A-B";
-        QTest::newRow("no dash") << "Interview" << "Interview";
+        QTest::newRow("numbered") << "Interview-12.mxf"
+                                  << "Interview";
+        QTest::newRow("two dashes") << "A-B-3.mov"
+                                    << "A-B";
+        QTest::newRow("no dash") << "Interview"
+                                 << "Interview";
     }
     void baseName()
     {
