@@ -1,6 +1,7 @@
 #include "assets/asset/Asset.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/ThumbnailFetch.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "records/asset/AssetData.h"
 #include "services/json/JSONClient.h"
@@ -79,12 +80,7 @@ bool Asset::tryRef() const
 
 QImage Asset::fetchThumbnail(const QString& name)
 {
-    QImage image = QuarnAPI::getThumbnail(name);
-    if (image.isNull() && Util::JSONClient::lastHttpStatus() == 404) {
-        image = QImage(177, 100, QImage::Format_ARGB32);
-        image.fill(Qt::black);
-    }
-    return image;
+    return Assets::fetchThumbnail(name);
 }
 
 QImage Asset::thumbnail()

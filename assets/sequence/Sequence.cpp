@@ -1,6 +1,7 @@
 #include "assets/sequence/Sequence.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/ThumbnailFetch.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
 #include "assets/sequence/SequenceImpl.h"
@@ -23,13 +24,6 @@ namespace Quarn {
 namespace {
 
 std::atomic<int> liveSequenceImpls{0};
-
-QImage sequencePlaceholder()
-{
-    QImage image(177, 100, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    return image;
-}
 
 } // namespace
 
@@ -537,9 +531,7 @@ QImage Sequence::thumbnail()
         path = d->data.assetData().thumbnail();
     }
     if (!path.isEmpty()) {
-        QImage image = QuarnAPI::getThumbnail(path);
-        if (image.isNull() && Util::JSONClient::lastHttpStatus() == 404)
-            image = sequencePlaceholder();
+        const QImage image = Assets::fetchThumbnail(path);
         QMutexLocker locker(&d->stateLock);
         d->data.assetData().setThumbnailImage(image);
         d->data.assetData().unmarkFieldSet(AssetData::FieldThumbnail);

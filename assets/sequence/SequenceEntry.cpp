@@ -1,6 +1,7 @@
 #include "assets/sequence/SequenceEntry.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/ThumbnailFetch.h"
 #include "assets/clip/Clip.h"
 #include "database/query/Queries.h"
 #include "records/sequence/SequenceEntryData.h"
@@ -14,21 +15,6 @@ namespace Quarn {
 namespace {
 
 std::atomic<int> lastEntryKey{0};
-
-QImage thumbnailPlaceholder()
-{
-    QImage image(177, 100, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    return image;
-}
-
-QImage fetchEntryThumbnail(const QString& path)
-{
-    QImage image = QuarnAPI::getThumbnail(path);
-    if (image.isNull() && Util::JSONClient::lastHttpStatus() == 404)
-        image = thumbnailPlaceholder();
-    return image;
-}
 
 } // namespace
 
@@ -178,7 +164,7 @@ QImage SequenceEntry::thumbnail()
 {
     const QString path = d->record.thumbnailPath();
     if (!path.isEmpty() && d->record.thumbnailImage().isNull()) {
-        d->record.setThumbnailImage(fetchEntryThumbnail(path));
+        d->record.setThumbnailImage(Assets::fetchThumbnail(path));
         d->record.unmarkFieldSet(SequenceEntryData::FieldThumbnail);
     }
     const QImage image = d->record.thumbnailImage();

@@ -1,6 +1,7 @@
 #include "assets/store/AsetDataStoreEntryUpdateThreadManager.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/entry/AssetEntry.h"
 #include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
 
 AsetDataStoreEntryUpdateThreadManager::AsetDataStoreEntryUpdateThreadManager()

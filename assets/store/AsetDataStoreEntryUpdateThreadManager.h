@@ -1,10 +1,10 @@
 #pragma once
 
 #include "assets/asset/Field.h"
+#include "assets/entry/AssetEntry.h"
 
 #include <QtCore/QThread>
 
-class AssetEntry;
 class AssetDataStoreEntryUpdateThreadImpl;
 
 // A store's update thread. Its worker is made with the manager and moved to the thread, so entries

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset/Field.h"
+#include "assets/entry/AssetEntry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class AssetEntry;
 class AsetDataStoreEntryUpdateThreadManager;
 
 // The rows of a browser pane: owns its entries in two lists, current (shown, one row per index) and

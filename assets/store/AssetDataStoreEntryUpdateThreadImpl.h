@@ -1,13 +1,13 @@
 #pragma once
 
 #include "assets/asset/Field.h"
+#include "assets/entry/AssetEntry.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QReadWriteLock>
 #include <QtCore/QSet>
 
-class AssetEntry;
 class QTimer;
 
 // The worker of a store's update thread: hears the watched entries' assets and reports each change

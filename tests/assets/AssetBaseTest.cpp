@@ -1,4 +1,5 @@
 #include "AssetsFixture.h"
+#include "assets/register/AssetRegister.h"
 #include "assets/file/File.h"
 #include "assets/file/Image.h"
 #include "assets/generator/AssetDataGenerator.h"
@@ -58,6 +59,8 @@ private slots:
         QFETCH(int, sentBySetter);
         QFETCH(int, sentByUpdate);
         AssetsTest::Fixture f;
+        // The test runs the updates itself.
+        Quarn::AssetRegister::instance()->shutdown();
         f.standIn.answer("PUT", QStringLiteral("/assets/55"), QVariant());
         const Quarn::ImagePtr image = Quarn::Image::imageFromData(imageRecord(5, 55));
         QSignalSpy changes(image.data(), &Quarn::Asset::valueChanged);
@@ -80,6 +83,8 @@ private slots:
     void customValueEditIsSent()
     {
         AssetsTest::Fixture f;
+        // The test runs the updates itself.
+        Quarn::AssetRegister::instance()->shutdown();
         f.standIn.answer("PUT", QStringLiteral("/assets/56"), QVariant());
         const Quarn::ImagePtr image = Quarn::Image::imageFromData(imageRecord(6, 56));
         QSignalSpy changes(image.data(), &Quarn::Asset::valueChanged);
@@ -98,6 +103,8 @@ private slots:
     {
         // A refused edit stays marked and goes out again with the next update.
         AssetsTest::Fixture f;
+        // The test runs the updates itself.
+        Quarn::AssetRegister::instance()->shutdown();
         f.standIn.answer("PUT", QStringLiteral("/assets/57"), QVariant());
         f.standIn.answerBytes("PUT", QStringLiteral("/assets/57"), 400, "\"no\"").times(1);
         const Quarn::ImagePtr image = Quarn::Image::imageFromData(imageRecord(7, 57));

@@ -161,6 +161,8 @@ private slots:
         QFETCH(int, sentBySetter);
         QFETCH(int, sentByUpdate);
         AssetsTest::Fixture f;
+        // The test runs the updates itself.
+        Quarn::AssetRegister::instance()->shutdown();
         const ClipPtr clip = Clip::clipForRecord(AssetsTest::clipRecord(4));
         const QString path = QStringLiteral("/metadata/") + clip->metaData().uuid().toString(QUuid::WithoutBraces);
         f.standIn.answer("PUT", path, QVariant());
