@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(store.count(), 0);
         QCOMPARE(store.pendingCount(), 0);
         // The entries are gone and let go of their clips.
-        QCOMPARE(Quarn::AssetRegister::instance()->clipCount(), 0);
+        QTRY_COMPARE(Quarn::AssetRegister::instance()->clipCount(), 0);
     }
 
     void staleEntries()

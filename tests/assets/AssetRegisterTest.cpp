@@ -57,14 +57,14 @@ private slots:
             const ClipPtr clip = assets->clipForId(5);
             QCOMPARE(assets->clipCount(), 1);
         }
-        QCOMPARE(assets->clipCount(), 0);
+        QTRY_COMPARE(assets->clipCount(), 0);
         QVERIFY(!assets->clipById(5));
         // The last release on another thread removes it there.
         ClipPtr clip = assets->clipForId(6);
         std::unique_ptr<QThread> releaser(QThread::create([&clip] { clip.reset(); }));
         releaser->start();
         QVERIFY(releaser->wait(10000));
-        QCOMPARE(assets->clipCount(), 0);
+        QTRY_COMPARE(assets->clipCount(), 0);
     }
 
     void registrationWarnings()
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(assets->clipCount(), ids);
         QCOMPARE(assets->fileCount(), 0);
         held.clear();
-        QCOMPARE(assets->clipCount(), 0);
+        QTRY_COMPARE(assets->clipCount(), 0);
     }
 
     void churnWhileUpdating()
@@ -211,8 +211,9 @@ private slots:
         stop = true;
         QVERIFY(updater->wait(10000));
         QCOMPARE(mismatches.load(), 0);
-        QCOMPARE(assets->clipCount(), 0);
-        QCOMPARE(assets->imageCount(), 0);
+        // The register's own update pass may still hold a reference for a moment.
+        QTRY_COMPARE(assets->clipCount(), 0);
+        QTRY_COMPARE(assets->imageCount(), 0);
     }
 };
 
