@@ -1,0 +1,214 @@
+#include "assets/store/AssetDataStore.h"
+
+#include "assets/AssetsLogging.h"
+#include "assets/entry/AssetEntry.h"
+#include "assets/store/AsetDataStoreEntryUpdateThreadManager.h"
+#include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+namespace AssetDataStoreIndex {
+
+// An entry's identity as its equality sees it, so that a held duplicate is found without a scan.
+struct Key
+{
+    const AssetEntry* entry;
+    bool operator==(const Key& other) const { return *entry == *other.entry; }
+};
+
+uint qHash(const Key& key, uint seed = 0)
+{
+    return ::qHash(*key.entry, seed);
+}
+
+} // namespace AssetDataStoreIndex
+
+class AssetDataStore::AssetDataStorePrivate
+{
+public:
+    QList<AssetEntry*> pending;
+    QList<AssetEntry*> current;
+    // Every held entry by its identity; equal entries are never held twice.
+    QHash<AssetDataStoreIndex::Key, AssetEntry*> held;
+    std::unique_ptr<AsetDataStoreEntryUpdateThreadManager> manager;
+
+    AssetDataStoreEntryUpdateThreadImpl* worker() const { return manager->worker(); }
+    void forget(AssetEntry* entry) { held.remove(AssetDataStoreIndex::Key{entry}); }
+};
+
+AssetDataStore::AssetDataStore(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<AssetDataStorePrivate>())
+{
+    d->manager = std::make_unique<AsetDataStoreEntryUpdateThreadManager>();
+    connect(d->manager.get(), &AsetDataStoreEntryUpdateThreadManager::entryChanged, this,
+            &AssetDataStore::onEntryChanged);
+    d->manager->start(QThread::InheritPriority);
+}
+
+AssetDataStore::~AssetDataStore()
+{
+    qCDebug(Assets::lcStore) << "AssetDataStore::DTOR";
+    qCDebug(Assets::lcStore) << "  Current entries:" << d->current.size();
+    qCDebug(Assets::lcStore) << "  Pending:        " << d->pending.size();
+    d->worker()->unwatchAll();
+    d->held.clear();
+    qDeleteAll(d->current);
+    qDeleteAll(d->pending);
+    d->current.clear();
+    d->pending.clear();
+    d->manager.reset();
+}
+
+void AssetDataStore::addEntry(AssetEntry* entry)
+{
+    if (!entry)
+        return;
+    if (AssetEntry* held = d->held.value(AssetDataStoreIndex::Key{entry})) {
+        held->staleMark = false;
+        delete entry;
+        return;
+    }
+    entry->staleMark = false;
+    d->held.insert(AssetDataStoreIndex::Key{entry}, entry);
+    d->worker()->watch(entry);
+    if (entry->isValid()) {
+        emit beginInsert(d->current.size());
+        d->current.append(entry);
+        entryInserted(entry);
+        emit endInsert();
+        emit entryAdded(entry);
+    } else {
+        d->pending.append(entry);
+    }
+}
+
+void AssetDataStore::insertEntry(AssetEntry* entry)
+{
+    if (!entry)
+        return;
+    for (int i = d->pending.size() - 1; i >= 0; --i) {
+        AssetEntry* waiting = d->pending.at(i);
+        if (*waiting == *entry) {
+            d->pending.removeAt(i);
+            if (waiting != entry) {
+                d->worker()->unwatch(waiting);
+                if (d->held.value(AssetDataStoreIndex::Key{waiting}) == waiting)
+                    d->forget(waiting);
+                delete waiting;
+            }
+        }
+    }
+    d->held.insert(AssetDataStoreIndex::Key{entry}, entry);
+    emit beginInsert(d->current.size());
+    d->current.append(entry);
+    entryInserted(entry);
+    emit endInsert();
+    emit entryAdded(entry);
+}
+
+void AssetDataStore::removeEntry(AssetEntry* entry)
+{
+    d->worker()->unwatch(entry);
+    const int index = d->current.indexOf(entry);
+    if (index < 0)
+        return;
+    emit beginRemove(index);
+    d->current.removeAt(index);
+    d->forget(entry);
+    emit endRemove();
+    emit entryRemoved(entry);
+    delete entry;
+}
+
+void AssetDataStore::removeEntryAt(int index)
+{
+    if (index < 0 || index >= d->current.size())
+        return;
+    emit beginRemove(index);
+    AssetEntry* entry = d->current.takeAt(index);
+    d->worker()->unwatch(entry);
+    d->forget(entry);
+    emit endRemove();
+    emit entryRemoved(entry);
+    delete entry;
+}
+
+void AssetDataStore::clear()
+{
+    emit beginClear();
+    d->worker()->unwatchAll();
+    while (!d->current.isEmpty())
+        removeEntry(d->current.first());
+    for (AssetEntry* entry : qAsConst(d->pending))
+        d->forget(entry);
+    qDeleteAll(d->pending);
+    d->pending.clear();
+    emit endClear();
+}
+
+int AssetDataStore::count() const
+{
+    return d->current.size();
+}
+
+AssetEntry* AssetDataStore::entryAt(int index) const
+{
+    return d->current.at(index);
+}
+
+QList<int> AssetDataStore::indexesOf(AssetEntry* entry) const
+{
+    QList<int> indexes;
+    for (int i = 0; i < d->current.size(); ++i)
+        if (d->current.at(i) == entry)
+            indexes.append(i);
+    return indexes;
+}
+
+int AssetDataStore::pendingCount() const
+{
+    return d->pending.size();
+}
+
+void AssetDataStore::markAllStale()
+{
+    for (AssetEntry* entry : qAsConst(d->pending))
+        entry->staleMark = true;
+    for (AssetEntry* entry : qAsConst(d->current))
+        entry->staleMark = true;
+}
+
+void AssetDataStore::removeStaleEntries()
+{
+    const QList<AssetEntry*> current = d->current;
+    for (AssetEntry* entry : current)
+        if (entry->staleMark)
+            removeEntry(entry);
+}
+
+void AssetDataStore::onEntryChanged(AssetEntry* entry, Quarn::Field field)
+{
+    // The pointer crossed threads and may name an entry deleted meanwhile: it is compared, not
+    // followed, until it is found in a list.
+    if (!entry || (!d->current.contains(entry) && !d->pending.contains(entry)))
+        return;
+    const QList<int> indexes = indexesOf(entry);
+    const bool valid = entry->isValid();
+    if (indexes.isEmpty() && valid) {
+        insertEntry(entry);
+        return;
+    }
+    if (!indexes.isEmpty() && !valid) {
+        removeEntry(entry);
+        return;
+    }
+    if (!valid)
+        return;
+    if (field == Quarn::FieldThumbnail || field == Quarn::FieldMediaData || field == Quarn::FieldStatusFlags)
+        for (int index : indexes)
+            d->current.at(index)->clearPixmaps();
+    for (int index : indexes)
+        emit dataChanged(index);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "assets/asset/Field.h"
+#include "assets/entry/AssetEntry.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QUuid>
+
+#include <memory>
+
+class AsetDataStoreEntryUpdateThreadManager;
+
+// The rows of a browser pane: owns its entries in two lists, current (shown, one row per index) and
+// pending (their asset not valid yet), and watches their assets on an update thread of its own.
+// Announces rows with item-model style signals. Used on the main thread.
+class AssetDataStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AssetDataStore(QObject* parent = nullptr);
+    ~AssetDataStore() override;
+
+    virtual void init() = 0;
+    virtual void refresh() {}
+    virtual bool kindFlag() const { return true; }
+    virtual bool excludeVirtualSubclips() const { return m_excludeVirtualSubclips; }
+    virtual bool isPaged() const { return false; }
+    virtual void setPageSize(int) {}
+    virtual int pageSize() const { return 0; }
+    virtual int pageCount() const { return 0; }
+    virtual bool setCurrentPage(int) { return false; }
+    virtual int currentPage() const { return -1; }
+    virtual QUuid searchId() const { return QUuid(); }
+    // Moves an entry that became valid into the current list.
+    virtual void insertEntry(AssetEntry* entry);
+    virtual void entryInserted(AssetEntry*) {}
+
+    // Takes ownership; an entry equal to a held one is deleted and the held one's stale mark cleared.
+    void addEntry(AssetEntry* entry);
+    void removeEntry(AssetEntry* entry);
+    void removeEntryAt(int index);
+    void clear();
+    int count() const;
+    AssetEntry* entryAt(int index) const;
+    QList<int> indexesOf(AssetEntry* entry) const;
+    int pendingCount() const;
+    void markAllStale();
+    void removeStaleEntries();
+
+signals:
+    void beginInsert(int i);
+    void endInsert();
+    void beginRemove(int i);
+    void endRemove();
+    void dataChanged(int i);
+    void entryRemoved(AssetEntry* entry);
+    void entryAdded(AssetEntry* entry);
+    void beginClear();
+    void endClear();
+    void pageChanged(int page);
+
+public slots:
+    void onEntryChanged(AssetEntry* entry, Quarn::Field field);
+
+private:
+    class AssetDataStorePrivate;
+    std::unique_ptr<AssetDataStorePrivate> d;
+    bool m_excludeVirtualSubclips = false;
+};

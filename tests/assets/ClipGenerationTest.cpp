@@ -1,0 +1,236 @@
+#include "AssetsFixture.h"
+#include "assets/clip/Clip.h"
+#include "assets/generator/AssetDataGenerator.h"
+#include "assets/register/AssetRegister.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+#include <stdexcept>
+
+using Quarn::Asset;
+using Quarn::Clip;
+using Quarn::ClipPtr;
+
+namespace {
+
+QString makeFile(const Testing::TemporaryFolder& folder, const QString& name, int sizeBytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(sizeBytes, 'x'));
+    return path;
+}
+
+} // namespace
+
+// Generation of a clip from its local files: the quick scan, the full scan, what the scan's answer
+// becomes in the record, files that cannot be clips, and scans that fail.
+class ClipGenerationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The generator holds the provider but does not run: the test runs the passes itself.
+    static void holdGenerator(AssetsTest::TestScanner& scanner)
+    {
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        generator->setMetadataProvider(&scanner);
+        generator->requestStop();
+        generator->wait(5000);
+    }
+
+private slots:
+    void filesThatAreNoClips_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sizeBytes");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OP-Atom audio part") << "clip1A01.abc.mxf" << 10 << int(Asset::GenerateNone);
+        QTest::newRow("short OP-Atom audio name") << "A1.mxf" << 10 << int(Asset::GenerateNone);
+        QTest::newRow("empty file") << "empty.mov" << 0 << int(Asset::GenerateDone);
+    }
+    void filesThatAreNoClips()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, sizeBytes);
+        QFETCH(int, result);
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, name, sizeBytes)));
+        QSignalSpy changes(clip.data(), &Asset::valueChanged);
+        QCOMPARE(int(clip->generate()), result);
+        QVERIFY(!clip->isValid());
+        QCOMPARE(scanner.calls(0) + scanner.calls(1), 0);
+        QCOMPARE(changes.count(), result == int(Asset::GenerateNone) ? 0 : 1);
+    }
+
+    void quickThenFullPass()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        const QString path = makeFile(folder, QStringLiteral("clip1.mov"), 100);
+        scanner.setAnswer([](const MediaFileSet& files, int) {
+            Media::FileMetadata metadata = AssetsTest::videoMetadata(files.primary(), 250, {2, 2});
+            metadata.setText(Media::FileMetadata::ClipName, QStringLiteral("from scan"));
+            metadata.setText(Media::FileMetadata::TapeName, QStringLiteral("TAPE1"));
+            return metadata;
+        });
+        const ClipPtr clip = Clip::createClip(QFileInfo(path));
+        QCOMPARE(clip->generate(), Asset::GenerateAgain);
+        QVERIFY(clip->isValid());
+        QCOMPARE(scanner.calls(0), 1);
+        QCOMPARE(scanner.calls(1), 0);
+        QCOMPARE(clip->name(0), QStringLiteral("from scan"));
+        QCOMPARE(clip->captureData().tape(), QStringLiteral("TAPE1"));
+        QCOMPARE(clip->videoFilePath(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), 251);
+        QCOMPARE(clip->audioEssenceCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(clip->rawData().audioEssences().at(i).channel(), i);
+        QCOMPARE(clip->generate(), Asset::GenerateDone);
+        QCOMPARE(scanner.calls(1), 1);
+        QVERIFY(clip->isValid());
+        // The full pass made the file's record from suffix and content.
+        QCOMPARE(clip->rawData().videoEssences().first().fileData().fileSize(), qint64(100));
+        // The same file gives the same clip once it has its video essence.
+        QCOMPARE(Clip::createClip(QFileInfo(path)), clip);
+    }
+
+    void quickScanWithoutMediaRunsTheFullScan()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        scanner.setAnswer([](const MediaFileSet& files, int mode) {
+            return mode == 0 ? Media::FileMetadata() : AssetsTest::videoMetadata(files.primary(), 25);
+        });
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("clip2.mov"), 10)));
+        QCOMPARE(clip->generate(), Asset::GenerateDone);
+        QCOMPARE(scanner.calls(0), 1);
+        QCOMPARE(scanner.calls(1), 1);
+        QVERIFY(clip->isValid());
+    }
+
+    void unusableMedia_data()
+    {
+        QTest::addColumn<bool>("audioOnly");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("audio only") << true << 25;
+        QTest::newRow("no frames") << false << 0;
+    }
+    void unusableMedia()
+    {
+        QFETCH(bool, audioOnly);
+        QFETCH(int, frames);
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        scanner.setAnswer([=](const MediaFileSet& files, int) {
+            Media::FileMetadata metadata = AssetsTest::videoMetadata(files.primary(), frames, {2});
+            if (audioOnly)
+                metadata.setVideoStreams({});
+            return metadata;
+        });
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("clip3.wav"), 10)));
+        clip->generate();
+        QVERIFY(!clip->isValid());
+        QVERIFY(!clip->hasAudio());
+    }
+
+    void existingClipNameIsKept()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        scanner.setAnswer([](const MediaFileSet& files, int) {
+            Media::FileMetadata metadata = AssetsTest::videoMetadata(files.primary(), 25);
+            metadata.setText(Media::FileMetadata::ClipName, QStringLiteral("from scan"));
+            return metadata;
+        });
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("clip4.mov"), 10)));
+        clip->setClipName(QStringLiteral("mine"), Quarn::SourceLocal);
+        clip->generate();
+        QCOMPARE(clip->name(0), QStringLiteral("mine"));
+    }
+
+    void thumbnailsAreReduced_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("large, proportions kept") << QSize(1920, 1080) << QSize(177, 99);
+        QTest::newRow("small stays") << QSize(100, 80) << QSize(100, 80);
+    }
+    void thumbnailsAreReduced()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, stored);
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        scanner.setAnswer([=](const MediaFileSet& files, int) {
+            Media::FileMetadata metadata = AssetsTest::videoMetadata(files.primary(), 25);
+            QImage image(picture, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            metadata.setThumbnail(image);
+            return metadata;
+        });
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("clip5.mov"), 10)));
+        clip->generate();
+        QCOMPARE(clip->assetData().thumbnailImage().size(), stored);
+    }
+
+    void failingScanMarksTheClipNotValid()
+    {
+        // A scan that throws must not end the generator's thread: the clip is not valid and the next
+        // clip is generated as usual.
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        Quarn::AssetDataGenerator::instance()->setMetadataProvider(&scanner);
+        Testing::TemporaryFolder folder;
+        const QString broken = makeFile(folder, QStringLiteral("broken.mov"), 10);
+        scanner.setAnswer([broken](const MediaFileSet& files, int) {
+            if (files.primary().toLocalFile() == broken)
+                throw std::runtime_error("Unable to create reader_");
+            return AssetsTest::videoMetadata(files.primary(), 25);
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("scan of .*broken.mov.* failed")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("scan of .*broken.mov.* failed")));
+        const ClipPtr brokenClip = Clip::createClip(QFileInfo(broken));
+        QVERIFY(f.waitForGenerator());
+        QVERIFY(!brokenClip->isValid());
+        const ClipPtr good = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("good.mov"), 10)));
+        QVERIFY(f.waitForGenerator());
+        QVERIFY(good->isValid());
+        QVERIFY(Quarn::AssetDataGenerator::instance()->isRunning());
+    }
+};
+
+RIZIVE_TEST(ClipGenerationTest)
+#include "ClipGenerationTest.moc"

@@ -1,0 +1,263 @@
+#include "assets/clip/Clip.h"
+
+#include "AssetsFixture.h"
+#include "assets/register/AssetRegister.h"
+#include "records/file/LocationData.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QFileInfo>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+using Quarn::Clip;
+using Quarn::ClipPtr;
+
+namespace {
+
+// The clip's video file lies on a media space under that file name.
+Quarn::ClipData withFileName(Quarn::ClipData record, const QString& fileName, const FileType& type = FileType())
+{
+    Quarn::LocationData location;
+    location.setUserPath(QStringLiteral("/space/") + fileName);
+    Quarn::VideoEssenceData& video = record.videoEssences().first();
+    video.fileLocation().setLocations({location});
+    video.fileLocation().fileData().setType(type);
+    return record;
+}
+
+QList<Quarn::Field> fields(const QSignalSpy& spy)
+{
+    QList<Quarn::Field> found;
+    for (const QList<QVariant>& arguments : spy)
+        found.append(arguments.first().value<Quarn::Field>());
+    return found;
+}
+
+} // namespace
+
+// The live clip: its names, periods, status flags, setters with their sources, file types and
+// loading by id.
+class ClipTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void names_data()
+    {
+        QTest::addColumn<QString>("clipName");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stored name") << "Interview"
+                                     << "A001C003.MXF" << 0 << "Interview";
+        QTest::newRow("file name without extension") << ""
+                                                     << "A001C003.MXF" << 1 << "A001C003";
+        QTest::newRow("file name without a dot") << ""
+                                                 << "A001C003" << 1 << "A001C003";
+        QTest::newRow("file name with extension") << ""
+                                                  << "A001C003.MXF" << 3 << "A001C003.MXF";
+        QTest::newRow("name with extension added") << "Interview"
+                                                   << "a.mxf" << 2 << "Interview.mxf";
+        QTest::newRow("extension not added twice") << "Interview.mxf"
+                                                   << "a.mxf" << 2 << "Interview.mxf";
+        QTest::newRow("no stored name, flag 0") << ""
+                                                << "a.mxf" << 0 << "";
+    }
+    void names()
+    {
+        QFETCH(QString, clipName);
+        QFETCH(QString, fileName);
+        QFETCH(int, flags);
+        QFETCH(QString, expected);
+        AssetsTest::Fixture f;
+        Quarn::ClipData record = withFileName(AssetsTest::clipRecord(1), fileName);
+        record.metadata().setClipName(clipName);
+        const ClipPtr clip = Clip::clipForRecord(record);
+        QCOMPARE(clip->name(flags), expected);
+    }
+
+    void audioDefaults()
+    {
+        AssetsTest::Fixture f;
+        const ClipPtr clip = Clip::clipForRecord(AssetsTest::clipRecord(2));
+        QCOMPARE(clip->audioSampleRate(), 48000);
+        QCOMPARE(clip->audioBitDepth(), 16);
+    }
+
+    void inOutPeriod_data()
+    {
+        QTest::addColumn<Media::Timecode>("in");
+        QTest::addColumn<Media::Timecode>("out");
+        QTest::addColumn<Media::Timecode>("expectedIn");
+        QTest::addColumn<Media::Timecode>("expectedOut");
+        // The clip runs from 10:00:00:00 to 10:00:10:00 (250 frames).
+        QTest::newRow("inside") << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 2, 0)
+                                << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 2, 0);
+        QTest::newRow("in after out") << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 2, 0)
+                                      << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 10, 0);
+        QTest::newRow("both zero") << AssetsTest::tc(0, 0, 0, 0) << AssetsTest::tc(0, 0, 0, 0)
+                                   << AssetsTest::tc(10, 0, 0, 0) << AssetsTest::tc(10, 0, 10, 0);
+        QTest::newRow("null in") << Media::Timecode() << AssetsTest::tc(10, 0, 2, 0) << AssetsTest::tc(10, 0, 0, 0)
+                                 << AssetsTest::tc(10, 0, 2, 0);
+        QTest::newRow("out outside") << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(11, 0, 0, 0)
+                                     << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 10, 0);
+    }
+    void inOutPeriod()
+    {
+        QFETCH(Media::Timecode, in);
+        QFETCH(Media::Timecode, out);
+        QFETCH(Media::Timecode, expectedIn);
+        QFETCH(Media::Timecode, expectedOut);
+        AssetsTest::Fixture f;
+        Quarn::ClipData record = AssetsTest::clipRecord(3);
+        record.metadata().setTimecodeIn(in);
+        record.metadata().setTimecodeOut(out);
+        const ClipPtr clip = Clip::clipForRecord(record);
+        QCOMPARE(clip->inOutPeriod(), Media::TimecodePeriod(expectedIn, expectedOut));
+    }
+
+    void statusFlagsOfChildren()
+    {
+        AssetsTest::Fixture f;
+        Quarn::ClipData child = AssetsTest::clipRecord(21);
+        Quarn::LocationData location;
+        location.setUserPath(QStringLiteral("/space/child.mxf"));
+        location.setFileID(500021);
+        location.setMediaSpaceLocationID(3);
+        child.videoEssences().first().fileLocation().setLocations({location});
+        f.serveClip(child);
+        Quarn::ClipData parent = AssetsTest::clipRecord(20);
+        // Child 22 cannot be loaded: it is left out.
+        parent.setChildClipIDs({22, 21});
+        QTest::ignoreMessage(QtWarningMsg, "Clip::loadById: failed to load clip 22");
+        QTest::ignoreMessage(QtWarningMsg, "child clip 22 is not valid");
+        const ClipPtr clip = Clip::clipForRecord(parent);
+        QCOMPARE(clip->childClips().size(), 1);
+        const int flags = clip->statusFlags();
+        QVERIFY(flags & Clip::StatusSourceClip);
+        QVERIFY(flags & Clip::StatusOnlineChild);
+        QVERIFY(!(flags & Clip::StatusRecording));
+
+        QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
+        clip->setCapturing(true);
+        QCOMPARE(fields(changes), QList<Quarn::Field>({Quarn::FieldCapturing, Quarn::FieldStatusFlags}));
+        QVERIFY(clip->statusFlags() & Clip::StatusRecording);
+        clip->setCapturing(true);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void settersBySource_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("sentBySetter");
+        QTest::addColumn<int>("sentByUpdate");
+        QTest::newRow("user") << 1 << 1 << 1;
+        QTest::newRow("server") << 2 << 0 << 0;
+        QTest::newRow("local, sent later") << 0 << 0 << 1;
+    }
+    void settersBySource()
+    {
+        QFETCH(int, source);
+        QFETCH(int, sentBySetter);
+        QFETCH(int, sentByUpdate);
+        AssetsTest::Fixture f;
+        // The test runs the updates itself.
+        Quarn::AssetRegister::instance()->shutdown();
+        const ClipPtr clip = Clip::clipForRecord(AssetsTest::clipRecord(4));
+        const QString path = QStringLiteral("/metadata/") + clip->metaData().uuid().toString(QUuid::WithoutBraces);
+        f.standIn.answer("PUT", path, QVariant());
+        QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
+        const int before = clip->changeCount();
+        clip->setScene(QStringLiteral("12A"), source);
+        QCOMPARE(clip->metaData().scene(), QStringLiteral("12A"));
+        QCOMPARE(f.count("PUT", path), sentBySetter);
+        QCOMPARE(fields(changes), QList<Quarn::Field>{Quarn::FieldScene});
+        QCOMPARE(clip->changeCount(), before + 1);
+        clip->lockedUpdate();
+        QCOMPARE(f.count("PUT", path), sentByUpdate);
+        if (sentByUpdate)
+            QCOMPARE(f.lastBody("PUT", path).value(QStringLiteral("scene")).toString(), QStringLiteral("12A"));
+        changes.clear();
+        clip->setScene(QStringLiteral("12A"), source);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void endTimecode()
+    {
+        AssetsTest::Fixture f;
+        const ClipPtr clip = Clip::clipForRecord(AssetsTest::clipRecord(5));
+        QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
+        clip->setEndTimecode(AssetsTest::tc(10, 0, 20, 0));
+        QCOMPARE(clip->endTimecode(), AssetsTest::tc(10, 0, 20, 0));
+        QCOMPARE(fields(changes), QList<Quarn::Field>{Quarn::FieldEndTimecode});
+
+        Quarn::ClipData audioOnly = AssetsTest::clipRecord(6);
+        audioOnly.setVideoEssences({});
+        const ClipPtr audio = Clip::clipForRecord(audioOnly);
+        QSignalSpy audioChanges(audio.data(), &Quarn::Asset::valueChanged);
+        audio->setEndTimecode(AssetsTest::tc(1, 0, 0, 0));
+        QVERIFY(audio->endTimecode().isNull());
+        QCOMPARE(fields(audioChanges), QList<Quarn::Field>{Quarn::FieldEndTimecode});
+    }
+
+    void wrappers_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<int>("wrapper");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("mp4") << "a.mp4"
+                             << "" << 3 << "mp4";
+        QTest::newRow("r3d") << "a.r3d"
+                             << "" << 12 << "r3d";
+        QTest::newRow("other") << "a.xyz"
+                               << "" << 0 << "";
+        QTest::newRow("codec names the container") << "noext"
+                                                   << "AVID DNxHD 120" << 2 << "mxfopatom";
+    }
+    void wrappers()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, codec);
+        QFETCH(int, wrapper);
+        QFETCH(QString, type);
+        AssetsTest::Fixture f;
+        Quarn::ClipData record = withFileName(AssetsTest::clipRecord(7), fileName);
+        record.videoEssences().first().setVideoCodec(codec);
+        const ClipPtr clip = Clip::clipForRecord(record);
+        QCOMPARE(clip->fileType().name(), type);
+        QCOMPARE(clip->wrapper(), wrapper);
+    }
+
+    void clipForIdLoadsNow()
+    {
+        AssetsTest::Fixture f;
+        QTest::ignoreMessage(QtWarningMsg, "Clip::loadById: failed to load clip 8");
+        const ClipPtr missing = Clip::clipForId(8, 1);
+        // A failed load is no success: the clip stays not valid and keeps its id.
+        QVERIFY(!missing->isValid());
+        QCOMPARE(missing->clipId(), 8);
+        f.serveClip(AssetsTest::clipRecord(8, 100, QStringLiteral("loaded")));
+        QSignalSpy changes(missing.data(), &Quarn::Asset::valueChanged);
+        const ClipPtr loaded = Clip::clipForId(8, 1);
+        QCOMPARE(loaded, missing);
+        QVERIFY(loaded->isValid());
+        QCOMPARE(loaded->name(0), QStringLiteral("loaded"));
+        QVERIFY(fields(changes).contains(Quarn::FieldMediaData));
+        // A valid clip is returned without another request.
+        Clip::clipForId(8, 1);
+        QCOMPARE(f.count("GET", QStringLiteral("/clips/8")), 2);
+    }
+
+    void missingLocalFileMakesNoRegisteredClip()
+    {
+        AssetsTest::Fixture f;
+        const ClipPtr clip = Clip::createClip(QFileInfo(QStringLiteral("/nonexistent/clip.mov")));
+        QVERIFY(!clip->isValid());
+        QVERIFY(!clip->isRegistered());
+        QCOMPARE(Quarn::AssetRegister::instance()->clipCount(), 0);
+    }
+};
+
+RIZIVE_TEST(ClipTest)
+#include "ClipTest.moc"
