@@ -1,0 +1,144 @@
+#pragma once
+
+#include "media/reader/stream/AudioStream.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QtEndian>
+
+#include <cmath>
+
+// Helpers of the reader tests: hand-made chunk files and reading a stream to its end.
+namespace ReaderTestSupport {
+
+inline QByteArray le16(quint16 value)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray le64(quint64 value)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray be16(quint16 value)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray be32(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// A sample rate as AIFF stores it: an 80-bit IEEE 754 extended number.
+inline QByteArray extended80(double value)
+{
+    QByteArray bytes(10, '\0');
+    if (value <= 0)
+        return bytes;
+    int exponent = 0;
+    const double fraction = std::frexp(value, &exponent); // value = fraction * 2^exponent, 0.5 <= fraction < 1
+    const quint64 mantissa = quint64(std::ldexp(fraction, 64));
+    const quint16 biased = quint16(exponent - 1 + 16383);
+    qToBigEndian(biased, bytes.data());
+    qToBigEndian(mantissa, bytes.data() + 2);
+    return bytes;
+}
+
+// A little-endian RIFF chunk with its pad byte.
+inline QByteArray riffChunk(const QByteArray& id, const QByteArray& body)
+{
+    QByteArray bytes = id + le32(quint32(body.size())) + body;
+    if (body.size() % 2)
+        bytes += '\0';
+    return bytes;
+}
+
+inline QByteArray iffChunk(const QByteArray& id, const QByteArray& body)
+{
+    QByteArray bytes = id + be32(quint32(body.size())) + body;
+    if (body.size() % 2)
+        bytes += '\0';
+    return bytes;
+}
+
+// A basic 16-byte "fmt " body.
+inline QByteArray wavFormat(quint16 tag, quint16 channels, quint32 frequency, quint16 bits)
+{
+    const quint16 align = quint16(channels * ((bits + 7) / 8));
+    return le16(tag) + le16(channels) + le32(frequency) + le32(frequency * align) + le16(align) + le16(bits);
+}
+
+inline QByteArray wavFile(const QByteArray& chunks)
+{
+    return riffChunk("RIFF", "WAVE" + chunks);
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every byte the stream hands out, consuming each piece whole.
+inline QByteArray readWholeStream(Media::AudioStream& stream)
+{
+    QByteArray all;
+    for (Mem::Section data = stream.getData(); data.length() > 0; data = stream.getData()) {
+        all += data.toByteArray();
+        stream.consume(data.length());
+    }
+    return all;
+}
+
+} // namespace ReaderTestSupport
+
+namespace ReaderTestSupport {
+
+// Truncated and corrupted copies of a file's bytes: cut at every length of its first `headerBytes`
+// and at a few points after; each header byte set to 0x00 and to 0xFF in turn; and header words
+// set to the largest sizes.
+inline QList<QPair<QString, QByteArray>> attackedCopies(const QByteArray& original, int headerBytes)
+{
+    QList<QPair<QString, QByteArray>> copies;
+    const int header = qMin(headerBytes, original.size());
+    for (int length = 0; length < header; ++length)
+        copies.append({QStringLiteral("cut at %1").arg(length), original.left(length)});
+    for (int length : {original.size() / 2, original.size() - 3, original.size() - 1})
+        if (length > header)
+            copies.append({QStringLiteral("cut at %1").arg(length), original.left(length)});
+    for (int at = 0; at < header; ++at) {
+        for (char value : {'\x00', '\xff'}) {
+            QByteArray copy = original;
+            copy[at] = value;
+            copies.append({QStringLiteral("byte %1 set to %2").arg(at).arg(int(quint8(value))), copy});
+        }
+    }
+    for (int at = 0; at + 4 <= header; at += 2) {
+        QByteArray copy = original;
+        copy.replace(at, 4, QByteArray(4, '\xff'));
+        copies.append({QStringLiteral("word at %1 set to 0xffffffff").arg(at), copy});
+        copy = original;
+        copy.replace(at, 4, QByteArray::fromHex("7fffffff"));
+        copies.append({QStringLiteral("word at %1 set to 0x7fffffff").arg(at), copy});
+    }
+    return copies;
+}
+
+} // namespace ReaderTestSupport
