@@ -1,9 +1,12 @@
-// The header readers of the simple media file formats (WAV with RF64/BW64, bext and iXML; AIFF and
-// AIFF-C) over a file's bytes, then the audio stream they describe read to its end.
+// The header readers of the simple media file formats over a file's bytes: WAV with RF64/BW64, bext
+// and iXML, and AIFF and AIFF-C, with the audio stream they describe read to its end; DPX and Cineon
+// frame headers with their sizes checked against the file.
 #include "FuzzSupport.h"
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/aiff/AiffFile.h"
 #include "media/reader/audioonly/SingleBlockAudioStream.h"
+#include "media/reader/dpx/CINFile.h"
+#include "media/reader/dpx/DPXFile.h"
 #include "media/reader/wav/WavContainer.h"
 #include "media/reader/wav/WavFile.h"
 
@@ -49,6 +52,34 @@ void readAiff(QBuffer& buffer, int step)
     readStream(stream, step);
 }
 
+void readFrameHeader(Cineon::CineonFileBase& file)
+{
+    file.bytesPerLine();
+    file.componentShifts();
+    file.bitDepth();
+    file.imageFitsFile();
+}
+
+void readDpx(QBuffer& buffer)
+{
+    Cineon::DPXFile file(&buffer);
+    if (!file.readHeader())
+        return;
+    file.encoding();
+    file.timecode();
+    file.isLogarithmic();
+    readFrameHeader(file);
+}
+
+void readCineon(QBuffer& buffer)
+{
+    Cineon::CINFile file(&buffer);
+    if (!file.readHeader())
+        return;
+    file.isReadableLayout();
+    readFrameHeader(file);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int step = steps * 97;
     if (bytes.startsWith("FORM"))
         readAiff(buffer, step);
+    else if (bytes.startsWith("SDPX") || bytes.startsWith("XPDS"))
+        readDpx(buffer);
+    else if (bytes.startsWith("\x80\x2a\x5f\xd7") || bytes.startsWith("\xd7\x5f\x2a\x80"))
+        readCineon(buffer);
     else
         readWav(buffer, step);
     return 0;

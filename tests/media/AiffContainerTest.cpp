@@ -41,14 +41,6 @@ QByteArray form(const QByteArray& type, const QByteArray& chunks)
     return iffChunk("FORM", type + chunks);
 }
 
-QByteArray samples(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; ++i)
-        data[i] = char(i * 5 + 1);
-    return data;
-}
-
 } // namespace AiffContainerFixtures
 
 using namespace AiffContainerFixtures;
@@ -98,24 +90,8 @@ private slots:
         QFETCH(QString, encoding);
         QFETCH(QString, rawFormat);
         const QString path = Testing::MediaFixtures::path(name);
-        QString error;
-        const QByteArray decoded
-            = Testing::MediaFixtures::ffmpegOutput({"-i", path, "-c:a", "copy", "-f", rawFormat}, &error);
-        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
-        const QJsonObject probe = Testing::MediaFixtures::probeStream(path);
-
         Media::AiffContainer container(aiffFileSet(path));
-        QVERIFY(container.initialize());
-        Media::AudioStream* stream = container.audioStream(0);
-        QVERIFY(stream);
-        QCOMPARE(stream->audioEncoding().internalName(), encoding);
-        QCOMPARE(stream->frequency(), probe.value("sample_rate").toString().toInt());
-        QCOMPARE(stream->channelCount(), probe.value("channels").toInt());
-        const qint64 frameBytes = qint64(stream->audioEncoding().bits() / 8) * stream->channelCount();
-        QCOMPARE(stream->sampleCount().value_or(-1), decoded.size() / frameBytes);
-        const QByteArray read = readWholeStream(*stream);
-        QCOMPARE(read.size(), decoded.size());
-        QVERIFY(read == decoded);
+        compareWithFfmpeg(container, path, encoding, rawFormat);
     }
 
     void handMadeFiles_data()
@@ -125,50 +101,50 @@ private slots:
         QTest::addColumn<int>("frequency");
         QTest::addColumn<QString>("warning");
 
-        const QByteArray data4000 = samples(4000);
+        const QByteArray data4000 = patternBytes(4000);
         QTest::newRow("16-bit stereo, no compression type")
             << form("AIFF", comm(2, 1000, 16, 44100) + ssnd(data4000)) << "pcm16be" << 44100 << "";
-        QTest::newRow("SSND one byte short") << form("AIFF", comm(2, 1000, 16, 44100) + ssnd(samples(3999))) << "" << 0
+        QTest::newRow("SSND one byte short") << form("AIFF", comm(2, 1000, 16, 44100) + ssnd(patternBytes(3999))) << "" << 0
                                              << "^Aiff::File: SSND space 3999 too small for expected data size 4000";
-        QTest::newRow("sowt 24-bit") << form("AIFC", comm(2, 100, 24, 48000, "sowt") + ssnd(samples(600))) << "pcm24le"
+        QTest::newRow("sowt 24-bit") << form("AIFC", comm(2, 100, 24, 48000, "sowt") + ssnd(patternBytes(600))) << "pcm24le"
                                      << 48000 << "";
         QTest::newRow("TWOS in capitals")
-            << form("AIFC", comm(2, 100, 16, 48000, "TWOS") + ssnd(samples(400))) << "pcm16be" << 48000 << "";
+            << form("AIFC", comm(2, 100, 16, 48000, "TWOS") + ssnd(patternBytes(400))) << "pcm16be" << 48000 << "";
         QTest::newRow("none in lower case is not recognised")
-            << form("AIFC", comm(2, 100, 16, 48000, "none") + ssnd(samples(400))) << "" << 0
+            << form("AIFC", comm(2, 100, 16, 48000, "none") + ssnd(patternBytes(400))) << "" << 0
             << "^AiffContainer: unhandled compression type 0";
-        QTest::newRow("fl64") << form("AIFC", comm(2, 100, 64, 48000, "fl64") + ssnd(samples(1600))) << "" << 0
+        QTest::newRow("fl64") << form("AIFC", comm(2, 100, 64, 48000, "fl64") + ssnd(patternBytes(1600))) << "" << 0
                               << "^AiffContainer: unhandled compression type 4";
-        QTest::newRow("12-bit") << form("AIFF", comm(1, 100, 12, 48000) + ssnd(samples(200))) << "pcm16be" << 48000
+        QTest::newRow("12-bit") << form("AIFF", comm(1, 100, 12, 48000) + ssnd(patternBytes(200))) << "pcm16be" << 48000
                                 << "";
-        QTest::newRow("20-bit") << form("AIFF", comm(1, 100, 20, 48000) + ssnd(samples(300))) << "" << 0
+        QTest::newRow("20-bit") << form("AIFF", comm(1, 100, 20, 48000) + ssnd(patternBytes(300))) << "" << 0
                                 << "^AiffContainer: unhandled bit depth 20";
         QTest::newRow("8000.4 Hz rounds down")
-            << form("AIFF", comm(1, 100, 16, 8000.4) + ssnd(samples(200))) << "pcm16be" << 8000 << "";
+            << form("AIFF", comm(1, 100, 16, 8000.4) + ssnd(patternBytes(200))) << "pcm16be" << 8000 << "";
         QTest::newRow("8000.5 Hz rounds up")
-            << form("AIFF", comm(1, 100, 16, 8000.5) + ssnd(samples(200))) << "pcm16be" << 8001 << "";
-        QTest::newRow("999 Hz") << form("AIFF", comm(1, 100, 16, 999) + ssnd(samples(200))) << "" << 0
+            << form("AIFF", comm(1, 100, 16, 8000.5) + ssnd(patternBytes(200))) << "pcm16be" << 8001 << "";
+        QTest::newRow("999 Hz") << form("AIFF", comm(1, 100, 16, 999) + ssnd(patternBytes(200))) << "" << 0
                                 << "^Aiff::Common: implausible frequency 999";
-        QTest::newRow("200001 Hz") << form("AIFF", comm(1, 100, 16, 200001) + ssnd(samples(200))) << "" << 0
+        QTest::newRow("200001 Hz") << form("AIFF", comm(1, 100, 16, 200001) + ssnd(patternBytes(200))) << "" << 0
                                    << "^Aiff::Common: implausible frequency 200001";
-        QTest::newRow("no channels") << form("AIFF", comm(0, 100, 16, 48000) + ssnd(samples(200))) << "" << 0
+        QTest::newRow("no channels") << form("AIFF", comm(0, 100, 16, 48000) + ssnd(patternBytes(200))) << "" << 0
                                      << "^Aiff::Common: implausible channel count 0";
-        QTest::newRow("101 channels") << form("AIFF", comm(101, 1, 16, 48000) + ssnd(samples(202))) << "" << 0
+        QTest::newRow("101 channels") << form("AIFF", comm(101, 1, 16, 48000) + ssnd(patternBytes(202))) << "" << 0
                                       << "^Aiff::Common: implausible channel count 101";
-        QTest::newRow("100 channels") << form("AIFF", comm(100, 1, 16, 48000) + ssnd(samples(200))) << "pcm16be"
+        QTest::newRow("100 channels") << form("AIFF", comm(100, 1, 16, 48000) + ssnd(patternBytes(200))) << "pcm16be"
                                       << 48000 << "";
         QTest::newRow("the second SSND counts")
-            << form("AIFF", comm(1, 100, 16, 48000) + ssnd(samples(10)) + ssnd(samples(200), 6)) << "pcm16be" << 48000
+            << form("AIFF", comm(1, 100, 16, 48000) + ssnd(patternBytes(10)) + ssnd(patternBytes(200), 6)) << "pcm16be" << 48000
             << "";
-        QTest::newRow("a WAVE form") << form("WAVE", comm(1, 100, 16, 48000) + ssnd(samples(200))) << "" << 0
+        QTest::newRow("a WAVE form") << form("WAVE", comm(1, 100, 16, 48000) + ssnd(patternBytes(200))) << "" << 0
                                      << "^Aiff::File: FORM type not AIFF or AIFC but \"WAVE\"";
-        QTest::newRow("no COMM") << form("AIFF", ssnd(samples(200))) << "" << 0 << "^Aiff::File: no COMM chunk found";
+        QTest::newRow("no COMM") << form("AIFF", ssnd(patternBytes(200))) << "" << 0 << "^Aiff::File: no COMM chunk found";
         QTest::newRow("no SSND") << form("AIFF", comm(1, 100, 16, 48000)) << "" << 0
                                  << "^Aiff::File: no SSND chunk found";
         // 4 bytes x 64 channels x (2^24 + 1) frames is 256 in 32 bits: the header must not pass
         // for 256 bytes of sound followed by another chunk.
         QTest::newRow("expected size that wraps in 32 bits")
-            << form("AIFF", comm(64, (1u << 24) + 1, 32, 48000) + ssnd(samples(256)) + iffChunk("APPL", samples(4096)))
+            << form("AIFF", comm(64, (1u << 24) + 1, 32, 48000) + ssnd(patternBytes(256)) + iffChunk("APPL", patternBytes(4096)))
             << "" << 0 << "^Aiff::File: SSND space 256 too small for expected data size 4294967552";
     }
     void handMadeFiles()
@@ -202,7 +178,7 @@ private slots:
     void soundStartsAfterTheOffset()
     {
         QBuffer buffer;
-        buffer.setData(form("AIFF", comm(2, 1000, 16, 44100) + ssnd(samples(4000))));
+        buffer.setData(form("AIFF", comm(2, 1000, 16, 44100) + ssnd(patternBytes(4000))));
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         Aiff::File file(&buffer);
         QVERIFY(file.parse());
@@ -228,23 +204,9 @@ private slots:
     void attackedFixtures()
     {
         QFETCH(QString, name);
-        QFile original(Testing::MediaFixtures::path(name));
-        QVERIFY(original.open(QIODevice::ReadOnly));
-        const QByteArray bytes = original.readAll();
-        const QString path = m_folder.filePath("attacked.aiff");
-        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false\ncore.*.warning=false"));
-        int opened = 0;
-        for (const auto& [what, copy] : attackedCopies(bytes, 96)) {
-            QVERIFY(writeFile(path, copy));
-            Media::AiffContainer container(aiffFileSet(path));
-            if (!container.initialize())
-                continue;
-            ++opened;
-            const QByteArray read = readWholeStream(*container.audioStream(0));
-            QVERIFY2(read.size() <= copy.size(), qPrintable(what));
-        }
-        QLoggingCategory::setFilterRules(QString());
-        QVERIFY(opened > 0);
+        openAttackedCopies(name, m_folder.filePath("attacked.aiff"), 96, [](const QString& path) {
+            return std::make_unique<Media::AiffContainer>(aiffFileSet(path));
+        });
     }
 
 private:

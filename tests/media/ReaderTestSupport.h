@@ -1,48 +1,60 @@
 #pragma once
 
+#include "media/reader/container/Container.h"
 #include "media/reader/stream/AudioStream.h"
+#include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
+#include <QtTest/QtTest>
 
 #include <cmath>
 
 // Helpers of the reader tests: hand-made chunk files and reading a stream to its end.
 namespace ReaderTestSupport {
 
+template <typename T> QByteArray littleEndianBytes(T value)
+{
+    QByteArray bytes(int(sizeof(T)), Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+template <typename T> QByteArray bigEndianBytes(T value)
+{
+    QByteArray bytes(int(sizeof(T)), Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
 inline QByteArray le16(quint16 value)
 {
-    QByteArray bytes(2, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
+    return littleEndianBytes(value);
 }
-
 inline QByteArray le32(quint32 value)
 {
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
+    return littleEndianBytes(value);
 }
-
 inline QByteArray le64(quint64 value)
 {
-    QByteArray bytes(8, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
+    return littleEndianBytes(value);
 }
-
 inline QByteArray be16(quint16 value)
 {
-    QByteArray bytes(2, Qt::Uninitialized);
-    qToBigEndian(value, bytes.data());
-    return bytes;
+    return bigEndianBytes(value);
 }
-
 inline QByteArray be32(quint32 value)
 {
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToBigEndian(value, bytes.data());
+    return bigEndianBytes(value);
+}
+
+// Bytes that differ from their neighbours, to stand for samples.
+inline QByteArray patternBytes(int count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        bytes[i] = char(i * 7 + 3);
     return bytes;
 }
 
@@ -139,6 +151,59 @@ inline QList<QPair<QString, QByteArray>> attackedCopies(const QByteArray& origin
         copies.append({QStringLiteral("word at %1 set to 0x7fffffff").arg(at), copy});
     }
     return copies;
+}
+
+} // namespace ReaderTestSupport
+
+namespace ReaderTestSupport {
+
+// The container's one audio stream against ffprobe's figures for the file and ffmpeg's copy of its
+// samples in `rawFormat`. Callers check QTest::currentTestFailed() after it.
+inline void compareWithFfmpeg(Media::Container& container, const QString& path, const QString& encoding,
+                              const QString& rawFormat)
+{
+    QString error;
+    const QByteArray decoded
+        = Testing::MediaFixtures::ffmpegOutput({"-i", path, "-c:a", "copy", "-f", rawFormat}, &error);
+    QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+    const QJsonObject probe = Testing::MediaFixtures::probeStream(path);
+
+    QVERIFY(container.initialize());
+    QCOMPARE(container.audioStreamCount(), 1);
+    Media::AudioStream* stream = container.audioStream(0);
+    QVERIFY(stream);
+    QCOMPARE(stream->audioEncoding().internalName(), encoding);
+    QCOMPARE(stream->frequency(), probe.value("sample_rate").toString().toInt());
+    QCOMPARE(stream->channelCount(), probe.value("channels").toInt());
+    const qint64 frameBytes = qint64(stream->audioEncoding().bits() / 8) * stream->channelCount();
+    QCOMPARE(stream->sampleCount().value_or(-1), decoded.size() / frameBytes);
+    QCOMPARE(stream->origin(), Media::StreamOrigin(QUrl::fromLocalFile(path), 0));
+    const QByteArray read = readWholeStream(*stream);
+    QCOMPARE(read.size(), decoded.size());
+    QVERIFY(read == decoded);
+}
+
+// Opens cut and corrupted copies of a fixture, written to `copyPath`, with a container of the type
+// made by `makeContainer(path)`: each fails cleanly or hands out no more bytes than the copy holds.
+template <typename MakeContainer>
+void openAttackedCopies(const QString& fixture, const QString& copyPath, int headerBytes, MakeContainer makeContainer)
+{
+    QFile original(Testing::MediaFixtures::path(fixture));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false\ncore.*.warning=false"));
+    int opened = 0;
+    for (const auto& [what, copy] : attackedCopies(bytes, headerBytes)) {
+        QVERIFY(writeFile(copyPath, copy));
+        auto container = makeContainer(copyPath);
+        if (!container->initialize())
+            continue;
+        ++opened;
+        const QByteArray read = readWholeStream(*container->audioStream(0));
+        QVERIFY2(read.size() <= copy.size(), qPrintable(what));
+    }
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(opened > 0);
 }
 
 } // namespace ReaderTestSupport

@@ -29,14 +29,6 @@ QByteArray extensibleFormat(quint16 outerTag, quint16 bits, const QByteArray& gu
 
 const QByteArray extensibleTail = QByteArray::fromHex("000000001000800000aa00389b71");
 
-QByteArray samples(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; ++i)
-        data[i] = char(i * 7 + 3);
-    return data;
-}
-
 } // namespace WavContainerFixtures
 
 using namespace WavContainerFixtures;
@@ -105,26 +97,10 @@ private slots:
         QFETCH(QString, encoding);
         QFETCH(QString, rawFormat);
         const QString path = Testing::MediaFixtures::path(name);
-        QString error;
-        const QByteArray decoded
-            = Testing::MediaFixtures::ffmpegOutput({"-i", path, "-c:a", "copy", "-f", rawFormat}, &error);
-        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
-        const QJsonObject probe = Testing::MediaFixtures::probeStream(path);
-
         Media::WavContainer container(wavFileSet(path));
-        QVERIFY(container.initialize());
-        QCOMPARE(container.audioStreamCount(), 1);
-        Media::AudioStream* stream = container.audioStream(0);
-        QVERIFY(stream);
-        QCOMPARE(stream->audioEncoding().internalName(), encoding);
-        QCOMPARE(stream->frequency(), probe.value("sample_rate").toString().toInt());
-        QCOMPARE(stream->channelCount(), probe.value("channels").toInt());
-        const qint64 frameBytes = qint64(stream->audioEncoding().bits() / 8) * stream->channelCount();
-        QCOMPARE(stream->sampleCount().value_or(-1), decoded.size() / frameBytes);
-        QCOMPARE(stream->origin(), Media::StreamOrigin(QUrl::fromLocalFile(path), 0));
-        const QByteArray read = readWholeStream(*stream);
-        QCOMPARE(read.size(), decoded.size());
-        QVERIFY(read == decoded);
+        compareWithFfmpeg(container, path, encoding, rawFormat);
+        if (QTest::currentTestFailed())
+            return;
         if (name == QLatin1String("bext.wav"))
             QCOMPARE(container.comment(), QString("Take_the_bext_comment"));
     }
@@ -160,48 +136,48 @@ private slots:
 
         const QByteArray pcm24 = wavFormat(1, 2, 48000, 24);
         QTest::newRow("pcm 24, 48000 frames")
-            << wavFile(riffChunk("fmt ", pcm24) + riffChunk("data", samples(6 * 48000))) << "pcm24le" << qint64(48000)
+            << wavFile(riffChunk("fmt ", pcm24) + riffChunk("data", patternBytes(6 * 48000))) << "pcm24le" << qint64(48000)
             << "";
         QTest::newRow("extensible float")
             << wavFile(riffChunk("fmt ", extensibleFormat(0xFFFE, 32, QByteArray::fromHex("0300") + extensibleTail))
-                       + riffChunk("data", samples(800)))
+                       + riffChunk("data", patternBytes(800)))
             << "pcmf32le" << qint64(100) << "";
         QTest::newRow("extensible with a null sub-format keeps the outer tag") << wavFile(
-            riffChunk("fmt ", extensibleFormat(1, 16, QByteArray(16, '\0'))) + riffChunk("data", samples(400)))
+            riffChunk("fmt ", extensibleFormat(1, 16, QByteArray(16, '\0'))) + riffChunk("data", patternBytes(400)))
                                                                                << "pcm16le" << qint64(100) << "";
         QTest::newRow("unknown sub-format") << wavFile(
-            riffChunk("fmt ", extensibleFormat(0xFFFE, 16, QByteArray(16, '\x42'))) + riffChunk("data", samples(400)))
+            riffChunk("fmt ", extensibleFormat(0xFFFE, 16, QByteArray(16, '\x42'))) + riffChunk("data", patternBytes(400)))
                                             << "" << qint64(0) << "^WavContainer: unhandled type 0 0$";
         QTest::newRow("8-bit is unsigned")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 8)) + riffChunk("data", samples(200))) << "pcm8u"
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 8)) + riffChunk("data", patternBytes(200))) << "pcm8u"
             << qint64(100) << "";
         QTest::newRow("12-bit takes two bytes")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 12)) + riffChunk("data", samples(400))) << "pcm16le"
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 12)) + riffChunk("data", patternBytes(400))) << "pcm16le"
             << qint64(100) << "";
         QTest::newRow("8-bit float") << wavFile(riffChunk("fmt ", wavFormat(3, 2, 48000, 8))
-                                                + riffChunk("data", samples(200)))
+                                                + riffChunk("data", patternBytes(200)))
                                      << "" << qint64(0) << "^WavContainer: unhandled type 2 8$";
         QTest::newRow("20-bit integer") << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 20))
-                                                   + riffChunk("data", samples(600)))
+                                                   + riffChunk("data", patternBytes(600)))
                                         << "" << qint64(0) << "^WavContainer: unhandled type 1 20$";
         QTest::newRow("implausible frequency")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 999, 16)) + riffChunk("data", samples(400))) << "" << qint64(0)
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 999, 16)) + riffChunk("data", patternBytes(400))) << "" << qint64(0)
             << "^Wav::Format: implausible frequency 999";
         QTest::newRow("implausible channel count")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 101, 48000, 16)) + riffChunk("data", samples(404 * 2))) << ""
+            << wavFile(riffChunk("fmt ", wavFormat(1, 101, 48000, 16)) + riffChunk("data", patternBytes(404 * 2))) << ""
             << qint64(0) << "^Wav::Format: implausible channel count 101";
         QTest::newRow("data of size 0 covers the rest")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data" + le32(0) + samples(400)) << "pcm16le"
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data" + le32(0) + patternBytes(400)) << "pcm16le"
             << qint64(100) << "";
         QTest::newRow("sizes unknown, as written to a pipe")
             << QByteArray("RIFF" + le32(0xFFFFFFFF) + "WAVE" + riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data"
-                          + le32(0xFFFFFFFF) + samples(400))
+                          + le32(0xFFFFFFFF) + patternBytes(400))
             << "pcm16le" << qint64(100) << "";
         QTest::newRow("odd chunk before the data is padded")
             << wavFile(riffChunk("fmt ", wavFormat(1, 1, 48000, 16)) + riffChunk("LIST", "INFOx")
-                       + riffChunk("data", samples(200)))
+                       + riffChunk("data", patternBytes(200)))
             << "pcm16le" << qint64(100) << "";
-        const QByteArray data64 = samples(400);
+        const QByteArray data64 = patternBytes(400);
         for (const char* form : {"RF64", "BW64"}) {
             QTest::newRow(qPrintable(QString("%1 sizes from ds64").arg(form)))
                 << QByteArray(form + le32(0xFFFFFFFF) + "WAVE"
@@ -222,9 +198,9 @@ private slots:
             "RF64" + le32(0xFFFFFFFF) + "WAVE" + riffChunk("ds64", le64(0) + le64(400) + le64(100) + le32(0x10000000))
             + riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data" + le32(0xFFFFFFFF) + data64)
                                                           << "pcm16le" << qint64(100) << "";
-        QTest::newRow("an AVI file") << riffChunk("RIFF", "AVI " + riffChunk("avih", samples(56))) << "" << qint64(0)
+        QTest::newRow("an AVI file") << riffChunk("RIFF", "AVI " + riffChunk("avih", patternBytes(56))) << "" << qint64(0)
                                      << "^Wav::File: RIFF type not WAVE but \"AVI \"";
-        QTest::newRow("no format") << wavFile(riffChunk("data", samples(400))) << "" << qint64(0)
+        QTest::newRow("no format") << wavFile(riffChunk("data", patternBytes(400))) << "" << qint64(0)
                                    << "^Wav::File: no \"fmt \" chunk";
         QTest::newRow("no samples") << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 16))) << "" << qint64(0)
                                     << "^Wav::File: no samples";
@@ -283,7 +259,7 @@ private slots:
         QFETCH(QStringList, texts);
         const QString path = m_folder.filePath("texts.wav");
         QVERIFY(writeFile(
-            path, wavFile(riffChunk("fmt ", wavFormat(1, 1, 48000, 16)) + chunks + riffChunk("data", samples(200)))));
+            path, wavFile(riffChunk("fmt ", wavFormat(1, 1, 48000, 16)) + chunks + riffChunk("data", patternBytes(200)))));
         Media::WavContainer container(wavFileSet(path));
         QVERIFY(container.initialize());
         QCOMPARE(QStringList({container.comment(), container.scene(), container.take(), container.tapeName(),
@@ -313,23 +289,8 @@ private slots:
     void attackedFixtures()
     {
         QFETCH(QString, name);
-        QFile original(Testing::MediaFixtures::path(name));
-        QVERIFY(original.open(QIODevice::ReadOnly));
-        const QByteArray bytes = original.readAll();
-        const QString path = m_folder.filePath("attacked.wav");
-        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false\ncore.*.warning=false"));
-        int opened = 0;
-        for (const auto& [what, copy] : attackedCopies(bytes, 120)) {
-            QVERIFY(writeFile(path, copy));
-            Media::WavContainer container(wavFileSet(path));
-            if (!container.initialize())
-                continue;
-            ++opened;
-            const QByteArray read = readWholeStream(*container.audioStream(0));
-            QVERIFY2(read.size() <= copy.size(), qPrintable(what));
-        }
-        QLoggingCategory::setFilterRules(QString());
-        QVERIFY(opened > 0);
+        openAttackedCopies(name, m_folder.filePath("attacked.wav"), 120,
+                           [](const QString& path) { return std::make_unique<Media::WavContainer>(wavFileSet(path)); });
     }
 
 private:
