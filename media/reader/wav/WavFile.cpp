@@ -94,7 +94,7 @@ bool File::parse()
     if (*riffSize != 0 && *riffSize != UnknownSize && ChunkHeaderBytes + qint64(*riffSize) > fileSize)
         qCWarning(Media::lcFileFormat) << "Wav::File: RIFF size" << *riffSize << "passes the end of" << source << "at"
                                        << fileSize;
-    Binary::Reader chunks = file.createSubReader(file.position(), riffEnd - file.position());
+    Binary::Reader chunks = file.createSubReader(file.position(), qMax<qint64>(0, riffEnd - file.position()));
     if (sizes64 && !readDs64(chunks))
         return false;
 
