@@ -104,10 +104,11 @@ private slots:
         const QByteArray data4000 = patternBytes(4000);
         QTest::newRow("16-bit stereo, no compression type")
             << form("AIFF", comm(2, 1000, 16, 44100) + ssnd(data4000)) << "pcm16be" << 44100 << "";
-        QTest::newRow("SSND one byte short") << form("AIFF", comm(2, 1000, 16, 44100) + ssnd(patternBytes(3999))) << "" << 0
-                                             << "^Aiff::File: SSND space 3999 too small for expected data size 4000";
-        QTest::newRow("sowt 24-bit") << form("AIFC", comm(2, 100, 24, 48000, "sowt") + ssnd(patternBytes(600))) << "pcm24le"
-                                     << 48000 << "";
+        QTest::newRow("SSND one byte short")
+            << form("AIFF", comm(2, 1000, 16, 44100) + ssnd(patternBytes(3999))) << "" << 0
+            << "^Aiff::File: SSND space 3999 too small for expected data size 4000";
+        QTest::newRow("sowt 24-bit") << form("AIFC", comm(2, 100, 24, 48000, "sowt") + ssnd(patternBytes(600)))
+                                     << "pcm24le" << 48000 << "";
         QTest::newRow("TWOS in capitals")
             << form("AIFC", comm(2, 100, 16, 48000, "TWOS") + ssnd(patternBytes(400))) << "pcm16be" << 48000 << "";
         QTest::newRow("none in lower case is not recognised")
@@ -134,17 +135,20 @@ private slots:
         QTest::newRow("100 channels") << form("AIFF", comm(100, 1, 16, 48000) + ssnd(patternBytes(200))) << "pcm16be"
                                       << 48000 << "";
         QTest::newRow("the second SSND counts")
-            << form("AIFF", comm(1, 100, 16, 48000) + ssnd(patternBytes(10)) + ssnd(patternBytes(200), 6)) << "pcm16be" << 48000
-            << "";
+            << form("AIFF", comm(1, 100, 16, 48000) + ssnd(patternBytes(10)) + ssnd(patternBytes(200), 6)) << "pcm16be"
+            << 48000 << "";
         QTest::newRow("a WAVE form") << form("WAVE", comm(1, 100, 16, 48000) + ssnd(patternBytes(200))) << "" << 0
                                      << "^Aiff::File: FORM type not AIFF or AIFC but \"WAVE\"";
-        QTest::newRow("no COMM") << form("AIFF", ssnd(patternBytes(200))) << "" << 0 << "^Aiff::File: no COMM chunk found";
+        QTest::newRow("no COMM") << form("AIFF", ssnd(patternBytes(200))) << "" << 0
+                                 << "^Aiff::File: no COMM chunk found";
         QTest::newRow("no SSND") << form("AIFF", comm(1, 100, 16, 48000)) << "" << 0
                                  << "^Aiff::File: no SSND chunk found";
         // 4 bytes x 64 channels x (2^24 + 1) frames is 256 in 32 bits: the header must not pass
         // for 256 bytes of sound followed by another chunk.
         QTest::newRow("expected size that wraps in 32 bits")
-            << form("AIFF", comm(64, (1u << 24) + 1, 32, 48000) + ssnd(patternBytes(256)) + iffChunk("APPL", patternBytes(4096)))
+            << form("AIFF",
+                    comm(64, (1u << 24) + 1, 32, 48000) + ssnd(patternBytes(256))
+                        + iffChunk("APPL", patternBytes(4096)))
             << "" << 0 << "^Aiff::File: SSND space 256 too small for expected data size 4294967552";
     }
     void handMadeFiles()

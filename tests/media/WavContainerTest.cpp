@@ -136,8 +136,8 @@ private slots:
 
         const QByteArray pcm24 = wavFormat(1, 2, 48000, 24);
         QTest::newRow("pcm 24, 48000 frames")
-            << wavFile(riffChunk("fmt ", pcm24) + riffChunk("data", patternBytes(6 * 48000))) << "pcm24le" << qint64(48000)
-            << "";
+            << wavFile(riffChunk("fmt ", pcm24) + riffChunk("data", patternBytes(6 * 48000))) << "pcm24le"
+            << qint64(48000) << "";
         QTest::newRow("extensible float")
             << wavFile(riffChunk("fmt ", extensibleFormat(0xFFFE, 32, QByteArray::fromHex("0300") + extensibleTail))
                        + riffChunk("data", patternBytes(800)))
@@ -145,15 +145,16 @@ private slots:
         QTest::newRow("extensible with a null sub-format keeps the outer tag") << wavFile(
             riffChunk("fmt ", extensibleFormat(1, 16, QByteArray(16, '\0'))) + riffChunk("data", patternBytes(400)))
                                                                                << "pcm16le" << qint64(100) << "";
-        QTest::newRow("unknown sub-format") << wavFile(
-            riffChunk("fmt ", extensibleFormat(0xFFFE, 16, QByteArray(16, '\x42'))) + riffChunk("data", patternBytes(400)))
-                                            << "" << qint64(0) << "^WavContainer: unhandled type 0 0$";
+        QTest::newRow("unknown sub-format")
+            << wavFile(riffChunk("fmt ", extensibleFormat(0xFFFE, 16, QByteArray(16, '\x42')))
+                       + riffChunk("data", patternBytes(400)))
+            << "" << qint64(0) << "^WavContainer: unhandled type 0 0$";
         QTest::newRow("8-bit is unsigned")
             << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 8)) + riffChunk("data", patternBytes(200))) << "pcm8u"
             << qint64(100) << "";
         QTest::newRow("12-bit takes two bytes")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 12)) + riffChunk("data", patternBytes(400))) << "pcm16le"
-            << qint64(100) << "";
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 12)) + riffChunk("data", patternBytes(400)))
+            << "pcm16le" << qint64(100) << "";
         QTest::newRow("8-bit float") << wavFile(riffChunk("fmt ", wavFormat(3, 2, 48000, 8))
                                                 + riffChunk("data", patternBytes(200)))
                                      << "" << qint64(0) << "^WavContainer: unhandled type 2 8$";
@@ -161,14 +162,14 @@ private slots:
                                                    + riffChunk("data", patternBytes(600)))
                                         << "" << qint64(0) << "^WavContainer: unhandled type 1 20$";
         QTest::newRow("implausible frequency")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 999, 16)) + riffChunk("data", patternBytes(400))) << "" << qint64(0)
-            << "^Wav::Format: implausible frequency 999";
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 999, 16)) + riffChunk("data", patternBytes(400))) << ""
+            << qint64(0) << "^Wav::Format: implausible frequency 999";
         QTest::newRow("implausible channel count")
             << wavFile(riffChunk("fmt ", wavFormat(1, 101, 48000, 16)) + riffChunk("data", patternBytes(404 * 2))) << ""
             << qint64(0) << "^Wav::Format: implausible channel count 101";
         QTest::newRow("data of size 0 covers the rest")
-            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data" + le32(0) + patternBytes(400)) << "pcm16le"
-            << qint64(100) << "";
+            << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data" + le32(0) + patternBytes(400))
+            << "pcm16le" << qint64(100) << "";
         QTest::newRow("sizes unknown, as written to a pipe")
             << QByteArray("RIFF" + le32(0xFFFFFFFF) + "WAVE" + riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data"
                           + le32(0xFFFFFFFF) + patternBytes(400))
@@ -198,8 +199,8 @@ private slots:
             "RF64" + le32(0xFFFFFFFF) + "WAVE" + riffChunk("ds64", le64(0) + le64(400) + le64(100) + le32(0x10000000))
             + riffChunk("fmt ", wavFormat(1, 2, 48000, 16)) + "data" + le32(0xFFFFFFFF) + data64)
                                                           << "pcm16le" << qint64(100) << "";
-        QTest::newRow("an AVI file") << riffChunk("RIFF", "AVI " + riffChunk("avih", patternBytes(56))) << "" << qint64(0)
-                                     << "^Wav::File: RIFF type not WAVE but \"AVI \"";
+        QTest::newRow("an AVI file") << riffChunk("RIFF", "AVI " + riffChunk("avih", patternBytes(56))) << ""
+                                     << qint64(0) << "^Wav::File: RIFF type not WAVE but \"AVI \"";
         QTest::newRow("no format") << wavFile(riffChunk("data", patternBytes(400))) << "" << qint64(0)
                                    << "^Wav::File: no \"fmt \" chunk";
         QTest::newRow("no samples") << wavFile(riffChunk("fmt ", wavFormat(1, 2, 48000, 16))) << "" << qint64(0)
@@ -259,7 +260,8 @@ private slots:
         QFETCH(QStringList, texts);
         const QString path = m_folder.filePath("texts.wav");
         QVERIFY(writeFile(
-            path, wavFile(riffChunk("fmt ", wavFormat(1, 1, 48000, 16)) + chunks + riffChunk("data", patternBytes(200)))));
+            path,
+            wavFile(riffChunk("fmt ", wavFormat(1, 1, 48000, 16)) + chunks + riffChunk("data", patternBytes(200)))));
         Media::WavContainer container(wavFileSet(path));
         QVERIFY(container.initialize());
         QCOMPARE(QStringList({container.comment(), container.scene(), container.take(), container.tapeName(),
