@@ -50,18 +50,11 @@ class AiffContainerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
-        QVERIFY(m_folder.isValid());
-    }
+    void initTestCase() { prepareFixtures(m_folder); }
 
     void fixturesMatchFfmpeg_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("encoding");
-        QTest::addColumn<QString>("rawFormat");
+        addFfmpegComparisonColumns();
         QTest::newRow("pcm 16") << "s16.aiff"
                                 << "pcm16be"
                                 << "s16be";
@@ -158,24 +151,10 @@ private slots:
         QFETCH(int, frequency);
         QFETCH(QString, warning);
         const QString path = m_folder.filePath("made.aiff");
-        QVERIFY(writeFile(path, bytes));
-        if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-
         Media::AiffContainer container(aiffFileSet(path));
-        QCOMPARE(container.initialize(), !encoding.isEmpty());
-        if (encoding.isEmpty()) {
-            QVERIFY(!container.audioStream(0));
-            return;
-        }
-        Media::AudioStream* stream = container.audioStream(0);
-        QCOMPARE(stream->audioEncoding().internalName(), encoding);
-        QCOMPARE(stream->frequency(), frequency);
-        const QByteArray read = readWholeStream(*stream);
-        QCOMPARE(read.size(),
-                 int(stream->sampleCount().value_or(0)) * stream->channelCount()
-                     * (stream->audioEncoding().bits() / 8));
-        QVERIFY(bytes.contains(read));
+        Media::AudioStream* stream = openHandMade(container, path, bytes, encoding, warning);
+        if (stream)
+            QCOMPARE(stream->frequency(), frequency);
     }
 
     // The sound data starts after the SSND offset and block size and the offset's bytes.

@@ -6,6 +6,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtTest/QtTest>
 
@@ -156,6 +157,56 @@ inline QList<QPair<QString, QByteArray>> attackedCopies(const QByteArray& origin
 } // namespace ReaderTestSupport
 
 namespace ReaderTestSupport {
+
+// Initialises a container over a hand-made file written to `path` first. Gives its stream when
+// `encoding` is expected, after checking that it has that encoding and hands out all its sample
+// frames, which are bytes of the file; gives null after a clean failure with `warning` otherwise.
+// Callers check QTest::currentTestFailed() after it.
+inline Media::AudioStream* openHandMade(Media::Container& container, const QString& path, const QByteArray& bytes,
+                                        const QString& encoding, const QString& warning)
+{
+    if (!writeFile(path, bytes)) {
+        QTest::qFail("cannot write the file", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    const bool opened = container.initialize();
+    if (opened != !encoding.isEmpty() || (!opened && container.audioStream(0))) {
+        QTest::qFail(qPrintable(QStringLiteral("initialize() gave %1").arg(opened)), __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (!opened)
+        return nullptr;
+    Media::AudioStream* stream = container.audioStream(0);
+    if (!QTest::qCompare(stream->audioEncoding().internalName(), encoding, "encoding", "expected", __FILE__, __LINE__))
+        return nullptr;
+    const QByteArray read = readWholeStream(*stream);
+    const qint64 expectedBytes
+        = stream->sampleCount().value_or(0) * stream->channelCount() * (stream->audioEncoding().bits() / 8);
+    if (!QTest::qCompare(qint64(read.size()), expectedBytes, "bytes read", "sample frames", __FILE__, __LINE__))
+        return nullptr;
+    if (!QTest::qVerify(bytes.contains(read), "bytes.contains(read)", "", __FILE__, __LINE__))
+        return nullptr;
+    return stream;
+}
+
+// The columns of a table of fixtures compared with ffmpeg: file name, expected encoding and the raw
+// format in which ffmpeg copies the samples.
+inline void addFfmpegComparisonColumns()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("rawFormat");
+}
+
+// Makes the fixtures once per process and checks the test's scratch folder.
+inline void prepareFixtures(const QTemporaryDir& scratch)
+{
+    QString error;
+    QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    QVERIFY(scratch.isValid());
+}
 
 // The container's one audio stream against ffprobe's figures for the file and ffmpeg's copy of its
 // samples in `rawFormat`. Callers check QTest::currentTestFailed() after it.

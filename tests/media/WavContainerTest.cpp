@@ -38,19 +38,12 @@ class WavContainerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
-        QVERIFY(m_folder.isValid());
-    }
+    void initTestCase() { prepareFixtures(m_folder); }
 
     // Every fixture against ffprobe's figures and ffmpeg's own decode of the same file.
     void fixturesMatchFfmpeg_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("encoding");
-        QTest::addColumn<QString>("rawFormat");
+        addFfmpegComparisonColumns();
         QTest::newRow("pcm 16") << "s16.wav"
                                 << "pcm16le"
                                 << "s16le";
@@ -213,22 +206,10 @@ private slots:
         QFETCH(qint64, frames);
         QFETCH(QString, warning);
         const QString path = m_folder.filePath("made.wav");
-        QVERIFY(writeFile(path, bytes));
-        if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-
         Media::WavContainer container(wavFileSet(path));
-        QCOMPARE(container.initialize(), !encoding.isEmpty());
-        if (encoding.isEmpty()) {
-            QVERIFY(!container.audioStream(0));
-            return;
-        }
-        Media::AudioStream* stream = container.audioStream(0);
-        QCOMPARE(stream->audioEncoding().internalName(), encoding);
-        QCOMPARE(stream->sampleCount().value_or(-1), frames);
-        const QByteArray read = readWholeStream(*stream);
-        QCOMPARE(read.size(), int(frames) * stream->channelCount() * (stream->audioEncoding().bits() / 8));
-        QVERIFY(bytes.contains(read));
+        Media::AudioStream* stream = openHandMade(container, path, bytes, encoding, warning);
+        if (stream)
+            QCOMPARE(stream->sampleCount().value_or(-1), frames);
     }
 
     void metadataTexts_data()
