@@ -1,6 +1,6 @@
-#include "FfmpegFixtures.h"
 #include "core/filetype/FileType.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -17,7 +17,7 @@ struct Made
 
 QStringList video(std::initializer_list<const char*> options)
 {
-    QStringList arguments = FfmpegFixtures::videoInput();
+    QStringList arguments = Testing::FfmpegFixtures::videoInput();
     for (const char* option : options)
         arguments.append(QString::fromLatin1(option));
     return arguments;
@@ -25,7 +25,7 @@ QStringList video(std::initializer_list<const char*> options)
 
 QStringList audio(std::initializer_list<const char*> options)
 {
-    QStringList arguments = FfmpegFixtures::audioInput();
+    QStringList arguments = Testing::FfmpegFixtures::audioInput();
     for (const char* option : options)
         arguments.append(QString::fromLatin1(option));
     return arguments;
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(m_folder.isValid());
         for (const Made& made : madeByFfmpeg()) {
             QString error;
-            QVERIFY2(FfmpegFixtures::make(path(made.name), made.arguments, &error), qPrintable(error));
+            QVERIFY2(Testing::FfmpegFixtures::make(path(made.name), made.arguments, &error), qPrintable(error));
         }
         // Formats ffmpeg does not write, by their published headers.
         write("frame.cin", padded(QByteArray::fromHex("802a5fd7000007d0")));

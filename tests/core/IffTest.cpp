@@ -1,7 +1,7 @@
 #include "core/binary/Iff.h"
 
-#include "FfmpegFixtures.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
@@ -248,7 +248,8 @@ private slots:
         QTemporaryDir folder;
         QString error;
         const QString path = folder.filePath(name);
-        QVERIFY2(FfmpegFixtures::make(path, FfmpegFixtures::audioInput() + options, &error), qPrintable(error));
+        QVERIFY2(Testing::FfmpegFixtures::make(path, Testing::FfmpegFixtures::audioInput() + options, &error),
+                 qPrintable(error));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const Binary::Reader reader(&file);

@@ -1,8 +1,8 @@
-#include "FfmpegFixtures.h"
+#include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QProcess>
 
-namespace FfmpegFixtures {
+namespace Testing::FfmpegFixtures {
 
 bool make(const QString& path, const QStringList& arguments, QString* error)
 {
@@ -36,4 +36,4 @@ QStringList audioInput()
             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=0.1")};
 }
 
-} // namespace FfmpegFixtures
+} // namespace Testing::FfmpegFixtures

@@ -3,7 +3,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-namespace FfmpegFixtures {
+namespace Testing::FfmpegFixtures {
 
 // Runs the ffmpeg tool with `arguments` (inputs and options) writing `path`; false, with the
 // tool's messages in `error`, when that fails.
@@ -13,4 +13,4 @@ bool make(const QString& path, const QStringList& arguments, QString* error);
 QStringList videoInput(const QString& size = QStringLiteral("64x48"));
 QStringList audioInput();
 
-} // namespace FfmpegFixtures
+} // namespace Testing::FfmpegFixtures

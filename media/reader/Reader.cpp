@@ -1,0 +1,123 @@
+#include "media/reader/Reader.h"
+
+#include "media/reader/GeneralReader.h"
+#include "media/reader/NullReader.h"
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/aiff/AiffContainer.h"
+#include "media/reader/wav/WavContainer.h"
+
+namespace Media {
+
+class Reader::ReaderPrivate
+{
+public:
+    ReaderOptions options;
+    ReaderResults results;
+    int bitDepth = 8;
+    AudioPacking rawAudioPacking;
+};
+
+namespace {
+
+// The container class for a file type, tried in a fixed order; null for types that no container
+// here reads.
+std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
+{
+    const QString type = fileSet.containerType().name();
+    if (type == QLatin1String("wav"))
+        return std::make_unique<WavContainer>(fileSet);
+    if (type == QLatin1String("aiff"))
+        return std::make_unique<AiffContainer>(fileSet);
+    return nullptr;
+}
+
+} // namespace
+
+Reader::Reader()
+    : d(std::make_unique<ReaderPrivate>())
+{}
+
+Reader::~Reader() = default;
+
+std::unique_ptr<Reader> Reader::create(const MediaFileSet& fileSet)
+{
+    const FileType type = fileSet.containerType();
+    if (type.isNull()) {
+        qCWarning(lcReader) << "Media::Reader::create: no file type";
+        return std::make_unique<NullReader>(fileSet);
+    }
+    if (type.isAmbiguous() && type.name() != QLatin1String("mxf")) {
+        qCWarning(lcReader) << "Media::Reader::create: ambiguous file type" << type;
+        return std::make_unique<NullReader>(fileSet);
+    }
+    std::unique_ptr<Container> container = containerFor(fileSet);
+    if (!container)
+        return std::make_unique<NullReader>(fileSet);
+    return std::make_unique<GeneralReader>(std::move(container));
+}
+
+bool Reader::setMovReader(Mov::Reader*)
+{
+    return false;
+}
+
+int Reader::setDecodeResolution(int)
+{
+    return 0;
+}
+
+bool Reader::setDecodeQuality(int)
+{
+    return false;
+}
+
+bool Reader::setBitDepth(int bits)
+{
+    if (d->results.videoTrack)
+        return false;
+    d->bitDepth = bits;
+    return true;
+}
+
+bool Reader::setRawAudioPacking(const AudioPacking& packing)
+{
+    d->rawAudioPacking = packing;
+    return true;
+}
+
+bool Reader::useAudioFrames()
+{
+    return false;
+}
+
+ReaderOptions& Reader::options()
+{
+    return d->options;
+}
+
+const ReaderOptions& Reader::options() const
+{
+    return d->options;
+}
+
+const ReaderResults& Reader::results() const
+{
+    return d->results;
+}
+
+ReaderResults& Reader::mutableResults()
+{
+    return d->results;
+}
+
+int Reader::bitDepth() const
+{
+    return d->bitDepth;
+}
+
+AudioPacking Reader::rawAudioPacking() const
+{
+    return d->options.rawDecodedAudio ? d->rawAudioPacking : AudioPacking();
+}
+
+} // namespace Media

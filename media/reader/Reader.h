@@ -1,0 +1,106 @@
+#pragma once
+
+#include "media/audio/AudioPacking.h"
+#include "media/format/AspectRatio.h"
+#include "media/stream/AudioStreamInfo.h"
+#include "media/stream/DataInfo.h"
+#include "media/stream/MediaFileSet.h"
+#include "media/stream/VideoInfo.h"
+#include "media/time/Timecode.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+#include <QtGui/QImage>
+
+#include <memory>
+#include <optional>
+
+namespace Mov {
+class Reader;
+}
+
+namespace Media {
+
+// What a caller asks of a reader; set before initialize().
+struct ReaderOptions
+{
+    // Handed to the container: MPEG-4 Part 2 video of any profile, OP1a files without an index, a
+    // search back for tracks without sync information.
+    bool acceptAnyMpeg4Part2 = false;
+    bool allowUnindexed = false;
+    bool searchBackWithoutSyncInfo = false;
+    // With each frame: the still-encoded picture, the decoded audio, the still-encoded audio (never
+    // available), the raw decoded audio, the packets of the first data stream.
+    bool produceRawEssencePicture = true;
+    bool decodeAudio = true;
+    bool produceRawEssenceAudio = true;
+    bool rawDecodedAudio = false;
+    bool produceDataPackets = true;
+    // Stored and reported to the frame stream only.
+    bool reportedFlag = false;
+    bool skipDolbyEPairs = false;
+    bool useStartOffset = true;
+    std::optional<quint8> outputChannelCount;
+};
+
+// What initialize() found, valid after it succeeded.
+struct ReaderResults
+{
+    QString clipName;
+    QString tapeName;
+    QString comment;
+    QString scene;
+    QString take;
+    QString project;
+    QDateTime creationDate;
+    QDateTime modificationDate;
+    Timecode startTimecode;
+    QImage thumbnail;
+    std::optional<VideoInfo> videoTrack;
+    QList<AudioStreamInfo> audioTracks;
+    QList<DataInfo> dataTracks;
+    QVariantMap metadata;
+    std::optional<AspectRatio> displayAspectRatio;
+};
+
+// The one object through which media file sets are read: made by create() for the file set's
+// container type, given its options, initialised once, then read. Used by one thread at a time.
+class Reader
+{
+public:
+    virtual ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // A reader for the file set's container type, chosen by type alone; a NullReader, whose
+    // initialize() fails with the reason logged, when no container fits. Never null.
+    static std::unique_ptr<Reader> create(const MediaFileSet& fileSet);
+
+    virtual bool setMovReader(Mov::Reader* reader);
+    virtual bool initialize() = 0;
+    virtual int setDecodeResolution(int level);
+    virtual bool setDecodeQuality(int quality);
+    // Refused once the video track is known.
+    virtual bool setBitDepth(int bits);
+    virtual bool setRawAudioPacking(const AudioPacking& packing);
+    virtual bool useAudioFrames();
+
+    ReaderOptions& options();
+    const ReaderOptions& options() const;
+    const ReaderResults& results() const;
+    int bitDepth() const;
+    // The packing asked for raw decoded audio when rawDecodedAudio is set, else the null packing.
+    AudioPacking rawAudioPacking() const;
+
+protected:
+    Reader();
+    ReaderResults& mutableResults();
+
+private:
+    class ReaderPrivate;
+    std::unique_ptr<ReaderPrivate> d;
+};
+
+} // namespace Media

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "media/encoding/Encoding.h"
+#include "media/reader/dpx/CineonFileBase.h"
+#include "media/time/Timecode.h"
+
+namespace Cineon {
+
+// The header of a DPX frame file: image size, descriptor, bit size, line padding and the time code
+// of the film and television headers.
+class DPXFile : public CineonFileBase
+{
+public:
+    enum Descriptor : quint8 { Rgb = 50, CbYCrY422 = 100 };
+
+    using CineonFileBase::CineonFileBase;
+
+    // Reads the header; false when the file is no DPX file or is shorter than the header.
+    bool readHeader();
+
+    quint32 width() const override { return read32(772); }
+    quint32 height() const override { return read32(776); }
+    qint64 bytesPerLine() const override;
+    int bitDepth() const override { return read8(803); }
+    std::array<int, 3> componentShifts() const override { return {2, 12, 22}; }
+
+    quint8 descriptor() const { return read8(800); }
+    // Transfer characteristic 3 is logarithmic (printing density).
+    bool isLogarithmic() const { return read8(801) == 3; }
+    // The catalogue encoding of the image's descriptor and bit size; the null encoding, with a
+    // warning, for one without an entry.
+    Media::Encoding encoding() const;
+    // The header's time code in the header's frame rate; null when neither the film nor the
+    // television header gives a usable rate.
+    Media::Timecode timecode() const;
+};
+
+} // namespace Cineon

@@ -1,0 +1,103 @@
+#include "media/reader/packet/StreamPacketBuffer.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/packet/AbstractPacket.h"
+
+namespace Media {
+
+StreamPacketBuffer::~StreamPacketBuffer()
+{
+    qDeleteAll(m_packets);
+}
+
+void StreamPacketBuffer::setByteLimit(int bytes)
+{
+    m_byteLimitOn = true;
+    m_byteLimit = bytes;
+}
+
+void StreamPacketBuffer::setPacketLimit(int packets)
+{
+    m_packetLimitOn = true;
+    m_packetLimit = packets;
+}
+
+void StreamPacketBuffer::add(AbstractPacket* packet)
+{
+    if (!packet)
+        return;
+    m_packets.append(packet);
+    m_heldBytes += packet->data().length();
+    trim();
+}
+
+void StreamPacketBuffer::reset(int packetNumber)
+{
+    while (!m_packets.isEmpty())
+        freeOldest();
+    m_current = m_first = packetNumber;
+    m_consumed = 0;
+}
+
+bool StreamPacketBuffer::hasUnconsumed() const
+{
+    return m_current < m_first + m_packets.size();
+}
+
+Mem::Section StreamPacketBuffer::currentData() const
+{
+    if (!hasUnconsumed())
+        return {};
+    return m_packets.at(m_current - m_first)->data().mid(m_consumed);
+}
+
+Mem::Section StreamPacketBuffer::packetData(int packetNumber) const
+{
+    const qint64 index = qint64(packetNumber) - m_first;
+    if (index < 0 || index >= m_packets.size())
+        return {};
+    return m_packets.at(int(index))->data();
+}
+
+void StreamPacketBuffer::consume(int bytes)
+{
+    if (!hasUnconsumed()) {
+        qCWarning(lcReader) << "StreamPacketBuffer::consume - no unconsumed data";
+        return;
+    }
+    const int size = m_packets.at(m_current - m_first)->data().length();
+    if (bytes < 0)
+        bytes = 0;
+    if (qint64(m_consumed) + bytes > size) {
+        qCWarning(lcReader) << "StreamPacketBuffer::consume - too much";
+        bytes = size - m_consumed;
+    }
+    m_consumed += bytes;
+    if (m_consumed == size) {
+        ++m_current;
+        m_consumed = 0;
+    }
+}
+
+void StreamPacketBuffer::trim()
+{
+    while (!m_packets.isEmpty()
+           && ((m_byteLimitOn && m_heldBytes > m_byteLimit) || (m_packetLimitOn && m_packets.size() > m_packetLimit))) {
+        freeOldest();
+        if (m_current < m_first) {
+            qCWarning(lcReader) << "StreamPacketBuffer: freed packet before it was consumed. check packet limits.";
+            m_current = m_first;
+            m_consumed = 0;
+        }
+    }
+}
+
+void StreamPacketBuffer::freeOldest()
+{
+    AbstractPacket* oldest = m_packets.takeFirst();
+    m_heldBytes -= oldest->data().length();
+    ++m_first;
+    delete oldest;
+}
+
+} // namespace Media

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/mem/Section.h"
+
+#include <QtCore/QList>
+
+namespace Media {
+
+class AbstractPacket;
+
+// The recent packets of one stream: hands out the unconsumed part of the current packet, counts
+// what a decoder consumed, keeps older packets for access by packet number and frees the oldest
+// when a byte or packet limit is passed. Packet numbers are absolute: the oldest held packet has
+// number first(), the current one current().
+class StreamPacketBuffer
+{
+public:
+    StreamPacketBuffer() = default;
+    ~StreamPacketBuffer();
+    StreamPacketBuffer(const StreamPacketBuffer&) = delete;
+    StreamPacketBuffer& operator=(const StreamPacketBuffer&) = delete;
+
+    void setByteLimit(int bytes);
+    void setPacketLimit(int packets);
+
+    // Takes ownership and appends; then frees the oldest packets beyond the limits.
+    void add(AbstractPacket* packet);
+    // Frees every packet; the next packet added gets the number `packetNumber`. Used after a seek.
+    void reset(int packetNumber);
+
+    bool hasUnconsumed() const;
+    // The current packet from the first unconsumed byte; empty when every packet is consumed.
+    Mem::Section currentData() const;
+    // A held packet's bytes; empty when that packet is not held.
+    Mem::Section packetData(int packetNumber) const;
+    // Marks n bytes of the current packet as used; moves to the next packet at its end. Never
+    // carries into the next packet.
+    void consume(int bytes);
+
+    int first() const { return m_first; }
+    int current() const { return m_current; }
+    int count() const { return m_packets.size(); }
+    qint64 heldBytes() const { return m_heldBytes; }
+
+private:
+    void trim();
+    void freeOldest();
+
+    bool m_byteLimitOn = false;
+    int m_byteLimit = 0;
+    bool m_packetLimitOn = false;
+    int m_packetLimit = 0;
+    QList<AbstractPacket*> m_packets;
+    int m_consumed = 0;
+    int m_current = 0;
+    int m_first = 0;
+    qint64 m_heldBytes = 0;
+};
+
+} // namespace Media

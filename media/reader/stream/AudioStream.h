@@ -1,0 +1,32 @@
+#pragma once
+
+#include "media/audio/AudioEncoding.h"
+#include "media/reader/stream/Stream.h"
+#include "media/stream/AudioStreamInfo.h"
+#include "media/stream/DescriptorBase.h"
+
+#include <optional>
+
+namespace Media {
+
+class AudioStream : public Stream
+{
+public:
+    // The catalogue's unknown entry when the coding is not recognised.
+    virtual AudioEncoding audioEncoding() = 0;
+    // The channel count the container declares.
+    virtual int channelCount() = 0;
+    // The channel count the stream really carries: channelCount() unless a decoder said otherwise.
+    virtual int channelCountInStream() = 0;
+    virtual int frequency() = 0;
+    // Sample frames in the stream; absent when the container does not know.
+    virtual std::optional<qint64> sampleCount() = 0;
+    // Records the channel count a decoder found. The base reports that the stream keeps no such
+    // count; ordinary files reach it, so it never stops the program.
+    virtual void setChannelCountInStream(int count);
+    virtual AudioDescriptor audioDescriptor();
+
+    AudioStreamInfo audioInfo();
+};
+
+} // namespace Media

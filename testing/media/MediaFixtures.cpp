@@ -1,0 +1,102 @@
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QProcess>
+
+namespace Testing::MediaFixtures {
+
+namespace {
+
+constexpr int ScriptTimeoutMs = 300000;
+constexpr int ToolTimeoutMs = 120000;
+
+struct FixtureFolder
+{
+    QMutex mutex;
+    bool made = false;
+    QString error;
+};
+
+FixtureFolder& fixtureFolder()
+{
+    static FixtureFolder folder;
+    return folder;
+}
+
+QByteArray runTool(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000)) {
+        *error = QStringLiteral("%1 did not start: %2").arg(program, process.errorString());
+        return {};
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(ToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        *error = QStringLiteral("%1 did not finish").arg(program);
+        return {};
+    }
+    const QByteArray output = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+        return {};
+    }
+    return output;
+}
+
+} // namespace
+
+QString folder(QString* error)
+{
+    FixtureFolder& state = fixtureFolder();
+    QMutexLocker locker(&state.mutex);
+    if (!state.made) {
+        state.made = true;
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral(RIZIVE_MEDIA_FIXTURE_SCRIPT), {QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR)});
+        if (!script.waitForFinished(ScriptTimeoutMs) || script.exitStatus() != QProcess::NormalExit
+            || script.exitCode() != 0)
+            state.error = QStringLiteral("make-fixtures failed: %1 %2")
+                              .arg(script.errorString(), QString::fromLocal8Bit(script.readAll()));
+    }
+    if (!state.error.isEmpty()) {
+        if (error)
+            *error = state.error;
+        return {};
+    }
+    return QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR);
+}
+
+QString path(const QString& name)
+{
+    return QDir(QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR)).filePath(name);
+}
+
+QByteArray ffmpegOutput(const QStringList& arguments, QString* error)
+{
+    return runTool(QStringLiteral("ffmpeg"),
+                   QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                               QStringLiteral("-nostdin")}
+                       + arguments + QStringList{QStringLiteral("-")},
+                   error);
+}
+
+QJsonObject probeStream(const QString& file)
+{
+    QString error;
+    const QByteArray json = runTool(QStringLiteral("ffprobe"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                                     QStringLiteral("-of"), QStringLiteral("json"), file},
+                                    &error);
+    const QJsonArray streams = QJsonDocument::fromJson(json).object().value(QStringLiteral("streams")).toArray();
+    return streams.isEmpty() ? QJsonObject() : streams.first().toObject();
+}
+
+} // namespace Testing::MediaFixtures

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace Testing::MediaFixtures {
+
+// The folder of the fixtures that testing/media/make-fixtures makes with ffmpeg in the build
+// folder; the script runs once per process and makes only what is missing or whose recipe changed.
+// Empty, with the script's messages in `error`, when it fails.
+QString folder(QString* error);
+
+// A fixture's path in that folder.
+QString path(const QString& name);
+
+// What the ffmpeg tool writes to its standard output for `arguments` (inputs and options, output
+// "-" added); empty with the tool's messages in `error` when it fails.
+QByteArray ffmpegOutput(const QStringList& arguments, QString* error);
+
+// ffprobe's description of the first stream of a file (the JSON of -show_streams); empty on failure.
+QJsonObject probeStream(const QString& file);
+
+} // namespace Testing::MediaFixtures

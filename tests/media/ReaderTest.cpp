@@ -1,0 +1,136 @@
+#include "media/reader/Reader.h"
+
+#include "core/filetype/FileType.h"
+#include "media/reader/GeneralReader.h"
+#include "media/reader/NullReader.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtTest/QtTest>
+
+namespace ReaderFixtures {
+
+MediaFileSet fileSet(const QString& path, const QString& type)
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    if (!type.isEmpty())
+        set.setContainerType(FileType::fromSuffix(type));
+    return set;
+}
+
+} // namespace ReaderFixtures
+
+using ReaderFixtures::fileSet;
+
+class ReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    // File sets no container here reads: a NullReader whose initialize() logs the reason.
+    void nullReaders_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("createWarning");
+        QTest::addColumn<QString>("typeText");
+        QTest::newRow("no file type") << ""
+                                      << "Media::Reader::create: no file type"
+                                      << "\\[no filetype\\]";
+        QTest::newRow("ambiguous mpg") << "mpg"
+                                       << "^Media::Reader::create: ambiguous file type mpg"
+                                       << "mpg";
+        QTest::newRow("esindex") << "esindex"
+                                 << ""
+                                 << "esindex";
+    }
+    void nullReaders()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, createWarning);
+        QFETCH(QString, typeText);
+        if (!createWarning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(createWarning));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet("/media/a.x", type));
+        QVERIFY(reader);
+        auto* nullReader = dynamic_cast<Media::NullReader*>(reader.get());
+        QVERIFY(nullReader);
+        QCOMPARE(nullReader->fileSet().primary(), QUrl::fromLocalFile("/media/a.x"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QString("^Media::NullReader: container type %1 not handled$").arg(typeText)));
+        QVERIFY(!reader->initialize());
+    }
+
+    void audioFilesThroughTheGeneralReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("wav") << "s24.wav"
+                             << "wav"
+                             << "pcm24le";
+        QTest::newRow("aiff") << "s16.aiff"
+                              << "aiff"
+                              << "pcm16be";
+    }
+    void audioFilesThroughTheGeneralReader()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, encoding);
+        const QString path = Testing::MediaFixtures::path(name);
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet(path, type));
+        auto* general = dynamic_cast<Media::GeneralReader*>(reader.get());
+        QVERIFY(general);
+        QVERIFY(reader->initialize());
+        QCOMPARE(general->frameCount(), 0);
+        QVERIFY(!reader->results().videoTrack);
+        QCOMPARE(reader->results().audioTracks.size(), 1);
+        const Media::AudioStreamInfo track = reader->results().audioTracks.first();
+        QCOMPARE(track.audioEncoding().internalName(), encoding);
+        QCOMPARE(track.frequency(), 48000);
+        QCOMPARE(track.channelCount(), 2);
+        QCOMPARE(track.sampleCount(), std::optional<qint64>(48000));
+        QCOMPARE(track.origin(), Media::StreamOrigin(QUrl::fromLocalFile(path), 0));
+        QCOMPARE(general->storedAudioEncoding().internalName(), encoding);
+        QVERIFY(!reader->results().displayAspectRatio);
+        QVERIFY(reader->results().startTimecode.isNull());
+        // Without video the bit depth can still change.
+        QVERIFY(reader->setBitDepth(10));
+        QCOMPARE(reader->bitDepth(), 10);
+    }
+
+    void failedOpenFailsInitialize()
+    {
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet("/nonexistent/a.wav", "wav"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^UrlOpener: failed to open"));
+        QVERIFY(!reader->initialize());
+        QVERIFY(reader->results().audioTracks.isEmpty());
+    }
+
+    void optionDefaults()
+    {
+        const Media::ReaderOptions options;
+        QVERIFY(!options.acceptAnyMpeg4Part2 && !options.allowUnindexed && !options.searchBackWithoutSyncInfo);
+        QVERIFY(options.produceRawEssencePicture && options.decodeAudio && options.produceRawEssenceAudio);
+        QVERIFY(!options.rawDecodedAudio && options.produceDataPackets && !options.reportedFlag);
+        QVERIFY(!options.skipDolbyEPairs && options.useStartOffset && !options.outputChannelCount);
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet("/m/a.wav", "wav"));
+        QCOMPARE(reader->bitDepth(), 8);
+        QVERIFY(reader->setRawAudioPacking(Media::AudioPacking::le24()));
+        QVERIFY(reader->rawAudioPacking().isNull());
+        reader->options().rawDecodedAudio = true;
+        QCOMPARE(reader->rawAudioPacking(), Media::AudioPacking::le24());
+        QVERIFY(!reader->useAudioFrames());
+    }
+};
+
+RIZIVE_TEST(ReaderTest)
+#include "ReaderTest.moc"

@@ -1,0 +1,111 @@
+#include "media/reader/packet/StreamPacketBuffer.h"
+
+#include "media/reader/packet/ByteArrayPacket.h"
+#include "testing/TestRegistry.h"
+
+#include <QtTest/QtTest>
+
+namespace StreamPacketBufferFixtures {
+
+Media::ByteArrayPacket* packet(char fill, int size)
+{
+    return new Media::ByteArrayPacket(QByteArray(size, fill));
+}
+
+} // namespace StreamPacketBufferFixtures
+
+using StreamPacketBufferFixtures::packet;
+
+class StreamPacketBufferTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void consumeWalksThePackets()
+    {
+        Media::StreamPacketBuffer buffer;
+        QVERIFY(!buffer.hasUnconsumed());
+        QCOMPARE(buffer.currentData().length(), 0);
+        buffer.add(packet('a', 4));
+        buffer.add(packet('b', 3));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("aaaa"));
+        buffer.consume(1);
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("aaa"));
+        buffer.consume(3);
+        QCOMPARE(buffer.current(), 1);
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("bbb"));
+        QCOMPARE(buffer.packetData(0).toByteArray(), QByteArray("aaaa"));
+
+        // Too much stops at the end of the current packet, without carrying into the next.
+        buffer.add(packet('c', 2));
+        QTest::ignoreMessage(QtWarningMsg, "StreamPacketBuffer::consume - too much");
+        buffer.consume(5);
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("cc"));
+        buffer.consume(2);
+        QVERIFY(!buffer.hasUnconsumed());
+        QTest::ignoreMessage(QtWarningMsg, "StreamPacketBuffer::consume - no unconsumed data");
+        buffer.consume(1);
+        QCOMPARE(buffer.heldBytes(), qint64(9));
+    }
+
+    void limitsFreeTheOldest_data()
+    {
+        QTest::addColumn<int>("packetLimit");
+        QTest::addColumn<int>("byteLimit");
+        QTest::newRow("packet limit 2") << 2 << -1;
+        QTest::newRow("byte limit 8") << -1 << 8;
+    }
+    void limitsFreeTheOldest()
+    {
+        QFETCH(int, packetLimit);
+        QFETCH(int, byteLimit);
+        Media::StreamPacketBuffer buffer;
+        if (packetLimit >= 0)
+            buffer.setPacketLimit(packetLimit);
+        if (byteLimit >= 0)
+            buffer.setByteLimit(byteLimit);
+        buffer.add(packet('a', 4));
+        buffer.add(packet('b', 4));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+        buffer.add(packet('c', 4));
+        QCOMPARE(buffer.first(), 1);
+        QCOMPARE(buffer.current(), 1);
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("bbbb"));
+        QCOMPARE(buffer.packetData(0).length(), 0);
+        QCOMPARE(buffer.packetData(2).toByteArray(), QByteArray("cccc"));
+        QCOMPARE(buffer.heldBytes(), qint64(8));
+    }
+
+    void resetNumbersFromTheSeekTarget()
+    {
+        Media::StreamPacketBuffer buffer;
+        buffer.add(packet('a', 4));
+        buffer.consume(2);
+        buffer.reset(100);
+        QCOMPARE(buffer.count(), 0);
+        QCOMPARE(buffer.heldBytes(), qint64(0));
+        buffer.add(packet('z', 1));
+        QCOMPARE(buffer.packetData(100).toByteArray(), QByteArray("z"));
+        QCOMPARE(buffer.currentData().toByteArray(), QByteArray("z"));
+        QCOMPARE(buffer.packetData(std::numeric_limits<int>::min()).length(), 0);
+    }
+
+    // A section outlives its packet only as a section whose block is gone: it reads nothing.
+    void sectionOfAFreedPacket()
+    {
+        Mem::Section section;
+        {
+            Media::StreamPacketBuffer buffer;
+            buffer.add(packet('a', 4));
+            section = buffer.currentData();
+            QCOMPARE(section.length(), 4);
+        }
+        QVERIFY(section.isNull());
+        QTest::ignoreMessage(QtWarningMsg, "Mem::SectionBase: attempt to read deleted memory");
+        QVERIFY(section.read().isNull());
+    }
+};
+
+RIZIVE_TEST(StreamPacketBufferTest)
+#include "StreamPacketBufferTest.moc"
