@@ -138,6 +138,18 @@ bool ServiceDetails::isValid() const
     return !d->address.isNull();
 }
 
+QList<ServiceDetails> readServiceDetailsList(const QVariant& json)
+{
+    QList<ServiceDetails> list;
+    const QVariantList elements = json.type() == QVariant::List ? json.toList() : QVariantList{json};
+    for (const QVariant& element : elements) {
+        ServiceDetails details;
+        if (details.fromJSON(element))
+            list.append(details);
+    }
+    return list;
+}
+
 QDataStream& operator<<(QDataStream& stream, const ServiceDetails& details)
 {
     return stream << details.address() << qint16(details.port()) << details.userName() << details.password()

@@ -54,4 +54,8 @@ private:
 QDataStream& operator<<(QDataStream& stream, const ServiceDetails& details);
 QDataStream& operator>>(QDataStream& stream, ServiceDetails& details);
 
+// The admin service's reply to a service-details request: a list of objects, or one object. The
+// records that parse, in order.
+QList<ServiceDetails> readServiceDetailsList(const QVariant& json);
+
 Q_DECLARE_METATYPE(ServiceDetails)

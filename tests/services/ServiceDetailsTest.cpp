@@ -51,6 +51,23 @@ private slots:
         QVERIFY(!details.isValid());
     }
 
+    void readList()
+    {
+        const QVariantMap first{{QStringLiteral("address"), QStringLiteral("10.0.0.1")}};
+        const QVariantMap second{{QStringLiteral("address"), QStringLiteral("10.0.0.2")}};
+        // Elements that do not parse are left out; the others keep their order.
+        QTest::ignoreMessage(QtWarningMsg, "ServiceDetails::fromJSON - invalid JSON");
+        const QList<ServiceDetails> list = readServiceDetailsList(QVariantList{first, QVariantMap(), second});
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).address(), QHostAddress(QStringLiteral("10.0.0.1")));
+        QCOMPARE(list.at(1).address(), QHostAddress(QStringLiteral("10.0.0.2")));
+
+        // A single object is a list of one; a value that is not an object, an empty list.
+        QCOMPARE(readServiceDetailsList(second).size(), 1);
+        QTest::ignoreMessage(QtWarningMsg, "ServiceDetails::fromJSON - invalid JSON");
+        QVERIFY(readServiceDetailsList(QStringLiteral("x")).isEmpty());
+    }
+
     void streamForm()
     {
         ServiceDetails details;
