@@ -12,3 +12,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcServicesMetadata)
 Q_DECLARE_LOGGING_CATEGORY(lcServicesScan)
 // The device-control service's router client.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDeviceControl)
+// The AMQP connections and the system-message dispatcher.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesMessages)
