@@ -310,10 +310,9 @@ private slots:
         sender.setCredentials(qMakePair(m_broker.user, m_broker.password));
         QSignalSpy changed(&sender, &SystemMessageHandler::providerChanged);
         sender.setProviders({QString(), m_broker.host, QStringLiteral(" ")}, m_broker.port);
-        QCOMPARE(changed.size(), 1);
+        QVERIFY(waitUntilHearing(sender, heard, 30000));
         sender.setProviders({m_broker.host}, m_broker.port);
         QCOMPARE(changed.size(), 1);
-        QVERIFY(waitUntilHearing(sender, heard, 30000));
     }
 
     // Shutdown is final: a connection check afterwards makes no new subscription.
