@@ -72,8 +72,8 @@ QString describeAmqpReply(const amqp_rpc_reply_t& reply)
     return QStringLiteral("unknown reply");
 }
 
-// A rabbitmq-c connection state, freed with the object. A logged-in connection is closed politely
-// without waiting for the broker's answer, so that dropping one never blocks.
+// A rabbitmq-c connection state, freed with the object. A logged-in connection is told that it closes
+// without waiting for the broker's answer; retireAmqpConnection() closes one with the full handshake.
 struct AmqpConnectionHandle
 {
     amqp_connection_state_t state = amqp_new_connection();
@@ -204,6 +204,19 @@ QThreadPool& amqpConnectPool()
 {
     static QThreadPool pool;
     return pool;
+}
+
+// Closes a connection with the broker's acknowledgement, which may take up to the RPC time-out, on a
+// worker thread: a socket closed without it shows as an error in the broker's log.
+void retireAmqpConnection(std::unique_ptr<AmqpConnectionHandle> handle)
+{
+    if (!handle || !handle->loggedIn)
+        return;
+    std::shared_ptr<AmqpConnectionHandle> closing(std::move(handle));
+    amqpConnectPool().start([closing] {
+        amqp_connection_close(closing->state, AMQP_REPLY_SUCCESS);
+        closing->loggedIn = false;
+    });
 }
 
 } // namespace AMQPClientWire
@@ -360,7 +373,7 @@ void Client::ClientPrivate::dropConnection()
 {
     heartbeatTimer.stop();
     notifier.reset();
-    connection.reset();
+    retireAmqpConnection(std::move(connection));
     queueName.clear();
     receiving = false;
     body.clear();
