@@ -10,10 +10,9 @@
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
-
-#include <algorithm>
 #include <sys/time.h>
 
 namespace Quarn::AMQP {
@@ -143,9 +142,9 @@ AmqpConnectOutcome openAmqpConnection(const AmqpConnectParams& params)
     amqp_set_handshake_timeout(state, &rpcTimeout);
     amqp_set_rpc_timeout(state, &rpcTimeout);
 
-    const amqp_rpc_reply_t login = amqp_login(state, params.virtualHost.constData(), 0, AMQP_DEFAULT_FRAME_SIZE,
-                                              amqpHeartbeatSeconds, AMQP_SASL_METHOD_PLAIN, params.user.constData(),
-                                              params.password.constData());
+    const amqp_rpc_reply_t login
+        = amqp_login(state, params.virtualHost.constData(), 0, AMQP_DEFAULT_FRAME_SIZE, amqpHeartbeatSeconds,
+                     AMQP_SASL_METHOD_PLAIN, params.user.constData(), params.password.constData());
     if (login.reply_type != AMQP_RESPONSE_NORMAL) {
         outcome.error = QStringLiteral("login refused: ") + describeAmqpReply(login);
         return outcome;
@@ -421,8 +420,9 @@ void Client::ClientPrivate::handleFrame(const amqp_frame_t& frame)
             return;
         case AMQP_CHANNEL_CLOSE_METHOD: {
             const auto* close = static_cast<const amqp_channel_close_t*>(frame.payload.method.decoded);
-            const QString reason
-                = QStringLiteral("channel closed by the broker: %1 %2").arg(close->reply_code).arg(amqpText(close->reply_text));
+            const QString reason = QStringLiteral("channel closed by the broker: %1 %2")
+                                       .arg(close->reply_code)
+                                       .arg(amqpText(close->reply_text));
             amqp_channel_close_ok_t closeOk{};
             amqp_send_method(connection->state, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &closeOk);
             connectionLost(reason);
@@ -452,8 +452,8 @@ void Client::ClientPrivate::handleFrame(const amqp_frame_t& frame)
         bodyExpected = frame.payload.properties.body_size;
         skippingBody = bodyExpected > amqpMaxBodyBytes;
         if (skippingBody)
-            qCWarning(lcServicesMessages) << "Quarn::AMQP::Client: dropping a delivery of" << bodyExpected
-                                          << "bytes from" << q->displayUrl();
+            qCWarning(lcServicesMessages)
+                << "Quarn::AMQP::Client: dropping a delivery of" << bodyExpected << "bytes from" << q->displayUrl();
         else
             body.reserve(int(bodyExpected));
         if (bodyExpected == 0)

@@ -312,8 +312,8 @@ void SystemMessageHandler::setProviders(const QStringList& hosts, int port)
         if (d->host.isEmpty() && !newHost.isEmpty())
             qCDebug(lcServicesMessages) << "SystemMessageHandler: AMQP service provider available at" << newHost;
         else if (!d->host.isEmpty() && !newHost.isEmpty())
-            qCDebug(lcServicesMessages) << "SystemMessageHandler: AMQP service provider changed from" << d->host
-                                        << "to" << newHost;
+            qCDebug(lcServicesMessages) << "SystemMessageHandler: AMQP service provider changed from" << d->host << "to"
+                                        << newHost;
         else if (!d->host.isEmpty())
             qCDebug(lcServicesMessages) << "SystemMessageHandler: AMQP service provider no longer at" << d->host;
     }

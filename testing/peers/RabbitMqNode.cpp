@@ -31,8 +31,8 @@ bool RabbitMqNode::Impl::run(const QString& command)
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral(RIZIVE_PEERS_DIR "/rabbitmq-node"), {command, folder.path()});
-    const bool finished = QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; },
-                                          rabbitMqNodeStepTimeoutMs);
+    const bool finished
+        = QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, rabbitMqNodeStepTimeoutMs);
     if (!finished) {
         qWarning() << "RabbitMqNode:" << command << "did not finish within" << rabbitMqNodeStepTimeoutMs << "ms";
         script.kill();

@@ -55,18 +55,18 @@ private slots:
         QTest::addColumn<QString>("exchange");
         QTest::addColumn<bool>("twice");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("publish without host") << false << QString() << "x" << false
-                                              << "Quarn::AMQP::Publish::init() - host not set";
-        QTest::newRow("publish without exchange") << false << "127.0.0.1" << QString() << false
-                                                  << "Quarn::AMQP::Publish::init() - exchange not set";
-        QTest::newRow("publish twice") << false << "127.0.0.1" << "x" << true
-                                       << "Quarn::AMQP::Publish::init() - called twice";
-        QTest::newRow("subscribe without host") << true << QString() << "x" << false
-                                                << "Quarn::AMQP::Subscribe::init() - host not set";
-        QTest::newRow("subscribe without exchange") << true << "127.0.0.1" << QString() << false
-                                                    << "Quarn::AMQP::Subscribe::init() - exchange not set";
-        QTest::newRow("subscribe twice") << true << "127.0.0.1" << "x" << true
-                                         << "Quarn::AMQP::Subscribe::init() - called twice";
+        QTest::newRow("publish without host")
+            << false << QString() << "x" << false << "Quarn::AMQP::Publish::init() - host not set";
+        QTest::newRow("publish without exchange")
+            << false << "127.0.0.1" << QString() << false << "Quarn::AMQP::Publish::init() - exchange not set";
+        QTest::newRow("publish twice") << false << "127.0.0.1"
+                                       << "x" << true << "Quarn::AMQP::Publish::init() - called twice";
+        QTest::newRow("subscribe without host")
+            << true << QString() << "x" << false << "Quarn::AMQP::Subscribe::init() - host not set";
+        QTest::newRow("subscribe without exchange")
+            << true << "127.0.0.1" << QString() << false << "Quarn::AMQP::Subscribe::init() - exchange not set";
+        QTest::newRow("subscribe twice") << true << "127.0.0.1"
+                                         << "x" << true << "Quarn::AMQP::Subscribe::init() - called twice";
     }
     void initRefused()
     {

@@ -125,8 +125,9 @@ private slots:
         const QVariantMap value{{QStringLiteral("clip_id"), 12}};
         QTest::newRow("own origin") << SystemMessage(QStringLiteral("clip:metadata:updated"), value,
                                                      QStringLiteral(" other "))
-                                    << "mine" << QByteArray(R"({"key":"clip:metadata:updated","origin":"other",)"
-                                                            R"("value":{"clip_id":12}})");
+                                    << "mine"
+                                    << QByteArray(R"({"key":"clip:metadata:updated","origin":"other",)"
+                                                  R"("value":{"clip_id":12}})");
         QTest::newRow("default origin") << SystemMessage(QStringLiteral("a:b"), QStringLiteral("text")) << " mine\n"
                                         << QByteArray(R"({"key":"a:b","origin":"mine","value":"text"})");
         QTest::newRow("no value") << SystemMessage(QStringLiteral("a:b"), QVariant()) << "mine"
@@ -149,8 +150,8 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("origin");
-        QTest::newRow("full") << QByteArray(R"({"key":"a:b","value":[1,"x"],"origin":"o","other":1})") << true
-                              << "a:b" << QVariant(QVariantList{1, QStringLiteral("x")}) << "o";
+        QTest::newRow("full") << QByteArray(R"({"key":"a:b","value":[1,"x"],"origin":"o","other":1})") << true << "a:b"
+                              << QVariant(QVariantList{1, QStringLiteral("x")}) << "o";
         QTest::newRow("no value") << QByteArray(R"({"key":"a:b"})") << true << "a:b" << QVariant() << QString();
         QTest::newRow("no key") << QByteArray(R"({"value":1})") << false << QString() << QVariant() << QString();
         QTest::newRow("empty key") << QByteArray(R"({"key":""})") << false << QString() << QVariant() << QString();
@@ -249,8 +250,8 @@ private slots:
         sender->postMessage(QStringLiteral("test:text"), QStringLiteral("plain text"));
         sender->sendMessage(SystemMessage(QStringLiteral("test:sent"), QVariantMap{{QStringLiteral("at"), 1}}));
         QTRY_COMPARE_WITH_TIMEOUT(heard.valuesOf(QStringLiteral("test:item")), values, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(heard.valuesOf(QStringLiteral("test:text")), QVariantList{QStringLiteral("plain text")},
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.valuesOf(QStringLiteral("test:text")),
+                                  QVariantList{QStringLiteral("plain text")}, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(heard.valuesOf(QStringLiteral("test:sent")).size(), 1, 5000);
         QVERIFY(self.subjects.isEmpty());
 
