@@ -44,6 +44,24 @@ QString amqpText(amqp_bytes_t bytes)
     return QString::fromUtf8(static_cast<const char*>(bytes.bytes), int(bytes.len));
 }
 
+// Why the broker closed the connection or the channel, from its close method; empty for another method.
+QString amqpCloseReason(const amqp_method_t& method)
+{
+    if (method.id == AMQP_CONNECTION_CLOSE_METHOD) {
+        const auto* close = static_cast<const amqp_connection_close_t*>(method.decoded);
+        return QStringLiteral("connection closed by the broker: %1 %2")
+            .arg(close->reply_code)
+            .arg(amqpText(close->reply_text));
+    }
+    if (method.id == AMQP_CHANNEL_CLOSE_METHOD) {
+        const auto* close = static_cast<const amqp_channel_close_t*>(method.decoded);
+        return QStringLiteral("channel closed by the broker: %1 %2")
+            .arg(close->reply_code)
+            .arg(amqpText(close->reply_text));
+    }
+    return QString();
+}
+
 QString describeAmqpReply(const amqp_rpc_reply_t& reply)
 {
     switch (reply.reply_type) {
@@ -53,20 +71,12 @@ QString describeAmqpReply(const amqp_rpc_reply_t& reply)
         return QStringLiteral("no reply");
     case AMQP_RESPONSE_LIBRARY_EXCEPTION:
         return QString::fromUtf8(amqp_error_string2(reply.library_error));
-    case AMQP_RESPONSE_SERVER_EXCEPTION:
-        if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
-            const auto* close = static_cast<const amqp_connection_close_t*>(reply.reply.decoded);
-            return QStringLiteral("connection closed by the broker: %1 %2")
-                .arg(close->reply_code)
-                .arg(amqpText(close->reply_text));
-        }
-        if (reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
-            const auto* close = static_cast<const amqp_channel_close_t*>(reply.reply.decoded);
-            return QStringLiteral("channel closed by the broker: %1 %2")
-                .arg(close->reply_code)
-                .arg(amqpText(close->reply_text));
-        }
-        return QStringLiteral("broker error, method 0x%1").arg(reply.reply.id, 8, 16, QLatin1Char('0'));
+    case AMQP_RESPONSE_SERVER_EXCEPTION: {
+        const QString reason = amqpCloseReason(reply.reply);
+        return !reason.isEmpty()
+            ? reason
+            : QStringLiteral("broker error, method 0x%1").arg(reply.reply.id, 8, 16, QLatin1Char('0'));
+    }
     }
     return QStringLiteral("unknown reply");
 }
@@ -249,11 +259,7 @@ public:
     void postSignal(void (Client::*signal)());
 
     Client* q;
-    QString host;
-    quint16 port = 5672;
-    QString user;
-    QString password;
-    QString virtualHost = QStringLiteral("/");
+    BrokerAddress broker;
     Topology topology;
 
     bool wanted = false;
@@ -282,16 +288,16 @@ void Client::ClientPrivate::startAttempt()
 {
     if (!wanted || attempt || connection)
         return;
-    if (host.isEmpty()) {
+    if (broker.host.isEmpty()) {
         scheduleRetry(QStringLiteral("no host"));
         return;
     }
     AmqpConnectParams params;
-    params.host = host.toUtf8();
-    params.port = port;
-    params.user = user.toUtf8();
-    params.password = password.toUtf8();
-    params.virtualHost = virtualHost.toUtf8();
+    params.host = broker.host.toUtf8();
+    params.port = broker.port;
+    params.user = broker.user.toUtf8();
+    params.password = broker.password.toUtf8();
+    params.virtualHost = broker.virtualHost.toUtf8();
     params.exchange = topology.exchange.toUtf8();
     params.exchangeType = topology.exchangeType.toUtf8();
     params.subscribe = topology.subscribe;
@@ -419,20 +425,14 @@ void Client::ClientPrivate::handleFrame(const amqp_frame_t& frame)
             body.clear();
             return;
         case AMQP_CHANNEL_CLOSE_METHOD: {
-            const auto* close = static_cast<const amqp_channel_close_t*>(frame.payload.method.decoded);
-            const QString reason = QStringLiteral("channel closed by the broker: %1 %2")
-                                       .arg(close->reply_code)
-                                       .arg(amqpText(close->reply_text));
+            const QString reason = amqpCloseReason(frame.payload.method);
             amqp_channel_close_ok_t closeOk{};
             amqp_send_method(connection->state, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &closeOk);
             connectionLost(reason);
             return;
         }
         case AMQP_CONNECTION_CLOSE_METHOD: {
-            const auto* close = static_cast<const amqp_connection_close_t*>(frame.payload.method.decoded);
-            const QString reason = QStringLiteral("connection closed by the broker: %1 %2")
-                                       .arg(close->reply_code)
-                                       .arg(amqpText(close->reply_text));
+            const QString reason = amqpCloseReason(frame.payload.method);
             amqp_connection_close_ok_t closeOk{};
             amqp_send_method(connection->state, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &closeOk);
             connection->loggedIn = false;
@@ -523,25 +523,9 @@ Client::~Client()
     d->dropConnection();
 }
 
-void Client::setHost(const QString& host)
+void Client::setBroker(const BrokerAddress& broker)
 {
-    d->host = host;
-}
-
-void Client::setPort(quint16 port)
-{
-    d->port = port;
-}
-
-void Client::setCredentials(const QString& user, const QString& password)
-{
-    d->user = user;
-    d->password = password;
-}
-
-void Client::setVirtualHost(const QString& virtualHost)
-{
-    d->virtualHost = virtualHost;
+    d->broker = broker;
 }
 
 void Client::setTopology(const Topology& topology)
@@ -551,11 +535,16 @@ void Client::setTopology(const Topology& topology)
 
 QString Client::displayUrl() const
 {
-    const bool ipv6 = d->host.contains(QLatin1Char(':'));
+    return d->broker.displayUrl();
+}
+
+QString BrokerAddress::displayUrl() const
+{
+    const bool ipv6 = host.contains(QLatin1Char(':'));
     return QStringLiteral("amqp://%1@%2:%3%4")
-        .arg(d->user, ipv6 ? QLatin1Char('[') + d->host + QLatin1Char(']') : d->host)
-        .arg(d->port)
-        .arg(d->virtualHost.startsWith(QLatin1Char('/')) ? d->virtualHost : QLatin1Char('/') + d->virtualHost);
+        .arg(user, ipv6 ? QLatin1Char('[') + host + QLatin1Char(']') : host)
+        .arg(port)
+        .arg(virtualHost.startsWith(QLatin1Char('/')) ? virtualHost : QLatin1Char('/') + virtualHost);
 }
 
 void Client::open()

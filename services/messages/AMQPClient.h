@@ -8,6 +8,20 @@
 
 namespace Quarn::AMQP {
 
+// Where a client connects and how it logs in. The password is handed to the library as a field and
+// never logged.
+struct BrokerAddress
+{
+    QString host;
+    quint16 port = 5672;
+    QString user;
+    QString password;
+    QString virtualHost = QStringLiteral("/");
+
+    // The broker as logs show it: "amqp://user@host:port/vhost", without the password.
+    QString displayUrl() const;
+};
+
 // What a client declares on the broker once it has logged in: the exchange, and for a subscriber a
 // private queue bound to it.
 struct Topology
@@ -38,14 +52,10 @@ public:
     explicit Client(QObject* parent = nullptr);
     ~Client() override;
 
-    // Set before open(); the password is handed to the library as a field and never logged.
-    void setHost(const QString& host);
-    void setPort(quint16 port);
-    void setCredentials(const QString& user, const QString& password);
-    void setVirtualHost(const QString& virtualHost);
+    // Set before open().
+    void setBroker(const BrokerAddress& broker);
     void setTopology(const Topology& topology);
 
-    // The broker as logs show it: "amqp://user@host:port/vhost", without the password.
     QString displayUrl() const;
 
     // Starts connecting in the background; a second call while open or connecting does nothing.

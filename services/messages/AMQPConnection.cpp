@@ -10,11 +10,7 @@ namespace Quarn::AMQP {
 class Connection::ConnectionPrivate
 {
 public:
-    QString host;
-    quint16 port = 5672;
-    QString user = Services::amqpUserName;
-    QString password = Services::amqpPassword();
-    QString virtualHost = QStringLiteral("/");
+    BrokerAddress broker;
     QString exchange;
     quint32 ttlMs = 0;
 };
@@ -22,24 +18,27 @@ public:
 Connection::Connection(QObject* parent)
     : QObject(parent)
     , d(std::make_unique<ConnectionPrivate>())
-{}
+{
+    d->broker.user = Services::amqpUserName;
+    d->broker.password = Services::amqpPassword();
+}
 
 Connection::~Connection() = default;
 
 void Connection::setHost(const QString& host)
 {
-    d->host = host;
+    d->broker.host = host;
 }
 
 void Connection::setPort(quint16 port)
 {
-    d->port = port;
+    d->broker.port = port;
 }
 
 void Connection::setCredentials(const QString& user, const QString& password)
 {
-    d->user = user;
-    d->password = password;
+    d->broker.user = user;
+    d->broker.password = password;
 }
 
 void Connection::setExchange(const QString& exchange)
@@ -54,12 +53,12 @@ void Connection::setTtl(int ttlMs)
 
 QString Connection::host() const
 {
-    return d->host;
+    return d->broker.host;
 }
 
 quint16 Connection::port() const
 {
-    return d->port;
+    return d->broker.port;
 }
 
 QString Connection::exchange() const
@@ -74,7 +73,7 @@ quint32 Connection::ttl() const
 
 QString Connection::connectionUrl() const
 {
-    const QString url = QStringLiteral("amqp://%1@%2:%3%4").arg(d->user, d->host).arg(d->port).arg(d->virtualHost);
+    const QString url = d->broker.displayUrl();
     qCDebug(lcServicesMessages).noquote() << "connection:" << url;
     return url;
 }
@@ -83,10 +82,7 @@ Client* Connection::openClient(const Topology& topology)
 {
     connectionUrl();
     auto* client = new Client(this);
-    client->setHost(d->host);
-    client->setPort(d->port);
-    client->setCredentials(d->user, d->password);
-    client->setVirtualHost(d->virtualHost);
+    client->setBroker(d->broker);
     client->setTopology(topology);
     client->open();
     return client;

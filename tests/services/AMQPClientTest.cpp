@@ -194,9 +194,7 @@ private slots:
         const QString password = QStringLiteral("wrong-") + m_broker.password;
         LogCapture log;
         Client client;
-        client.setHost(m_broker.host);
-        client.setPort(m_broker.port);
-        client.setCredentials(m_broker.user, password);
+        client.setBroker({m_broker.host, m_broker.port, m_broker.user, password});
         Quarn::AMQP::Topology topology;
         topology.exchange = MessagesTest::uniqueExchange();
         client.setTopology(topology);
@@ -224,9 +222,8 @@ private slots:
     void brokerAbsent()
     {
         Client client;
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(closedPort());
-        client.setCredentials(QStringLiteral("quarn"), QStringLiteral("secret"));
+        client.setBroker(
+            {QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("quarn"), QStringLiteral("secret")});
         Quarn::AMQP::Topology topology;
         topology.exchange = MessagesTest::uniqueExchange();
         topology.subscribe = true;

@@ -2,6 +2,8 @@
 
 #include "MessagesTestSupport.h"
 #include "core/settings/Settings.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/AMQPSubscribe.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "testing/TestRegistry.h"
@@ -78,6 +80,26 @@ bool waitUntilHearing(SystemMessageHandler& from, const RecordingReceiver& recei
     }
     return false;
 }
+
+// Two dispatchers on an exchange of their own, the receiver listening on the second.
+struct DispatcherPair
+{
+    explicit DispatcherPair(const Testing::PeerAddress& broker)
+        : exchange(MessagesTest::uniqueExchange())
+        , sender(dispatcherOn(broker, exchange))
+        , receiving(dispatcherOn(broker, exchange))
+    {
+        receiving->addHandler(&heard);
+    }
+
+    // True once the receiver hears what the sender posts: its queue is bound then.
+    bool listening(int timeoutMs) { return waitUntilHearing(*sender, heard, timeoutMs); }
+
+    QString exchange;
+    RecordingReceiver heard;
+    std::unique_ptr<SystemMessageHandler> sender;
+    std::unique_ptr<SystemMessageHandler> receiving;
+};
 
 QVariantList numbered(int first, int last)
 {
@@ -236,14 +258,12 @@ private slots:
     {
         if (!m_broker.isValid())
             return;
-        const QString exchange = MessagesTest::uniqueExchange();
-        auto sender = dispatcherOn(m_broker, exchange);
-        auto receiving = dispatcherOn(m_broker, exchange);
-        RecordingReceiver heard;
+        DispatcherPair pair(m_broker);
         RecordingReceiver self;
-        receiving->addHandler(&heard);
-        sender->addHandler(&self);
-        QVERIFY(waitUntilHearing(*sender, heard, 30000));
+        pair.sender->addHandler(&self);
+        QVERIFY(pair.listening(30000));
+        SystemMessageHandler* sender = pair.sender.get();
+        const RecordingReceiver& heard = pair.heard;
 
         const QVariantList values = numbered(0, 29);
         postNumbered(*sender, QStringLiteral("test:item"), values);
@@ -277,14 +297,11 @@ private slots:
         QFETCH(bool, absentBroker);
         if (!m_broker.isValid())
             return;
-        const QString exchange = MessagesTest::uniqueExchange();
-        auto probe = dispatcherOn(m_broker, exchange);
-        auto receiving = dispatcherOn(m_broker, exchange);
-        RecordingReceiver heard;
-        receiving->addHandler(&heard);
-        QVERIFY(waitUntilHearing(*probe, heard, 30000));
+        DispatcherPair pair(m_broker);
+        QVERIFY(pair.listening(30000));
+        const RecordingReceiver& heard = pair.heard;
 
-        SystemMessageHandler sender(exchange);
+        SystemMessageHandler sender(pair.exchange);
         sender.setCredentials(qMakePair(m_broker.user, m_broker.password));
         if (absentBroker)
             sender.setProviders({QStringLiteral("127.0.0.1")}, closedLoopbackPort());
@@ -329,6 +346,27 @@ private slots:
         QCOMPARE(dispatcher.findChildren<Quarn::AMQP::Subscribe*>().size(), 0);
     }
 
+    // The broker of the program's dispatcher comes from the AMQP service's location until discovery
+    // reports it, and that dispatcher's origin is the one service requests carry.
+    void serviceMonitor()
+    {
+        const Key hostKey = registerSettingsKey("amqp-host");
+        const quint16 port = closedLoopbackPort();
+        Settings::instance()->setValue(hostKey, QStringLiteral("127.0.0.1:%1").arg(port), Settings::Level::Override);
+        SystemMessageHandler* dispatcher = SystemMessageHandler::systemMessages();
+        QCOMPARE(Services::processOrigin(), dispatcher->origin());
+        QCOMPARE(dispatcher->origin().size(), 36);
+        QSignalSpy changed(dispatcher, &SystemMessageHandler::providerChanged);
+        AMQPServiceMonitor::instance();
+        Settings::instance()->setValue(hostKey, QVariant(), Settings::Level::Override);
+        QCOMPARE(changed.size(), 1);
+        const auto subscribers = dispatcher->findChildren<Quarn::AMQP::Subscribe*>();
+        QCOMPARE(subscribers.size(), 1);
+        QCOMPARE(subscribers[0]->host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(subscribers[0]->port(), port);
+        dispatcher->shutdown();
+    }
+
     // A wrong password: the refusal is logged, retried, and the password appears in no line, at the
     // dispatcher's most talkative level with debug output on.
     void wrongPassword()
@@ -362,17 +400,15 @@ private slots:
         Testing::RabbitMqNode node;
         QVERIFY(node.start());
         const Testing::PeerAddress broker = node.address();
-        const QString exchange = MessagesTest::uniqueExchange();
+        DispatcherPair pair(broker);
+        const QString exchange = pair.exchange;
         const QString observed = exchange + QStringLiteral("_observed");
         auto observer = std::make_unique<ObserverQueue>();
         QString failure = observer->open(broker, exchange, observed, true);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-
-        auto sender = dispatcherOn(broker, exchange);
-        auto receiving = dispatcherOn(broker, exchange);
-        RecordingReceiver heard;
-        receiving->addHandler(&heard);
-        QVERIFY(waitUntilHearing(*sender, heard, 30000));
+        QVERIFY(pair.listening(30000));
+        SystemMessageHandler* sender = pair.sender.get();
+        RecordingReceiver& heard = pair.heard;
         postNumbered(*sender, QStringLiteral("test:before"), numbered(0, 19));
         QTRY_COMPARE_WITH_TIMEOUT(heard.valuesOf(QStringLiteral("test:before")), numbered(0, 19), 10000);
         observer.reset();
@@ -398,7 +434,7 @@ private slots:
 
         heard.subjects.clear();
         heard.values.clear();
-        QVERIFY(waitUntilHearing(*sender, heard, 60000));
+        QVERIFY(pair.listening(60000));
     }
 
 private:
