@@ -18,3 +18,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcServicesDetails)
 Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitor)
 // UDP presence discovery: the broadcast listener and the UDP monitor.
 Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitorUdp)
+// The AMQP connections and the system-message dispatcher.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesMessages)

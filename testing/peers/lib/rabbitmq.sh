@@ -31,21 +31,9 @@ rabbitmq_plugins_closure() {
   compgen -G "$target/rabbit-[0-9]*" >/dev/null
 }
 
-# rabbitmq_start DIR AMQP_PORT DIST_PORT EPMD_PORT PASSWORD: starts the port mapper and the node and waits
-# until the node answers the AMQP protocol header. Writes the address to DIR/rabbitmq/env. Returns 2 when a
-# port was taken meanwhile (the caller picks others), 1 on any other failure.
-rabbitmq_start() {
-  local dir=$1 amqp_port=$2 dist_port=$3 epmd_port=$4 password=$5
-  local r=$dir/rabbitmq
-  local started=$EPOCHREALTIME
-
-  local script=$PEERS_RABBITMQ_HOME/bin/rabbitmq-server epmd
-  epmd=$(command -v epmd || true)
-  if [ ! -x "$script" ] || [ -z "$epmd" ]; then
-    peers_say "RabbitMQ is not installed (run scripts/setup)"
-    return 1
-  fi
-
+# rabbitmq_prepare FOLDER PASSWORD: a fresh node folder: cookie, configuration and plugins.
+rabbitmq_prepare() {
+  local r=$1 password=$2
   rm -rf "$r"
   mkdir -p "$r/home" "$r/mnesia" "$r/log" "$r/conf.d"
   od -An -N20 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F >"$r/home/.erlang.cookie"
@@ -65,7 +53,45 @@ EOF
   plugins_dir=$(compgen -G "$PEERS_RABBITMQ_HOME/lib/rabbitmq_server-*/plugins" | sort -V | tail -n 1) || true
   if [ -n "$plugins_dir" ] && rabbitmq_plugins_closure "$plugins_dir" "$r/lib/plugins"; then
     printf 'RABBITMQ_HOME=%q\n' "$r/lib" >"$r/rabbitmq-env.conf"
-    plugins_dir=$r/lib/plugins
+  fi
+}
+
+# rabbitmq_plugins_dir FOLDER: the plugins folder of the node in FOLDER.
+rabbitmq_plugins_dir() {
+  if grep -qs RABBITMQ_HOME "$1/rabbitmq-env.conf"; then
+    echo "$1/lib/plugins"
+  else
+    compgen -G "$PEERS_RABBITMQ_HOME/lib/rabbitmq_server-*/plugins" | sort -V | tail -n 1 || true
+  fi
+}
+
+# rabbitmq_start DIR AMQP_PORT DIST_PORT EPMD_PORT PASSWORD: starts the port mapper and the node and waits
+# until the node answers the AMQP protocol header. Writes the address to DIR/rabbitmq/env. Returns 2 when a
+# port was taken meanwhile (the caller picks others), 1 on any other failure. With PEERS_RABBITMQ_RESUME=1
+# it starts a node stopped before in DIR again, with its data (durable exchanges and queues) kept.
+rabbitmq_start() {
+  local dir=$1 amqp_port=$2 dist_port=$3 epmd_port=$4 password=$5
+  local r=$dir/rabbitmq
+  local started=$EPOCHREALTIME
+
+  local script=$PEERS_RABBITMQ_HOME/bin/rabbitmq-server epmd
+  epmd=$(command -v epmd || true)
+  if [ ! -x "$script" ] || [ -z "$epmd" ]; then
+    peers_say "RabbitMQ is not installed (run scripts/setup)"
+    return 1
+  fi
+
+  local plugins_dir
+  if [ "${PEERS_RABBITMQ_RESUME:-0}" = 1 ]; then
+    # The old log names the listener already.
+    local log
+    for log in "$r"/log/*.log; do
+      if [ -e "$log" ]; then mv "$log" "$log.before-resume"; fi
+    done
+    plugins_dir=$(rabbitmq_plugins_dir "$r")
+  else
+    rabbitmq_prepare "$r" "$password"
+    plugins_dir=$(rabbitmq_plugins_dir "$r")
   fi
 
   local user run_as=()
