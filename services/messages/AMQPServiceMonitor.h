@@ -3,7 +3,7 @@
 #include <QtCore/QObject>
 
 // Keeps the broker list of the "quarn_system_messages" dispatcher equal to the AMQP services that
-// service discovery reports. Until discovery reports them, the broker is the location of the AMQP
+// service discovery reports. While discovery reports none, the broker is the location of the AMQP
 // service (the setting "amqp-host", an address or host name with an optional ":port").
 class AMQPServiceMonitor : public QObject
 {

@@ -3,6 +3,7 @@
 #include "MessagesTestSupport.h"
 #include "core/settings/Settings.h"
 #include "services/discovery/ServiceLocations.h"
+#include "services/discovery/ServiceMonitor.h"
 #include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/AMQPSubscribe.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
@@ -347,7 +348,7 @@ private slots:
     }
 
     // The broker of the program's dispatcher comes from the AMQP service's location until discovery
-    // reports it, and that dispatcher's origin is the one service requests carry.
+    // reports one, and that dispatcher's origin is the one service requests carry.
     void serviceMonitor()
     {
         const Key hostKey = registerSettingsKey("amqp-host");
@@ -364,6 +365,17 @@ private slots:
         QCOMPARE(subscribers.size(), 1);
         QCOMPARE(subscribers[0]->host(), QStringLiteral("127.0.0.1"));
         QCOMPARE(subscribers[0]->port(), port);
+
+        // Once discovery reports a broker, it is used; the port stays.
+        ServiceMonitor::instance()->addServiceAddress(Quarn::Service::Amqp, QHostAddress(QStringLiteral("127.0.0.3")),
+                                                      true);
+        ServiceMonitor::instance()->publishManualHosts();
+        ServiceMonitor::instance()->notifyServicesChanged();
+        QTRY_COMPARE(changed.size(), 2);
+        const auto moved = dispatcher->findChildren<Quarn::AMQP::Subscribe*>();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved[0]->host(), QStringLiteral("127.0.0.3"));
+        QCOMPARE(moved[0]->port(), port);
         dispatcher->shutdown();
     }
 
