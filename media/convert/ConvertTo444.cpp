@@ -33,6 +33,7 @@ struct Job
     bool swap = false; // read line pairs swapped
     Mem::ReadAccess source[3];
     int sourceStrides[3] = {0, 0, 0};
+    int sourceLines[3] = {0, 0, 0};
     Mem::WriteAccess dest[3];
     int destStrides[3] = {0, 0, 0};
 
@@ -66,7 +67,11 @@ bool prepare(Job& job, const Picture& source, Picture& destination, bool fullFra
         const Plane& plane = source.plane(p);
         job.source[p] = plane.section().read();
         job.sourceStrides[p] = plane.fullBytesPerLine();
-        const qint64 lastLine = (qint64(job.top) + job.height - 1) / lineDivisor[p];
+        qint64 lastLine = (qint64(job.top) + job.height - 1) / lineDivisor[p];
+        job.sourceLines[p] = plane.fullBytesPerLine() > 0 ? int(job.source[p].length() / plane.fullBytesPerLine()) : 0;
+        // The last line of an odd height has no chroma line of its own: it takes the one above.
+        if (lineDivisor[p] > 1 && lastLine == job.sourceLines[p] && lastLine > 0)
+            --lastLine;
         if (!job.source[p] || lastLine * plane.fullBytesPerLine() + lineBytes[p] > job.source[p].length()
             || (job.height > 1 && plane.fullBytesPerLine() < lineBytes[p])) {
             qCWarning(lcPicture) << "convertTo444P: source plane" << p << "too small for" << area;
@@ -204,7 +209,8 @@ template <typename Read> void convertRepeatedChromaRows(const Job& job, int chro
         uchar* y = job.destLine(0, i);
         for (int x = 0; x < job.width; ++x)
             y[x] = read(luma, x);
-        const int chromaLine = (swapChroma ? job.sourceRow(i, job.height) : job.top + i) / chromaRows;
+        const int chromaLine =
+            qMin((swapChroma ? job.sourceRow(i, job.height) : job.top + i) / chromaRows, job.sourceLines[1] - 1);
         for (int p = 1; p < 3; ++p) {
             const uchar* in = job.sourceLine(p, chromaLine);
             uchar* out = job.destLine(p, i);

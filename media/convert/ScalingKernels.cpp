@@ -74,10 +74,11 @@ void scalePlanarNearest(const TransferPlanarSrcParams& src, const TransferPlanar
                 if (j + 1 < dw)
                     outY[j + 1] = y[qMin(column + intStep, sw - 1)];
             }
-            // 4:2:0 chroma once per pair of rows, from the even source row.
-            if (layout == ChromaLayout::HalfHalf && half == 1)
-                continue;
+            // 4:2:0 chroma once per pair of rows, from the even source row; an odd height's last
+            // row has no chroma row of its own.
             const int chromaRow = layout == ChromaLayout::HalfHalf ? row / 2 : row;
+            if (layout == ChromaLayout::HalfHalf && (half == 1 || chromaRow >= dst.size.height() / 2))
+                continue;
             for (int p = 1; p < 3; ++p) {
                 const Sample* in = sourceRow<Sample>(src, p, from);
                 Sample* out = destRow<Sample>(dst, p, chromaRow);
@@ -153,8 +154,8 @@ void scalePlanarFixedRatio(const TransferPlanarSrcParams& src, const TransferPla
             const int row = i + half;
             const uchar* y = sourceRow<uchar>(src, 0, rows[half]);
             uchar* outY = destRow<uchar>(dst, 0, row);
-            const bool chroma = !(layout == ChromaLayout::HalfHalf && half == 1);
             const int chromaRow = layout == ChromaLayout::HalfHalf ? row / 2 : row;
+            const bool chroma = !(layout == ChromaLayout::HalfHalf && (half == 1 || chromaRow >= dst.size.height() / 2));
             for (int g = 0; 8 * g < dw; ++g) {
                 const int h = int((8 * g * xstep) >> 16);
                 int out[8];
@@ -240,7 +241,7 @@ void decimateRows(const TransferPlanarSrcParams& src, const TransferPlanarDestPa
                     out[j] = mean(in + j * factor);
                 continue;
             }
-            if (layout == ChromaLayout::HalfHalf && r % 2 != 0)
+            if (layout == ChromaLayout::HalfHalf && (r % 2 != 0 || r / 2 >= size.height() / 2))
                 continue;
             Sample* out = destRow<Sample>(dst, p, layout == ChromaLayout::HalfHalf ? r / 2 : r);
             for (int m = 0; m < dw / 2; ++m)
