@@ -16,17 +16,12 @@ using Media::Geometry;
 using Media::OwnedPicture;
 using Media::Picture;
 using Media::PixelPacking;
+using PictureFixture::floorDiv;
 using PictureFixture::lineOf;
 using PictureFixture::makePicture;
 using PictureFixture::wordAt;
 
 namespace {
-
-// Division rounding toward minus infinity, as the conversions' arithmetic shifts do.
-int floorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 QVector<int> ycbcrOf(int r, int g, int b)
 {

@@ -60,6 +60,12 @@ inline uchar* writableLineOf(Media::Picture& picture, int plane, int line)
     return section.data() + qint64(line) * p.fullBytesPerLine();
 }
 
+// Division rounding toward minus infinity, as the conversions' arithmetic shifts do.
+inline int floorDiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 inline quint16 wordAt(const uchar* at)
 {
     return quint16(at[0] | at[1] << 8);
