@@ -17,11 +17,16 @@ namespace Media {
 namespace To444 {
 
 // BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
+inline void ycbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)
+{
+    y = uchar(((263 * r + 516 * g + 100 * b) >> 10) + 16);
+    cb = uchar(((450 * b - 152 * r - 298 * g) >> 10) + 128);
+    cr = uchar(((450 * r - 377 * g - 73 * b) >> 10) + 128);
+}
+
 inline void rgbToYcbcr(int r, int g, int b, uchar* out)
 {
-    out[0] = uchar(((263 * r + 516 * g + 100 * b) >> 10) + 16);
-    out[1] = uchar(((450 * b - 152 * r - 298 * g) >> 10) + 128);
-    out[2] = uchar(((450 * r - 377 * g - 73 * b) >> 10) + 128);
+    ycbcrFromRgb(r, g, b, out[0], out[1], out[2]);
 }
 
 // The source lines and destination planes of one conversion into 4:4:4, checked to hold the area.
@@ -111,14 +116,6 @@ template <typename Pixel> void convertPackedRows(const Job& job, Pixel&& pixel)
     }
 }
 
-// Byte places of R, G, B (or of Y, Cb, Cr when `matrix` is false) in a pixel of `step` bytes.
-struct ByteLayout
-{
-    int step;
-    int a, b, c;
-    bool matrix;
-};
-
 // 4:2:2 sources in pairs: where Y0, Cb, Y1 and Cr lie in a group of `step` bytes.
 struct PairLayout
 {
@@ -190,14 +187,38 @@ void convertPlanarRows(const Job& job, int factor, int chromaRows, bool swapChro
     }
 }
 
-inline uchar byteSample(const uchar* line, int x)
+// Sample readers as types, so that the row loops inline them.
+struct ByteSample
 {
-    return line[x];
-}
+    uchar operator()(const uchar* line, int x) const { return line[x]; }
+};
 
-inline uchar tenBitSample(const uchar* line, int x)
+struct TenBitSample
 {
-    return uchar(((line[2 * x] | line[2 * x + 1] << 8) >> 2) & 255);
+    uchar operator()(const uchar* line, int x) const
+    {
+        return uchar(((line[2 * x] | line[2 * x + 1] << 8) >> 2) & 255);
+    }
+};
+
+// Packed pixels of Step bytes whose bytes A, B, C hold R, G, B (or Y, Cb, Cr without the matrix).
+template <int Step, int A, int B, int C, bool Matrix> void convertByteRows(const Job& job)
+{
+    for (int i = 0; i < job.height; ++i) {
+        const uchar* p = job.sourceLine(0, job.top + i);
+        uchar* y = job.destLine(0, i);
+        uchar* cb = job.destLine(1, i);
+        uchar* cr = job.destLine(2, i);
+        for (int x = 0; x < job.width; ++x, p += Step) {
+            if (Matrix) {
+                ycbcrFromRgb(p[A], p[B], p[C], y[x], cb[x], cr[x]);
+            } else {
+                y[x] = p[A];
+                cb[x] = p[B];
+                cr[x] = p[C];
+            }
+        }
+    }
 }
 
 // 4:2:0 chroma repeats over two rows without interpolation; 4:2:2 of 10 bits repeats over two
@@ -209,8 +230,8 @@ template <typename Read> void convertRepeatedChromaRows(const Job& job, int chro
         uchar* y = job.destLine(0, i);
         for (int x = 0; x < job.width; ++x)
             y[x] = read(luma, x);
-        const int chromaLine =
-            qMin((swapChroma ? job.sourceRow(i, job.height) : job.top + i) / chromaRows, job.sourceLines[1] - 1);
+        const int chromaLine
+            = qMin((swapChroma ? job.sourceRow(i, job.height) : job.top + i) / chromaRows, job.sourceLines[1] - 1);
         for (int p = 1; p < 3; ++p) {
             const uchar* in = job.sourceLine(p, chromaLine);
             uchar* out = job.destLine(p, i);
@@ -242,20 +263,10 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
         job.swap = swapAsked;
         return prepare(job, source, destination, fullFrame, 1, bytes, divisors);
     };
-    auto rgbBytes = [&](const ByteLayout& l) {
+    auto byteRows = [&](int step, void (*rows)(const Job&)) {
         Job job;
-        if (!packedJob(job, qint64(l.step) * w))
-            return;
-        convertPackedRows(job, [&](const uchar* line, int x, uchar* out) {
-            const uchar* p = line + l.step * x;
-            if (l.matrix)
-                rgbToYcbcr(p[l.a], p[l.b], p[l.c], out);
-            else {
-                out[0] = p[l.a];
-                out[1] = p[l.b];
-                out[2] = p[l.c];
-            }
-        });
+        if (packedJob(job, qint64(step) * w))
+            rows(job);
     };
     auto pairs = [&](const PairLayout& l, int pixelBytes) {
         Job job;
@@ -265,28 +276,28 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
     bool honoursSwap = false;
     switch (packing) {
     case PixelPacking::rgb:
-        rgbBytes({3, 0, 1, 2, true});
+        byteRows(3, convertByteRows<3, 0, 1, 2, true>);
         break;
     case PixelPacking::bgr:
-        rgbBytes({3, 2, 1, 0, true});
+        byteRows(3, convertByteRows<3, 2, 1, 0, true>);
         break;
     case PixelPacking::rgba:
-        rgbBytes({4, 0, 1, 2, true});
+        byteRows(4, convertByteRows<4, 0, 1, 2, true>);
         break;
     case PixelPacking::argb:
-        rgbBytes({4, 1, 2, 3, true});
+        byteRows(4, convertByteRows<4, 1, 2, 3, true>);
         break;
     case PixelPacking::bgra:
-        rgbBytes({4, 2, 1, 0, true});
+        byteRows(4, convertByteRows<4, 2, 1, 0, true>);
         break;
     case PixelPacking::rgb16:
     case PixelPacking::rgb48_10:
     case PixelPacking::rgb48_12:
         // The high byte of each little-endian word.
-        rgbBytes({6, 1, 3, 5, true});
+        byteRows(6, convertByteRows<6, 1, 3, 5, true>);
         break;
     case PixelPacking::yuv444_12:
-        rgbBytes({6, 1, 3, 5, false});
+        byteRows(6, convertByteRows<6, 1, 3, 5, false>);
         break;
     case PixelPacking::rgbaja10: {
         Job job;
@@ -394,35 +405,35 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
     case PixelPacking::yuv411p: {
         Job job;
         if (planarJob(job, w, w / 4, 1))
-            convertPlanarRows(job, 4, 1, true, byteSample);
+            convertPlanarRows(job, 4, 1, true, ByteSample());
         honoursSwap = true;
         break;
     }
     case PixelPacking::yuv422p: {
         Job job;
         if (planarJob(job, w, w / 2, 1))
-            convertPlanarRows(job, 2, 1, true, byteSample);
+            convertPlanarRows(job, 2, 1, true, ByteSample());
         honoursSwap = true;
         break;
     }
     case PixelPacking::yuv420p: {
         Job job;
         if (planarJob(job, w, w / 2, 2))
-            convertRepeatedChromaRows(job, 2, false, byteSample);
+            convertRepeatedChromaRows(job, 2, false, ByteSample());
         honoursSwap = true;
         break;
     }
     case PixelPacking::yuv422p10: {
         Job job;
         if (planarJob(job, 2 * w, 2 * (w / 2), 1))
-            convertRepeatedChromaRows(job, 1, true, tenBitSample);
+            convertRepeatedChromaRows(job, 1, true, TenBitSample());
         honoursSwap = true;
         break;
     }
     case PixelPacking::yuv444p10: {
         Job job;
         if (planarJob(job, 2 * w, 2 * w, 1))
-            convertPlanarRows(job, 1, 1, true, tenBitSample);
+            convertPlanarRows(job, 1, 1, true, TenBitSample());
         honoursSwap = true;
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/convert/PictureConverter.h"
 #include "media/format/FrameSize.h"
 
 #include <QtCore/QtGlobal>
@@ -9,7 +10,6 @@
 namespace Media {
 
 class Picture;
-class PictureConverter;
 
 // The front door of pixel conversion: routes by the source packing to the own conversions or to the
 // picture converter, scaling when the sizes differ. The destination is allocated by the caller.

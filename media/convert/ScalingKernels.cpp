@@ -155,7 +155,8 @@ void scalePlanarFixedRatio(const TransferPlanarSrcParams& src, const TransferPla
             const uchar* y = sourceRow<uchar>(src, 0, rows[half]);
             uchar* outY = destRow<uchar>(dst, 0, row);
             const int chromaRow = layout == ChromaLayout::HalfHalf ? row / 2 : row;
-            const bool chroma = !(layout == ChromaLayout::HalfHalf && (half == 1 || chromaRow >= dst.size.height() / 2));
+            const bool chroma
+                = !(layout == ChromaLayout::HalfHalf && (half == 1 || chromaRow >= dst.size.height() / 2));
             for (int g = 0; 8 * g < dw; ++g) {
                 const int h = int((8 * g * xstep) >> 16);
                 int out[8];
@@ -280,6 +281,11 @@ void yuv444ToRgbRows(const TransferPlanarSrcParams& src, const FrameSize& destSi
             const uchar* cb = sourceRow<uchar>(src, 1, rows[half]);
             const uchar* cr = sourceRow<uchar>(src, 2, rows[half]);
             uchar* out = destination + qint64(i + half) * destLineBytes;
+            if (xstep == 0x10000) {
+                for (int j = 0; j < destSize.width(); ++j, out += 3)
+                    pixel(y[j], cb[j], cr[j], out);
+                continue;
+            }
             qint64 x = 0;
             for (int j = 0; j < destSize.width(); ++j, x += xstep, out += 3) {
                 const int c = int(x >> 16);

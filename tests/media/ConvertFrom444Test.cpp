@@ -1,11 +1,10 @@
+#include "PictureFixture.h"
+#include "SwscaleReference.h"
 #include "media/convert/ConversionFormats.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PictureConverter.h"
 #include "media/convert/ScalingKernels.h"
 #include "media/picture/OwnedPicture.h"
-
-#include "PictureFixture.h"
-#include "SwscaleReference.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QtEndian>
@@ -117,8 +116,8 @@ private slots:
         OwnedPicture dest = owned(PixelPacking::rgb, 11, 5);
         Picture destPicture = dest.picture();
         Media::scaleAndConvert(destPicture, source.picture);
-        const uchar* planes[4] = {lineOf(source.picture, 0, 0), lineOf(source.picture, 1, 0),
-                                  lineOf(source.picture, 2, 0)};
+        const uchar* planes[4]
+            = {lineOf(source.picture, 0, 0), lineOf(source.picture, 1, 0), lineOf(source.picture, 2, 0)};
         const int strides[4] = {source.picture.plane(0).fullBytesPerLine(), source.picture.plane(1).fullBytesPerLine(),
                                 source.picture.plane(2).fullBytesPerLine()};
         const auto reference = SwscaleReference::convert(AV_PIX_FMT_YUV444P, planes, strides, 11, 5, AV_PIX_FMT_RGB24,
@@ -126,8 +125,9 @@ private slots:
         int worst = 0;
         for (int line = 0; line < 5; ++line) {
             for (int x = 0; x < 11; ++x) {
-                const QVector<int> expected = expectedRgb(lineOf(source.picture, 0, line)[x], lineOf(source.picture, 1, line)[x],
-                                                    lineOf(source.picture, 2, line)[x]);
+                const QVector<int> expected
+                    = expectedRgb(lineOf(source.picture, 0, line)[x], lineOf(source.picture, 1, line)[x],
+                                  lineOf(source.picture, 2, line)[x]);
                 const uchar* got = lineOf(destPicture, 0, line) + 3 * x;
                 QCOMPARE((QVector<int>{got[0], got[1], got[2]}), expected);
                 for (int k = 0; k < 3; ++k)
@@ -329,7 +329,8 @@ private slots:
         Picture halvedPicture = halved.picture();
         Media::convertFromYuv444p10(halvedPicture, ten.picture, 1, slot);
         const uchar* row = lineOf(ten.picture, 0, 2);
-        QCOMPARE(int(wordAt(lineOf(halvedPicture, 0, 1) + 2)), ((wordAt(row + 4) & 0x3FF) + (wordAt(row + 6) & 0x3FF)) >> 1);
+        QCOMPARE(int(wordAt(lineOf(halvedPicture, 0, 1) + 2)),
+                 ((wordAt(row + 4) & 0x3FF) + (wordAt(row + 6) & 0x3FF)) >> 1);
     }
 
     void eightBitDecimation_data()
@@ -408,7 +409,7 @@ private slots:
         Picture destPicture = dest.picture();
         Media::scaleAndConvert(destPicture, source.picture);
         const QVector<int> rgb = expectedRgb(lineOf(source.picture, 0, 1)[2], lineOf(source.picture, 1, 1)[2],
-                                       lineOf(source.picture, 2, 1)[2]);
+                                             lineOf(source.picture, 2, 1)[2]);
         for (int p = 0; p < 3; ++p)
             QCOMPARE(int(wordAt(lineOf(destPicture, p, 1) + 4)), rgb[p] << 8);
     }

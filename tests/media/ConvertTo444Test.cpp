@@ -1,8 +1,7 @@
-#include "media/convert/PictureConversion.h"
-#include "media/picture/OwnedPicture.h"
-
 #include "PictureFixture.h"
 #include "SwscaleReference.h"
+#include "media/convert/PictureConversion.h"
+#include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -99,9 +98,9 @@ private slots:
     void rgbSources_data()
     {
         QTest::addColumn<PixelPacking>("packing");
-        for (PixelPacking packing : {PixelPacking::rgb, PixelPacking::bgr, PixelPacking::rgba, PixelPacking::argb,
-                                     PixelPacking::bgra, PixelPacking::rgb16, PixelPacking::rgb48_12,
-                                     PixelPacking::rgbaja10, PixelPacking::rgb555le})
+        for (PixelPacking packing :
+             {PixelPacking::rgb, PixelPacking::bgr, PixelPacking::rgba, PixelPacking::argb, PixelPacking::bgra,
+              PixelPacking::rgb16, PixelPacking::rgb48_12, PixelPacking::rgbaja10, PixelPacking::rgb555le})
             QTest::newRow(qPrintable(Media::pixelPackingName(packing) + QString::number(int(packing)))) << packing;
     }
     void rgbSources()
@@ -144,7 +143,8 @@ private slots:
         for (int p = 0; p < 3; ++p) {
             for (int line = 0; line < 9; ++line) {
                 for (int x = 0; x < 33; ++x)
-                    worst = qMax(worst, qAbs(lineOf(picture, p, line)[x] - uchar(reference.planes[p].at(line * 33 + x))));
+                    worst
+                        = qMax(worst, qAbs(lineOf(picture, p, line)[x] - uchar(reference.planes[p].at(line * 33 + x))));
             }
         }
         QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
@@ -206,10 +206,10 @@ private slots:
         QTest::addColumn<PixelPacking>("packing");
         QTest::addColumn<QByteArray>("chroma");
         QTest::addColumn<QVector<int>>("expected");
-        QTest::newRow("4:2:2 interpolates") << PixelPacking::yuv422p << QByteArray::fromHex("0a141e28")
-                                            << QVector<int>{10, 15, 20, 25, 30, 35, 40, 40};
-        QTest::newRow("4:1:1 interpolates") << PixelPacking::yuv411p << QByteArray::fromHex("0064")
-                                            << QVector<int>{0, 25, 50, 75, 100, 100, 100, 100};
+        QTest::newRow("4:2:2 interpolates")
+            << PixelPacking::yuv422p << QByteArray::fromHex("0a141e28") << QVector<int>{10, 15, 20, 25, 30, 35, 40, 40};
+        QTest::newRow("4:1:1 interpolates")
+            << PixelPacking::yuv411p << QByteArray::fromHex("0064") << QVector<int>{0, 25, 50, 75, 100, 100, 100, 100};
         QTest::newRow("4:2:0 repeats") << PixelPacking::yuv420p << QByteArray::fromHex("0a141e28")
                                        << QVector<int>{10, 10, 20, 20, 30, 30, 40, 40};
     }
@@ -220,7 +220,8 @@ private slots:
         QFETCH(QVector<int>, expected);
         auto source = makePicture(packing, 8, 2, 3, 5);
         for (int p = 1; p < 3; ++p)
-            std::memcpy(PictureFixture::writableLineOf(source.picture, p, 0), chroma.constData(), size_t(chroma.size()));
+            std::memcpy(PictureFixture::writableLineOf(source.picture, p, 0), chroma.constData(),
+                        size_t(chroma.size()));
         if (packing != PixelPacking::yuv420p) {
             for (int p = 1; p < 3; ++p)
                 std::memcpy(PictureFixture::writableLineOf(source.picture, p, 1), chroma.constData(),
@@ -306,9 +307,12 @@ private slots:
         const OwnedPicture dest = yuv444(4, 3, 2);
         Picture picture = dest.picture();
         picture.convertFrom(planar.picture);
-        QCOMPARE(QByteArray((const char*)lineOf(picture, 0, 0), 4), QByteArray((const char*)lineOf(planar.picture, 0, 1), 4));
-        QCOMPARE(QByteArray((const char*)lineOf(picture, 0, 1), 4), QByteArray((const char*)lineOf(planar.picture, 0, 0), 4));
-        QCOMPARE(QByteArray((const char*)lineOf(picture, 0, 2), 4), QByteArray((const char*)lineOf(planar.picture, 0, 2), 4));
+        QCOMPARE(QByteArray((const char*)lineOf(picture, 0, 0), 4),
+                 QByteArray((const char*)lineOf(planar.picture, 0, 1), 4));
+        QCOMPARE(QByteArray((const char*)lineOf(picture, 0, 1), 4),
+                 QByteArray((const char*)lineOf(planar.picture, 0, 0), 4));
+        QCOMPARE(QByteArray((const char*)lineOf(picture, 0, 2), 4),
+                 QByteArray((const char*)lineOf(planar.picture, 0, 2), 4));
 
         const auto packed = makePicture(PixelPacking::rgb, 4, 2, 0, 3, -1, Dominance::TopFieldFirst, 1);
         QTest::ignoreMessage(QtWarningMsg, "can't swap lines when converting from 14");
@@ -321,9 +325,9 @@ private slots:
     void visibleWindow()
     {
         auto source = makePicture(PixelPacking::bgra, 4, 6, 0, 9);
-        const Picture window = Picture(PixelPacking::bgra, Dominance::Progressive, 0,
-                                       Geometry(FrameSize(4, 6), 0, 4, 2, 5), source.picture.plane(0).section(), 16,
-                                       ColorTable());
+        const Picture window
+            = Picture(PixelPacking::bgra, Dominance::Progressive, 0, Geometry(FrameSize(4, 6), 0, 4, 2, 5),
+                      source.picture.plane(0).section(), 16, ColorTable());
         const OwnedPicture dest = yuv444(4, 3);
         Picture picture = dest.picture();
         picture.convertVisibleFrom(window);

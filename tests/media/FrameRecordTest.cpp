@@ -1,6 +1,5 @@
 #include "media/frame/Frame.h"
 #include "media/frame/ParameterSets.h"
-
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

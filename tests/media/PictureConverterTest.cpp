@@ -1,11 +1,10 @@
+#include "PictureFixture.h"
+#include "SwscaleReference.h"
 #include "media/convert/ConversionFormats.h"
 #include "media/convert/MainConceptPictureConverter.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/colorspace/ColorSpaceKit.h"
 #include "media/picture/OwnedPicture.h"
-
-#include "PictureFixture.h"
-#include "SwscaleReference.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -54,11 +53,11 @@ private slots:
         QTest::newRow("extra top lines in the destination")
             << Geometry(720, 480) << Geometry::withExtraTopLines(FrameSize(720, 480), 6) << 1 << 1
             << QRect(0, 0, 720, 480) << QRect(0, 6, 720, 480);
-        QTest::newRow("unequal windows centred") << Geometry(FrameSize(1920, 1088), 0, 1920, 0, 1080)
-                                                 << Geometry(FrameSize(1440, 1080), 0, 1280, 0, 720) << 1 << 1
-                                                 << QRect(0, 8, 1920, 1080) << QRect(80, 360, 1280, 720);
-        QTest::newRow("field order change") << Geometry(720, 486) << Geometry(720, 486) << 3 << 4
-                                            << QRect(0, 0, 720, 485) << QRect(0, 1, 720, 486);
+        QTest::newRow("unequal windows centred")
+            << Geometry(FrameSize(1920, 1088), 0, 1920, 0, 1080) << Geometry(FrameSize(1440, 1080), 0, 1280, 0, 720)
+            << 1 << 1 << QRect(0, 8, 1920, 1080) << QRect(80, 360, 1280, 720);
+        QTest::newRow("field order change")
+            << Geometry(720, 486) << Geometry(720, 486) << 3 << 4 << QRect(0, 0, 720, 485) << QRect(0, 1, 720, 486);
     }
     void placements()
     {
@@ -68,10 +67,10 @@ private slots:
         QFETCH(int, destDominance);
         QFETCH(QRect, sourceRect);
         QFETCH(QRect, destRect);
-        const auto sourceFrame = makePicture(PixelPacking::yuv444p, source.frameSize().width(),
-                                             source.frameSize().height(), 0);
-        const auto destFrame = makePicture(PixelPacking::yuv422p, destination.frameSize().width(),
-                                           destination.frameSize().height(), 0);
+        const auto sourceFrame
+            = makePicture(PixelPacking::yuv444p, source.frameSize().width(), source.frameSize().height(), 0);
+        const auto destFrame
+            = makePicture(PixelPacking::yuv422p, destination.frameSize().width(), destination.frameSize().height(), 0);
         const ConversionFormats formats(viewOf(sourceFrame.picture, source, Dominance(sourceDominance)),
                                         viewOf(destFrame.picture, destination, Dominance(destDominance)));
         QCOMPARE(formats.source().displayRect(), sourceRect);
@@ -98,12 +97,12 @@ private slots:
         OwnedPicture dest(PixelPacking::yuv422, Dominance::Progressive, 0, Geometry(10, 3), ColorTable());
         Picture destPicture = dest.picture();
         Media::scaleAndConvert(destPicture, source.picture);
-        const uchar* planes[4] = {lineOf(source.picture, 0, 0), lineOf(source.picture, 1, 0),
-                                  lineOf(source.picture, 2, 0)};
+        const uchar* planes[4]
+            = {lineOf(source.picture, 0, 0), lineOf(source.picture, 1, 0), lineOf(source.picture, 2, 0)};
         const int strides[4] = {source.picture.plane(0).fullBytesPerLine(), source.picture.plane(1).fullBytesPerLine(),
                                 source.picture.plane(2).fullBytesPerLine()};
-        const auto reference = SwscaleReference::convert(AV_PIX_FMT_YUV422P, planes, strides, 10, 3,
-                                                         AV_PIX_FMT_YUYV422, 10, 3, SWS_POINT);
+        const auto reference = SwscaleReference::convert(AV_PIX_FMT_YUV422P, planes, strides, 10, 3, AV_PIX_FMT_YUYV422,
+                                                         10, 3, SWS_POINT);
         for (int line = 0; line < 3; ++line)
             QCOMPARE(QByteArray((const char*)lineOf(destPicture, 0, line), 20).toHex(),
                      reference.planes[0].mid(line * 20, 20).toHex());
@@ -143,7 +142,8 @@ private slots:
         Picture destPicture = dest.picture();
         destPicture.convertFrom(source.picture);
         // Mid grey: Y about 126, chroma 128.
-        QVERIFY2(qAbs(lineOf(destPicture, 0, 1)[5] - 126) <= 2, qPrintable(QString::number(lineOf(destPicture, 0, 1)[5])));
+        QVERIFY2(qAbs(lineOf(destPicture, 0, 1)[5] - 126) <= 2,
+                 qPrintable(QString::number(lineOf(destPicture, 0, 1)[5])));
         QVERIFY(qAbs(lineOf(destPicture, 1, 1)[5] - 128) <= 1);
         QVERIFY(qAbs(lineOf(destPicture, 2, 0)[0] - 128) <= 1);
     }

@@ -1,7 +1,6 @@
+#include "PictureFixture.h"
 #include "media/picture/OwnedPicture.h"
 #include "media/picture/Picture.h"
-
-#include "PictureFixture.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -149,16 +148,18 @@ private slots:
     void chromaRegion()
     {
         const auto source = makePicture(PixelPacking::yuv420p, 16, 140, 0, 9);
-        OwnedPicture owned(PixelPacking::yuv420p, Dominance::Progressive, 0,
-                           Geometry(FrameSize(16, 120), 0, 8, 0, 120), ColorTable());
+        OwnedPicture owned(PixelPacking::yuv420p, Dominance::Progressive, 0, Geometry(FrameSize(16, 120), 0, 8, 0, 120),
+                           ColorTable());
         Picture dest = owned.picture();
         dest.copyRegionFrom(source.picture, 10, 0, 20, 0, 100, 16);
         QCOMPARE(QByteArray((const char*)lineOf(dest, 0, 10), 16),
                  QByteArray((const char*)lineOf(source.picture, 0, 20), 16));
-        QCOMPARE(QByteArray((const char*)lineOf(dest, 2, 5), 8), QByteArray((const char*)lineOf(source.picture, 2, 10), 8));
+        QCOMPARE(QByteArray((const char*)lineOf(dest, 2, 5), 8),
+                 QByteArray((const char*)lineOf(source.picture, 2, 10), 8));
         QCOMPARE(QByteArray((const char*)lineOf(dest, 2, 54), 8),
                  QByteArray((const char*)lineOf(source.picture, 2, 59), 8));
-        QVERIFY(QByteArray((const char*)lineOf(dest, 2, 55), 8) != QByteArray((const char*)lineOf(source.picture, 2, 60), 8));
+        QVERIFY(QByteArray((const char*)lineOf(dest, 2, 55), 8)
+                != QByteArray((const char*)lineOf(source.picture, 2, 60), 8));
     }
 
     // Weaving on tables of lines: each field's line numbers must land on alternate frame lines.

@@ -19,8 +19,7 @@ struct PaddedPicture
 
 inline PaddedPicture makePicture(Media::PixelPacking packing, int width, int height, int padding, int seed = 1,
                                  int fill = -1, Media::Dominance dominance = Media::Dominance::Progressive,
-                                 int physicalDominance = 0,
-                                 const Media::ColorTable& table = Media::ColorTable())
+                                 int physicalDominance = 0, const Media::ColorTable& table = Media::ColorTable())
 {
     PaddedPicture result;
     const Media::Packing rules = Media::PackingImpl::forPacking(packing);
@@ -29,8 +28,8 @@ inline PaddedPicture makePicture(Media::PixelPacking packing, int width, int hei
     Mem::Section sections[3];
     int strides[3] = {0, 0, 0};
     for (int p = 0; p < rules.planeCount(); ++p) {
-        const int lines = int(rules.bytesForPlane(Media::FrameSize(width, height), p)
-                              / qMax(rules.bytesPerLine(width, p), 1));
+        const int lines
+            = int(rules.bytesForPlane(Media::FrameSize(width, height), p) / qMax(rules.bytesPerLine(width, p), 1));
         strides[p] = rules.fullBytesPerLine(Media::FrameSize(width, height), p) + padding;
         const Mem::BlockPtr block = Mem::Block::create(qint64(strides[p]) * qMax(lines, 1));
         uchar* data = block->data();
@@ -40,7 +39,8 @@ inline PaddedPicture makePicture(Media::PixelPacking packing, int width, int hei
         sections[p] = Mem::Section(block).left(strides[p] * lines);
     }
     if (rules.planeCount() == 1)
-        result.picture = Media::Picture(packing, dominance, physicalDominance, geometry, sections[0], strides[0], table);
+        result.picture
+            = Media::Picture(packing, dominance, physicalDominance, geometry, sections[0], strides[0], table);
     else
         result.picture = Media::Picture(packing, dominance, physicalDominance, geometry, sections[0], strides[0],
                                         sections[1], strides[1], sections[2], strides[2]);

@@ -21,8 +21,8 @@ inline Output convert(AVPixelFormat from, const uchar* const sourcePlanes[4], co
                       int height, AVPixelFormat to, int outWidth, int outHeight, int flags)
 {
     Output output;
-    SwsContext* context =
-        sws_getContext(width, height, from, outWidth, outHeight, to, flags, nullptr, nullptr, nullptr);
+    SwsContext* context
+        = sws_getContext(width, height, from, outWidth, outHeight, to, flags, nullptr, nullptr, nullptr);
     if (!context)
         return output;
     uint8_t* planes[4] = {};

@@ -1,8 +1,8 @@
-#include "media/convert/PictureConversion.h"
 #include "media/convert/TenBitPacked.h"
-#include "media/picture/OwnedPicture.h"
 
 #include "PictureFixture.h"
+#include "media/convert/PictureConversion.h"
+#include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QtEndian>
@@ -89,8 +89,10 @@ QByteArray encodeWithFfmpeg(const Planes422& planes)
         for (int r = 0; r < planes.height; ++r) {
             std::memcpy(frame->data[0] + r * frame->linesize[0], planes.y.constData() + r * planes.width,
                         size_t(2 * planes.width));
-            std::memcpy(frame->data[1] + r * frame->linesize[1], planes.cb.constData() + r * chroma, size_t(2 * chroma));
-            std::memcpy(frame->data[2] + r * frame->linesize[2], planes.cr.constData() + r * chroma, size_t(2 * chroma));
+            std::memcpy(frame->data[1] + r * frame->linesize[1], planes.cb.constData() + r * chroma,
+                        size_t(2 * chroma));
+            std::memcpy(frame->data[2] + r * frame->linesize[2], planes.cr.constData() + r * chroma,
+                        size_t(2 * chroma));
         }
         if (avcodec_send_frame(context, frame) == 0 && avcodec_receive_packet(context, packet) == 0)
             result = QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);
@@ -299,8 +301,8 @@ private slots:
     {
         QFETCH(int, physicalDominance);
         QFETCH(QVector<int>, sourceLines);
-        auto source = makePicture(PixelPacking::yuvmatrox422_10, 16, 8, 0, 1, 0, Dominance::TopFieldFirst,
-                                  physicalDominance);
+        auto source
+            = makePicture(PixelPacking::yuvmatrox422_10, 16, 8, 0, 1, 0, Dominance::TopFieldFirst, physicalDominance);
         for (int line = 0; line < 8; ++line)
             PictureFixture::writableLineOf(source.picture, 0, line)[0] = uchar(line + 1); // Y0's high byte
         OwnedPicture dest(PixelPacking::uyvy10, Dominance::TopFieldFirst, 0, Geometry(16, 8), ColorTable());
@@ -318,8 +320,9 @@ private slots:
         auto source = makePicture(PixelPacking::yuvmatrox422_10, 64, 2, 0, 12);
         auto dest = makePicture(PixelPacking::yuvmatrox422_10, 64, 2, 0, 13, 0);
         Media::Plane destPlane = dest.picture.plane(0);
-        Media::copyMatroxBlockRows(FrameSize(64, 2), FrameSize(32, 2), 0, 18, 0, 0, source.picture.plane(0).fullBytesPerLine(),
-                                   destPlane.fullBytesPerLine(), source.picture.plane(0), destPlane);
+        Media::copyMatroxBlockRows(FrameSize(64, 2), FrameSize(32, 2), 0, 18, 0, 0,
+                                   source.picture.plane(0).fullBytesPerLine(), destPlane.fullBytesPerLine(),
+                                   source.picture.plane(0), destPlane);
         for (int r = 0; r < 2; ++r) {
             SamplePair in[32], out[16];
             for (int b = 0; b < 4; ++b)
