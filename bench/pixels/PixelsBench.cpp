@@ -165,47 +165,33 @@ void report(const char* pair, double ours, double theirs, const char* against)
     std::fflush(stdout);
 }
 
+// A pair that ours converts in two steps through planar 4:4:4, as the program does.
+void viaPlanar444(PixelPacking from, PixelPacking to, AVPixelFormat avFrom, AVPixelFormat avTo, const char* name,
+                  int threads)
+{
+    const OwnedPicture source = picture(from);
+    OwnedPicture mid = picture(PixelPacking::yuv444p);
+    OwnedPicture out = picture(to);
+    Picture m = mid.picture(), o = out.picture();
+    const double ours = framesPerSecond([&] {
+        m.convertFrom(source.picture());
+        Media::scaleAndConvert(o, m);
+    });
+    Sws sws(avFrom, W, H, avTo, W, H, SWS_POINT, threads);
+    report(name, ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+}
+
 void runAll(int threads)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     std::printf("\n== %d thread%s ==\n", threads, threads == 1 ? "" : "s");
 
-    {
-        const OwnedPicture source = picture(PixelPacking::yuv422p);
-        OwnedPicture mid = picture(PixelPacking::yuv444p);
-        OwnedPicture out = picture(PixelPacking::rgb);
-        Picture m = mid.picture(), o = out.picture();
-        const double ours = framesPerSecond([&] {
-            m.convertFrom(source.picture());
-            Media::scaleAndConvert(o, m);
-        });
-        Sws sws(AV_PIX_FMT_YUV422P, W, H, AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
-        report("4:2:2 8-bit -> RGB (ours via 4:4:4)", ours, framesPerSecond([&] { sws.run(); }), "libswscale");
-    }
-    {
-        const OwnedPicture source = picture(PixelPacking::yuv420p);
-        OwnedPicture mid = picture(PixelPacking::yuv444p);
-        OwnedPicture out = picture(PixelPacking::rgb);
-        Picture m = mid.picture(), o = out.picture();
-        const double ours = framesPerSecond([&] {
-            m.convertFrom(source.picture());
-            Media::scaleAndConvert(o, m);
-        });
-        Sws sws(AV_PIX_FMT_YUV420P, W, H, AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
-        report("4:2:0 -> RGB (ours via 4:4:4)", ours, framesPerSecond([&] { sws.run(); }), "libswscale");
-    }
-    {
-        const OwnedPicture source = picture(PixelPacking::bgra);
-        OwnedPicture mid = picture(PixelPacking::yuv444p);
-        OwnedPicture out = picture(PixelPacking::uyvy422);
-        Picture m = mid.picture(), o = out.picture();
-        const double ours = framesPerSecond([&] {
-            m.convertFrom(source.picture());
-            Media::scaleAndConvert(o, m);
-        });
-        Sws sws(AV_PIX_FMT_BGRA, W, H, AV_PIX_FMT_UYVY422, W, H, SWS_POINT, threads);
-        report("BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", ours, framesPerSecond([&] { sws.run(); }), "libswscale");
-    }
+    viaPlanar444(PixelPacking::yuv422p, PixelPacking::rgb, AV_PIX_FMT_YUV422P, AV_PIX_FMT_RGB24,
+                 "4:2:2 8-bit -> RGB (ours via 4:4:4)", threads);
+    viaPlanar444(PixelPacking::yuv420p, PixelPacking::rgb, AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGB24,
+                 "4:2:0 -> RGB (ours via 4:4:4)", threads);
+    viaPlanar444(PixelPacking::bgra, PixelPacking::uyvy422, AV_PIX_FMT_BGRA, AV_PIX_FMT_UYVY422,
+                 "BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", threads);
     {
         const OwnedPicture source = picture(PixelPacking::bgra);
         OwnedPicture out = picture(PixelPacking::yuv444p);

@@ -187,6 +187,27 @@ TransferPlanarSrcParams scratchPlanes(QVector<T>& buffer, const FrameSize& size,
     return src;
 }
 
+// Where a conversion out of 4:4:4 reads and writes: the source window, the destination window's
+// size, the destination lines above and below it.
+struct Areas
+{
+    Areas(const Picture& source, const Picture& destination)
+        : formats(source, destination)
+        , sourceArea(formats.source().displayRect())
+        , sourceSize(sourceArea.width(), sourceArea.height())
+        , destSize(formats.destination().displayRect().width(), formats.destination().displayRect().height())
+        , top(qMax(formats.destination().displayRect().top(), 0))
+        , rowsBelow(destination.frameSize().height() - (top + destSize.height()))
+    {}
+
+    ConversionFormats formats;
+    QRect sourceArea;
+    FrameSize sourceSize;
+    FrameSize destSize;
+    int top;
+    int rowsBelow;
+};
+
 bool scratchFits(const FrameSize& size)
 {
     return qint64(size.width()) * size.height() * 3 * 2 < (qint64(1) << 30);
@@ -198,13 +219,13 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
                         std::unique_ptr<PictureConverter>& slot)
 {
     using namespace From444;
-    const ConversionFormats formats(source, destination);
-    const QRect sourceArea = formats.source().displayRect();
-    const QRect destArea = formats.destination().displayRect();
-    const FrameSize sourceSize(sourceArea.width(), sourceArea.height());
-    const FrameSize destSize(destArea.width(), destArea.height());
-    const int top = qMax(destArea.top(), 0);
-    const int rowsBelow = destination.frameSize().height() - (top + destArea.height());
+    const Areas areas(source, destination);
+    const ConversionFormats& formats = areas.formats;
+    const QRect& sourceArea = areas.sourceArea;
+    const FrameSize& sourceSize = areas.sourceSize;
+    const FrameSize& destSize = areas.destSize;
+    const int top = areas.top;
+    const int rowsBelow = areas.rowsBelow;
     const PixelPacking packing = destination.pixelPacking();
     TransferPlanarSrcParams src;
     switch (packing) {
@@ -361,13 +382,13 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
                           std::unique_ptr<PictureConverter>& slot)
 {
     using namespace From444;
-    const ConversionFormats formats(source, destination);
-    const QRect sourceArea = formats.source().displayRect();
-    const QRect destArea = formats.destination().displayRect();
-    const FrameSize sourceSize(sourceArea.width(), sourceArea.height());
-    const FrameSize destSize(destArea.width(), destArea.height());
-    const int top = qMax(destArea.top(), 0);
-    const int rowsBelow = destination.frameSize().height() - (top + destArea.height());
+    const Areas areas(source, destination);
+    const ConversionFormats& formats = areas.formats;
+    const QRect& sourceArea = areas.sourceArea;
+    const FrameSize& sourceSize = areas.sourceSize;
+    const FrameSize& destSize = areas.destSize;
+    const int top = areas.top;
+    const int rowsBelow = areas.rowsBelow;
     TransferPlanarSrcParams src;
     switch (destination.pixelPacking()) {
     case PixelPacking::yuv444p10: {

@@ -257,11 +257,16 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
         const int bytes[3] = {int(qMin<qint64>(lineBytes, INT_MAX)), -1, -1};
         return prepare(job, source, destination, fullFrame, 1, bytes, one);
     };
-    auto planarJob = [&](Job& job, int lumaBytes, int chromaBytes, int chromaRows) {
+    bool honoursSwap = false;
+    // Planar sources honour the line swap.
+    auto planar = [&](int lumaBytes, int chromaBytes, int chromaRows, void (*rows)(const Job&)) {
+        Job job;
         const int bytes[3] = {lumaBytes, chromaBytes, chromaBytes};
         const int divisors[3] = {1, chromaRows, chromaRows};
         job.swap = swapAsked;
-        return prepare(job, source, destination, fullFrame, 1, bytes, divisors);
+        if (prepare(job, source, destination, fullFrame, 1, bytes, divisors))
+            rows(job);
+        honoursSwap = true;
     };
     auto byteRows = [&](int step, void (*rows)(const Job&)) {
         Job job;
@@ -273,7 +278,6 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
         if (packedJob(job, qint64(pixelBytes) * w))
             convertPairRows(job, l);
     };
-    bool honoursSwap = false;
     switch (packing) {
     case PixelPacking::rgb:
         byteRows(3, convertByteRows<3, 0, 1, 2, true>);
@@ -402,41 +406,21 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
         });
         break;
     }
-    case PixelPacking::yuv411p: {
-        Job job;
-        if (planarJob(job, w, w / 4, 1))
-            convertPlanarRows(job, 4, 1, true, ByteSample());
-        honoursSwap = true;
+    case PixelPacking::yuv411p:
+        planar(w, w / 4, 1, [](const Job& job) { convertPlanarRows(job, 4, 1, true, ByteSample()); });
         break;
-    }
-    case PixelPacking::yuv422p: {
-        Job job;
-        if (planarJob(job, w, w / 2, 1))
-            convertPlanarRows(job, 2, 1, true, ByteSample());
-        honoursSwap = true;
+    case PixelPacking::yuv422p:
+        planar(w, w / 2, 1, [](const Job& job) { convertPlanarRows(job, 2, 1, true, ByteSample()); });
         break;
-    }
-    case PixelPacking::yuv420p: {
-        Job job;
-        if (planarJob(job, w, w / 2, 2))
-            convertRepeatedChromaRows(job, 2, false, ByteSample());
-        honoursSwap = true;
+    case PixelPacking::yuv420p:
+        planar(w, w / 2, 2, [](const Job& job) { convertRepeatedChromaRows(job, 2, false, ByteSample()); });
         break;
-    }
-    case PixelPacking::yuv422p10: {
-        Job job;
-        if (planarJob(job, 2 * w, 2 * (w / 2), 1))
-            convertRepeatedChromaRows(job, 1, true, TenBitSample());
-        honoursSwap = true;
+    case PixelPacking::yuv422p10:
+        planar(2 * w, 2 * (w / 2), 1, [](const Job& job) { convertRepeatedChromaRows(job, 1, true, TenBitSample()); });
         break;
-    }
-    case PixelPacking::yuv444p10: {
-        Job job;
-        if (planarJob(job, 2 * w, 2 * w, 1))
-            convertPlanarRows(job, 1, 1, true, TenBitSample());
-        honoursSwap = true;
+    case PixelPacking::yuv444p10:
+        planar(2 * w, 2 * w, 1, [](const Job& job) { convertPlanarRows(job, 1, 1, true, TenBitSample()); });
         break;
-    }
     case PixelPacking::yuv444p12:
     case PixelPacking::rgb16p:
     case PixelPacking::rgb12p:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/picture/FrameLayout.h"
+
 #include <QtCore/QtGlobal>
 
 // A stand-in for the colour-space converter library, with the calls and records the picture
@@ -17,18 +19,10 @@ constexpr int descStridesAt = 12;
 constexpr int descPlanesAt = 28;
 constexpr int descProgressiveAt = 244;
 
-// The layout of a frame of one FourCC in one buffer.
-struct KitFrameLayout
+// The layout of a frame of one FourCC in one buffer: the decoders' layout record and its FourCC.
+struct KitFrameLayout : FrameLayout
 {
-    int width = 0;
-    int height = 0;
     quint32 fourCC = 0;
-    int planeCount = 0;
-    int strides[4] = {0, 0, 0, 0};
-    int planeOffsets[4] = {0, 0, 0, 0};
-    int totalSize = 0;
-    int planeHeights[4] = {0, 0, 0, 0};
-    int planeWidths[4] = {0, 0, 0, 0};
 };
 
 constexpr quint32 fourCC(char a, char b, char c, char d)
