@@ -219,13 +219,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
                         std::unique_ptr<PictureConverter>& slot)
 {
     using namespace From444;
-    const Areas areas(source, destination);
-    const ConversionFormats& formats = areas.formats;
-    const QRect& sourceArea = areas.sourceArea;
-    const FrameSize& sourceSize = areas.sourceSize;
-    const FrameSize& destSize = areas.destSize;
-    const int top = areas.top;
-    const int rowsBelow = areas.rowsBelow;
+    const auto [formats, sourceArea, sourceSize, destSize, top, rowsBelow] = Areas(source, destination);
     const PixelPacking packing = destination.pixelPacking();
     TransferPlanarSrcParams src;
     switch (packing) {
@@ -382,13 +376,7 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
                           std::unique_ptr<PictureConverter>& slot)
 {
     using namespace From444;
-    const Areas areas(source, destination);
-    const ConversionFormats& formats = areas.formats;
-    const QRect& sourceArea = areas.sourceArea;
-    const FrameSize& sourceSize = areas.sourceSize;
-    const FrameSize& destSize = areas.destSize;
-    const int top = areas.top;
-    const int rowsBelow = areas.rowsBelow;
+    const auto [formats, sourceArea, sourceSize, destSize, top, rowsBelow] = Areas(source, destination);
     TransferPlanarSrcParams src;
     switch (destination.pixelPacking()) {
     case PixelPacking::yuv444p10: {
