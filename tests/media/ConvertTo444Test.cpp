@@ -335,6 +335,21 @@ private slots:
         QCOMPARE(pixelOf(picture, 3, 0), ycbcrOf(rgb[0], rgb[1], rgb[2]));
     }
 
+    // The DNxHD decoder's packer: each pair's chroma from its first pixel.
+    void rgbPairs()
+    {
+        const QByteArray rgb = QByteArray::fromHex("ff0000 0000ff 000000 ffffff");
+        QByteArray yuv(8, 0);
+        Media::rgbPairsToYuv422(FrameSize(2, 2), reinterpret_cast<const uchar*>(rgb.constData()),
+                                reinterpret_cast<uchar*>(yuv.data()));
+        // Red's Y Cb, blue's Y, red's Cr; then black's Y Cb, white's Y, black's Cr.
+        QCOMPARE(yuv.toHex(), QByteArray("515a28f01080ea80"));
+        QByteArray packed(6, 0);
+        const uchar y[2] = {1, 2}, cb[2] = {3, 4}, cr[2] = {5, 6};
+        Media::packYuv444Planes(FrameSize(2, 1), y, cb, cr, reinterpret_cast<uchar*>(packed.data()));
+        QCOMPARE(packed.toHex(), QByteArray("010305020406"));
+    }
+
     void refusals()
     {
         const auto source = makePicture(PixelPacking::yuv420, 8, 2, 0);
