@@ -184,8 +184,9 @@ private slots:
         auto second = makePicture(packing, 5, fieldLines, 3, 1);
         for (int i = 0; i < fieldLines; ++i) {
             for (int p = 0; p < first.picture.planeCount(); ++p) {
-                std::memset(PictureFixture::writableLineOf(first.picture, p, i), i, 5);
-                std::memset(PictureFixture::writableLineOf(second.picture, p, i), 100 + i, 5);
+                const size_t bytes = size_t(first.picture.plane(p).bytesPerLine());
+                std::memset(PictureFixture::writableLineOf(first.picture, p, i), i, bytes);
+                std::memset(PictureFixture::writableLineOf(second.picture, p, i), 100 + i, bytes);
             }
         }
         auto frame = makePicture(packing, 5, frameLines, 1, 1, 255);
