@@ -5,7 +5,23 @@
 
 #include <QtCore/QDebug>
 
+#include <thread>
+
 namespace Quarn {
+
+namespace {
+
+// A manager whose thread outlived the bounded wait of shutdown() is freed once that thread ends,
+// by a thread of its own: the statement it is in may last longer than any event loop.
+void freeWhenFinished(std::unique_ptr<SettingUpdateThreadManager> manager)
+{
+    std::thread([abandoned = std::move(manager)]() mutable {
+        abandoned->wait();
+        abandoned.reset();
+    }).detach();
+}
+
+} // namespace
 
 SettingsStore::SettingsStore()
     : m_manager(new SettingUpdateThreadManager)
@@ -77,8 +93,8 @@ void SettingsStore::deleteManager()
         m_manager.reset();
     } else {
         qCWarning(Database::lcSettings) << "\nSettingUpdateThreadManager - not shutdown";
-        // Its thread is still in a statement; the manager must outlive it, so it is left to the process.
-        (void)m_manager.release();
+        // Its thread is still in a statement and uses the manager until it ends.
+        freeWhenFinished(std::move(m_manager));
     }
 }
 

@@ -39,7 +39,7 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreTarget& value)
 QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreTarget& value)
 {
     for (QString& text : value.texts)
-        stream >> text;
+        Records::StreamLists::readText(stream, text, "Vaulk::RestoreTarget >>");
     return stream;
 }
 
@@ -50,7 +50,9 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::Backup& value)
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::Backup& value)
 {
-    return stream >> value.first >> value.second;
+    Records::StreamLists::readText(stream, value.first, "Vaulk::Backup >>");
+    Records::StreamLists::readText(stream, value.second, "Vaulk::Backup >>");
+    return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupLocationOnVaulkServer& value)
@@ -60,7 +62,9 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupLocationOnVaulkS
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::BackupLocationOnVaulkServer& value)
 {
-    return stream >> value.address >> value.text;
+    Records::StreamLists::readHostAddress(stream, value.address, "Vaulk::BackupLocationOnVaulkServer >>");
+    Records::StreamLists::readText(stream, value.text, "Vaulk::BackupLocationOnVaulkServer >>");
+    return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupTapeServer& value)
@@ -70,7 +74,9 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupTapeServer& valu
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::BackupTapeServer& value)
 {
-    return stream >> value.address >> value.text;
+    Records::StreamLists::readHostAddress(stream, value.address, "Vaulk::BackupTapeServer >>");
+    Records::StreamLists::readText(stream, value.text, "Vaulk::BackupTapeServer >>");
+    return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupRaid& value)
@@ -80,7 +86,10 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupRaid& value)
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::BackupRaid& value)
 {
-    return stream >> value.address >> value.first >> value.second;
+    Records::StreamLists::readHostAddress(stream, value.address, "Vaulk::BackupRaid >>");
+    Records::StreamLists::readText(stream, value.first, "Vaulk::BackupRaid >>");
+    Records::StreamLists::readText(stream, value.second, "Vaulk::BackupRaid >>");
+    return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::FileDetail& value)
@@ -90,7 +99,9 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::FileDetail& value)
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::FileDetail& value)
 {
-    return stream >> value.hash >> value.path;
+    Records::StreamLists::readBytes(stream, value.hash, "Vaulk::FileDetail >>");
+    Records::StreamLists::readText(stream, value.path, "Vaulk::FileDetail >>");
+    return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupDetail& value)
@@ -102,7 +113,7 @@ QDataStream& operator<<(QDataStream& stream, const Vaulk::BackupDetail& value)
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::BackupDetail& value)
 {
-    stream >> value.tag;
+    Records::StreamLists::readText(stream, value.tag, "Vaulk::BackupDetail >>");
     Records::StreamLists::read(stream, value.files);
     return stream;
 }
@@ -127,13 +138,15 @@ QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreItem& value)
         field = number;
     }
     qint32 state = 0;
-    stream >> value.firstText >> value.firstTimecode >> value.secondTimecode >> value.secondText >> state
-        >> value.firstUuid >> value.secondUuid >> number;
+    Records::StreamLists::readText(stream, value.firstText, "Vaulk::RestoreItem >>");
+    stream >> value.firstTimecode >> value.secondTimecode;
+    Records::StreamLists::readText(stream, value.secondText, "Vaulk::RestoreItem >>");
+    stream >> state >> value.firstUuid >> value.secondUuid >> number;
     value.state = JobState(state);
     value.number = number;
     stream >> number;
     value.count = number;
-    Records::StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts, "Vaulk::RestoreItem >>");
     return stream;
 }
 
@@ -151,15 +164,18 @@ QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreJob& value)
 {
     qint32 jobID = -1;
     qint32 number = -1;
-    stream >> jobID >> number >> value.textA >> value.textB >> value.name >> value.userPassword >> value.userName;
+    stream >> jobID >> number;
+    for (QString* text : {&value.textA, &value.textB, &value.name, &value.userPassword, &value.userName})
+        Records::StreamLists::readText(stream, *text, "Vaulk::RestoreJob >>");
     value.jobID = jobID;
     value.number = number;
     Records::StreamLists::read(stream, value.items);
     qint32 state = 0;
-    stream >> value.textC >> value.textD;
+    Records::StreamLists::readText(stream, value.textC, "Vaulk::RestoreJob >>");
+    Records::StreamLists::readText(stream, value.textD, "Vaulk::RestoreJob >>");
     Records::StreamLists::readDateTime(stream, value.dateTime, "Vaulk::RestoreJob >> dateTime");
     stream >> value.flag >> state;
     value.state = JobState(state);
-    Records::StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts, "Vaulk::RestoreJob >>");
     return stream;
 }

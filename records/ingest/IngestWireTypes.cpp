@@ -48,7 +48,7 @@ QDataStream& operator>>(QDataStream& stream, Ingest::JobDescription& value)
     stream >> value.jobID;
     Records::StreamLists::read(stream, value.sourceIDs);
     value.channelID = readInt(stream);
-    stream >> value.user;
+    Records::StreamLists::readText(stream, value.user, "Ingest::JobDescription >>");
     value.jobType = Ingest::JobType(readInt(stream));
     value.jobState = JobState(readInt(stream));
     value.number = readInt(stream);
@@ -74,7 +74,7 @@ QDataStream& operator<<(QDataStream& stream, const Ingest::AcquiredSource& value
 
 QDataStream& operator>>(QDataStream& stream, Ingest::AcquiredSource& value)
 {
-    stream >> value.name;
+    Records::StreamLists::readText(stream, value.name, "Ingest::AcquiredSource >>");
     value.channelID = readInt(stream);
     stream >> value.sourceID;
     value.use = readInt(stream);
@@ -102,12 +102,13 @@ QDataStream& operator<<(QDataStream& stream, const CaptureDescription& value)
 
 QDataStream& operator>>(QDataStream& stream, CaptureDescription& value)
 {
-    Records::StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts, "CaptureDescription >>");
     stream >> value.firstUuid;
     value.firstNumber = readInt(stream);
     stream >> value.secondUuid;
     value.secondNumber = readInt(stream);
-    return stream >> value.text >> value.timecode;
+    Records::StreamLists::readText(stream, value.text, "CaptureDescription >>");
+    return stream >> value.timecode;
 }
 
 QDataStream& operator<<(QDataStream& stream, const AutomationMessage& value)
@@ -120,13 +121,14 @@ QDataStream& operator<<(QDataStream& stream, const AutomationMessage& value)
 
 QDataStream& operator>>(QDataStream& stream, AutomationMessage& value)
 {
-    stream >> value.firstText;
+    Records::StreamLists::readText(stream, value.firstText, "AutomationMessage >>");
     value.number = readInt(stream);
     for (QUuid& uuid : value.uuids)
         stream >> uuid;
     Records::StreamLists::readDateTime(stream, value.time, "AutomationMessage >> time");
     value.secondNumber = readInt(stream);
-    return stream >> value.secondText;
+    Records::StreamLists::readText(stream, value.secondText, "AutomationMessage >>");
+    return stream;
 }
 
 QDataStream& operator>>(QDataStream& stream, ProxyManagementConfig& value)
@@ -135,6 +137,6 @@ QDataStream& operator>>(QDataStream& stream, ProxyManagementConfig& value)
         stream >> flag;
     value.number = readInt(stream);
     stream >> value.seventhFlag;
-    Records::StreamLists::read(stream, value.texts);
+    Records::StreamLists::read(stream, value.texts, "ProxyManagementConfig >>");
     return stream >> value.eighthFlag >> value.time >> value.date >> value.repeatInterval >> value.ninthFlag;
 }

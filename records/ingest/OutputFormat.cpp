@@ -1,6 +1,7 @@
 #include "records/ingest/OutputFormat.h"
 
 #include "records/RecordsLogging.h"
+#include "records/stream/StreamLists.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
@@ -113,9 +114,11 @@ QDataStream& operator<<(QDataStream& stream, const OutputFormat& format)
 QDataStream& operator>>(QDataStream& stream, OutputFormat& format)
 {
     qint32 wrapper = 0;
-    stream >> format.m_name >> format.m_identifier >> format.m_displayName >> format.m_videoEncoding
-        >> format.m_audioEncoding >> format.m_frameRate >> format.m_excludedFromFileIngest >> format.m_visible
-        >> format.m_requiresSpaceOption >> format.m_audioOnly >> format.m_offeredPerWrapper >> wrapper;
+    for (QString* text : {&format.m_name, &format.m_identifier, &format.m_displayName})
+        Records::StreamLists::readText(stream, *text, "Ingest::OutputFormat >>");
+    stream >> format.m_videoEncoding >> format.m_audioEncoding >> format.m_frameRate >> format.m_excludedFromFileIngest
+        >> format.m_visible >> format.m_requiresSpaceOption >> format.m_audioOnly >> format.m_offeredPerWrapper
+        >> wrapper;
     format.m_wrapper = Wrapper(wrapper);
     if (!format.m_visible)
         qCDebug(Records::lcIngest) << "invisible:" << format.m_displayName;

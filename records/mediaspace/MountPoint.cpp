@@ -7,6 +7,7 @@
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
 #include "records/stream/JsonStream.h"
+#include "records/stream/StreamLists.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
@@ -316,5 +317,6 @@ QDataStream& operator<<(QDataStream& stream, const PreviewDescription& preview)
 
 QDataStream& operator>>(QDataStream& stream, PreviewDescription& preview)
 {
-    return stream >> preview.address >> preview.ports[0] >> preview.ports[1];
+    Records::StreamLists::readHostAddress(stream, preview.address, "PreviewDescription >>");
+    return stream >> preview.ports[0] >> preview.ports[1];
 }

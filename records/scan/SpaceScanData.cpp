@@ -140,9 +140,12 @@ QDataStream& operator>>(QDataStream& stream, SpaceScanData& scan)
     qint32 leading = 0;
     stream >> leading;
     scan.m_leadingNumber = leading;
-    Records::StreamLists::read(stream, scan.m_mediaSpaces);
-    return stream >> scan.m_autoDelete >> scan.m_createProxies >> scan.m_createEditingProxies >> scan.m_scanMode
-        >> scan.m_user >> scan.m_id >> scan.m_startPath >> scan.m_recursive;
+    Records::StreamLists::read(stream, scan.m_mediaSpaces, "SpaceScanData >>");
+    stream >> scan.m_autoDelete >> scan.m_createProxies >> scan.m_createEditingProxies >> scan.m_scanMode;
+    Records::StreamLists::readText(stream, scan.m_user, "SpaceScanData >>");
+    stream >> scan.m_id;
+    Records::StreamLists::readText(stream, scan.m_startPath, "SpaceScanData >>");
+    return stream >> scan.m_recursive;
 }
 
 QDataStream& operator<<(QDataStream& stream, const ScanMode& mode)

@@ -85,7 +85,9 @@ QDataStream& operator<<(QDataStream& stream, const Util::NetworkInterface& entry
 
 QDataStream& operator>>(QDataStream& stream, Util::NetworkInterface& entry)
 {
-    return stream >> entry.mask >> entry.address;
+    stream >> entry.mask;
+    Records::StreamLists::readHostAddress(stream, entry.address, "Util::NetworkInterface >>");
+    return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Util::ServerInfo& info)
@@ -100,7 +102,8 @@ QDataStream& operator<<(QDataStream& stream, const Util::ServerInfo& info)
 QDataStream& operator>>(QDataStream& stream, Util::ServerInfo& info)
 {
     info.interfaces.clear();
-    stream >> info.masterServerName >> info.serverName >> info.netbiosName;
+    for (QString* name : {&info.masterServerName, &info.serverName, &info.netbiosName})
+        Records::StreamLists::readText(stream, *name, "Util::ServerInfo >>");
     quint32 count = 0;
     stream >> count;
     // Each interface takes at least three bytes.

@@ -40,7 +40,7 @@ template <typename Map> bool readMap(QDataStream& stream, Map& map, int depth, c
     for (quint32 i = 0; i < count; ++i) {
         QString key;
         QVariant element;
-        stream >> key;
+        StreamLists::readText(stream, key, what);
         if (stream.status() != QDataStream::Ok || !readValue(stream, element, depth + 1, what))
             return false;
         map.insert(key, element);
@@ -86,12 +86,15 @@ bool readValue(QDataStream& stream, QVariant& value, int depth, const char* what
     case QMetaType::Double:
         readScalar<double, double>(stream, value);
         break;
-    case QMetaType::QString:
-        readScalar<QString, QString>(stream, value);
+    case QMetaType::QString: {
+        QString text;
+        StreamLists::readText(stream, text, what);
+        value = text;
         break;
+    }
     case QMetaType::QStringList: {
         QStringList texts;
-        StreamLists::read(stream, texts);
+        StreamLists::read(stream, texts, what);
         value = texts;
         break;
     }

@@ -9,8 +9,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
@@ -473,8 +475,10 @@ private slots:
         QSemaphore release;
         DatabaseTest::SleepRecorder sleeps;
         QAtomicInt holding(1);
+        QPointer<QThread> flushThread;
         sleeps.setAction([&](int) {
             if (holding.loadAcquire()) {
+                flushThread = QThread::currentThread();
                 parked.release();
                 release.acquire();
             }
@@ -494,6 +498,8 @@ private slots:
         release.release();
         // The flush thread ends on its own once its attempts to open give up.
         QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, "Failed to open despite 6 retries") >= 1, 60000);
+        // Then what it used is freed, not left to the process.
+        QTRY_VERIFY_WITH_TIMEOUT(flushThread.isNull(), 60000);
         store.reset();
     }
 
