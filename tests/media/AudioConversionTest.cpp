@@ -53,7 +53,7 @@ QByteArray doubleBytes(double value, bool bigEndian)
     return bytes;
 }
 
-QByteArray le16(qint16 value)
+QByteArray sampleLe16(qint16 value)
 {
     QByteArray bytes(2, 0);
     qToLittleEndian(value, bytes.data());
@@ -119,18 +119,18 @@ private slots:
                                       << hex("0708 1718");
         QTest::newRow("le32float halves and clamps")
             << P::le32float() << P::le16() << floatBytes(0.5f, false) + floatBytes(3.0f, false)
-            << le16(16383) + le16(32767);
+            << sampleLe16(16383) + sampleLe16(32767);
         QTest::newRow("be32float ends") << P::be32float() << P::le16()
                                         << floatBytes(1.0f, true) + floatBytes(-1.0f, true)
-                                        << le16(32767) + le16(-32767);
+                                        << sampleLe16(32767) + sampleLe16(-32767);
         QTest::newRow("le32float not finite")
             << P::le32float() << P::le16() << floatBytes(qQNaN(), false) + floatBytes(-qInf(), false)
-            << le16(0) + le16(0);
+            << sampleLe16(0) + sampleLe16(0);
         QTest::newRow("be64float quarter")
             << P::be64float() << P::le16() << doubleBytes(-0.25, true) + doubleBytes(0.0, true)
-            << le16(-8191) + le16(0);
+            << sampleLe16(-8191) + sampleLe16(0);
         QTest::newRow("le64float") << P::le64float() << P::le16() << doubleBytes(0.5, false) + doubleBytes(-2.0, false)
-                                   << le16(16383) + le16(-32767);
+                                   << sampleLe16(16383) + sampleLe16(-32767);
     }
     void pairs()
     {
