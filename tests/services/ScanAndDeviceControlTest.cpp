@@ -2,6 +2,7 @@
 #include "records/json/JsonText.h"
 #include "services/devicecontrol/DeviceControlJSONClient.h"
 #include "services/scan/ScanJSONClient.h"
+#include "services/scan/SubClipData.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>

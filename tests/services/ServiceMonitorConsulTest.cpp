@@ -1,6 +1,7 @@
 #include "services/discovery/ServiceMonitorConsul.h"
 
 #include "DiscoveryTestSupport.h"
+#include "services/discovery/ConsulJSONClient.h"
 #include "services/json/QuarnJSONClient.h"
 #include "testing/TestRegistry.h"
 #include "testing/discovery/StandInConsul.h"
