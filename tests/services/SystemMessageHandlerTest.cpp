@@ -372,8 +372,9 @@ private slots:
         ServiceMonitor::instance()->publishManualHosts();
         ServiceMonitor::instance()->notifyServicesChanged();
         QTRY_COMPARE(changed.size(), 2);
+        // The old subscriber goes with the next turn of the event loop.
+        QTRY_COMPARE(dispatcher->findChildren<Quarn::AMQP::Subscribe*>().size(), 1);
         const auto moved = dispatcher->findChildren<Quarn::AMQP::Subscribe*>();
-        QCOMPARE(moved.size(), 1);
         QCOMPARE(moved[0]->host(), QStringLiteral("127.0.0.3"));
         QCOMPARE(moved[0]->port(), port);
         dispatcher->shutdown();
