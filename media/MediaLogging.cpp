@@ -8,7 +8,10 @@ namespace Media {
 
 Q_LOGGING_CATEGORY(lcTime, "media.time")
 Q_LOGGING_CATEGORY(lcFormat, "media.format")
-Q_LOGGING_CATEGORY(lcPicture, "media.picture")
+Q_LOGGING_CATEGORY(lcPicture, "media.picture", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPictureDecimate, "media.pictureDecimate", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPictureScale, "media.pictureScale", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPictureConverter, "media.pictureConverter.mainconcept")
 Q_LOGGING_CATEGORY(lcEncoding, "media.encoding")
 Q_LOGGING_CATEGORY(lcAudio, "media.audio")
 Q_LOGGING_CATEGORY(lcMxf, "media.mxf")

@@ -9,7 +9,10 @@ namespace Media {
 
 Q_DECLARE_LOGGING_CATEGORY(lcTime) // "media.time": rates, timecodes, periods
 Q_DECLARE_LOGGING_CATEGORY(lcFormat) // "media.format": frame sizes and formats, aspect ratios, audio info
-Q_DECLARE_LOGGING_CATEGORY(lcPicture) // "media.picture": picture geometry
+Q_DECLARE_LOGGING_CATEGORY(lcPicture) // "media.picture": pictures and their conversions
+Q_DECLARE_LOGGING_CATEGORY(lcPictureDecimate) // "media.pictureDecimate": decimating 4:4:4 conversions
+Q_DECLARE_LOGGING_CATEGORY(lcPictureScale) // "media.pictureScale": the conversion dispatch
+Q_DECLARE_LOGGING_CATEGORY(lcPictureConverter) // "media.pictureConverter.mainconcept": the converter library
 Q_DECLARE_LOGGING_CATEGORY(lcEncoding) // "media.encoding": the video encoding catalogue
 Q_DECLARE_LOGGING_CATEGORY(lcAudio) // "media.audio": the audio encoding catalogue
 Q_DECLARE_LOGGING_CATEGORY(lcMxf) // "media.mxf": MXF keys

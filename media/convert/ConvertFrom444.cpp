@@ -1,0 +1,458 @@
+// Conversions out of planar 4:4:4.
+
+#include "media/MediaLogging.h"
+#include "media/convert/ConversionFormats.h"
+#include "media/convert/MainConceptPictureConverter.h"
+#include "media/convert/PictureConversion.h"
+#include "media/convert/ScalingKernels.h"
+#include "media/convert/TenBitPacked.h"
+#include "media/picture/Picture.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QVector>
+#include <QtCore/QtEndian>
+
+#include <cstring>
+
+namespace Media {
+
+namespace From444 {
+
+// The planes of a source area `size` from line `top`, each checked to hold it.
+bool sourceParams(const Picture& picture, int top, const FrameSize& size, int sampleBytes,
+                  TransferPlanarSrcParams& params)
+{
+    params.size = size;
+    if (size.isNull() || size.width() <= 0 || size.height() <= 0 || top < 0)
+        return false;
+    for (int p = 0; p < 3; ++p) {
+        const Plane& plane = picture.plane(p);
+        const Mem::ReadAccess access = plane.section().read();
+        const qint64 stride = plane.fullBytesPerLine();
+        const qint64 need = (qint64(top) + size.height() - 1) * stride + qint64(sampleBytes) * size.width();
+        if (!access || need > access.length() || stride < qint64(sampleBytes) * size.width()) {
+            qCWarning(lcPicture) << "convertFromYuv444p: source plane" << p << "too small for" << size;
+            return false;
+        }
+        params.strides[p] = int(stride);
+        params.planes[p] = access.constData() + qint64(top) * stride;
+    }
+    return true;
+}
+
+// The planes of a destination area `size` from line `top`, chroma laid out as `layout` says.
+bool destParams(Picture& picture, int top, const FrameSize& size, int sampleBytes, ChromaLayout layout,
+                TransferPlanarDestParams& params)
+{
+    params.size = size;
+    if (size.isNull() || size.width() <= 0 || size.height() <= 0 || top < 0)
+        return false;
+    for (int p = 0; p < 3; ++p) {
+        Plane& plane = picture.plane(p);
+        Mem::Section section = plane.section();
+        const Mem::WriteAccess access = section.write();
+        const bool chroma = p > 0 && layout != ChromaLayout::Full;
+        const int lines = p > 0 && layout == ChromaLayout::HalfHalf ? size.height() / 2 : size.height();
+        const int first = p > 0 && layout == ChromaLayout::HalfHalf ? top / 2 : top;
+        const qint64 width = chroma ? size.width() / 2 : size.width();
+        const qint64 stride = plane.fullBytesPerLine();
+        const qint64 need = (qint64(first) + qMax(lines, 1) - 1) * stride + sampleBytes * width;
+        if (!access || need > access.length() || stride < sampleBytes * width) {
+            qCWarning(lcPicture) << "convertFromYuv444p: destination plane" << p << "too small for" << size;
+            return false;
+        }
+        params.strides[p] = int(stride);
+        params.planes[p] = access.data() + qint64(first) * stride;
+    }
+    return true;
+}
+
+// Fills `lines` lines from `firstLine` of each plane with its black sample: bytes for 8-bit planes,
+// little-endian words for 16-bit ones. Lines beyond a plane are left alone.
+void fillPlanes(Picture& picture, int firstLine, int lines, ChromaLayout layout, const int black[3], int sampleBytes)
+{
+    if (lines <= 0)
+        return;
+    for (int p = 0; p < 3; ++p) {
+        Plane& plane = picture.plane(p);
+        Mem::Section section = plane.section();
+        const Mem::WriteAccess access = section.write();
+        if (!access)
+            continue;
+        const bool half = p > 0 && layout == ChromaLayout::HalfHalf;
+        const qint64 start = qint64(half ? firstLine / 2 : firstLine) * plane.fullBytesPerLine();
+        const qint64 end
+            = qMin<qint64>(start + qint64(half ? lines / 2 : lines) * plane.fullBytesPerLine(), access.length());
+        for (qint64 at = start; at + sampleBytes <= end; at += sampleBytes) {
+            if (sampleBytes == 1)
+                access.data()[at] = uchar(black[p]);
+            else
+                qToLittleEndian<quint16>(quint16(black[p]), access.data() + at);
+        }
+    }
+}
+
+// Fills the first `bytes` bytes of plane 0 with a repeated two-byte pattern.
+void fillPattern(Picture& picture, qint64 bytes, uchar first, uchar second)
+{
+    Mem::Section section = picture.plane(0).section();
+    const Mem::WriteAccess access = section.write();
+    if (!access)
+        return;
+    bytes = qMin<qint64>(bytes, access.length());
+    for (qint64 i = 0; i < bytes; ++i)
+        access.data()[i] = i % 2 == 0 ? first : second;
+}
+
+ChromaLayout layoutOf(PixelPacking packing)
+{
+    switch (packing) {
+    case PixelPacking::yuv420p:
+    case PixelPacking::yuv420:
+        return ChromaLayout::HalfHalf;
+    case PixelPacking::yuv422p:
+    case PixelPacking::yuv422:
+        return ChromaLayout::Half;
+    default:
+        return ChromaLayout::Full;
+    }
+}
+
+// Packed destination plane 0 with `lines` lines of `lineBytes` from line `top`; null when too small.
+uchar* packedDest(Picture& picture, int top, int lines, qint64 lineBytes, int& stride)
+{
+    Plane& plane = picture.plane(0);
+    Mem::Section section = plane.section();
+    const Mem::WriteAccess access = section.write();
+    stride = plane.fullBytesPerLine();
+    if (!access || top < 0 || lines <= 0 || stride < lineBytes
+        || (qint64(top) + lines - 1) * stride + lineBytes > access.length()) {
+        qCWarning(lcPicture) << "convertFromYuv444p: destination too small for" << lines << "lines of" << lineBytes
+                             << "bytes";
+        return nullptr;
+    }
+    return access.data() + qint64(top) * stride;
+}
+
+// Packs 4:4:4 samples into v210 lines in bands (rule B on the width); sample(row, x, plane) gives a
+// 10-bit value.
+template <typename Sample> void packV210Rows(uchar* destination, int stride, int width, int rows, Sample&& sample)
+{
+    const QVector<Band> bands = splitBands(bandCount(BandRule::B, width), rows, false);
+    runBands(bands, [&](const Band& band) {
+        for (int r = band.firstRow; r < band.firstRow + band.rows; ++r)
+            packV210Line(destination + qint64(r) * stride, width, [&](int x, int p) { return sample(r, x, p); });
+    });
+}
+
+template <typename T> const T* planeRow(const TransferPlanarSrcParams& src, int plane, int row)
+{
+    return reinterpret_cast<const T*>(src.planes[plane] + qint64(row) * src.strides[plane]);
+}
+
+// uyvy422 pairs of 4:4:4 rows: Cb, Y, Cr of the even pixel and Y of the odd one.
+void packUyvyRows(const TransferPlanarSrcParams& src, uchar* destination, int stride)
+{
+    const int w = src.size.width();
+    for (int r = 0; r < src.size.height(); ++r) {
+        const uchar* y = planeRow<uchar>(src, 0, r);
+        const uchar* cb = planeRow<uchar>(src, 1, r);
+        const uchar* cr = planeRow<uchar>(src, 2, r);
+        uchar* out = destination + qint64(r) * stride;
+        for (int x = 0; x < w; x += 2, out += 4) {
+            out[0] = cb[x];
+            out[1] = y[x];
+            // An odd width ends in half a pair: two bytes, as the line holds.
+            if (x + 1 >= w)
+                break;
+            out[2] = cr[x];
+            out[3] = y[x + 1];
+        }
+    }
+}
+
+// A planar 4:4:4 scratch picture's parameters over a byte vector.
+template <typename T>
+TransferPlanarSrcParams scratchPlanes(QVector<T>& buffer, const FrameSize& size, TransferPlanarDestParams& dst)
+{
+    const qint64 count = qint64(size.width()) * size.height();
+    buffer.resize(int(3 * count));
+    TransferPlanarSrcParams src;
+    src.size = dst.size = size;
+    for (int p = 0; p < 3; ++p) {
+        dst.planes[p] = reinterpret_cast<uchar*>(buffer.data() + p * count);
+        src.planes[p] = dst.planes[p];
+        src.strides[p] = dst.strides[p] = int(sizeof(T)) * size.width();
+    }
+    return src;
+}
+
+// Where a conversion out of 4:4:4 reads and writes: the source window, the destination window's
+// size, the destination lines above and below it.
+struct Areas
+{
+    Areas(const Picture& source, const Picture& destination)
+        : formats(source, destination)
+        , sourceArea(formats.source().displayRect())
+        , sourceSize(sourceArea.width(), sourceArea.height())
+        , destSize(formats.destination().displayRect().width(), formats.destination().displayRect().height())
+        , top(qMax(formats.destination().displayRect().top(), 0))
+        , rowsBelow(destination.frameSize().height() - (top + destSize.height()))
+    {}
+
+    ConversionFormats formats;
+    QRect sourceArea;
+    FrameSize sourceSize;
+    FrameSize destSize;
+    int top;
+    int rowsBelow;
+};
+
+bool scratchFits(const FrameSize& size)
+{
+    return qint64(size.width()) * size.height() * 3 * 2 < (qint64(1) << 30);
+}
+
+} // namespace From444
+
+void convertFromYuv444p(Picture& destination, const Picture& source, int decimation,
+                        std::unique_ptr<PictureConverter>& slot)
+{
+    using namespace From444;
+    const auto [formats, sourceArea, sourceSize, destSize, top, rowsBelow] = Areas(source, destination);
+    const PixelPacking packing = destination.pixelPacking();
+    TransferPlanarSrcParams src;
+    switch (packing) {
+    case PixelPacking::yuv420p:
+    case PixelPacking::yuv422p:
+    case PixelPacking::yuv444p: {
+        const ChromaLayout layout = layoutOf(packing);
+        static const int black[3] = {16, 128, 128};
+        fillPlanes(destination, 0, top, layout, black, 1);
+        TransferPlanarDestParams dst;
+        if (decimation > 0) {
+            qCDebug(lcPictureDecimate).noquote()
+                << "convertFromYuv444p: destFormat:" << pixelPackingName(packing) << "decimate:" << decimation;
+            if (sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+                && destParams(destination, top, decimatedSize(sourceSize, decimation), 1, layout, dst))
+                decimatePlanar8(src, dst, layout, decimation);
+        } else if (packing != PixelPacking::yuv444p && sourceSize == destSize
+                   && MainConceptPictureConverter::colorSpaceIdFor(packing) != 100) {
+            convertWithConverter(destination, source, formats, slot);
+        } else {
+            // The converter has no colour space for yuv420p: equal sizes take the own kernel too.
+            qCDebug(lcPictureDecimate).noquote() << "convertFromYuv444p: destFormat:" << pixelPackingName(packing);
+            if (sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+                && destParams(destination, top, destSize, 1, layout, dst))
+                scalePlanar8(src, dst, layout);
+        }
+        fillPlanes(destination, destination.frameSize().height() - rowsBelow, rowsBelow, layout, black, 1);
+        break;
+    }
+    case PixelPacking::yuv422:
+        fillPattern(destination, qint64(top) * destination.plane(0).fullBytesPerLine(), 16, 128);
+        convertWithConverter(destination, source, formats, slot);
+        break;
+    case PixelPacking::yuvmatrox422_10: {
+        int stride = 0;
+        const int blocks = (sourceSize.width() + 15) / 16;
+        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+            break;
+        uchar* out = packedDest(destination, top, sourceSize.height(), qint64(blocks) * matroxBlockBytes, stride);
+        if (!out)
+            break;
+        for (int r = 0; r < sourceSize.height(); ++r) {
+            const uchar* y = planeRow<uchar>(src, 0, r);
+            const uchar* cb = planeRow<uchar>(src, 1, r);
+            const uchar* cr = planeRow<uchar>(src, 2, r);
+            uchar* line = out + qint64(r) * stride;
+            // The high bytes only; the low-bit bytes keep what they held.
+            for (int x = 0; x < sourceSize.width(); x += 2) {
+                uchar* pair = line + (x / 16) * matroxBlockBytes + 4 * ((x % 16) / 2);
+                pair[0] = y[x];
+                pair[1] = cb[x];
+                pair[2] = y[x + 1 < sourceSize.width() ? x + 1 : x];
+                pair[3] = cr[x];
+            }
+        }
+        break;
+    }
+    case PixelPacking::yuv444p10: {
+        static const int black[3] = {64, 512, 512};
+        fillPlanes(destination, 0, top, ChromaLayout::Full, black, 2);
+        TransferPlanarDestParams dst;
+        if (sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+            && destParams(destination, top, sourceSize, 2, ChromaLayout::Full, dst)) {
+            for (int p = 0; p < 3; ++p) {
+                for (int r = 0; r < sourceSize.height(); ++r) {
+                    const uchar* in = planeRow<uchar>(src, p, r);
+                    uchar* out = dst.planes[p] + qint64(r) * dst.strides[p];
+                    for (int x = 0; x < sourceSize.width(); ++x)
+                        qToLittleEndian<quint16>(quint16(in[x] << 2), out + 2 * x);
+                }
+            }
+        }
+        fillPlanes(destination, destination.frameSize().height() - rowsBelow, rowsBelow, ChromaLayout::Full, black, 2);
+        break;
+    }
+    case PixelPacking::rgb:
+    case PixelPacking::rgb_studio: {
+        fillPattern(destination, qint64(top) * destination.plane(0).fullBytesPerLine(), 0, 0);
+        int stride = 0;
+        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+            break;
+        uchar* out = packedDest(destination, top, destSize.height(), 3 * qint64(destSize.width()), stride);
+        if (!out)
+            break;
+        if (packing == PixelPacking::rgb)
+            yuv444ToRgbStudio(src, destSize, stride, out);
+        else
+            yuv444ToRgbFullRange(src, destSize, stride, out);
+        break;
+    }
+    case PixelPacking::uyvy422: {
+        fillPattern(destination, qint64(top) * destination.plane(0).fullBytesPerLine(), 128, 16);
+        int stride = 0;
+        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+            break;
+        uchar* out = packedDest(destination, top, destSize.height(), 2 * qint64(destSize.width()), stride);
+        if (!out)
+            break;
+        if (sourceSize == destSize) {
+            packUyvyRows(src, out, stride);
+        } else if (sourceSize == FrameSize(1920, 1080) && destSize == FrameSize(1440, 1080) && src.strides[0] == 1920
+                   && src.strides[1] == 1920 && src.strides[2] == 1920 && stride == 2880) {
+            scale1920To1440Uyvy(src.planes[0], src.planes[1], src.planes[2], out);
+        } else if (scratchFits(destSize)) {
+            QVector<uchar> buffer;
+            TransferPlanarDestParams scratch;
+            const TransferPlanarSrcParams scaled = scratchPlanes(buffer, destSize, scratch);
+            scalePlanar8(src, scratch, ChromaLayout::Full);
+            packUyvyRows(scaled, out, stride);
+        }
+        break;
+    }
+    case PixelPacking::uyvy10: {
+        int stride = 0;
+        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+            break;
+        const qint64 lineBytes = ((qint64(sourceSize.width()) + 5) / 6) * v210GroupBytes;
+        uchar* out = packedDest(destination, top, sourceSize.height(), lineBytes, stride);
+        if (!out)
+            break;
+        packV210Rows(out, stride, sourceSize.width(), sourceSize.height(),
+                     [&src](int r, int x, int p) { return quint32(planeRow<uchar>(src, p, r)[x]) << 2; });
+        break;
+    }
+    case PixelPacking::argb16:
+        convertWithConverter(destination, source, formats, slot);
+        break;
+    case PixelPacking::rgb16p: {
+        TransferPlanarDestParams dst;
+        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+            || !destParams(destination, 0, sourceSize, 2, ChromaLayout::Full, dst))
+            break;
+        for (int r = 0; r < sourceSize.height(); ++r) {
+            const uchar* y = planeRow<uchar>(src, 0, r);
+            const uchar* cb = planeRow<uchar>(src, 1, r);
+            const uchar* cr = planeRow<uchar>(src, 2, r);
+            for (int x = 0; x < sourceSize.width(); ++x) {
+                uchar rgb[3];
+                studioYcbcrToRgb(y[x], cb[x], cr[x], rgb);
+                for (int p = 0; p < 3; ++p)
+                    qToLittleEndian<quint16>(quint16(rgb[p] << 8), dst.planes[p] + qint64(r) * dst.strides[p] + 2 * x);
+            }
+        }
+        break;
+    }
+    default:
+        qCWarning(lcPicture).noquote() << "Unsupported conversion to" << pixelPackingName(packing);
+        return;
+    }
+    destination.setDominance(formats.destination().dominance());
+}
+
+void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
+                          std::unique_ptr<PictureConverter>& slot)
+{
+    using namespace From444;
+    const auto [formats, sourceArea, sourceSize, destSize, top, rowsBelow] = Areas(source, destination);
+    TransferPlanarSrcParams src;
+    switch (destination.pixelPacking()) {
+    case PixelPacking::yuv444p10: {
+        static const int black[3] = {64, 512, 512};
+        fillPlanes(destination, 0, top, ChromaLayout::Full, black, 2);
+        TransferPlanarDestParams dst;
+        if (decimation > 0) {
+            if (sourceParams(source, sourceArea.top(), sourceSize, 2, src)
+                && destParams(destination, top, decimatedSize(sourceSize, decimation), 2, ChromaLayout::Full, dst))
+                decimatePlanar10(src, dst, decimation);
+        } else if (sourceParams(source, sourceArea.top(), sourceSize, 2, src)
+                   && destParams(destination, top, destSize, 2, ChromaLayout::Full, dst)) {
+            scalePlanar16(src, dst);
+        }
+        fillPlanes(destination, destination.frameSize().height() - rowsBelow, rowsBelow, ChromaLayout::Full, black, 2);
+        break;
+    }
+    case PixelPacking::yuv444p:
+        convertWithConverter(destination, source, formats, slot);
+        break;
+    case PixelPacking::uyvy10: {
+        int stride = 0;
+        if (!sourceParams(source, sourceArea.top(), sourceSize, 2, src))
+            break;
+        const qint64 lineBytes = ((qint64(destSize.width()) + 5) / 6) * v210GroupBytes;
+        uchar* out = packedDest(destination, top, destSize.height(), lineBytes, stride);
+        if (!out)
+            break;
+        QVector<quint16> buffer;
+        if (sourceSize != destSize) {
+            if (!scratchFits(destSize))
+                break;
+            TransferPlanarDestParams scratch;
+            const TransferPlanarSrcParams scaled = scratchPlanes(buffer, destSize, scratch);
+            scalePlanar16(src, scratch);
+            src = scaled;
+        }
+        packV210Rows(out, stride, destSize.width(), destSize.height(), [&src](int r, int x, int p) {
+            return quint32(qFromLittleEndian<quint16>(planeRow<uchar>(src, p, r) + 2 * x) & 0x3FF);
+        });
+        break;
+    }
+    default:
+        qCWarning(lcPicture).noquote() << "Unsupported conversion to" << pixelPackingName(destination.pixelPacking());
+        return;
+    }
+    destination.setDominance(formats.destination().dominance());
+}
+
+void packYuv444Planes(const FrameSize& size, const uchar* y, const uchar* cb, const uchar* cr, uchar* destination)
+{
+    const qint64 count = qint64(qMax(size.width(), 0)) * qMax(size.height(), 0);
+    for (qint64 i = 0; i < count; ++i, destination += 3) {
+        destination[0] = y[i];
+        destination[1] = cb[i];
+        destination[2] = cr[i];
+    }
+}
+
+void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int lineBytes, const uchar* y,
+                  const uchar* cb, const uchar* cr, uchar* destination)
+{
+    TransferPlanarSrcParams src;
+    src.size = sourceSize;
+    const uchar* planes[3] = {y, cb, cr};
+    for (int p = 0; p < 3; ++p) {
+        src.planes[p] = planes[p];
+        src.strides[p] = sourceSize.width();
+    }
+    yuv444ToRgbStudio(src, destSize, lineBytes, destination);
+}
+
+void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, const uchar* y, const uchar* cb,
+                  const uchar* cr, uchar* destination)
+{
+    yuv444pToRgb(sourceSize, destSize, 3 * destSize.width(), y, cb, cr, destination);
+}
+
+} // namespace Media

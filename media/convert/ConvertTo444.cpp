@@ -1,0 +1,513 @@
+// Conversions into planar 4:4:4.
+
+#include "media/MediaLogging.h"
+#include "media/convert/Bands.h"
+#include "media/convert/PictureConversion.h"
+#include "media/convert/TenBitPacked.h"
+#include "media/picture/Picture.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QtEndian>
+
+#include <climits>
+#include <cstring>
+
+namespace Media {
+
+namespace To444 {
+
+// BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
+inline void ycbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)
+{
+    y = uchar(((263 * r + 516 * g + 100 * b) >> 10) + 16);
+    cb = uchar(((450 * b - 152 * r - 298 * g) >> 10) + 128);
+    cr = uchar(((450 * r - 377 * g - 73 * b) >> 10) + 128);
+}
+
+inline void rgbToYcbcr(int r, int g, int b, uchar* out)
+{
+    ycbcrFromRgb(r, g, b, out[0], out[1], out[2]);
+}
+
+// The source lines and destination planes of one conversion into 4:4:4, checked to hold the area.
+struct Job
+{
+    int width = 0;
+    int height = 0;
+    int top = 0; // the source line of area row 0
+    bool swap = false; // read line pairs swapped
+    Mem::ReadAccess source[3];
+    int sourceStrides[3] = {0, 0, 0};
+    int sourceLines[3] = {0, 0, 0};
+    Mem::WriteAccess dest[3];
+    int destStrides[3] = {0, 0, 0};
+
+    // The source line that feeds area row i: pairs swapped when asked, a last odd line its own.
+    int sourceRow(int i, int rowsInPlane) const
+    {
+        const int row = swap && (i ^ 1) < rowsInPlane ? i ^ 1 : i;
+        return top + row;
+    }
+    const uchar* sourceLine(int plane, int line) const
+    {
+        return source[plane].constData() + qint64(line) * sourceStrides[plane];
+    }
+    uchar* destLine(int plane, int row) const { return dest[plane].data() + qint64(row) * destStrides[plane]; }
+};
+
+// Sets up a job: every source plane must hold `lineBytes[p]` bytes on each line it is read from, and
+// each destination plane `sampleBytes` x width bytes on height lines. False, with a warning, otherwise.
+bool prepare(Job& job, const Picture& source, Picture& destination, bool fullFrame, int sampleBytes,
+             const int lineBytes[3], const int lineDivisor[3])
+{
+    const FrameSize area = fullFrame ? source.frameSize() : source.displaySize();
+    job.width = area.width();
+    job.height = area.height();
+    job.top = fullFrame ? 0 : source.geometry().y0();
+    if (area.isNull() || job.width <= 0 || job.height <= 0 || job.top < 0)
+        return false;
+    for (int p = 0; p < 3; ++p) {
+        if (lineBytes[p] < 0)
+            continue;
+        const Plane& plane = source.plane(p);
+        job.source[p] = plane.section().read();
+        job.sourceStrides[p] = plane.fullBytesPerLine();
+        qint64 lastLine = (qint64(job.top) + job.height - 1) / lineDivisor[p];
+        job.sourceLines[p] = plane.fullBytesPerLine() > 0 ? int(job.source[p].length() / plane.fullBytesPerLine()) : 0;
+        // The last line of an odd height has no chroma line of its own: it takes the one above.
+        if (lineDivisor[p] > 1 && lastLine == job.sourceLines[p] && lastLine > 0)
+            --lastLine;
+        if (!job.source[p] || lastLine * plane.fullBytesPerLine() + lineBytes[p] > job.source[p].length()
+            || (job.height > 1 && plane.fullBytesPerLine() < lineBytes[p])) {
+            qCWarning(lcPicture) << "convertTo444P: source plane" << p << "too small for" << area;
+            return false;
+        }
+    }
+    for (int p = 0; p < 3; ++p) {
+        Plane& plane = destination.plane(p);
+        Mem::Section section = plane.section();
+        job.dest[p] = section.write();
+        job.destStrides[p] = plane.fullBytesPerLine();
+        const qint64 bytes = qint64(sampleBytes) * job.width;
+        if (!job.dest[p] || (job.height - 1) * qint64(plane.fullBytesPerLine()) + bytes > job.dest[p].length()
+            || (job.height > 1 && plane.fullBytesPerLine() < bytes)) {
+            qCWarning(lcPicture) << "convertTo444P: destination plane" << p << "too small for" << area;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Packed sources whose pixels each give three bytes: `pixel(line, x, ycbcr)`.
+template <typename Pixel> void convertPackedRows(const Job& job, Pixel&& pixel)
+{
+    for (int i = 0; i < job.height; ++i) {
+        const uchar* line = job.sourceLine(0, job.top + i);
+        uchar* y = job.destLine(0, i);
+        uchar* cb = job.destLine(1, i);
+        uchar* cr = job.destLine(2, i);
+        for (int x = 0; x < job.width; ++x) {
+            uchar out[3];
+            pixel(line, x, out);
+            y[x] = out[0];
+            cb[x] = out[1];
+            cr[x] = out[2];
+        }
+    }
+}
+
+// 4:2:2 sources in pairs: where Y0, Cb, Y1 and Cr lie in a group of `step` bytes.
+struct PairLayout
+{
+    int step;
+    int y0, cb, y1, cr;
+};
+
+void convertPairRows(const Job& job, const PairLayout& l)
+{
+    for (int i = 0; i < job.height; ++i) {
+        const uchar* line = job.sourceLine(0, job.top + i);
+        uchar* y = job.destLine(0, i);
+        uchar* cb = job.destLine(1, i);
+        uchar* cr = job.destLine(2, i);
+        int x = 0;
+        for (; x + 1 < job.width; x += 2, line += l.step) {
+            y[x] = line[l.y0];
+            y[x + 1] = line[l.y1];
+            cb[x] = cb[x + 1] = line[l.cb];
+            cr[x] = cr[x + 1] = line[l.cr];
+        }
+        // An odd last pixel has only half a pair in its line: its luma and the chroma of its pair.
+        if (x < job.width) {
+            y[x] = line[l.y0];
+            cb[x] = line[l.cb];
+            cr[x] = x > 0 ? cr[x - 1] : 128;
+        }
+    }
+}
+
+// Planar sources: luma lines copied, chroma up-sampled by `factor` (1, 2 or 4) and repeated over
+// `chromaRows` lines. Sample reads one sample as 8 bits.
+template <typename Read>
+void convertPlanarRows(const Job& job, int factor, int chromaRows, bool swapChroma, Read&& read)
+{
+    for (int i = 0; i < job.height; ++i) {
+        const uchar* luma = job.sourceLine(0, job.sourceRow(i, job.height));
+        uchar* y = job.destLine(0, i);
+        for (int x = 0; x < job.width; ++x)
+            y[x] = read(luma, x);
+        const int chromaRow = swapChroma ? job.sourceRow(i, job.height) : job.top + i;
+        for (int p = 1; p < 3; ++p) {
+            const uchar* in = job.sourceLine(p, chromaRow / chromaRows);
+            uchar* out = job.destLine(p, i);
+            const int n = job.width / factor;
+            if (factor == 1) {
+                for (int x = 0; x < job.width; ++x)
+                    out[x] = read(in, x);
+                continue;
+            }
+            for (int j = 0; j + 1 < n; ++j) {
+                const int c0 = read(in, j), c1 = read(in, j + 1);
+                uchar* at = out + factor * j;
+                if (factor == 2) {
+                    at[0] = uchar(c0);
+                    at[1] = uchar(c1 / 2 + c0 / 2);
+                } else {
+                    at[0] = uchar(c0);
+                    at[1] = uchar(c0 / 4 + c0 / 2 + c1 / 4);
+                    at[2] = uchar(c1 / 2 + c0 / 2);
+                    at[3] = uchar(c0 / 4 + c1 / 2 + c1 / 4);
+                }
+            }
+            // The last sample fills the rest of the line.
+            const int lastValue = n > 0 ? read(in, n - 1) : 128;
+            for (int x = qMax(n - 1, 0) * factor; x < job.width; ++x)
+                out[x] = uchar(lastValue);
+        }
+    }
+}
+
+// Sample readers as types, so that the row loops inline them.
+struct ByteSample
+{
+    uchar operator()(const uchar* line, int x) const { return line[x]; }
+};
+
+struct TenBitSample
+{
+    uchar operator()(const uchar* line, int x) const
+    {
+        return uchar(((line[2 * x] | line[2 * x + 1] << 8) >> 2) & 255);
+    }
+};
+
+// Packed pixels of Step bytes whose bytes A, B, C hold R, G, B (or Y, Cb, Cr without the matrix).
+template <int Step, int A, int B, int C, bool Matrix> void convertByteRows(const Job& job)
+{
+    for (int i = 0; i < job.height; ++i) {
+        const uchar* p = job.sourceLine(0, job.top + i);
+        uchar* y = job.destLine(0, i);
+        uchar* cb = job.destLine(1, i);
+        uchar* cr = job.destLine(2, i);
+        for (int x = 0; x < job.width; ++x, p += Step) {
+            if (Matrix) {
+                ycbcrFromRgb(p[A], p[B], p[C], y[x], cb[x], cr[x]);
+            } else {
+                y[x] = p[A];
+                cb[x] = p[B];
+                cr[x] = p[C];
+            }
+        }
+    }
+}
+
+// 4:2:0 chroma repeats over two rows without interpolation; 4:2:2 of 10 bits repeats over two
+// pixels; so both take the plain repeat.
+template <typename Read> void convertRepeatedChromaRows(const Job& job, int chromaRows, bool swapChroma, Read&& read)
+{
+    for (int i = 0; i < job.height; ++i) {
+        const uchar* luma = job.sourceLine(0, job.sourceRow(i, job.height));
+        uchar* y = job.destLine(0, i);
+        for (int x = 0; x < job.width; ++x)
+            y[x] = read(luma, x);
+        const int chromaLine
+            = qMin((swapChroma ? job.sourceRow(i, job.height) : job.top + i) / chromaRows, job.sourceLines[1] - 1);
+        for (int p = 1; p < 3; ++p) {
+            const uchar* in = job.sourceLine(p, chromaLine);
+            uchar* out = job.destLine(p, i);
+            for (int x = 0; x + 1 < job.width; x += 2)
+                out[x] = out[x + 1] = read(in, x / 2);
+            if (job.width % 2 != 0)
+                out[job.width - 1] = job.width > 1 ? out[job.width - 2] : 128;
+        }
+    }
+}
+
+} // namespace To444
+
+void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
+{
+    using namespace To444;
+    const PixelPacking packing = source.pixelPacking();
+    const bool swapAsked = source.physicalDominance() != 0 && destination.physicalDominance() != 0
+        && source.physicalDominance() != destination.physicalDominance();
+    const int w = (fullFrame ? source.frameSize() : source.displaySize()).width();
+    const int one[3] = {1, 1, 1};
+    auto packedJob = [&](Job& job, qint64 lineBytes) {
+        const int bytes[3] = {int(qMin<qint64>(lineBytes, INT_MAX)), -1, -1};
+        return prepare(job, source, destination, fullFrame, 1, bytes, one);
+    };
+    bool honoursSwap = false;
+    // Planar sources honour the line swap.
+    auto planar = [&](int lumaBytes, int chromaBytes, int chromaRows, void (*rows)(const Job&)) {
+        Job job;
+        const int bytes[3] = {lumaBytes, chromaBytes, chromaBytes};
+        const int divisors[3] = {1, chromaRows, chromaRows};
+        job.swap = swapAsked;
+        if (prepare(job, source, destination, fullFrame, 1, bytes, divisors))
+            rows(job);
+        honoursSwap = true;
+    };
+    auto byteRows = [&](int step, void (*rows)(const Job&)) {
+        Job job;
+        if (packedJob(job, qint64(step) * w))
+            rows(job);
+    };
+    auto pairs = [&](const PairLayout& l, int pixelBytes) {
+        Job job;
+        if (packedJob(job, qint64(pixelBytes) * w))
+            convertPairRows(job, l);
+    };
+    switch (packing) {
+    case PixelPacking::rgb:
+        byteRows(3, convertByteRows<3, 0, 1, 2, true>);
+        break;
+    case PixelPacking::bgr:
+        byteRows(3, convertByteRows<3, 2, 1, 0, true>);
+        break;
+    case PixelPacking::rgba:
+        byteRows(4, convertByteRows<4, 0, 1, 2, true>);
+        break;
+    case PixelPacking::argb:
+        byteRows(4, convertByteRows<4, 1, 2, 3, true>);
+        break;
+    case PixelPacking::bgra:
+        byteRows(4, convertByteRows<4, 2, 1, 0, true>);
+        break;
+    case PixelPacking::rgb16:
+    case PixelPacking::rgb48_10:
+    case PixelPacking::rgb48_12:
+        // The high byte of each little-endian word.
+        byteRows(6, convertByteRows<6, 1, 3, 5, true>);
+        break;
+    case PixelPacking::yuv444_12:
+        byteRows(6, convertByteRows<6, 1, 3, 5, false>);
+        break;
+    case PixelPacking::rgbaja10: {
+        Job job;
+        if (!packedJob(job, qint64(4) * w))
+            break;
+        convertPackedRows(job, [](const uchar* line, int x, uchar* out) {
+            const uchar* p = line + 4 * x;
+            const quint32 v = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+            rgbToYcbcr(int(v >> 24), int((v >> 14) & 255), int((v >> 4) & 255), out);
+        });
+        break;
+    }
+    case PixelPacking::rgb555le: {
+        Job job;
+        if (!packedJob(job, qint64(2) * w))
+            break;
+        convertPackedRows(job, [](const uchar* line, int x, uchar* out) {
+            const int v = line[2 * x] | line[2 * x + 1] << 8;
+            rgbToYcbcr(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3, out);
+        });
+        break;
+    }
+    case PixelPacking::rgbpal8: {
+        Job job;
+        if (!packedJob(job, w))
+            break;
+        const QVector<ColorTableEntry>& entries = source.colorTable().entries();
+        convertPackedRows(job, [&entries](const uchar* line, int x, uchar* out) {
+            const int index = line[x];
+            if (index >= entries.size()) {
+                for (int k = 0; k < 3; ++k)
+                    qWarning() << "no palette entry for:" << index;
+                out[0] = out[1] = out[2] = 0;
+                return;
+            }
+            const ColorTableEntry& e = entries.at(index);
+            out[0] = e.y;
+            out[1] = e.cb;
+            out[2] = e.cr;
+        });
+        break;
+    }
+    case PixelPacking::mono: {
+        Job job;
+        if (!packedJob(job, w / 8))
+            break;
+        for (int i = 0; i < job.height; ++i) {
+            const uchar* line = job.sourceLine(0, job.top + i);
+            for (int x = 0; x < (job.width / 8) * 8; ++x) {
+                job.destLine(0, i)[x] = (line[x / 8] >> (7 - x % 8)) & 1 ? 16 : 234;
+                job.destLine(1, i)[x] = job.destLine(2, i)[x] = 128;
+            }
+        }
+        break;
+    }
+    case PixelPacking::yuv422:
+        pairs({4, 0, 1, 2, 3}, 2);
+        break;
+    case PixelPacking::uyvy422:
+        pairs({4, 1, 0, 3, 2}, 2);
+        break;
+    case PixelPacking::yuv422_12:
+        pairs({8, 1, 3, 5, 7}, 4);
+        break;
+    case PixelPacking::yuvmatrox422_10: {
+        Job job;
+        const qint64 blocks = (qint64(w) + 15) / 16;
+        if (!packedJob(job, blocks * matroxBlockBytes))
+            break;
+        for (int i = 0; i < job.height; ++i) {
+            const uchar* line = job.sourceLine(0, job.top + i);
+            uchar* y = job.destLine(0, i);
+            uchar* cb = job.destLine(1, i);
+            uchar* cr = job.destLine(2, i);
+            for (int x = 0; x < job.width; ++x) {
+                const uchar* pair = line + (x / 16) * matroxBlockBytes + 4 * ((x % 16) / 2);
+                y[x] = pair[x % 2 == 0 ? 0 : 2];
+                cb[x] = pair[1];
+                cr[x] = pair[3];
+            }
+        }
+        break;
+    }
+    case PixelPacking::uyvy10: {
+        Job job;
+        const qint64 groups = (qint64(w) + 5) / 6;
+        if (!packedJob(job, groups * v210GroupBytes))
+            break;
+        const QVector<Band> bands = splitBands(bandCount(BandRule::B, job.width), job.height, false);
+        runBands(bands, [&job](const Band& band) {
+            for (int i = band.firstRow; i < band.firstRow + band.rows; ++i) {
+                uchar* y = job.destLine(0, i);
+                uchar* cb = job.destLine(1, i);
+                uchar* cr = job.destLine(2, i);
+                unpackV210Line(job.sourceLine(0, job.top + i), job.width,
+                               [&](int x, quint16 ys, quint16 cbs, quint16 crs) {
+                                   y[x] = uchar(ys >> 2);
+                                   cb[x] = uchar(cbs >> 2);
+                                   cr[x] = uchar(crs >> 2);
+                               });
+            }
+        });
+        break;
+    }
+    case PixelPacking::yuv411p:
+        planar(w, w / 4, 1, [](const Job& job) { convertPlanarRows(job, 4, 1, true, ByteSample()); });
+        break;
+    case PixelPacking::yuv422p:
+        planar(w, w / 2, 1, [](const Job& job) { convertPlanarRows(job, 2, 1, true, ByteSample()); });
+        break;
+    case PixelPacking::yuv420p:
+        planar(w, w / 2, 2, [](const Job& job) { convertRepeatedChromaRows(job, 2, false, ByteSample()); });
+        break;
+    case PixelPacking::yuv422p10:
+        planar(2 * w, 2 * (w / 2), 1, [](const Job& job) { convertRepeatedChromaRows(job, 1, true, TenBitSample()); });
+        break;
+    case PixelPacking::yuv444p10:
+        planar(2 * w, 2 * w, 1, [](const Job& job) { convertPlanarRows(job, 1, 1, true, TenBitSample()); });
+        break;
+    case PixelPacking::yuv444p12:
+    case PixelPacking::rgb16p:
+    case PixelPacking::rgb12p:
+    case PixelPacking::argb16:
+        scaleAndConvert(destination, source);
+        honoursSwap = packing != PixelPacking::argb16;
+        break;
+    default:
+        qCWarning(lcPicture).noquote() << "convertTo444P: can't convert from this frame format"
+                                       << pixelPackingName(packing);
+        return;
+    }
+    if (swapAsked && !honoursSwap)
+        qCWarning(lcPicture) << "can't swap lines when converting from" << qint32(packing);
+}
+
+void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame)
+{
+    using namespace To444;
+    const bool swapAsked = source.physicalDominance() != 0 && destination.physicalDominance() != 0
+        && source.physicalDominance() != destination.physicalDominance();
+    const int w = (fullFrame ? source.frameSize() : source.displaySize()).width();
+    switch (source.pixelPacking()) {
+    case PixelPacking::uyvy10: {
+        Job job;
+        const int bytes[3] = {int(((qint64(w) + 5) / 6) * v210GroupBytes), -1, -1};
+        const int divisors[3] = {1, 1, 1};
+        if (prepare(job, source, destination, fullFrame, 2, bytes, divisors)) {
+            for (int i = 0; i < job.height; ++i) {
+                auto* y = reinterpret_cast<uchar*>(job.destLine(0, i));
+                auto* cb = reinterpret_cast<uchar*>(job.destLine(1, i));
+                auto* cr = reinterpret_cast<uchar*>(job.destLine(2, i));
+                unpackV210Line(job.sourceLine(0, job.top + i), job.width,
+                               [&](int x, quint16 ys, quint16 cbs, quint16 crs) {
+                                   qToLittleEndian<quint16>(ys, y + 2 * x);
+                                   qToLittleEndian<quint16>(cbs, cb + 2 * x);
+                                   qToLittleEndian<quint16>(crs, cr + 2 * x);
+                               });
+            }
+        }
+        if (swapAsked)
+            qCWarning(lcPicture) << "can't swap lines when converting from" << qint32(source.pixelPacking());
+        break;
+    }
+    case PixelPacking::yuv422p10: {
+        Job job;
+        job.swap = swapAsked;
+        const int bytes[3] = {2 * w, 2 * (w / 2), 2 * (w / 2)};
+        const int divisors[3] = {1, 1, 1};
+        if (!prepare(job, source, destination, fullFrame, 2, bytes, divisors))
+            break;
+        for (int i = 0; i < job.height; ++i) {
+            const int from = job.sourceRow(i, job.height);
+            std::memcpy(job.destLine(0, i), job.sourceLine(0, from), size_t(2 * job.width));
+            for (int p = 1; p < 3; ++p) {
+                const uchar* in = job.sourceLine(p, from);
+                uchar* out = job.destLine(p, i);
+                for (int x = 0; x < job.width && job.width < 2; ++x)
+                    qToLittleEndian<quint16>(512, out + 2 * x);
+                for (int x = 0; x < job.width && job.width >= 2; ++x) {
+                    // An odd last pixel repeats the pair before it.
+                    const int pair = qMin(x / 2, qMax(job.width / 2 - 1, 0));
+                    out[2 * x] = in[2 * pair];
+                    out[2 * x + 1] = in[2 * pair + 1];
+                }
+            }
+        }
+        break;
+    }
+    default:
+        qCWarning(lcPicture).noquote() << "convertTo444P_10: can't convert from this frame format"
+                                       << pixelPackingName(source.pixelPacking());
+    }
+}
+
+void rgbPairsToYuv422(const FrameSize& size, const uchar* rgb, uchar* yuv)
+{
+    const qint64 pairs = qint64(qMax(size.width(), 0)) * qMax(size.height(), 0) / 2;
+    for (qint64 k = 0; k < pairs; ++k, rgb += 6, yuv += 4) {
+        uchar first[3], second[3];
+        To444::rgbToYcbcr(rgb[0], rgb[1], rgb[2], first);
+        To444::rgbToYcbcr(rgb[3], rgb[4], rgb[5], second);
+        yuv[0] = first[0];
+        yuv[1] = first[1];
+        yuv[2] = second[0];
+        yuv[3] = first[2];
+    }
+}
+
+} // namespace Media

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "media/convert/PictureConverter.h"
+#include "media/format/FrameSize.h"
+
+#include <QtCore/QtGlobal>
+
+#include <memory>
+
+namespace Media {
+
+class Picture;
+
+// The front door of pixel conversion: routes by the source packing to the own conversions or to the
+// picture converter, scaling when the sizes differ. The destination is allocated by the caller.
+// A converter made on the way stays in `slot` for the next call.
+void scaleAndConvert(Picture& destination, const Picture& source, std::unique_ptr<PictureConverter>& slot);
+// The same with a converter made for this call only.
+void scaleAndConvert(Picture& destination, const Picture& source);
+
+// Into planar 4:4:4: the source's whole frame (fullFrame) or its display window, from the first
+// byte of each line. Unsupported sources are refused with a warning.
+void convertTo444P(Picture& destination, const Picture& source, bool fullFrame);
+void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame);
+
+// Out of planar 4:4:4, with an optional decimation code (0 none; 1-4 halve 1-4 times).
+void convertFromYuv444p(Picture& destination, const Picture& source, int decimation,
+                        std::unique_ptr<PictureConverter>& slot);
+void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
+                          std::unique_ptr<PictureConverter>& slot);
+
+// yuv422p into yuv422 (the converter) or into yuv422p of the same geometry (a shared copy).
+void convertFromYUV422P(Picture& destination, const Picture& source, std::unique_ptr<PictureConverter>& slot);
+// Hands the pictures to the picture converter with their conversion formats.
+void convertThroughConverter(Picture& destination, const Picture& source, std::unique_ptr<PictureConverter>& slot);
+
+// width x height / 2 pairs of 3-byte RGB pixels into Y0 Cb Y1 Cr groups, the chroma of each pair
+// from its first pixel (BT.601 studio range).
+void rgbPairsToYuv422(const FrameSize& size, const uchar* rgb, uchar* yuv);
+// width x height pixels of three planes into Y Cb Cr byte triplets.
+void packYuv444Planes(const FrameSize& size, const uchar* y, const uchar* cb, const uchar* cr, uchar* destination);
+// 4:4:4 planes (lines of sourceSize.width() bytes) into 3-byte RGB lines of 3 x destination width,
+// scaled by nearest neighbour when the sizes differ.
+void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, const uchar* y, const uchar* cb,
+                  const uchar* cr, uchar* destination);
+// The same with the destination lines `lineBytes` apart.
+void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int lineBytes, const uchar* y,
+                  const uchar* cb, const uchar* cr, uchar* destination);
+
+} // namespace Media

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "media/convert/Bands.h"
+#include "media/format/FrameSize.h"
+
+#include <QtCore/QtGlobal>
+
+namespace Media {
+
+// The three planes of a planar source and the rows of a planar destination, as band jobs see
+// them: sizes in pixels, line strides in bytes per plane, start pointers.
+struct TransferPlanarSrcParams
+{
+    FrameSize size;
+    int strides[3] = {0, 0, 0};
+    const uchar* planes[3] = {nullptr, nullptr, nullptr};
+};
+
+struct TransferPlanarDestParams
+{
+    FrameSize size;
+    int strides[3] = {0, 0, 0};
+    uchar* planes[3] = {nullptr, nullptr, nullptr};
+};
+
+// Chroma layout of a planar destination.
+enum class ChromaLayout { Full, Half, HalfHalf }; // 4:4:4, 4:2:2, 4:2:0
+
+// The 16.16 step from a source length to a destination length.
+inline qint64 scaleStep(int source, int destination)
+{
+    return destination > 0 ? (qint64(source) << 16) / destination : 0;
+}
+
+// Nearest-neighbour scaling of 4:4:4 planes into 4:4:4, 4:2:2 or 4:2:0 planes, for the rows of one
+// band (its first row even). Rows go in pairs from even and odd source rows, so fields stay apart.
+// Sample is quint8 or quint16 (4:4:4 only for 16-bit).
+template <typename Sample>
+void scalePlanarNearest(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst, ChromaLayout layout,
+                        const Band& band);
+// The area-averaging 4:2:2 or 4:2:0 kernels of a 1920-pixel source line: to 720 (8:3), 1440 (4:3,
+// 4:2:2 only) or 1280 (3:2, 4:2:2 only).
+void scalePlanarFixedRatio(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst, ChromaLayout layout,
+                           const Band& band);
+// Runs the scaling kernel the sizes choose over bands of the destination rows (rule A).
+void scalePlanar8(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst, ChromaLayout layout);
+void scalePlanar16(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst);
+
+// Decimation by 2, 4, 8 or 16 (codes 1 to 4): destination row r from source row F r, each sample
+// the mean of the first `meanOf` samples of its group of F; subsampled chroma takes the source
+// sample at the pair's first column. 8-bit: meanOf min(F, 4); 10-bit: min(F, 8) of the low 10 bits.
+void decimatePlanar8(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst, ChromaLayout layout,
+                     int code);
+void decimatePlanar10(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst, int code);
+// The destination size of a decimation code.
+FrameSize decimatedSize(const FrameSize& size, int code);
+
+// 4:4:4 to 3-byte RGB by row-pair nearest neighbour. Studio: BT.601 studio-range YCbCr to
+// full-range RGB. Full-range arithmetic: Y kept as it is (the rgb_studio packing).
+void yuv444ToRgbStudio(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
+                       uchar* destination);
+void yuv444ToRgbFullRange(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
+                          uchar* destination);
+
+// 1920 x 1080 4:4:4 to 1440 x 1080 uyvy422, as one run over tightly packed planes.
+void scale1920To1440Uyvy(const uchar* y, const uchar* cb, const uchar* cr, uchar* destination);
+
+// BT.601 studio-range YCbCr to full-range R, G, B bytes.
+inline void studioYcbcrToRgb(int y, int cb, int cr, uchar* rgb)
+{
+    const int luma = 1192 * y;
+    const int r = (luma + 1634 * cr - 228224) >> 10;
+    const int g = (luma - 400 * cb - 832 * cr + 138624) >> 10;
+    const int b = (luma + 2066 * cb - 283520) >> 10;
+    rgb[0] = uchar(r < 1 ? 0 : r > 255 ? 255 : r);
+    rgb[1] = uchar(g < 1 ? 0 : g > 255 ? 255 : g);
+    rgb[2] = uchar(b < 1 ? 0 : b > 255 ? 255 : b);
+}
+
+} // namespace Media

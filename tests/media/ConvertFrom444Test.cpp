@@ -1,0 +1,478 @@
+#include "PictureFixture.h"
+#include "SwscaleReference.h"
+#include "media/convert/ConversionFormats.h"
+#include "media/convert/PictureConversion.h"
+#include "media/convert/PictureConverter.h"
+#include "media/convert/ScalingKernels.h"
+#include "media/picture/OwnedPicture.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QtEndian>
+#include <QtTest/QtTest>
+
+#include <cstring>
+
+using Media::ColorTable;
+using Media::Dominance;
+using Media::FrameSize;
+using Media::Geometry;
+using Media::OwnedPicture;
+using Media::Picture;
+using Media::PixelPacking;
+using PictureFixture::floorDiv;
+using PictureFixture::lineOf;
+using PictureFixture::makePicture;
+using PictureFixture::wordAt;
+
+namespace {
+
+int clampByte(int v)
+{
+    return v < 1 ? 0 : v > 255 ? 255 : v;
+}
+
+QVector<int> expectedRgb(int y, int cb, int cr)
+{
+    return {clampByte(floorDiv(1192 * y + 1634 * cr - 228224, 1024)),
+            clampByte(floorDiv(1192 * y - 400 * cb - 832 * cr + 138624, 1024)),
+            clampByte(floorDiv(1192 * y + 2066 * cb - 283520, 1024))};
+}
+
+OwnedPicture owned(PixelPacking packing, int width, int height)
+{
+    return OwnedPicture(packing, Dominance::Progressive, 0, Geometry(width, height), ColorTable());
+}
+
+void fillPlanes(Picture& picture, int y, int cb, int cr)
+{
+    const int values[3] = {y, cb, cr};
+    for (int p = 0; p < 3; ++p) {
+        Mem::Section section = picture.plane(p).section();
+        std::memset(section.data(), values[p], size_t(section.length()));
+    }
+}
+
+// The source row of destination row i when h rows become dh: row pairs from an even source row.
+int sourceRowOf(int i, int h, int dh)
+{
+    const qint64 step = (qint64(h) << 16) / dh;
+    const int even = int((step * (i - i % 2)) >> 16) & ~1;
+    return qMin(even + i % 2, h - 1);
+}
+
+int sourceColumnOf(int j, int w, int dw)
+{
+    return int((j * ((qint64(w) << 16) / dw)) >> 16);
+}
+
+QByteArray rowBytes(const Picture& picture, int plane, int line, int bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(lineOf(picture, plane, line)), bytes);
+}
+
+} // namespace
+
+class ConvertFrom444Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rgbArithmetic_data()
+    {
+        QTest::addColumn<QVector<int>>("ycbcr");
+        QTest::addColumn<QVector<int>>("rgb");
+        QTest::newRow("black") << QVector<int>{16, 128, 128} << QVector<int>{0, 0, 0};
+        QTest::newRow("studio white") << QVector<int>{235, 128, 128} << QVector<int>{254, 254, 254};
+        QTest::newRow("grey") << QVector<int>{126, 128, 128} << QVector<int>{128, 128, 128};
+        QTest::newRow("red") << QVector<int>{81, 90, 240} << QVector<int>{254, 0, 0};
+    }
+    void rgbArithmetic()
+    {
+        QFETCH(QVector<int>, ycbcr);
+        QFETCH(QVector<int>, rgb);
+        OwnedPicture source = owned(PixelPacking::yuv444p, 3, 2);
+        Picture sourcePicture = source.picture();
+        fillPlanes(sourcePicture, ycbcr[0], ycbcr[1], ycbcr[2]);
+        OwnedPicture dest = owned(PixelPacking::rgb, 3, 2);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, sourcePicture);
+        const uchar* pixel = lineOf(destPicture, 0, 1) + 6;
+        QCOMPARE((QVector<int>{pixel[0], pixel[1], pixel[2]}), rgb);
+    }
+
+    // Equal sizes pixel by pixel against the arithmetic here, and against libswscale's BT.601
+    // within 3 (it rounds, ours truncates and clamps).
+    void rgbEqualSizes()
+    {
+        // Inside the studio ranges: libswscale treats samples outside them in its own way.
+        auto source = makePicture(PixelPacking::yuv444p, 11, 5, 3, 31);
+        for (int p = 0; p < 3; ++p) {
+            for (int line = 0; line < 5; ++line) {
+                uchar* row = PictureFixture::writableLineOf(source.picture, p, line);
+                for (int x = 0; x < 11; ++x)
+                    row[x] = uchar(16 + row[x] * (p == 0 ? 219 : 224) / 255);
+            }
+        }
+        OwnedPicture dest = owned(PixelPacking::rgb, 11, 5);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source.picture);
+        const uchar* planes[4]
+            = {lineOf(source.picture, 0, 0), lineOf(source.picture, 1, 0), lineOf(source.picture, 2, 0)};
+        const int strides[4] = {source.picture.plane(0).fullBytesPerLine(), source.picture.plane(1).fullBytesPerLine(),
+                                source.picture.plane(2).fullBytesPerLine()};
+        const auto reference = SwscaleReference::convert(AV_PIX_FMT_YUV444P, planes, strides, 11, 5, AV_PIX_FMT_RGB24,
+                                                         11, 5, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT);
+        int worst = 0;
+        for (int line = 0; line < 5; ++line) {
+            for (int x = 0; x < 11; ++x) {
+                const QVector<int> expected
+                    = expectedRgb(lineOf(source.picture, 0, line)[x], lineOf(source.picture, 1, line)[x],
+                                  lineOf(source.picture, 2, line)[x]);
+                const uchar* got = lineOf(destPicture, 0, line) + 3 * x;
+                QCOMPARE((QVector<int>{got[0], got[1], got[2]}), expected);
+                for (int k = 0; k < 3; ++k)
+                    worst = qMax(worst, qAbs(got[k] - uchar(reference.planes[0].at(line * 33 + 3 * x + k))));
+            }
+        }
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+    }
+
+    void studioRgb_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("grey") << 128 << 128;
+        QTest::newRow("black") << 16 << 16;
+    }
+    void studioRgb()
+    {
+        QFETCH(int, y);
+        QFETCH(int, expected);
+        OwnedPicture source = owned(PixelPacking::yuv444p, 4, 2);
+        Picture sourcePicture = source.picture();
+        fillPlanes(sourcePicture, y, 128, 128);
+        OwnedPicture dest = owned(PixelPacking::rgb_studio, 3, 1);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, sourcePicture);
+        QCOMPARE(QByteArray((const char*)lineOf(destPicture, 0, 0), 9), QByteArray(9, char(expected)));
+    }
+
+    // Nearest-neighbour scaling of every planar layout: odd sizes, padded source lines, both
+    // directions; rows in pairs from even source rows.
+    void planarScaling_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("444 down") << PixelPacking::yuv444p << 5 << 3;
+        QTest::newRow("444 up") << PixelPacking::yuv444p << 23 << 17;
+        QTest::newRow("422 down odd") << PixelPacking::yuv422p << 7 << 5;
+        QTest::newRow("420 down odd") << PixelPacking::yuv420p << 7 << 5;
+        QTest::newRow("420 up") << PixelPacking::yuv420p << 24 << 20;
+    }
+    void planarScaling()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const int w = 13, h = 9;
+        const auto source = makePicture(PixelPacking::yuv444p, w, h, 3, 41);
+        OwnedPicture dest = owned(packing, width, height);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source.picture);
+        const qint64 xstep = (qint64(w) << 16) / width;
+        for (int i = 0; i < height; ++i) {
+            const int row = sourceRowOf(i, h, height);
+            for (int j = 0; j < width; ++j) {
+                // 4:2:2 and 4:2:0 take a pair's second luma one whole step after its first.
+                const int column = packing == PixelPacking::yuv444p || j % 2 == 0
+                    ? sourceColumnOf(j, w, width)
+                    : qMin(sourceColumnOf(j - 1, w, width) + int(xstep >> 16), w - 1);
+                QCOMPARE(lineOf(destPicture, 0, i)[j], lineOf(source.picture, 0, row)[column]);
+            }
+            const bool fullChroma = packing == PixelPacking::yuv444p;
+            if (packing == PixelPacking::yuv420p && (i % 2 != 0 || i / 2 >= height / 2))
+                continue;
+            const int chromaLine = packing == PixelPacking::yuv420p ? i / 2 : i;
+            const int chromaWidth = fullChroma ? width : width / 2;
+            for (int m = 0; m < chromaWidth; ++m) {
+                const int column = sourceColumnOf(fullChroma ? m : 2 * m, w, width);
+                QCOMPARE(lineOf(destPicture, 1, chromaLine)[m], lineOf(source.picture, 1, row)[column]);
+                QCOMPARE(lineOf(destPicture, 2, chromaLine)[m], lineOf(source.picture, 2, row)[column]);
+            }
+        }
+    }
+
+    // 1080 interlaced rows to 576 keep fields apart: rows 2 and 3 from source rows 2 and 3.
+    void rowPairs()
+    {
+        QCOMPARE(sourceRowOf(2, 1080, 576), 2);
+        QCOMPARE(sourceRowOf(3, 1080, 576), 3);
+        QCOMPARE(sourceRowOf(2, 1080, 540), 4);
+        auto source = makePicture(PixelPacking::yuv444p, 4, 1080, 0, 1);
+        for (int line = 0; line < 1080; ++line)
+            PictureFixture::writableLineOf(source.picture, 0, line)[0] = uchar(line);
+        OwnedPicture dest = owned(PixelPacking::yuv444p, 4, 576);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source.picture);
+        QCOMPARE(QVector<int>({lineOf(destPicture, 0, 0)[0], lineOf(destPicture, 0, 1)[0], lineOf(destPicture, 0, 2)[0],
+                               lineOf(destPicture, 0, 3)[0]}),
+                 QVector<int>({0, 1, 2, 3}));
+    }
+
+    // The broadcast reductions of a 1920-pixel line on flat pictures.
+    void fixedRatios_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("4:3") << PixelPacking::yuv422p << 1440 << 100 << 99;
+        QTest::newRow("8:3") << PixelPacking::yuv422p << 720 << 90 << 89;
+        QTest::newRow("8:3 4:2:0") << PixelPacking::yuv420p << 720 << 90 << 89;
+        QTest::newRow("3:2") << PixelPacking::yuv422p << 1280 << 200 << 199;
+    }
+    void fixedRatios()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(int, width);
+        QFETCH(int, level);
+        QFETCH(int, expected);
+        OwnedPicture source = owned(PixelPacking::yuv444p, 1920, 8);
+        Picture sourcePicture = source.picture();
+        fillPlanes(sourcePicture, level, 60, 200);
+        OwnedPicture dest = owned(packing, width, 6);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, sourcePicture);
+        for (int line = 0; line < 6; ++line)
+            QCOMPARE(rowBytes(destPicture, 0, line, width), QByteArray(width, char(expected)));
+        QCOMPARE(rowBytes(destPicture, 1, 0, width / 2), QByteArray(width / 2, char(60)));
+        QCOMPARE(rowBytes(destPicture, 2, 0, width / 2), QByteArray(width / 2, char(200)));
+    }
+
+    // Bands give the same bytes as one band over all rows.
+    void bandsMatchOneBand_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("destWidth");
+        QTest::addColumn<int>("destHeight");
+        QTest::addColumn<int>("layout");
+        QTest::newRow("444 to 2048") << 1920 << 2048 << 37 << int(Media::ChromaLayout::Full);
+        QTest::newRow("422 to 1440") << 1920 << 1440 << 33 << int(Media::ChromaLayout::Half);
+        QTest::newRow("420 to 721") << 1001 << 721 << 35 << int(Media::ChromaLayout::HalfHalf);
+    }
+    void bandsMatchOneBand()
+    {
+        QFETCH(int, width);
+        QFETCH(int, destWidth);
+        QFETCH(int, destHeight);
+        QFETCH(int, layout);
+        const auto chroma = Media::ChromaLayout(layout);
+        const auto source = makePicture(PixelPacking::yuv444p, width, 20, 0, 77);
+        Media::TransferPlanarSrcParams src;
+        src.size = FrameSize(width, 20);
+        for (int p = 0; p < 3; ++p) {
+            src.planes[p] = lineOf(source.picture, p, 0);
+            src.strides[p] = width;
+        }
+        const int chromaWidth = chroma == Media::ChromaLayout::Full ? destWidth : destWidth / 2;
+        const int chromaHeight = chroma == Media::ChromaLayout::HalfHalf ? destHeight / 2 : destHeight;
+        QVector<QByteArray> threaded, single;
+        for (QVector<QByteArray>* out : {&threaded, &single}) {
+            for (int p = 0; p < 3; ++p)
+                out->append(QByteArray((p == 0 ? destWidth * destHeight : chromaWidth * chromaHeight), 0));
+        }
+        auto params = [&](QVector<QByteArray>& planes) {
+            Media::TransferPlanarDestParams dst;
+            dst.size = FrameSize(destWidth, destHeight);
+            for (int p = 0; p < 3; ++p) {
+                dst.planes[p] = reinterpret_cast<uchar*>(planes[p].data());
+                dst.strides[p] = p == 0 ? destWidth : chromaWidth;
+            }
+            return dst;
+        };
+        Media::scalePlanar8(src, params(threaded), chroma);
+        const Media::Band all{0, destHeight};
+        if (width == 1920 && destWidth == 1440)
+            Media::scalePlanarFixedRatio(src, params(single), chroma, all);
+        else
+            Media::scalePlanarNearest<quint8>(src, params(single), chroma, all);
+        QCOMPARE(threaded, single);
+    }
+
+    void tenBit()
+    {
+        // Source and destination windows of rows 1 to 3 in 5-row frames: the rows above and below
+        // the destination's window are 10-bit black.
+        const auto frame = makePicture(PixelPacking::yuv444p, 5, 5, 2, 3);
+        const Picture source = frame.picture.withGeometry(Geometry(FrameSize(5, 5), 0, 5, 1, 4));
+        OwnedPicture dest(PixelPacking::yuv444p10, Dominance::Progressive, 0, Geometry(FrameSize(5, 5), 0, 5, 1, 4),
+                          ColorTable());
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source);
+        QCOMPARE(int(wordAt(lineOf(destPicture, 0, 0))), 64);
+        QCOMPARE(int(wordAt(lineOf(destPicture, 1, 4) + 8)), 512);
+        for (int line = 1; line < 4; ++line) {
+            for (int x = 0; x < 5; ++x)
+                QCOMPARE(int(wordAt(lineOf(destPicture, 2, line) + 2 * x)), lineOf(source, 2, line)[x] * 4);
+        }
+        // 10-bit 4:4:4 scaled and decimated.
+        const auto ten = makePicture(PixelPacking::yuv444p10, 9, 4, 4, 8);
+        OwnedPicture small = owned(PixelPacking::yuv444p10, 4, 2);
+        Picture smallPicture = small.picture();
+        Media::scaleAndConvert(smallPicture, ten.picture);
+        for (int j = 0; j < 4; ++j)
+            QCOMPARE(wordAt(lineOf(smallPicture, 1, 1) + 2 * j),
+                     wordAt(lineOf(ten.picture, 1, sourceRowOf(1, 4, 2)) + 2 * sourceColumnOf(j, 9, 4)));
+        std::unique_ptr<Media::PictureConverter> slot;
+        OwnedPicture halved = owned(PixelPacking::yuv444p10, 4, 2);
+        Picture halvedPicture = halved.picture();
+        Media::convertFromYuv444p10(halvedPicture, ten.picture, 1, slot);
+        const uchar* row = lineOf(ten.picture, 0, 2);
+        QCOMPARE(int(wordAt(lineOf(halvedPicture, 0, 1) + 2)),
+                 ((wordAt(row + 4) & 0x3FF) + (wordAt(row + 6) & 0x3FF)) >> 1);
+    }
+
+    void eightBitDecimation_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("meanOf");
+        QTest::newRow("by 2") << 1 << 2;
+        QTest::newRow("by 4") << 2 << 4;
+        QTest::newRow("by 8 takes the first 4") << 3 << 4;
+    }
+    void eightBitDecimation()
+    {
+        QFETCH(int, code);
+        QFETCH(int, meanOf);
+        const auto source = makePicture(PixelPacking::yuv444p, 64, 16, 0, 5);
+        const int factor = 1 << code;
+        OwnedPicture dest = owned(PixelPacking::yuv422p, 64 / factor, 16 / factor);
+        Picture destPicture = dest.picture();
+        std::unique_ptr<Media::PictureConverter> slot;
+        Media::convertFromYuv444p(destPicture, source.picture, code, slot);
+        for (int r = 0; r < 16 / factor; ++r) {
+            const uchar* row = lineOf(source.picture, 0, factor * r);
+            for (int j = 0; j < 64 / factor; ++j) {
+                int sum = 0;
+                for (int k = 0; k < meanOf; ++k)
+                    sum += row[factor * j + k];
+                QCOMPARE(int(lineOf(destPicture, 0, r)[j]), sum / meanOf);
+            }
+            for (int m = 0; m < 32 / factor; ++m)
+                QCOMPARE(lineOf(destPicture, 1, r)[m], lineOf(source.picture, 1, factor * r)[2 * m * factor]);
+        }
+    }
+
+    void uyvy422_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("destWidth");
+        QTest::newRow("equal odd") << 7 << 7;
+        QTest::newRow("scaled") << 13 << 6;
+    }
+    void uyvy422()
+    {
+        QFETCH(int, width);
+        QFETCH(int, destWidth);
+        const auto source = makePicture(PixelPacking::yuv444p, width, 3, 5, 15);
+        OwnedPicture dest = owned(PixelPacking::uyvy422, destWidth, 3);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source.picture);
+        for (int line = 0; line < 3; ++line) {
+            const uchar* out = lineOf(destPicture, 0, line);
+            for (int x = 0; x < destWidth; ++x) {
+                const int column = sourceColumnOf(x, width, destWidth);
+                const int even = sourceColumnOf(x - x % 2, width, destWidth);
+                QCOMPARE(out[2 * x + 1], lineOf(source.picture, 0, line)[column]);
+                QCOMPARE(out[2 * x - 2 * (x % 2)], lineOf(source.picture, 1, line)[even]);
+            }
+        }
+    }
+
+    void uyvy422HdKernel()
+    {
+        OwnedPicture source = owned(PixelPacking::yuv444p, 1920, 1080);
+        Picture sourcePicture = source.picture();
+        fillPlanes(sourcePicture, 100, 60, 200);
+        OwnedPicture dest = owned(PixelPacking::uyvy422, 1440, 1080);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, sourcePicture);
+        // Third parts of 100: 99 for every luma sample of the flat picture.
+        QCOMPARE(rowBytes(destPicture, 0, 1079, 8).toHex(), QByteArray("3c63c8633c63c863"));
+    }
+
+    void rgb16Planes()
+    {
+        const auto source = makePicture(PixelPacking::yuv444p, 3, 2, 1, 17);
+        OwnedPicture dest = owned(PixelPacking::rgb16p, 3, 2);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source.picture);
+        const QVector<int> rgb = expectedRgb(lineOf(source.picture, 0, 1)[2], lineOf(source.picture, 1, 1)[2],
+                                             lineOf(source.picture, 2, 1)[2]);
+        for (int p = 0; p < 3; ++p)
+            QCOMPARE(int(wordAt(lineOf(destPicture, p, 1) + 4)), rgb[p] << 8);
+    }
+
+    void bt2020_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<QVector<int>>("ycbcr");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("12-bit black") << PixelPacking::rgb48_12 << QVector<int>{4096, 32768, 32768} << 0;
+        QTest::newRow("12-bit white") << PixelPacking::rgb48_12 << QVector<int>{60160, 32768, 32768} << 65472;
+        QTest::newRow("10-bit black") << PixelPacking::rgb48_10 << QVector<int>{4096, 32768, 32768} << 0;
+        QTest::newRow("10-bit white") << PixelPacking::rgb48_10 << QVector<int>{60160, 32768, 32768} << (1022 << 6);
+    }
+    void bt2020()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(QVector<int>, ycbcr);
+        QFETCH(int, stored);
+        auto source = makePicture(PixelPacking::yuv444_12, 3, 2, 0);
+        for (int line = 0; line < 2; ++line) {
+            for (int x = 0; x < 3; ++x) {
+                for (int k = 0; k < 3; ++k)
+                    qToLittleEndian<quint16>(quint16(ycbcr[k]),
+                                             PictureFixture::writableLineOf(source.picture, 0, line) + 6 * x + 2 * k);
+            }
+        }
+        OwnedPicture dest = owned(packing, 3, 2);
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, source.picture);
+        QCOMPARE(destPicture.pixelPacking(), packing);
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(int(wordAt(lineOf(destPicture, 0, 1) + 2 * k)), stored);
+    }
+
+    // A destination window 2 lines down gets 2 black lines first (zero bytes for RGB).
+    void topLines()
+    {
+        const auto source = makePicture(PixelPacking::yuv444p, 4, 2, 0, 3);
+        auto dest = makePicture(PixelPacking::rgb, 4, 4, 0, 1, 0xEE);
+        Picture window(PixelPacking::rgb, Dominance::Progressive, 0, Geometry(FrameSize(4, 4), 0, 4, 2, 4),
+                       dest.picture.plane(0).section(), 12, ColorTable());
+        Media::scaleAndConvert(window, source.picture);
+        QCOMPARE(rowBytes(dest.picture, 0, 1, 12), QByteArray(12, 0));
+        QVERIFY(rowBytes(dest.picture, 0, 2, 12) != QByteArray(12, char(0xEE)));
+    }
+
+    void refusals()
+    {
+        const auto source = makePicture(PixelPacking::yuv444p, 4, 2, 0);
+        OwnedPicture dest = owned(PixelPacking::bgra, 4, 2);
+        Picture destPicture = dest.picture();
+        QTest::ignoreMessage(QtWarningMsg, "Unsupported conversion to bgra");
+        Media::scaleAndConvert(destPicture, source.picture);
+        // A packing a file may name but nothing converts from: refused, not fatal.
+        const auto bayerLike = makePicture(PixelPacking::rgb, 4, 2, 0);
+        QTest::ignoreMessage(QtWarningMsg, "can't convert from rgb");
+        Media::scaleAndConvert(destPicture, bayerLike.picture);
+        // 12-bit 4:2:2 to anything else does nothing, silently.
+        const auto twelve = makePicture(PixelPacking::yuv422_12, 4, 2, 0);
+        Media::scaleAndConvert(destPicture, twelve.picture);
+    }
+};
+
+RIZIVE_TEST(ConvertFrom444Test)
+#include "ConvertFrom444Test.moc"
