@@ -275,8 +275,8 @@ bool GeneralUncompressedAudioStream::getAudio(int count, InterleavedAudio& decod
     QList<InterleavedAudio> rawViews;
     for (int i = 0; i < d->streams.size(); ++i) {
         const InterleavedAudio view = d->decodedBuffers.at(i).toInterleavedAudio().left(count);
-        const InterleavedAudio rawView =
-            d->produceRawDecoded ? d->rawBuffers.at(i).toInterleavedAudio().left(count) : InterleavedAudio();
+        const InterleavedAudio rawView
+            = d->produceRawDecoded ? d->rawBuffers.at(i).toInterleavedAudio().left(count) : InterleavedAudio();
         d->fill(i, view, rawView);
         views.append(view);
         rawViews.append(rawView);

@@ -15,7 +15,23 @@ namespace Media {
 class PcmAudioDecoder : public AudioDecoder
 {
 public:
-    enum class Format { S8, U8, S16LE, S16BE, S24LE, S24BE, S32LE, S32BE, S64LE, S64BE, F32LE, F32BE, F64LE, ALaw, MuLaw };
+    enum class Format {
+        S8,
+        U8,
+        S16LE,
+        S16BE,
+        S24LE,
+        S24BE,
+        S32LE,
+        S32BE,
+        S64LE,
+        S64BE,
+        F32LE,
+        F32BE,
+        F64LE,
+        ALaw,
+        MuLaw
+    };
 
     PcmAudioDecoder(Format format, int frequency, int channels);
     ~PcmAudioDecoder() override;
