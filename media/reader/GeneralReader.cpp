@@ -1,6 +1,7 @@
 #include "media/reader/GeneralReader.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/audio/GeneralUncompressedAudioStream.h"
 #include "media/reader/container/Container.h"
 #include "media/reader/stream/AudioStream.h"
 #include "media/reader/stream/DataStream.h"
@@ -118,6 +119,19 @@ bool GeneralReader::initialize()
         return false;
     if (!setUpVideo())
         return false;
+
+    auto audio = std::make_unique<GeneralUncompressedAudioStream>(&container);
+    audio->setSkipDolbyEPairs(opts.skipDolbyEPairs);
+    audio->setProduceRawDecoded(opts.rawDecodedAudio);
+    audio->setOutputChannelCount(opts.outputChannelCount);
+    if (opts.rawDecodedAudio)
+        audio->setRawOutputPacking(rawAudioPacking());
+    if (!audio->initialize())
+        qCWarning(lcReader)
+            << "Media::GeneralReader: Unable to initialize outAudioStream, can't decode all audio, continuing anyway";
+    if (audio->decodedSpec().isNull())
+        audio.reset();
+    setOutAudioStream(std::move(audio));
 
     ReaderResults& found = mutableResults();
     found.audioTracks.clear();

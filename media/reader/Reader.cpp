@@ -4,6 +4,7 @@
 #include "media/reader/NullReader.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/aiff/AiffContainer.h"
+#include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -15,6 +16,7 @@ public:
     ReaderResults results;
     int bitDepth = 8;
     AudioPacking rawAudioPacking;
+    std::unique_ptr<UncompressedAudioStream> outAudioStream;
 };
 
 namespace {
@@ -83,6 +85,16 @@ bool Reader::setRawAudioPacking(const AudioPacking& packing)
 {
     d->rawAudioPacking = packing;
     return true;
+}
+
+UncompressedAudioStream* Reader::outAudioStream() const
+{
+    return d->outAudioStream.get();
+}
+
+void Reader::setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream)
+{
+    d->outAudioStream = std::move(stream);
 }
 
 bool Reader::useAudioFrames()

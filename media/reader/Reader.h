@@ -23,6 +23,8 @@ class Reader;
 
 namespace Media {
 
+class UncompressedAudioStream;
+
 // What a caller asks of a reader; set before initialize().
 struct ReaderOptions
 {
@@ -93,10 +95,13 @@ public:
     int bitDepth() const;
     // The packing asked for raw decoded audio when rawDecodedAudio is set, else the null packing.
     AudioPacking rawAudioPacking() const;
+    // All the file's audio, decoded; null until initialised and for files without decodable audio.
+    UncompressedAudioStream* outAudioStream() const;
 
 protected:
     Reader();
     ReaderResults& mutableResults();
+    void setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream);
 
 private:
     class ReaderPrivate;
