@@ -5,6 +5,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/frames/FrameStream.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -17,6 +18,7 @@ public:
     int bitDepth = 8;
     AudioPacking rawAudioPacking;
     std::unique_ptr<UncompressedAudioStream> outAudioStream;
+    std::unique_ptr<FrameStream> frameStream;
 };
 
 namespace {
@@ -95,6 +97,16 @@ UncompressedAudioStream* Reader::outAudioStream() const
 void Reader::setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream)
 {
     d->outAudioStream = std::move(stream);
+}
+
+FrameStream* Reader::frameStream() const
+{
+    return d->frameStream.get();
+}
+
+void Reader::setFrameStream(std::unique_ptr<FrameStream> stream)
+{
+    d->frameStream = std::move(stream);
 }
 
 bool Reader::useAudioFrames()
