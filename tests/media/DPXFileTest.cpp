@@ -384,6 +384,7 @@ private slots:
         put32(bytes, 204, 2, bigEndian);
         bytes[681] = char(packing);
         put32(bytes, 684, 0xFFFFFFFF, bigEndian);
+        put32(bytes, 2048, 685u << (lowShift + 20) | 95u << (lowShift + 10) | 1023u << lowShift, bigEndian);
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         Cineon::CINFile cin(&buffer);
@@ -395,6 +396,12 @@ private slots:
         QCOMPARE(cin.isReadableLayout(), readable);
         QCOMPARE(cin.componentShifts()[0], lowShift);
         QVERIFY(cin.imageFitsFile());
+        const Media::OwnedPicture picture = cin.load();
+        QCOMPARE(picture.isNull(), !readable);
+        if (readable)
+            QCOMPARE(picture.plane(0).line(0).toByteArray().left(8),
+                     QByteArray::fromHex("ff00ffff"
+                                         "000000ff"));
     }
 
     void attackedFixtures()
