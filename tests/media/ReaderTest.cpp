@@ -137,7 +137,13 @@ private slots:
         QVERIFY(reader->rawAudioPacking().isNull());
         reader->options().rawDecodedAudio = true;
         QCOMPARE(reader->rawAudioPacking(), Media::AudioPacking::le24());
-        QVERIFY(!reader->useAudioFrames());
+        // The general reader reads audio frames; the base, as the null reader shows, does not.
+        QVERIFY(reader->useAudioFrames());
+        QVERIFY(reader->frameStream());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no file type"));
+        const std::unique_ptr<Media::Reader> nullReader = Media::Reader::create(fileSet("/m/a", ""));
+        QVERIFY(!nullReader->useAudioFrames());
+        QVERIFY(!nullReader->frameStream());
     }
 };
 
