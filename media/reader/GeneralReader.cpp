@@ -1,10 +1,13 @@
 #include "media/reader/GeneralReader.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/audio/GeneralUncompressedAudioStream.h"
 #include "media/reader/container/Container.h"
+#include "media/reader/frames/GeneralAudioFrameStream.h"
 #include "media/reader/stream/AudioStream.h"
 #include "media/reader/stream/DataStream.h"
 #include "media/reader/stream/VideoStream.h"
+#include "media/values/SamplesPerFrame.h"
 
 namespace Media {
 
@@ -23,6 +26,8 @@ class GeneralReader::GeneralReaderPrivate
 public:
     std::unique_ptr<Container> container;
     int videoStreamIndex = -1;
+    int position = -1;
+    int rawEssencePictureSize = 0;
 };
 
 GeneralReader::GeneralReader(std::unique_ptr<Container> container)
@@ -68,6 +73,66 @@ int GeneralReader::frameCount() const
 AudioEncoding GeneralReader::storedAudioEncoding() const
 {
     return results().audioTracks.isEmpty() ? AudioEncoding() : results().audioTracks.first().audioEncoding();
+}
+
+AudioEncoding GeneralReader::deliveredAudioEncoding() const
+{
+    const AudioEncoding stored = storedAudioEncoding();
+    const bool dolby = stored == AudioEncoding::ac3() || stored == AudioEncoding::eac3();
+    if (dolby && options().rawDecodedAudio && outAudioStream())
+        return AudioEncoding::fromAudioPacking(outAudioStream()->rawDecodedSpec().packing());
+    return stored;
+}
+
+bool GeneralReader::useAudioFrames()
+{
+    setFrameStream(std::make_unique<GeneralAudioFrameStream>(this));
+    d->position = 0;
+    return true;
+}
+
+int GeneralReader::position() const
+{
+    // No video decoder is bound yet, so the position of a reader with one never arises.
+    return 0;
+}
+
+Encoding GeneralReader::encoding() const
+{
+    return results().videoTrack ? results().videoTrack->encoding() : Encoding();
+}
+
+Encoding GeneralReader::decodedEncoding() const
+{
+    return Encoding();
+}
+
+int GeneralReader::rawEssencePictureSize() const
+{
+    return d->rawEssencePictureSize;
+}
+
+Frame GeneralReader::getFrame()
+{
+    const int frames = frameCount();
+    if (d->position < 0 || d->videoStreamIndex < 0 || d->position >= frames) {
+        qCWarning(lcReader) << "Media::GeneralReader::getFrame: bad position (pos" << d->position << "out of" << frames
+                            << "frames)";
+        return {};
+    }
+    qCWarning(lcReader) << "Media::GeneralReader::getFrame: no codec";
+    return {};
+}
+
+InterleavedAudio GeneralReader::audioForNextFrame(const FrameRate& rate)
+{
+    UncompressedAudioStream* audio = outAudioStream();
+    if (!audio)
+        return {};
+    const int count = SamplesPerFrame(rate, audio->decodedSpec().frequency()).samplesInFrame(qMax(d->position, 0));
+    const InterleavedAudio samples = audio->getAudio(count);
+    ++d->position;
+    return samples;
 }
 
 bool GeneralReader::setUpVideo()
@@ -118,6 +183,19 @@ bool GeneralReader::initialize()
         return false;
     if (!setUpVideo())
         return false;
+
+    auto audio = std::make_unique<GeneralUncompressedAudioStream>(&container);
+    audio->setSkipDolbyEPairs(opts.skipDolbyEPairs);
+    audio->setProduceRawDecoded(opts.rawDecodedAudio);
+    audio->setOutputChannelCount(opts.outputChannelCount);
+    if (opts.rawDecodedAudio)
+        audio->setRawOutputPacking(rawAudioPacking());
+    if (!audio->initialize())
+        qCWarning(lcReader)
+            << "Media::GeneralReader: Unable to initialize outAudioStream, can't decode all audio, continuing anyway";
+    if (audio->decodedSpec().isNull())
+        audio.reset();
+    setOutAudioStream(std::move(audio));
 
     ReaderResults& found = mutableResults();
     found.audioTracks.clear();

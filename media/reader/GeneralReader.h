@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/frame/Frame.h"
 #include "media/reader/Reader.h"
 
 #include <memory>
@@ -27,6 +28,25 @@ public:
     int frameCount() const;
     // The first audio track's encoding; the null encoding without audio.
     AudioEncoding storedAudioEncoding() const;
+    // As storedAudioEncoding(), but Dolby audio delivered as raw decoded samples names their packing.
+    AudioEncoding deliveredAudioEncoding() const;
+    // Puts an audio frame stream in place of the frame stream and rewinds to frame 0.
+    bool useAudioFrames() override;
+    // The next frame; then the position advances. The null frame, with a warning, past the video or
+    // without a decoder.
+    Frame getFrame();
+    // The out-audio of the frame at the position at `rate`; then the position advances. Empty, with
+    // no advance, without out-audio.
+    InterleavedAudio audioForNextFrame(const FrameRate& rate);
+    // The current frame with a decoder, else 0.
+    int position() const;
+    // The video track's encoding; the null encoding without video.
+    Encoding encoding() const;
+    // What the video decoder delivers; the null encoding without one.
+    Encoding decodedEncoding() const;
+    int rawEssencePictureSize() const;
+    // Frames never carry raw essence audio.
+    int rawEssenceAudioSize() const { return 0; }
 
 private:
     bool setUpVideo();

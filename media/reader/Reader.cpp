@@ -4,6 +4,8 @@
 #include "media/reader/NullReader.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/aiff/AiffContainer.h"
+#include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/frames/FrameStream.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -15,6 +17,8 @@ public:
     ReaderResults results;
     int bitDepth = 8;
     AudioPacking rawAudioPacking;
+    std::unique_ptr<UncompressedAudioStream> outAudioStream;
+    std::unique_ptr<FrameStream> frameStream;
 };
 
 namespace {
@@ -83,6 +87,26 @@ bool Reader::setRawAudioPacking(const AudioPacking& packing)
 {
     d->rawAudioPacking = packing;
     return true;
+}
+
+UncompressedAudioStream* Reader::outAudioStream() const
+{
+    return d->outAudioStream.get();
+}
+
+void Reader::setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream)
+{
+    d->outAudioStream = std::move(stream);
+}
+
+FrameStream* Reader::frameStream() const
+{
+    return d->frameStream.get();
+}
+
+void Reader::setFrameStream(std::unique_ptr<FrameStream> stream)
+{
+    d->frameStream = std::move(stream);
 }
 
 bool Reader::useAudioFrames()

@@ -23,6 +23,9 @@ class Reader;
 
 namespace Media {
 
+class FrameStream;
+class UncompressedAudioStream;
+
 // What a caller asks of a reader; set before initialize().
 struct ReaderOptions
 {
@@ -93,10 +96,17 @@ public:
     int bitDepth() const;
     // The packing asked for raw decoded audio when rawDecodedAudio is set, else the null packing.
     AudioPacking rawAudioPacking() const;
+    // All the file's audio, decoded; null until initialised and for files without decodable audio.
+    UncompressedAudioStream* outAudioStream() const;
+    // The frames as the player reads them; null until initialised with video or asked for audio
+    // frames.
+    FrameStream* frameStream() const;
 
 protected:
     Reader();
     ReaderResults& mutableResults();
+    void setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream);
+    void setFrameStream(std::unique_ptr<FrameStream> stream);
 
 private:
     class ReaderPrivate;

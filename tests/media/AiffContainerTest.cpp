@@ -11,6 +11,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+namespace AiffContainerTests {
+
 using namespace ReaderTestSupport;
 
 namespace AiffContainerFixtures {
@@ -196,5 +198,8 @@ private:
     QTemporaryDir m_folder;
 };
 
+} // namespace AiffContainerTests
+
+using AiffContainerTests::AiffContainerTest;
 RIZIVE_TEST(AiffContainerTest)
 #include "AiffContainerTest.moc"

@@ -1,6 +1,7 @@
 #include "media/reader/dpx/DPXFile.h"
 
 #include "ReaderTestSupport.h"
+#include "media/picture/OwnedPicture.h"
 #include "media/reader/dpx/CINFile.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -155,6 +156,65 @@ private slots:
         QCOMPARE(dpx.bytesPerLine(), qint64(1920 * 4));
         QVERIFY(dpx.imageFitsFile());
         QCOMPARE(dpx.timecode().toString(Media::Timecode::FormatPlain), QString("01:02:03:04"));
+    }
+
+    // The same image stored in either byte order loads as the same picture; 10-bit codes go
+    // through the linear table (transfer 2) or the printing-density one (transfer 3).
+    void pixelsInBothByteOrders_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("transfer");
+        QTest::addColumn<QList<quint32>>("words");
+        QTest::addColumn<QByteArray>("firstPixels");
+        QTest::newRow("10-bit linear") << 10 << 2 << QList<quint32>{1023u << 22 | 512u << 12 | 0u << 2, 1u << 22}
+                                       << QByteArray::fromHex("0080ffff"
+                                                              "000000ff");
+        QTest::newRow("10-bit printing density")
+            << 10 << 3 << QList<quint32>{685u << 22 | 95u << 12 | 1023u << 2, 94u << 22}
+            << QByteArray::fromHex("ff00ffff"
+                                   "000000ff");
+        QTest::newRow("16-bit") << 16 << 2 << QList<quint32>{0x01020304, 0x05060708, 0x090a0b0c}
+                                << QByteArray::fromHex("0201040306050807");
+    }
+    void pixelsInBothByteOrders()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, transfer);
+        QFETCH(QList<quint32>, words);
+        QFETCH(QByteArray, firstPixels);
+        QByteArray loaded[2];
+        for (const bool bigEndian : {true, false}) {
+            DpxHeader header;
+            header.bigEndian = bigEndian;
+            header.bits = quint8(bits);
+            header.transfer = quint8(transfer);
+            header.width = 2;
+            header.height = 1;
+            header.imageBytes = bits == 10 ? 8 : 12;
+            QByteArray bytes = dpxFile(header);
+            for (int i = 0; i < words.size(); ++i) {
+                if (bits == 10) {
+                    put32(bytes, 2048 + 4 * i, words.at(i), bigEndian);
+                } else {
+                    // 16-bit samples in the file's order.
+                    for (const int half : {0, 1}) {
+                        const quint16 sample = quint16(words.at(i) >> (16 * (1 - half)));
+                        if (bigEndian)
+                            qToBigEndian(sample, bytes.data() + 2048 + 4 * i + 2 * half);
+                        else
+                            qToLittleEndian(sample, bytes.data() + 2048 + 4 * i + 2 * half);
+                    }
+                }
+            }
+            ParsedDpx parsed(bytes);
+            QVERIFY(parsed.parsed);
+            const Media::OwnedPicture picture = parsed.dpx.loadRGB();
+            QVERIFY(!picture.isNull());
+            const QByteArray line = picture.plane(0).line(0).toByteArray();
+            loaded[bigEndian ? 0 : 1] = QByteArray(line.constData(), line.size()); // outlives the picture
+        }
+        QCOMPARE(loaded[0], loaded[1]);
+        QCOMPARE(loaded[0].left(firstPixels.size()), firstPixels);
     }
 
     void lineLengths_data()
@@ -324,6 +384,7 @@ private slots:
         put32(bytes, 204, 2, bigEndian);
         bytes[681] = char(packing);
         put32(bytes, 684, 0xFFFFFFFF, bigEndian);
+        put32(bytes, 2048, 685u << (lowShift + 20) | 95u << (lowShift + 10) | 1023u << lowShift, bigEndian);
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         Cineon::CINFile cin(&buffer);
@@ -335,6 +396,12 @@ private slots:
         QCOMPARE(cin.isReadableLayout(), readable);
         QCOMPARE(cin.componentShifts()[0], lowShift);
         QVERIFY(cin.imageFitsFile());
+        const Media::OwnedPicture picture = cin.load();
+        QCOMPARE(picture.isNull(), !readable);
+        if (readable)
+            QCOMPARE(picture.plane(0).line(0).toByteArray().left(8),
+                     QByteArray::fromHex("ff00ffff"
+                                         "000000ff"));
     }
 
     void attackedFixtures()

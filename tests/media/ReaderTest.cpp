@@ -3,6 +3,7 @@
 #include "core/filetype/FileType.h"
 #include "media/reader/GeneralReader.h"
 #include "media/reader/NullReader.h"
+#include "media/reader/audio/UncompressedAudioStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
@@ -102,6 +103,14 @@ private slots:
         QCOMPARE(general->storedAudioEncoding().internalName(), encoding);
         QVERIFY(!reader->results().displayAspectRatio);
         QVERIFY(reader->results().startTimecode.isNull());
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QCOMPARE(audio->decodedSpec(), Media::AudioSpec(Media::AudioPacking::le16(), 48000, 2));
+        QCOMPARE(audio->sampleCount(), std::optional<qint64>(48000));
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput({"-i", path, "-f", "s16le"}, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QCOMPARE(audio->getAudio(2000).section().toByteArray(), expected.left(8000));
         // Without video the bit depth can still change.
         QVERIFY(reader->setBitDepth(10));
         QCOMPARE(reader->bitDepth(), 10);
@@ -128,7 +137,13 @@ private slots:
         QVERIFY(reader->rawAudioPacking().isNull());
         reader->options().rawDecodedAudio = true;
         QCOMPARE(reader->rawAudioPacking(), Media::AudioPacking::le24());
-        QVERIFY(!reader->useAudioFrames());
+        // The general reader reads audio frames; the base, as the null reader shows, does not.
+        QVERIFY(reader->useAudioFrames());
+        QVERIFY(reader->frameStream());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no file type"));
+        const std::unique_ptr<Media::Reader> nullReader = Media::Reader::create(fileSet("/m/a", ""));
+        QVERIFY(!nullReader->useAudioFrames());
+        QVERIFY(!nullReader->frameStream());
     }
 };
 

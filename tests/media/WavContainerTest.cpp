@@ -9,6 +9,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+namespace WavContainerTests {
+
 using namespace ReaderTestSupport;
 
 namespace WavContainerFixtures {
@@ -280,5 +282,8 @@ private:
     QTemporaryDir m_folder;
 };
 
+} // namespace WavContainerTests
+
+using WavContainerTests::WavContainerTest;
 RIZIVE_TEST(WavContainerTest)
 #include "WavContainerTest.moc"

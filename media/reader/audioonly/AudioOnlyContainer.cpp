@@ -29,6 +29,11 @@ AudioEncoding AudioOnlyContainer::audioEncoding()
     qFatal("AudioOnlyContainer::audioEncoding called");
 }
 
+ColorTable AudioOnlyContainer::colorTable()
+{
+    qFatal("AudioOnlyContainer::colorTable called");
+}
+
 FrameRate AudioOnlyContainer::frameRate()
 {
     qFatal("AudioOnlyContainer::frameRate called");

@@ -23,6 +23,7 @@ public:
     bool seek(int frame) override;
     Encoding encoding() override;
     AudioEncoding audioEncoding() override;
+    ColorTable colorTable() override;
     FrameRate frameRate() override;
     std::optional<int> gopStartToDecode(int frame) override;
     int gopStartAtOrAfter(int frame) override;

@@ -22,6 +22,11 @@ bool Container::setMovReader(Mov::Reader*)
     return false;
 }
 
+ColorTable Container::colorTable()
+{
+    return {};
+}
+
 FrameRate Container::frameRateAt(int)
 {
     return frameRate();

@@ -4,6 +4,7 @@
 #include "media/audio/AudioPacking.h"
 #include "media/encoding/Encoding.h"
 #include "media/format/AspectRatio.h"
+#include "media/picture/ColorTable.h"
 #include "media/stream/DescriptorBase.h"
 #include "media/stream/MediaFileSet.h"
 #include "media/time/FrameRate.h"
@@ -66,6 +67,8 @@ public:
     virtual bool seekAudio(qint64 sample) = 0;
     virtual Encoding encoding() = 0;
     virtual AudioEncoding audioEncoding() = 0;
+    // The palette of palette-coded video; the empty table otherwise.
+    virtual ColorTable colorTable();
     virtual FrameRate frameRateAt(int frame);
     virtual FrameRate frameRate() = 0;
 

@@ -52,4 +52,11 @@ bool CINFile::isReadableLayout() const
         && bitDepth() == 10;
 }
 
+Media::OwnedPicture CINFile::load()
+{
+    if (m_header.isEmpty() || !isReadableLayout())
+        return {};
+    return load10BitRgb(logTable());
+}
+
 } // namespace Cineon

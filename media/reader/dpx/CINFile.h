@@ -22,6 +22,9 @@ public:
     // The one layout the loader reads: pixel-interleaved 10-bit components packed into 32-bit
     // words (packing 5, from the top bit, or 6, from the bottom), orientation 0 or 1.
     bool isReadableLayout() const;
+    // The image after readHeader() as 8-bit bgra through the printing-density table; the null
+    // picture for any other layout or an image the file does not hold.
+    Media::OwnedPicture load();
 };
 
 } // namespace Cineon

@@ -3,6 +3,7 @@
 // places in their first 2048 bytes.
 #include "media/reader/dpx/CineonFileBase.h"
 
+#include "media/picture/OwnedPicture.h"
 #include "media/reader/ReaderLogging.h"
 
 #include <QtCore/QFileDevice>
@@ -124,6 +125,54 @@ const QVector<quint8>& CineonFileBase::logTable()
         return values;
     }();
     return table;
+}
+
+bool CineonFileBase::seekToFittingImage(const char* caller)
+{
+    if (!imageFitsFile())
+        return false;
+    if (!m_file->seek(imageOffset())) {
+        qCWarning(Media::lcFileFormat) << caller << ": failed to seek to" << imageOffset() << "in"
+                                       << deviceName(m_file);
+        return false;
+    }
+    return true;
+}
+
+Media::OwnedPicture CineonFileBase::load10BitRgb(const QVector<quint8>& table)
+{
+    if (table.size() != 1024 || !seekToFittingImage("CineonFileBase::load10BitRgb"))
+        return {};
+    const int w = int(width());
+    const int h = int(height());
+    Media::OwnedPicture owned(Media::PixelPacking::bgra, Media::Dominance::Progressive, 1, Media::Geometry(w, h),
+                              Media::ColorTable());
+    if (owned.isNull())
+        return {};
+    const std::array<int, 3> shifts = componentShifts();
+    const Media::Plane plane = owned.plane(0);
+    QByteArray line(int(bytesPerLine()), Qt::Uninitialized);
+    for (int y = 0; y < h; ++y) {
+        if (m_file->read(line.data(), line.size()) != line.size()) {
+            qCWarning(Media::lcFileFormat)
+                << "CineonFileBase::load10BitRgb: failed to read line" << y << "of" << deviceName(m_file);
+            return {};
+        }
+        Mem::Section out = plane.line(y);
+        const Mem::WriteAccess write = out.write();
+        if (!write || write.length() < 4 * w)
+            return {};
+        for (int x = 0; x < w; ++x) {
+            quint32 word = qFromLittleEndian<quint32>(line.constData() + 4 * x);
+            if (swapBytes())
+                word = qbswap(word);
+            const quint32 r = table[(word >> shifts[2]) & 0x3ff];
+            const quint32 g = table[(word >> shifts[1]) & 0x3ff];
+            const quint32 b = table[(word >> shifts[0]) & 0x3ff];
+            qToLittleEndian<quint32>(0xff000000u | r << 16 | g << 8 | b, write.data() + 4 * x);
+        }
+    }
+    return owned;
 }
 
 } // namespace Cineon

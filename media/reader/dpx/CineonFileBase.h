@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/picture/OwnedPicture.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QVector>
 
@@ -46,7 +48,13 @@ public:
     static constexpr quint32 MaximumSide = 65535;
     static constexpr int HeaderBytes = 2048;
 
+    // The 10-bit RGB image at the image offset as 8-bit bgra through `table` (1024 entries), alpha
+    // 255; the null picture, with a warning, when the image does not fit the file or a read fails.
+    Media::OwnedPicture load10BitRgb(const QVector<quint8>& table);
+
 protected:
+    // Seeks to the image data after checking that it fits the file; false with a warning otherwise.
+    bool seekToFittingImage(const char* caller);
     // Reads the header; false with a warning when the file is shorter than it.
     bool readHeader(const char* const* partNames, const int* partSizes, int parts);
     void setSwapBytes(bool swap) { m_swapBytes = swap; }

@@ -4,9 +4,11 @@
 // film and television headers.
 #include "media/reader/dpx/DPXFile.h"
 
+#include "media/picture/OwnedPicture.h"
 #include "media/reader/ReaderLogging.h"
 
 #include <QtCore/QIODevice>
+#include <QtCore/QtEndian>
 
 #include <cmath>
 #include <optional>
@@ -93,6 +95,40 @@ Media::Timecode DPXFile::timecode() const
     if (qint32(word) < 0)
         return Media::Timecode::fromFrameCount(0, *rate);
     return Media::Timecode::fromBcdWord(word, *rate);
+}
+
+Media::OwnedPicture DPXFile::loadRGB()
+{
+    const int bits = bitDepth();
+    if (bits == 10)
+        return load10BitRgb(isLogarithmic() ? logTable() : linearTable());
+    if (bits != 8 && bits != 16)
+        return {};
+    if (!seekToFittingImage("DPXFile::loadRGB"))
+        return {};
+    const Media::PixelPacking packing = bits == 8 ? Media::PixelPacking::bgr : Media::PixelPacking::rgb16;
+    Media::OwnedPicture owned(packing, Media::Dominance::Progressive, 1, Media::Geometry(int(width()), int(height())),
+                              Media::ColorTable());
+    if (owned.isNull())
+        return {};
+    const Media::Plane plane = owned.plane(0);
+    const qint64 lineBytes = qint64(width()) * 3 * (bits / 8);
+    for (int y = 0; y < int(height()); ++y) {
+        Mem::Section line = plane.line(y);
+        const Mem::WriteAccess write = line.write();
+        if (!write || write.length() < lineBytes)
+            return {};
+        // Lines follow each other without padding in the layouts read here.
+        if (m_file->read(reinterpret_cast<char*>(write.data()), lineBytes) != lineBytes) {
+            qCWarning(Media::lcFileFormat) << "DPXFile::loadRGB: failed to read line" << y;
+            return {};
+        }
+        if (bits == 16 && swapBytes()) {
+            for (qint64 i = 0; i < lineBytes; i += 2)
+                qToLittleEndian<quint16>(qFromBigEndian<quint16>(write.data() + i), write.data() + i);
+        }
+    }
+    return owned;
 }
 
 } // namespace Cineon

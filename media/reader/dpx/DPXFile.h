@@ -33,6 +33,12 @@ public:
     // The header's time code in the header's frame rate; null when neither the film nor the
     // television header gives a usable rate.
     Media::Timecode timecode() const;
+
+    // The RGB image after readHeader(): 8 bits as bgr and 16 bits as rgb16 in the file's samples
+    // (16-bit ones in machine order), 10 bits as 8-bit bgra through the linear or, for printing
+    // density, the logarithmic table. The null picture for other bit sizes or an image the file
+    // does not hold.
+    Media::OwnedPicture loadRGB();
 };
 
 } // namespace Cineon

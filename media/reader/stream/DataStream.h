@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/frame/FrameData.h"
 #include "media/stream/StreamOrigin.h"
 
 namespace Media {
@@ -16,6 +17,9 @@ public:
     virtual int frameCount() = 0;
     // The index of the current data frame.
     virtual int pos() = 0;
+    // The data packets of the current frame with the stream's kind; an empty list of kind 0 when
+    // there are none.
+    virtual FrameDataList readFrameData() = 0;
 
     StreamOrigin origin() const { return m_origin; }
     void setOrigin(const StreamOrigin& origin) { m_origin = origin; }

@@ -1,0 +1,7 @@
+#include "media/reader/audio/UncompressedAudioStream.h"
+
+namespace Media {
+
+UncompressedAudioStream::~UncompressedAudioStream() = default;
+
+} // namespace Media

@@ -1,0 +1,41 @@
+#include "media/reader/decoder/VideoDecoder.h"
+
+namespace Media {
+
+VideoDecoder::VideoDecoder(const Encoding& encoding)
+    : m_encoding(encoding)
+{}
+
+VideoDecoder::~VideoDecoder() = default;
+
+int VideoDecoder::setDecodeMode(int)
+{
+    return 0;
+}
+
+int VideoDecoder::initializeWithData(const Mem::Section&, int&)
+{
+    qFatal("Decoder::initializeWithData not implemented");
+}
+
+int VideoDecoder::frameType(const Mem::Section&)
+{
+    return NoFrameType;
+}
+
+int VideoDecoder::packetInfo(const Mem::Section&)
+{
+    return 0;
+}
+
+std::optional<Timecode> VideoDecoder::timecode()
+{
+    return std::nullopt;
+}
+
+const Encoding& VideoDecoder::outputEncoding() const
+{
+    return m_outputEncoding.isNull() ? m_encoding : m_outputEncoding;
+}
+
+} // namespace Media

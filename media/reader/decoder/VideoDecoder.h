@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/mem/Section.h"
+#include "media/encoding/Encoding.h"
+#include "media/picture/Picture.h"
+#include "media/time/Timecode.h"
+
+#include <optional>
+
+namespace Media {
+
+// Turns the compressed packets of one video stream into pictures. The reader feeds it packets in
+// stream order and pulls a picture out whenever haveFrame() says one waits.
+class VideoDecoder
+{
+public:
+    enum InitState { InitFailed = 0, InitNeedsData = 1, InitReady = 2 };
+    enum DecodeResult { DecodeError = 0, DecodeTaken = 1, DecodePictureReady = 2, DecodePacketConsumed = 3 };
+    enum FrameType { NoFrameType = 0, IntraFrame = 1, BidirectionalFrame = 2, PredictedFrame = 3 };
+
+    explicit VideoDecoder(const Encoding& encoding);
+    virtual ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    virtual int initialize() = 0;
+    // The mode the decoder will use; 0 when it has none.
+    virtual int setDecodeMode(int mode);
+    // `bytesUsed` arrives holding the packet's length; the decoder may lower it. Packets share the
+    // stream's memory: a decoder copies what it keeps.
+    virtual int initializeWithData(const Mem::Section& packet, int& bytesUsed);
+    // `consumed` and `dropped` are set to 0 on entry and then counted by the decoder.
+    virtual int decodeSomeData(const Mem::Section& packet, int& consumed, int& dropped) = 0;
+    virtual bool flush() = 0;
+    virtual bool haveFrame() = 0;
+    virtual Picture frame() = 0;
+    virtual void notifySeeked() = 0;
+    virtual int frameType(const Mem::Section& packet);
+    virtual int packetInfo(const Mem::Section& packet);
+    // The timecode the bitstream carries, when it carries one.
+    virtual std::optional<Timecode> timecode();
+
+    const Encoding& encoding() const { return m_encoding; }
+    // The output encoding once known, else the input encoding.
+    const Encoding& outputEncoding() const;
+    const Encoding& pictureEncoding() const { return m_pictureEncoding; }
+    void setOutputEncoding(const Encoding& encoding) { m_outputEncoding = encoding; }
+    void setPictureEncoding(const Encoding& encoding) { m_pictureEncoding = encoding; }
+
+private:
+    Encoding m_encoding;
+    Encoding m_outputEncoding;
+    Encoding m_pictureEncoding;
+};
+
+} // namespace Media
