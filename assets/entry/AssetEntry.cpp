@@ -435,31 +435,17 @@ QString AssetEntry::videoCodec()
     return m_cache.videoCodec;
 }
 
-QString AssetEntry::scene()
-{
-    checkCache();
-    if (!clip)
-        return QString();
-    if (!m_cache.hasScene) {
-        m_cache.scene = clip->data().metadata().scene();
-        m_cache.hasScene = true;
-    }
-    return m_cache.scene;
-}
-
-QString AssetEntry::take()
-{
-    checkCache();
-    if (!clip)
-        return QString();
-    if (!m_cache.hasTake) {
-        m_cache.take = clip->data().metadata().take();
-        m_cache.hasTake = true;
-    }
-    return m_cache.take;
-}
-
 namespace {
+
+// A text of the clip's record, read once into its cache slot.
+template <typename Read> QString cachedClipText(bool& has, QString& value, Read read)
+{
+    if (!has) {
+        value = read();
+        has = true;
+    }
+    return value;
+}
 
 // The clip of a capture sequence's first entry, whose capture record names the sequence's tape.
 Quarn::ClipPtr captureSequenceClip(const Quarn::SequencePtr& sequence)
@@ -471,6 +457,22 @@ Quarn::ClipPtr captureSequenceClip(const Quarn::SequencePtr& sequence)
 
 } // namespace
 
+QString AssetEntry::scene()
+{
+    checkCache();
+    if (!clip)
+        return QString();
+    return cachedClipText(m_cache.hasScene, m_cache.scene, [this] { return clip->data().metadata().scene(); });
+}
+
+QString AssetEntry::take()
+{
+    checkCache();
+    if (!clip)
+        return QString();
+    return cachedClipText(m_cache.hasTake, m_cache.take, [this] { return clip->data().metadata().take(); });
+}
+
 QString AssetEntry::tape()
 {
     checkCache();
@@ -478,11 +480,7 @@ QString AssetEntry::tape()
         const Quarn::ClipPtr first = captureSequenceClip(sequence);
         return first ? first->data().capture().tape() : QString();
     }
-    if (!m_cache.hasTape) {
-        m_cache.tape = clip->data().capture().tape();
-        m_cache.hasTape = true;
-    }
-    return m_cache.tape;
+    return cachedClipText(m_cache.hasTape, m_cache.tape, [this] { return clip->data().capture().tape(); });
 }
 
 QString AssetEntry::project()
@@ -492,11 +490,7 @@ QString AssetEntry::project()
         const Quarn::ClipPtr first = captureSequenceClip(sequence);
         return first ? first->data().capture().project() : QString();
     }
-    if (!m_cache.hasProject) {
-        m_cache.project = clip->data().capture().project();
-        m_cache.hasProject = true;
-    }
-    return m_cache.project;
+    return cachedClipText(m_cache.hasProject, m_cache.project, [this] { return clip->data().capture().project(); });
 }
 
 QList<Quarn::FileLocationData> AssetEntry::walkedLocations() const
