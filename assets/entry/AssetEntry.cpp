@@ -1,5 +1,6 @@
 #include "assets/entry/AssetEntry.h"
 
+#include "assets/AssetsLogging.h"
 #include "assets/entry/EntryPictures.h"
 #include "core/filetype/FileType.h"
 #include "services/metadata/QuarnAPI.h"
@@ -574,6 +575,64 @@ QList<Quarn::FileLocationData> AssetEntry::fileLocations() const
     if (record.fileID() > 0)
         return {record};
     return {};
+}
+
+QList<Quarn::LocationData>
+AssetEntry::locationsOfKind(const QList<Quarn::LocationData>& (Quarn::FileLocationData::*kind)() const) const
+{
+    if (!clip) {
+        const Quarn::FileLocationData record
+            = image ? image->location() : (file ? file->fileDataCopy() : Quarn::FileLocationData());
+        return (record.*kind)();
+    }
+    const Quarn::ClipData record = clip->data();
+    QList<Quarn::LocationData> result;
+    QSet<int> seenFiles;
+    const auto add = [&](const Quarn::FileLocationData& media) {
+        const int fileId = media.fileID();
+        if (seenFiles.contains(fileId))
+            return;
+        seenFiles.insert(fileId);
+        result.append((media.*kind)());
+    };
+    for (const Quarn::VideoEssenceData& essence : record.videoEssences())
+        add(essence.fileLocation());
+    for (const Quarn::AudioEssenceData& essence : record.audioEssences())
+        add(essence.fileLocation());
+    return result;
+}
+
+QList<Quarn::LocationData> AssetEntry::locations() const
+{
+    return locationsOfKind(&Quarn::FileLocationData::locations);
+}
+
+QList<Quarn::LocationData> AssetEntry::goneLocations() const
+{
+    return locationsOfKind(&Quarn::FileLocationData::goneLocations);
+}
+
+QList<Quarn::LocationData> AssetEntry::archiveLocations() const
+{
+    return locationsOfKind(&Quarn::FileLocationData::archiveLocations);
+}
+
+void AssetEntry::connectValueChanged(QObject* receiver, const char* slot) const
+{
+    if (!receiver) {
+        qCWarning(Assets::lcStore) << "Entry::connectValueChanged - no target for connection to" << slot;
+        return;
+    }
+    for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(image), Quarn::AssetPtr(file)})
+        if (source)
+            source->connectValueChanged(receiver, slot);
+}
+
+void AssetEntry::disconnectValueChanged(QObject* receiver, const char* slot) const
+{
+    for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(image), Quarn::AssetPtr(file)})
+        if (source)
+            source->disconnectValueChanged(receiver, slot);
 }
 
 QPixmap AssetEntry::thumbnail()

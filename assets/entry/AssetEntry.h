@@ -87,6 +87,15 @@ public:
     // Copies of the records, not cached.
     Quarn::FileLocationData primaryFileLocation() const;
     QList<Quarn::FileLocationData> fileLocations() const;
+    // For a clip, the locations of that kind of its video and then audio files, each file once; else
+    // those of the image's or the file's record.
+    QList<Quarn::LocationData> locations() const;
+    QList<Quarn::LocationData> goneLocations() const;
+    QList<Quarn::LocationData> archiveLocations() const;
+
+    // valueChanged of the clip, image and file, each that is set; a null receiver connects nothing.
+    void connectValueChanged(QObject* receiver, const char* slot) const;
+    void disconnectValueChanged(QObject* receiver, const char* slot) const;
 
     // The plain thumbnail: a named one fetched once, else the clip's, sequence's or image's own.
     QPixmap thumbnail();
@@ -168,6 +177,8 @@ private:
     // The records the location sets walk: the clip's primary location, the image's and the file's.
     QList<Quarn::FileLocationData> walkedLocations() const;
     void fillLocationSets();
+    QList<Quarn::LocationData> locationsOfKind(const QList<Quarn::LocationData>& (Quarn::FileLocationData::*kind)()
+                                                   const) const;
     Cache m_cache;
 };
 

@@ -194,6 +194,35 @@ private slots:
         QCOMPARE(backups, QStringList({"Disk", "T1", "T2"}));
     }
 
+    void clipLocationsOncePerFile()
+    {
+        AssetsTest::Fixture f;
+        Quarn::ClipData record = AssetEntryTestData::clipRecord(80, true);
+        Quarn::AudioEssenceData sameFile;
+        sameFile.setEssenceID(1);
+        sameFile.setFileLocation(record.videoEssences().first().fileLocation());
+        Quarn::AudioEssenceData otherFile;
+        otherFile.setEssenceID(2);
+        otherFile.setFileLocation(AssetEntryTestData::fileLocation(81, FileType::mov(), QStringLiteral("a.mov")));
+        record.setAudioEssences({sameFile, otherFile});
+        const AssetEntry entry(Quarn::Clip::clipForRecord(record));
+        const QList<Quarn::LocationData> locations = entry.locations();
+        QCOMPARE(locations.size(), 4);
+        QCOMPARE(locations.first().fileID(), 80 + 500000);
+        QCOMPARE(locations.last().fileID(), 81);
+        QCOMPARE(entry.goneLocations().size(), 2);
+        QVERIFY(entry.archiveLocations().isEmpty());
+
+        const AssetEntry fileRow(
+            Quarn::File::fileFromData(AssetEntryTestData::fileLocation(82, FileType::mov(), QStringLiteral("f.mov"))));
+        QCOMPARE(fileRow.locations().size(), 2);
+        QVERIFY(AssetEntry().locations().isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Entry::connectValueChanged - no target for connection to"));
+        entry.connectValueChanged(nullptr, "1onValue(Quarn::Field)");
+    }
+
     void changeDropsCachesButKeepsPictures()
     {
         AssetsTest::Fixture f;
