@@ -1,7 +1,15 @@
 #include "assets/entry/AssetEntry.h"
 
+#include "assets/AssetsLogging.h"
+#include "assets/entry/EntryPictures.h"
+#include "core/filetype/FileType.h"
+#include "services/metadata/QuarnAPI.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QHashFunctions>
+#include <QtCore/QSet>
+
+#include <numeric>
 
 AssetEntry::AssetEntry(Quarn::ClipPtr clip)
     : clip(std::move(clip))
@@ -209,6 +217,8 @@ qint64 AssetEntry::fileSize()
     if (!m_cache.hasFileSize) {
         if (clip)
             m_cache.fileSize = clip->totalFileSize();
+        else if (image)
+            m_cache.fileSize = image->location().fileData().fileSize();
         else if (file)
             m_cache.fileSize = file->fileDataCopy().fileData().fileSize();
         else
@@ -216,6 +226,456 @@ qint64 AssetEntry::fileSize()
         m_cache.hasFileSize = true;
     }
     return m_cache.fileSize;
+}
+
+Media::Timecode AssetEntry::inTime() const
+{
+    if (clip)
+        return entryIn.isNull() ? clip->startTimecode() : entryIn;
+    if (sequence)
+        return sequence->startTimecode();
+    return Media::Timecode();
+}
+
+Media::Timecode AssetEntry::outTime() const
+{
+    if (clip)
+        return entryOut.isNull() ? clip->endTimecode() : entryOut;
+    if (sequence)
+        return sequence->endTimecode();
+    return Media::Timecode();
+}
+
+Media::Timecode AssetEntry::duration() const
+{
+    const Media::Timecode in = inTime();
+    const Media::Timecode out = outTime();
+    if (in.isNull() || out.isNull())
+        return Media::Timecode();
+    return in.durationTo(out);
+}
+
+QString AssetEntry::fileType()
+{
+    checkCache();
+    if (!m_cache.hasFileType) {
+        if (clip)
+            m_cache.fileType = clip->fileExtension().toLower();
+        else if (image)
+            m_cache.fileType = image->location().fileData().type().name();
+        else if (file)
+            m_cache.fileType = file->fileDataCopy().fileData().type().name();
+        else
+            return QString();
+        m_cache.hasFileType = true;
+    }
+    return m_cache.fileType;
+}
+
+QString AssetEntry::formatName()
+{
+    const QString type = fileType().toUpper();
+    if (clip) {
+        if (type.compare(QLatin1String("mxf"), Qt::CaseInsensitive) == 0) {
+            if (clip->isOp1a())
+                return QStringLiteral("mxf (Op1a)");
+            if (clip->isOpAtom())
+                return QStringLiteral("mxf (OpAtom)");
+        }
+        return type;
+    }
+    if (type == QLatin1String("MXFOPATOM"))
+        return QStringLiteral("mxf (OpAtom)");
+    if (type == QLatin1String("MXF"))
+        return QStringLiteral("mxf (Op1a)");
+    return type;
+}
+
+bool AssetEntry::firstVideoEssence(Quarn::VideoEssenceData& essence) const
+{
+    Quarn::ClipPtr source = clip;
+    if (!source && sequence && sequence->entryCount() > 0) {
+        const Quarn::SequenceEntry first = sequence->entryAt(0);
+        if (first.hasValidClip())
+            source = first.clip();
+    }
+    if (!source)
+        return false;
+    const Quarn::ClipData record = source->data();
+    if (record.videoEssences().isEmpty())
+        return false;
+    essence = record.videoEssences().first();
+    return true;
+}
+
+bool AssetEntry::firstMediaFile(Quarn::FileData& fileData) const
+{
+    if (!clip)
+        return false;
+    const Quarn::ClipData record = clip->data();
+    if (!record.videoEssences().isEmpty())
+        fileData = record.videoEssences().first().fileData();
+    else if (!record.audioEssences().isEmpty())
+        fileData = record.audioEssences().first().fileData();
+    else
+        return false;
+    return true;
+}
+
+QDateTime AssetEntry::created()
+{
+    checkCache();
+    if (!m_cache.hasCreated) {
+        if (clip) {
+            const QDateTime captured = clip->data().metadata().captured();
+            Quarn::FileData fileData;
+            if (captured.isValid())
+                m_cache.created = captured;
+            else if (firstMediaFile(fileData))
+                m_cache.created = fileData.created();
+            else
+                return QDateTime();
+        } else if (image) {
+            m_cache.created = image->location().fileData().modified();
+        } else if (file) {
+            m_cache.created = file->fileDataCopy().fileData().modified();
+        } else {
+            return QDateTime();
+        }
+        m_cache.hasCreated = true;
+    }
+    return m_cache.created;
+}
+
+QDateTime AssetEntry::modified()
+{
+    checkCache();
+    if (!m_cache.hasModified) {
+        Quarn::FileData fileData;
+        if (clip) {
+            if (!firstMediaFile(fileData))
+                return QDateTime();
+            m_cache.modified = fileData.modified();
+        } else if (image) {
+            m_cache.modified = image->location().fileData().modified();
+        } else if (file) {
+            m_cache.modified = file->fileDataCopy().fileData().modified();
+        } else {
+            return QDateTime();
+        }
+        m_cache.hasModified = true;
+    }
+    return m_cache.modified;
+}
+
+Media::FrameFormat AssetEntry::frameFormat()
+{
+    checkCache();
+    if (!m_cache.hasFrameFormat) {
+        Quarn::VideoEssenceData essence;
+        if (!firstVideoEssence(essence))
+            return Media::FrameFormat();
+        m_cache.frameFormat = essence.frameFormat();
+        m_cache.hasFrameFormat = true;
+    }
+    return m_cache.frameFormat;
+}
+
+int AssetEntry::frameWidth()
+{
+    checkCache();
+    if (!m_cache.hasFrameSize) {
+        Quarn::VideoEssenceData essence;
+        if (clip || sequence) {
+            if (!firstVideoEssence(essence))
+                return -1;
+            m_cache.frameSize = essence.size();
+        } else if (image) {
+            m_cache.frameSize = image->frameSize();
+        } else {
+            return -1;
+        }
+        m_cache.hasFrameSize = true;
+    }
+    return m_cache.frameSize.width();
+}
+
+int AssetEntry::frameHeight()
+{
+    frameWidth();
+    return m_cache.hasFrameSize ? m_cache.frameSize.height() : -1;
+}
+
+Media::AspectRatio AssetEntry::aspectRatio()
+{
+    Quarn::VideoEssenceData essence;
+    if (!firstVideoEssence(essence))
+        return Media::AspectRatio();
+    const Media::AspectRatio stored = essence.aspectRatio();
+    if (!clip || stored.isValid())
+        return stored;
+    const Media::FrameSize size = essence.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return stored;
+    const int divisor = std::gcd(size.width(), size.height());
+    return Media::AspectRatio(size.width() / divisor, size.height() / divisor, true);
+}
+
+QString AssetEntry::videoCodec()
+{
+    checkCache();
+    if (!m_cache.hasVideoCodec) {
+        Quarn::ClipPtr source = clip;
+        if (!source && sequence && sequence->entryCount() > 0 && sequence->entryAt(0).hasValidClip())
+            source = sequence->entryAt(0).clip();
+        if (!source || !source->hasVideo())
+            return QString();
+        m_cache.videoCodec = source->videoCodecName();
+        m_cache.hasVideoCodec = true;
+    }
+    return m_cache.videoCodec;
+}
+
+namespace {
+
+// A text of the clip's record, read once into its cache slot.
+template <typename Read> QString cachedClipText(bool& has, QString& value, Read read)
+{
+    if (!has) {
+        value = read();
+        has = true;
+    }
+    return value;
+}
+
+// The clip of a capture sequence's first entry, whose capture record names the sequence's tape.
+Quarn::ClipPtr captureSequenceClip(const Quarn::SequencePtr& sequence)
+{
+    if (!sequence || sequence->type() != 1 || sequence->entryCount() <= 0)
+        return Quarn::ClipPtr();
+    return sequence->entryAt(0).clip();
+}
+
+} // namespace
+
+QString AssetEntry::scene()
+{
+    checkCache();
+    if (!clip)
+        return QString();
+    return cachedClipText(m_cache.hasScene, m_cache.scene, [this] { return clip->data().metadata().scene(); });
+}
+
+QString AssetEntry::take()
+{
+    checkCache();
+    if (!clip)
+        return QString();
+    return cachedClipText(m_cache.hasTake, m_cache.take, [this] { return clip->data().metadata().take(); });
+}
+
+QString AssetEntry::tape()
+{
+    checkCache();
+    if (!clip) {
+        const Quarn::ClipPtr first = captureSequenceClip(sequence);
+        return first ? first->data().capture().tape() : QString();
+    }
+    return cachedClipText(m_cache.hasTape, m_cache.tape, [this] { return clip->data().capture().tape(); });
+}
+
+QString AssetEntry::project()
+{
+    checkCache();
+    if (!clip) {
+        const Quarn::ClipPtr first = captureSequenceClip(sequence);
+        return first ? first->data().capture().project() : QString();
+    }
+    return cachedClipText(m_cache.hasProject, m_cache.project, [this] { return clip->data().capture().project(); });
+}
+
+QList<Quarn::FileLocationData> AssetEntry::walkedLocations() const
+{
+    QList<Quarn::FileLocationData> records;
+    if (clip)
+        records.append(clip->primaryFileLocation());
+    if (image)
+        records.append(image->location());
+    if (file)
+        records.append(file->fileDataCopy());
+    return records;
+}
+
+void AssetEntry::fillLocationSets()
+{
+    checkCache();
+    if (m_cache.hasLocationSets)
+        return;
+    QSet<QString> directories;
+    QSet<QString> spaces;
+    QSet<QString> backups;
+    for (const Quarn::FileLocationData& record : walkedLocations()) {
+        for (const QList<Quarn::LocationData>* list :
+             {&record.locations(), &record.goneLocations(), &record.archiveLocations()}) {
+            for (const Quarn::LocationData& location : *list) {
+                directories.insert(location.userDirectory());
+                spaces.insert(location.mediaSpaceName());
+            }
+        }
+        for (const Quarn::BackupLocationData& backup : record.backupLocations()) {
+            if (backup.isTape()) {
+                for (const QString& tapeName : backup.tapes())
+                    backups.insert(tapeName);
+            } else {
+                backups.insert(QStringLiteral("Disk"));
+            }
+        }
+    }
+    m_cache.locationDirectories = directories.values();
+    m_cache.mediaSpaceNames = spaces.values();
+    m_cache.backupNames = backups.values();
+    m_cache.hasLocationSets = true;
+}
+
+QStringList AssetEntry::locationDirectories()
+{
+    fillLocationSets();
+    return m_cache.locationDirectories;
+}
+
+QStringList AssetEntry::mediaSpaceNames()
+{
+    fillLocationSets();
+    return m_cache.mediaSpaceNames;
+}
+
+QStringList AssetEntry::backupNames()
+{
+    fillLocationSets();
+    return m_cache.backupNames;
+}
+
+Quarn::FileLocationData AssetEntry::primaryFileLocation() const
+{
+    if (clip)
+        return clip->primaryFileLocation();
+    if (image)
+        return image->location();
+    if (file)
+        return file->fileDataCopy();
+    return Quarn::FileLocationData();
+}
+
+QList<Quarn::FileLocationData> AssetEntry::fileLocations() const
+{
+    if (clip)
+        return clip->fileLocations();
+    const Quarn::FileLocationData record
+        = file ? file->fileDataCopy() : (image ? image->location() : Quarn::FileLocationData());
+    if (record.fileID() > 0)
+        return {record};
+    return {};
+}
+
+QList<Quarn::LocationData>
+AssetEntry::locationsOfKind(const QList<Quarn::LocationData>& (Quarn::FileLocationData::*kind)() const) const
+{
+    if (!clip) {
+        const Quarn::FileLocationData record
+            = image ? image->location() : (file ? file->fileDataCopy() : Quarn::FileLocationData());
+        return (record.*kind)();
+    }
+    const Quarn::ClipData record = clip->data();
+    QList<Quarn::LocationData> result;
+    QSet<int> seenFiles;
+    const auto add = [&](const Quarn::FileLocationData& media) {
+        const int fileId = media.fileID();
+        if (seenFiles.contains(fileId))
+            return;
+        seenFiles.insert(fileId);
+        result.append((media.*kind)());
+    };
+    for (const Quarn::VideoEssenceData& essence : record.videoEssences())
+        add(essence.fileLocation());
+    for (const Quarn::AudioEssenceData& essence : record.audioEssences())
+        add(essence.fileLocation());
+    return result;
+}
+
+QList<Quarn::LocationData> AssetEntry::locations() const
+{
+    return locationsOfKind(&Quarn::FileLocationData::locations);
+}
+
+QList<Quarn::LocationData> AssetEntry::goneLocations() const
+{
+    return locationsOfKind(&Quarn::FileLocationData::goneLocations);
+}
+
+QList<Quarn::LocationData> AssetEntry::archiveLocations() const
+{
+    return locationsOfKind(&Quarn::FileLocationData::archiveLocations);
+}
+
+void AssetEntry::connectValueChanged(QObject* receiver, const char* slot) const
+{
+    if (!receiver) {
+        qCWarning(Assets::lcStore) << "Entry::connectValueChanged - no target for connection to" << slot;
+        return;
+    }
+    for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(image), Quarn::AssetPtr(file)})
+        if (source)
+            source->connectValueChanged(receiver, slot);
+}
+
+void AssetEntry::disconnectValueChanged(QObject* receiver, const char* slot) const
+{
+    for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(image), Quarn::AssetPtr(file)})
+        if (source)
+            source->disconnectValueChanged(receiver, slot);
+}
+
+QPixmap AssetEntry::thumbnail()
+{
+    if (thumbnailPixmap.isNull() && !thumbnailName.isEmpty()) {
+        thumbnailPixmap = QPixmap::fromImage(QuarnAPI::getThumbnail(thumbnailName));
+        thumbnailName.clear();
+    }
+    for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(sequence), Quarn::AssetPtr(image)}) {
+        if (!thumbnailPixmap.isNull())
+            break;
+        if (source)
+            thumbnailPixmap = QPixmap::fromImage(source->thumbnail());
+    }
+    return thumbnailPixmap;
+}
+
+QPixmap AssetEntry::pixmap()
+{
+    if (decoratedPixmap.isNull()) {
+        Assets::EntryPictures& pictures = Assets::EntryPictures::instance();
+        const QPixmap plain = thumbnail();
+        decoratedPixmap = plain.isNull() ? pictures.fileTypeIcon(FileType::fromSuffix(fileType()))
+                                         : pictures.smallThumbnailIcon(plain);
+        const int flags = statusFlags();
+        const bool marked = logEntryId != -1 || (flags & 0x40);
+        const QColor color = markerId != -1 ? markerColor : QColor();
+        decoratedPixmap = pictures.decoratedThumbnail(decoratedPixmap, flags, color, marked, bool(sequence),
+                                                      sequence ? sequence->ownership() : 0);
+    }
+    return decoratedPixmap;
+}
+
+void AssetEntry::setMarkerColor(const QColor& color)
+{
+    markerColor = color;
+    decoratedPixmap = QPixmap();
+}
+
+void AssetEntry::setThumbnailName(const QString& name)
+{
+    thumbnailName = name;
+    clearPixmaps();
 }
 
 void AssetEntry::clearPixmaps()

@@ -4,9 +4,15 @@
 #include "assets/file/File.h"
 #include "assets/file/Image.h"
 #include "assets/sequence/Sequence.h"
+#include "media/format/AspectRatio.h"
+#include "media/format/FrameFormat.h"
+#include "media/format/FrameSize.h"
 #include "media/time/Timecode.h"
+#include "records/file/FileLocationData.h"
 #include "records/file/LocationData.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
@@ -46,11 +52,57 @@ public:
     bool isMarker() const { return markerId > 0; }
     bool isVirtualSubclip();
 
-    // Cached until the asset's change counter moves.
+    // The entry's own times, else the clip's or the sequence's; null for other rows.
+    Media::Timecode inTime() const;
+    Media::Timecode outTime() const;
+    // Inclusive, in the in time's rate; null unless both times are known.
+    Media::Timecode duration() const;
+    // Upper-cased file type, MXF told apart by operational pattern.
+    QString formatName();
+    // -1/-1 (display) when nothing tells; not cached.
+    Media::AspectRatio aspectRatio();
+
+    // Cached until the asset's change counter moves; a value without a source is asked again.
     QString name();
     int statusFlags();
     qint64 fileSize();
+    QString fileType();
+    QDateTime created();
+    QDateTime modified();
+    Media::FrameFormat frameFormat();
+    // -1 when no size is known.
+    int frameWidth();
+    int frameHeight();
+    QString videoCodec();
+    QString scene();
+    QString take();
+    QString tape();
+    QString project();
+    // Each text once, in no defined order.
+    QStringList locationDirectories();
+    QStringList mediaSpaceNames();
+    // Tape names of tape backups, "Disk" for any other backup.
+    QStringList backupNames();
 
+    // Copies of the records, not cached.
+    Quarn::FileLocationData primaryFileLocation() const;
+    QList<Quarn::FileLocationData> fileLocations() const;
+    // For a clip, the locations of that kind of its video and then audio files, each file once; else
+    // those of the image's or the file's record.
+    QList<Quarn::LocationData> locations() const;
+    QList<Quarn::LocationData> goneLocations() const;
+    QList<Quarn::LocationData> archiveLocations() const;
+
+    // valueChanged of the clip, image and file, each that is set; a null receiver connects nothing.
+    void connectValueChanged(QObject* receiver, const char* slot) const;
+    void disconnectValueChanged(QObject* receiver, const char* slot) const;
+
+    // The plain thumbnail: a named one fetched once, else the clip's, sequence's or image's own.
+    QPixmap thumbnail();
+    // The picture as lists show it, made once between drops.
+    QPixmap pixmap();
+    void setMarkerColor(const QColor& color);
+    void setThumbnailName(const QString& name);
     void clearPixmaps();
 
     // Same assets and the same ids; names, times, pictures and caches are not compared.
@@ -93,7 +145,40 @@ private:
         qint64 fileSize = 0;
         bool hasVirtualParent = false;
         int virtualParent = -1;
+        bool hasFileType = false;
+        QString fileType;
+        bool hasCreated = false;
+        QDateTime created;
+        bool hasModified = false;
+        QDateTime modified;
+        bool hasFrameFormat = false;
+        Media::FrameFormat frameFormat;
+        bool hasFrameSize = false;
+        Media::FrameSize frameSize;
+        bool hasVideoCodec = false;
+        QString videoCodec;
+        bool hasScene = false;
+        QString scene;
+        bool hasTake = false;
+        QString take;
+        bool hasTape = false;
+        QString tape;
+        bool hasProject = false;
+        QString project;
+        bool hasLocationSets = false;
+        QStringList locationDirectories;
+        QStringList mediaSpaceNames;
+        QStringList backupNames;
     };
+    // The first video essence of the clip, or of the first entry's clip of a sequence.
+    bool firstVideoEssence(Quarn::VideoEssenceData& essence) const;
+    // The file record of the clip's first video essence, else of its first audio essence.
+    bool firstMediaFile(Quarn::FileData& file) const;
+    // The records the location sets walk: the clip's primary location, the image's and the file's.
+    QList<Quarn::FileLocationData> walkedLocations() const;
+    void fillLocationSets();
+    QList<Quarn::LocationData> locationsOfKind(const QList<Quarn::LocationData>& (Quarn::FileLocationData::*kind)()
+                                                   const) const;
     Cache m_cache;
 };
 

@@ -9,9 +9,12 @@ AsetDataStoreEntryUpdateThreadManager::AsetDataStoreEntryUpdateThreadManager()
 {
     Assets::registerAssetMetaTypes();
     qRegisterMetaType<AssetEntry*>("AssetEntry*");
+    qRegisterMetaType<Quarn::LogEntryData>("Quarn::LogEntryData");
     m_worker->moveToThread(this);
     connect(m_worker, &AssetDataStoreEntryUpdateThreadImpl::entryChanged, this,
             &AsetDataStoreEntryUpdateThreadManager::entryChanged);
+    connect(m_worker, &AssetDataStoreEntryUpdateThreadImpl::entryCompleted, this,
+            &AsetDataStoreEntryUpdateThreadManager::entryCompleted);
 }
 
 AsetDataStoreEntryUpdateThreadManager::~AsetDataStoreEntryUpdateThreadManager()

@@ -2,6 +2,7 @@
 
 #include "assets/asset/Field.h"
 #include "assets/entry/AssetEntry.h"
+#include "records/log/LogEntryData.h"
 
 #include <QtCore/QThread>
 
@@ -23,6 +24,7 @@ public:
 
 signals:
     void entryChanged(AssetEntry* entry, Quarn::Field field);
+    void entryCompleted(AssetEntry* entry, const Quarn::LogEntryData& record, bool marker);
 
 protected:
     void run() override;

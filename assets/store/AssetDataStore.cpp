@@ -4,6 +4,8 @@
 #include "assets/entry/AssetEntry.h"
 #include "assets/store/AsetDataStoreEntryUpdateThreadManager.h"
 #include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
+#include "assets/user/CurrentUser.h"
+#include "services/json/QuarnJSONClient.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -44,7 +46,34 @@ AssetDataStore::AssetDataStore(QObject* parent)
     d->manager = std::make_unique<AsetDataStoreEntryUpdateThreadManager>();
     connect(d->manager.get(), &AsetDataStoreEntryUpdateThreadManager::entryChanged, this,
             &AssetDataStore::onEntryChanged);
+    connect(d->manager.get(), &AsetDataStoreEntryUpdateThreadManager::entryCompleted, this,
+            &AssetDataStore::onEntryCompleted);
     d->manager->start(QThread::InheritPriority);
+
+    Quarn::JSONClient search(Quarn::Service::Search, Assets::CurrentUser::credentials());
+    const QVariant exclude
+        = search.getServiceSetting(QStringLiteral("search"), QStringLiteral("exclude-virtual-subclips"), QVariant());
+    if (!Util::JSONClient::hasLastError())
+        m_excludeVirtualSubclips = exclude.toBool();
+}
+
+void AssetDataStore::onEntryCompleted(AssetEntry* entry, const Quarn::LogEntryData& record, bool marker)
+{
+    // Written here, on the thread that reads entries, rather than by the worker.
+    if (!entry || (!d->current.contains(entry) && !d->pending.contains(entry)))
+        return;
+    if (marker) {
+        entry->entryIn = record.inTime();
+        entry->entryComment = record.comment();
+        entry->setMarkerColor(record.color());
+    } else {
+        entry->entryIn = record.inTime();
+        entry->entryOut = record.outTime();
+        entry->setThumbnailName(record.thumbnailName());
+        entry->entryComment = record.comment();
+        entry->entryName = record.name();
+    }
+    onEntryChanged(entry, Quarn::FieldThumbnail);
 }
 
 AssetDataStore::~AssetDataStore()

@@ -2,6 +2,7 @@
 
 #include "assets/asset/Field.h"
 #include "assets/entry/AssetEntry.h"
+#include "records/log/LogEntryData.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -25,6 +26,8 @@ public:
     virtual void init() = 0;
     virtual void refresh() {}
     virtual bool kindFlag() const { return true; }
+    // The search service's "exclude-virtual-subclips" setting, read once at construction; false
+    // when it could not be read.
     virtual bool excludeVirtualSubclips() const { return m_excludeVirtualSubclips; }
     virtual bool isPaged() const { return false; }
     virtual void setPageSize(int) {}
@@ -63,6 +66,9 @@ signals:
 
 public slots:
     void onEntryChanged(AssetEntry* entry, Quarn::Field field);
+
+private slots:
+    void onEntryCompleted(AssetEntry* entry, const Quarn::LogEntryData& record, bool marker);
 
 private:
     class AssetDataStorePrivate;

@@ -1,7 +1,10 @@
 #include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
 
+#include "assets/AssetsLogging.h"
 #include "assets/entry/AssetEntry.h"
+#include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QTimer>
 #include <QtCore/QWriteLocker>
 
@@ -12,6 +15,34 @@ AssetDataStoreEntryUpdateThreadImpl::AssetDataStoreEntryUpdateThreadImpl()
 }
 
 AssetDataStoreEntryUpdateThreadImpl::~AssetDataStoreEntryUpdateThreadImpl() = default;
+
+namespace {
+
+QMutex markerReaderLock;
+
+AssetDataStoreEntryUpdateThreadImpl::MarkerReader& markerReaderSlot()
+{
+    static AssetDataStoreEntryUpdateThreadImpl::MarkerReader reader;
+    return reader;
+}
+
+Quarn::LogEntryData readMarker(int markerId)
+{
+    AssetDataStoreEntryUpdateThreadImpl::MarkerReader reader;
+    {
+        QMutexLocker locker(&markerReaderLock);
+        reader = markerReaderSlot();
+    }
+    return reader ? reader(markerId) : Quarn::LogEntryData();
+}
+
+} // namespace
+
+void AssetDataStoreEntryUpdateThreadImpl::setMarkerReader(MarkerReader reader)
+{
+    QMutexLocker locker(&markerReaderLock);
+    markerReaderSlot() = std::move(reader);
+}
 
 void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
 {
@@ -40,6 +71,10 @@ void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
                     &AssetDataStoreEntryUpdateThreadImpl::onFileChanged, Qt::UniqueConnection);
         m_watched.append(entry);
         m_watchedSet.insert(entry);
+        if (entry->logEntryId != -1 && entry->entryIn.isNull())
+            m_logEntriesToFetch.insert(entry, entry->logEntryId);
+        if (entry->markerId != -1 && entry->entryIn.isNull())
+            m_markersToFetch.insert(entry, entry->markerId);
     }
     emit startTimer();
 }
@@ -49,6 +84,8 @@ void AssetDataStoreEntryUpdateThreadImpl::unwatch(AssetEntry* entry)
     QWriteLocker locker(&m_lock);
     if (m_watchedSet.remove(entry))
         m_watched.removeOne(entry);
+    m_logEntriesToFetch.remove(entry);
+    m_markersToFetch.remove(entry);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::unwatchAll()
@@ -56,6 +93,8 @@ void AssetDataStoreEntryUpdateThreadImpl::unwatchAll()
     QWriteLocker locker(&m_lock);
     m_watched.clear();
     m_watchedSet.clear();
+    m_logEntriesToFetch.clear();
+    m_markersToFetch.clear();
 }
 
 int AssetDataStoreEntryUpdateThreadImpl::watchedCount() const
@@ -93,7 +132,31 @@ void AssetDataStoreEntryUpdateThreadImpl::onTimeout()
 
 bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry* entry)
 {
-    return entry->clip && entry->clip->isValid();
+    if (!entry->clip || !entry->clip->isValid())
+        return false;
+    const auto logEntry = m_logEntriesToFetch.constFind(entry);
+    if (logEntry != m_logEntriesToFetch.constEnd()) {
+        const int id = logEntry.value();
+        const Quarn::LogEntryData record = QuarnAPI::getLogEntry(id, false);
+        if (record.isValid()) {
+            m_logEntriesToFetch.remove(entry);
+            emit entryCompleted(entry, record, false);
+        } else {
+            qCWarning(Assets::lcStore) << "EntryUpdateThreadImpl::updateEntry: failed to update log entry:" << id;
+        }
+    }
+    const auto marker = m_markersToFetch.constFind(entry);
+    if (marker != m_markersToFetch.constEnd()) {
+        const int id = marker.value();
+        const Quarn::LogEntryData record = readMarker(id);
+        if (record.logEntryID() > 0 && !record.uuid().isNull()) {
+            m_markersToFetch.remove(entry);
+            emit entryCompleted(entry, record, true);
+        } else {
+            qCWarning(Assets::lcStore) << "EntryUpdateThreadImpl::updateEntry: failed to update marker entry:" << id;
+        }
+    }
+    return true;
 }
 
 template <typename Match> void AssetDataStoreEntryUpdateThreadImpl::reportMatching(Match match, Quarn::Field field)

@@ -2,16 +2,22 @@
 
 #include "assets/asset/Field.h"
 #include "assets/entry/AssetEntry.h"
+#include "records/log/LogEntryData.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QReadWriteLock>
 #include <QtCore/QSet>
 
+#include <functional>
+
 class QTimer;
 
 // The worker of a store's update thread: hears the watched entries' assets and reports each change
-// of an entry; ticks every 100 ms while some watched entry has no valid clip yet.
+// of an entry; ticks every 100 ms while some watched entry has no valid clip yet or is a log entry or
+// marker row still without its times. Such rows are completed from the service (log entries) or the
+// marker reader; the fetched record goes to the main thread, which writes it into the entry.
 class AssetDataStoreEntryUpdateThreadImpl : public QObject
 {
     Q_OBJECT
@@ -26,8 +32,15 @@ public:
     void unwatchAll();
     int watchedCount() const;
 
+    // Where marker rows get their marker record (time, comment, colour) by marker id; without one,
+    // marker rows stay as they are, with a warning each tick. Process-wide.
+    using MarkerReader = std::function<Quarn::LogEntryData(int markerId)>;
+    static void setMarkerReader(MarkerReader reader);
+
 signals:
     void entryChanged(AssetEntry* entry, Quarn::Field field);
+    // The record that completes a log entry row, or with marker set a marker row.
+    void entryCompleted(AssetEntry* entry, const Quarn::LogEntryData& record, bool marker);
     void startTimer();
 
 public slots:
@@ -47,5 +60,9 @@ private:
     mutable QReadWriteLock m_lock;
     QList<AssetEntry*> m_watched;
     QSet<AssetEntry*> m_watchedSet;
+    // Rows still to complete, decided when they are watched: the worker never reads the fields that
+    // the main thread writes.
+    QHash<AssetEntry*, int> m_logEntriesToFetch;
+    QHash<AssetEntry*, int> m_markersToFetch;
     QTimer* m_timer = nullptr;
 };
