@@ -1,41 +1,35 @@
 #pragma once
 
+#include "records/stream/StreamLists.h"
+
 #include <QtCore/QDataStream>
-#include <QtCore/QIODevice>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
 namespace QRPC {
 
-// Reads one value of a reply or signal packet in its stream form. A list is Qt's form (a quint32 count,
-// then the elements) read without Qt's reservation of count slots up front: a count larger than the
-// bytes left cannot be honest, so it fails the stream before anything is allocated for it. A list
-// that fails is left empty, as Qt leaves it.
+// Reads one value of a reply or signal packet in its stream form. Lists, texts and byte arrays go
+// through the records' checked readers: no room is reserved for a count, and a length longer than
+// the bytes left fails the stream before anything is allocated for it. A list that fails is left
+// empty, as Qt leaves it.
 template <typename Value> void readValue(QDataStream& in, Value& value)
 {
     in >> value;
 }
 
+inline void readValue(QDataStream& in, QString& text)
+{
+    Records::StreamLists::readText(in, text, "QRPC::readValue");
+}
+
+inline void readValue(QDataStream& in, QByteArray& bytes)
+{
+    Records::StreamLists::readBytes(in, bytes, "QRPC::readValue");
+}
+
 template <typename Element> void readValue(QDataStream& in, QList<Element>& list)
 {
-    list.clear();
-    quint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok)
-        return;
-    if (!in.device() || count > quint64(in.device()->bytesAvailable())) {
-        in.setStatus(QDataStream::ReadPastEnd);
-        return;
-    }
-    for (quint32 i = 0; i < count; ++i) {
-        Element element;
-        readValue(in, element);
-        if (in.status() != QDataStream::Ok) {
-            list.clear();
-            return;
-        }
-        list.append(element);
-    }
+    Records::StreamLists::read(in, list, [](QDataStream& stream, Element& element) { readValue(stream, element); });
 }
 
 // QStringList is no QList<QString> to overload resolution: the generic reader would take it.
