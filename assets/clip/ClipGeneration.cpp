@@ -1,11 +1,12 @@
 #include "assets/AssetsLogging.h"
 #include "assets/clip/ClipPrivate.h"
 #include "assets/generator/AssetDataGenerator.h"
-#include "assets/generator/ScanProvider.h"
 #include "core/image/Thumbnails.h"
 #include "database/clip/ClipRows.h"
 #include "database/connection/Connection.h"
 #include "database/file/FileRows.h"
+#include "media/reader/scan/IMetadataProvider.h"
+#include "media/reader/scan/ScanFile.h"
 
 #include <exception>
 
@@ -27,7 +28,7 @@ void keepConnectionAlive(const QString& name)
 
 // The provider's answer, or nothing usable when it throws: a file it cannot read must not end the
 // generator's thread.
-Media::FileMetadata scanSafely(Assets::ScanProvider* provider, const MediaFileSet& files, int mode)
+Media::FileMetadata scanSafely(Media::IMetadataProvider* provider, const MediaFileSet& files, int mode)
 {
     try {
         return provider->metadata(files, mode);
@@ -203,7 +204,7 @@ void Clip::addDataEssenceInfo(ClipData& record, const DataEssenceData& essence)
 bool Clip::applyFileMetadata(const FileData& base)
 {
     AssetDataGenerator* generator = AssetDataGenerator::instance();
-    Assets::ScanProvider* provider = generator ? generator->metadataProvider() : nullptr;
+    Media::IMetadataProvider* provider = generator ? generator->metadataProvider() : nullptr;
     if (!provider)
         return false;
     FileData primaryRecord = base;
@@ -214,12 +215,12 @@ bool Clip::applyFileMetadata(const FileData& base)
 
     Media::FileMetadata metadata;
     if (d->quickPassPending) {
-        metadata = ClipGeneration::scanSafely(provider, files, Assets::ScanProvider::QuickScan);
+        metadata = ClipGeneration::scanSafely(provider, files, Media::ScanFile::Scan);
         d->quickPassPending = false;
     }
     bool fullRan = false;
     if (!ClipGeneration::isUsable(metadata) && d->fullPassPending) {
-        metadata = ClipGeneration::scanSafely(provider, files, Assets::ScanProvider::FullScan);
+        metadata = ClipGeneration::scanSafely(provider, files, Media::ScanFile::FullScan);
         d->fullPassPending = false;
         fullRan = true;
         if (ClipGeneration::isUsable(metadata))

@@ -33,7 +33,7 @@ public:
     // Assets whose generate runs now; a second run of one of them waits in the queue.
     QSet<const Asset*> running;
     bool stopRequested = false;
-    std::atomic<Assets::ScanProvider*> provider{nullptr};
+    std::atomic<Media::IMetadataProvider*> provider{nullptr};
     // Made by the generator's thread; destroyed first, so that running generations end while the
     // queue and its lock still exist.
     std::unique_ptr<QThreadPool> pool;
@@ -79,12 +79,12 @@ void AssetDataGenerator::setInstance(AssetDataGenerator* generator)
     generatorInstance.store(generator);
 }
 
-void AssetDataGenerator::setMetadataProvider(Assets::ScanProvider* provider)
+void AssetDataGenerator::setMetadataProvider(Media::IMetadataProvider* provider)
 {
     d->provider.store(provider);
 }
 
-Assets::ScanProvider* AssetDataGenerator::metadataProvider() const
+Media::IMetadataProvider* AssetDataGenerator::metadataProvider() const
 {
     return d->provider.load();
 }

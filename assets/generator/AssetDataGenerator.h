@@ -6,8 +6,8 @@
 
 #include <memory>
 
-namespace Assets {
-class ScanProvider;
+namespace Media {
+class IMetadataProvider;
 }
 
 namespace Quarn {
@@ -26,9 +26,11 @@ public:
     // Sets the stop flag and waits up to 2000 ms for the thread; the pool waits for running work.
     ~AssetDataGenerator() override;
 
-    // Not owned; clip generation does nothing while it is null.
-    void setMetadataProvider(Assets::ScanProvider* provider);
-    Assets::ScanProvider* metadataProvider() const;
+    // The media-information source of clip generation (quick scan: mode 0, full scan: mode 1). Not
+    // owned; clip generation does nothing while it is null. A provider may throw when it cannot read
+    // the files: generation catches that and marks the clip not valid.
+    void setMetadataProvider(Media::IMetadataProvider* provider);
+    Media::IMetadataProvider* metadataProvider() const;
 
     // Queues the asset (at the front with toHead) and starts the thread when needed. False when the
     // asset was queued already and toHead is not set; with toHead a queued asset moves to the front.

@@ -114,7 +114,7 @@ Quarn::ClipData clipRecord(int clipId, int lengthFrames, const QString& name)
     return record;
 }
 
-Media::FileMetadata TestScanner::metadata(const MediaFileSet& files, int scanMode)
+Media::FileMetadata TestScanner::metadata(MediaFileSet files, int scanMode)
 {
     (scanMode == 0 ? m_quickCalls : m_fullCalls).fetchAndAddOrdered(1);
     std::function<Media::FileMetadata(const MediaFileSet&, int)> answer;

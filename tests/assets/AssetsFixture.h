@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/generator/ScanProvider.h"
+#include "media/reader/scan/IMetadataProvider.h"
 #include "records/clip/ClipData.h"
 #include "testing/services/StandInMetadataService.h"
 
@@ -49,10 +49,10 @@ Media::Timecode tc(int hours, int minutes, int seconds, int frames);
 Quarn::ClipData clipRecord(int clipId, int lengthFrames = 250, const QString& name = QString());
 
 // A scan provider whose answers the test sets; counts the calls of each mode.
-class TestScanner : public Assets::ScanProvider
+class TestScanner : public Media::IMetadataProvider
 {
 public:
-    Media::FileMetadata metadata(const MediaFileSet& files, int scanMode) override;
+    Media::FileMetadata metadata(MediaFileSet files, int scanMode) override;
 
     void setAnswer(std::function<Media::FileMetadata(const MediaFileSet&, int)> answer);
     int calls(int mode) const;
