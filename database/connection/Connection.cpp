@@ -217,6 +217,11 @@ public:
     {
         prepared.clear();
         preparedOrder.clear();
+        // Closed through our own handle: when the application object ends, Qt drops its list of
+        // connections without closing those that a handle still holds, and letting go of the last
+        // handle then frees the driver without closing the client library's connection.
+        if (db.isOpen())
+            db.close();
         db = QSqlDatabase();
         if (!isRegistered())
             return;
