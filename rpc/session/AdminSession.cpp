@@ -647,7 +647,8 @@ bool Server::handleMessage(const QString& subject, const QVariant& value)
             // records the reason: the notice is shown once the event loop has ended.
             emit disconnectedByAdministrator(message.reason());
             shutdown();
-            QCoreApplication::exit(2);
+            // Once this delivery has returned, not from inside the dispatcher.
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(2); });
             break;
         }
         return false;

@@ -4,6 +4,7 @@
 #include "records/json/JsonText.h"
 #include "rpc/admin/AdminTypes.h"
 #include "testing/rpc/StandInRpcServer.h"
+#include "testing/services/StandInMetadataService.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QDataStream>
@@ -177,7 +178,10 @@ public:
         }
         http->route("GET", QStringLiteral("/features")).reply(200, variantToJson(clientFeatures), "application/json");
         http->route("GET", QStringLiteral("/clients")).reply(200, variantToJson(clients), "application/json");
-        http->route("GET", QStringLiteral("/mediaspaces")).reply(200, variantToJson(mediaSpaces), "application/json");
+        // The client asks for these two in the serialised-variant form unless it goes through a gateway.
+        const QByteArray variantType = "application/x-qvariant";
+        http->route("GET", QStringLiteral("/mediaspaces"))
+            .reply(200, StandInMetadataService::encode(mediaSpaces, StandInMetadataService::Body::QVariant), variantType);
         for (auto it = serviceDetails.cbegin(); it != serviceDetails.cend(); ++it) {
             http->route("GET", QStringLiteral("/service-details/") + it.key())
                 .reply(200, variantToJson(it.value()), "application/json");
@@ -188,7 +192,9 @@ public:
             http->route("GET", QStringLiteral("/mountpoints/") + it.key())
                 .reply(200, variantToJson(it.value()), "application/json");
         }
-        http->route("GET", QStringLiteral("/mountpoints/servers")).reply(200, "[]", "application/json");
+        http->route("GET", QStringLiteral("/mountpoints/servers"))
+            .reply(200, StandInMetadataService::encode(QVariantList(), StandInMetadataService::Body::QVariant),
+                   variantType);
     }
 };
 
