@@ -8,6 +8,7 @@
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkInterface>
 #include <QtTest/QSignalSpy>
@@ -207,13 +208,30 @@ private slots:
             QVERIFY(fixture.loginDemo());
     }
 
+    void refusedHandshakeAnnouncesNothing_data()
+    {
+        QTest::addColumn<bool>("trialAccepted");
+
+        QTest::newRow("trial refused") << false;
+        // The test thread's trial gets in, the main connection's handshake is then refused: its socket was
+        // up for a moment, but nothing had been announced, so its fall is no lost connection either.
+        QTest::newRow("refused after the trial") << true;
+    }
+
     // A handshake that the server refuses is a failed attempt: nothing is announced, neither up nor down.
     void refusedHandshakeAnnouncesNothing()
     {
+        QFETCH(bool, trialAccepted);
+
         Testing::StandInRpcServer server;
-        server.acceptInterface(QStringLiteral("AdminServer"), 1);
+        server.acceptInterface(QStringLiteral("AdminServer"), trialAccepted ? 0 : 1);
         Server session(QHostAddress(QHostAddress::LocalHost), server.port());
         QSignalSpy connection(&session, &ManagedServer::connectionChanged);
+        if (trialAccepted) {
+            // No event loop runs here, so the main connection waits while the trial completes.
+            QThread::msleep(1000);
+            server.acceptInterface(QStringLiteral("AdminServer"), 1);
+        }
         QTest::qWait(1000);
         QVERIFY(connection.isEmpty());
         QVERIFY(!session.isConnected());
