@@ -20,3 +20,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitor)
 Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitorUdp)
 // The AMQP connections and the system-message dispatcher.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesMessages)
+// The login: client package versions, the remembered password and its keyring.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesLogin)
