@@ -2,3 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcRpcClient, "rpc.client")
 Q_LOGGING_CATEGORY(lcRpcInterface, "rpc.interface")
+Q_LOGGING_CATEGORY(lcRpcSession, "rpc.session")

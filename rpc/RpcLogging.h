@@ -6,3 +6,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcRpcClient)
 // The remote interfaces: their exception factories and signal decoding.
 Q_DECLARE_LOGGING_CATEGORY(lcRpcInterface)
+// The managed server connections and the admin-server session.
+Q_DECLARE_LOGGING_CATEGORY(lcRpcSession)

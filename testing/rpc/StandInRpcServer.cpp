@@ -69,13 +69,13 @@ public:
     QTimer* pingTimer = nullptr;
     QList<StandInRpcConnection*> connections;
 
-    void listen()
+    void listen(quint16 listenPort)
     {
         server = new QTcpServer(this);
         pingTimer = new QTimer(this);
         connect(pingTimer, &QTimer::timeout, this, [this] { writeToAll({}, frame(0, signalPayload(0)), true); });
         connect(server, &QTcpServer::newConnection, this, &StandInRpcServerPrivate::accept);
-        if (server->listen(QHostAddress::LocalHost, 0))
+        if (server->listen(QHostAddress::LocalHost, listenPort))
             port = server->serverPort();
     }
 
@@ -306,13 +306,13 @@ public:
     }
 };
 
-StandInRpcServer::StandInRpcServer()
+StandInRpcServer::StandInRpcServer(quint16 port)
     : d(new StandInRpcServerPrivate)
 {
     d->moveToThread(&d->thread);
     d->thread.start();
     QMetaObject::invokeMethod(
-        d.get(), [this] { d->listen(); }, Qt::BlockingQueuedConnection);
+        d.get(), [this, port] { d->listen(port); }, Qt::BlockingQueuedConnection);
 }
 
 StandInRpcServer::~StandInRpcServer()

@@ -56,7 +56,8 @@ using StandInRpcHandler = std::function<StandInRpcAnswer(const StandInRpcCall&)>
 class StandInRpcServer
 {
 public:
-    StandInRpcServer();
+    // Listens on the port, or on a free one for 0.
+    explicit StandInRpcServer(quint16 port = 0);
     ~StandInRpcServer();
     StandInRpcServer(const StandInRpcServer&) = delete;
     StandInRpcServer& operator=(const StandInRpcServer&) = delete;

@@ -304,8 +304,9 @@ private:
 class StandInService::Server : public QThread
 {
 public:
-    explicit Server(StandInServicePrivate* impl)
+    Server(StandInServicePrivate* impl, quint16 listenPort)
         : m_impl(impl)
+        , m_listenPort(listenPort)
     {}
 
     ~Server() override
@@ -334,7 +335,7 @@ protected:
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        if (!server.listen(QHostAddress::LocalHost, 0)) {
+        if (!server.listen(QHostAddress::LocalHost, m_listenPort)) {
             qWarning().noquote() << "StandInService: could not listen on 127.0.0.1:" << server.errorString();
             m_ready.release();
             return;
@@ -347,6 +348,7 @@ protected:
 
 private:
     StandInServicePrivate* m_impl;
+    quint16 m_listenPort;
     QSemaphore m_ready;
     std::atomic<quint16> m_port{0};
 };
@@ -391,9 +393,9 @@ StandInRoute& StandInRoute::times(int count)
     return *this;
 }
 
-StandInService::StandInService()
+StandInService::StandInService(quint16 port)
     : d(std::make_unique<StandInServicePrivate>())
-    , m_server(std::make_unique<Server>(d.get()))
+    , m_server(std::make_unique<Server>(d.get(), port))
 {
     m_server->startListening();
 }

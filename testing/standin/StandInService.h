@@ -52,7 +52,8 @@ private:
 class StandInService
 {
 public:
-    StandInService();
+    // Listens on the port, or on a free one for 0.
+    explicit StandInService(quint16 port = 0);
     ~StandInService();
     StandInService(const StandInService&) = delete;
     StandInService& operator=(const StandInService&) = delete;
