@@ -1,8 +1,11 @@
 #include "app/login/SingleSignOn.h"
 
 #include "app/AppLogging.h"
+#include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/settings/Settings.h"
+#include "services/admin/AdminJSONClient.h"
+#include "services/discovery/ServiceType.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -20,8 +23,9 @@ QHostAddress ssoServerAddress(const QHostAddress& adminServer)
         qCInfo(lcAppLogin) << "using command line override for sso server" << override.toString();
         return QHostAddress(override.toString());
     }
-    Q_UNUSED(adminServer)
-    return QHostAddress();
+    // Sent once, straight to the admin server the login talks to.
+    Admin::JSONClient client(Assets::CurrentUser::credentials());
+    return client.serviceDetails(Quarn::Service::Sso, adminServer).address();
 }
 
 QString readSsoCredentialFile(const QHostAddress& server, const QString& name)
