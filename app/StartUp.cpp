@@ -1,6 +1,9 @@
 #include "app/StartUp.h"
 
+#include "app/AppLogging.h"
 #include "app/Application.h"
+#include "app/login/AdminServerLoginDialog.h"
+#include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/Logging.h"
 #include "core/settings/IniSettingsStore.h"
@@ -8,14 +11,25 @@
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
+#include "rpc/session/AdminSession.h"
+#include "services/discovery/ServiceMonitor.h"
+#include "services/login/PasswordKeyring.h"
+#include "services/login/RememberedLogin.h"
+#include "services/messages/AMQPServiceMonitor.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTextCodec>
+#include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtGui/QFont>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMessageBox>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +37,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The resources of a static library are registered by name, outside any namespace.
+static void initialiseAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
 namespace {
+
+constexpr int discoveryWaitMs = 5000;
+constexpr int discoveryStepMs = 100;
 
 const Key localeKey = registerSettingsKey("locale");
 const Key textCodecKey = registerSettingsKey("text-codec");
@@ -206,13 +229,66 @@ void StartUp::installLookAndUser()
     QFont font(QStringLiteral("arial"));
     font.setPointSize(QApplication::font().pointSize());
     QApplication::setFont(font);
+
+    initialiseAppResources();
+    const QString css = CommandLineParser::instance()->value(QStringLiteral("css")).toString();
+    QFile sheet(css.isEmpty() ? QStringLiteral(":/style/style") : css);
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    else
+        qCWarning(lcAppStartUp) << "StartUp: cannot read the style sheet" << sheet.fileName();
+
+    const std::unique_ptr<Services::PasswordKeyring> keyring = Services::PasswordKeyring::system();
+    const QPair<QString, QString> remembered = Services::RememberedLogin(*keyring).load();
+    Assets::CurrentUser::setCredentials(remembered.first, remembered.second);
 }
 
-// Steps 6 to 11: discovery, login, databases, the main window and the event loop.
+// Steps 6 to 11: discovery, login, databases, the main window and the event loop. The program goes as
+// far as the login and a window that names the user.
 int StartUp::runSession()
 {
-    qInfo() << "StartUp: this build has no main window yet; ending";
-    return 0;
+    // Step 6: service discovery gets a few seconds to hear of the cluster before the login asks.
+    ServiceMonitor::instance();
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    while (waited.elapsed() < discoveryWaitMs) {
+        QTimer::singleShot(discoveryStepMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    qCInfo(lcAppStartUp) << "StartUp: waited" << waited.elapsed() << "ms for service discovery";
+    AMQPServiceMonitor::instance();
+
+    // Step 7: the login; cancelling it ends the program.
+    Admin::Server& session = Admin::Server::instance();
+    {
+        DozorodLoginDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Login - QUARN Rizive"));
+        if (dialog.exec() != QDialog::Accepted) {
+            qCInfo(lcAppStartUp) << "StartUp: login cancelled";
+            return 0;
+        }
+    }
+
+    QObject::connect(
+        &session, &Admin::Server::disconnectedByAdministrator, d->application.get(),
+        [](const QString& reason) { Util::Application::instance()->setDisconnectedByAdministrator(true, reason); });
+    QObject::connect(&session, &Admin::Server::systemMessage, d->application.get(), [](const QString& message) {
+        QMessageBox::information(nullptr, QObject::tr("System Message"), message);
+    });
+
+    // Steps 8 to 11 are not built yet: a window that says who is logged in where.
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("QUARN Rizive"));
+    auto* label = new QLabel(&window);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(QObject::tr("Logged in as %1 on the admin server at %2.")
+                       .arg(Assets::CurrentUser::username(), session.address().toString()));
+    window.setCentralWidget(label);
+    window.resize(640, 400);
+    window.show();
+    return QApplication::exec();
 }
 
 // Step 12: settings saved, connections closed, the process-wide objects gone in reverse order.

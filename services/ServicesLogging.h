@@ -22,3 +22,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcServiceMonitorUdp)
 Q_DECLARE_LOGGING_CATEGORY(lcServicesMessages)
 // The file digest.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDigest)
+// The login: client package versions, the remembered password and its keyring.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesLogin)

@@ -1,0 +1,128 @@
+#include "testing/cluster/StandInCluster.h"
+
+#include "testing/admin/StandInAdminServer.h"
+#include "testing/discovery/StandInConsul.h"
+#include "testing/services/StandInMetadataService.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QUuid>
+
+namespace Testing {
+
+namespace {
+
+// The cluster's own identity, the same on every start so that the program's stored server group fits.
+const QUuid standInMachineId(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-000000000001}"));
+
+StandInConsul::Registration localRegistration(const QString& service, int port)
+{
+    StandInConsul::Registration registration;
+    registration.service = service;
+    registration.serviceId = service + QStringLiteral("-local");
+    registration.serviceAddress = QStringLiteral("127.0.0.1");
+    registration.nodeName = QStringLiteral("standin");
+    registration.nodeAddress = QStringLiteral("127.0.0.1");
+    registration.port = port;
+    registration.meta.insert(QStringLiteral("machine_id"), standInMachineId.toString(QUuid::WithoutBraces));
+    return registration;
+}
+
+} // namespace
+
+class StandInCluster::StandInClusterPrivate
+{
+public:
+    StandInAdminServer admin;
+    StandInMetadataService metadata;
+    StandInConsul consul;
+    QString error;
+};
+
+StandInCluster::StandInCluster()
+    : d(new StandInClusterPrivate)
+{}
+
+StandInCluster::~StandInCluster() = default;
+
+bool StandInCluster::start()
+{
+    if (!d->admin.start()) {
+        d->error = QStringLiteral("the stand-in admin server cannot listen");
+        return false;
+    }
+    const QString amqpHost = qEnvironmentVariable("RIZIVE_TEST_AMQP_HOST");
+    if (amqpHost.isEmpty()) {
+        d->error = QStringLiteral("no RabbitMQ server: RIZIVE_TEST_AMQP_HOST is not set (testing/peers/start-all)");
+        return false;
+    }
+    d->admin.setServiceDetails(QStringLiteral("amqp"),
+                               {{QStringLiteral("address"), amqpHost},
+                                {QStringLiteral("port"), qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT")},
+                                {QStringLiteral("username"), qEnvironmentVariable("RIZIVE_TEST_AMQP_USER")},
+                                {QStringLiteral("password"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD")}});
+    d->admin.setServiceDetails(QStringLiteral("mysqld"),
+                               {{QStringLiteral("address"), qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST")},
+                                {QStringLiteral("port"), qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT")},
+                                {QStringLiteral("username"), qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER")},
+                                {QStringLiteral("password"), qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD")}});
+    d->metadata.answer("GET", QStringLiteral("/version"),
+                       QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
+
+    d->consul.setCatalog({QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("amqp")});
+    d->consul.setHealth(QStringLiteral("admin"), {localRegistration(QStringLiteral("admin"), d->admin.httpPort())});
+    d->consul.setHealth(QStringLiteral("api"), {localRegistration(QStringLiteral("api"), d->metadata.port())});
+    d->consul.setHealth(
+        QStringLiteral("amqp"),
+        {localRegistration(QStringLiteral("amqp"), qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"))});
+    d->consul.setLeader(QStringLiteral("admin"), standInMachineId, QStringLiteral("standin"));
+    return true;
+}
+
+QUuid StandInCluster::clusterId()
+{
+    return QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-0000000000c1}"));
+}
+
+QString StandInCluster::clusterName()
+{
+    return QStringLiteral("Local stand-in cluster");
+}
+
+QString StandInCluster::errorText() const
+{
+    return d->error;
+}
+
+QString StandInCluster::demoUser() const
+{
+    return StandInAdminServer::demoUserName();
+}
+
+QString StandInCluster::demoPassword() const
+{
+    return StandInAdminServer::demoPassword();
+}
+
+QString StandInCluster::consulAgent() const
+{
+    return d->consul.agentText();
+}
+
+bool StandInCluster::writeProgramSettings(const QString& folder) const
+{
+    const QString directory = folder + QStringLiteral("/Corvanel");
+    if (!QDir().mkpath(directory))
+        return false;
+    const QString path = directory + QStringLiteral("/Rizive.ini");
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("admin-qrpc-port"), d->admin.rpcPort());
+    settings.setValue(QStringLiteral("admin-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->admin.httpPort()));
+    settings.setValue(QStringLiteral("metadata-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->metadata.port()));
+    settings.sync();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace Testing

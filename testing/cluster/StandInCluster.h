@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include <memory>
+
+namespace Testing {
+
+// The local stand-in cluster beside the MariaDB and RabbitMQ servers of testing/peers: a Consul agent
+// that names the services on 127.0.0.1, the admin server (binary RPC and its HTTPS routes) with one
+// demo user, and the metadata service. It writes a settings folder that points the program at them.
+class StandInCluster
+{
+public:
+    // The peers' addresses come from the environment that testing/peers/start-all writes.
+    StandInCluster();
+    ~StandInCluster();
+    StandInCluster(const StandInCluster&) = delete;
+    StandInCluster& operator=(const StandInCluster&) = delete;
+
+    // Starts every stand-in; false, with the reason in errorText(), when one cannot run.
+    bool start();
+    QString errorText() const;
+
+    // The server group the cluster stands for (CORVANEL_CLUSTER_UUID and CORVANEL_CLUSTER_NAME).
+    static QUuid clusterId();
+    static QString clusterName();
+
+    QString demoUser() const;
+    QString demoPassword() const;
+
+    // The Consul agent's address for CONSUL_HTTP_ADDR ("127.0.0.1:<port>").
+    QString consulAgent() const;
+
+    // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
+    // XDG_CONFIG_HOME; settings already there are kept.
+    bool writeProgramSettings(const QString& folder) const;
+
+private:
+    class StandInClusterPrivate;
+    std::unique_ptr<StandInClusterPrivate> d;
+};
+
+} // namespace Testing

@@ -1,0 +1,93 @@
+// The local stand-in cluster's services in one process, for testing/cluster/start-cluster: the admin
+// server with its demo user, the metadata service and a Consul agent naming them. Reads the peers'
+// addresses from the environment testing/peers/start-all writes; runs until SIGINT or SIGTERM.
+#include "testing/cluster/StandInCluster.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+bool writeTextFile(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+}
+
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The services of the local stand-in cluster"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("folder"), QStringLiteral("Where to write ready, program.env and config/"),
+                      QStringLiteral("DIR")});
+    parser.process(application);
+    const QString folder = parser.value(QStringLiteral("folder"));
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "rizive-standin-cluster: --folder DIR is required\n");
+        return 2;
+    }
+
+    Testing::StandInCluster cluster;
+    if (!cluster.start()) {
+        std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
+        return 1;
+    }
+    const QString config = folder + QStringLiteral("/config");
+    if (!cluster.writeProgramSettings(config)) {
+        std::fprintf(stderr, "rizive-standin-cluster: cannot write the settings in %s\n", qPrintable(config));
+        return 1;
+    }
+    const QString environment
+        = QStringLiteral("export CONSUL_HTTP_ADDR=%1\nexport XDG_CONFIG_HOME=%2\n"
+                         "export CORVANEL_CLUSTER_UUID=%3\nexport CORVANEL_CLUSTER_NAME=%4\n")
+              .arg(shellQuoted(cluster.consulAgent()), shellQuoted(config),
+                   shellQuoted(Testing::StandInCluster::clusterId().toString(QUuid::WithoutBraces)),
+                   shellQuoted(Testing::StandInCluster::clusterName()));
+    const QString ready = QStringLiteral("The local stand-in cluster is running.\n"
+                                         "  Demo user: %1\n  Password:  %2\n")
+                              .arg(cluster.demoUser(), cluster.demoPassword());
+    if (!writeTextFile(folder + QStringLiteral("/program.env"), environment)
+        || !writeTextFile(folder + QStringLiteral("/ready"), ready)) {
+        std::fprintf(stderr, "rizive-standin-cluster: cannot write into %s\n", qPrintable(folder));
+        return 1;
+    }
+    std::printf("%s", qPrintable(ready));
+    std::fflush(stdout);
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &application, [] {
+        if (stopRequested)
+            QCoreApplication::quit();
+    });
+    poll.start(100);
+    const int status = application.exec();
+    QFile::remove(folder + QStringLiteral("/ready"));
+    return status;
+}

@@ -1,0 +1,156 @@
+#include "services/login/RememberedLogin.h"
+
+#include "core/settings/IniSettingsStore.h"
+#include "core/settings/Settings.h"
+#include "services/ServicesSettings.h"
+#include "services/login/PasswordKeyring.h"
+#include "testing/TestRegistry.h"
+#include "testing/cluster/KeyringDaemon.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+// The remembered login against a real keyring daemon on a private session bus: the password lives in
+// the keyring only, an old encoded password moves there once, and without a keyring nothing is kept.
+class RememberedLoginTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Services::PasswordKeyring> m_keyring;
+
+    QString iniPath() const { return m_folder->filePath(QStringLiteral("Rizive.ini")); }
+
+    // A settings file as a new run finds it.
+    void reopenSettings()
+    {
+        Settings* settings = Settings::instance();
+        settings->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(iniPath()));
+        settings->setCurrentLevel(Settings::Level::Local);
+        settings->setValue(Services::SettingsKeys::userName(), QVariant(), Settings::Level::Override);
+        settings->setValue(Services::SettingsKeys::password(), QVariant(), Settings::Level::Override);
+    }
+
+    QByteArray iniBytes() const
+    {
+        Settings::instance()->sync();
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString keyringPassword(const QString& user)
+    {
+        QString password;
+        return m_keyring->read(user, &password) == Services::PasswordKeyring::Outcome::Found ? password
+                                                                                             : QStringLiteral("<none>");
+    }
+
+    QString runValue(Key key) const { return Settings::instance()->value(key).toString(); }
+
+private slots:
+    void initTestCase() { m_keyring = Services::PasswordKeyring::system(); }
+
+    void init()
+    {
+        if (!Testing::KeyringDaemon::shared())
+            return;
+        m_folder.reset(new QTemporaryDir);
+        reopenSettings();
+    }
+
+    void cleanupTestCase() { Settings::instance()->shutdown(); }
+
+    void rememberedPasswordLivesInTheKeyringOnly()
+    {
+        Services::RememberedLogin login(*m_keyring);
+        QVERIFY(login.store(QStringLiteral("ada"), QStringLiteral("s3cret pass"), true));
+        const QByteArray ini = iniBytes();
+        QVERIFY2(ini.contains("username=ada"), ini.constData());
+        QVERIFY(!ini.contains("s3cret"));
+        QVERIFY(!ini.contains(QByteArray("s3cret pass").toBase64()));
+        QCOMPARE(keyringPassword(QStringLiteral("ada")), QStringLiteral("s3cret pass"));
+
+        reopenSettings();
+        const QPair<QString, QString> loaded = login.load();
+        QCOMPARE(loaded.first, QStringLiteral("ada"));
+        QCOMPARE(loaded.second, QStringLiteral("s3cret pass"));
+    }
+
+    void notRememberedLeavesNothingButThisRun()
+    {
+        Services::RememberedLogin login(*m_keyring);
+        QVERIFY(login.store(QStringLiteral("bob"), QStringLiteral("first"), true));
+        QVERIFY(!login.store(QStringLiteral("bob"), QStringLiteral("second"), false));
+        QCOMPARE(keyringPassword(QStringLiteral("bob")), QStringLiteral("<none>"));
+        // This run still reads what was typed.
+        QCOMPARE(runValue(Services::SettingsKeys::userName()), QStringLiteral("bob"));
+        QCOMPARE(runValue(Services::SettingsKeys::password()), QStringLiteral("second"));
+
+        reopenSettings();
+        QCOMPARE(runValue(Services::SettingsKeys::userName()), QString());
+        QCOMPARE(runValue(Services::SettingsKeys::password()), QString());
+        const QPair<QString, QString> loaded = login.load();
+        QCOMPARE(loaded.first, QString());
+        QCOMPARE(loaded.second, QString());
+    }
+
+    void anotherUserReplacesTheRememberedOne()
+    {
+        Services::RememberedLogin login(*m_keyring);
+        QVERIFY(login.store(QStringLiteral("carol"), QStringLiteral("c-pass"), true));
+        QVERIFY(login.store(QStringLiteral("dave"), QStringLiteral("d-pass"), true));
+        QCOMPARE(keyringPassword(QStringLiteral("carol")), QStringLiteral("<none>"));
+        QCOMPARE(keyringPassword(QStringLiteral("dave")), QStringLiteral("d-pass"));
+    }
+
+    void oldEncodedPasswordMovesToTheKeyringOnce()
+    {
+        Settings* settings = Settings::instance();
+        settings->setValue(Services::SettingsKeys::userName(), QStringLiteral("erin"), Settings::Level::Local);
+        settings->setValue(Services::SettingsKeys::password(), QStringLiteral("old pass"), Settings::Level::Local,
+                           Settings::Mode::Encoded);
+        QVERIFY(iniBytes().contains(QByteArray("old pass").toBase64()));
+
+        reopenSettings();
+        Services::RememberedLogin login(*m_keyring);
+        const QPair<QString, QString> loaded = login.load();
+        QCOMPARE(loaded.first, QStringLiteral("erin"));
+        QCOMPARE(loaded.second, QStringLiteral("old pass"));
+        QVERIFY(!iniBytes().contains(QByteArray("old pass").toBase64()));
+        QVERIFY(!iniBytes().contains("password"));
+        QCOMPARE(keyringPassword(QStringLiteral("erin")), QStringLiteral("old pass"));
+
+        // The next run finds it in the keyring alone.
+        reopenSettings();
+        QCOMPARE(login.load().second, QStringLiteral("old pass"));
+    }
+
+    // Last: the keyring daemon is ended and stays gone.
+    void withoutKeyringNothingIsRemembered()
+    {
+        Settings* settings = Settings::instance();
+        settings->setValue(Services::SettingsKeys::userName(), QStringLiteral("fay"), Settings::Level::Local);
+        settings->setValue(Services::SettingsKeys::password(), QStringLiteral("fay pass"), Settings::Level::Local,
+                           Settings::Mode::Encoded);
+        Testing::KeyringDaemon::shared()->stopKeyring();
+
+        reopenSettings();
+        Services::RememberedLogin login(*m_keyring);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the keyring did not take the remembered password"));
+        const QPair<QString, QString> loaded = login.load();
+        QCOMPARE(loaded.second, QString());
+        QVERIFY(!iniBytes().contains(QByteArray("fay pass").toBase64()));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no keyring took the password"));
+        QVERIFY(!login.store(QStringLiteral("fay"), QStringLiteral("typed"), true));
+        const QByteArray ini = iniBytes();
+        QVERIFY(!ini.contains("username=fay"));
+        QVERIFY(!ini.contains("typed"));
+        QCOMPARE(runValue(Services::SettingsKeys::password()), QStringLiteral("typed"));
+    }
+};
+
+RIZIVE_TEST(RememberedLoginTest)
+#include "RememberedLoginTest.moc"
