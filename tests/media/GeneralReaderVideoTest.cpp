@@ -247,21 +247,28 @@ private slots:
     {
         QTest::addColumn<bool>("produce");
         QTest::addColumn<bool>("reportsFrameTypes");
+        QTest::addColumn<int>("width");
         QTest::addColumn<int>("size");
         QTest::addColumn<QList<int>>("kinds");
         // Display order 0..6 of closed groups of 12 with two B pictures: I B B P B B P.
-        QTest::newRow("frame types from the decoder") << true << true << 2097152 << QList<int>{1, 2, 2, 3, 2, 2, 3};
-        QTest::newRow("no frame type reads as intra") << true << false << 2097152 << QList<int>{1, 1, 1, 1, 1, 1, 1};
-        QTest::newRow("not asked for") << false << true << 0 << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("frame types from the decoder")
+            << true << true << 16 << 2097152 << QList<int>{1, 2, 2, 3, 2, 2, 3};
+        QTest::newRow("no frame type reads as intra")
+            << true << false << 16 << 2097152 << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("wider than 1920") << true << true << 3840 << 4 * 2097152 << QList<int>{1, 2, 2, 3, 2, 2, 3};
+        QTest::newRow("not asked for") << false << true << 16 << 0 << QList<int>{1, 1, 1, 1, 1, 1, 1};
     }
     // Frames carry their encoded packet, in display order, with the decoder's frame type.
     void rawEssencePictures()
     {
         QFETCH(bool, produce);
         QFETCH(bool, reportsFrameTypes);
+        QFETCH(int, width);
         QFETCH(int, size);
         QFETCH(QList<int>, kinds);
-        auto reader = countingReader(m_dir.filePath("raw.rzcv"), layoutOf(12, 2, false), reportsFrameTypes);
+        Layout layout = layoutOf(12, 2, false);
+        layout.width = width;
+        auto reader = countingReader(m_dir.filePath("raw.rzcv"), layout, reportsFrameTypes);
         reader->options().produceRawEssencePicture = produce;
         QVERIFY(reader->initialize());
         QCOMPARE(reader->rawEssencePictureSize(), size);
@@ -284,19 +291,28 @@ private slots:
     void audioStaysInStep_data()
     {
         QTest::addColumn<Media::FrameRate>("rate");
-        QTest::newRow("25") << Media::FrameRate(25, 1, false);
-        QTest::newRow("29.97") << Media::FrameRate(30000, 1001, false);
+        QTest::addColumn<bool>("decodeAudio");
+        QTest::addColumn<bool>("rawDecodedAudio");
+        QTest::newRow("25") << Media::FrameRate(25, 1, false) << true << false;
+        QTest::newRow("29.97") << Media::FrameRate(30000, 1001, false) << true << false;
+        QTest::newRow("29.97, raw decoded too") << Media::FrameRate(30000, 1001, false) << true << true;
+        QTest::newRow("no audio asked for") << Media::FrameRate(25, 1, false) << false << false;
     }
     // Each frame's audio starts at its own first sample, read from the start or after seeks whose
     // dropped pictures read and drop their audio.
     void audioStaysInStep()
     {
         QFETCH(Media::FrameRate, rate);
+        QFETCH(bool, decodeAudio);
+        QFETCH(bool, rawDecodedAudio);
         Layout layout = layoutOf(12, 2, true);
         layout.rate = rate;
         layout.audioFrequency = 48000;
         auto reader = countingReader(m_dir.filePath("audio.rzcv"), layout);
-        QVERIFY(reader && reader->initialize());
+        QVERIFY(reader);
+        reader->options().decodeAudio = decodeAudio;
+        reader->options().rawDecodedAudio = rawDecodedAudio;
+        QVERIFY(reader->initialize());
         QVERIFY(reader->outAudioStream());
         QCOMPARE(reader->results().audioTracks.size(), 1);
         const Media::SamplesPerFrame samples(rate, 48000);
@@ -304,8 +320,14 @@ private slots:
             for (int frame = first; frame < first + count; ++frame) {
                 const Media::Frame read = reader->getFrame();
                 QCOMPARE(Testing::CountingVideoDecoder::frameOf(read.picture()), frame);
+                QVERIFY(read.audio(1).isNull());
+                if (!decodeAudio) {
+                    QVERIFY(read.audio(0).isNull() && read.audio(2).isNull());
+                    continue;
+                }
                 QVERIFY2(audioStartsAt(read.audio(), samples.firstSampleOfFrame(frame), samples.samplesInFrame(frame)),
                          qPrintable(QStringLiteral("audio of frame %1").arg(frame)));
+                QCOMPARE(read.audio(2).sampleCount(), rawDecodedAudio ? samples.samplesInFrame(frame) : 0);
             }
         };
         checkFrames(0, 12);
