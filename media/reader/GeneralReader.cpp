@@ -1,13 +1,20 @@
 #include "media/reader/GeneralReader.h"
 
+#include "media/format/FrameFormat.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/audio/GeneralUncompressedAudioStream.h"
 #include "media/reader/container/Container.h"
 #include "media/reader/frames/GeneralAudioFrameStream.h"
+#include "media/reader/frames/GeneralFrameStream.h"
+#include "media/reader/frames/GeneralPictureStream.h"
 #include "media/reader/stream/AudioStream.h"
 #include "media/reader/stream/DataStream.h"
 #include "media/reader/stream/VideoStream.h"
 #include "media/values/SamplesPerFrame.h"
+#include "media/values/ValueNames.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace Media {
 
@@ -19,24 +26,250 @@ bool isStandardDefinition(const FrameSize& size)
     return size.width() == 720 && std::find(std::begin(heights), std::end(heights), size.height()) != std::end(heights);
 }
 
+// Encoding types whose encoded pictures travel with the frames.
+bool carriesRawEssencePicture(qint32 type)
+{
+    switch (type) {
+    case Encoding::Jfif:
+    case Encoding::Dv:
+    case Encoding::Imx:
+    case Encoding::DnxHd:
+    case Encoding::Xdcam:
+    case Encoding::AvcIntra:
+    case Encoding::Xavc:
+    case Encoding::ProRes:
+    case Encoding::Mpeg4:
+    case Encoding::H264:
+    case Encoding::Mjpg:
+    case Encoding::DnxHr:
+    case Encoding::Hevc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr int RawEssencePictureBytes = 2097152;
+
 } // namespace
 
 class GeneralReader::GeneralReaderPrivate
 {
 public:
+    explicit GeneralReaderPrivate(GeneralReader* reader)
+        : q(reader)
+    {}
+
+    VideoStream* videoStream() const { return container->videoStream(videoStreamIndex); }
+    bool feed(const Mem::Section& data, int& skipped);
+    bool feedOrFlush(int& skipped);
+    bool decodeFrame();
+    bool variableDurationAudio();
+    InterleavedAudio frameAudio(int frame);
+    FrameRawData encodedPacket(int frame);
+    bool seekTo(int frame);
+
+    GeneralReader* q;
     std::unique_ptr<Container> container;
-    int videoStreamIndex = -1;
+    std::unique_ptr<VideoDecoder> decoder;
+    VideoDecoderChoice decoderChoice = VideoDecoderChoice::standard();
     int position = -1;
+    int videoStreamIndex = -1;
+    int framesToDiscard = 0;
+    int duplicatesPending = 0;
     int rawEssencePictureSize = 0;
+    // Sample counts of hours of audio pass 2^31: 64 bits throughout.
+    qint64 audioSamplesSinceResync = 0;
+    qint64 audioSeconds = 0;
+    // The picture last taken from the decoder and the position it was delivered for.
+    Picture heldPicture;
+    int heldPosition = -1;
+    // The container moved without the decoder following (a failed seek, a rebuilt decoder): the next
+    // picture seeks to the position again first.
+    bool outOfStep = false;
 };
 
+bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, int& skipped)
+{
+    int used = 0;
+    int dropped = 0;
+    const int result = decoder->decodeSomeData(data, used, dropped);
+    skipped += qMax(dropped, 0);
+    if (result == VideoDecoder::DecodePacketConsumed)
+        used = data.length();
+    videoStream()->consume(qBound(0, used, data.length()));
+    return result != VideoDecoder::DecodeError;
+}
+
+bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
+{
+    if (decoder->haveFrame())
+        return true;
+    VideoStream* stream = videoStream();
+    for (Mem::Section data = stream->getData();; data = stream->getData()) {
+        if (data.length() > 0) {
+            if (!feed(data, skipped)) {
+                qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder";
+                return false;
+            }
+            if (decoder->haveFrame())
+                return true;
+            continue;
+        }
+        // Flushing at a read error would hand out the pictures the decoder holds back as those of
+        // the frames that could not be read.
+        if (stream->readFailed()) {
+            qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: read error before the end of the video";
+            return false;
+        }
+        if (!decoder->flush()) {
+            qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: error flushing decoder after "
+                                   "videoStream()->getData().size() = 0";
+            return false;
+        }
+        return decoder->haveFrame();
+    }
+}
+
+bool GeneralReader::GeneralReaderPrivate::decodeFrame()
+{
+    for (;;) {
+        int skipped = 0;
+        if (framesToDiscard < 1)
+            return feedOrFlush(skipped);
+        if (!feedOrFlush(skipped))
+            break;
+        // Pictures the decoder will never deliver still stand for frames, with their audio.
+        for (; skipped > 0 && framesToDiscard > 0; --skipped) {
+            frameAudio(position - framesToDiscard);
+            --framesToDiscard;
+        }
+        while (decoder->haveFrame()) {
+            if (framesToDiscard < 1)
+                return feedOrFlush(skipped);
+            frameAudio(position - framesToDiscard);
+            --framesToDiscard;
+            decoder->frame();
+        }
+    }
+    qCInfo(lcReader) << "Media::GeneralReader::decodeFrame: no more frames to discard";
+    return false;
+}
+
+bool GeneralReader::GeneralReaderPrivate::variableDurationAudio()
+{
+    return container->hasVariableFrameDurations()
+        && container->averageFrameRate().toDouble() != container->frameRate().toDouble();
+}
+
+// The audio of `frame` read from where the out-audio stands. Dropped frames read theirs too, each
+// its own count, so that the audio of the frame a seek lands on starts where it would when read
+// from the start.
+InterleavedAudio GeneralReader::GeneralReaderPrivate::frameAudio(int frame)
+{
+    UncompressedAudioStream* audio = q->outAudioStream();
+    if (!audio)
+        return {};
+    const int frequency = audio->decodedSpec().frequency();
+    if (frequency <= 0)
+        return {};
+    const FrameRate rate = container->frameRate();
+    const SamplesPerFrame samples(rate, frequency);
+    const int count = samples.samplesInFrame(frame);
+    if (variableDurationAudio()) {
+        if (audioSamplesSinceResync >= frequency) {
+            const qint64 before = samples.firstSampleOfFrame(frame);
+            audioSeconds = before / frequency;
+            audioSamplesSinceResync = before % frequency;
+            const qint64 perSecond = qint64(rate.toDouble() * frequency / container->averageFrameRate().toDouble());
+            audio->seekAudio(perSecond * audioSeconds);
+        }
+        audioSamplesSinceResync += count;
+    }
+    return audio->getAudio(count);
+}
+
+FrameRawData GeneralReader::GeneralReaderPrivate::encodedPacket(int frame)
+{
+    VideoStream* stream = videoStream();
+    const Mem::Section packet = stream->getPacketByIndex(frame);
+    if (packet.length() <= 0) {
+        qCWarning(lcReader) << "Media::GeneralReader: have lost encoded packet (pos =" << frame << ")";
+        return {};
+    }
+    const int type = decoder->frameType(packet);
+    const qint64 delta = stream->displayDelta(frame);
+    return FrameRawData(int(qBound<qint64>(std::numeric_limits<int>::min(), delta, std::numeric_limits<int>::max())),
+                        type == VideoDecoder::NoFrameType ? int(VideoDecoder::IntraFrame) : type,
+                        decoder->packetInfo(packet), packet);
+}
+
+bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
+{
+    const std::optional<int> start = container->gopStartToDecode(frame);
+    int target = frame;
+    int discard = 0;
+    int duplicates = 0;
+    if (start && *start >= 0 && *start <= frame) {
+        target = *start;
+        discard = frame - *start;
+    } else if (!start) {
+        qCWarning(lcReader) << "Media::GeneralReader::seek: frame" << frame
+                            << "is in incomplete gop, will insert duplicates";
+        duplicates = qBound(0, container->gopStartAtOrAfter(frame) - frame, container->frameCount() - frame);
+    }
+    if (!container->seek(target)) {
+        outOfStep = true;
+        return false;
+    }
+    VideoStream* stream = videoStream();
+    for (int i = 0; i < duplicates; ++i) {
+        if (stream->getData().length() <= 0) {
+            qCWarning(lcReader) << "Media::GeneralReader::dropVideoData: no data";
+            outOfStep = true;
+            return false;
+        }
+    }
+    decoder->notifySeeked();
+    position = frame;
+    framesToDiscard = discard;
+    duplicatesPending = duplicates;
+    heldPicture = Picture();
+    heldPosition = -1;
+    outOfStep = false;
+
+    UncompressedAudioStream* audio = q->outAudioStream();
+    if (!audio)
+        return true;
+    // The container moved the audio streams too: what the decoders still hold is from before.
+    audio->resetDecoders();
+    if (container->hasVariableFrameDurations()) {
+        const int frequency = audio->decodedSpec().frequency();
+        if (variableDurationAudio() && frequency > 0) {
+            const qint64 before = SamplesPerFrame(container->frameRate(), frequency).firstSampleOfFrame(position);
+            audioSeconds = before / frequency;
+            audioSamplesSinceResync = before % frequency;
+        }
+    }
+    return true;
+}
+
 GeneralReader::GeneralReader(std::unique_ptr<Container> container)
-    : d(std::make_unique<GeneralReaderPrivate>())
+    : d(std::make_unique<GeneralReaderPrivate>(this))
 {
     d->container = std::move(container);
 }
 
-GeneralReader::~GeneralReader() = default;
+GeneralReader::~GeneralReader()
+{
+    d->decoder.reset();
+    d->container.reset();
+}
+
+void GeneralReader::setDecoderChoice(const VideoDecoderChoice& choice)
+{
+    d->decoderChoice = choice;
+}
 
 Container* GeneralReader::container() const
 {
@@ -50,7 +283,16 @@ bool GeneralReader::setMovReader(Mov::Reader* reader)
 
 int GeneralReader::setDecodeResolution(int level)
 {
-    return d->container ? d->container->setDecodeResolution(level) : 0;
+    if (!d->container)
+        return 0;
+    const int accepted = d->container->setDecodeResolution(level);
+    if (accepted != 0 && d->decoder) {
+        d->decoder.reset();
+        setUpVideo();
+        // The set-up read the container from its start.
+        d->outOfStep = true;
+    }
+    return d->decoder ? d->decoder->setDecodeMode(level) : accepted;
 }
 
 bool GeneralReader::setDecodeQuality(int quality)
@@ -70,6 +312,26 @@ int GeneralReader::frameCount() const
     return d->videoStreamIndex < 0 || !d->container ? 0 : d->container->frameCount();
 }
 
+FrameRate GeneralReader::frameRate() const
+{
+    return d->container->frameRate();
+}
+
+int GeneralReader::gopStartToDecode(int frame) const
+{
+    return d->container->gopStartToDecode(frame).value_or(frame);
+}
+
+int GeneralReader::gopStartAtOrAfter(int frame) const
+{
+    return d->container->gopStartAtOrAfter(frame);
+}
+
+bool GeneralReader::hasVariableFrameDurations() const
+{
+    return d->container->hasVariableFrameDurations();
+}
+
 AudioEncoding GeneralReader::storedAudioEncoding() const
 {
     return results().audioTracks.isEmpty() ? AudioEncoding() : results().audioTracks.first().audioEncoding();
@@ -84,6 +346,11 @@ AudioEncoding GeneralReader::deliveredAudioEncoding() const
     return stored;
 }
 
+DataKind GeneralReader::dataKind() const
+{
+    return results().dataTracks.isEmpty() ? DataKind() : results().dataTracks.first().dataKind();
+}
+
 bool GeneralReader::useAudioFrames()
 {
     setFrameStream(std::make_unique<GeneralAudioFrameStream>(this));
@@ -93,8 +360,7 @@ bool GeneralReader::useAudioFrames()
 
 int GeneralReader::position() const
 {
-    // No video decoder is bound yet, so the position of a reader with one never arises.
-    return 0;
+    return d->decoder ? d->position : 0;
 }
 
 Encoding GeneralReader::encoding() const
@@ -104,7 +370,7 @@ Encoding GeneralReader::encoding() const
 
 Encoding GeneralReader::decodedEncoding() const
 {
-    return Encoding();
+    return d->decoder ? d->decoder->pictureEncoding() : Encoding();
 }
 
 int GeneralReader::rawEssencePictureSize() const
@@ -120,8 +386,95 @@ Frame GeneralReader::getFrame()
                             << "frames)";
         return {};
     }
-    qCWarning(lcReader) << "Media::GeneralReader::getFrame: no codec";
-    return {};
+    if (!d->decoder) {
+        qCWarning(lcReader) << "Media::GeneralReader::getFrame: no codec";
+        return {};
+    }
+    const Picture picture = getPicture();
+    if (picture.isNull()) {
+        qCWarning(lcReader) << "Media::GeneralReader::getFrame: no picture (pos =" << d->position << ")";
+        return {};
+    }
+    const ReaderOptions& opts = options();
+    FrameRawData raw;
+    if (opts.produceRawEssencePicture && d->rawEssencePictureSize > 0) {
+        raw = d->encodedPacket(d->position);
+        if (raw.isNull()) {
+            qCWarning(lcReader) << "Media::GeneralReader::getFrame: no raw essence picture (pos =" << d->position
+                                << ")";
+            return {};
+        }
+    }
+    InterleavedAudio decoded;
+    InterleavedAudio rawDecoded;
+    UncompressedAudioStream* audio = outAudioStream();
+    if (opts.decodeAudio) {
+        if (!opts.rawDecodedAudio) {
+            decoded = d->frameAudio(d->position);
+        } else if (audio) {
+            const int count = SamplesPerFrame(d->container->frameRate(), audio->decodedSpec().frequency())
+                                  .samplesInFrame(d->position);
+            audio->getAudio(count, decoded, rawDecoded);
+        }
+    }
+    FrameDataList ancillary;
+    if (opts.produceDataPackets && d->container->dataStreamCount() > 0) {
+        if (DataStream* data = d->container->dataStream(0))
+            ancillary = data->readFrameData();
+    }
+    ++d->position;
+    return Frame(picture, raw, decoded, InterleavedAudio(), rawDecoded, ancillary);
+}
+
+Picture GeneralReader::getPicture()
+{
+    if (!d->decoder || (d->outOfStep && !d->seekTo(d->position))) {
+        qCWarning(lcReader) << "Media::GeneralReader::getPicture: error decoding frame";
+        return {};
+    }
+    Picture picture;
+    if (d->heldPosition == d->position && !d->heldPicture.isNull()) {
+        picture = d->heldPicture;
+    } else if (d->duplicatesPending > 0 && !d->heldPicture.isNull()) {
+        // A frame of an incomplete group of pictures: the picture decoded last stands in for it.
+        --d->duplicatesPending;
+        picture = d->heldPicture;
+    } else {
+        if (!d->decodeFrame()) {
+            qCWarning(lcReader) << "Media::GeneralReader::getPicture: error decoding frame";
+            return {};
+        }
+        picture = d->decoder->frame();
+        if (picture.isNull()) {
+            qCWarning(lcReader) << "Media::GeneralReader::getPicture: no decoded frame";
+            return {};
+        }
+    }
+    d->heldPicture = picture;
+    d->heldPosition = d->position;
+    const Encoding& decoded = d->decoder->pictureEncoding();
+    const Geometry geometry = decoded.isComplete() ? decoded.geometry() : d->decoder->outputEncoding().geometry();
+    const Picture result = picture.withGeometry(geometry);
+    if (result.isNull()) {
+        qCWarning(lcReader) << "Media::GeneralReader::getPicture: is null after applying geometry";
+        return {};
+    }
+    return result;
+}
+
+bool GeneralReader::seek(int frame)
+{
+    qCInfo(lcReader) << "GeneralReader::seek(" << frame << ")";
+    if (!d->decoder)
+        return false;
+    const int frames = frameCount();
+    if (frame < 0 || d->videoStreamIndex < 0 || frame >= frames) {
+        qCWarning(lcReader) << "GeneralReader::seek: out of range" << frame << frames;
+        return false;
+    }
+    if (frame == d->position && !d->outOfStep)
+        return true;
+    return d->seekTo(frame);
 }
 
 InterleavedAudio GeneralReader::audioForNextFrame(const FrameRate& rate)
@@ -135,18 +488,89 @@ InterleavedAudio GeneralReader::audioForNextFrame(const FrameRate& rate)
     return samples;
 }
 
+bool GeneralReader::startDecoder()
+{
+    Container& container = *d->container;
+    VideoStream* stream = d->videoStream();
+    if (!container.seek(0))
+        return false;
+    int state = d->decoder->initialize();
+    int count = 0;
+    while (state == VideoDecoder::InitNeedsData) {
+        const Mem::Section data = stream->getData();
+        if (data.length() <= 0) {
+            if (count < container.frameCount() || stream->readFailed()) {
+                qCWarning(lcReader) << "GeneralReader: couldn't read initialization data for the decoder";
+                state = VideoDecoder::InitFailed;
+            } else {
+                qCWarning(lcReader) << "GeneralReader: reached end of file when reading initialization data for the "
+                                       "decoder; encoding might be incomplete";
+                state = VideoDecoder::InitReady;
+            }
+            break;
+        }
+        int used = data.length();
+        state = d->decoder->initializeWithData(data, used);
+        stream->consume(qBound(0, used, data.length()));
+        ++count;
+    }
+    if (state == VideoDecoder::InitFailed) {
+        qCWarning(lcReader) << "GeneralReader: Decoder initialization failed after" << count;
+        return false;
+    }
+    if (count > 0)
+        stream->decoderInitialized();
+    if (!d->decoder->outputEncoding().isComplete()) {
+        qCWarning(lcReader) << "GeneralReader: didn't get a complete encoding";
+        return false;
+    }
+    d->decoder->flush();
+    qCInfo(lcReader) << "GeneralReader: Decoder init succeeded after" << count << "frames";
+    return true;
+}
+
 bool GeneralReader::setUpVideo()
 {
-    const int count = d->container->videoStreamCount();
+    Container& container = *d->container;
+    const int count = container.videoStreamCount();
     if (count == 0)
         return true;
     if (count > 1)
         qCWarning(lcReader) << "GeneralReader: more than one video stream - using first";
     d->videoStreamIndex = 0;
-    // No video decoder is bound yet: every encoding type is one this reader cannot handle.
-    const Encoding encoding = d->container->encoding();
-    qCWarning(lcReader) << "Media::GeneralReader: can't handle encoding type" << Encoding::familyName(encoding.type());
-    return false;
+    VideoStream* stream = d->videoStream();
+    if (!stream)
+        return false;
+    // The new decoder is stored before the old one goes.
+    std::unique_ptr<VideoDecoder> old = std::move(d->decoder);
+    d->decoder = d->decoderChoice.decoderFor(container, *stream);
+    old.reset();
+    if (!d->decoder || !startDecoder())
+        return false;
+
+    const Encoding containerEncoding = container.encoding();
+    VideoInfo track(stream->origin(), d->decoder->outputEncoding());
+    if (!containerEncoding.geometry().isNull() && containerEncoding.geometry() != track.encoding().geometry()) {
+        Encoding encoding = track.encoding();
+        encoding.setGeometry(containerEncoding.geometry(), true);
+        track.setEncoding(encoding);
+    }
+    if (const std::optional<VideoDescriptor> descriptor = container.videoDescriptor(0))
+        track.setDescriptor(*descriptor);
+    if (containerEncoding.type() == Encoding::ArriRaw && containerEncoding != Encoding::arriRaw())
+        track.setEncoding(containerEncoding);
+    mutableResults().videoTrack = track;
+
+    if (containerEncoding.type() == Encoding::Mpeg4Proxy) {
+        // Decoding a few frames across the file first settles the proxy decoder.
+        const int frames = container.frameCount();
+        for (int frame : {frames - 1, frames / 3, 2 * frames / 3}) {
+            if (seek(frame))
+                d->decodeFrame();
+        }
+        seek(0);
+    }
+    return true;
 }
 
 std::optional<AspectRatio> GeneralReader::chooseDisplayAspectRatio()
@@ -225,6 +649,33 @@ bool GeneralReader::initialize()
     found.thumbnail = container.thumbnail();
     found.metadata = container.metadata();
     found.displayAspectRatio = chooseDisplayAspectRatio();
+
+    if (!d->decoder)
+        return true;
+    if (const std::optional<Timecode> timecode = d->decoder->timecode()) {
+        Timecode start = *timecode;
+        if (start.frameRate().isNull())
+            start = Timecode(start.hours(), start.minutes(), start.seconds(), start.frames(), container.frameRate());
+        if (!start.isNull())
+            found.startTimecode = start;
+    }
+    setPictureStream(std::make_unique<GeneralPictureStream>(this));
+    setFrameStream(std::make_unique<GeneralFrameStream>(this));
+    if (!seek(0))
+        return false;
+    if (opts.produceRawEssencePicture && carriesRawEssencePicture(d->decoder->outputEncoding().type())) {
+        int size = RawEssencePictureBytes;
+        if (d->decoder->outputEncoding().displaySize().width() > 1920)
+            size *= 4;
+        const Encoding decoded = d->decoder->pictureEncoding();
+        if (!decoded.isNull()) {
+            const int bits = FrameFormat::bitDepth(decoded.pixelPacking());
+            qCInfo(lcReader) << "GeneralReader::initialize() bitDepth is" << bitDepthName(bits);
+            if (bits > 8)
+                size *= 2;
+        }
+        d->rawEssencePictureSize = size;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/frames/FrameStream.h"
+#include "media/reader/frames/PictureStream.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -19,6 +20,7 @@ public:
     AudioPacking rawAudioPacking;
     std::unique_ptr<UncompressedAudioStream> outAudioStream;
     std::unique_ptr<FrameStream> frameStream;
+    std::unique_ptr<PictureStream> pictureStream;
 };
 
 namespace {
@@ -107,6 +109,16 @@ FrameStream* Reader::frameStream() const
 void Reader::setFrameStream(std::unique_ptr<FrameStream> stream)
 {
     d->frameStream = std::move(stream);
+}
+
+PictureStream* Reader::pictureStream() const
+{
+    return d->pictureStream.get();
+}
+
+void Reader::setPictureStream(std::unique_ptr<PictureStream> stream)
+{
+    d->pictureStream = std::move(stream);
 }
 
 bool Reader::useAudioFrames()

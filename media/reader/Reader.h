@@ -24,6 +24,7 @@ class Reader;
 namespace Media {
 
 class FrameStream;
+class PictureStream;
 class UncompressedAudioStream;
 
 // What a caller asks of a reader; set before initialize().
@@ -101,12 +102,15 @@ public:
     // The frames as the player reads them; null until initialised with video or asked for audio
     // frames.
     FrameStream* frameStream() const;
+    // The decoded pictures; null until initialised with decodable video.
+    PictureStream* pictureStream() const;
 
 protected:
     Reader();
     ReaderResults& mutableResults();
     void setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream);
     void setFrameStream(std::unique_ptr<FrameStream> stream);
+    void setPictureStream(std::unique_ptr<PictureStream> stream);
 
 private:
     class ReaderPrivate;

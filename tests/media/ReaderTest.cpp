@@ -111,6 +111,10 @@ private slots:
         const QByteArray expected = Testing::MediaFixtures::ffmpegOutput({"-i", path, "-f", "s16le"}, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         QCOMPARE(audio->getAudio(2000).section().toByteArray(), expected.left(8000));
+        // Without video there is no decoder, so nothing to seek and no pictures.
+        QVERIFY(!general->seek(0));
+        QCOMPARE(general->position(), 0);
+        QVERIFY(!reader->pictureStream() && !reader->frameStream());
         // Without video the bit depth can still change.
         QVERIFY(reader->setBitDepth(10));
         QCOMPARE(reader->bitDepth(), 10);

@@ -236,7 +236,11 @@ std::optional<qint64> GeneralUncompressedAudioStream::sampleCount()
 
 bool GeneralUncompressedAudioStream::seekAudio(qint64 sample)
 {
-    return d->container && d->container->seekAudio(sample);
+    if (!d->container || !d->container->seekAudio(sample))
+        return false;
+    // Samples the decoders decoded before the seek would come out first.
+    resetDecoders();
+    return true;
 }
 
 InterleavedAudio GeneralUncompressedAudioStream::getAudio(int count)

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "media/reader/frames/FrameStream.h"
+#include "media/reader/frames/GeneralFrameStreamBase.h"
 
 namespace Media {
 
-class GeneralReader;
-
 // The frames of a reader read for their audio alone: each getAudio() is the out-audio of one frame
 // at the frame rate its owner stores.
-class GeneralAudioFrameStream : public FrameStream
+class GeneralAudioFrameStream : public GeneralFrameStreamBase
 {
 public:
     // `reader` owns this stream.
@@ -22,33 +20,19 @@ public:
     int pos() override { return -1; }
     // Seeks the audio to a sample; false without audio.
     bool seek(int pos) override;
-    Frame getFrame() override;
     InterleavedAudio getAudio() override;
     FrameRate frameRate() override { return m_frameRate; }
     Geometry geometry() override { return {}; }
     int dominance() override { return 1; }
-    std::optional<AspectRatio> displayAspectRatio() override;
-    AudioSpec decodedAudioSpec() override;
     // The decoded spec: these frames carry no raw decoded audio.
     AudioSpec rawDecodedAudioSpec() override { return decodedAudioSpec(); }
     bool hasDataTracks() override { return false; }
     int gopStartToDecode(int pos) override { return pos; }
     int gopStartAtOrAfter(int pos) override { return pos; }
-    bool hasRawEssencePicture() override;
-    int rawEssencePictureSize() override;
-    bool reportedFlag() override;
-    Encoding encoding() override;
-    Encoding decodedEncoding() override;
-    bool hasRawEssenceAudio() override;
-    int rawEssenceAudioSize() override;
-    bool rawDecodedAudio() override;
-    AudioEncoding storedAudioEncoding() override;
-    AudioEncoding deliveredAudioEncoding() override;
     DataKind dataKind() override { return {}; }
 
 private:
     FrameRate m_frameRate;
-    GeneralReader* m_reader;
 };
 
 } // namespace Media

@@ -22,6 +22,9 @@ public:
     // at the end of the essence or on a read error.
     virtual Mem::Section getData() = 0;
     virtual void consume(int bytes) = 0;
+    // After getData() came back empty: true when a read error stopped it before the end of the
+    // essence. Streams that cannot tell the two apart report the end.
+    virtual bool readFailed() { return false; }
     // The decoder library's state of the stream; null except for the FFmpeg streams.
     virtual void* codecContext() = 0;
 
