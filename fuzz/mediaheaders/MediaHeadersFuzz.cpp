@@ -1,12 +1,13 @@
 // The header readers of the simple media file formats over a file's bytes: WAV with RF64/BW64, bext
 // and iXML, and AIFF and AIFF-C, with the audio stream they describe read to its end; DPX and Cineon
-// frame headers with their sizes checked against the file.
+// frame headers with their sizes checked against the file, and their pixels loaded.
 #include "FuzzSupport.h"
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/aiff/AiffFile.h"
 #include "media/reader/audioonly/SingleBlockAudioStream.h"
 #include "media/reader/dpx/CINFile.h"
 #include "media/reader/dpx/DPXFile.h"
+#include "media/reader/imagesequence/LoadedImage.h"
 #include "media/reader/wav/WavContainer.h"
 #include "media/reader/wav/WavFile.h"
 
@@ -69,6 +70,8 @@ void readDpx(QBuffer& buffer)
     file.timecode();
     file.isLogarithmic();
     readFrameHeader(file);
+    Media::LoadedImage image;
+    file.load(image);
 }
 
 void readCineon(QBuffer& buffer)
@@ -78,6 +81,7 @@ void readCineon(QBuffer& buffer)
         return;
     file.isReadableLayout();
     readFrameHeader(file);
+    file.load();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/frames/FrameStream.h"
 #include "media/reader/frames/PictureStream.h"
+#include "media/reader/imagesequence/ImageSeqContainer.h"
+#include "media/reader/rawframes/RawContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -34,6 +36,10 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
         return std::make_unique<WavContainer>(fileSet);
     if (type == QLatin1String("aiff"))
         return std::make_unique<AiffContainer>(fileSet);
+    if (type == QLatin1String("quarn-raw-dir"))
+        return std::make_unique<RawContainer>(fileSet);
+    if (fileSet.containerType().isImage())
+        return std::make_unique<ImageSeqContainer>(fileSet);
     return nullptr;
 }
 

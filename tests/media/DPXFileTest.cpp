@@ -1,5 +1,6 @@
 #include "media/reader/dpx/DPXFile.h"
 
+#include "DpxTestFiles.h"
 #include "ReaderTestSupport.h"
 #include "media/picture/OwnedPicture.h"
 #include "media/reader/dpx/CINFile.h"
@@ -14,54 +15,6 @@
 #include <limits>
 
 namespace DPXFileFixtures {
-
-struct DpxHeader
-{
-    bool bigEndian = true;
-    quint32 width = 6;
-    quint32 height = 2;
-    quint8 descriptor = 50;
-    quint8 transfer = 2;
-    quint8 bits = 10;
-    quint32 padding = 0;
-    float filmRate = 24;
-    float televisionRate = 0;
-    quint32 timeCode = 0x01020304;
-    int imageBytes = 6 * 4 * 2;
-};
-
-void put32(QByteArray& bytes, int offset, quint32 value, bool bigEndian)
-{
-    if (bigEndian)
-        qToBigEndian(value, bytes.data() + offset);
-    else
-        qToLittleEndian(value, bytes.data() + offset);
-}
-
-void putFloat(QByteArray& bytes, int offset, float value, bool bigEndian)
-{
-    quint32 word;
-    std::memcpy(&word, &value, sizeof word);
-    put32(bytes, offset, word, bigEndian);
-}
-
-// A DPX file of one RGB image element after a 2048-byte header, in either byte order.
-QByteArray dpxFile(const DpxHeader& h)
-{
-    QByteArray bytes(2048 + h.imageBytes, '\0');
-    std::memcpy(bytes.data(), h.bigEndian ? "SDPX" : "XPDS", 4);
-    put32(bytes, 4, 2048, h.bigEndian);
-    put32(bytes, 772, h.width, h.bigEndian);
-    put32(bytes, 776, h.height, h.bigEndian);
-    bytes[800] = char(h.descriptor);
-    bytes[801] = char(h.transfer);
-    bytes[803] = char(h.bits);
-    put32(bytes, 812, h.padding, h.bigEndian);
-    putFloat(bytes, 1724, h.filmRate, h.bigEndian);
-    put32(bytes, 1920, h.timeCode, h.bigEndian);
-    putFloat(bytes, 1940, h.televisionRate, h.bigEndian);
-    return bytes;
-}
 
 // A DPX header read from bytes in memory.
 struct ParsedDpx
@@ -83,6 +36,7 @@ struct ParsedDpx
 } // namespace DPXFileFixtures
 
 using namespace DPXFileFixtures;
+using namespace DpxTestFiles;
 
 class DPXFileTest : public QObject
 {
@@ -265,7 +219,9 @@ private slots:
             << std::numeric_limits<float>::infinity() << 25.f << 0x00000010u << "00:00:00:10" << 25;
         QTest::newRow("film 5000, television 24") << 5000.f << 24.f << 0x00000001u << "00:00:00:01" << 24;
         QTest::newRow("film -1, television 30") << -1.f << 30.f << 0x00000001u << "00:00:00:01" << 30;
+        QTest::newRow("film below 1, television 25") << 0.6f << 25.f << 0x00000010u << "00:00:00:10" << 25;
         QTest::newRow("neither") << nan << nan << 0x01020304u << "" << 0;
+        QTest::newRow("stray bytes as television rate") << nan << 2.3418e-38f << 0x01020304u << "" << 0;
         QTest::newRow("television absurd") << 0.f << 1e30f << 0x01020304u << "" << 0;
         QTest::newRow("undefined time code") << 25.f << 0.f << 0xFFFFFFFFu << "00:00:00:00" << 25;
     }

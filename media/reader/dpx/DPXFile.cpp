@@ -6,11 +6,14 @@
 
 #include "media/picture/OwnedPicture.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/imagesequence/LoadedImage.h"
 
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace Cineon {
@@ -24,12 +27,26 @@ const int DpxHeaderSizes[] = {768, 640, 256, 256, 128};
 constexpr int FilmFrameRateOffset = 1724;
 constexpr int TimeCodeOffset = 1920;
 constexpr int TelevisionFrameRateOffset = 1940;
+constexpr int YuvGroupBytes = 16;
+constexpr int YuvGroupPixels = 6;
 
-// A header frame rate that a time code can use: a finite number of frames per second from 0 to
-// 1000 that names a known rate. Undefined fields (all bits set, a NaN) and absurd values are missing.
+// Ten-bit BT.601 Y'CbCr to ten-bit RGB in single precision, each component cut to an integer and
+// kept within 0-1023.
+std::array<quint16, 3> rgbFromYuv10(int y10, int cb10, int cr10)
+{
+    const float y = float(y10) / 1023.0f;
+    const float u = float(cb10 - 512) / 1023.0f;
+    const float v = float(cr10 - 512) / 1023.0f;
+    const auto component = [](float value) { return quint16(qBound(0, int(value * 1023.0f), 1023)); };
+    return {component(y + 1.403f * v), component(y - 0.344f * u - 0.714f * v), component(y + 1.77f * u)};
+}
+
+// A header frame rate that a time code can use: a finite number of frames per second from 1 to
+// 1000 that names a known rate. Undefined fields (all bits set, a NaN) and absurd values, such as
+// the tiny numbers that stray bytes make, are missing.
 std::optional<Media::FrameRate> headerRate(float value)
 {
-    if (!std::isfinite(value) || value < 0 || value > 1000)
+    if (!std::isfinite(value) || value < 1 || value > 1000)
         return std::nullopt;
     const auto rate = Media::FrameRate(double(value));
     if (rate.isNull())
@@ -129,6 +146,92 @@ Media::OwnedPicture DPXFile::loadRGB()
         }
     }
     return owned;
+}
+
+Media::OwnedPicture DPXFile::loadYUV()
+{
+    if (bitDepth() != 10) {
+        qCWarning(Media::lcFileFormat) << "DPXFile::loadYUV() bit-depth unsupported" << bitDepth();
+        return {};
+    }
+    const quint32 w = width();
+    const quint32 h = height();
+    if (w == 0 || h == 0 || w > MaximumSide || h > MaximumSide) {
+        qCWarning(Media::lcFileFormat) << "DPXFile::loadYUV: implausible image size" << w << "x" << h << "at 772";
+        return {};
+    }
+    const qint64 groups = qint64(w) * h / YuvGroupPixels;
+    const qint64 groupBytes = groups * YuvGroupBytes;
+    if (groupBytes > m_file->size() - qint64(imageOffset()) || !m_file->seek(imageOffset())) {
+        qCWarning(Media::lcFileFormat) << "DPXFile::loadYUV: image of" << groupBytes << "bytes at" << imageOffset()
+                                       << "passes the end of the file";
+        return {};
+    }
+    Media::OwnedPicture owned(Media::PixelPacking::rgb48_10, Media::Dominance::Progressive, 1,
+                              Media::Geometry(int(w), int(h)), Media::ColorTable());
+    if (owned.isNull())
+        return {};
+    const QByteArray packed = m_file->read(groupBytes);
+    if (packed.size() != groupBytes) {
+        qCWarning(Media::lcFileFormat) << "DPXFile::loadYUV: failed to read" << groupBytes << "bytes at"
+                                       << imageOffset();
+        return {};
+    }
+    // Pixels beyond the last whole group stay black.
+    QByteArray rgb(int(qint64(w) * h * 6), '\0');
+    const uchar* in = reinterpret_cast<const uchar*>(packed.constData());
+    uchar* out = reinterpret_cast<uchar*>(rgb.data());
+    for (qint64 g = 0; g < groups; ++g, in += YuvGroupBytes) {
+        int c[12];
+        for (int word = 0; word < 4; ++word) {
+            const quint32 value = qFromBigEndian<quint32>(in + 4 * word);
+            c[3 * word] = int(value >> 22) & 0x3ff;
+            c[3 * word + 1] = int(value >> 12) & 0x3ff;
+            c[3 * word + 2] = int(value >> 2) & 0x3ff;
+        }
+        // Cb0 Y0 Cr0 | Y1 Cb2 Y2 | Cr2 Y3 Cb4 | Y4 Cr4 Y5
+        const int pixels[YuvGroupPixels][3] = {{c[1], c[0], c[2]}, {c[3], c[0], c[2]},  {c[5], c[4], c[6]},
+                                               {c[7], c[4], c[6]}, {c[9], c[8], c[10]}, {c[11], c[8], c[10]}};
+        for (const auto& pixel : pixels) {
+            for (const quint16 component : rgbFromYuv10(pixel[0], pixel[1], pixel[2])) {
+                qToLittleEndian<quint16>(component, out);
+                out += 2;
+            }
+        }
+    }
+    const Media::Plane plane = owned.plane(0);
+    const int lineBytes = int(w) * 6;
+    for (int y = 0; y < int(h); ++y) {
+        Mem::Section line = plane.line(y);
+        const Mem::WriteAccess write = line.write();
+        if (!write || write.length() < lineBytes)
+            return {};
+        std::memcpy(write.data(), rgb.constData() + qint64(y) * lineBytes, size_t(lineBytes));
+    }
+    return owned;
+}
+
+Media::OwnedPicture DPXFile::load(Media::LoadedImage& out)
+{
+    if (!readHeader())
+        return {};
+    Media::OwnedPicture picture;
+    switch (descriptor()) {
+    case Rgb:
+        picture = loadRGB();
+        if (const Media::Encoding found = encoding(); !found.isNull())
+            out.encoding = found;
+        break;
+    case CbYCrY422:
+        picture = loadYUV();
+        out.encoding = Media::Encoding::dpxYuv10();
+        break;
+    default:
+        qCWarning(Media::lcFileFormat) << "DPXFile::load: is unsupported colour format" << descriptor() << "at 800";
+        break;
+    }
+    out.timecode = timecode();
+    return picture;
 }
 
 } // namespace Cineon

@@ -4,6 +4,10 @@
 #include "media/reader/dpx/CineonFileBase.h"
 #include "media/time/Timecode.h"
 
+namespace Media {
+struct LoadedImage;
+}
+
 namespace Cineon {
 
 // The header of a DPX frame file: image size, descriptor, bit size, line padding and the time code
@@ -39,6 +43,16 @@ public:
     // density, the logarithmic table. The null picture for other bit sizes or an image the file
     // does not hold.
     Media::OwnedPicture loadRGB();
+    // The 10-bit CbYCrY 4:2:2 image after readHeader() as 10-bit RGB in rgb48_10 (three 16-bit
+    // samples per pixel, R first, in machine order). Six pixels lie in each 16-byte group of
+    // big-endian words, whatever the file's byte order; the lines are not padded. The null picture
+    // for another bit size or an image the file does not hold.
+    Media::OwnedPicture loadYUV();
+
+    // Reads the header and the image of element 1; sets `out`'s encoding and timecode (also when no
+    // picture could be read). The null picture, with a warning, for a descriptor or bit size the
+    // loaders do not read.
+    Media::OwnedPicture load(Media::LoadedImage& out);
 };
 
 } // namespace Cineon

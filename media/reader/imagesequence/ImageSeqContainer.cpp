@@ -1,0 +1,128 @@
+#include "media/reader/imagesequence/ImageSeqContainer.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/imagesequence/ImageSeqVideoStream.h"
+#include "media/reader/stream/AudioStream.h"
+#include "media/reader/wav/WavContainer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <vector>
+
+namespace Media {
+
+class ImageSeqContainer::ImageSeqContainerPrivate
+{
+public:
+    std::unique_ptr<ImageSeqVideoStream> stream;
+    std::vector<std::unique_ptr<Container>> audio;
+};
+
+ImageSeqContainer::ImageSeqContainer(MediaFileSet fileSet)
+    : Container(std::move(fileSet))
+    , d(std::make_unique<ImageSeqContainerPrivate>())
+{}
+
+ImageSeqContainer::~ImageSeqContainer()
+{
+    d->stream.reset();
+    d->audio.clear();
+}
+
+bool ImageSeqContainer::initialize()
+{
+    const MediaFileSet files = fileSet();
+    if (files.primary().scheme() != QLatin1String("file")) {
+        qCWarning(lcReader) << "ImageSeqContainer: not a file url" << files.primary();
+        return false;
+    }
+    const QDir folder = QFileInfo(files.primary().toLocalFile()).absoluteDir();
+    if (!folder.exists()) {
+        qCWarning(lcReader) << "ImageSeqContainer: doesn't exist:" << folder.absolutePath();
+        return false;
+    }
+    d->stream = std::make_unique<ImageSeqVideoStream>(files.containerType(), folder);
+    d->stream->setOrigin(StreamOrigin(files.primary(), 0));
+    d->audio.clear();
+    for (const QUrl& url : files.audio()) {
+        MediaFileSet audioFiles;
+        audioFiles.setPrimary(url);
+        audioFiles.setContainerType(FileType::fromSuffix(QStringLiteral("wav")));
+        auto container = std::make_unique<WavContainer>(audioFiles);
+        if (container->initialize())
+            d->audio.push_back(std::move(container));
+    }
+    return true;
+}
+
+int ImageSeqContainer::videoStreamCount()
+{
+    return d->stream ? 1 : 0;
+}
+
+int ImageSeqContainer::audioStreamCount()
+{
+    int count = 0;
+    for (const auto& container : d->audio)
+        count += container->audioStreamCount();
+    return count;
+}
+
+VideoStream* ImageSeqContainer::videoStream(int)
+{
+    return d->stream.get();
+}
+
+AudioStream* ImageSeqContainer::audioStream(int index)
+{
+    for (const auto& container : d->audio) {
+        if (index < container->audioStreamCount())
+            return index >= 0 ? container->audioStream(index) : nullptr;
+        index -= container->audioStreamCount();
+    }
+    return nullptr;
+}
+
+int ImageSeqContainer::frameCount()
+{
+    return d->stream ? d->stream->frameCount() : 0;
+}
+
+int ImageSeqContainer::pos()
+{
+    return d->stream ? d->stream->pos() : 0;
+}
+
+bool ImageSeqContainer::seek(int frame)
+{
+    return d->stream && d->stream->seekTo(frame);
+}
+
+Encoding ImageSeqContainer::encoding()
+{
+    return d->stream ? d->stream->encoding() : Encoding();
+}
+
+FrameRate ImageSeqContainer::frameRate()
+{
+    const FrameRate rate = d->stream ? d->stream->frameRate() : FrameRate();
+    return rate.isNull() ? FrameRate(24, 1, false) : rate;
+}
+
+QString ImageSeqContainer::clipName()
+{
+    return QFileInfo(fileSet().primary().toLocalFile()).absoluteDir().dirName();
+}
+
+Timecode ImageSeqContainer::startTimecode()
+{
+    return d->stream ? d->stream->timecode() : Timecode();
+}
+
+FrameSize ImageSeqContainer::frameSize()
+{
+    return d->stream ? d->stream->frameSize() : FrameSize();
+}
+
+} // namespace Media

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/filetype/FileType.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QStringList>
+
+namespace Media {
+
+// A folder of numbered still images of one file type, played as one clip: decides whether the
+// folder is such a sequence and lists its frames in order. Frame numbers in the names must follow
+// each other without a gap; the first may be any number.
+class ImageSeqDir
+{
+public:
+    // Scans `dir` for a sequence of `type`.
+    ImageSeqDir(const FileType& type, const QDir& dir);
+    // Finds the type from the names first: at least nine numbered files, nine in ten of all files,
+    // the first image type among the first nine; then scans for it.
+    explicit ImageSeqDir(const QDir& dir);
+    virtual ~ImageSeqDir();
+
+    // 0, with no files and the null type, when the folder is no sequence.
+    int count() const { return m_files.size(); }
+    FileType fileType() const { return m_fileType; }
+    const QStringList& files() const { return m_files; }
+    const QDir& dir() const { return m_dir; }
+    // The absolute path of frame `index`; empty, with a warning, outside 0..count()-1.
+    QString filePath(int index) const;
+
+private:
+    bool scan(const FileType& type);
+
+    QDir m_dir;
+    QStringList m_files;
+    FileType m_fileType;
+};
+
+} // namespace Media
