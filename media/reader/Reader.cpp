@@ -5,6 +5,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/frames/FrameStream.h"
 #include "media/reader/frames/PictureStream.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
@@ -40,6 +41,9 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
         return std::make_unique<RawContainer>(fileSet);
     if (fileSet.containerType().isImage())
         return std::make_unique<ImageSeqContainer>(fileSet);
+    if (type == QLatin1String("avi") || type == QLatin1String("dv") || type == QLatin1String("wmv")
+        || type == QLatin1String("flv") || type == QLatin1String("mxfopsonycustom"))
+        return std::make_unique<AvFormatContainer>(fileSet);
     return nullptr;
 }
 

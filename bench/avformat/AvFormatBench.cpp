@@ -1,0 +1,152 @@
+// Every packet of a 10-minute AVI (MPEG-4 video at 64x48 with PCM audio) and of a 20-second PAL DV
+// file, read through the FFmpeg container (video and audio streams pulled side by side, as a reader
+// does) against a plain libavformat loop of av_read_frame and av_packet_unref on the same files, in
+// one run. The files are made with the ffmpeg tool into the build folder on first use. Prints
+// packets per second for both and the ratio ours / plain loop (at least 1.0 is the target).
+//
+//   avformat_bench [--rounds R]
+
+#include "core/filetype/FileType.h"
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/stream/AudioStream.h"
+#include "media/reader/stream/VideoStream.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QProcess>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <cstdio>
+
+namespace {
+
+struct BenchFile
+{
+    const char* name;
+    const char* type;
+    QStringList arguments;
+};
+
+bool makeBenchFile(const QString& path, const QStringList& arguments)
+{
+    if (QFile::exists(path))
+        return true;
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                             QStringLiteral("-y")}
+                     + arguments + QStringList{path + QStringLiteral(".part")});
+    if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitCode() != 0)
+        return false;
+    return QFile::rename(path + QStringLiteral(".part"), path);
+}
+
+qint64 readPlain(const QString& path)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(context, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    qint64 packets = 0;
+    while (av_read_frame(context, packet) >= 0) {
+        ++packets;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&context);
+    return packets;
+}
+
+qint64 readOurs(const QString& path, const char* type)
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    set.setContainerType(FileType::fromSuffix(QLatin1String(type)));
+    Media::AvFormatContainer container(set);
+    if (!container.initialize())
+        return -1;
+    QList<Media::Stream*> streams{container.videoStream(0)};
+    for (int i = 0; i < container.audioStreamCount(); ++i)
+        streams.append(container.audioStream(i));
+    qint64 packets = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (Media::Stream* stream : qAsConst(streams)) {
+            const Mem::Section data = stream->getData();
+            if (data.length() > 0) {
+                stream->consume(data.length());
+                ++packets;
+                more = true;
+            }
+        }
+    }
+    return packets;
+}
+
+int argumentValue(const QStringList& arguments, const QString& name, int fallback)
+{
+    const int at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argumentValue(app.arguments(), QStringLiteral("--rounds"), 3);
+    QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));
+    av_log_set_level(AV_LOG_QUIET);
+
+    const QDir folder(QStringLiteral(RIZIVE_BENCH_MEDIA_DIR));
+    folder.mkpath(QStringLiteral("."));
+    const BenchFile files[] = {
+        {"ten-minutes.avi", "avi",
+         QStringList{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=600", "-f", "lavfi", "-i",
+                     "sine=frequency=440:sample_rate=48000:duration=600", "-c:v", "mpeg4", "-g", "12", "-c:a",
+                     "pcm_s16le"}},
+        {"twenty-seconds.dv", "dv",
+         QStringList{"-f", "lavfi", "-i", "testsrc=size=720x576:rate=25:duration=20", "-f", "lavfi", "-i",
+                     "sine=frequency=440:sample_rate=48000:duration=20", "-ac", "2", "-c:v", "dvvideo", "-pix_fmt",
+                     "yuv420p", "-c:a", "pcm_s16le", "-f", "dv"}},
+    };
+    for (const BenchFile& file : files) {
+        const QString path = folder.filePath(QLatin1String(file.name));
+        if (!makeBenchFile(path, file.arguments)) {
+            std::fprintf(stderr, "avformat_bench: could not make %s\n", file.name);
+            return 1;
+        }
+        double plainSeconds = 0;
+        double oursSeconds = 0;
+        qint64 plainPackets = 0;
+        qint64 oursPackets = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            plainPackets = readPlain(path);
+            plainSeconds += timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            oursPackets = readOurs(path, file.type);
+            oursSeconds += timer.nsecsElapsed() / 1e9;
+        }
+        if (plainPackets <= 0 || oursPackets <= 0) {
+            std::fprintf(stderr, "avformat_bench: %s could not be read\n", file.name);
+            return 1;
+        }
+        const double plainRate = plainPackets * rounds / plainSeconds;
+        const double oursRate = oursPackets * rounds / oursSeconds;
+        std::printf("%s: ours %lld packets, %.0f packets/s; plain av_read_frame loop %lld packets, %.0f packets/s; "
+                    "ratio %.2f\n",
+                    file.name, static_cast<long long>(oursPackets), oursRate, static_cast<long long>(plainPackets),
+                    plainRate, oursRate / plainRate);
+    }
+    return 0;
+}

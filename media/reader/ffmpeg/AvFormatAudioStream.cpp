@@ -1,0 +1,87 @@
+#include "media/reader/ffmpeg/AvFormatAudioStream.h"
+
+#include "media/reader/ReaderLogging.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace Media {
+
+AvFormatAudioStream::AvFormatAudioStream(AvFormatContainer* container, AVStream* stream)
+    : AvFormatStream(container, stream)
+{
+    buffer().setByteLimit(6144000);
+}
+
+Mem::Section AvFormatAudioStream::getPacketByIndex(int index)
+{
+    return packetByIndex(index);
+}
+
+Mem::Section AvFormatAudioStream::getData()
+{
+    return nextData();
+}
+
+void AvFormatAudioStream::consume(int bytes)
+{
+    consumeBytes(bytes);
+}
+
+void* AvFormatAudioStream::codecContext()
+{
+    return codecParameters();
+}
+
+AudioEncoding AvFormatAudioStream::audioEncoding()
+{
+    const AVCodecID id = avStream()->codecpar->codec_id;
+    switch (id) {
+    case AV_CODEC_ID_PCM_S16LE:
+        return AudioEncoding::pcm16le();
+    case AV_CODEC_ID_PCM_S16BE:
+        return AudioEncoding::pcm16be();
+    case AV_CODEC_ID_PCM_ALAW:
+        return AudioEncoding::alaw();
+    case AV_CODEC_ID_PCM_S32LE:
+        return AudioEncoding::pcm32le();
+    case AV_CODEC_ID_PCM_S32BE:
+        return AudioEncoding::pcm32be();
+    case AV_CODEC_ID_PCM_S24LE:
+        return AudioEncoding::pcm24le();
+    case AV_CODEC_ID_PCM_S24BE:
+        return AudioEncoding::pcm24be();
+    case AV_CODEC_ID_MP3:
+        return AudioEncoding::mp3();
+    case AV_CODEC_ID_AAC:
+        return AudioEncoding::aac();
+    case AV_CODEC_ID_WMAV2:
+        return AudioEncoding::wma();
+    default:
+        qCWarning(lcReader) << "AvFormatAudioStream: don't know codec" << int(id);
+        return AudioEncoding::unknown();
+    }
+}
+
+int AvFormatAudioStream::channelCount()
+{
+    return avStream()->codecpar->ch_layout.nb_channels;
+}
+
+int AvFormatAudioStream::channelCountInStream()
+{
+    return channelCount();
+}
+
+int AvFormatAudioStream::frequency()
+{
+    return avStream()->codecpar->sample_rate;
+}
+
+std::optional<qint64> AvFormatAudioStream::sampleCount()
+{
+    return std::nullopt;
+}
+
+} // namespace Media

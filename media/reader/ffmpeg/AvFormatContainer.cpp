@@ -1,0 +1,619 @@
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+
+#include "core/async/FfmpegGlobalInitLock.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/ffmpeg/AvFormatAudioStream.h"
+#include "media/reader/ffmpeg/AvFormatPacket.h"
+#include "media/reader/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/reader/ffmpeg/AvFormatVideoStream.h"
+
+#include <QtCore/QMutexLocker>
+#include <QtCore/QtGlobal>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <QtCore/QFile>
+
+#include <limits>
+
+namespace Media {
+
+namespace {
+
+QString avFormatErrorText(int error)
+{
+    char text[64] = {};
+    if (av_strerror(error, text, sizeof text) < 0 || text[0] == '\0')
+        return QStringLiteral("no error");
+    return QString::fromLatin1(text);
+}
+
+// The lock's identity in the debug line every use of it logs.
+QMutex* lockFfmpegForAvFormat()
+{
+    QMutex* lock = ffmpegGlobalInitLock();
+    qCDebug(lcReader) << "ffmpeg_global_init_lock: " << static_cast<const void*>(lock);
+    return lock;
+}
+
+const char* avInputFormatNameFor(const QString& fileType)
+{
+    if (fileType == QLatin1String("avi"))
+        return "avi";
+    if (fileType == QLatin1String("dv"))
+        return "dv";
+    if (fileType == QLatin1String("wmv"))
+        return "asf";
+    if (fileType == QLatin1String("flv"))
+        return "flv";
+    if (fileType == QLatin1String("mxfopsonycustom"))
+        return "mxf";
+    return nullptr;
+}
+
+PixelPacking packingOfAvPixelFormat(int format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+        return PixelPacking::yuv420p;
+    case AV_PIX_FMT_YUYV422:
+        return PixelPacking::yuv422;
+    case AV_PIX_FMT_YUV422P:
+        return PixelPacking::yuv422p;
+    case AV_PIX_FMT_YUV411P:
+        return PixelPacking::yuv411p;
+    case AV_PIX_FMT_UYVY422:
+        return PixelPacking::uyvy422;
+    case AV_PIX_FMT_BGRA:
+        return PixelPacking::bgra;
+    case AV_PIX_FMT_YUV422P10LE:
+        return PixelPacking::yuv422p10;
+    default:
+        return PixelPacking::invalid;
+    }
+}
+
+// Whether the first picture of an MPEG-2 video packet is progressive: the progressive_frame bit of
+// its picture coding extension (MPEG-1 pictures have none and are progressive). Absent when the
+// packet holds no picture.
+std::optional<bool> firstMpeg2PictureIsProgressive(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const int n = bytes.size();
+    bool inPicture = false;
+    for (int i = 0; i + 3 < n; ++i) {
+        if (p[i] != 0 || p[i + 1] != 0 || p[i + 2] != 1)
+            continue;
+        const uchar code = p[i + 3];
+        if (!inPicture) {
+            inPicture = code == 0x00;
+            continue;
+        }
+        if (code == 0xB5 && i + 8 < n && (p[i + 4] >> 4) == 8)
+            return (p[i + 8] & 0x80) != 0;
+        if (code == 0x00 || code == 0xB3 || code == 0xB8 || code == 0xB7 || (code >= 0x01 && code <= 0xAF))
+            return true;
+    }
+    if (inPicture)
+        return true;
+    return std::nullopt;
+}
+
+} // namespace
+
+AvFormatContainer::AvFormatContainer(MediaFileSet fileSet)
+    : Container(std::move(fileSet))
+{
+    // Registration is implicit since FFmpeg 4; the lock keeps the order of the calls a later
+    // library may need.
+    QMutexLocker locker(lockFfmpegForAvFormat());
+}
+
+AvFormatContainer::~AvFormatContainer()
+{
+    QMutexLocker locker(lockFfmpegForAvFormat());
+    m_videoStreams.clear();
+    m_audioStreams.clear();
+    closeContext();
+}
+
+void AvFormatContainer::releaseCustomIo()
+{
+    if (m_customIo && m_context && m_context->pb) {
+        closeAvio(m_context->pb);
+        avio_context_free(&m_context->pb);
+    }
+    m_customIo = false;
+}
+
+void AvFormatContainer::closeContext()
+{
+    if (!m_context)
+        return;
+    // With custom I/O, avformat_close_input leaves the I/O context to its owner.
+    AVIOContext* io = m_customIo ? m_context->pb : nullptr;
+    avformat_close_input(&m_context);
+    if (io) {
+        closeAvio(io);
+        avio_context_free(&io);
+    }
+    m_customIo = false;
+}
+
+bool AvFormatContainer::initialize()
+{
+    QMutexLocker locker(lockFfmpegForAvFormat());
+    m_videoStreams.clear();
+    m_audioStreams.clear();
+    closeContext();
+    m_encoding = Encoding();
+    m_audioEncoding = AudioEncoding();
+    m_displayAspectRatio.reset();
+    m_readFailed = false;
+
+    const MediaFileSet set = fileSet();
+    const QString type = set.containerType().name();
+    const char* formatName = avInputFormatNameFor(type);
+    if (!formatName) {
+        qCWarning(lcReader) << "AvFormatContainer: unhandled container type" << type;
+        return false;
+    }
+    const AVInputFormat* format = av_find_input_format(formatName);
+    if (!format)
+        return false;
+
+    const QUrl url = set.primary();
+    const QByteArray path = url.isLocalFile() ? QFile::encodeName(url.toLocalFile()) : url.toString().toLocal8Bit();
+    if (url.scheme() == QLatin1String("http")) {
+        m_customIo = true;
+        m_context = avformat_alloc_context();
+        if (!m_context)
+            return false;
+        m_context->pb = openAvio(url);
+        m_context->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // Without its I/O context libavformat would open the URL over the network itself.
+        if (!m_context->pb) {
+            qCWarning(lcReader) << "AvFormatContainer: av_open_input_file: no I/O for" << url;
+            avformat_free_context(m_context);
+            m_context = nullptr;
+            m_customIo = false;
+            return false;
+        }
+    }
+    const bool customIo = m_customIo;
+    AVIOContext* io = m_context ? m_context->pb : nullptr;
+    // A failed open frees the context but leaves custom I/O to its owner.
+    const int opened = avformat_open_input(&m_context, path.constData(), format, nullptr);
+    if (opened < 0) {
+        qCWarning(lcReader) << "AvFormatContainer: av_open_input_file:" << avFormatErrorText(opened) << url;
+        if (customIo && io) {
+            closeAvio(io);
+            avio_context_free(&io);
+        }
+        m_customIo = false;
+        m_context = nullptr;
+        return false;
+    }
+    const int found = avformat_find_stream_info(m_context, nullptr);
+    if (found < 0) {
+        qCWarning(lcReader) << "AvFormatContainer: av_find_stream_info" << avFormatErrorText(found) << url;
+        return false;
+    }
+    buildStreams();
+    if (m_videoStreams.empty()) {
+        qCWarning(lcReader) << "AvFormatContainer: no video streams found" << url;
+        return false;
+    }
+    m_encoding = chooseEncoding();
+    if (m_encoding.isNull())
+        return false;
+    if (!m_audioStreams.empty())
+        m_audioEncoding = audioEncodingFromAvCodecId(m_audioStreams.front()->avStream()->codecpar->codec_id);
+    return true;
+}
+
+void AvFormatContainer::buildStreams()
+{
+    const QUrl url = fileSet().primary();
+    for (unsigned i = 0; i < m_context->nb_streams; ++i) {
+        AVStream* stream = m_context->streams[i];
+        switch (stream->codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO: {
+            if (avformat_index_get_entries_count(stream) <= 0 && stream->duration <= 0) {
+                qCWarning(lcReader) << "AvFormatContainer: no video stream index entries" << url << "stream" << i;
+                break;
+            }
+            auto video = std::make_unique<AvFormatVideoStream>(this, stream);
+            video->setOrigin(StreamOrigin(url, int(i)));
+            switch (stream->codecpar->color_range) {
+            case AVCOL_RANGE_MPEG:
+                m_colourRange = 2;
+                break;
+            case AVCOL_RANGE_JPEG:
+                m_colourRange = 1;
+                break;
+            default:
+                m_colourRange = 0;
+                break;
+            }
+            m_videoStreams.push_back(std::move(video));
+            break;
+        }
+        case AVMEDIA_TYPE_AUDIO: {
+            auto audio = std::make_unique<AvFormatAudioStream>(this, stream);
+            audio->setOrigin(StreamOrigin(url, int(i)));
+            if (audio->audioEncoding() != AudioEncoding::unknown())
+                m_audioStreams.push_back(std::move(audio));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+Encoding AvFormatContainer::chooseEncoding()
+{
+    const AVCodecParameters* codec = m_videoStreams.front()->avStream()->codecpar;
+    const FrameSize size(codec->width, codec->height);
+    // 0/1 is libavformat's unknown ratio (ASF, FLV): square pixels.
+    AVRational sar = codec->sample_aspect_ratio;
+    if (sar.num <= 0 || sar.den <= 0)
+        sar = {1, 1};
+    const AspectRatio display = AspectRatio::fromFrameSize(sar.num * codec->width, sar.den * codec->height);
+    m_displayAspectRatio = AspectRatio(display.numerator(), display.denominator(), true);
+
+    const PixelPacking packing = packingOfAvPixelFormat(codec->format);
+    if (packing == PixelPacking::invalid) {
+        qCWarning(lcReader) << "AvFormatContainer: not handling pix_fmt" << codec->format;
+        return Encoding();
+    }
+    Encoding encoding;
+    if (codec->codec_id == AV_CODEC_ID_DVVIDEO)
+        encoding = dvEncoding(size, packing);
+    else if (codec->codec_id == AV_CODEC_ID_MPEG2VIDEO)
+        encoding = mpeg2Encoding(size, packing);
+    if (encoding.isNull())
+        encoding = encodingTypeFromAvCodecId(codec->codec_id, size, packing);
+    if (encoding.isNull()) {
+        qCWarning(lcReader) << "AvFormatContainer: no safe encoding known for" << int(codec->codec_id);
+        return Encoding();
+    }
+    encoding.setColourRange(m_colourRange);
+    return encoding;
+}
+
+Encoding AvFormatContainer::dvEncoding(const FrameSize& size, PixelPacking packing)
+{
+    const Encoding candidates[] = {
+        Encoding::dv25Ntsc(),      Encoding::dv50Ntsc(),        Encoding::dv100Ntsc1080i(), Encoding::dv100Ntsc1080p(),
+        Encoding::dv100Ntsc720p(), Encoding::dv25PalConsumer(), Encoding::dv25PalPro(),     Encoding::dv50Pal(),
+        Encoding::dv100Pal1080i(), Encoding::dv100Pal1080p(),   Encoding::dv100Pal720p(),   Encoding::miscDv(),
+        Encoding::miscDv100(),     Encoding::dvcprohd720p(),
+    };
+    for (const Encoding& candidate : candidates) {
+        if (candidate.frameSize() == size && candidate.pixelPacking() == packing)
+            return candidate;
+    }
+    qCWarning(lcReader) << "AvFormatContainer: no dv encoding known for" << size.width() << size.height()
+                        << int(packing);
+    return Encoding();
+}
+
+Encoding AvFormatContainer::mpeg2Encoding(const FrameSize& size, PixelPacking packing)
+{
+    const Mem::Section data = m_videoStreams.front()->getData();
+    if (data.length() <= 0)
+        return Encoding();
+    const std::optional<bool> progressive = firstMpeg2PictureIsProgressive(data.toByteArray());
+    if (!progressive)
+        return Encoding();
+    const Dominance wanted = *progressive ? Dominance::Progressive : Dominance::TopFieldFirst;
+    const Encoding candidates[] = {
+        Encoding::xdcamHdExSp420Cbr1080i(), Encoding::xdcamHdExSp420Cbr1080p(), Encoding::xdcamExHq420Vbr1080i(),
+        Encoding::xdcamExHq420Vbr1080p(),   Encoding::xdcamExHq420Vbr720p(),
+    };
+    for (const Encoding& candidate : candidates) {
+        if (candidate.frameSize() == size && candidate.pixelPacking() == packing && candidate.dominance() == wanted)
+            return candidate;
+    }
+    qCWarning(lcReader) << "AvFormatContainer: no mpeg2 encoding known for" << size.width() << size.height()
+                        << int(packing);
+    return Encoding();
+}
+
+Encoding AvFormatContainer::encodingTypeFromAvCodecId(int codecId, const FrameSize& size, PixelPacking packing)
+{
+    Encoding entry;
+    qint32 derivedType = Encoding::MiscAvCodec;
+    QString derivedName = QStringLiteral("Unknown");
+    switch (codecId) {
+    case AV_CODEC_ID_MPEG4:
+        entry = Encoding::mpeg4Proxy();
+        break;
+    case AV_CODEC_ID_RAWVIDEO:
+        entry = Encoding::quicktimeUncompressed();
+        break;
+    case AV_CODEC_ID_WMV1:
+    case AV_CODEC_ID_WMV2:
+    case AV_CODEC_ID_WMV3:
+        entry = Encoding::miscWmv();
+        break;
+    case AV_CODEC_ID_SVQ3:
+        entry = Encoding::miscSvq3();
+        break;
+    case AV_CODEC_ID_DVVIDEO:
+        entry = Encoding::miscDv();
+        break;
+    case AV_CODEC_ID_H264:
+        derivedType = Encoding::H264;
+        derivedName = QStringLiteral("H.264");
+        break;
+    case AV_CODEC_ID_HEVC:
+        derivedType = Encoding::Hevc;
+        derivedName = QStringLiteral("HEVC/H.265");
+        break;
+    default:
+        qCWarning(lcReader) << "encodingTypeFromAvCodecId: unsupported codec:" << codecId;
+        break;
+    }
+    if (!entry.isNull()) {
+        entry.setGeometry(Geometry(size));
+        return entry;
+    }
+    const Encoding base = Encoding::miscAvcodec();
+    return Encoding(base.id(), derivedType, base.internalName(), derivedName, Geometry(size), packing, base.dominance(),
+                    base.fourCC(), base.bitRate(), base.aspectRatio());
+}
+
+AudioEncoding AvFormatContainer::audioEncodingFromAvCodecId(int codecId)
+{
+    switch (codecId) {
+    case AV_CODEC_ID_PCM_S16LE:
+    case AV_CODEC_ID_PCM_U16LE:
+        return AudioEncoding::pcm16le();
+    case AV_CODEC_ID_PCM_S16BE:
+    case AV_CODEC_ID_PCM_U16BE:
+        return AudioEncoding::pcm16be();
+    case AV_CODEC_ID_PCM_S8:
+        return AudioEncoding::pcm8s();
+    case AV_CODEC_ID_PCM_U8:
+        return AudioEncoding::pcm8u();
+    case AV_CODEC_ID_PCM_MULAW:
+        return AudioEncoding::mulaw();
+    case AV_CODEC_ID_PCM_ALAW:
+        return AudioEncoding::alaw();
+    case AV_CODEC_ID_PCM_S24BE:
+    case AV_CODEC_ID_PCM_U24BE:
+        return AudioEncoding::pcm24be();
+    case AV_CODEC_ID_PCM_S24LE:
+    case AV_CODEC_ID_PCM_U24LE:
+        return AudioEncoding::pcm24le();
+    case AV_CODEC_ID_PCM_S32LE:
+    case AV_CODEC_ID_PCM_U32LE:
+        return AudioEncoding::pcm32le();
+    case AV_CODEC_ID_PCM_S32BE:
+    case AV_CODEC_ID_PCM_U32BE:
+        return AudioEncoding::pcm32be();
+    case AV_CODEC_ID_PCM_F16LE:
+        return AudioEncoding::pcmf16le();
+    case AV_CODEC_ID_PCM_F24LE:
+        return AudioEncoding::pcmf24le();
+    case AV_CODEC_ID_PCM_F32LE:
+        return AudioEncoding::pcmf32le();
+    case AV_CODEC_ID_PCM_F32BE:
+        return AudioEncoding::pcmf32be();
+    case AV_CODEC_ID_PCM_F64LE:
+        return AudioEncoding::pcmf64le();
+    case AV_CODEC_ID_AAC:
+        return AudioEncoding::aac();
+    case AV_CODEC_ID_AC3:
+        return AudioEncoding::ac3();
+    case AV_CODEC_ID_EAC3:
+        return AudioEncoding::eac3();
+    case AV_CODEC_ID_MP3:
+        return AudioEncoding::mp3();
+    case AV_CODEC_ID_WMAV1:
+    case AV_CODEC_ID_WMAV2:
+        return AudioEncoding::wma();
+    default:
+        return AudioEncoding();
+    }
+}
+
+int AvFormatContainer::videoStreamCount()
+{
+    return int(m_videoStreams.size());
+}
+
+int AvFormatContainer::audioStreamCount()
+{
+    return int(m_audioStreams.size());
+}
+
+VideoStream* AvFormatContainer::videoStream(int index)
+{
+    if (index < 0 || index >= videoStreamCount())
+        return nullptr;
+    return m_videoStreams[size_t(index)].get();
+}
+
+AudioStream* AvFormatContainer::audioStream(int index)
+{
+    if (index < 0 || index >= audioStreamCount())
+        return nullptr;
+    return m_audioStreams[size_t(index)].get();
+}
+
+int AvFormatContainer::frameCount()
+{
+    return m_videoStreams.empty() ? 0 : m_videoStreams.front()->frameCount();
+}
+
+FrameRate AvFormatContainer::frameRate()
+{
+    if (m_videoStreams.empty())
+        return FrameRate();
+    AVRational rate = m_videoStreams.front()->avStream()->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return FrameRate();
+    av_reduce(&rate.num, &rate.den, rate.num, rate.den, std::numeric_limits<int>::max());
+    if ((rate.num == 1199 && rate.den == 50) || (rate.num == 2997 && rate.den == 125))
+        rate = {24000, 1001};
+    else if (rate.num == 2997 && rate.den == 100)
+        rate = {30000, 1001};
+    else if (rate.num == 2997 && rate.den == 50)
+        rate = {60000, 1001};
+    const bool drop = rate.den == 1001 && (rate.num == 30000 || rate.num == 60000);
+    return FrameRate(rate.num, rate.den, drop);
+}
+
+bool AvFormatContainer::readPacket()
+{
+    if (!m_context)
+        return false;
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return false;
+    const int result = av_read_frame(m_context, packet);
+    if (result < 0) {
+        av_packet_free(&packet);
+        if (result != AVERROR_EOF) {
+            m_readFailed = true;
+            qCWarning(lcReader) << "AvFormatContainer::readPacket: read error" << avFormatErrorText(result)
+                                << fileSet().primary();
+        }
+        return false;
+    }
+    m_readFailed = false;
+    for (const auto& stream : m_videoStreams) {
+        if (stream->avStream()->index == packet->stream_index) {
+            stream->buffer().add(new AvFormatPacket(packet));
+            return true;
+        }
+    }
+    for (const auto& stream : m_audioStreams) {
+        if (stream->avStream()->index == packet->stream_index) {
+            stream->buffer().add(new AvFormatPacket(packet));
+            return true;
+        }
+    }
+    av_packet_free(&packet);
+    return true;
+}
+
+int64_t AvFormatContainer::timestampOfFrame(qint64 frame) const
+{
+    const AVStream* stream = m_videoStreams.front()->avStream();
+    // The frame number is a timestamp only where the time base is the frame period (AVI, DV); ASF
+    // and FLV count milliseconds from their first timestamp.
+    int64_t timestamp = frame;
+    const AVRational rate = stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        timestamp = av_rescale_q(frame, av_inv_q(rate), stream->time_base);
+    if (stream->start_time != AV_NOPTS_VALUE)
+        timestamp += stream->start_time;
+    return timestamp;
+}
+
+qint64 AvFormatContainer::frameOfPacket(const AVPacket* packet) const
+{
+    const AVStream* stream = m_videoStreams.front()->avStream();
+    int64_t timestamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    if (timestamp == AV_NOPTS_VALUE)
+        return -1;
+    if (stream->start_time != AV_NOPTS_VALUE)
+        timestamp -= stream->start_time;
+    const AVRational rate = stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return timestamp;
+    return av_rescale_q_rnd(timestamp, stream->time_base, av_inv_q(rate),
+                            AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+bool AvFormatContainer::seek(int frame)
+{
+    if (m_videoStreams.empty() || !m_context || frame < 0)
+        return false;
+    const int index = m_videoStreams.front()->avStream()->index;
+    const AVRational rate = m_videoStreams.front()->avStream()->r_frame_rate;
+    const qint64 twoSeconds = rate.num > 0 && rate.den > 0 ? 2 * qint64(rate.num) / rate.den : 50;
+    // ASF and FLV land on the data packet that holds the time asked for, whose first whole frame
+    // may come later. The packets are numbered by frame, so land at or before the frame, further
+    // back while that lands too late, and read up to the frame.
+    AVPacket* landed = av_packet_alloc();
+    if (!landed)
+        return false;
+    bool found = false;
+    for (const qint64 back : {qint64(0), qint64(1), twoSeconds, qint64(frame)}) {
+        const qint64 target = qMax<qint64>(0, frame - back);
+        const int result
+            = av_seek_frame(m_context, index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
+        if (result < 0) {
+            qCWarning(lcReader) << "failed to seek to" << frame << "error code" << result;
+            av_packet_free(&landed);
+            return false;
+        }
+        qint64 reached = -1;
+        found = false;
+        while (av_read_frame(m_context, landed) >= 0) {
+            if (landed->stream_index == index) {
+                reached = frameOfPacket(landed);
+                if (reached < 0 || reached >= frame) {
+                    found = true;
+                    break;
+                }
+            }
+            av_packet_unref(landed);
+        }
+        if (!found || reached <= frame || target == 0)
+            break;
+        av_packet_unref(landed);
+    }
+    m_readFailed = false;
+    m_lastSeekFrame = frame;
+    for (const auto& video : m_videoStreams)
+        video->buffer().reset(frame);
+    for (const auto& audio : m_audioStreams)
+        audio->buffer().reset(frame);
+    if (found)
+        m_videoStreams.front()->buffer().add(new AvFormatPacket(landed));
+    else
+        av_packet_free(&landed);
+    return true;
+}
+
+bool AvFormatContainer::seekAudio(qint64)
+{
+    qCWarning(lcReader) << "TODO AvFormatContainer::seekAudio";
+    return false;
+}
+
+int AvFormatContainer::gopLength()
+{
+    return frameRate() == FrameRate(25, 1, false) ? 12 : 15;
+}
+
+int AvFormatContainer::gopStartAtOrAfter(int frame)
+{
+    const int length = gopLength();
+    const int start
+        = int(qMin<qint64>(qint64(length) * ((qint64(frame) + length - 1) / length), std::numeric_limits<int>::max()));
+    return qMin(start, frameCount());
+}
+
+std::optional<int> AvFormatContainer::gopStartToDecode(int frame)
+{
+    const int length = gopLength();
+    const int start = length * (frame / length);
+    if (hasXdcamEncoding() && start != 0 && frame - start < 2)
+        return qMax(0, start - length);
+    return start;
+}
+
+} // namespace Media

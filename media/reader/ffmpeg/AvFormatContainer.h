@@ -1,0 +1,95 @@
+#pragma once
+
+#include "media/reader/container/Container.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct AVFormatContext;
+struct AVPacket;
+
+namespace Media {
+
+class AvFormatAudioStream;
+class AvFormatVideoStream;
+
+// AVI, DV, Windows Media, Flash video and one MXF flavour, read through libavformat. Every video
+// stream with an index or a duration and every audio stream of a known coding becomes a stream;
+// packets of the others are dropped as the file is read.
+class AvFormatContainer : public Container
+{
+public:
+    explicit AvFormatContainer(MediaFileSet fileSet);
+    ~AvFormatContainer() override;
+
+    bool initialize() override;
+
+    int videoStreamCount() override;
+    int audioStreamCount() override;
+    int dataStreamCount() override { return 0; }
+    VideoStream* videoStream(int index) override;
+    AudioStream* audioStream(int index) override;
+    DataStream* dataStream(int) override { return nullptr; }
+
+    int frameCount() override;
+    int pos() override { return m_lastSeekFrame; }
+    // Positions every stream at `frame` of the first video stream: the next video packet is that
+    // frame's, found by its timestamp.
+    bool seek(int frame) override;
+    bool seekAudio(qint64 sample) override;
+    Encoding encoding() override { return m_encoding; }
+    AudioEncoding audioEncoding() override { return m_audioEncoding; }
+    // r_frame_rate of the first video stream, with the usual NTSC approximations made exact.
+    FrameRate frameRate() override;
+
+    QString clipName() override { return {}; }
+    QString tapeName() override { return {}; }
+    QString comment() override { return {}; }
+    QDateTime creationDate() override { return {}; }
+    QDateTime modificationDate() override { return {}; }
+    Timecode startTimecode() override { return {}; }
+    std::optional<AspectRatio> displayAspectRatio() override { return m_displayAspectRatio; }
+
+    // From a fixed group length (12 at 25 frames per second, else 15); no index is read.
+    std::optional<int> gopStartToDecode(int frame) override;
+    int gopStartAtOrAfter(int frame) override;
+
+    // Reads the next packet of the file into the buffer of its stream; false at the end of the
+    // file or on a read error (readFailed() then tells which).
+    bool readPacket();
+    // The last read stopped on an error rather than at the end of the file.
+    bool readFailed() const { return m_readFailed; }
+    AVFormatContext* formatContext() const { return m_context; }
+
+    // The encoding of a codec the container has no dedicated lookup for.
+    static Encoding encodingTypeFromAvCodecId(int codecId, const FrameSize& size, PixelPacking packing);
+    // The container's audio encoding of a codec id; the empty encoding for others.
+    static AudioEncoding audioEncodingFromAvCodecId(int codecId);
+
+private:
+    void buildStreams();
+    Encoding chooseEncoding();
+    Encoding dvEncoding(const FrameSize& size, PixelPacking packing);
+    Encoding mpeg2Encoding(const FrameSize& size, PixelPacking packing);
+    void releaseCustomIo();
+    void closeContext();
+    int gopLength();
+    // The first video stream's timestamp of a frame, and the frame of one of its packets (-1 when
+    // the packet has no time).
+    int64_t timestampOfFrame(qint64 frame) const;
+    qint64 frameOfPacket(const AVPacket* packet) const;
+
+    AVFormatContext* m_context = nullptr;
+    std::vector<std::unique_ptr<AvFormatVideoStream>> m_videoStreams;
+    std::vector<std::unique_ptr<AvFormatAudioStream>> m_audioStreams;
+    Encoding m_encoding;
+    AudioEncoding m_audioEncoding;
+    int m_lastSeekFrame = 0;
+    std::optional<AspectRatio> m_displayAspectRatio;
+    bool m_customIo = false;
+    int m_colourRange = 0;
+    bool m_readFailed = false;
+};
+
+} // namespace Media

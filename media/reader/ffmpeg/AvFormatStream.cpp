@@ -1,0 +1,44 @@
+#include "media/reader/ffmpeg/AvFormatStream.h"
+
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace Media {
+
+AvFormatStream::AvFormatStream(AvFormatContainer* container, AVStream* stream)
+    : m_container(container)
+    , m_stream(stream)
+{
+    m_buffer.setPacketLimit(60);
+}
+
+AvFormatStream::~AvFormatStream() = default;
+
+Mem::Section AvFormatStream::packetByIndex(int index) const
+{
+    return m_buffer.packetData(index);
+}
+
+Mem::Section AvFormatStream::nextData()
+{
+    while (!m_buffer.hasUnconsumed()) {
+        if (!m_container->readPacket())
+            return Mem::Section();
+    }
+    return m_buffer.currentData();
+}
+
+void AvFormatStream::consumeBytes(int bytes)
+{
+    m_buffer.consume(bytes);
+}
+
+void* AvFormatStream::codecParameters() const
+{
+    return m_stream->codecpar;
+}
+
+} // namespace Media

@@ -1,0 +1,81 @@
+#include "media/reader/ffmpeg/AvFormatVideoStream.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+
+#include <QtCore/QtGlobal>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <limits>
+
+namespace Media {
+
+AvFormatVideoStream::AvFormatVideoStream(AvFormatContainer* container, AVStream* stream)
+    : AvFormatStream(container, stream)
+{
+    buffer().setPacketLimit(60);
+}
+
+Mem::Section AvFormatVideoStream::getPacketByIndex(int index)
+{
+    return packetByIndex(index);
+}
+
+Mem::Section AvFormatVideoStream::getData()
+{
+    return nextData();
+}
+
+void AvFormatVideoStream::consume(int bytes)
+{
+    consumeBytes(bytes);
+}
+
+void* AvFormatVideoStream::codecContext()
+{
+    return codecParameters();
+}
+
+int AvFormatVideoStream::frameCount()
+{
+    const AVStream* stream = avStream();
+    const AVRational rate = stream->r_frame_rate;
+    const bool rateKnown = rate.num > 0 && rate.den > 0;
+    const bool hasDuration = stream->duration != AV_NOPTS_VALUE && stream->duration >= 0;
+    qint64 frames = -1;
+    if (!rateKnown || av_cmp_q(stream->time_base, av_inv_q(rate)) == 0) {
+        if (hasDuration)
+            frames = stream->duration;
+    } else {
+        const AVFormatContext* context = container()->formatContext();
+        qint64 end = AV_NOPTS_VALUE;
+        if (hasDuration)
+            end = av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q);
+        else if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
+            end = context->duration + (context->start_time != AV_NOPTS_VALUE ? context->start_time : 0);
+        if (end != AV_NOPTS_VALUE) {
+            const qint64 start = stream->start_time != AV_NOPTS_VALUE
+                ? av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q)
+                : 0;
+            frames = av_rescale_q_rnd(qMax<qint64>(0, end - start), AV_TIME_BASE_Q, av_inv_q(rate),
+                                      AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+        }
+    }
+    if (frames < 0 && avformat_index_get_entries_count(stream) > 0)
+        frames = avformat_index_get_entries_count(stream);
+    if (frames < 0)
+        return 0;
+    return int(qMin<qint64>(frames, std::numeric_limits<int>::max()));
+}
+
+qint64 AvFormatVideoStream::displayDelta(int)
+{
+    qCWarning(lcReader) << "TODO AvFormatVideoStream::displayDelta";
+    return 0;
+}
+
+} // namespace Media

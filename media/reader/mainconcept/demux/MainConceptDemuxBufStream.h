@@ -1,0 +1,40 @@
+#pragma once
+
+#include "media/reader/mainconcept/demux/MainConceptBufStreamBase.h"
+
+#include <QtCore/QtGlobal>
+
+#include <memory>
+
+namespace Media {
+
+class AbstractPacket;
+
+// The buffer stream the demultiplexer writes one elementary stream into: it copies each sample's
+// bytes and hands them, with the time and GOP-start mark the sample information carries, to its
+// user as one packet.
+class MainConceptDemuxBufStream : public MainConceptBufStreamBase
+{
+public:
+    class User
+    {
+    public:
+        virtual ~User();
+        // One complete sample; the user owns the packet.
+        virtual void onSample(AbstractPacket* packet, qint64 time, bool gopStart) = 0;
+    };
+
+    explicit MainConceptDemuxBufStream(User* user);
+    ~MainConceptDemuxBufStream() override;
+
+protected:
+    uint32_t copyBytes(uint8_t* data, uint32_t bytes) override;
+    uint32_t chunkSize() override;
+    uint32_t auxInfo(uint32_t offset, uint32_t infoId, void* info, uint32_t infoBytes) override;
+
+private:
+    User* m_user;
+    std::unique_ptr<AbstractPacket> m_pending;
+};
+
+} // namespace Media

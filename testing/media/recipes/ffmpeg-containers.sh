@@ -1,0 +1,14 @@
+# Recipes of the files read through libavformat: name | kind | arguments (see make-fixtures).
+clip=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=2")
+ntsc=(-f lavfi -i "testsrc=size=64x48:rate=30000/1001:duration=2")
+pal=(-f lavfi -i "testsrc=size=720x576:rate=25:duration=1")
+tone48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2)
+tone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2")
+recipes+=(
+  "mpeg4.avi|file|${clip[*]} ${tone48[*]} -c:v mpeg4 -g 12 -bf 0 -c:a pcm_s16le"
+  "ntsc.avi|file|${ntsc[*]} -c:v mpeg4 -g 15"
+  "ac3-and-pcm.avi|file|${clip[*]} ${tone48[*]} -map 0:v -map 1:a -map 1:a -c:v mpeg4 -c:a:0 ac3 -c:a:1 pcm_s16le"
+  "pal.dv|file|${pal[*]} ${tone48[*]} -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -f dv"
+  "wmv2.wmv|file|${clip[*]} ${tone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
+  "flv1.flv|file|${clip[*]} ${tone44[*]} -c:v flv -g 12 -c:a libmp3lame"
+)

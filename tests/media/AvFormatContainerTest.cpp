@@ -1,0 +1,463 @@
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/ffmpeg/AvFormatStream.h"
+#include "media/reader/io/UrlOpener.h"
+#include "media/reader/stream/VideoStream.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtTest/QtTest>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+namespace AvFormatContainerTests {
+
+using Testing::MediaFixtures::path;
+
+MediaFileSet avFileSet(const QUrl& url, const QString& type)
+{
+    MediaFileSet set;
+    set.setPrimary(url);
+    set.setContainerType(FileType::fromSuffix(type));
+    return set;
+}
+
+MediaFileSet avFileSet(const QString& name, const QString& type)
+{
+    return avFileSet(QUrl::fromLocalFile(path(name)), type);
+}
+
+// ffprobe's JSON answer about one stream ("v:0", "2") of a file.
+QJsonObject probe(const QString& file, const QString& stream, const QStringList& what)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream}
+                    + what + QStringList{QStringLiteral("-of"), QStringLiteral("json"), file});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+// ffprobe's packets of one stream in file order.
+QJsonArray probePackets(const QString& file, const QString& stream)
+{
+    return probe(file, stream, {QStringLiteral("-show_entries"), QStringLiteral("packet=size,pts,flags")})
+        .value(QStringLiteral("packets"))
+        .toArray();
+}
+
+// Every packet a stream hands out, each consumed whole.
+QList<QByteArray> readPackets(Media::Stream& stream, int limit = -1)
+{
+    QList<QByteArray> packets;
+    for (Mem::Section data = stream.getData(); data.length() > 0 && limit != 0; data = stream.getData()) {
+        QByteArray bytes = data.toByteArray();
+        // A copy: the packet's bytes go when the buffer frees it.
+        bytes.detach();
+        packets.append(bytes);
+        stream.consume(data.length());
+        --limit;
+    }
+    return packets;
+}
+
+// The video packets, as readPackets, while the audio packets read on the way are taken as a reader
+// takes them, so that the audio buffers stay within their limits.
+QList<QByteArray> readVideoPackets(Media::AvFormatContainer& container, int limit = -1)
+{
+    QList<QByteArray> packets;
+    for (; limit != 0; --limit) {
+        const QList<QByteArray> one = readPackets(*container.videoStream(0), 1);
+        if (one.isEmpty())
+            break;
+        packets += one;
+        for (int i = 0; i < container.audioStreamCount(); ++i) {
+            Media::StreamPacketBuffer& buffer
+                = dynamic_cast<Media::AvFormatStream&>(*container.audioStream(i)).buffer();
+            while (buffer.hasUnconsumed())
+                buffer.consume(buffer.currentData().length());
+        }
+    }
+    return packets;
+}
+
+// Serves "http" URLs from the local file of the same path, as the proxy file cache serves them from
+// its blocks; with a byte limit, reads past it fail as a broken connection does.
+class LocalHttpOpener : public Media::UrlOpener
+{
+public:
+    qint64 failAfterBytes = -1;
+
+    QIODevice* createDevice(const QUrl& url) override
+    {
+        if (url.scheme() != QLatin1String("http"))
+            return UrlOpener::createDevice(url);
+        return new FailingFile(url.path(), failAfterBytes);
+    }
+
+private:
+    class FailingFile : public QFile
+    {
+    public:
+        FailingFile(const QString& name, qint64 limit)
+            : QFile(name)
+            , m_limit(limit)
+        {}
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override
+        {
+            if (m_limit < 0)
+                return QFile::readData(data, maxSize);
+            if (pos() >= m_limit) {
+                setErrorString(QStringLiteral("connection reset"));
+                return -1;
+            }
+            return QFile::readData(data, qMin(maxSize, m_limit - pos()));
+        }
+
+    private:
+        qint64 m_limit;
+    };
+};
+
+class AvFormatContainerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    void cleanup() { Media::UrlOpener::install(new Media::UrlOpener); }
+
+    void describesFilesAsFfprobeDoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("encodingType");
+        QTest::addColumn<QString>("audioEncoding");
+        QTest::addColumn<int>("audioStreams");
+        QTest::addColumn<QString>("frameRate");
+        QTest::addColumn<bool>("dropFrame");
+
+        QTest::newRow("avi mpeg-4") << "mpeg4.avi"
+                                    << "avi"
+                                    << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false;
+        QTest::newRow("avi 29.97") << "ntsc.avi"
+                                   << "avi"
+                                   << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "" << 0 << "30000/1001" << true;
+        // AC-3 is not read here: only the PCM stream stays.
+        QTest::newRow("avi ac-3 and pcm")
+            << "ac3-and-pcm.avi"
+            << "avi"
+            << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false;
+        QTest::newRow("dv pal") << "pal.dv"
+                                << "dv"
+                                << "dv25 pal consumer" << int(Media::Encoding::Dv) << "pcm16le" << 1 << "25/1" << false;
+        QTest::newRow("windows media") << "wmv2.wmv"
+                                       << "wmv"
+                                       << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false;
+        QTest::newRow("flash video") << "flv1.flv"
+                                     << "flv"
+                                     << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "mp3" << 1 << "25/1"
+                                     << false;
+    }
+
+    void describesFilesAsFfprobeDoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, encoding);
+        QFETCH(int, encodingType);
+        QFETCH(QString, audioEncoding);
+        QFETCH(int, audioStreams);
+        QFETCH(QString, frameRate);
+        QFETCH(bool, dropFrame);
+
+        Media::AvFormatContainer container(avFileSet(name, type));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.audioStreamCount(), audioStreams);
+        QCOMPARE(container.encoding().internalName(), encoding);
+        QCOMPARE(container.encoding().type(), encodingType);
+        QCOMPARE(container.audioEncoding().internalName(), audioEncoding);
+        QCOMPARE(container.frameRate().toRationalString(), frameRate);
+        QCOMPARE(container.frameRate().dropFrame(), dropFrame);
+
+        const QJsonObject probed = probe(path(name), QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                                       .value(QStringLiteral("streams"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject();
+        const QStringList aspect = probed.value(QStringLiteral("display_aspect_ratio")).toString().split(':');
+        QVERIFY(container.displayAspectRatio().has_value());
+        // ffprobe leaves out a ratio the file does not state; square pixels are then taken.
+        const QStringList expected = aspect.size() == 2 ? aspect : QStringList{"4", "3"};
+        QCOMPARE(container.displayAspectRatio()->numerator(), expected[0].toInt());
+        QCOMPARE(container.displayAspectRatio()->denominator(), expected[1].toInt());
+        QCOMPARE(container.encoding().frameSize(),
+                 Media::FrameSize(probed.value(QStringLiteral("width")).toInt(),
+                                  probed.value(QStringLiteral("height")).toInt()));
+        // The frame count comes from the timestamps; ffprobe counts the packets.
+        const int packets = probePackets(path(name), QStringLiteral("v:0")).size();
+        QVERIFY(packets > 0);
+        QCOMPARE(container.frameCount(), packets);
+    }
+
+    void packetsAreFfmpegsPackets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("avi") << "mpeg4.avi"
+                             << "avi";
+        QTest::newRow("avi, second audio stream") << "ac3-and-pcm.avi"
+                                                  << "avi";
+        QTest::newRow("dv") << "pal.dv"
+                            << "dv";
+        QTest::newRow("windows media") << "wmv2.wmv"
+                                       << "wmv";
+        QTest::newRow("flash video") << "flv1.flv"
+                                     << "flv";
+    }
+
+    // Video and audio read side by side, as a reader does: the packets of the other stream wait in
+    // its buffer.
+    void packetsAreFfmpegsPackets()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        Media::AvFormatContainer container(avFileSet(name, type));
+        QVERIFY(container.initialize());
+        Media::VideoStream& video = *container.videoStream(0);
+        Media::AudioStream& audio = *container.audioStream(0);
+
+        QList<QByteArray> videoPackets;
+        QList<QByteArray> audioPackets;
+        for (bool more = true; more;) {
+            const QList<QByteArray> v = readPackets(video, 1);
+            const QList<QByteArray> a = readPackets(audio, 1);
+            videoPackets += v;
+            audioPackets += a;
+            more = !v.isEmpty() || !a.isEmpty();
+        }
+        QVERIFY(!container.readFailed());
+
+        const int audioIndex = audio.origin().index();
+        const QString audioSelector = QString::number(audioIndex);
+        for (const auto& [packets, selector] :
+             {std::pair{videoPackets, QStringLiteral("v:0")}, std::pair{audioPackets, audioSelector}}) {
+            const QJsonArray probed = probePackets(path(name), selector);
+            QCOMPARE(packets.size(), probed.size());
+            for (int i = 0; i < packets.size(); ++i)
+                QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
+            QString error;
+            const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+                {QStringLiteral("-i"), path(name), QStringLiteral("-map"), QStringLiteral("0:") + selector,
+                 QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+                &error);
+            QVERIFY2(!copied.isEmpty(), qPrintable(error));
+            QCOMPARE(packets.join(), copied);
+        }
+    }
+
+    void seekLandsOnTheFrame_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<int>>("frames");
+        const QList<int> frames{0, 1, 12, 13, 24, 37, 49};
+        QTest::newRow("avi") << "mpeg4.avi"
+                             << "avi" << frames;
+        QTest::newRow("avi 29.97") << "ntsc.avi"
+                                   << "avi" << QList<int>{0, 15, 29, 30, 59};
+        QTest::newRow("dv") << "pal.dv"
+                            << "dv" << QList<int>{0, 1, 11, 24};
+        QTest::newRow("windows media") << "wmv2.wmv"
+                                       << "wmv" << frames;
+        QTest::newRow("flash video") << "flv1.flv"
+                                     << "flv" << frames;
+    }
+
+    // The packet after a seek, and the ones after it, are those reading from the start gives.
+    void seekLandsOnTheFrame()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QList<int>, frames);
+        Media::AvFormatContainer container(avFileSet(name, type));
+        QVERIFY(container.initialize());
+        const QList<QByteArray> all = readVideoPackets(container);
+        QCOMPARE(all.size(), container.frameCount());
+        for (int frame : frames) {
+            QVERIFY(container.seek(frame));
+            QCOMPARE(container.pos(), frame);
+            const QList<QByteArray> after = readVideoPackets(container, 3);
+            QCOMPARE(after, all.mid(frame, 3));
+            QCOMPARE(container.videoStream(0)->getPacketByIndex(frame).toByteArray(), all[frame]);
+        }
+    }
+
+    void groupsOfPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("atOrAfter");
+        QTest::addColumn<int>("toDecode");
+        QTest::newRow("25 fps, inside a group") << "mpeg4.avi" << 13 << 24 << 12;
+        QTest::newRow("25 fps, on a group") << "mpeg4.avi" << 24 << 24 << 24;
+        QTest::newRow("25 fps, past the last group") << "mpeg4.avi" << 49 << 50 << 48;
+        QTest::newRow("29.97 fps") << "ntsc.avi" << 16 << 30 << 15;
+        QTest::newRow("29.97 fps, first frame") << "ntsc.avi" << 0 << 0 << 0;
+    }
+
+    void groupsOfPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, frame);
+        QFETCH(int, atOrAfter);
+        QFETCH(int, toDecode);
+        Media::AvFormatContainer container(avFileSet(name, QStringLiteral("avi")));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.gopStartAtOrAfter(frame), atOrAfter);
+        QCOMPARE(container.gopStartToDecode(frame), std::optional<int>(toDecode));
+    }
+
+    void encodingOfCodecIds_data()
+    {
+        QTest::addColumn<int>("codecId");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("packing");
+        QTest::newRow("h.264") << int(AV_CODEC_ID_H264) << int(Media::Encoding::H264) << "H.264"
+                               << int(Media::PixelPacking::yuv420p);
+        QTest::newRow("hevc") << int(AV_CODEC_ID_HEVC) << int(Media::Encoding::Hevc) << "HEVC/H.265"
+                              << int(Media::PixelPacking::yuv420p);
+        QTest::newRow("other") << int(AV_CODEC_ID_MPEG1VIDEO) << int(Media::Encoding::MiscAvCodec) << "Unknown"
+                               << int(Media::PixelPacking::yuv420p);
+        QTest::newRow("svq3") << int(AV_CODEC_ID_SVQ3) << int(Media::Encoding::Svq3) << "Sorenson Video v3"
+                              << int(Media::PixelPacking::yuv420p);
+    }
+
+    void encodingOfCodecIds()
+    {
+        QFETCH(int, codecId);
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QFETCH(int, packing);
+        if (codecId == AV_CODEC_ID_MPEG1VIDEO)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unsupported codec"));
+        const Media::Encoding encoding = Media::AvFormatContainer::encodingTypeFromAvCodecId(
+            codecId, Media::FrameSize(64, 48), Media::PixelPacking::yuv420p);
+        QCOMPARE(encoding.type(), type);
+        QCOMPARE(encoding.name(), name);
+        QCOMPARE(encoding.frameSize(), Media::FrameSize(64, 48));
+        QCOMPARE(int(encoding.pixelPacking()), packing);
+    }
+
+    void refusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("quicktime file type") << QByteArray("anything") << "mov"
+                                             << "unhandled container type";
+        QTest::newRow("not an avi") << QByteArray(4096, 'x') << "avi"
+                                    << "av_open_input_file";
+        QTest::newRow("empty file") << QByteArray() << "flv"
+                                    << "av_find_stream_info";
+        QTest::newRow("audio only") << QByteArray() << "avi"
+                                    << "no video streams found";
+    }
+
+    void refusesWhatItCannotRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("bad.") + type);
+        if (warning.startsWith(QLatin1String("no video"))) {
+            QString error;
+            bytes = Testing::MediaFixtures::ffmpegOutput(
+                {QStringLiteral("-i"), path(QStringLiteral("mpeg4.avi")), QStringLiteral("-vn"), QStringLiteral("-c"),
+                 QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("avi")},
+                &error);
+            QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+        }
+        QVERIFY(ReaderTestSupport::writeFile(file, bytes));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        Media::AvFormatContainer container(avFileSet(QUrl::fromLocalFile(file), type));
+        QVERIFY(!container.initialize());
+        QCOMPARE(container.videoStreamCount(), 0);
+    }
+
+    void httpGoesThroughTheUrlOpener()
+    {
+        Media::UrlOpener::install(new LocalHttpOpener);
+        const QUrl url(QStringLiteral("http://media.invalid") + path(QStringLiteral("ntsc.avi")));
+        Media::AvFormatContainer overHttp(avFileSet(url, QStringLiteral("avi")));
+        QVERIFY(overHttp.initialize());
+        Media::AvFormatContainer local(avFileSet(QStringLiteral("ntsc.avi"), QStringLiteral("avi")));
+        QVERIFY(local.initialize());
+        QCOMPARE(readPackets(*overHttp.videoStream(0)), readPackets(*local.videoStream(0)));
+        // The end of the file is not an error.
+        QVERIFY(!overHttp.readFailed());
+        QVERIFY(overHttp.seek(12));
+        QCOMPARE(readPackets(*overHttp.videoStream(0), 1),
+                 local.seek(12) ? readPackets(*local.videoStream(0), 1) : QList<QByteArray>());
+    }
+
+    void brokenConnectionIsNotTheEnd()
+    {
+        auto* opener = new LocalHttpOpener;
+        Media::UrlOpener::install(opener);
+        const QString file = path(QStringLiteral("pal.dv"));
+        opener->failAfterBytes = QFileInfo(file).size() / 2;
+        Media::AvFormatContainer container(
+            avFileSet(QUrl(QStringLiteral("http://media.invalid") + file), QStringLiteral("dv")));
+        QVERIFY(container.initialize());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read error"));
+        const QList<QByteArray> packets = readPackets(*container.videoStream(0));
+        QVERIFY(!packets.isEmpty());
+        QVERIFY(packets.size() < container.frameCount());
+        QVERIFY(container.readFailed());
+    }
+
+    // An http file the opener cannot serve fails; libavformat is not left to fetch it itself.
+    void missingHttpFileFails()
+    {
+        Media::UrlOpener::install(new LocalHttpOpener);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to open"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("av_open_input_file"));
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/no/such.avi").arg(server.serverPort()));
+        Media::AvFormatContainer container(avFileSet(url, QStringLiteral("avi")));
+        QVERIFY(!container.initialize());
+        QVERIFY(!server.waitForNewConnection(200));
+    }
+};
+
+} // namespace AvFormatContainerTests
+
+using AvFormatContainerTests::AvFormatContainerTest;
+RIZIVE_TEST(AvFormatContainerTest)
+#include "AvFormatContainerTest.moc"
