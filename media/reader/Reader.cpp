@@ -6,6 +6,7 @@
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/frames/FrameStream.h"
+#include "media/reader/mov/MovContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -32,6 +33,8 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
         return std::make_unique<WavContainer>(fileSet);
     if (type == QLatin1String("aiff"))
         return std::make_unique<AiffContainer>(fileSet);
+    if (type == QLatin1String("mov") || type == QLatin1String("mp4"))
+        return std::make_unique<MovContainer>(fileSet);
     return nullptr;
 }
 
