@@ -70,11 +70,13 @@ Atom Parser::next()
 
 Atom Parser::readAt()
 {
-    std::optional<quint32> size = m_reader.readUInt32();
+    // Fewer than four bytes left is the end of the section, not an error to report.
+    const auto readSize = [this]() { return m_reader.bytesLeft() >= 4 ? m_reader.readUInt32() : std::nullopt; };
+    std::optional<quint32> size = readSize();
     // A zero word is filler (also the version and flags that open an ISO "meta").
     while (size && *size == 0) {
         m_next += 4;
-        size = m_reader.readUInt32();
+        size = readSize();
     }
     if (!size)
         return {};
@@ -83,7 +85,7 @@ Atom Parser::readAt()
                                        << m_reader.position() - 4;
         return {};
     }
-    const QByteArray type = m_reader.readBytes(4);
+    const QByteArray type = m_reader.bytesLeft() >= 4 ? m_reader.readBytes(4) : QByteArray();
     if (type.size() < 4)
         return {};
     qint64 total = 0;
