@@ -10,6 +10,7 @@
 #include "media/reader/frames/PictureStream.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 #include "media/reader/rawframes/RawContainer.h"
+#include "media/reader/mov/MovContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -44,6 +45,8 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
     if (type == QLatin1String("avi") || type == QLatin1String("dv") || type == QLatin1String("wmv")
         || type == QLatin1String("flv") || type == QLatin1String("mxfopsonycustom"))
         return std::make_unique<AvFormatContainer>(fileSet);
+    if (type == QLatin1String("mov") || type == QLatin1String("mp4"))
+        return std::make_unique<MovContainer>(fileSet);
     return nullptr;
 }
 

@@ -1,0 +1,88 @@
+// The QuickTime and MP4 reader over a file's bytes: the atom walk, sample tables, fragments and a
+// compressed movie header, then every stream's packets (H.264 and HEVC through their byte-stream
+// converters) and the per-frame questions the container asks.
+#include "FuzzSupport.h"
+#include "media/reader/mov/AudioTrack.h"
+#include "media/reader/mov/CaptionTrack.h"
+#include "media/reader/mov/MovAudioStream.h"
+#include "media/reader/mov/MovDataStream.h"
+#include "media/reader/mov/MovVideoStream.h"
+#include "media/reader/mov/MovXdcamExXml.h"
+#include "media/reader/mov/Reader.h"
+#include "media/reader/mov/TimecodeTrack.h"
+#include "media/reader/mov/VideoTrack.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QLoggingCategory>
+
+namespace {
+
+// Enough packets to reach fragments and edits, few enough to keep each input quick.
+constexpr int maxPackets = 64;
+
+void readPackets(Media::Stream& stream)
+{
+    for (int i = 0; i < maxPackets; ++i) {
+        const Mem::Section data = stream.getData();
+        if (data.length() == 0)
+            return;
+        const Mem::ReadAccess bytes = data.read();
+        volatile uchar last = bytes.constData()[bytes.length() - 1];
+        Q_UNUSED(last)
+        stream.consume(data.length());
+    }
+}
+
+void askFrames(const Mov::VideoTrack& track)
+{
+    const qint64 frames = qMin<qint64>(track.frameCount(), maxPackets);
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        track.frameSyncType(frame);
+        track.displayDelta(frame);
+        track.sampleFrameRate(frame);
+    }
+    track.displayAspectRatio();
+    track.getOrientation();
+    track.averageFrameRate();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Mov::Reader reader(&buffer);
+    reader.name();
+    reader.comment();
+    if (!reader.xml().isEmpty())
+        Media::MovXdcamExXml(reader.xml()).startTimecode();
+    for (Mov::VideoTrack* track : reader.videoTracks()) {
+        askFrames(*track);
+        Media::MovVideoStream stream(&buffer, track);
+        stream.setAcceptAnyMpeg4Part2(true);
+        if (stream.initialize())
+            readPackets(stream);
+        stream.frameRate();
+        stream.averageFrameRate();
+    }
+    for (Mov::AudioTrack* track : reader.audioTracks()) {
+        Media::MovAudioStream stream(&buffer, track);
+        stream.audioEncoding();
+        readPackets(stream);
+    }
+    for (Mov::TimecodeTrack* track : reader.timecodeTracks())
+        track->readTimecodeSample(&buffer, 0);
+    for (Mov::CaptionTrack* track : reader.captionTracks()) {
+        Media::MovDataStream stream(&buffer, track);
+        for (int i = 0; i < maxPackets && !stream.readFrameData().isEmpty(); ++i) {}
+    }
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "media/reader/mov/AudioTrack.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/mov/MovAtoms.h"
+
+#include <cmath>
+
+namespace Mov {
+
+double AudioTrack::nominalFrameDuration() const
+{
+    if (!hasVariableDurations())
+        return double(sampleTable().sampleDuration(0));
+    const qint64 count = sampleTable().sampleCount();
+    if (count <= 0)
+        return 0.0;
+    // Fragmented files leave the media header's duration at 0; their samples carry it.
+    const qint64 total = mediaHeader().duration > 0 ? mediaHeader().duration : sampleTable().totalDuration();
+    return double(total) / double(count);
+}
+
+double AudioTrack::nominalDuration() const
+{
+    if (!hasVariableDurations())
+        return Track::nominalDuration();
+    const qint64 last = sampleTable().sampleCount() - 1;
+    if (last < 0)
+        return 0;
+    return double(sampleTable().decodeTime(last) + sampleTable().sampleDuration(last));
+}
+
+bool AudioTrack::readVersion0Fields(Binary::Reader& reader)
+{
+    if (!reader.skipBytes(2 + 4))
+        return false;
+    const std::optional<quint16> channels = reader.readUInt16();
+    const std::optional<quint16> sampleSize = reader.readUInt16();
+    const std::optional<quint16> compressionId = reader.readUInt16();
+    const std::optional<quint16> packetSize = reader.readUInt16();
+    const std::optional<quint32> rate = reader.readUInt32();
+    if (!channels || !sampleSize || !compressionId || !packetSize || !rate)
+        return false;
+    m_compressed = qint16(*compressionId) == -2;
+    m_channelCount = m_streamChannelCount = qint16(*channels);
+    m_sampleSize = qint16(*sampleSize);
+    m_sampleRate = int(*rate / 65536);
+    if (m_channelCount <= 0) {
+        qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: bad channel count" << m_channelCount;
+        return false;
+    }
+    return true;
+}
+
+bool AudioTrack::bytesPerSampleFromFormat()
+{
+    const QByteArray f = format();
+    m_samplesPerPacket.reset();
+    if (f == "lpcm")
+        m_bytesPerSample = m_sampleSize / 8;
+    else if (f == "sowt" || f == "twos")
+        m_bytesPerSample = 2;
+    else if (f == "in24" || f == "s24b")
+        m_bytesPerSample = 3;
+    else if (f == "fl32" || f == "f32l" || f == "f32b" || f == "in32")
+        m_bytesPerSample = 4;
+    else {
+        qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: don't know uncompressed format" << f;
+        return false;
+    }
+    return true;
+}
+
+bool AudioTrack::readSampleDescription(Binary::Reader reader)
+{
+    const std::optional<quint16> version = reader.readUInt16();
+    if (!version)
+        return false;
+    const QByteArray f = format();
+    if (*version == 0 && (f == "mp4a" || f == "ac-3" || f == "ec-3")) {
+        if (!reader.skipBytes(2 + 4))
+            return false;
+        const std::optional<quint16> channels = reader.readUInt16();
+        const std::optional<quint16> sampleSize = reader.readUInt16();
+        if (!channels || !sampleSize || !reader.skipBytes(2 + 2))
+            return false;
+        const std::optional<quint32> rate = reader.readUInt32();
+        if (!rate)
+            return false;
+        m_sampleRate = int(*rate / 65536);
+        m_channelCount = m_streamChannelCount = qint16(*channels);
+        m_sampleSize = qint16(*sampleSize);
+        m_compressed = true;
+        if (hasVariableDurations())
+            qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: samples have different durations";
+        // The duration of the first sample, which in fragmented files arrives with the fragments.
+        m_samplesPerPacketFromTable = true;
+    } else if (*version == 0) {
+        if (!readVersion0Fields(reader))
+            return false;
+        if (m_compressed) {
+            qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: version 0 audio but compressed";
+            return false;
+        }
+        m_bytesPerSample = m_sampleSize / 8;
+    } else if (*version == 1) {
+        if (!readVersion0Fields(reader))
+            return false;
+        const std::optional<quint32> samplesPerPacket = reader.readUInt32();
+        const std::optional<quint32> bytesPerPacket = reader.readUInt32();
+        const std::optional<quint32> bytesPerFrame = reader.readUInt32();
+        const std::optional<quint32> bytesPerSample = reader.readUInt32();
+        if (!samplesPerPacket || !bytesPerPacket || !bytesPerFrame || !bytesPerSample)
+            return false;
+        if (m_compressed) {
+            m_bytesPerSample.reset();
+            m_samplesPerPacket = int(qMin<quint32>(*samplesPerPacket, std::numeric_limits<int>::max()));
+        } else {
+            m_bigEndian = true;
+            m_sampleSize = int(qMin<quint32>(*bytesPerPacket, 1 << 20) * 8);
+            if (!bytesPerSampleFromFormat())
+                return false;
+            if (*samplesPerPacket != 1)
+                qCWarning(Media::lcFileFormat)
+                    << "Mov::AudioTrack: bad samples per packet for uncompressed" << *samplesPerPacket;
+            if (*bytesPerFrame % quint32(m_channelCount) != 0)
+                qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: bytes per frame" << *bytesPerFrame
+                                               << "not divisible by channel count" << m_channelCount;
+            else if (qint64(*bytesPerFrame / quint32(m_channelCount)) != *m_bytesPerSample)
+                qCWarning(Media::lcFileFormat)
+                    << "Mov::AudioTrack: calculated bytes per sample" << *bytesPerFrame / quint32(m_channelCount)
+                    << "doesn't match expected value from fourcc" << f;
+            if (qint64(*bytesPerPacket) != *m_bytesPerSample)
+                qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: bytes per packet" << *bytesPerPacket
+                                               << "doesn't match expected from fourcc" << f;
+        }
+    } else if (*version == 2) {
+        if (!reader.skipBytes(2 + 4 + 2 + 2 + 2 + 2 + 4 + 4))
+            return false;
+        const std::optional<double> rate = reader.readDouble64();
+        const std::optional<quint32> channels = reader.readUInt32();
+        if (!rate || !channels || !reader.skipBytes(4))
+            return false;
+        const std::optional<quint32> bits = reader.readUInt32();
+        const std::optional<quint32> flags = reader.readUInt32();
+        const std::optional<quint32> bytesPerPacket = reader.readUInt32();
+        const std::optional<quint32> framesPerPacket = reader.readUInt32();
+        if (!bits || !flags || !bytesPerPacket || !framesPerPacket)
+            return false;
+        m_sampleRate = std::isfinite(*rate) && *rate > 0 && *rate < 1e9 ? int(std::floor(*rate + 0.5)) : 0;
+        m_channelCount = m_streamChannelCount = qint32(*channels);
+        if (m_channelCount <= 0) {
+            qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: bad channel count" << m_channelCount;
+            return false;
+        }
+        m_compressed = f != "lpcm";
+        m_bigEndianFlag = (*flags & 2) != 0;
+        m_floatFlag = (*flags & 1) != 0;
+        m_sampleSize = int(qMin<quint32>(*bits, 1024));
+        if (m_compressed) {
+            m_samplesPerPacket = int(qMin<quint32>(*framesPerPacket, std::numeric_limits<int>::max()));
+            m_bytesPerSample.reset();
+        } else {
+            m_samplesPerPacket.reset();
+            m_bytesPerSample = m_sampleSize / 8;
+        }
+    } else {
+        qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: unknown sample desc version" << *version;
+        return false;
+    }
+    readExtensionAtoms(reader.subReaderToEnd());
+    if (!m_compressed)
+        mutableSampleTable().setConstantSampleSize(qint64(m_bytesPerSample.value_or(0)) * m_channelCount);
+    return true;
+}
+
+void AudioTrack::readExtensionAtoms(const Binary::Reader& reader)
+{
+    Parser parser(reader);
+    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
+        const AtomType& type = atom.type();
+        Binary::Reader payload = parser.subReader(atom);
+        if (type == "wave") {
+            readExtensionAtoms(payload);
+        } else if (type == "esds") {
+            std::unique_ptr<EsDescriptor> descriptor = EsDescriptor::read(payload);
+            if (descriptor && descriptor->sampleRate)
+                m_sampleRate = *descriptor->sampleRate;
+            if (descriptor && descriptor->channelCount)
+                m_channelCount = m_streamChannelCount = *descriptor->channelCount;
+            setEsDescriptor(std::move(descriptor));
+        } else if (type == "enda") {
+            const std::optional<quint16> value = payload.readUInt16();
+            if (value)
+                m_bigEndian = (*value & 0xFF) == 0;
+        }
+    }
+}
+
+int AudioTrack::samplesPerPacket() const
+{
+    if (m_samplesPerPacketFromTable)
+        return int(qMin<qint64>(sampleTable().sampleDuration(0), std::numeric_limits<int>::max()));
+    return m_samplesPerPacket.value_or(0);
+}
+
+qint64 AudioTrack::sampleFrameCount() const
+{
+    if (!m_compressed)
+        return frameCount();
+    if (!hasVariableDurations())
+        return frameCount() * samplesPerPacket();
+    return qint64(nominalDuration());
+}
+
+qint64 AudioTrack::packetDurationAt(qint64 time) const
+{
+    const std::optional<qint64> sample = sampleTable().sampleAtTime(time);
+    return sample ? sampleTable().sampleDuration(*sample) : 0;
+}
+
+Binary::Section AudioTrack::sampleLocationForPosition(qint64 position) const
+{
+    qint64 frame = -1;
+    if (!hasVariableDurations()) {
+        // A description that gives no samples per packet names no sample.
+        if (samplesPerPacket() <= 0)
+            return {};
+        frame = position / samplesPerPacket();
+    } else {
+        frame = sampleTable().sampleAtTime(position).value_or(-1);
+    }
+    return sampleLocation(frame);
+}
+
+} // namespace Mov

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "media/reader/mov/Track.h"
+
+#include <optional>
+
+namespace Mov {
+
+// A "smhd" track: the QuickTime sound description (versions 0, 1 and 2) and the ISO form of
+// "mp4a", "ac-3" and "ec-3"; whether the audio is PCM and how many bytes a sample takes.
+class AudioTrack : public Track
+{
+public:
+    bool isAudio() const override { return true; }
+    double nominalFrameDuration() const override;
+    double nominalDuration() const override;
+    bool acceptsVariableDurations() const override { return m_compressed; }
+    bool readSampleDescription(Binary::Reader reader) override;
+
+    int channelCount() const { return m_channelCount; }
+    int streamChannelCount() const { return m_streamChannelCount; }
+    void setStreamChannelCount(int count) { m_streamChannelCount = count; }
+    int sampleRate() const { return m_sampleRate; }
+    int sampleSize() const { return m_sampleSize; }
+    bool isCompressed() const { return m_compressed; }
+    std::optional<int> bytesPerSample() const { return m_bytesPerSample; }
+    // Audio frames per table sample; 0 when unset.
+    int samplesPerPacket() const;
+    std::optional<bool> bigEndian() const { return m_bigEndian; }
+    std::optional<bool> bigEndianFlag() const { return m_bigEndianFlag; }
+    std::optional<bool> floatFlag() const { return m_floatFlag; }
+
+    // The length in audio sample frames.
+    qint64 sampleFrameCount() const;
+    // The duration of the sample at a media time; 0 when there is none.
+    qint64 packetDurationAt(qint64 time) const;
+    // The bytes of the sample holding an audio sample frame position.
+    Binary::Section sampleLocationForPosition(qint64 position) const;
+
+private:
+    bool readVersion0Fields(Binary::Reader& reader);
+    bool bytesPerSampleFromFormat();
+    void readExtensionAtoms(const Binary::Reader& reader);
+
+    int m_channelCount = 0;
+    int m_streamChannelCount = 0;
+    int m_sampleRate = 0;
+    int m_sampleSize = 0;
+    std::optional<int> m_bytesPerSample;
+    std::optional<int> m_samplesPerPacket;
+    bool m_samplesPerPacketFromTable = false;
+    bool m_compressed = false;
+    std::optional<bool> m_bigEndian;
+    std::optional<bool> m_bigEndianFlag;
+    std::optional<bool> m_floatFlag;
+};
+
+} // namespace Mov

@@ -1,0 +1,113 @@
+#include "media/reader/mov/MovAudioStream.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/mov/AudioTrack.h"
+
+namespace Media {
+
+MovAudioStream::MovAudioStream(QIODevice* device, Mov::AudioTrack* track)
+    : MovStream(device, track)
+{}
+
+Mov::AudioTrack* MovAudioStream::audioTrack() const
+{
+    return static_cast<Mov::AudioTrack*>(track());
+}
+
+int MovAudioStream::channelCount()
+{
+    return audioTrack()->channelCount();
+}
+
+int MovAudioStream::channelCountInStream()
+{
+    return audioTrack()->streamChannelCount();
+}
+
+void MovAudioStream::setChannelCountInStream(int count)
+{
+    audioTrack()->setStreamChannelCount(count);
+}
+
+int MovAudioStream::frequency()
+{
+    const int rate = audioTrack()->sampleRate();
+    return rate == 0 ? 48000 : rate;
+}
+
+qint64 MovAudioStream::indexCount()
+{
+    return audioTrack()->sampleFrameCount();
+}
+
+Binary::Section MovAudioStream::sampleRange(qint64 index, qint64* count)
+{
+    const Mov::AudioTrack* track = audioTrack();
+    if (!track->isCompressed())
+        return track->sampleRunLocation(index, maxFramesPerPacket, count);
+    const Binary::Section range = track->sampleLocationForPosition(index);
+    if (range.isNull())
+        *count = 0;
+    else if (track->hasVariableDurations())
+        *count = track->packetDurationAt(index);
+    else
+        *count = track->samplesPerPacket();
+    return range;
+}
+
+AudioEncoding MovAudioStream::audioEncoding()
+{
+    const Mov::AudioTrack* track = audioTrack();
+    const QByteArray format = track->format();
+    const bool bigEndian = track->bigEndian().value_or(false);
+    if (format == "sowt")
+        return AudioEncoding::pcm16le();
+    if (format == "twos")
+        return AudioEncoding::pcm16be();
+    if (format == "in24")
+        return bigEndian ? AudioEncoding::pcm24be() : AudioEncoding::pcm24le();
+    if (format == "s24b")
+        return AudioEncoding::pcm24be();
+    if (format == "in32")
+        return bigEndian ? AudioEncoding::pcm32be() : AudioEncoding::pcm32le();
+    if (format == "fl32" || format == "f32l")
+        return bigEndian ? AudioEncoding::pcmf32be() : AudioEncoding::pcmf32le();
+    if (format == "f32b")
+        return AudioEncoding::pcmf32be();
+    if (format == "lpcm") {
+        const bool big = bigEndian || track->bigEndianFlag().value_or(false);
+        switch (track->bytesPerSample().value_or(0)) {
+        case 2:
+            return big ? AudioEncoding::pcm16be() : AudioEncoding::pcm16le();
+        case 3:
+            return big ? AudioEncoding::pcm24be() : AudioEncoding::pcm24le();
+        case 4:
+            if (track->floatFlag().value_or(false))
+                return big ? AudioEncoding::pcmf32be() : AudioEncoding::pcmf32le();
+            return big ? AudioEncoding::pcm32be() : AudioEncoding::pcm32le();
+        }
+        qCWarning(lcReader) << "Media::MovAudioStream:"
+                            << "lpcm with unhandled bytes per sample"
+                            << (track->bytesPerSample() ? QString::number(*track->bytesPerSample())
+                                                        : QStringLiteral("[not present]"));
+        return AudioEncoding::unknown();
+    }
+    if (format == ".mp3")
+        return AudioEncoding::mp3();
+    if (format == "mp4a") {
+        const std::optional<quint8> objectType = track->objectTypeIndication();
+        if (!objectType) {
+            qCWarning(lcReader) << "MovAudioStream: mp4a without profile indication";
+            return AudioEncoding::unknown();
+        }
+        return *objectType == 0x40 ? AudioEncoding::aac() : AudioEncoding::unknown();
+    }
+    if (format == "ac-3")
+        return AudioEncoding::ac3();
+    if (format == "ec-3")
+        return AudioEncoding::eac3();
+    qCWarning(lcReader) << "Media::MovAudioStream: unhandled audio" << format;
+    return AudioEncoding::unknown();
+}
+
+} // namespace Media

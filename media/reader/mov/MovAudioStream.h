@@ -1,0 +1,41 @@
+#pragma once
+
+#include "media/reader/mov/MovStream.h"
+#include "media/reader/stream/AudioStream.h"
+
+namespace Mov {
+class AudioTrack;
+}
+
+namespace Media {
+
+// The audio of one QuickTime/MP4 sound track. PCM is delivered in runs of up to 10000 sample
+// frames of one chunk; compressed audio one table sample per packet.
+class MovAudioStream : public AudioStream, public MovStream
+{
+public:
+    MovAudioStream(QIODevice* device, Mov::AudioTrack* track);
+
+    Mem::Section getPacketByIndex(int index) override { return packetAt(index); }
+    Mem::Section getData() override { return fetchData(); }
+    void consume(int bytes) override { consumeBytes(bytes); }
+    void* codecContext() override { return nullptr; }
+    bool seek(qint64 index) { return seekIndex(index); }
+
+    AudioEncoding audioEncoding() override;
+    int channelCount() override;
+    int channelCountInStream() override;
+    void setChannelCountInStream(int count) override;
+    int frequency() override;
+    std::optional<qint64> sampleCount() override { return indexCount(); }
+
+    Binary::Section sampleRange(qint64 index, qint64* count) override;
+    qint64 indexCount() override;
+    std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) override { return packet; }
+
+    Mov::AudioTrack* audioTrack() const;
+
+    static constexpr int maxFramesPerPacket = 10000;
+};
+
+} // namespace Media

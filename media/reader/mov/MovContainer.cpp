@@ -1,0 +1,290 @@
+#include "media/reader/mov/MovContainer.h"
+
+#include "core/logging/Timer.h"
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/io/UrlOpener.h"
+#include "media/reader/mov/AudioTrack.h"
+#include "media/reader/mov/CaptionTrack.h"
+#include "media/reader/mov/MovAudioStream.h"
+#include "media/reader/mov/MovDataStream.h"
+#include "media/reader/mov/MovVideoStream.h"
+#include "media/reader/mov/MovXdcamExXml.h"
+#include "media/reader/mov/Reader.h"
+#include "media/reader/mov/TimecodeTrack.h"
+#include "media/reader/mov/VideoTrack.h"
+
+#include <QtCore/QIODevice>
+
+namespace Media {
+
+MovContainer::MovContainer(MediaFileSet fileSet)
+    : Container(std::move(fileSet))
+{}
+
+MovContainer::~MovContainer()
+{
+    m_audio.clear();
+    m_video.clear();
+    m_data.clear();
+    m_reader.reset();
+    m_device.reset();
+}
+
+bool MovContainer::setMovReader(Mov::Reader* reader)
+{
+    if (!reader)
+        return false;
+    std::unique_ptr<Mov::Reader> next(reader);
+    if (m_reader) {
+        const QList<Mov::VideoTrack*> video = next->videoTracks();
+        const QList<Mov::AudioTrack*> audio = next->audioTracks();
+        const QList<Mov::CaptionTrack*> data = next->captionTracks();
+        // Streams may only keep tracks of the reader that stays: a changed layout keeps the old one.
+        if (video.size() != int(m_video.size()) || audio.size() != int(m_audio.size())
+            || data.size() != int(m_data.size())) {
+            qCWarning(lcReader) << "MovContainer::setMovReader: tracks changed; keeping the earlier structure";
+            return false;
+        }
+        for (size_t i = 0; i < m_video.size(); ++i)
+            m_video[i]->setTrack(video.at(int(i)));
+        for (size_t i = 0; i < m_audio.size(); ++i)
+            m_audio[i]->setTrack(audio.at(int(i)));
+        for (size_t i = 0; i < m_data.size(); ++i)
+            m_data[i]->setTrack(data.at(int(i)));
+    }
+    m_reader = std::move(next);
+    return true;
+}
+
+bool MovContainer::initialize()
+{
+    const QUrl url = fileSet().primary();
+    m_device.reset(openUrl(url));
+    if (!m_device)
+        return false;
+    if (!m_reader) {
+        Timer timer(QStringLiteral("mov read"));
+        m_reader = std::make_unique<Mov::Reader>(m_device.get());
+    }
+    for (Mov::VideoTrack* track : m_reader->videoTracks()) {
+        auto stream = std::make_unique<MovVideoStream>(m_device.get(), track);
+        stream->setAcceptAnyMpeg4Part2(options().acceptAnyMpeg4Part2);
+        stream->setOrigin(StreamOrigin(url, track->index()));
+        stream->setBitDepth(bitDepth());
+        if (!stream->initialize())
+            return false;
+        m_video.push_back(std::move(stream));
+    }
+    for (Mov::AudioTrack* track : m_reader->audioTracks()) {
+        auto stream = std::make_unique<MovAudioStream>(m_device.get(), track);
+        stream->setOrigin(StreamOrigin(url, track->index()));
+        m_audio.push_back(std::move(stream));
+    }
+    for (Mov::CaptionTrack* track : m_reader->captionTracks()) {
+        auto stream = std::make_unique<MovDataStream>(m_device.get(), track);
+        stream->setOrigin(StreamOrigin(url, track->index()));
+        m_data.push_back(std::move(stream));
+    }
+    settleRateAndTimecode();
+    return true;
+}
+
+void MovContainer::settleRateAndTimecode()
+{
+    if (m_video.empty())
+        return;
+    const FrameRate trackRate = m_video.front()->frameRate();
+    const QList<Mov::TimecodeTrack*> timecodes = m_reader->timecodeTracks();
+    if (!timecodes.isEmpty()) {
+        const Mov::TimecodeTrack* timecode = timecodes.first();
+        m_frameRate = FrameRate(trackRate.numerator(), trackRate.denominator(), timecode->isDropFrame());
+        m_startTimecode = Timecode::fromFrameCount(timecode->readTimecodeSample(m_device.get(), 0), m_frameRate);
+        return;
+    }
+    if (!m_reader->xml().isEmpty()) {
+        const Timecode start = MovXdcamExXml(m_reader->xml()).startTimecode();
+        const FrameRate xmlRate = start.frameRate();
+        if (xmlRate.numerator() == trackRate.numerator() && xmlRate.denominator() == trackRate.denominator()) {
+            m_frameRate = xmlRate;
+            m_startTimecode = start;
+            return;
+        }
+        qCWarning(lcReader) << "MovContainer:"
+                            << "rate from xml" << xmlRate << "didn't match track rate" << trackRate;
+    }
+    const bool drop
+        = (trackRate.numerator() == 30000 || trackRate.numerator() == 60000) && trackRate.denominator() == 1001;
+    m_frameRate = FrameRate(trackRate.numerator(), trackRate.denominator(), drop);
+}
+
+VideoStream* MovContainer::videoStream(int index)
+{
+    return index >= 0 && index < videoStreamCount() ? m_video[size_t(index)].get() : nullptr;
+}
+
+AudioStream* MovContainer::audioStream(int index)
+{
+    return index >= 0 && index < audioStreamCount() ? m_audio[size_t(index)].get() : nullptr;
+}
+
+DataStream* MovContainer::dataStream(int index)
+{
+    return index >= 0 && index < dataStreamCount() ? m_data[size_t(index)].get() : nullptr;
+}
+
+int MovContainer::frameCount()
+{
+    return m_video.empty() ? 0 : m_video.front()->frameCount();
+}
+
+int MovContainer::pos()
+{
+    return m_video.empty() ? 0 : int(qMin<qint64>(m_video.front()->readIndex(), std::numeric_limits<int>::max()));
+}
+
+bool MovContainer::seek(int frame)
+{
+    bool ok = true;
+    for (const auto& stream : m_video)
+        ok = stream->seek(frame) && ok;
+    for (const auto& stream : m_audio) {
+        const qint64 n = m_frameRate.numerator();
+        const qint64 d = m_frameRate.denominator();
+        const qint64 f = stream->frequency();
+        const qint64 sample = n > 0 ? (qint64(frame) * d * f + n - 1) / n : 0;
+        ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
+    }
+    for (const auto& stream : m_data) {
+        qCDebug(lcReader) << "MovDataStream: seek:" << frame;
+        ok = stream->seek(frame) && ok;
+    }
+    return ok;
+}
+
+bool MovContainer::seekAudio(qint64 sample)
+{
+    bool ok = true;
+    for (const auto& stream : m_audio)
+        ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
+    return ok;
+}
+
+Encoding MovContainer::encoding()
+{
+    return m_video.empty() ? Encoding() : m_video.front()->encoding();
+}
+
+AudioEncoding MovContainer::audioEncoding()
+{
+    return m_audio.empty() ? AudioEncoding() : m_audio.front()->audioEncoding();
+}
+
+ColorTable MovContainer::colorTable()
+{
+    return m_video.empty() ? ColorTable() : m_video.front()->colorTable();
+}
+
+FrameRate MovContainer::frameRateAt(int frame)
+{
+    return m_video.empty() ? FrameRate() : m_video.front()->videoTrack()->sampleFrameRate(frame);
+}
+
+QString MovContainer::clipName()
+{
+    return m_reader ? m_reader->name() : QString();
+}
+
+QString MovContainer::tapeName()
+{
+    return m_reader ? m_reader->trackName() : QString();
+}
+
+QString MovContainer::comment()
+{
+    return m_reader ? m_reader->comment() : QString();
+}
+
+QDateTime MovContainer::creationDate()
+{
+    return m_reader ? m_reader->creationTime() : QDateTime();
+}
+
+QDateTime MovContainer::modificationDate()
+{
+    return m_reader ? m_reader->modificationTime() : QDateTime();
+}
+
+std::optional<AspectRatio> MovContainer::displayAspectRatio()
+{
+    if (!m_reader || m_reader->videoTracks().isEmpty())
+        return AspectRatio();
+    return m_reader->videoTracks().first()->displayAspectRatio();
+}
+
+int MovContainer::gopStartAtOrAfter(int frame)
+{
+    if (m_video.empty())
+        return frame;
+    const Mov::VideoTrack* track = m_video.front()->videoTrack();
+    if (!track->hasSyncSamples())
+        return frame;
+    const int count = frameCount();
+    for (int f = frame; f < frame + 30; ++f) {
+        if (f == count)
+            return f;
+        if (track->frameSyncType(f) > 0)
+            return f;
+    }
+    qCWarning(lcReader) << "MovContainer: didn't find a sync sample after" << frame;
+    return frame;
+}
+
+std::optional<int> MovContainer::gopStartToDecode(int frame)
+{
+    if (m_video.empty())
+        return std::nullopt;
+    const Mov::VideoTrack* track = m_video.front()->videoTrack();
+    const int floor = frame >= 301 ? frame - 300 : 0;
+    if (!track->hasSyncSamples() && options().searchBackWithoutSyncInfo)
+        return floor;
+    bool partialSeen = false;
+    for (int f = frame; f >= floor; --f) {
+        const int type = track->frameSyncType(f);
+        if (type == 2)
+            return f;
+        if (type == 1) {
+            if (partialSeen)
+                return f;
+            partialSeen = true;
+        }
+    }
+    qCWarning(lcReader) << "MovContainer: didn't find a sync sample before" << frame;
+    return std::nullopt;
+}
+
+bool MovContainer::firstVideoIsVariable() const
+{
+    return !m_video.empty() && m_video.front()->videoTrack()->hasVariableDurations();
+}
+
+bool MovContainer::hasVariableFrameDurations()
+{
+    return firstVideoIsVariable();
+}
+
+FrameRate MovContainer::averageFrameRate()
+{
+    return firstVideoIsVariable() ? m_video.front()->averageFrameRate() : Container::averageFrameRate();
+}
+
+qint64 MovContainer::timeForFrame(int frame)
+{
+    return firstVideoIsVariable() ? m_video.front()->timeForFrame(frame) : Container::timeForFrame(frame);
+}
+
+qint64 MovContainer::frameForTime(qint64 time)
+{
+    return firstVideoIsVariable() ? m_video.front()->frameForTime(time) : Container::frameForTime(time);
+}
+
+} // namespace Media

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "media/reader/mov/MovStream.h"
+#include "media/reader/stream/DataStream.h"
+
+namespace Mov {
+class CaptionTrack;
+}
+
+namespace Media {
+
+// The closed captions of one QuickTime caption track, one sample per frame.
+class MovDataStream : public DataStream, public MovStream
+{
+public:
+    MovDataStream(QIODevice* device, Mov::CaptionTrack* track);
+
+    int frameCount() override;
+    int pos() override { return int(qMin<qint64>(readIndex(), std::numeric_limits<int>::max())); }
+    FrameDataList readFrameData() override;
+    bool seek(qint64 index) { return seekIndex(index); }
+
+    Binary::Section sampleRange(qint64 index, qint64* count) override;
+    qint64 indexCount() override;
+    std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) override { return packet; }
+};
+
+} // namespace Media

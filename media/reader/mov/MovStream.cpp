@@ -1,0 +1,68 @@
+#include "media/reader/mov/MovStream.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/packet/ByteArrayPacket.h"
+
+#include <QtCore/QIODevice>
+
+namespace Media {
+
+MovStream::MovStream(QIODevice* device, Mov::Track* track)
+    : m_device(device)
+    , m_track(track)
+{
+    m_buffer.setPacketLimit(60);
+}
+
+MovStream::~MovStream() = default;
+
+Mem::Section MovStream::fetchData()
+{
+    while (!m_buffer.hasUnconsumed()) {
+        if (m_readIndex >= indexCount())
+            return {};
+        qint64 count = 0;
+        const Binary::Section range = sampleRange(m_readIndex, &count);
+        if (range.isNull())
+            return {};
+        std::unique_ptr<AbstractPacket> packet = readRange(range);
+        if (!packet)
+            return {};
+        packet = transform(std::move(packet));
+        if (!packet)
+            return {};
+        // A range that covers nothing would fetch the same one for ever.
+        m_readIndex += qMax<qint64>(count, 1);
+        m_buffer.add(packet.release());
+    }
+    return m_buffer.currentData();
+}
+
+std::unique_ptr<AbstractPacket> MovStream::readRange(const Binary::Section& range)
+{
+    if (!m_device || !m_device->seek(range.start())) {
+        qCWarning(lcReader) << "MovStream: failed to seek to" << range.start();
+        return nullptr;
+    }
+    // Sizes come from the file: allocate no more than the file holds after the offset.
+    const qint64 available = qMax<qint64>(0, m_device->size() - range.start());
+    const Binary::Section held(range.start(), qMin(range.length(), available));
+    QByteArray bytes(held.intSize(), Qt::Uninitialized);
+    const qint64 read = m_device->read(bytes.data(), bytes.size());
+    if (read < range.length()) {
+        qCWarning(lcReader) << "MovStream: failed to read section" << range;
+        bytes.resize(int(qMax<qint64>(read, 0)));
+    }
+    return std::make_unique<ByteArrayPacket>(bytes);
+}
+
+bool MovStream::seekIndex(qint64 index)
+{
+    if (index < 0 || index >= indexCount())
+        return false;
+    m_readIndex = index;
+    m_buffer.reset(int(qMin<qint64>(index, std::numeric_limits<int>::max())));
+    return true;
+}
+
+} // namespace Media

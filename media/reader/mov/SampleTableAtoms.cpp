@@ -1,0 +1,323 @@
+#include "media/reader/mov/SampleTableAtoms.h"
+
+#include "media/reader/ReaderLogging.h"
+#include "media/reader/mov/MovAtoms.h"
+
+#include <algorithm>
+
+namespace Mov {
+
+namespace SampleTableAtomsReading {
+
+// The payload after version and flags, with the entry count checked against the bytes the atom
+// holds before anything is allocated.
+struct Entries
+{
+    ByteCursor cursor;
+    qint64 count = 0;
+};
+
+std::optional<Entries> openEntries(const Binary::Reader& reader, const char* what, int entryBytes, int headerWords = 1)
+{
+    const QByteArray bytes = readWhole(reader, what);
+    Entries entries{ByteCursor(bytes), 0};
+    if (!entries.cursor.skip(4 + 4 * (headerWords - 1)))
+        return std::nullopt;
+    const std::optional<quint32> count = entries.cursor.u32();
+    if (!count)
+        return std::nullopt;
+    entries.count = *count;
+    if (entries.count * entryBytes > entries.cursor.left()) {
+        qCWarning(Media::lcFileFormat) << "Mov: entry count beyond its atom in" << what << entries.count << "entries,"
+                                       << entries.cursor.left() << "bytes" << reader.sourceName() << "at"
+                                       << reader.section().start();
+        return std::nullopt;
+    }
+    return entries;
+}
+
+} // namespace SampleTableAtomsReading
+
+using namespace SampleTableAtomsReading;
+
+std::unique_ptr<TimeToSampleTable> TimeToSampleTable::read(Binary::Reader reader)
+{
+    std::optional<Entries> entries = openEntries(reader, "stts", 8);
+    if (!entries)
+        return nullptr;
+    auto table = std::make_unique<TimeToSampleTable>();
+    for (qint64 i = 0; i < entries->count; ++i) {
+        const qint64 count = entries->cursor.u32Unchecked();
+        const qint64 duration = entries->cursor.u32Unchecked();
+        if (!table->addEntry(count, duration))
+            return nullptr;
+    }
+    return table;
+}
+
+bool TimeToSampleTable::addEntry(qint64 count, qint64 duration)
+{
+    qint64 span = 0;
+    qint64 total = 0;
+    qint64 samples = 0;
+    if (count < 0 || duration < 0 || __builtin_mul_overflow(count, duration, &span)
+        || __builtin_add_overflow(m_total, span, &total) || __builtin_add_overflow(m_count, count, &samples)) {
+        qCWarning(Media::lcFileFormat) << "Mov::TimeToSampleTable: entry overflows the total" << count << duration;
+        return false;
+    }
+    if (m_runs.empty())
+        m_firstDuration = duration;
+    else if (duration != m_firstDuration)
+        m_constant = false;
+    if (!m_runs.empty() && m_runs.back().startTime == m_total)
+        m_runs.back() = Run{m_total, m_count, duration}; // the previous entry added nothing
+    else if (m_runs.empty() || m_runs.back().duration != duration)
+        m_runs.push_back(Run{m_total, m_count, duration});
+    m_total = total;
+    m_count = samples;
+    return true;
+}
+
+qint64 TimeToSampleTable::sampleDuration(qint64 sample) const
+{
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), sample,
+                               [](qint64 value, const Run& run) { return value < run.firstSample; });
+    if (it == m_runs.begin())
+        return 0;
+    return std::prev(it)->duration;
+}
+
+qint64 TimeToSampleTable::sampleAtTime(qint64 time) const
+{
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), time,
+                               [](qint64 value, const Run& run) { return value < run.startTime; });
+    if (it == m_runs.begin())
+        return 0;
+    const Run& run = *std::prev(it);
+    return run.duration == 0 ? run.firstSample : run.firstSample + (time - run.startTime) / run.duration;
+}
+
+qint64 TimeToSampleTable::decodeTime(qint64 sample) const
+{
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), sample,
+                               [](qint64 value, const Run& run) { return value < run.firstSample; });
+    if (it == m_runs.begin())
+        return 0;
+    const Run& run = *std::prev(it);
+    // Past the end the product can only exceed what the total already holds; keep it in range.
+    const qint64 steps = qMin(sample - run.firstSample, m_count - run.firstSample);
+    return run.startTime + run.duration * steps;
+}
+
+std::unique_ptr<ComposTimeToSampleTable> ComposTimeToSampleTable::read(Binary::Reader reader)
+{
+    std::optional<Entries> entries = openEntries(reader, "ctts", 8);
+    if (!entries)
+        return nullptr;
+    auto table = std::make_unique<ComposTimeToSampleTable>();
+    for (qint64 i = 0; i < entries->count; ++i) {
+        const qint64 count = entries->cursor.u32Unchecked();
+        table->addEntry(count, qint32(entries->cursor.u32Unchecked()));
+    }
+    return table;
+}
+
+void ComposTimeToSampleTable::addEntry(qint64 count, qint32 offset)
+{
+    const qint64 first = m_runs.empty() ? 0 : m_runs.back().firstSample + m_runs.back().count;
+    if (!m_runs.empty() && m_runs.back().firstSample == first)
+        m_runs.back() = Run{first, count, offset};
+    else
+        m_runs.push_back(Run{first, count, offset});
+}
+
+qint32 ComposTimeToSampleTable::offset(qint64 sample) const
+{
+    const qint64 end = m_runs.empty() ? 0 : m_runs.back().firstSample + m_runs.back().count;
+    if (sample < 0 || sample >= end) {
+        qCWarning(Media::lcFileFormat) << "Mov::ComposTimeToSampleTable: out of range" << sample << end;
+        return 0;
+    }
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), sample,
+                               [](qint64 value, const Run& run) { return value < run.firstSample; });
+    return std::prev(it)->offset;
+}
+
+SampleToChunkTable::~SampleToChunkTable() = default;
+
+std::unique_ptr<SampleToChunkTable> SampleToChunkTable::read(Binary::Reader reader)
+{
+    std::optional<Entries> entries = openEntries(reader, "stsc", 12);
+    if (!entries)
+        return nullptr;
+    auto table = std::make_unique<SampleToChunkTable>();
+    for (qint64 i = 0; i < entries->count; ++i) {
+        const qint32 firstChunk = qint32(entries->cursor.u32Unchecked());
+        const qint64 samplesPerChunk = entries->cursor.u32Unchecked();
+        entries->cursor.u32Unchecked(); // description index
+        if (firstChunk <= 0) {
+            qCWarning(Media::lcFileFormat)
+                << "Mov::Reader: bad first chunk number" << firstChunk << reader.sourceName();
+            return nullptr;
+        }
+        table->addEntry(firstChunk - 1, samplesPerChunk);
+    }
+    return table;
+}
+
+void SampleToChunkTable::addEntry(qint64 chunkIndex, qint64 samplesPerChunk)
+{
+    qint64 first = 0;
+    if (!m_runs.empty()) {
+        const Chunk& last = m_runs.back();
+        const qint64 d = chunkIndex - last.chunk;
+        qint64 span = 0;
+        if (d < 0) {
+            qCWarning(Media::lcFileFormat) << "Mov::SampleToChunkTable: out of order, ignoring entry" << chunkIndex;
+            return;
+        }
+        if (__builtin_mul_overflow(last.samplesPerChunk, d, &span)
+            || __builtin_add_overflow(last.firstSample, span, &first)) {
+            qCWarning(Media::lcFileFormat) << "Mov::SampleToChunkTable: entry overflows, ignoring it" << chunkIndex;
+            return;
+        }
+    }
+    const Chunk run{chunkIndex, first, samplesPerChunk};
+    if (!m_runs.empty() && m_runs.back().firstSample == first)
+        m_runs.back() = run;
+    else
+        m_runs.push_back(run);
+}
+
+std::optional<SampleToChunkTable::Chunk> SampleToChunkTable::chunkOfSample(qint64 sample) const
+{
+    if (sample < 0) {
+        qCWarning(Media::lcFileFormat) << "Mov::SampleToChunkTable: sample" << sample << "out of range";
+        sample = 0;
+    }
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), sample,
+                               [](qint64 value, const Chunk& run) { return value < run.firstSample; });
+    if (it == m_runs.begin())
+        return std::nullopt;
+    const Chunk& run = *std::prev(it);
+    // A run of empty chunks holds no sample; the sample stays in its first chunk.
+    const qint64 k = run.samplesPerChunk == 0 ? 0 : (sample - run.firstSample) / run.samplesPerChunk;
+    return Chunk{run.chunk + k, run.firstSample + run.samplesPerChunk * k, run.samplesPerChunk};
+}
+
+SampleSizeTable::~SampleSizeTable() = default;
+
+std::unique_ptr<SampleSizeTable> SampleSizeTable::read(Binary::Reader reader)
+{
+    const QByteArray bytes = readWhole(reader, "stsz");
+    ByteCursor cursor(bytes);
+    const bool header = cursor.skip(4);
+    const std::optional<quint32> constant = cursor.u32();
+    const std::optional<quint32> count = cursor.u32();
+    if (!header || !constant || !count)
+        return nullptr;
+    auto table = std::make_unique<SampleSizeTable>();
+    table->m_constant = *constant;
+    table->m_count = *count;
+    if (*constant != 0)
+        return table;
+    if (qint64(*count) * 4 > cursor.left()) {
+        qCWarning(Media::lcFileFormat) << "Mov: entry count beyond its atom in stsz" << *count << "entries,"
+                                       << cursor.left() << "bytes" << reader.sourceName();
+        return nullptr;
+    }
+    table->m_sizes.resize(*count);
+    for (quint32& size : table->m_sizes)
+        size = cursor.u32Unchecked();
+    return table;
+}
+
+void SampleSizeTable::addSample(quint32 size)
+{
+    if (m_constant != 0) {
+        qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: refusing to add sample "
+                                       << "because we already have a constant size";
+        return;
+    }
+    m_sizes.push_back(size);
+    ++m_count;
+}
+
+qint64 SampleSizeTable::sampleSize(qint64 sample) const
+{
+    if (sample < 0 || sample >= m_count) {
+        qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: out of range" << sample << m_count;
+        return 0;
+    }
+    return m_constant != 0 ? m_constant : m_sizes[size_t(sample)];
+}
+
+qint64 SampleSizeTable::sizeOfRange(qint64 from, qint64 to) const
+{
+    if (m_constant != 0)
+        return qint64(m_constant) * (to - from);
+    qint64 sum = 0;
+    for (qint64 sample = from; sample < to; ++sample)
+        sum += sampleSize(sample);
+    return sum;
+}
+
+ChunkOffsetTable::~ChunkOffsetTable() = default;
+
+std::unique_ptr<ChunkOffsetTable> ChunkOffsetTable::read(Binary::Reader reader, bool wide)
+{
+    std::optional<Entries> entries = openEntries(reader, wide ? "co64" : "stco", wide ? 8 : 4);
+    if (!entries)
+        return nullptr;
+    auto table = std::make_unique<ChunkOffsetTable>();
+    table->m_offsets.resize(size_t(entries->count));
+    for (qint64& offset : table->m_offsets) {
+        const quint64 value = wide ? entries->cursor.u64Unchecked() : entries->cursor.u32Unchecked();
+        // Offsets beyond what a file can hold are kept as unreadable ones.
+        offset = value > quint64(std::numeric_limits<qint64>::max()) ? -1 : qint64(value);
+    }
+    return table;
+}
+
+std::optional<qint64> ChunkOffsetTable::chunkOffset(qint64 chunk) const
+{
+    if (chunk < 0 || chunk >= chunkCount()) {
+        qCWarning(Media::lcFileFormat) << "Mov::ChunkOffsetTable: out of range" << chunk << chunkCount();
+        return std::nullopt;
+    }
+    return m_offsets[size_t(chunk)];
+}
+
+SyncSampleTable::~SyncSampleTable() = default;
+
+std::unique_ptr<SyncSampleTable> SyncSampleTable::read(Binary::Reader reader)
+{
+    std::optional<Entries> entries = openEntries(reader, "stss", 4);
+    if (!entries)
+        return nullptr;
+    auto table = std::make_unique<SyncSampleTable>();
+    table->m_numbers.reserve(size_t(entries->count));
+    for (qint64 i = 0; i < entries->count; ++i)
+        table->m_numbers.push_back(entries->cursor.u32Unchecked());
+    std::sort(table->m_numbers.begin(), table->m_numbers.end());
+    table->m_numbers.erase(std::unique(table->m_numbers.begin(), table->m_numbers.end()), table->m_numbers.end());
+    return table;
+}
+
+void SyncSampleTable::add(qint64 number)
+{
+    if (m_numbers.empty() || number > m_numbers.back()) {
+        m_numbers.push_back(number);
+        return;
+    }
+    auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
+    if (*it != number)
+        m_numbers.insert(it, number);
+}
+
+bool SyncSampleTable::contains(qint64 number) const
+{
+    return std::binary_search(m_numbers.begin(), m_numbers.end(), number);
+}
+
+} // namespace Mov

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/binary/Reader.h"
+
+#include <QtCore/QtGlobal>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The tables a sample table atom ("stbl") is made of, each read whole from its atom's payload into
+// memory (one device read per table) and looked up by binary search over its runs. Sample and chunk
+// numbers are 0-based in memory; sample arithmetic is 64-bit throughout.
+namespace Mov {
+
+// "stts": runs of samples of one duration.
+class TimeToSampleTable
+{
+public:
+    static std::unique_ptr<TimeToSampleTable> read(Binary::Reader reader);
+
+    // False, with a warning, when the totals would overflow.
+    bool addEntry(qint64 count, qint64 duration);
+    // The duration of the run holding the sample (the last run's for a sample past the end); 0 for an
+    // empty table or a negative sample.
+    qint64 sampleDuration(qint64 sample) const;
+    // For 0 <= time < totalDuration(): the sample whose decode interval holds the time.
+    qint64 sampleAtTime(qint64 time) const;
+    qint64 decodeTime(qint64 sample) const;
+    qint64 totalDuration() const { return m_total; }
+    qint64 sampleCount() const { return m_count; }
+    bool hasConstantDuration() const { return m_constant; }
+
+private:
+    struct Run
+    {
+        qint64 startTime;
+        qint64 firstSample;
+        qint64 duration;
+    };
+    std::vector<Run> m_runs;
+    qint64 m_count = 0;
+    qint64 m_total = 0;
+    qint64 m_firstDuration = 0;
+    bool m_constant = true;
+};
+
+// "ctts": runs of samples of one composition offset.
+class ComposTimeToSampleTable
+{
+public:
+    static std::unique_ptr<ComposTimeToSampleTable> read(Binary::Reader reader);
+
+    void addEntry(qint64 count, qint32 offset);
+    // 0, with a warning, outside the table.
+    qint32 offset(qint64 sample) const;
+
+private:
+    struct Run
+    {
+        qint64 firstSample;
+        qint64 count;
+        qint32 offset;
+    };
+    std::vector<Run> m_runs;
+};
+
+// "stsc": runs of chunks holding one number of samples each.
+class SampleToChunkTable
+{
+public:
+    struct Chunk
+    {
+        qint64 chunk = 0;
+        qint64 firstSample = 0;
+        qint64 samplesPerChunk = 0;
+    };
+
+    virtual ~SampleToChunkTable();
+    static std::unique_ptr<SampleToChunkTable> read(Binary::Reader reader);
+
+    // An entry out of chunk order is logged and ignored.
+    void addEntry(qint64 chunkIndex, qint64 samplesPerChunk);
+    // The chunk holding the sample; absent for an empty table.
+    std::optional<Chunk> chunkOfSample(qint64 sample) const;
+
+private:
+    std::vector<Chunk> m_runs;
+};
+
+// "stsz": a constant size, or one size per sample.
+class SampleSizeTable
+{
+public:
+    virtual ~SampleSizeTable();
+    static std::unique_ptr<SampleSizeTable> read(Binary::Reader reader);
+
+    void addSample(quint32 size);
+    // 0, with a warning, outside the table.
+    qint64 sampleSize(qint64 sample) const;
+    // The bytes of samples from..to-1.
+    qint64 sizeOfRange(qint64 from, qint64 to) const;
+    qint64 sampleCount() const { return m_count; }
+    quint32 constantSize() const { return m_constant; }
+
+private:
+    quint32 m_constant = 0;
+    qint64 m_count = 0;
+    std::vector<quint32> m_sizes;
+};
+
+// "stco" and "co64".
+class ChunkOffsetTable
+{
+public:
+    virtual ~ChunkOffsetTable();
+    static std::unique_ptr<ChunkOffsetTable> read(Binary::Reader reader, bool wide);
+
+    // Absent, with a warning, outside the table.
+    std::optional<qint64> chunkOffset(qint64 chunk) const;
+    void append(qint64 offset) { m_offsets.push_back(offset); }
+    qint64 chunkCount() const { return qint64(m_offsets.size()); }
+
+private:
+    std::vector<qint64> m_offsets;
+};
+
+// "stss" and "stps": 1-based sample numbers.
+class SyncSampleTable
+{
+public:
+    virtual ~SyncSampleTable();
+    static std::unique_ptr<SyncSampleTable> read(Binary::Reader reader);
+
+    void add(qint64 number);
+    bool contains(qint64 number) const;
+
+private:
+    // Sorted, without duplicates.
+    std::vector<qint64> m_numbers;
+};
+
+} // namespace Mov

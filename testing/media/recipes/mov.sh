@@ -1,0 +1,19 @@
+# QuickTime and MP4 fixtures: one per coding the reader must tell apart, and the layouts it must
+# follow (composition offsets, edit lists, a timecode track, fragments, the movie header first).
+movPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.8")
+movTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.8")
+recipes+=(
+  "prores.mov|file|${movPicture[*]} -c:v prores_ks -profile:v 2"
+  "dnxhd.mov|file|-f lavfi -i testsrc=size=1280x720:rate=25:duration=0.12 -c:v dnxhd -b:v 60M -pix_fmt yuv422p"
+  "h264.mov|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a pcm_s16le"
+  "hevc.mov|file|${movPicture[*]} -c:v libx265 -tag:v hvc1 -x265-params log-level=error"
+  "v210.mov|file|${movPicture[*]} -c:v v210"
+  "pal8.mov|file|${movPicture[*]} -c:v rawvideo -pix_fmt pal8"
+  "qtrle.mov|file|${movPicture[*]} -c:v qtrle"
+  "pcm24.mov|file|${movTone[*]} -c:a pcm_s24le"
+  "h264-aac.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a aac"
+  "faststart.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a aac -movflags faststart"
+  "fragmented.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 5 -c:a aac -movflags frag_keyframe+empty_moov"
+  "timecode.mov|file|${movPicture[*]} -c:v prores_ks -timecode 10:00:00:12"
+  "edit.mov|file|-ss 0.3 -i $out/h264.mov -c copy"
+)

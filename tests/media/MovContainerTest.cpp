@@ -1,0 +1,385 @@
+#include "media/reader/mov/MovContainer.h"
+
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/mov/AudioTrack.h"
+#include "media/reader/mov/MovAudioStream.h"
+#include "media/reader/mov/MovVideoStream.h"
+#include "media/reader/mov/Reader.h"
+#include "media/reader/mov/VideoTrack.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace MovContainerTests {
+
+using namespace ReaderTestSupport;
+
+namespace MovContainerFixtures {
+
+MediaFileSet movFileSet(const QString& path)
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    set.setContainerType(FileType::fromSuffix(QFileInfo(path).suffix()));
+    return set;
+}
+
+// ffprobe's packets of one stream ("v:0", "a:0"), in file order.
+QJsonArray probePackets(const QString& path, const QString& stream)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-select_streams", stream, "-show_entries", "packet=dts,duration,size,pos,flags",
+                   "-of", "json", path});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("packets").toArray();
+}
+
+qint64 probeNumber(const QJsonObject& packet, const char* key)
+{
+    // ffprobe writes times as numbers and positions and sizes as strings.
+    return packet.value(QLatin1String(key)).toVariant().toLongLong();
+}
+
+// The NAL units of an Annex B byte stream, without their start codes and trailing zero bytes.
+QList<QByteArray> nalUnits(const QByteArray& stream)
+{
+    QList<QByteArray> units;
+    const QByteArray startCode("\x00\x00\x01", 3);
+    int at = stream.indexOf(startCode);
+    while (at >= 0) {
+        const int begin = at + 3;
+        const int next = stream.indexOf(startCode, begin);
+        QByteArray unit = stream.mid(begin, next < 0 ? -1 : next - begin);
+        while (unit.endsWith('\0'))
+            unit.chop(1);
+        units.append(unit);
+        at = next;
+    }
+    return units;
+}
+
+QByteArray readAllPackets(Media::Stream& stream)
+{
+    QByteArray all;
+    for (Mem::Section data = stream.getData(); data.length() > 0; data = stream.getData()) {
+        all += data.toByteArray();
+        stream.consume(data.length());
+    }
+    return all;
+}
+
+} // namespace MovContainerFixtures
+
+using namespace MovContainerFixtures;
+
+class MovContainerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareFixtures(m_folder); }
+
+    // Every sample's offset, size, decode time and sync flag against ffprobe's packets of the same
+    // file; the packets ffprobe marks as discarded lie before the edit and are no frames.
+    void samplesMatchFfprobe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stream");
+        QTest::newRow("prores") << "prores.mov"
+                                << "v:0";
+        QTest::newRow("dnxhd") << "dnxhd.mov"
+                               << "v:0";
+        QTest::newRow("h264 in mov, composition offsets") << "h264.mov"
+                                                          << "v:0";
+        QTest::newRow("hevc") << "hevc.mov"
+                              << "v:0";
+        QTest::newRow("v210") << "v210.mov"
+                              << "v:0";
+        QTest::newRow("pal8") << "pal8.mov"
+                              << "v:0";
+        QTest::newRow("qtrle") << "qtrle.mov"
+                               << "v:0";
+        QTest::newRow("h264 in mp4") << "h264-aac.mp4"
+                                     << "v:0";
+        QTest::newRow("aac in mp4") << "h264-aac.mp4"
+                                    << "a:0";
+        QTest::newRow("faststart h264") << "faststart.mp4"
+                                        << "v:0";
+        QTest::newRow("faststart aac") << "faststart.mp4"
+                                       << "a:0";
+        QTest::newRow("fragmented h264") << "fragmented.mp4"
+                                         << "v:0";
+        QTest::newRow("fragmented aac") << "fragmented.mp4"
+                                        << "a:0";
+        QTest::newRow("with timecode track") << "timecode.mov"
+                                             << "v:0";
+        QTest::newRow("edit list") << "edit.mov"
+                                   << "v:0";
+    }
+    void samplesMatchFfprobe()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stream);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonArray packets = probePackets(path, stream);
+        QVERIFY(!packets.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Mov::Reader reader(&file);
+        const bool video = stream.startsWith('v');
+        QList<Mov::Track*> tracks;
+        for (Mov::VideoTrack* track : reader.videoTracks())
+            tracks.append(track);
+        if (!video) {
+            tracks.clear();
+            for (Mov::AudioTrack* track : reader.audioTracks())
+                tracks.append(track);
+        }
+        QCOMPARE(tracks.size(), 1);
+        const Mov::Track* track = tracks.first();
+        int discarded = 0;
+        while (video && discarded < packets.size()
+               && packets.at(discarded).toObject().value("flags").toString().contains('D'))
+            ++discarded;
+        if (video)
+            QCOMPARE(track->frameCount(), qint64(packets.size() - discarded));
+        else
+            QCOMPARE(track->sampleTable().sampleCount(), qint64(packets.size()));
+        const auto* videoTrack = dynamic_cast<const Mov::VideoTrack*>(track);
+        const qint64 firstSample = video ? track->sampleForFrame(0).value_or(-1) : 0;
+        QCOMPARE(firstSample, qint64(discarded));
+        const qint64 firstDts = probeNumber(packets.at(discarded).toObject(), "dts");
+        for (int i = discarded; i < packets.size(); ++i) {
+            const QJsonObject packet = packets.at(i).toObject();
+            const qint64 sample = i;
+            const Binary::Section location
+                = video ? track->sampleLocation(i - discarded) : track->sampleTable().location(sample);
+            const QString where = QStringLiteral("packet %1").arg(i);
+            QVERIFY2(location.start() == probeNumber(packet, "pos"), qPrintable(where));
+            QVERIFY2(location.length() == probeNumber(packet, "size"), qPrintable(where));
+            QVERIFY2(track->sampleTable().decodeTime(sample) - track->sampleTable().decodeTime(discarded)
+                         == probeNumber(packet, "dts") - firstDts,
+                     qPrintable(where));
+            if (videoTrack && videoTrack->hasSyncSamples()) {
+                const bool key = packet.value("flags").toString().contains('K');
+                QVERIFY2((videoTrack->frameSyncType(i - discarded) == 2) == key, qPrintable(where));
+            }
+        }
+    }
+
+    // What the container answers for each coding: the encoding named from the sample description,
+    // the rate, and the audio encoding.
+    void containerDescribesFixtures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("audio");
+        QTest::newRow("prores") << "prores.mov"
+                                << "prores vanilla"
+                                << "25/1"
+                                << "";
+        QTest::newRow("dnxhd") << "dnxhd.mov"
+                               << "dnx 60mbit 720p25"
+                               << "25/1"
+                               << "";
+        QTest::newRow("h264 with sowt") << "h264.mov"
+                                        << "h264"
+                                        << "25/1"
+                                        << "pcm16le";
+        QTest::newRow("hevc") << "hevc.mov"
+                              << "hevc"
+                              << "25/1"
+                              << "";
+        QTest::newRow("v210") << "v210.mov"
+                              << "quicktime uncompressed 10 bit"
+                              << "25/1"
+                              << "";
+        QTest::newRow("qtrle") << "qtrle.mov"
+                               << "quicktime animation millions"
+                               << "25/1"
+                               << "";
+        QTest::newRow("aac") << "h264-aac.mp4"
+                             << "h264"
+                             << "25/1"
+                             << "aac";
+        QTest::newRow("fragmented") << "fragmented.mp4"
+                                    << "h264"
+                                    << "25/1"
+                                    << "aac";
+        QTest::newRow("in24, no video") << "pcm24.mov"
+                                        << ""
+                                        << ""
+                                        << "pcm24le";
+    }
+    void containerDescribesFixtures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, encoding);
+        QFETCH(QString, rate);
+        QFETCH(QString, audio);
+        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path(name)));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.encoding().internalName(), encoding.isEmpty() ? Media::Encoding().internalName() : encoding);
+        QCOMPARE(container.frameRate().isNull() ? QString() : container.frameRate().toRationalString(), rate);
+        QCOMPARE(container.audioStreamCount(), audio.isEmpty() ? 0 : 1);
+        if (!audio.isEmpty())
+            QCOMPARE(container.audioEncoding().internalName(), audio);
+        QVERIFY(container.startTimecode().isNull());
+    }
+
+    void timecodeTrackGivesStart()
+    {
+        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path("timecode.mov")));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.startTimecode(), Media::Timecode(10, 0, 0, 12, Media::FrameRate(25, 1, false)));
+        QCOMPARE(container.frameRate(), Media::FrameRate(25, 1, false));
+    }
+
+    // The byte streams of H.264 and HEVC samples hold the NAL units that ffmpeg's own conversion
+    // gives, in the same order, parameter sets included.
+    void byteStreamsMatchFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("h264 in mov") << "h264.mov"
+                                     << "h264_mp4toannexb"
+                                     << "h264";
+        QTest::newRow("h264 in mp4") << "h264-aac.mp4"
+                                     << "h264_mp4toannexb"
+                                     << "h264";
+        QTest::newRow("h264 fragmented") << "fragmented.mp4"
+                                         << "h264_mp4toannexb"
+                                         << "h264";
+        QTest::newRow("hevc") << "hevc.mov"
+                              << "hevc_mp4toannexb"
+                              << "hevc";
+    }
+    void byteStreamsMatchFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, format);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {"-i", path, "-map", "0:v:0", "-c:v", "copy", "-bsf:v", filter, "-f", format}, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        Media::MovContainer container(movFileSet(path));
+        QVERIFY(container.initialize());
+        const QList<QByteArray> ours = nalUnits(readAllPackets(*container.videoStream(0)));
+        const QList<QByteArray> theirs = nalUnits(expected);
+        QCOMPARE(ours.size(), theirs.size());
+        QVERIFY(ours == theirs);
+    }
+
+    // Other codings go out as the file's sample bytes, and PCM as the bytes ffmpeg copies.
+    void packetsAreTheSamples_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("prores") << "prores.mov";
+        QTest::newRow("v210") << "v210.mov";
+        QTest::newRow("dnxhd") << "dnxhd.mov";
+    }
+    void packetsAreTheSamples()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray expected;
+        for (const QJsonValue& value : probePackets(path, "v:0")) {
+            QVERIFY(file.seek(probeNumber(value.toObject(), "pos")));
+            expected += file.read(probeNumber(value.toObject(), "size"));
+        }
+        Media::MovContainer container(movFileSet(path));
+        QVERIFY(container.initialize());
+        QVERIFY(readAllPackets(*container.videoStream(0)) == expected);
+    }
+
+    void pcmMatchesFfmpegCopy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rawFormat");
+        QTest::newRow("sowt beside video") << "h264.mov"
+                                           << "s16le";
+        QTest::newRow("in24 little-endian") << "pcm24.mov"
+                                            << "s24le";
+    }
+    void pcmMatchesFfmpegCopy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, rawFormat);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {"-i", path, "-map", "0:a:0", "-c:a", "copy", "-f", rawFormat}, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        Media::MovContainer container(movFileSet(path));
+        QVERIFY(container.initialize());
+        Media::AudioStream* stream = container.audioStream(0);
+        const qint64 frameBytes = qint64(stream->audioEncoding().bits() / 8) * stream->channelCount();
+        QCOMPARE(stream->sampleCount().value_or(-1) * frameBytes, qint64(expected.size()));
+        QVERIFY(readWholeStream(*stream) == expected);
+        // A seek lands on the sample frame asked for.
+        QVERIFY(container.seekAudio(1000));
+        QVERIFY(stream->getData().toByteArray().startsWith(expected.mid(int(1000 * frameBytes), 64)));
+    }
+
+    void seekPositionsEveryStream()
+    {
+        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path("h264.mov")));
+        QVERIFY(container.initialize());
+        const int frames = container.frameCount();
+        QVERIFY(container.seek(frames - 1));
+        QCOMPARE(container.pos(), frames - 1);
+        QVERIFY(container.videoStream(0)->getData().length() > 0);
+        QVERIFY(!container.seek(frames));
+        QCOMPARE(container.gopStartToDecode(frames - 1), std::optional<int>(16));
+        QCOMPARE(container.gopStartAtOrAfter(1), 8);
+    }
+
+    // Cut and corrupted copies of a file whose movie header comes first: each one fails cleanly or
+    // hands out no more bytes than the copy holds.
+    void attackedCopiesFailCleanly()
+    {
+        QFile original(Testing::MediaFixtures::path("faststart.mp4"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        const QString copyPath = m_folder.filePath("attacked.mp4");
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));
+        int opened = 0;
+        for (const auto& [what, copy] : attackedCopies(bytes, 900)) {
+            QVERIFY(writeFile(copyPath, copy));
+            Media::MovContainer container(movFileSet(copyPath));
+            if (!container.initialize())
+                continue;
+            ++opened;
+            for (int i = 0; i < container.videoStreamCount(); ++i)
+                QVERIFY2(readAllPackets(*container.videoStream(i)).size() <= 2 * copy.size(), qPrintable(what));
+            for (int i = 0; i < container.audioStreamCount(); ++i)
+                QVERIFY2(readAllPackets(*container.audioStream(i)).size() <= copy.size(), qPrintable(what));
+        }
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(opened > 0);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+} // namespace MovContainerTests
+
+using MovContainerTests::MovContainerTest;
+RIZIVE_TEST(MovContainerTest)
+#include "MovContainerTest.moc"
