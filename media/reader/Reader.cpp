@@ -6,6 +6,7 @@
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/frames/FrameStream.h"
+#include "media/reader/mxf/MxfContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -32,6 +33,9 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
         return std::make_unique<WavContainer>(fileSet);
     if (type == QLatin1String("aiff"))
         return std::make_unique<AiffContainer>(fileSet);
+    if (type == QLatin1String("mxf") || type == QLatin1String("mxfop1a") || type == QLatin1String("mxfop1b")
+        || type == QLatin1String("mxfopatom"))
+        return createMxfContainer(fileSet);
     return nullptr;
 }
 
