@@ -14,6 +14,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -253,6 +254,30 @@ private slots:
         QVERIFY(!container->videoStream(0));
     }
 
+    // An index edit rate with a zero denominator or numerator has no frames to count: refused.
+    void zeroEditRates_data()
+    {
+        QTest::addColumn<QByteArray>("rate");
+        QTest::newRow("25/0") << QByteArray::fromHex("0000001900000000");
+        QTest::newRow("0/1") << QByteArray::fromHex("0000000000000001");
+    }
+    void zeroEditRates()
+    {
+        QFETCH(QByteArray, rate);
+        QFile original(Testing::MediaFixtures::path(QStringLiteral("mpeg2-420.mxf")));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        const QByteArray item = QByteArray::fromHex("3f0b00080000001900000001");
+        QVERIFY(bytes.contains(item));
+        bytes.replace(item, QByteArray::fromHex("3f0b0008") + rate);
+        const QString path = m_folder.filePath(QStringLiteral("zero-rate.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MxfContainer: refusing edit rate"));
+        QVERIFY(!container->initialize());
+        QVERIFY(!container->videoStream(0));
+    }
+
     void timecodes_data()
     {
         QTest::addColumn<QString>("name");
@@ -302,6 +327,59 @@ private slots:
             QCOMPARE(container->gopStartToDecode(f).value_or(-1), at == 0 ? 0 : before);
         }
         QCOMPARE(container->gopStartAtOrAfter(keys.at(1) + 1), keys.at(2));
+    }
+
+    // Cut and corrupted copies fail cleanly or read only what is there: never more packets than the
+    // frame count, and a cut copy's packets are the original's, read with the index or by scanning.
+    void attackedCopies_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"mpeg2-422.mxf", "dnxhr.mxf", "dnxhr-atom.mxf"})
+            QTest::newRow(name) << name;
+    }
+    void attackedCopies()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        std::unique_ptr<Media::Container> reference = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(reference->initialize());
+        const QList<QByteArray> originalPackets = readPackets(*reference->videoStream(0));
+
+        QList<QPair<QString, QByteArray>> copies = ReaderTestSupport::attackedCopies(bytes, 200);
+        for (int k = 1; k < 16; ++k)
+            copies.append({QStringLiteral("cut at %1").arg(bytes.size() * k / 16), bytes.left(bytes.size() * k / 16)});
+        for (int k = 1; k < 8; ++k) {
+            QByteArray copy = bytes;
+            copy.replace(bytes.size() * k / 8, 64, QByteArray(64, '\xff'));
+            copies.append({QStringLiteral("garbage at %1").arg(bytes.size() * k / 8), copy});
+        }
+        const QString copyPath = m_folder.filePath(QStringLiteral("attacked.mxf"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false\nmedia.*.warning=false"));
+        int opened = 0;
+        for (const auto& [what, copy] : copies) {
+            QVERIFY(writeFile(copyPath, copy));
+            for (bool unindexed : {false, true}) {
+                std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(copyPath));
+                QVERIFY(container);
+                Media::ContainerOptions options;
+                options.allowUnindexed = unindexed;
+                container->setOptions(options);
+                if (!container->initialize() || !container->videoStream(0))
+                    continue;
+                ++opened;
+                const QList<QByteArray> packets = readPackets(*container->videoStream(0));
+                QVERIFY2(packets.size() <= container->frameCount(), qPrintable(what));
+                if (!what.startsWith(QLatin1String("cut")))
+                    continue;
+                for (int i = 0; i < packets.size(); ++i)
+                    QVERIFY2(i < originalPackets.size() && packets.at(i) == originalPackets.at(i), qPrintable(what));
+            }
+        }
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(opened > 0);
     }
 
 private:

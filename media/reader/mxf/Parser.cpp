@@ -254,7 +254,7 @@ qint64 Parser::int64FromSection(const FileRange& range)
 bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* bytes, qint32* count, qint32* size)
 {
     if (range.length() < 8) {
-        qWarning() << QString::fromLatin1("%1: section too small").arg(QLatin1String(name));
+        qWarning() << qPrintable(QString::fromLatin1("%1: section too small").arg(QLatin1String(name)));
         return false;
     }
     *bytes = readBytes(range);
@@ -271,12 +271,13 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     const qint64 available = range.length() - 8;
     const qint64 needed = qint64(*count) * qint64(*size);
     if (*count < 0 || (*count > 0 && *size <= 0) || needed > available) {
-        qWarning() << QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name)) << *count << *size
+        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count << *size
                    << available;
         return false;
     }
     if (needed < available) {
-        qWarning() << QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name)) << *count << *size
+        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name))) << *count
+                   << *size
                    << available;
     }
     return true;
