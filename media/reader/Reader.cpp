@@ -11,6 +11,7 @@
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 #include "media/reader/rawframes/RawContainer.h"
 #include "media/reader/mov/MovContainer.h"
+#include "media/reader/mxf/MxfContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -47,6 +48,9 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
         return std::make_unique<AvFormatContainer>(fileSet);
     if (type == QLatin1String("mov") || type == QLatin1String("mp4"))
         return std::make_unique<MovContainer>(fileSet);
+    if (type == QLatin1String("mxf") || type == QLatin1String("mxfop1a") || type == QLatin1String("mxfop1b")
+        || type == QLatin1String("mxfopatom"))
+        return createMxfContainer(fileSet);
     return nullptr;
 }
 

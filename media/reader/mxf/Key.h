@@ -29,6 +29,49 @@ public:
 
     // Equal when both are 16 bytes long and every byte but the version byte matches.
     static bool equalsIgnoringVersion(const Key& a, const Key& b);
+    // Whether 16 bytes read from a file can be a key: the SMPTE designator, or one of the two
+    // older object-model labels.
+    static bool looksLikeKey(const QByteArray& bytes);
+
+    // The partition pack key of a kind (2 header, 3 body, 4 footer) and status (1 to 4).
+    static Key partitionPack(quint8 kind, quint8 status);
+    static bool isHeaderPartition(const Key& key);
+    static bool isBodyPartition(const Key& key);
+    static bool isFooterPartition(const Key& key);
+    static bool isPartitionPack(const Key& key);
+
+    static bool isEssenceElement(const Key& key);
+    static bool isPictureElement(const Key& key);
+    static bool isSoundElement(const Key& key);
+    static bool isDataElement(const Key& key);
+    static bool isSystemItem(const Key& key);
+
+    static bool isAudioDescriptor(const Key& key);
+    static bool isVideoDescriptor(const Key& key);
+    static bool isAncDataDescriptor(const Key& key);
+
+    static Key closedIncompleteHeader();
+    static Key closedCompleteHeader();
+    static Key closedIncompleteBody();
+    static Key closedCompleteBody();
+    static Key closedIncompleteFooter();
+    static Key closedCompleteFooter();
+    static Key primer();
+    static Key randomIndexPack();
+    static Key indexTableSegment();
+    static Key klvFill();
+    static Key essenceContainerData();
+    static Key materialPackage();
+    static Key sourcePackage();
+    static Key track();
+    static Key sequence();
+    static Key sourceClip();
+    static Key timecodeComponent();
+    static Key networkLocator();
+    static Key taggedValue();
+    static Key aafImageSize();
+    static Key aafFrameSampleSize();
+    static Key avidResolutionId();
 
     // All 16 bytes compared; two null keys are equal.
     bool operator==(const Key& other) const { return m_bytes == other.m_bytes; }

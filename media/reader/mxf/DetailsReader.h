@@ -1,0 +1,82 @@
+#pragma once
+
+#include "media/reader/mxf/FrameLayout.h"
+#include "media/reader/mxf/Key.h"
+#include "media/stream/DescriptorBase.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QIODevice;
+
+namespace Mxf {
+
+class AudioEssenceDescriptor;
+class Reader;
+class VideoEssenceDescriptor;
+
+// The single values of a parsed file that the containers and streams need: the first video and
+// audio descriptor's values, durations, timecode, names and dates, and the descriptor records.
+// Every value is 0, empty or absent when what it comes from is missing.
+class DetailsReader
+{
+public:
+    // Parses the file once; the device stays its owner's.
+    explicit DetailsReader(QIODevice* device);
+    virtual ~DetailsReader();
+    DetailsReader(const DetailsReader&) = delete;
+    DetailsReader& operator=(const DetailsReader&) = delete;
+
+    bool hasVideo() const;
+    int duration() const;
+    int extraEssenceOffset() const;
+    int sampleRateNumerator() const;
+    int sampleRateDenominator() const;
+    int frameSampleSize() const;
+    int resolutionId() const;
+    int storedWidth() const;
+    int storedHeight() const;
+    std::optional<FrameLayout> frameLayout() const;
+    std::optional<int> componentDepth() const;
+    Key pictureEssenceCoding() const;
+    int aspectRatioNumerator() const;
+    int aspectRatioDenominator() const;
+
+    int audioQuantizationBits() const;
+    int audioChannelCount() const;
+    int audioSampleRateNumerator() const;
+    int audioSampleRateDenominator() const;
+    // The integer rate; 48000, with a warning, for a missing or fractional one.
+    int audioSampleRate() const;
+    int totalAudioChannels() const;
+    bool hasUsableAudio() const;
+
+    QString materialPackageName() const;
+    QDateTime creationTime() const;
+    QDateTime modificationTime() const;
+    QString sourcePackageName() const;
+    qint64 offsetFromStart() const;
+    qint64 startTimecodeFrames() const;
+    std::optional<bool> dropFrame() const;
+    // The origin of the essence package's track at a component index.
+    qint64 sourcePackageTrackOrigin(int index) const;
+    virtual QVariantMap taggedValues() const;
+    int operationalPattern() const;
+    qint64 firstEssenceOffset() const;
+    qint64 firstEssenceLength() const;
+
+    Media::VideoDescriptor videoDescriptorRecord() const;
+    QList<Media::AudioDescriptor> audioDescriptorRecords() const;
+
+private:
+    VideoEssenceDescriptor* video() const;
+    AudioEssenceDescriptor* audio() const;
+    void setPackageIds(Media::DescriptorBase* record) const;
+
+    std::unique_ptr<Reader> m_reader;
+};
+
+} // namespace Mxf

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "media/reader/mxf/File.h"
+#include "media/reader/mxf/PacketReader.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
+#include <memory>
+
+class QIODevice;
+
+namespace Mxf {
+
+// Reads frame-wrapped KLV essence without an index: learns the element keys of the first edit
+// unit, then scans forward as frames are asked for, in order. The device stays its owner's.
+class DumbKlvPacketReader : public PacketReader
+{
+public:
+    DumbKlvPacketReader(QIODevice* device, int frameCount);
+
+    int componentCount() override { return m_keys.size(); }
+    int frameCount() override { return m_frameCount; }
+    std::optional<int> fixedPacketSize() override { return std::nullopt; }
+    Key componentKey(int component) override { return m_keys.value(component); }
+    QByteArray packet(int component, int frame) override;
+    virtual bool ensureScanned(int component, int frame);
+
+private:
+    Klv nextEssenceKlv();
+    bool scanNext();
+
+    int m_frameCount;
+    bool m_firstRead = true;
+    std::unique_ptr<File> m_file;
+    QList<Key> m_keys;
+    QList<QList<QPair<qint64, qint64>>> m_frames;
+};
+
+// Cuts one clip-wrapped essence value into frames of a fixed size.
+class DumbPacketReader : public PacketReader
+{
+public:
+    DumbPacketReader(QIODevice* device, qint64 start, qint64 length, int frameSize);
+
+    int componentCount() override { return 1; }
+    int frameCount() override;
+    std::optional<int> fixedPacketSize() override { return m_frameSize; }
+    Key componentKey(int component) override;
+    QByteArray packet(int component, int frame) override;
+
+private:
+    QIODevice* m_device;
+    qint64 m_start;
+    qint64 m_length;
+    int m_frameSize;
+};
+
+} // namespace Mxf

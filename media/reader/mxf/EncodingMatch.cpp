@@ -1,0 +1,97 @@
+#include "media/reader/mxf/EncodingMatch.h"
+
+#include "media/MediaLogging.h"
+#include "media/encoding/MxfEncoding.h"
+#include "media/picture/Geometry.h"
+#include "media/reader/mxf/DetailsReader.h"
+
+#include <QtCore/QDebug>
+
+namespace Mxf {
+
+namespace EncodingMatchFamilies {
+
+// Families whose catalogue entries leave the frame size open.
+bool takesFileGeometry(qint32 type)
+{
+    switch (type) {
+    case 15: // AVC-Intra
+    case 16: // XAVC
+    case 17: // ProRes
+    case 19: // H.264
+    case 30: // DNxHR
+    case 35: // ArriRaw
+    case 39: // JPEG 2000
+    case 47: // HEVC
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Labels that ffmpeg writes in a form the tables do not list, read as the label they stand for:
+// JPEG 2000 with a last byte of 00 (no profile named) as the generic JPEG 2000 label, and the
+// ProRes labels of the SMPTE registry as the older private ProRes labels of the same profile.
+Key tableLabel(const Key& label)
+{
+    QByteArray bytes = label.bytes();
+    if (bytes.size() != Key::size)
+        return label;
+    if (bytes.mid(8, 7) == QByteArray::fromHex("04010202030101") && bytes.at(15) == 0) {
+        bytes[15] = char(0x7f);
+        return Key::fromSixteenByteArray(bytes);
+    }
+    const quint8 profile = quint8(bytes.at(14));
+    if (bytes.mid(8, 6) == QByteArray::fromHex("040102020306") && profile >= 1 && profile <= 4 && bytes.at(15) == 0) {
+        QByteArray prores = QByteArray::fromHex("060e2b34040101010e04020102110000");
+        prores[14] = char(profile);
+        return Key::fromSixteenByteArray(prores);
+    }
+    return label;
+}
+
+} // namespace EncodingMatchFamilies
+
+Media::Encoding requireEncoding(const DetailsReader& details, const Media::FrameRate& rate,
+                                std::optional<int> fixedPacketSize)
+{
+    std::optional<FrameLayout> layout = details.frameLayout();
+    if (!layout) {
+        qWarning() << "MxfEncoding: don't have a frame layout. defaulting to full frame";
+        layout = FrameLayout::FullFrame;
+    }
+    if (details.storedWidth() < 1 || details.storedHeight() < 1) {
+        qWarning() << "MxfEncoding::require a size in the mxf";
+        return Media::Encoding();
+    }
+    int height = details.storedHeight();
+    if (*layout == FrameLayout::SeparateFields || *layout == FrameLayout::SegmentedFrame)
+        height = int(qMin<qint64>(qint64(height) * 2, std::numeric_limits<int>::max()));
+    if (height == 1088)
+        height = 1080;
+    const bool progressive = isProgressive(*layout);
+
+    MxfEncoding::Picture picture;
+    picture.label = EncodingMatchFamilies::tableLabel(details.pictureEssenceCoding());
+    picture.avidResolutionId = details.resolutionId();
+    picture.frameSize = Media::FrameSize(details.storedWidth(), height);
+    picture.progressive = progressive;
+    picture.componentDepth = details.componentDepth();
+    picture.frameBytes = fixedPacketSize;
+    Media::Encoding encoding = MxfEncoding::match(rate, picture).encoding;
+
+    if (encoding.isNull()) {
+        qWarning() << "MxfContainer: no encoding for" << rate << picture.label << picture.frameSize
+                   << (progressive ? "progressive" : "interlaced") << picture.avidResolutionId
+                   << (fixedPacketSize ? QString::number(*fixedPacketSize) : QStringLiteral("[not present]"));
+        return encoding;
+    }
+    qCDebug(Media::lcMxf) << "encoding:" << picture.label << encoding.name();
+    if (!encoding.isComplete() && EncodingMatchFamilies::takesFileGeometry(encoding.type()))
+        encoding.setGeometry(Media::Geometry(picture.frameSize), true);
+    if ((encoding.type() == 30 || encoding.type() == 39) && !encoding.dominance())
+        encoding.setDominance(progressive ? Media::Dominance::Progressive : Media::Dominance::TopFieldFirst);
+    return encoding;
+}
+
+} // namespace Mxf

@@ -1,0 +1,14 @@
+#include "media/reader/mxf/File.h"
+
+#include <QtCore/QIODevice>
+
+namespace Mxf {
+
+File::File(QIODevice* device)
+    : m_size(device ? device->size() : 0)
+    , m_parser(std::make_unique<Parser>(device))
+{}
+
+File::~File() = default;
+
+} // namespace Mxf

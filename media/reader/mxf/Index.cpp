@@ -1,0 +1,265 @@
+#include "media/reader/mxf/Index.h"
+
+#include "media/reader/mxf/File.h"
+
+#include <QtCore/QDebug>
+
+namespace Mxf {
+
+Index::Index(File* file, PatternMode mode)
+    : m_file(file)
+    , m_partitions(file, mode)
+    , m_mode(mode)
+{}
+
+Index::~Index() = default;
+
+bool Index::build()
+{
+    if (!m_partitions.read())
+        return false;
+    if (m_partitions.essencePartitionCount() == 0) {
+        qWarning() << "Mxf::Index: failed to find any body partitions";
+        return false;
+    }
+    const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
+    if (segments.isEmpty()) {
+        qWarning() << "Mxf::Index: no index segments found";
+        return false;
+    }
+    for (const IndexTableSegment& segment : segments) {
+        if (segment.editUnitByteCount() < 0 || segment.indexDuration() < 0) {
+            qWarning() << "Mxf::Index: negative edit unit byte count or duration" << segment.editUnitByteCount()
+                       << segment.indexDuration();
+            return false;
+        }
+    }
+    m_frameCount = frameCountRule();
+    if (m_frameCount <= 0) {
+        m_frameCount = 0;
+        return false;
+    }
+    if (m_extraEssenceOffset && *m_extraEssenceOffset > 0 && isConstantSize())
+        m_partitions.addExtraEssenceOffset(*m_extraEssenceOffset);
+    const IndexTableSegment& first = segments.first();
+    // An OP-Atom file holds one essence; ffmpeg lists two delta entries for it all the same.
+    if (first.deltaEntries().isEmpty() || m_mode == PatternMode::OpAtom)
+        m_layout = std::make_unique<SingleComponentEditUnitLayout>();
+    else
+        m_layout = std::make_unique<IndexedEditUnitLayout>(first.deltaEntries());
+    if (isConstantSize() && m_mode != PatternMode::OpAtom && m_layout->componentCount() == 1) {
+        const qint64 start = streamToFilePosition(0);
+        if (Key::isSystemItem(m_file->klvAtSkippingFill(start).key()))
+            m_layout = std::make_unique<ParsedEditUnitLayout>(m_file, start, start + first.editUnitByteCount());
+    }
+    return true;
+}
+
+int Index::frameCountRule() const
+{
+    const qint64 total = m_partitions.totalIndexDuration();
+    if (m_externalDuration) {
+        const int external = *m_externalDuration;
+        if (total > 0 && total != external) {
+            qWarning() << "Mxf::Index: external duration" << external << "doesn't match found durations" << total;
+            if (total < external)
+                return int(total);
+        }
+        return external;
+    }
+    if (total > 0)
+        return int(qMin<qint64>(total, std::numeric_limits<int>::max()));
+    if (isConstantSize() && m_partitions.essencePartitionCount() == 1) {
+        qWarning() << "Mxf::Index: guessing frame count from file size";
+        const qint64 frames = (m_file->size() - m_partitions.essenceOffset(0)) / editUnitByteCountOfFirst();
+        return int(qBound<qint64>(0, frames, std::numeric_limits<int>::max()));
+    }
+    qWarning() << "Mxf::Index: failed to find any frames";
+    return 0;
+}
+
+qint64 Index::editUnitByteCountOfFirst() const
+{
+    const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
+    return segments.isEmpty() ? 0 : segments.first().editUnitByteCount();
+}
+
+bool Index::isConstantSize() const
+{
+    return editUnitByteCountOfFirst() != 0;
+}
+
+int Index::componentCount() const
+{
+    return m_partitions.indexSegments().isEmpty() || !m_layout ? 0 : m_layout->componentCount();
+}
+
+std::optional<int> Index::fixedPacketSize() const
+{
+    if (isConstantSize() && componentCount() == 1)
+        return int(editUnitByteCountOfFirst());
+    return std::nullopt;
+}
+
+qint64 Index::segmentDuration(int segment) const
+{
+    const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
+    if (segments.size() == 1 && segments.first().indexDuration() == 0)
+        return m_frameCount;
+    return segments.at(segment).indexDuration();
+}
+
+QPair<int, qint64> Index::locateEditUnit(qint64 editUnit) const
+{
+    const int count = m_partitions.indexSegments().size();
+    int segment = 0;
+    while (segment < count && editUnit >= segmentDuration(segment)) {
+        editUnit -= segmentDuration(segment);
+        ++segment;
+    }
+    return qMakePair(segment, editUnit);
+}
+
+IndexEntry Index::entry(int editUnit) const
+{
+    if (editUnit < 0 || editUnit >= m_frameCount)
+        return IndexEntry();
+    const QPair<int, qint64> at = locateEditUnit(editUnit);
+    const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
+    if (at.first >= segments.size())
+        return IndexEntry();
+    const IndexTableSegment& segment = segments.at(at.first);
+    const QList<IndexEntry>& entries = segment.indexEntries();
+    const qint64 d = segment.indexDuration();
+    const qint64 n = entries.size();
+    const qint64 f = m_frameCount;
+    const bool doubled = d >= 1 && n >= 2
+        && ((n >= 2 * d && entries.at(1).streamOffset == entries.at(0).streamOffset
+             && entries.at(int(2 * d - 1)).streamOffset == entries.at(int(2 * d - 2)).streamOffset)
+            || (n < 2 * d && d == 2 * f && n >= 2 * f));
+    const qint64 position = doubled ? 2 * at.second : at.second;
+    // An entry array shorter than the segment claims gives empty entries, never a read past it.
+    if (position < 0 || position >= n)
+        return IndexEntry();
+    IndexEntry found = entries.at(int(position));
+    if (doubled)
+        found.adjustForDoubledEntries();
+    return found;
+}
+
+qint64 Index::entryOffset(int component, int editUnit) const
+{
+    const IndexEntry found = entry(editUnit);
+    qint64 delta = 0;
+    if (component < componentCount())
+        delta = m_layout->elementDelta(component) + found.sliceOffset(m_layout->slice(component));
+    else
+        qWarning() << "Mxf::Index: no delta for component" << component;
+    return delta + found.streamOffset;
+}
+
+QPair<qint64, qint64> Index::location(int component, int editUnit) const
+{
+    const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
+    if (segments.isEmpty() || !m_layout)
+        return qMakePair(qint64(-1), qint64(-1));
+    if (isConstantSize()) {
+        const QPair<int, qint64> at = locateEditUnit(editUnit);
+        if (at.first >= segments.size())
+            return qMakePair(qint64(-1), qint64(-1));
+        qint64 offset = 0;
+        for (int s = 0; s < at.first; ++s)
+            offset += segmentDuration(s) * segments.at(s).editUnitByteCount();
+        const qint64 size = segments.at(at.first).editUnitByteCount();
+        offset += at.second * size + m_layout->elementDelta(component);
+        return qMakePair(offset, size);
+    }
+    const qint64 offset = entryOffset(component, editUnit);
+    if (m_mode == PatternMode::Op1a || componentCount() != 1)
+        return qMakePair(offset, qint64(-1));
+    const qint64 end = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1)
+                                                   : m_partitions.clipWrappedEssenceLength();
+    if (end < offset) {
+        qWarning() << "Mxf::Index: out of order entries" << component << editUnit << offset << end;
+        return qMakePair(qint64(-1), qint64(-1));
+    }
+    return qMakePair(offset, end - offset);
+}
+
+qint64 Index::streamToFilePosition(qint64 streamOffset) const
+{
+    int found = 0;
+    for (int i = 1; i < m_partitions.essencePartitionCount(); ++i) {
+        if (m_partitions.bodyOffset(i) > streamOffset)
+            break;
+        found = i;
+    }
+    return streamOffset - m_partitions.bodyOffset(found) + m_partitions.essenceOffset(found);
+}
+
+QByteArray Index::packet(int component, int editUnit)
+{
+    if (editUnit < 0 || editUnit >= m_frameCount)
+        return QByteArray();
+    const QPair<qint64, qint64> at = location(component, editUnit);
+    if (at.first < 0)
+        return QByteArray();
+    const qint64 position = streamToFilePosition(at.first);
+    if (m_mode == PatternMode::OpAtom) {
+        if (at.second < 0)
+            return QByteArray();
+        return m_file->readBytes(position, at.second);
+    }
+    const Klv klv = m_file->klvAtSkippingFill(position);
+    return klv.isNull() ? QByteArray() : klv.bytes();
+}
+
+Key Index::getComponentKey(int component)
+{
+    if (m_mode == PatternMode::OpAtom) {
+        qWarning() << "Mxf::Index::getComponentKey called for clip-wrapped";
+        return Key();
+    }
+    const QPair<qint64, qint64> at = location(component, 0);
+    if (at.first < 0)
+        return Key();
+    return m_file->klvAtSkippingFill(streamToFilePosition(at.first)).key();
+}
+
+bool Index::isKeyFrame(int editUnit) const
+{
+    return isConstantSize() || entry(editUnit).keyFrameOffset == 0;
+}
+
+int Index::displayOffset(int editUnit) const
+{
+    if (isConstantSize())
+        return 0;
+    for (int i = qMax(0, editUnit - 10); i < qMin(m_frameCount, editUnit + 10); ++i) {
+        const int temporal = entry(i).temporalOffset;
+        if (i + temporal == editUnit)
+            return -temporal;
+    }
+    qWarning() << "Mxf::Index::displayOffset: did not find an offset to" << editUnit;
+    return 0;
+}
+
+int Index::editRateNumerator() const
+{
+    if (m_partitions.indexSegments().isEmpty()) {
+        qWarning() << "Mxf::Index: no segments";
+        return 0;
+    }
+    return m_partitions.indexSegments().first().editRateNumerator();
+}
+
+int Index::editRateDenominator() const
+{
+    if (m_partitions.indexSegments().isEmpty()) {
+        qWarning() << "Mxf::Index: no segments";
+        return 0;
+    }
+    return m_partitions.indexSegments().first().editRateDenominator();
+}
+
+} // namespace Mxf

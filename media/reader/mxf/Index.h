@@ -1,0 +1,61 @@
+#pragma once
+
+#include "media/reader/mxf/EditUnitLayout.h"
+#include "media/reader/mxf/Partitions.h"
+#include "media/reader/mxf/PatternMode.h"
+
+#include <memory>
+#include <optional>
+
+namespace Mxf {
+
+class File;
+
+// The edit units of an MXF essence as its index table segments give them: how many there are,
+// where each element of each lies and how long it is, key frames and display offsets. Offsets
+// are computed in 64 bits from the segments on demand.
+class Index
+{
+public:
+    Index(File* file, PatternMode mode);
+    ~Index();
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+
+    void setExternalDuration(int duration) { m_externalDuration = duration; }
+    void setExtraEssenceOffset(int offset) { m_extraEssenceOffset = offset; }
+    bool build();
+
+    int frameCount() const { return m_frameCount; }
+    int componentCount() const;
+    std::optional<int> fixedPacketSize() const;
+    // (stream offset, size); the size is -1 when the index does not give it.
+    QPair<qint64, qint64> location(int component, int editUnit) const;
+    QByteArray packet(int component, int editUnit);
+    Key getComponentKey(int component);
+    int displayOffset(int editUnit) const;
+    bool isKeyFrame(int editUnit) const;
+    int editRateNumerator() const;
+    int editRateDenominator() const;
+    qint64 streamToFilePosition(qint64 streamOffset) const;
+    const Partitions& partitions() const { return m_partitions; }
+
+private:
+    bool isConstantSize() const;
+    qint64 editUnitByteCountOfFirst() const;
+    qint64 segmentDuration(int segment) const;
+    QPair<int, qint64> locateEditUnit(qint64 editUnit) const;
+    IndexEntry entry(int editUnit) const;
+    qint64 entryOffset(int component, int editUnit) const;
+    int frameCountRule() const;
+
+    File* m_file;
+    Partitions m_partitions;
+    PatternMode m_mode;
+    std::optional<int> m_externalDuration;
+    std::optional<int> m_extraEssenceOffset;
+    int m_frameCount = 0;
+    std::unique_ptr<EditUnitLayout> m_layout;
+};
+
+} // namespace Mxf

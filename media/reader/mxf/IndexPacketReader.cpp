@@ -1,0 +1,46 @@
+#include "media/reader/mxf/IndexPacketReader.h"
+
+#include "media/reader/mxf/Index.h"
+
+namespace Mxf {
+
+IndexPacketReader::IndexPacketReader(Index* index)
+    : m_index(index)
+{}
+
+int IndexPacketReader::componentCount()
+{
+    return m_index->componentCount();
+}
+
+int IndexPacketReader::frameCount()
+{
+    return m_index->frameCount();
+}
+
+std::optional<int> IndexPacketReader::fixedPacketSize()
+{
+    return m_index->componentCount() == 1 ? m_index->fixedPacketSize() : std::nullopt;
+}
+
+Key IndexPacketReader::componentKey(int component)
+{
+    return m_index->getComponentKey(component);
+}
+
+QByteArray IndexPacketReader::packet(int component, int frame)
+{
+    return m_index->packet(component, frame);
+}
+
+int IndexPacketReader::displayOffset(int frame)
+{
+    return m_index->displayOffset(frame);
+}
+
+bool IndexPacketReader::isKeyFrame(int frame)
+{
+    return m_index->isKeyFrame(frame);
+}
+
+} // namespace Mxf

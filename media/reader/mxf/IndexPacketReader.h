@@ -1,0 +1,28 @@
+#pragma once
+
+#include "media/reader/mxf/PacketReader.h"
+
+namespace Mxf {
+
+class Index;
+
+// The packet reader of an indexed essence; the index stays its owner's.
+class IndexPacketReader : public PacketReader
+{
+public:
+    explicit IndexPacketReader(Index* index);
+
+    int componentCount() override;
+    int frameCount() override;
+    std::optional<int> fixedPacketSize() override;
+    Key componentKey(int component) override;
+    QByteArray packet(int component, int frame) override;
+    bool hasIndex() override { return true; }
+    int displayOffset(int frame) override;
+    bool isKeyFrame(int frame) override;
+
+private:
+    Index* m_index;
+};
+
+} // namespace Mxf

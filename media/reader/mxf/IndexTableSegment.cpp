@@ -1,0 +1,22 @@
+#include "media/reader/mxf/IndexTableSegment.h"
+
+#include <tuple>
+
+namespace Mxf {
+
+IndexTableSegment::IndexTableSegment(const LocalSet& set)
+    : m_indexStartPosition(set.int64Value(0x3f0c).value_or(0))
+    , m_indexDuration(set.int64Value(0x3f0d).value_or(0))
+    , m_editUnitByteCount(set.int32Value(0x3f05).value_or(0))
+    , m_indexSid(set.int32Value(0x3f06).value_or(0))
+    , m_bodySid(set.int32Value(0x3f07).value_or(0))
+    , m_deltaEntries(set.deltaEntryArrayValue(0x3f09))
+{
+    std::tie(m_editRateNumerator, m_editRateDenominator) = set.rationalValue(0x3f0b);
+    int largestSlice = 0;
+    for (const DeltaEntry& entry : m_deltaEntries)
+        largestSlice = qMax(largestSlice, entry.slice);
+    m_indexEntries = set.indexEntryArrayValue(0x3f0a, largestSlice + 1);
+}
+
+} // namespace Mxf

@@ -1,0 +1,112 @@
+#include "media/reader/mxf/IndexedMxfStream.h"
+
+#include "media/reader/mxf/PacketReader.h"
+#include "media/reader/packet/ByteArrayPacket.h"
+
+#include <QtCore/QDebug>
+
+namespace Media {
+
+namespace IndexedMxfStreamLimits {
+
+constexpr int packetLimit = 60;
+constexpr int gopSearchBack = 60;
+constexpr int gopSearchForward = 30;
+
+} // namespace IndexedMxfStreamLimits
+
+IndexedMxfStream::IndexedMxfStream(Mxf::PacketReader* reader, int component)
+    : m_reader(reader)
+    , m_component(component)
+{
+    m_buffer.setPacketLimit(IndexedMxfStreamLimits::packetLimit);
+}
+
+IndexedMxfStream::~IndexedMxfStream() = default;
+
+void IndexedMxfStream::setStartOffset(int offset)
+{
+    m_startOffset = offset;
+}
+
+Mem::Section IndexedMxfStream::data()
+{
+    while (!m_buffer.hasUnconsumed()) {
+        // Never past the frame count, whatever the reader would give.
+        if (m_nextEditUnit >= m_reader->frameCount())
+            return Mem::Section();
+        QByteArray bytes = m_reader->packet(m_component, m_nextEditUnit);
+        if (bytes.isEmpty()) {
+            qWarning() << "IndexedMxfStream: failed to read packet" << m_component << m_nextEditUnit;
+            return Mem::Section();
+        }
+        m_buffer.add(new ByteArrayPacket(std::move(bytes)));
+        ++m_nextEditUnit;
+    }
+    return m_buffer.currentData();
+}
+
+void IndexedMxfStream::consume(int bytes)
+{
+    m_buffer.consume(bytes);
+}
+
+bool IndexedMxfStream::seek(int frame)
+{
+    if (frame < -m_startOffset || frame >= m_reader->frameCount() - m_startOffset)
+        return false;
+    m_nextEditUnit = frame + m_startOffset;
+    m_buffer.reset(m_nextEditUnit);
+    return true;
+}
+
+std::optional<int> IndexedMxfStream::gopStartToDecode(int frame)
+{
+    if (!m_reader->hasIndex())
+        return frame;
+    const int e = frame + m_startOffset;
+    const int lowest = qMax(e - IndexedMxfStreamLimits::gopSearchBack, 0);
+    int keyFrames = 0;
+    for (int j = e; j >= lowest; --j) {
+        if (m_reader->isKeyFrame(j))
+            ++keyFrames;
+        if (keyFrames == 2 || (j == 0 && keyFrames == 1))
+            return j - m_startOffset;
+    }
+    return std::nullopt;
+}
+
+Mem::Section IndexedMxfStream::packetByIndex(int frame) const
+{
+    return m_buffer.packetData(frame + m_startOffset);
+}
+
+int IndexedMxfStream::frameCount() const
+{
+    return qMax(0, m_reader->frameCount() - m_startOffset);
+}
+
+int IndexedMxfStream::position() const
+{
+    return m_nextEditUnit - m_startOffset;
+}
+
+int IndexedMxfStream::displayOffset(int frame) const
+{
+    return m_reader->hasIndex() ? m_reader->displayOffset(frame + m_startOffset) : 0;
+}
+
+int IndexedMxfStream::gopStartAtOrAfter(int frame) const
+{
+    const int total = m_reader->frameCount();
+    if (!m_reader->hasIndex())
+        return frame;
+    const int e = frame + m_startOffset;
+    for (int j = qMax(e, 0); j < qMin(total, e + IndexedMxfStreamLimits::gopSearchForward); ++j) {
+        if (m_reader->isKeyFrame(j))
+            return j - m_startOffset;
+    }
+    return total - m_startOffset;
+}
+
+} // namespace Media

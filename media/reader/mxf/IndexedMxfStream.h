@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/mem/Section.h"
+#include "media/reader/packet/StreamPacketBuffer.h"
+
+#include <optional>
+
+namespace Mxf {
+class PacketReader;
+}
+
+namespace Media {
+
+// Reads one component of every edit unit through a packet reader into a packet buffer. Frame 0 of
+// the stream is the file's edit unit `startOffset`. The packet reader stays its owner's.
+class IndexedMxfStream
+{
+public:
+    IndexedMxfStream(Mxf::PacketReader* reader, int component);
+    virtual ~IndexedMxfStream();
+    IndexedMxfStream(const IndexedMxfStream&) = delete;
+    IndexedMxfStream& operator=(const IndexedMxfStream&) = delete;
+
+    // The unread bytes of the current packet, reading the next edit unit when none is left; empty
+    // at the end of the essence or when a read fails (the next call tries the same edit unit).
+    virtual Mem::Section data();
+    virtual void consume(int bytes);
+    // False, changing nothing, for a frame outside the stream.
+    virtual bool seek(int frame);
+    // The frame at which decoding must start to reach `frame`: the key frame before the group
+    // that holds it. Absent when no such frame lies within 60 edit units.
+    virtual std::optional<int> gopStartToDecode(int frame);
+
+    Mem::Section packetByIndex(int frame) const;
+    int frameCount() const;
+    int position() const;
+    int displayOffset(int frame) const;
+    int gopStartAtOrAfter(int frame) const;
+    int startOffset() const { return m_startOffset; }
+    void setStartOffset(int offset);
+    int component() const { return m_component; }
+
+protected:
+    Mxf::PacketReader* packetReader() const { return m_reader; }
+
+private:
+    Mxf::PacketReader* m_reader;
+    int m_component;
+    int m_nextEditUnit = 0;
+    StreamPacketBuffer m_buffer;
+    int m_startOffset = 0;
+};
+
+} // namespace Media

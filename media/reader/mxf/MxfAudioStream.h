@@ -1,0 +1,14 @@
+#pragma once
+
+#include "media/reader/stream/AudioStream.h"
+
+namespace Media {
+
+// The common base of the MXF audio streams.
+class MxfAudioStream : public AudioStream
+{
+public:
+    virtual bool seek(int frame) = 0;
+};
+
+} // namespace Media

@@ -1,0 +1,223 @@
+#include "media/reader/mxf/MxfContainer.h"
+
+#include "media/MediaLogging.h"
+#include "media/reader/io/UrlOpener.h"
+#include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/EncodingMatch.h"
+#include "media/reader/mxf/File.h"
+#include "media/reader/mxf/Index.h"
+#include "media/reader/mxf/IndexPacketReader.h"
+#include "media/reader/mxf/MxfAudioStream.h"
+#include "media/reader/mxf/MxfVideoStream.h"
+#include "media/values/Rational.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+
+namespace Media {
+
+MxfContainer::MxfContainer(MediaFileSet fileSet, std::unique_ptr<QIODevice> device)
+    : Container(std::move(fileSet))
+    , m_device(std::move(device))
+{}
+
+MxfContainer::~MxfContainer() = default;
+
+bool MxfContainer::initialize()
+{
+    const Mxf::DetailsReader details(m_device.get());
+    if (details.operationalPattern() == 0) {
+        qWarning() << "MxfContainer: unknown operation pattern";
+        return false;
+    }
+    m_videoDescriptors.clear();
+    m_audioDescriptors.clear();
+    if (m_applyStartOffset) {
+        m_startOffset = details.offsetFromStart();
+        qCDebug(lcMxf) << "MxfContainer::initialize() start offset " << m_startOffset;
+    }
+    if (details.hasVideo()) {
+        if (!openIndex(details))
+            return false;
+        m_encoding = Mxf::requireEncoding(details, m_frameRate, m_packetReader->fixedPacketSize());
+        if (m_encoding.isNull())
+            return false;
+        initVideoStreams(details);
+        if (m_videoStreams.empty()) {
+            qWarning() << "MxfContainer: no video found";
+            return false;
+        }
+    }
+    const int quantization = details.audioQuantizationBits();
+    if (quantization > 32 || quantization % 8 != 0)
+        qWarning() << "MxfContainer: unhandled audio quantization, ignoring audio";
+    else
+        initAudioStreams(details);
+    if (!details.hasVideo() && !details.hasUsableAudio()) {
+        qWarning() << "MxfContainer: no video or audio";
+        return false;
+    }
+    // A file without video gets no packet reader from the steps above; without an audio stream
+    // it has nothing to read, which is a failure rather than an empty success.
+    if (m_videoStreams.empty() && m_audioStreams.empty()) {
+        qWarning() << "MxfContainer: no streams to read";
+        return false;
+    }
+    m_materialPackageName = details.materialPackageName();
+    m_sourcePackageName = details.sourcePackageName();
+    m_creationTime = details.creationTime();
+    m_modificationTime = details.modificationTime();
+    if (details.hasVideo()) {
+        if (details.aspectRatioDenominator() > 0 && details.aspectRatioNumerator() > 0) {
+            const Rational ratio(details.aspectRatioNumerator(), details.aspectRatioDenominator(), true);
+            m_displayAspectRatio = AspectRatio(ratio.numerator(), ratio.denominator(), true);
+        }
+        m_videoDescriptors.append(details.videoDescriptorRecord());
+    }
+    m_audioDescriptors = details.audioDescriptorRecords();
+    if (m_frameRate.isValid())
+        m_startTimecode = Timecode::fromFrameCount(details.startTimecodeFrames() + m_startOffset, m_frameRate);
+    m_taggedValues = details.taggedValues();
+    return true;
+}
+
+bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
+{
+    m_file = std::make_unique<Mxf::File>(m_device.get());
+    m_index = createIndex(m_file.get());
+    if (details.duration() > 0)
+        m_index->setExternalDuration(details.duration());
+    if (details.extraEssenceOffset() > 0)
+        m_index->setExtraEssenceOffset(details.extraEssenceOffset());
+    bool rateSet = false;
+    if (m_index->build() && details.operationalPattern() != 4) {
+        m_packetReader = std::make_unique<Mxf::IndexPacketReader>(m_index.get());
+        rateSet = setFrameRate(details, m_index->editRateNumerator(), m_index->editRateDenominator());
+    } else if (details.sampleRateNumerator() != 0 && details.sampleRateDenominator() != 0) {
+        m_packetReader = createDumbPacketReader(details, m_device.get());
+        rateSet = setFrameRate(details, details.sampleRateNumerator(), details.sampleRateDenominator());
+    }
+    if (m_packetReader && !rateSet) {
+        m_packetReader.reset();
+        return false;
+    }
+    if (m_packetReader)
+        return true;
+    qWarning() << "Media::MxfContainer: failed to find an index and not enough info to use a dumb packet reader";
+    return false;
+}
+
+bool MxfContainer::setFrameRate(const Mxf::DetailsReader& details, int numerator, int denominator)
+{
+    // A rate of n/0 or 0/n has no frames to count; such a file is refused rather than divided by.
+    if (numerator <= 0 || denominator <= 0) {
+        qWarning() << "MxfContainer: refusing edit rate" << numerator << "/" << denominator;
+        return false;
+    }
+    const Rational rate(numerator, denominator, true);
+    std::optional<bool> drop = details.dropFrame();
+    if (!drop) {
+        drop = denominator == 1001 && (numerator == 30000 || numerator == 60000);
+        qWarning() << "Mxf::Container: guessed drop frame =" << *drop;
+    }
+    m_frameRate = FrameRate(rate.numerator(), rate.denominator(), *drop);
+    return true;
+}
+
+void MxfContainer::createVideoStream(int component, const Mxf::DetailsReader& details)
+{
+    auto stream = std::make_unique<MxfVideoStream>(m_packetReader.get(), component, m_encoding);
+    stream->setOrigin(StreamOrigin(fileSet().primary(), component));
+    const qint64 origin = details.sourcePackageTrackOrigin(component);
+    if (m_startOffset != 0 && origin != 0) {
+        qWarning() << "MxfContainer::createVideoStream: video startOffset_ " << m_startOffset << " origin " << origin
+                   << " both non-zero is not yet handled";
+    }
+    stream->setStartOffset(int(m_startOffset != 0 ? m_startOffset : origin));
+    m_videoStreams.push_back(std::move(stream));
+}
+
+void MxfContainer::addAudioStream(std::unique_ptr<MxfAudioStream> stream)
+{
+    m_audioStreams.push_back(std::move(stream));
+}
+
+MxfVideoStream* MxfContainer::firstVideoStream() const
+{
+    return m_videoStreams.empty() ? nullptr : m_videoStreams.front().get();
+}
+
+VideoStream* MxfContainer::videoStream(int index)
+{
+    return index >= 0 && index < videoStreamCount() ? m_videoStreams.at(size_t(index)).get() : nullptr;
+}
+
+AudioStream* MxfContainer::audioStream(int index)
+{
+    return index >= 0 && index < audioStreamCount() ? m_audioStreams.at(size_t(index)).get() : nullptr;
+}
+
+int MxfContainer::frameCount()
+{
+    MxfVideoStream* video = firstVideoStream();
+    return video ? video->IndexedMxfStream::frameCount() : 0;
+}
+
+int MxfContainer::pos()
+{
+    MxfVideoStream* video = firstVideoStream();
+    return video ? video->position() : 0;
+}
+
+bool MxfContainer::seek(int frame)
+{
+    bool all = true;
+    for (const auto& stream : m_videoStreams)
+        all = stream->seek(frame) && all;
+    for (const auto& stream : m_audioStreams)
+        all = stream->seek(frame) && all;
+    return all;
+}
+
+bool MxfContainer::seekAudio(qint64)
+{
+    qWarning() << "TODO MxfContainer::seekAudio";
+    return false;
+}
+
+AudioEncoding MxfContainer::audioEncoding()
+{
+    return m_audioStreams.empty() ? AudioEncoding() : m_audioStreams.front()->audioEncoding();
+}
+
+std::optional<int> MxfContainer::gopStartToDecode(int frame)
+{
+    MxfVideoStream* video = firstVideoStream();
+    return video ? video->gopStartToDecode(frame) : std::nullopt;
+}
+
+int MxfContainer::gopStartAtOrAfter(int frame)
+{
+    MxfVideoStream* video = firstVideoStream();
+    return video ? video->gopStartAtOrAfter(frame) : frame;
+}
+
+std::optional<VideoDescriptor> MxfContainer::videoDescriptor(int index)
+{
+    if (index >= 0 && index < m_videoDescriptors.size())
+        return m_videoDescriptors.at(index);
+    qWarning() << "MxfContainer::videoDescriptor index:" << index << "out of range. size:" << m_videoDescriptors.size();
+    return std::nullopt;
+}
+
+std::optional<AudioDescriptor> MxfContainer::audioDescriptor(int index)
+{
+    if (m_audioDescriptors.isEmpty() && index >= 0 && index < audioStreamCount())
+        return m_audioStreams.at(size_t(index))->audioDescriptor();
+    if (index >= 0 && index < m_audioDescriptors.size())
+        return m_audioDescriptors.at(index);
+    qWarning() << "MxfContainer::audioDescriptor index:" << index << "out of range. size:" << m_audioDescriptors.size();
+    return std::nullopt;
+}
+
+} // namespace Media

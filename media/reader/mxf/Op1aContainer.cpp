@@ -1,0 +1,96 @@
+#include "media/reader/mxf/Op1aContainer.h"
+
+#include "media/MediaLogging.h"
+#include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/DumbKlvPacketReader.h"
+#include "media/reader/mxf/Index.h"
+#include "media/reader/mxf/Op1aAudioStream.h"
+
+#include <QtCore/QDebug>
+
+namespace Media {
+
+namespace Op1aAudio {
+
+// The audio encoding of a sound component by its quantization; unknown when none fits.
+AudioEncoding encodingFor(const Encoding& video, int bits)
+{
+    if (video.type() == 11) { // IMX
+        if (bits == 16) {
+            qCDebug(lcMxf) << "Op1aContainer::initAudioStreams IMX aes3_16EightChannel";
+            return AudioEncoding::aes316();
+        }
+        if (bits == 24) {
+            qCDebug(lcMxf) << "Op1aContainer::initAudioStreams IMX aes3_24EightChannel";
+            return AudioEncoding::aes324();
+        }
+        qWarning() << "Op1aContainer::initAudioStreams unexpected bit depth for IMX audio" << bits;
+        return AudioEncoding::aes316();
+    }
+    switch (bits) {
+    case 16:
+        return AudioEncoding::pcm16le();
+    case 24:
+        return AudioEncoding::pcm24le();
+    case 32:
+        return AudioEncoding::pcm32le();
+    default:
+        return AudioEncoding::unknown();
+    }
+}
+
+} // namespace Op1aAudio
+
+std::unique_ptr<Mxf::Index> Op1aContainer::createIndex(Mxf::File* file)
+{
+    return std::make_unique<Mxf::Index>(file, Mxf::PatternMode::Op1a);
+}
+
+std::unique_ptr<Mxf::PacketReader> Op1aContainer::createDumbPacketReader(const Mxf::DetailsReader& details,
+                                                                         QIODevice* device)
+{
+    if (details.duration() <= 0)
+        return nullptr;
+    if (options().allowUnindexed)
+        return std::make_unique<Mxf::DumbKlvPacketReader>(device, details.duration());
+    qWarning() << "Op1aContainer: not allowing reading of unindexed file";
+    return nullptr;
+}
+
+void Op1aContainer::initVideoStreams(const Mxf::DetailsReader& details)
+{
+    Mxf::PacketReader* reader = packetReader();
+    const int count = reader ? reader->componentCount() : 0;
+    for (int c = 0; c < count; ++c) {
+        if (Mxf::Key::isPictureElement(reader->componentKey(c))) {
+            createVideoStream(c, details);
+            return;
+        }
+    }
+    qWarning() << "Op1aContainer: expected one video component";
+}
+
+void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
+{
+    Mxf::PacketReader* reader = packetReader();
+    const int count = reader ? reader->componentCount() : 0;
+    const int bits = details.audioQuantizationBits();
+    for (int c = 0; c < count; ++c) {
+        if (!Mxf::Key::isSoundElement(reader->componentKey(c)))
+            continue;
+        const AudioEncoding audio = Op1aAudio::encodingFor(encoding(), bits);
+        if (audio == AudioEncoding::unknown()) {
+            qWarning() << "Op1aContainer::initAudioStreams() found an unsupported audio quantization";
+            continue;
+        }
+        auto stream = std::make_unique<Op1aAudioStream>(reader, c, details.audioChannelCount(),
+                                                        details.audioSampleRate(), audio);
+        stream->setOrigin(StreamOrigin(fileSet().primary(), c));
+        const qint64 origin = details.sourcePackageTrackOrigin(c);
+        qCDebug(lcMxf) << "Op1aContainer::initAudioStreams() track " << c << " origin " << origin;
+        stream->setStartOffset(int(origin));
+        addAudioStream(std::move(stream));
+    }
+}
+
+} // namespace Media

@@ -1,0 +1,50 @@
+#include "media/reader/mxf/OpAtomContainer.h"
+
+#include "media/reader/io/UrlOpener.h"
+#include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/DumbKlvPacketReader.h"
+#include "media/reader/mxf/Index.h"
+#include "media/reader/mxf/OpAtomAudioStream.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+
+namespace Media {
+
+std::unique_ptr<Mxf::Index> OpAtomContainer::createIndex(Mxf::File* file)
+{
+    return std::make_unique<Mxf::Index>(file, Mxf::PatternMode::OpAtom);
+}
+
+std::unique_ptr<Mxf::PacketReader> OpAtomContainer::createDumbPacketReader(const Mxf::DetailsReader& details,
+                                                                           QIODevice* device)
+{
+    if (details.frameSampleSize() <= 0 || details.firstEssenceOffset() == 0 || details.firstEssenceLength() == 0)
+        return nullptr;
+    return std::make_unique<Mxf::DumbPacketReader>(device, details.firstEssenceOffset(), details.firstEssenceLength(),
+                                                   details.frameSampleSize());
+}
+
+void OpAtomContainer::initVideoStreams(const Mxf::DetailsReader& details)
+{
+    if (packetReader() && packetReader()->componentCount() == 1)
+        createVideoStream(0, details);
+    else
+        qWarning() << "OpAtomContainer: expect only one index component";
+}
+
+void OpAtomContainer::initAudioStreams(const Mxf::DetailsReader&)
+{
+    const MediaFileSet set = fileSet();
+    for (const QUrl& url : set.audio()) {
+        std::unique_ptr<QIODevice> device(openUrl(url));
+        if (!device)
+            continue;
+        auto stream = std::make_unique<OpAtomAudioStream>(std::move(device), frameRate(), set.audioOffset());
+        stream->setOrigin(StreamOrigin(url, 0));
+        stream->setStartOffset(int(startOffset()));
+        addAudioStream(std::move(stream));
+    }
+}
+
+} // namespace Media

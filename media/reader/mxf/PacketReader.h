@@ -1,0 +1,36 @@
+#pragma once
+
+#include "media/reader/mxf/Key.h"
+
+#include <QtCore/QByteArray>
+
+#include <optional>
+
+namespace Mxf {
+
+// Gives the bytes of component c of frame f of an MXF essence, whatever stands behind it (an
+// index table or a scan of the file).
+class PacketReader
+{
+public:
+    PacketReader() = default;
+    virtual ~PacketReader();
+    PacketReader(const PacketReader&) = delete;
+    PacketReader& operator=(const PacketReader&) = delete;
+
+    virtual int componentCount() = 0;
+    virtual int frameCount() = 0;
+    // The size of every packet when it is constant.
+    virtual std::optional<int> fixedPacketSize() = 0;
+    // The essence element key of a component, or the null key.
+    virtual Key componentKey(int component) = 0;
+    // Empty for a frame outside [0, frameCount()) and on any read failure.
+    virtual QByteArray packet(int component, int frame) = 0;
+    // Whether displayOffset() and isKeyFrame() may be asked.
+    virtual bool hasIndex() { return false; }
+    // Asked only of readers with an index; the base reports a programming error.
+    virtual int displayOffset(int frame);
+    virtual bool isKeyFrame(int frame);
+};
+
+} // namespace Mxf

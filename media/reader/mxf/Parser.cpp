@@ -1,0 +1,482 @@
+#include "media/reader/mxf/Parser.h"
+
+#include "media/MediaLogging.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+#include <QtCore/QTimeZone>
+
+namespace Mxf {
+
+namespace ParserLimits {
+
+// Resynchronising gives up after this many tested positions.
+constexpr qint64 keySearchLimit = 10 * 1024 * 1024;
+constexpr qint64 keySearchBlock = 16384;
+
+quint64 bigEndianAt(const QByteArray& bytes, int offset, int width)
+{
+    quint64 value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return value;
+}
+
+// The two 17-byte prefixes of an indirectly typed UTF-16 value, little- and big-endian.
+const QByteArray littleEndianStringPrefix = QByteArray::fromHex("4c000210010000000006 0e2b34010401 01");
+const QByteArray bigEndianStringPrefix = QByteArray::fromHex("42011002000000000006 0e2b34010401 01");
+
+QString utf16FromBytes(const QByteArray& bytes, bool littleEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        const quint8 a = quint8(bytes.at(i));
+        const quint8 b = quint8(bytes.at(i + 1));
+        const ushort unit = littleEndian ? ushort(a + 256 * b) : ushort(256 * a + b);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+} // namespace ParserLimits
+
+using namespace ParserLimits;
+
+Parser::Parser(QIODevice* device)
+    : m_device(device)
+    , m_size(device ? device->size() : 0)
+{}
+
+Parser::~Parser() = default;
+
+Klv Parser::readKlvHere()
+{
+    const qint64 keyOffset = m_device->pos();
+    const QByteArray keyBytes = m_device->read(Key::size);
+    if (keyBytes.size() != Key::size) {
+        qWarning() << "failed to read 16 bytes of key";
+        return Klv();
+    }
+    if (!Key::looksLikeKey(keyBytes)) {
+        qWarning() << "doesn't look like a key: " << keyBytes.toHex();
+        return Klv();
+    }
+    char first = 0;
+    if (!m_device->getChar(&first))
+        return Klv();
+    quint64 length = quint8(first);
+    if (length & 0x80) {
+        const int count = int(length & 0x7f);
+        length = 0;
+        for (int i = 0; i < count; ++i) {
+            char c = 0;
+            if (!m_device->getChar(&c))
+                return Klv();
+            length = (length << 8) | quint8(c);
+        }
+    }
+    if (length == ~quint64(0))
+        return Klv();
+    const qint64 valueStart = m_device->pos();
+    // A value that runs past the end of the file is refused here, before anyone sizes a buffer by it.
+    if (length > quint64(m_size) || valueStart > m_size - qint64(length)) {
+        qWarning() << "Mxf::Parser: KLV length past end of file at" << keyOffset << "length" << length << "file size"
+                   << m_size;
+        return Klv();
+    }
+    return Klv(this, keyOffset, Key::fromSixteenBytes(keyBytes.constData()), FileRange(valueStart, qint64(length)));
+}
+
+Klv Parser::readAtCursor(bool skipFill)
+{
+    if (!m_device || !m_device->seek(m_cursor)) {
+        qWarning() << "failed to seek";
+        return Klv();
+    }
+    while (!m_device->atEnd()) {
+        const Klv klv = readKlvHere();
+        if (!klv.isNull() && (!skipFill || klv.key() != Key::klvFill())) {
+            m_cursor = klv.value().end();
+            return klv;
+        }
+        if (!klv.isNull())
+            qCDebug(Media::lcMxf) << "skipping fill";
+        if (!findKey())
+            return Klv();
+    }
+    return Klv();
+}
+
+bool Parser::findKey()
+{
+    const qint64 start = m_device->pos();
+    QByteArray buffer;
+    qint64 tested = 0;
+    while (true) {
+        if (m_device->atEnd() || tested >= keySearchLimit) {
+            qWarning() << "no key found before eof or limit";
+            return false;
+        }
+        const QByteArray block = m_device->read(keySearchBlock);
+        if (block.isEmpty()) {
+            qWarning() << "failed to read";
+            return false;
+        }
+        buffer.append(block);
+        int i = 0;
+        for (; i + Key::size <= buffer.size(); ++i) {
+            if (Key::looksLikeKey(QByteArray::fromRawData(buffer.constData() + i, Key::size))) {
+                if (!m_device->seek(start + tested)) {
+                    qWarning() << "failed to seek";
+                    return false;
+                }
+                return true;
+            }
+            ++tested;
+        }
+        buffer.remove(0, i);
+    }
+}
+
+Klv Parser::firstKlv()
+{
+    if (m_firstKeyOffset == -1 && m_device) {
+        const qint64 remembered = m_device->pos();
+        if (m_device->seek(0) && findKey()) {
+            m_firstKeyOffset = m_device->pos();
+            m_device->seek(remembered);
+        }
+    }
+    m_cursor = m_firstKeyOffset == -1 ? 0 : m_firstKeyOffset;
+    return readAtCursor(false);
+}
+
+Klv Parser::klvAt(qint64 offset)
+{
+    m_cursor = offset;
+    return readAtCursor(false);
+}
+
+Klv Parser::klvAtSkippingFill(qint64 offset)
+{
+    m_cursor = offset;
+    return readAtCursor(true);
+}
+
+Klv Parser::nextKlv()
+{
+    return readAtCursor(false);
+}
+
+Klv Parser::randomIndexPack()
+{
+    if (m_size < 4)
+        return Klv();
+    const qint64 length = quint32(int32FromSection(FileRange(m_size - 4, 4)));
+    if (length > m_size) {
+        qWarning() << "Mxf::Parser::randomIndexPack: bad size" << length;
+        return Klv();
+    }
+    m_cursor = m_size - length;
+    return readAtCursor(false);
+}
+
+QByteArray Parser::readBytes(const FileRange& range)
+{
+    if (!m_device || range.start() < 0 || !m_device->seek(range.start())) {
+        qWarning() << "failed to seek";
+        return QByteArray();
+    }
+    // Never allocate more than the file can give.
+    if (range.length() < 0 || range.length() > m_size - range.start() || range.length() > std::numeric_limits<int>::max()) {
+        qWarning() << "failed to read" << range.length() << "bytes";
+        return QByteArray();
+    }
+    const QByteArray bytes = m_device->read(range.length());
+    if (bytes.size() != range.length()) {
+        qWarning() << "failed to read" << range.length() << "bytes";
+        return QByteArray();
+    }
+    return bytes;
+}
+
+qint64 Parser::integerFromSection(const FileRange& range, int width, const char* tooLong)
+{
+    qint64 start = range.start();
+    qint64 length = range.length();
+    if (length > width) {
+        qWarning() << tooLong;
+        start += length - width;
+        length = width;
+    }
+    if (length <= 0)
+        return 0;
+    if (!m_device || !m_device->seek(start)) {
+        qWarning() << "failed to seek";
+        return 0;
+    }
+    QByteArray bytes = m_device->read(length);
+    if (bytes.size() < length) {
+        qWarning() << "failed to read char";
+        bytes.append(QByteArray(int(length) - bytes.size(), '\0'));
+    }
+    return qint64(bigEndianAt(bytes, 0, int(length)));
+}
+
+bool Parser::boolFromSection(const FileRange& range)
+{
+    return int8FromSection(range) != 0;
+}
+
+qint8 Parser::int8FromSection(const FileRange& range)
+{
+    return qint8(integerFromSection(range, 1, "int8FromSection - longer than 1 byte"));
+}
+
+int Parser::uint16FromSection(const FileRange& range)
+{
+    return int(quint16(integerFromSection(range, 2, "uint16FromSection - longer than 2 bytes")));
+}
+
+qint32 Parser::int32FromSection(const FileRange& range)
+{
+    return qint32(quint32(integerFromSection(range, 4, "int32FromSection - longer than 4 bytes")));
+}
+
+qint64 Parser::int64FromSection(const FileRange& range)
+{
+    return integerFromSection(range, 8, "int64FromSection - longer than 8 bytes");
+}
+
+bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* bytes, qint32* count, qint32* size)
+{
+    if (range.length() < 8) {
+        qWarning() << qPrintable(QString::fromLatin1("%1: section too small").arg(QLatin1String(name)));
+        return false;
+    }
+    *bytes = readBytes(range);
+    if (bytes->isEmpty())
+        return false;
+    *count = qint32(bigEndianAt(*bytes, 0, 4));
+    *size = qint32(bigEndianAt(*bytes, 4, 4));
+    if (QLatin1String(name) == QLatin1String("parseInt32Array") && *size != 4) {
+        qWarning() << "parseInt32Array: bad entry size" << *size << 4;
+        return false;
+    }
+    // The product is formed in 64 bits and negative counts and sizes are refused, so that no
+    // element range can fall outside the value.
+    const qint64 available = range.length() - 8;
+    const qint64 needed = qint64(*count) * qint64(*size);
+    if (*count < 0 || (*count > 0 && *size <= 0) || needed > available) {
+        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count << *size
+                   << available;
+        return false;
+    }
+    if (needed < available) {
+        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name))) << *count
+                   << *size
+                   << available;
+    }
+    return true;
+}
+
+QList<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount)
+{
+    QByteArray bytes;
+    qint32 count = 0;
+    qint32 size = 0;
+    if (!readBatch(range, "parseIndexEntryArray", &bytes, &count, &size))
+        return {};
+    const qint64 minimum = 11 + 4 * qint64(qMax(sliceCount, 1) - 1);
+    if (count > 0 && size < minimum)
+        return {};
+    QList<IndexEntry> entries;
+    entries.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        const int at = 8 + i * size;
+        IndexEntry entry;
+        entry.temporalOffset = qint8(bytes.at(at));
+        entry.keyFrameOffset = qint8(bytes.at(at + 1));
+        entry.flags = quint8(bytes.at(at + 2));
+        entry.streamOffset = qint64(bigEndianAt(bytes, at + 3, 8));
+        for (int s = 1; s < sliceCount; ++s)
+            entry.sliceOffsets.append(qint32(bigEndianAt(bytes, at + 11 + 4 * (s - 1), 4)));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<DeltaEntry> Parser::parseDeltaEntryArray(const FileRange& range)
+{
+    QByteArray bytes;
+    qint32 count = 0;
+    qint32 size = 0;
+    if (!readBatch(range, "parseDeltaEntryArray", &bytes, &count, &size))
+        return {};
+    if (count > 0 && size < 6)
+        return {};
+    QList<DeltaEntry> entries;
+    for (qint32 i = 0; i < count; ++i) {
+        const int at = 8 + i * size;
+        DeltaEntry entry;
+        entry.posTableIndex = qint8(bytes.at(at));
+        entry.slice = qint8(bytes.at(at + 1));
+        entry.elementDelta = qint32(bigEndianAt(bytes, at + 2, 4));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<int> Parser::parseInt32Array(const FileRange& range)
+{
+    QByteArray bytes;
+    qint32 count = 0;
+    qint32 size = 0;
+    if (!readBatch(range, "parseInt32Array", &bytes, &count, &size))
+        return {};
+    QList<int> values;
+    for (qint32 i = 0; i < count; ++i)
+        values.append(qint32(bigEndianAt(bytes, 8 + 4 * i, 4)));
+    return values;
+}
+
+QList<QUuid> Parser::parseUuidArray(const FileRange& range)
+{
+    QByteArray bytes;
+    qint32 count = 0;
+    qint32 size = 0;
+    if (!readBatch(range, "parseUuidArray", &bytes, &count, &size))
+        return {};
+    QList<QUuid> values;
+    for (qint32 i = 0; i < count; ++i) {
+        if (size != 16) {
+            qWarning() << "Mxf::Parser: unexpected size of uuid value";
+            values.append(QUuid());
+            continue;
+        }
+        values.append(QUuid::fromRfc4122(bytes.mid(8 + 16 * i, 16)));
+    }
+    return values;
+}
+
+LocalSet Parser::parseLocalSet(const FileRange& range)
+{
+    LocalSet set(this);
+    const QByteArray bytes = readBytes(range);
+    if (bytes.size() != range.length())
+        return LocalSet();
+    qint64 offset = 0;
+    while (offset < range.length()) {
+        if (offset + 4 > range.length())
+            return LocalSet();
+        const quint16 tag = quint16(bigEndianAt(bytes, int(offset), 2));
+        qint64 itemLength = qint64(bigEndianAt(bytes, int(offset) + 2, 2));
+        offset += 4;
+        if (itemLength == 0xffff)
+            itemLength = range.length() - offset;
+        // An item reaching past its set would read the next set's bytes as its own.
+        if (itemLength > range.length() - offset) {
+            qWarning() << "Mxf::LocalSet: item past the end of its set, tag" << localTagText(tag) << "at"
+                       << range.start() + offset;
+            break;
+        }
+        set.insert(tag, FileRange(range.start() + offset, itemLength));
+        offset += itemLength;
+    }
+    return set;
+}
+
+PartitionPack Parser::parsePartitionPack(const FileRange& range, qint32 packSize)
+{
+    PartitionPack pack;
+    const qint64 s = range.start();
+    pack.majorVersion = quint16(uint16FromSection(FileRange(s, 2)));
+    pack.minorVersion = quint16(uint16FromSection(FileRange(s + 2, 2)));
+    pack.kagSize = int32FromSection(FileRange(s + 4, 4));
+    pack.thisPartition = int64FromSection(FileRange(s + 8, 8));
+    pack.previousPartition = int64FromSection(FileRange(s + 16, 8));
+    pack.footerPartition = int64FromSection(FileRange(s + 24, 8));
+    pack.headerByteCount = int64FromSection(FileRange(s + 32, 8));
+    pack.indexByteCount = int64FromSection(FileRange(s + 40, 8));
+    pack.indexSid = int32FromSection(FileRange(s + 48, 4));
+    pack.bodyOffset = int64FromSection(FileRange(s + 52, 8));
+    pack.bodySid = int32FromSection(FileRange(s + 60, 4));
+    pack.packSize = packSize;
+    return pack;
+}
+
+RandomIndexEntries Parser::parseRandomIndexPack(const FileRange& range)
+{
+    if (range.length() % 12 != 4) {
+        qWarning() << "Mxf::Parser: unexpected size of random index pack";
+        return {};
+    }
+    const QByteArray bytes = readBytes(range);
+    if (bytes.isEmpty())
+        return {};
+    RandomIndexEntries entries;
+    for (qint64 i = 0; i < range.length() / 12; ++i) {
+        const int at = int(12 * i);
+        entries.append(qMakePair(qint32(bigEndianAt(bytes, at, 4)), qint64(bigEndianAt(bytes, at + 4, 8))));
+    }
+    return entries;
+}
+
+QString Parser::utf16String(const FileRange& range)
+{
+    const QByteArray bytes = readBytes(range);
+    if (bytes.size() > 16 && bytes.startsWith(littleEndianStringPrefix)) {
+        const QByteArray text = bytes.mid(17);
+        if (text.size() % 2 != 0) {
+            qWarning() << "Mxf::Parser: odd number of bytes in UTF16 string";
+            return QString();
+        }
+        return utf16FromBytes(text, true);
+    }
+    const QByteArray text = bytes.size() > 16 && bytes.startsWith(bigEndianStringPrefix) ? bytes.mid(17) : bytes;
+    if (text.size() % 2 != 0)
+        return QString();
+    return utf16FromBytes(text, false);
+}
+
+QDateTime Parser::timestamp(const FileRange& range)
+{
+    if (range.length() != 8) {
+        qWarning() << "Mxf::Parser: unexpected size of timestamp value";
+        return QDateTime();
+    }
+    const QByteArray bytes = readBytes(range);
+    if (bytes.size() != 8)
+        return QDateTime();
+    if (bytes.count('\0') == 8)
+        return QDateTime();
+    const QDate date(int(bigEndianAt(bytes, 0, 2)), quint8(bytes.at(2)), quint8(bytes.at(3)));
+    const QTime time(quint8(bytes.at(4)), quint8(bytes.at(5)), quint8(bytes.at(6)), 4 * quint8(bytes.at(7)));
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QByteArray Parser::umid(const FileRange& range)
+{
+    if (range.length() != 32) {
+        qWarning() << "Mxf::Parser: unexpected size of umid value";
+        return QByteArray();
+    }
+    return readBytes(range);
+}
+
+QUuid Parser::uuid(const FileRange& range)
+{
+    if (range.length() != 16) {
+        qWarning() << "Mxf::Parser: unexpected size of uuid value";
+        return QUuid();
+    }
+    const QByteArray bytes = readBytes(range);
+    if (bytes.size() != 16)
+        return QUuid();
+    return QUuid::fromRfc4122(bytes);
+}
+
+} // namespace Mxf

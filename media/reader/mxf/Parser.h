@@ -1,0 +1,75 @@
+#pragma once
+
+#include "media/reader/io/FileRange.h"
+#include "media/reader/mxf/Klv.h"
+#include "media/reader/mxf/LocalSet.h"
+#include "media/reader/mxf/ParserValues.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+class QIODevice;
+
+namespace Mxf {
+
+// Reads the KLV coding of an MXF file from a random-access device and decodes the value types
+// MXF uses. Never writes and never throws: a failure is a warning and a neutral value. Lengths
+// read from the file are checked against the device's size before anything is read or allocated.
+class Parser
+{
+public:
+    // The device stays the caller's and must stay open.
+    explicit Parser(QIODevice* device);
+    virtual ~Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // The KLV at the first key of the file (run-in passed over), without fill skipping.
+    Klv firstKlv();
+    Klv klvAt(qint64 offset);
+    Klv klvAtSkippingFill(qint64 offset);
+    // The KLV at the cursor; a returned KLV moves the cursor to the end of its value.
+    Klv nextKlv();
+    void setCursor(qint64 offset) { m_cursor = offset; }
+    qint64 cursor() const { return m_cursor; }
+    // The KLV that the last four bytes of the file point at.
+    Klv randomIndexPack();
+    // The device's size when the parser was made.
+    qint64 size() const { return m_size; }
+
+    QByteArray readBytes(const FileRange& range);
+    bool boolFromSection(const FileRange& range);
+    qint8 int8FromSection(const FileRange& range);
+    int uint16FromSection(const FileRange& range);
+    qint32 int32FromSection(const FileRange& range);
+    qint64 int64FromSection(const FileRange& range);
+    QList<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount);
+    QList<DeltaEntry> parseDeltaEntryArray(const FileRange& range);
+    QList<int> parseInt32Array(const FileRange& range);
+    QList<QUuid> parseUuidArray(const FileRange& range);
+    LocalSet parseLocalSet(const FileRange& range);
+    PartitionPack parsePartitionPack(const FileRange& range, qint32 packSize);
+    RandomIndexEntries parseRandomIndexPack(const FileRange& range);
+    QString utf16String(const FileRange& range);
+    QDateTime timestamp(const FileRange& range);
+    QByteArray umid(const FileRange& range);
+    QUuid uuid(const FileRange& range);
+
+private:
+    Klv readKlvHere();
+    Klv readAtCursor(bool skipFill);
+    bool findKey();
+    qint64 integerFromSection(const FileRange& range, int width, const char* tooLong);
+    // The batch's elements as (element bytes) after the count and size checks; false when refused.
+    bool readBatch(const FileRange& range, const char* name, QByteArray* bytes, qint32* count, qint32* size);
+
+    QIODevice* m_device;
+    qint64 m_size = 0;
+    qint64 m_cursor = 0;
+    qint64 m_firstKeyOffset = -1;
+};
+
+} // namespace Mxf

@@ -1,0 +1,24 @@
+#include "media/reader/mxf/ParserValues.h"
+
+#include <QtCore/QDebug>
+
+namespace Mxf {
+
+qint64 IndexEntry::sliceOffset(int slice) const
+{
+    if (slice <= 0 || slice > sliceOffsets.size())
+        return 0;
+    return sliceOffsets.at(slice - 1);
+}
+
+void IndexEntry::adjustForDoubledEntries()
+{
+    if (temporalOffset % 2 == 0 && keyFrameOffset % 2 == 0) {
+        temporalOffset /= 2;
+        keyFrameOffset /= 2;
+    } else {
+        qWarning() << "IndexEntry::adjustForDoubledEntries: not multiple of 2";
+    }
+}
+
+} // namespace Mxf

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
+namespace Mxf {
+
+// One entry of an index entry array.
+struct IndexEntry
+{
+    int temporalOffset = 0;
+    int keyFrameOffset = 0;
+    quint8 flags = 0;
+    qint64 streamOffset = 0;
+    // One fewer than the segment's slice count.
+    QList<int> sliceOffsets;
+
+    // The offset of a slice: 0 for slice 0, else the stored one; 0 when it is not stored.
+    qint64 sliceOffset(int slice) const;
+    // Entries stored twice over give offsets counted in doubled units; halves them when it can.
+    void adjustForDoubledEntries();
+};
+
+// One entry of a delta entry array.
+struct DeltaEntry
+{
+    int posTableIndex = 0;
+    int slice = 0;
+    qint32 elementDelta = 0;
+};
+
+// The fixed fields of a partition pack, with the size of the whole pack KLV.
+struct PartitionPack
+{
+    quint16 majorVersion = 0;
+    quint16 minorVersion = 0;
+    qint32 kagSize = 0;
+    qint64 thisPartition = 0;
+    qint64 previousPartition = 0;
+    qint64 footerPartition = 0;
+    qint64 headerByteCount = 0;
+    qint64 indexByteCount = 0;
+    qint32 indexSid = 0;
+    qint64 bodyOffset = 0;
+    qint32 bodySid = 0;
+    qint32 packSize = 0;
+};
+
+// (body SID, byte offset) pairs of the random index pack.
+using RandomIndexEntries = QList<QPair<qint32, qint64>>;
+
+} // namespace Mxf

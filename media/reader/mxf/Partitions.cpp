@@ -1,0 +1,207 @@
+#include "media/reader/mxf/Partitions.h"
+
+#include "media/MediaLogging.h"
+#include "media/reader/mxf/File.h"
+#include "media/reader/mxf/OwnedList.h"
+
+#include <QtCore/QDebug>
+
+namespace Mxf {
+
+Partitions::Partitions(File* file, PatternMode mode)
+    : m_file(file)
+    , m_mode(mode)
+{}
+
+Partitions::~Partitions() = default;
+
+bool Partitions::read()
+{
+    if (m_forwardWalk) {
+        walkForward(0);
+        return true;
+    }
+    const Klv first = m_file->firstKlv();
+    qint64 footer = 0;
+    if (Key::isHeaderPartition(first.key()))
+        footer = first.partitionPack().footerPartition;
+    else
+        qWarning() << "Mxf::Index: failed to find header";
+    footer += sonyShift();
+    if (footer == 0)
+        footer = lastPartitionFromRandomIndexPack();
+    const Klv at = m_file->klvAt(footer);
+    const bool usable = footer == 0 ? Key::isHeaderPartition(at.key())
+                                    : Key::isFooterPartition(at.key()) || Key::isBodyPartition(at.key());
+    if (!usable) {
+        qWarning() << "Mxf::Index: failed to find any partition";
+        return false;
+    }
+    if (footer == 0 && at.partitionPack().bodySid == 0)
+        walkForward(0);
+    else
+        walkBackward(footer);
+    return true;
+}
+
+qint64 Partitions::lastPartitionFromRandomIndexPack()
+{
+    const Klv pack = m_file->randomIndexPack();
+    if (pack.isNull())
+        return 0;
+    if (pack.key() != Key::randomIndexPack()) {
+        qWarning() << "Mxf::Index: unexpected key for random index pack";
+        return 0;
+    }
+    const RandomIndexEntries entries = pack.randomIndexPack();
+    return entries.isEmpty() ? 0 : entries.last().second;
+}
+
+std::unique_ptr<Partition> Partitions::readPartition(qint64 position)
+{
+    auto partition = std::make_unique<Partition>(m_file, position, m_mode);
+    partition->setBuildIndex(m_buildIndex);
+    if (!partition->read())
+        return nullptr;
+    return partition;
+}
+
+void Partitions::walkBackward(qint64 position)
+{
+    QList<qint64> visited;
+    while (true) {
+        visited.append(position);
+        std::unique_ptr<Partition> partition = readPartition(position);
+        if (!partition)
+            return;
+        if (m_buildIndex)
+            canAddSegmentAtFront(partition->indexTableSegments());
+        addEssencePartition(*partition, false);
+        const qint64 previous = partition->pack().previousPartition + sonyShift();
+        m_partitions.insert(m_partitions.begin(), std::move(partition));
+        if (position == 0)
+            return;
+        if (visited.contains(previous)) {
+            qWarning() << "previous partition at already visited position";
+            QStringList positions;
+            for (qint64 p : visited)
+                positions.append(QString::number(p));
+            qWarning() << "being directed to" << previous << "already visited:"
+                       << qPrintable(QStringLiteral("(%1)").arg(positions.join(QStringLiteral(", "))));
+            return;
+        }
+        position = previous;
+    }
+}
+
+void Partitions::walkForward(qint64 position)
+{
+    QList<qint64> visited;
+    while (true) {
+        visited.append(position);
+        std::unique_ptr<Partition> partition = readPartition(position);
+        if (!partition)
+            return;
+        if (m_buildIndex)
+            addSegmentsAtBack(partition->indexTableSegments());
+        addEssencePartition(*partition, true);
+        const qint64 last = partition->lastKlvPosition();
+        m_partitions.push_back(std::move(partition));
+        Klv klv = m_file->klvAt(last < 0 ? position : last);
+        while (!klv.isNull() && !Key::isBodyPartition(klv.key()) && !Key::isFooterPartition(klv.key()))
+            klv = m_file->nextKlv();
+        if (klv.isNull() || visited.contains(klv.keyOffset()))
+            return;
+        position = klv.keyOffset();
+    }
+}
+
+void Partitions::addEssencePartition(const Partition& partition, bool atBack)
+{
+    const PartitionPack pack = partition.pack();
+    if (pack.bodySid == 0)
+        return;
+    if (!partition.essenceStart()) {
+        qWarning() << "Mxf::Partitions: didn't find any essence"
+                   << "in partition with a body sid";
+        return;
+    }
+    if (partition.essenceLength()) {
+        if (m_essenceOffsets.isEmpty())
+            m_clipWrappedEssenceLength = *partition.essenceLength();
+        else
+            qWarning() << "Multiple body partitions with clip-wrapping -"
+                       << "essence length will be wrong";
+    }
+    if (atBack) {
+        m_essencePacks.append(pack);
+        m_essenceOffsets.append(*partition.essenceStart());
+    } else {
+        m_essencePacks.prepend(pack);
+        m_essenceOffsets.prepend(*partition.essenceStart());
+    }
+}
+
+void Partitions::canAddSegmentAtFront(const QList<IndexTableSegment>& segments)
+{
+    if (!m_indexSegments.isEmpty() && m_indexSegments.first().indexStartPosition() == 0)
+        return;
+    for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
+        qCDebug(Media::lcMxf) << "Partitions::canAddSegmentAtFront " << it->indexStartPosition() << it->indexDuration()
+                 << it->indexStartPosition() + it->indexDuration();
+        if (m_indexSegments.isEmpty()
+            || it->indexStartPosition() + it->indexDuration() == m_indexSegments.first().indexStartPosition()) {
+            m_indexSegments.prepend(*it);
+            m_totalIndexDuration += it->indexDuration();
+        } else {
+            qWarning() << "Mxf::Partitions: unexpected repeat or overlapping index segment";
+        }
+    }
+}
+
+void Partitions::addSegmentsAtBack(const QList<IndexTableSegment>& segments)
+{
+    for (const IndexTableSegment& segment : segments) {
+        m_indexSegments.append(segment);
+        m_totalIndexDuration += segment.indexDuration();
+    }
+}
+
+void Partitions::addExtraEssenceOffset(int n)
+{
+    if (m_essenceOffsets.size() != 1)
+        qWarning() << "Mxf::Partitions: extra essence offset with multiple partitions";
+    if (!m_essenceOffsets.isEmpty())
+        m_essenceOffsets[0] += n;
+}
+
+QList<Partition*> Partitions::partitions() const
+{
+    return pointersOf(m_partitions);
+}
+
+Partition* Partitions::headerPartition() const
+{
+    return !m_partitions.empty() && m_partitions.front()->isHeader() ? m_partitions.front().get() : nullptr;
+}
+
+Partition* Partitions::footerPartition() const
+{
+    return !m_partitions.empty() && m_partitions.back()->isFooter() ? m_partitions.back().get() : nullptr;
+}
+
+qint64 Partitions::indexOffset(int n) const
+{
+    int found = 0;
+    for (const auto& partition : m_partitions) {
+        if (partition->pack().indexByteCount == 0)
+            continue;
+        if (found == n)
+            return partition->indexSegmentPosition();
+        ++found;
+    }
+    qWarning() << "Mxf::Partitions::indexOffset failed to find index offset, index:" << n;
+    return 0;
+}
+
+} // namespace Mxf

@@ -1,0 +1,162 @@
+#include "media/reader/mxf/Reader.h"
+
+#include "media/reader/mxf/Package.h"
+
+#include <QtCore/QDebug>
+
+namespace Mxf {
+
+IReader::~IReader() = default;
+
+Reader::Reader(QIODevice* device)
+    : m_file(device)
+{}
+
+Reader::~Reader() = default;
+
+int Reader::operationalPattern()
+{
+    if (m_patternKnown)
+        return m_pattern;
+    m_patternKnown = true;
+    m_pattern = 0;
+    const Klv first = m_file.firstKlv();
+    if (!Key::isHeaderPartition(first.key()) || first.valueLength() < 80)
+        return m_pattern;
+    const QByteArray label = m_file.readBytes(first.valueStart() + 64, 16);
+    if (label.size() != Key::size)
+        return m_pattern;
+    const quint8 b12 = quint8(label.at(12));
+    const quint8 b13 = quint8(label.at(13));
+    if (b12 == 0x10)
+        m_pattern = 1;
+    else if (b12 == 0x01 && b13 == 0x01)
+        m_pattern = 2;
+    else if (b12 == 0x01 && b13 == 0x02)
+        m_pattern = 3;
+    else if (b12 == 0x40 && b13 == 0x01)
+        m_pattern = 4;
+    return m_pattern;
+}
+
+void Reader::parse()
+{
+    const int pattern = operationalPattern();
+    if (pattern == 0) {
+        qWarning() << "Mxf::Reader: unhandled operational pattern";
+        return;
+    }
+    const PatternMode mode = pattern == 2 ? PatternMode::Op1a
+        : pattern == 4                    ? PatternMode::SonyCustom
+                                          : PatternMode::OpAtom;
+    auto partitions = std::make_unique<Partitions>(&m_file, mode);
+    partitions->setBuildIndex(false);
+    if (!partitions->read()) {
+        qWarning() << "Mxf::Reader: failed to parse";
+        return;
+    }
+    m_partitions = std::move(partitions);
+    if (!metadataPartition())
+        qWarning() << "Mxf::Reader: no metadata partition";
+}
+
+Partition* Reader::metadataPartition() const
+{
+    if (!m_partitions)
+        return nullptr;
+    Partition* header = m_partitions->headerPartition();
+    Partition* footer = m_partitions->footerPartition();
+    if (header && header->isClosed())
+        return header;
+    if (footer && footer->isClosed())
+        return footer;
+    return header;
+}
+
+Package* Reader::materialPackageData()
+{
+    Partition* m = metadataPartition();
+    return m ? m->materialPackage() : nullptr;
+}
+
+Package* Reader::essencePackageData()
+{
+    Partition* m = metadataPartition();
+    return m ? m->filePackage() : nullptr;
+}
+
+Package* Reader::otherSourcePackageData()
+{
+    Partition* m = metadataPartition();
+    return m ? m->otherSourcePackage() : nullptr;
+}
+
+IPackage* Reader::materialPackage()
+{
+    return materialPackageData();
+}
+
+IPackage* Reader::essencePackage()
+{
+    return essencePackageData();
+}
+
+IPackage* Reader::otherSourcePackage()
+{
+    return otherSourcePackageData();
+}
+
+QVariantMap Reader::taggedValues()
+{
+    Partition* m = metadataPartition();
+    return m ? m->taggedValues() : QVariantMap();
+}
+
+bool Reader::hasOneEssencePartition(const char* warning) const
+{
+    if (!m_partitions)
+        return false;
+    if (m_partitions->essencePartitionCount() != 1) {
+        qWarning() << warning;
+        return false;
+    }
+    return true;
+}
+
+qint64 Reader::firstEssenceOffset()
+{
+    return hasOneEssencePartition("Mxf::Reader::firstEssenceOffset needs one partition") ? m_partitions->essenceOffset(0)
+                                                                                         : 0;
+}
+
+qint64 Reader::firstEssenceLength()
+{
+    return hasOneEssencePartition("Mxf::Reader::firstEssenceLength needs one partition")
+        ? m_partitions->clipWrappedEssenceLength()
+        : 0;
+}
+
+qint64 Reader::firstIndexOffset()
+{
+    return m_partitions ? m_partitions->indexOffset(0) : 0;
+}
+
+QList<AudioEssenceDescriptor*> Reader::audioDescriptors()
+{
+    Package* essence = essencePackageData();
+    if (essence && !essence->audioDescriptors().isEmpty())
+        return essence->audioDescriptors();
+    Partition* m = metadataPartition();
+    return m ? m->unattachedAudioDescriptors() : QList<AudioEssenceDescriptor*>();
+}
+
+QList<VideoEssenceDescriptor*> Reader::videoDescriptors()
+{
+    Package* essence = essencePackageData();
+    if (essence && !essence->videoDescriptors().isEmpty())
+        return essence->videoDescriptors();
+    Partition* m = metadataPartition();
+    return m ? m->unattachedVideoDescriptors() : QList<VideoEssenceDescriptor*>();
+}
+
+} // namespace Mxf

@@ -1,0 +1,17 @@
+# Recipes of the MXF reader's fixtures (see make-fixtures): small pictures, short durations.
+mxf_picture=(-f lavfi -i testsrc=size=64x48:rate=25:duration=2)
+mxf_short=(-f lavfi -i testsrc=size=64x48:rate=25:duration=0.4)
+mxf_tone=(-f lavfi -i sine=frequency=440:sample_rate=48000:duration=2)
+mxf_blip=(-f lavfi -i sine=frequency=1000:sample_rate=48000:duration=0.2)
+recipes+=(
+  "mpeg2-422.mxf|file|${mxf_picture[*]} ${mxf_tone[*]} -map 0:v -map 1:a -map 1:a -c:v mpeg2video -pix_fmt yuv422p -g 12 -bf 2 -b:v 1M -c:a pcm_s24le -timecode 10:00:00:00"
+  "mpeg2-420.mxf|file|${mxf_picture[*]} ${mxf_tone[*]} -map 0:v -map 1:a -c:v mpeg2video -pix_fmt yuv420p -g 15 -bf 2 -b:v 1M -c:a pcm_s16le -timecode 01:02:03:04"
+  "dnxhr.mxf|file|-f lavfi -i testsrc=size=256x144:rate=25:duration=0.4 ${mxf_tone[*]} -shortest -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -c:a pcm_s24le"
+  "jpeg2000.mxf|file|${mxf_short[*]} -c:v jpeg2000"
+  "h264.mxf|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=0.8 -c:v libx264 -pix_fmt yuv420p -g 10 -bf 2"
+  "prores.mxf|file|${mxf_short[*]} -c:v prores -profile:v 2 -pix_fmt yuv422p10le"
+  "dv25.mxf|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.2 ${mxf_blip[*]} -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le"
+  "d10.mxf|file|-f lavfi -i testsrc=size=720x608:rate=25:duration=0.2 ${mxf_blip[*]} -c:v mpeg2video -pix_fmt yuv422p -g 1 -bf 0 -b:v 50M -minrate 50M -maxrate 50M -bufsize 2000000 -rc_init_occupancy 2000000 -intra_vlc 1 -non_linear_quant 1 -dc 10 -qmin 1 -qmax 12 -ps 1 -flags +ildct+low_delay -top 1 -c:a pcm_s16le -f mxf_d10"
+  "dnxhr-atom.mxf|file|-f lavfi -i testsrc=size=256x144:rate=25:duration=0.4 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -f mxf_opatom"
+  "pcm-atom.mxf|file|-f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.4 -c:a pcm_s24le -f mxf_opatom"
+)

@@ -1,0 +1,402 @@
+#include "media/reader/mxf/MxfContainer.h"
+
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/File.h"
+#include "media/reader/mxf/Index.h"
+#include "media/reader/stream/AudioStream.h"
+#include "media/reader/stream/VideoStream.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace MxfContainerTests {
+
+using namespace ReaderTestSupport;
+
+namespace MxfContainerFixtures {
+
+MediaFileSet mxfFileSet(const QString& path, const QStringList& audio = {})
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    set.setAudio(audio);
+    set.setContainerType(FileType::mxf());
+    return set;
+}
+
+// One video packet as ffprobe lists it: the file offset of its bytes, their count and the key flag.
+struct ProbedPacket
+{
+    qint64 pos = 0;
+    qint64 size = 0;
+    bool key = false;
+};
+
+QJsonObject ffprobeJson(const QStringList& arguments)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    probe.waitForFinished(60000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+QList<ProbedPacket> probeVideoPackets(const QString& path)
+{
+    const QJsonObject json = ffprobeJson({QStringLiteral("-show_packets"), QStringLiteral("-select_streams"),
+                                          QStringLiteral("v:0"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    QList<ProbedPacket> packets;
+    for (const QJsonValue& value : json.value(QStringLiteral("packets")).toArray()) {
+        const QJsonObject packet = value.toObject();
+        packets.append({packet.value(QStringLiteral("pos")).toString().toLongLong(),
+                        packet.value(QStringLiteral("size")).toString().toLongLong(),
+                        packet.value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K'))});
+    }
+    return packets;
+}
+
+QString probeTimecode(const QString& path)
+{
+    const QJsonObject json = ffprobeJson({QStringLiteral("-show_format"), QStringLiteral("-of"),
+                                          QStringLiteral("json"), path});
+    return json.value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject().value(
+        QStringLiteral("timecode")).toString();
+}
+
+// Every packet of a stream in order, each consumed whole.
+QList<QByteArray> readPackets(Media::Stream& stream)
+{
+    QList<QByteArray> packets;
+    for (Mem::Section data = stream.getData(); data.length() > 0; data = stream.getData()) {
+        packets.append(QByteArray(data.toByteArray().constData(), data.length()));
+        stream.consume(data.length());
+    }
+    return packets;
+}
+
+} // namespace MxfContainerFixtures
+
+using namespace MxfContainerFixtures;
+
+class MxfContainerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareFixtures(m_folder); }
+
+    // Each file ffmpeg writes opens with the catalogue's encoding, ffprobe's frame count and rate,
+    // and its sound tracks as streams of the expected coding.
+    void opensFfmpegFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("audioStreams");
+        QTest::addColumn<QString>("audioEncoding");
+        QTest::newRow("mpeg-2 4:2:2 long gop, two 24-bit tracks")
+            << "mpeg2-422.mxf" << "mpeg2 generic 422 long-gop pal sd" << 2 << "pcm24le";
+        QTest::newRow("mpeg-2 4:2:0 long gop, 16-bit") << "mpeg2-420.mxf" << "mpeg2 generic 420 long-gop pal sd" << 1
+                                                       << "pcm16le";
+        QTest::newRow("dnxhr lb") << "dnxhr.mxf" << "dnxhr lb" << 1 << "pcm24le";
+        QTest::newRow("jpeg 2000") << "jpeg2000.mxf" << "jpeg2000" << 0 << "";
+        QTest::newRow("h.264 long gop") << "h264.mxf" << "avc long high" << 0 << "";
+        QTest::newRow("prores") << "prores.mxf" << "prores vanilla" << 0 << "";
+        QTest::newRow("dv25") << "dv25.mxf" << "dv25 pal consumer" << 1 << "pcm16le";
+        QTest::newRow("d-10") << "d10.mxf" << "imx50 pal" << 1 << "aes316";
+        QTest::newRow("op-atom dnxhr") << "dnxhr-atom.mxf" << "dnxhr lb" << 0 << "";
+    }
+    void opensFfmpegFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, encoding);
+        QFETCH(int, audioStreams);
+        QFETCH(QString, audioEncoding);
+        const QString path = Testing::MediaFixtures::path(name);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container);
+        QVERIFY(container->initialize());
+        QCOMPARE(container->encoding().internalName(), encoding);
+        QCOMPARE(container->videoStreamCount(), 1);
+        QCOMPARE(container->frameCount(), probeVideoPackets(path).size());
+        const QJsonObject stream = Testing::MediaFixtures::probeStream(path);
+        QCOMPARE(QStringLiteral("%1/%2").arg(container->frameRate().numerator()).arg(container->frameRate().denominator()),
+                 stream.value(QStringLiteral("r_frame_rate")).toString());
+        QCOMPARE(container->audioStreamCount(), audioStreams);
+        for (int i = 0; i < audioStreams; ++i)
+            QCOMPARE(container->audioStream(i)->audioEncoding().internalName(), audioEncoding);
+        QVERIFY(container->videoDescriptor(0));
+    }
+
+    // The index places every video packet where ffprobe finds it, with its size and key flag, and
+    // the stream hands out the bytes ffmpeg copies.
+    void videoPacketsMatchFfprobe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        for (const char* name : {"mpeg2-422.mxf", "mpeg2-420.mxf", "dnxhr.mxf", "jpeg2000.mxf", "h264.mxf",
+                                 "prores.mxf", "dv25.mxf", "d10.mxf"})
+            QTest::newRow(name) << name << int(Mxf::PatternMode::Op1a);
+        QTest::newRow("dnxhr-atom.mxf") << "dnxhr-atom.mxf" << int(Mxf::PatternMode::OpAtom);
+    }
+    void videoPacketsMatchFfprobe()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QList<ProbedPacket> probed = probeVideoPackets(path);
+        QVERIFY(!probed.isEmpty());
+
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        Mxf::File file(&device);
+        Mxf::Index index(&file, Mxf::PatternMode(mode));
+        // As the container does: the picture descriptor's duration when it gives one.
+        if (const int duration = Mxf::DetailsReader(&device).duration(); duration > 0)
+            index.setExternalDuration(duration);
+        QVERIFY(index.build());
+        QCOMPARE(index.frameCount(), probed.size());
+        const int component = mode == int(Mxf::PatternMode::OpAtom) ? 0 : videoComponent(index);
+        QVERIFY(component >= 0);
+        for (int e = 0; e < probed.size(); ++e) {
+            const QPair<qint64, qint64> at = index.location(component, e);
+            qint64 pos = index.streamToFilePosition(at.first);
+            qint64 size = at.second;
+            if (mode != int(Mxf::PatternMode::OpAtom)) {
+                const Mxf::Klv klv = file.klvAtSkippingFill(pos);
+                pos = klv.keyOffset();
+                size = klv.valueLength();
+            }
+            QCOMPARE(pos, probed.at(e).pos);
+            QCOMPARE(size, probed.at(e).size);
+            QCOMPARE(index.isKeyFrame(e), probed.at(e).key);
+        }
+
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QString error;
+        const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-c"),
+             QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+            &error);
+        QVERIFY2(!copied.isEmpty(), qPrintable(error));
+        QCOMPARE(readPackets(*container->videoStream(0)).join(), copied);
+    }
+
+    // Sound tracks give ffmpeg's samples byte for byte.
+    void audioMatchesFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("track");
+        QTest::addColumn<QString>("rawFormat");
+        QTest::newRow("mpeg-2 file, first 24-bit track") << "mpeg2-422.mxf" << 0 << "s24le";
+        QTest::newRow("mpeg-2 file, second 24-bit track") << "mpeg2-422.mxf" << 1 << "s24le";
+        QTest::newRow("mpeg-2 file, 16-bit track") << "mpeg2-420.mxf" << 0 << "s16le";
+        QTest::newRow("dv file") << "dv25.mxf" << 0 << "s16le";
+        QTest::newRow("dnxhr file") << "dnxhr.mxf" << 0 << "s24le";
+    }
+    void audioMatchesFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, track);
+        QFETCH(QString, rawFormat);
+        const QString path = Testing::MediaFixtures::path(name);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QVERIFY(container->seek(0));
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:%1").arg(track),
+             QStringLiteral("-f"), rawFormat},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QCOMPARE(readPackets(*container->audioStream(track)).join(), expected);
+    }
+
+    // An OP-Atom picture file with its sound file: the sound is read from the other file.
+    void opAtomAudioFile()
+    {
+        const QString audioPath = Testing::MediaFixtures::path(QStringLiteral("pcm-atom.mxf"));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(
+            mxfFileSet(Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf")), {audioPath}));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->audioStreamCount(), 1);
+        Media::AudioStream* audio = container->audioStream(0);
+        QCOMPARE(audio->audioEncoding().internalName(), QStringLiteral("pcm24le"));
+        QCOMPARE(audio->frequency(), 48000);
+        QVERIFY(container->seek(0));
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), audioPath, QStringLiteral("-f"), QStringLiteral("s24le")}, &error);
+        QCOMPARE(audio->sampleCount().value_or(0), qint64(expected.size() / 3));
+        QCOMPARE(readWholeStream(*audio), expected);
+        QVERIFY(container->audioDescriptor(0));
+    }
+
+    // A file with sound alone has no picture to open; it is refused instead of opening with no
+    // streams.
+    void soundOnlyFileIsNoVideoOpen()
+    {
+        std::unique_ptr<Media::Container> container
+            = Media::createMxfContainer(mxfFileSet(Testing::MediaFixtures::path(QStringLiteral("pcm-atom.mxf"))));
+        QVERIFY(container);
+        QTest::ignoreMessage(QtWarningMsg, "MxfContainer: no streams to read");
+        QVERIFY(!container->initialize());
+        QCOMPARE(container->frameCount(), 0);
+        QVERIFY(!container->videoStream(0));
+    }
+
+    // An index edit rate with a zero denominator or numerator has no frames to count: refused.
+    void zeroEditRates_data()
+    {
+        QTest::addColumn<QByteArray>("rate");
+        QTest::newRow("25/0") << QByteArray::fromHex("0000001900000000");
+        QTest::newRow("0/1") << QByteArray::fromHex("0000000000000001");
+    }
+    void zeroEditRates()
+    {
+        QFETCH(QByteArray, rate);
+        QFile original(Testing::MediaFixtures::path(QStringLiteral("mpeg2-420.mxf")));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        const QByteArray item = QByteArray::fromHex("3f0b00080000001900000001");
+        QVERIFY(bytes.contains(item));
+        bytes.replace(item, QByteArray::fromHex("3f0b0008") + rate);
+        const QString path = m_folder.filePath(QStringLiteral("zero-rate.mxf"));
+        QVERIFY(writeFile(path, bytes));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MxfContainer: refusing edit rate"));
+        QVERIFY(!container->initialize());
+        QVERIFY(!container->videoStream(0));
+    }
+
+    void timecodes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("10:00:00:00") << "mpeg2-422.mxf";
+        QTest::newRow("01:02:03:04") << "mpeg2-420.mxf";
+    }
+    void timecodes()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->startTimecode().toString(), probeTimecode(path));
+        QCOMPARE(container->startTimecode().toString(), QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // Seeking lands on the right packet, and decoding starts at the key frame before the group.
+    void seekAndGroups()
+    {
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("mpeg2-422.mxf"));
+        const QList<ProbedPacket> probed = probeVideoPackets(path);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        Media::VideoStream* video = container->videoStream(0);
+        QVERIFY(container->seek(20));
+        QCOMPARE(qint64(video->getData().length()), probed.at(20).size);
+        QCOMPARE(container->pos(), 21);
+        QVERIFY(!container->seek(probed.size()));
+        QVERIFY(!container->seek(-1));
+        // Against ffprobe's key flags: decoding starts at the key frame before the group of the
+        // frame, and the next group starts at the next key frame.
+        QList<int> keys;
+        for (int e = 0; e < probed.size(); ++e) {
+            if (probed.at(e).key)
+                keys.append(e);
+        }
+        QVERIFY(keys.size() >= 3);
+        for (int f = 0; f < probed.size(); ++f) {
+            int before = 0;
+            int at = 0;
+            for (int k : keys) {
+                if (k <= f) {
+                    before = at;
+                    at = k;
+                }
+            }
+            QCOMPARE(container->gopStartToDecode(f).value_or(-1), at == 0 ? 0 : before);
+        }
+        QCOMPARE(container->gopStartAtOrAfter(keys.at(1) + 1), keys.at(2));
+    }
+
+    // Cut and corrupted copies fail cleanly or read only what is there: never more packets than the
+    // frame count, and a cut copy's packets are the original's, read with the index or by scanning.
+    void attackedCopies_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"mpeg2-422.mxf", "dnxhr.mxf", "dnxhr-atom.mxf"})
+            QTest::newRow(name) << name;
+    }
+    void attackedCopies()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        std::unique_ptr<Media::Container> reference = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(reference->initialize());
+        const QList<QByteArray> originalPackets = readPackets(*reference->videoStream(0));
+
+        QList<QPair<QString, QByteArray>> copies = ReaderTestSupport::attackedCopies(bytes, 200);
+        for (int k = 1; k < 16; ++k)
+            copies.append({QStringLiteral("cut at %1").arg(bytes.size() * k / 16), bytes.left(bytes.size() * k / 16)});
+        for (int k = 1; k < 8; ++k) {
+            QByteArray copy = bytes;
+            copy.replace(bytes.size() * k / 8, 64, QByteArray(64, '\xff'));
+            copies.append({QStringLiteral("garbage at %1").arg(bytes.size() * k / 8), copy});
+        }
+        const QString copyPath = m_folder.filePath(QStringLiteral("attacked.mxf"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false\nmedia.*.warning=false"));
+        int opened = 0;
+        for (const auto& [what, copy] : copies) {
+            QVERIFY(writeFile(copyPath, copy));
+            for (bool unindexed : {false, true}) {
+                std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(copyPath));
+                QVERIFY(container);
+                Media::ContainerOptions options;
+                options.allowUnindexed = unindexed;
+                container->setOptions(options);
+                if (!container->initialize() || !container->videoStream(0))
+                    continue;
+                ++opened;
+                const QList<QByteArray> packets = readPackets(*container->videoStream(0));
+                QVERIFY2(packets.size() <= container->frameCount(), qPrintable(what));
+                if (!what.startsWith(QLatin1String("cut")))
+                    continue;
+                for (int i = 0; i < packets.size(); ++i)
+                    QVERIFY2(i < originalPackets.size() && packets.at(i) == originalPackets.at(i), qPrintable(what));
+            }
+        }
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(opened > 0);
+    }
+
+private:
+    static int videoComponent(Mxf::Index& index)
+    {
+        for (int c = 0; c < index.componentCount(); ++c) {
+            if (Mxf::Key::isPictureElement(index.getComponentKey(c)))
+                return c;
+        }
+        return -1;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace MxfContainerTests
+
+using MxfContainerTests::MxfContainerTest;
+RIZIVE_TEST(MxfContainerTest)
+#include "MxfContainerTest.moc"

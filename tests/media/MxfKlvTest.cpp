@@ -1,0 +1,407 @@
+#include "media/reader/mxf/DumbKlvPacketReader.h"
+#include "media/reader/mxf/File.h"
+#include "media/reader/mxf/Index.h"
+#include "media/reader/mxf/Partition.h"
+#include "media/reader/mxf/Primer.h"
+
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
+#include <QtTest/QtTest>
+
+namespace MxfKlvTests {
+
+namespace MxfBytes {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+template <typename T> QByteArray big(T value)
+{
+    QByteArray bytes(int(sizeof(T)), Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// A KLV with a four-byte BER length.
+QByteArray klv(const QByteArray& key, const QByteArray& value)
+{
+    return key + hex("83") + big(quint32(value.size())).mid(1) + value;
+}
+
+QByteArray item(quint16 tag, const QByteArray& value)
+{
+    return big(tag) + big(quint16(value.size())) + value;
+}
+
+QByteArray batch(const QList<QByteArray>& elements, int size)
+{
+    QByteArray bytes = big(qint32(elements.size())) + big(qint32(size));
+    for (const QByteArray& element : elements)
+        bytes += element;
+    return bytes;
+}
+
+QByteArray uid(int n)
+{
+    return QByteArray(15, char(0x11)) + char(n);
+}
+
+QByteArray umid(int n)
+{
+    return QByteArray(31, char(0x22)) + char(n);
+}
+
+const QByteArray closedCompleteHeader = hex("060e2b34020501010d01020101020400");
+const QByteArray materialPackageKey = hex("060e2b34025301010d01010101013600");
+const QByteArray sourcePackageKey = hex("060e2b34025301010d01010101013700");
+const QByteArray trackKey = hex("060e2b34025301010d01010101013b00");
+const QByteArray sequenceKey = hex("060e2b34025301010d01010101010f00");
+const QByteArray sourceClipKey = hex("060e2b34025301010d01010101011100");
+const QByteArray ecdKey = hex("060e2b34025301010d01010101012300");
+const QByteArray indexSegmentKey = hex("060e2b34025301010d01020101100100");
+const QByteArray fillKey = hex("060e2b34010101010301021001000000");
+const QByteArray pictureElementKey = hex("060e2b34010201010d01030115010501");
+const QByteArray op1aLabel = hex("060e2b34040101010d01020101010900");
+
+// A partition pack value with the given footer position and body SID.
+QByteArray partitionPack(qint64 footer, qint32 bodySid)
+{
+    return big(quint16(1)) + big(quint16(3)) + big(qint32(1)) + big(qint64(0)) + big(qint64(0)) + big(footer)
+        + big(qint64(0)) + big(qint64(0)) + big(qint32(bodySid ? 2 : 0)) + big(qint64(0)) + big(bodySid) + op1aLabel
+        + batch({}, 16);
+}
+
+// The bytes in a buffer device that the test keeps open.
+struct Device
+{
+    explicit Device(const QByteArray& bytes)
+        : data(bytes)
+    {
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QByteArray data;
+    QBuffer buffer;
+};
+
+} // namespace MxfBytes
+
+using namespace MxfBytes;
+
+class MxfKlvTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void berLengths_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<int>("valueBytes");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("short form 0x7f") << hex("7f") << 127 << qint64(127);
+        QTest::newRow("long form of no bytes") << hex("80") << 0 << qint64(0);
+        QTest::newRow("three bytes 00 01 00") << hex("83000100") << 256 << qint64(256);
+        QTest::newRow("eight bytes of all ones") << hex("88ffffffffffffffff") << 0 << qint64(-1);
+        // A length past the end of the file is refused before anyone sizes a buffer by it.
+        QTest::newRow("value past the end of the file") << hex("8400100000") << 16 << qint64(-1);
+        QTest::newRow("length above 2^63") << hex("888000000000000000") << 16 << qint64(-1);
+    }
+    void berLengths()
+    {
+        QFETCH(QByteArray, length);
+        QFETCH(int, valueBytes);
+        QFETCH(qint64, expected);
+        Device device(fillKey + length + QByteArray(valueBytes, 'v'));
+        Mxf::Parser parser(&device.buffer);
+        if (expected < 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("past end of file|no key found"));
+        const Mxf::Klv klv = parser.klvAt(0);
+        QCOMPARE(klv.isNull() ? qint64(-1) : klv.valueLength(), expected);
+        if (!klv.isNull())
+            QCOMPARE(klv.valueStart(), qint64(16 + length.size()));
+    }
+
+    // A run-in before the first partition pack is passed over; garbage between two KLVs is
+    // resynchronised over once; fill is skipped only on request and only with its own version.
+    void runInGarbageAndFill()
+    {
+        const QByteArray pack = klv(closedCompleteHeader, partitionPack(0, 0));
+        const QByteArray set = klv(sourcePackageKey, item(0x4401, umid(1)));
+        Device device(QByteArray(100, 'r') + pack + QByteArray(30, 'g') + klv(fillKey, QByteArray(9, '\0')) + set
+                      + klv(hex("060e2b34010101020301021001000000"), "xx"));
+        Mxf::Parser parser(&device.buffer);
+        const Mxf::Klv first = parser.firstKlv();
+        QCOMPARE(first.keyOffset(), qint64(100));
+        QVERIFY(Mxf::Key::isHeaderPartition(first.key()));
+        QCOMPARE(first.partitionPack().minorVersion, quint16(3));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^doesn't look like a key"));
+        const Mxf::Klv fill = parser.nextKlv();
+        QCOMPARE(fill.keyOffset(), qint64(100 + pack.size() + 30));
+        QCOMPARE(fill.key(), Mxf::Key::klvFill());
+        const Mxf::Klv skipped = parser.klvAtSkippingFill(fill.keyOffset());
+        QCOMPARE(skipped.key(), Mxf::Key::sourcePackage());
+        QCOMPARE(skipped.localSet().umidValue(0x4401), umid(1));
+        QCOMPARE(parser.klvAtSkippingFill(parser.cursor()).valueLength(), qint64(2));
+    }
+
+    // Batches: the count and size are checked against the value in 64 bits, so a product that
+    // wraps in 32 bits, a negative count or a zero size is refused.
+    void batches_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("entries");
+        const QByteArray entry = hex("01ff0000000a");
+        QTest::newRow("three entries") << batch({entry, entry, entry}, 6) << "" << 3;
+        QTest::newRow("excess space") << batch({entry + "xxxxxx", entry + "xxxxxx", entry + "xxxxxx"}, 12) + "pad4"
+                                      << "parseDeltaEntryArray: excess space past entries 3 12 40" << 3;
+        QTest::newRow("count past the value") << batch({entry, entry}, 6).replace(3, 1, "\x04")
+                                              << "parseDeltaEntryArray: bad entry count/size 4 6 12" << 0;
+        QTest::newRow("product wraps in 32 bits") << big(qint32(0x40000000)) + big(qint32(16)) + entry
+                                                  << "parseDeltaEntryArray: bad entry count/size" << 0;
+        QTest::newRow("negative count") << big(qint32(-1)) + big(qint32(6)) + entry
+                                        << "parseDeltaEntryArray: bad entry count/size" << 0;
+        QTest::newRow("zero size") << big(qint32(5)) + big(qint32(0)) << "parseDeltaEntryArray: bad entry count/size"
+                                   << 0;
+        QTest::newRow("too short") << QByteArray("1234567") << "parseDeltaEntryArray: section too small" << 0;
+        QTest::newRow("elements too short") << batch({"abcde"}, 5) << "" << 0;
+    }
+    void batches()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, warning);
+        QFETCH(int, entries);
+        Device device(value);
+        Mxf::Parser parser(&device.buffer);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        const QList<Mxf::DeltaEntry> list = parser.parseDeltaEntryArray(FileRange(0, value.size()));
+        QCOMPARE(list.size(), entries);
+        if (entries > 0) {
+            QCOMPARE(list.first().posTableIndex, 1);
+            QCOMPARE(list.first().slice, -1);
+            QCOMPARE(list.first().elementDelta, 10);
+        }
+    }
+
+    // Local sets: the last of a repeated tag counts, 0xffff runs to the end, and an item that
+    // claims more than its set holds ends the set there.
+    void localSets()
+    {
+        const QByteArray value = item(0x4402, "ab") + item(0x3c0a, uid(1)) + item(0x3c0a, uid(2)) + item(0x4401, "x")
+            + big(quint16(0x3d0a)) + big(quint16(0xffff)) + hex("fffe");
+        Device device(value + item(0x1234, "outside"));
+        Mxf::Parser parser(&device.buffer);
+        QTest::ignoreMessage(QtWarningMsg, "Mxf::LocalSet: replacing value for tag \"0x3c0a\"");
+        const Mxf::LocalSet set = parser.parseLocalSet(FileRange(0, value.size()));
+        QCOMPARE(set.tags(), (QList<quint16>{0x3c0a, 0x3d0a, 0x4401, 0x4402}));
+        QCOMPARE(set.uuidValue(0x3c0a), QUuid::fromRfc4122(uid(2)));
+        QCOMPARE(set.int16Value(0x3d0a).value_or(0), qint16(-2));
+        QCOMPARE(set.uint16Value(0x3d0a).value_or(0), quint16(65534));
+        QVERIFY(!set.int32Value(0x9999));
+        QVERIFY(set.keyValue(0x4402).isNull());
+        QCOMPARE(set.keyValue(0x3c0a).bytes(), uid(2));
+
+        const QByteArray overlong = item(0x4402, "ab") + big(quint16(0x4401)) + big(quint16(40)) + "short";
+        Device second(overlong + item(0x1234, "the next set's bytes"));
+        Mxf::Parser secondParser(&second.buffer);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("item past the end of its set"));
+        const Mxf::LocalSet cut = secondParser.parseLocalSet(FileRange(0, overlong.size()));
+        QCOMPARE(cut.tags(), QList<quint16>{0x4402});
+    }
+
+    void primers_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("labels");
+        const QByteArray entry = big(quint16(0xffe0)) + hex("a024006094eb75cbce2aca4d51ab11d3");
+        const QByteArray other = big(quint16(0xffe1)) + hex("a024006094eb75cbce2aca5051ab11d3");
+        QTest::newRow("two entries") << hex("0000000200000012") + entry + other << "" << 2;
+        QTest::newRow("entry size 17") << hex("0000000200000011") + entry + other << "Primer::fromData: bad entry size: 17"
+                                       << 0;
+        QTest::newRow("count ffffffff") << hex("ffffffff00000012") + entry << "" << 0;
+        QTest::newRow("count past the pack") << hex("0000000300000012") + entry + other
+                                             << "Primer::fromData: entries past the end of the pack" << 0;
+        QTest::newRow("shorter than its header") << hex("0000") << "Primer::fromData: bad entry size: 0" << 0;
+    }
+    void primers()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, warning);
+        QFETCH(int, labels);
+        Device device(klv(hex("060e2b34020501010d01020101050100"), value));
+        Mxf::Parser parser(&device.buffer);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        const Mxf::Primer primer = Mxf::Primer::fromData(parser.klvAt(0));
+        QCOMPARE(primer.size(), labels);
+        QCOMPARE(primer.localTag(Mxf::Key::avidResolutionId()), quint16(labels ? 0xffe0 : 0));
+    }
+
+    void valueTypes()
+    {
+        const QByteArray little = hex("4c000210010000000006 0e2b34010401 01") + QByteArray("A\0B\0", 4);
+        const QByteArray bigText = hex("00410042000000 43");
+        const QByteArray time = hex("07e70c1f173b3bf9");
+        const QByteArray rip = big(qint32(0)) + big(qint64(0)) + big(qint32(1)) + big(qint64(5000)) + big(qint32(1))
+            + big(qint64(9000)) + big(quint32(56));
+        Device device(little + bigText + time + rip + "x");
+        Mxf::Parser parser(&device.buffer);
+        QCOMPARE(parser.utf16String(FileRange(0, little.size())), QStringLiteral("AB"));
+        QCOMPARE(parser.utf16String(FileRange(little.size(), bigText.size())), QStringLiteral("AB"));
+        const qint64 timeAt = little.size() + bigText.size();
+        QCOMPARE(parser.timestamp(FileRange(timeAt, 8)),
+                 QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 996), Qt::UTC));
+        const Mxf::RandomIndexEntries entries = parser.parseRandomIndexPack(FileRange(timeAt + 8, rip.size()));
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.last().second, qint64(9000));
+        QTest::ignoreMessage(QtWarningMsg, "Mxf::Parser: unexpected size of random index pack");
+        QVERIFY(parser.parseRandomIndexPack(FileRange(timeAt + 8, rip.size() + 1)).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, "Mxf::Parser: unexpected size of umid value");
+        QVERIFY(parser.umid(FileRange(0, 16)).isEmpty());
+        QCOMPARE(Mxf::umidText(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")),
+                 QStringLiteral("000102030405060708090a0b0c-0d0e0f-1011121314151617-18191a1b1c1d-1e1f"));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("picture element") << hex("060e2b34010201010d01030115010501") << "picture";
+        QTest::newRow("picture element, other first bytes") << hex("aabbccdd010201020d01030115010501") << "picture";
+        QTest::newRow("compound item") << hex("060e2b34010201010d01030118010201") << "picture";
+        QTest::newRow("sound element") << hex("060e2b34010201010d01030116010301") << "sound";
+        QTest::newRow("data element") << hex("060e2b34010201010e04030117010201") << "data";
+        QTest::newRow("system item") << hex("060e2b34020501010d01030104010100") << "system";
+        QTest::newRow("system item of the third family") << hex("060e2b34020501010f01030104010100") << "";
+        QTest::newRow("item type 14 of the third family") << hex("060e2b34010201010f01030114010501") << "";
+        QTest::newRow("header partition") << hex("060e2b34020501010d01020101020400") << "header";
+        QTest::newRow("header partition, version 02") << hex("060e2b34020501020d01020101020400") << "";
+        QTest::newRow("footer partition") << hex("060e2b34020501010d01020101040100") << "footer";
+    }
+    void keys()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, kind);
+        const Mxf::Key k = Mxf::Key::fromSixteenByteArray(key);
+        QString found;
+        if (Mxf::Key::isPictureElement(k))
+            found = QStringLiteral("picture");
+        else if (Mxf::Key::isSoundElement(k))
+            found = QStringLiteral("sound");
+        else if (Mxf::Key::isDataElement(k))
+            found = QStringLiteral("data");
+        else if (Mxf::Key::isSystemItem(k))
+            found = QStringLiteral("system");
+        else if (Mxf::Key::isHeaderPartition(k))
+            found = QStringLiteral("header");
+        else if (Mxf::Key::isFooterPartition(k))
+            found = QStringLiteral("footer");
+        QCOMPARE(found, kind);
+        QVERIFY(Mxf::Key::looksLikeKey(hex("9613b38a87348746f10296f056e04d2a")));
+        QVERIFY(!Mxf::Key::looksLikeKey(hex("060e2b35020501010d01020101020400")));
+        QCOMPARE(Mxf::KeyName::name(Mxf::Key::klvFill()), QStringLiteral("klvFill"));
+    }
+
+    // Header metadata: a track that both packages list is owned by one of them only, and a clip
+    // that two unattached sequences list joins the first; the sequence then joins its track.
+    void metadataOwnership()
+    {
+        const QByteArray header = klv(closedCompleteHeader, partitionPack(0, 0));
+        const QByteArray material = klv(materialPackageKey, item(0x4401, umid(1)) + item(0x4403, batch({uid(7)}, 16)));
+        const QByteArray source = klv(sourcePackageKey, item(0x4401, umid(2)) + item(0x4403, batch({uid(7), uid(8)}, 16)));
+        const QByteArray sharedTrack = klv(trackKey, item(0x3c0a, uid(7)) + item(0x4803, uid(20)));
+        const QByteArray sequenceA = klv(sequenceKey, item(0x3c0a, uid(20)) + item(0x1001, batch({uid(30)}, 16)));
+        const QByteArray sequenceB = klv(sequenceKey, item(0x3c0a, uid(21)) + item(0x1001, batch({uid(30)}, 16)));
+        const QByteArray clip = klv(sourceClipKey, item(0x3c0a, uid(30)) + item(0x1201, big(qint64(10))));
+        const QByteArray ecd = klv(ecdKey, item(0x2701, umid(2)));
+        // The sequences and the clip come while no package is current, so they wait unattached.
+        Device device(header + sequenceA + sequenceB + clip + material + source + sharedTrack + ecd);
+        Mxf::File file(&device.buffer);
+        Mxf::Partition partition(&file, 0, Mxf::PatternMode::Op1a);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sequence outside track"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ -  sequence:"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sequence outside track"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ -  sequence:"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("source clip outside track"));
+        QVERIFY(partition.read());
+        QCOMPARE(partition.materialPackage()->tracks().size(), 1);
+        QCOMPARE(partition.filePackage(), partition.sourcePackages().first());
+        QCOMPARE(partition.filePackage()->tracks().size(), 0);
+        const Mxf::Track* track = partition.materialPackage()->tracks().first();
+        QCOMPARE(track->sequences().size(), 1);
+        QCOMPARE(track->firstSourceClip()->startPosition(), qint64(10));
+        QCOMPARE(partition.unattachedSequenceCount(), 1);
+        QCOMPARE(partition.unattachedSourceClipCount(), 0);
+        QVERIFY(partition.isClosed());
+        QVERIFY(partition.isHeader());
+    }
+
+    // Constant-size index over two segments of different byte counts, and a variable-size segment
+    // whose entry array is shorter than its duration: lookups past the entries give empty entries.
+    void indexLookups()
+    {
+        const auto segment = [](qint64 start, qint64 duration, qint32 bytes, const QByteArray& entries) {
+            QByteArray set = item(0x3f0b, big(qint32(25)) + big(qint32(1))) + item(0x3f0c, big(start))
+                + item(0x3f0d, big(duration)) + item(0x3f05, big(bytes)) + item(0x3f07, big(qint32(1)));
+            if (!entries.isEmpty())
+                set += item(0x3f0a, entries);
+            return klv(indexSegmentKey, set);
+        };
+        const QByteArray essence = klv(pictureElementKey, QByteArray(1000, 'p'));
+        {
+            const QByteArray head = klv(closedCompleteHeader, partitionPack(0, 1)) + segment(0, 100, 1000, {})
+                + segment(100, 100, 2000, {});
+            Device device(head + essence);
+            Mxf::File file(&device.buffer);
+            Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+            QVERIFY(index.build());
+            QCOMPARE(index.frameCount(), 200);
+            QCOMPARE(index.location(0, 150), qMakePair(qint64(200000), qint64(2000)));
+            QCOMPARE(index.streamToFilePosition(0), qint64(head.size()));
+            QCOMPARE(index.editRateNumerator(), 25);
+            QCOMPARE(index.packet(0, 0), QByteArray(1000, 'p'));
+            QVERIFY(index.packet(0, 200).isEmpty());
+            QVERIFY(index.packet(0, -1).isEmpty());
+        }
+        {
+            const QByteArray entry = hex("00000000") + big(qint64(0)).mid(1);
+            const QByteArray head = klv(closedCompleteHeader, partitionPack(0, 1))
+                + segment(0, 10, 0, batch({entry, hex("0102") + hex("00") + big(qint64(1020))}, 11));
+            Device device(head + essence + essence);
+            Mxf::File file(&device.buffer);
+            Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+            QVERIFY(index.build());
+            QCOMPARE(index.frameCount(), 10);
+            QCOMPARE(index.location(0, 1).first, qint64(1020));
+            QVERIFY(!index.isKeyFrame(1));
+            QCOMPARE(index.location(0, 7).first, qint64(0));
+            QVERIFY(index.isKeyFrame(7));
+            QCOMPARE(index.packet(0, 1), QByteArray(1000, 'p'));
+        }
+    }
+
+    // The fixed-frame reader of clip-wrapped essence stops at its last whole frame, instead of
+    // reading whatever follows the essence in the file.
+    void fixedFrameReader()
+    {
+        Device device(QByteArray(10, 'h') + QByteArray(1000, 'e') + QByteArray(50, 'f'));
+        QTest::ignoreMessage(QtWarningMsg, "Mxf::DumbPacketReader: frame size does not divide length");
+        Mxf::DumbPacketReader reader(&device.buffer, 10, 1010, 250);
+        QCOMPARE(reader.frameCount(), 4);
+        QCOMPARE(reader.packet(0, 3), QByteArray(250, 'e'));
+        QVERIFY(reader.packet(0, 4).isEmpty());
+        QVERIFY(reader.packet(0, -1).isEmpty());
+    }
+};
+
+} // namespace MxfKlvTests
+
+using MxfKlvTests::MxfKlvTest;
+RIZIVE_TEST(MxfKlvTest)
+#include "MxfKlvTest.moc"
