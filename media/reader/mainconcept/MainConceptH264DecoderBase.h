@@ -29,8 +29,10 @@ protected:
     // A stream whose pictures all come out in the final flush still needs its frame.
     bool ensureOutputFrame() override { return outputFrame() || (m_parameterSetsSeen && createOutputFrame()); }
 
-private:
+    // Hands the decoding and working picture encodings to the reader.
     void publishEncodings();
+
+private:
     bool createOutputFrame();
 
     int m_bitDepth = 8;
