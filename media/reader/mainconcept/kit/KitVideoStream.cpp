@@ -1,0 +1,324 @@
+#include "core/async/FfmpegGlobalInitLock.h"
+#include "media/reader/mainconcept/kit/KitH264Sps.h"
+#include "media/reader/mainconcept/kit/KitPictureCopy.h"
+#include "media/reader/mainconcept/kit/mcdecoders.h"
+
+#include <QtCore/QMutexLocker>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <new>
+
+namespace Media::Kit {
+
+namespace {
+
+using KitPrint = void (*)(void*, const char*, ...);
+constexpr size_t warningPrintEntry = 8;
+
+// One video decoder of the kit: a buffer stream over a libavcodec decoder. Bytes arrive as a
+// stream; a parser cuts them into coded pictures where libavcodec has one for the codec, else each
+// call's bytes are one picture. Decoded pictures wait until GET_PIC copies them out; the state word
+// reports them, and reading it clears the one-shot error and sequence-header events.
+struct KitVideoStream
+{
+    bufstream_tt stream; // first, so that the kit's stream pointer is the object's
+    void** callbacks = nullptr;
+    AVCodecID codecId = AV_CODEC_ID_NONE;
+    AVCodecContext* context = nullptr;
+    AVCodecParserContext* parser = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    std::deque<AVFrame*> pictures;
+    bool errorEvent = false;
+    bool sequenceEvent = false;
+    bool haveSps = false;
+    bool haveSequenceInfo = false;
+    bool draining = false;
+    // A flush step offered a picture that GET_PIC has not taken yet; the next step drops it.
+    bool offered = false;
+    h264_sps_tt sps{};
+    seq_info_tt sequenceInfo{};
+
+    ~KitVideoStream()
+    {
+        clearPictures();
+        sws_freeContext(scaler);
+        QMutexLocker locker(ffmpegGlobalInitLock());
+        av_parser_close(parser);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+
+    void warn(const char* text, int code)
+    {
+        if (!callbacks || !callbacks[warningPrintEntry])
+            return;
+        char message[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(code, message, sizeof(message));
+        reinterpret_cast<KitPrint>(callbacks[warningPrintEntry])(callbacks[0], "%s: %s", text, message);
+    }
+
+    void clearPictures()
+    {
+        for (AVFrame* picture : pictures)
+            av_frame_free(&picture);
+        pictures.clear();
+    }
+
+    void receivePictures()
+    {
+        for (;;) {
+            AVFrame* picture = av_frame_alloc();
+            if (!picture)
+                return;
+            const int result = avcodec_receive_frame(context, picture);
+            if (result < 0) {
+                av_frame_free(&picture);
+                if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
+                    warn("decoding failed", result);
+                    errorEvent = true;
+                }
+                return;
+            }
+            if (pictures.empty()) {
+                haveSequenceInfo = true;
+                sequenceInfo.progressive_sequence = picture->interlaced_frame ? 0 : 1;
+                sequenceInfo.top_field_first = picture->top_field_first ? 1 : 0;
+            }
+            pictures.push_back(picture);
+        }
+    }
+
+    void decodeCodedPicture(const uint8_t* data, int size)
+    {
+        if (size <= 0)
+            return;
+        if (codecId == AV_CODEC_ID_H264) {
+            size_t nalSize = 0;
+            const uint8_t* nal = findH264Sps(data, size_t(size), &nalSize);
+            h264_sps_tt parsed;
+            if (nal && parseH264Sps(nal, nalSize, &parsed)) {
+                sps = parsed;
+                haveSps = true;
+                sequenceEvent = true;
+            }
+        }
+        if (av_new_packet(packet, size) < 0)
+            return;
+        std::memcpy(packet->data, data, size_t(size));
+        const int result = avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        if (result < 0 && result != AVERROR(EAGAIN)) {
+            warn("the picture was refused", result);
+            errorEvent = true;
+        }
+        receivePictures();
+    }
+
+    // Takes bytes until a picture is ready, so that the caller polls the state once per picture.
+    uint32_t copyBytes(const uint8_t* data, uint32_t size)
+    {
+        if (!data || size == 0)
+            return flushStep();
+        if (draining)
+            finishDrain();
+        if (!parser) {
+            decodeCodedPicture(data, int(std::min<uint32_t>(size, INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)));
+            return size;
+        }
+        uint32_t taken = 0;
+        while (taken < size && pictures.empty()) {
+            uint8_t* coded = nullptr;
+            int codedSize = 0;
+            const int step = std::min<uint32_t>(size - taken, 1 << 24);
+            const int used = av_parser_parse2(parser, context, &coded, &codedSize, data + taken, step, AV_NOPTS_VALUE,
+                                              AV_NOPTS_VALUE, 0);
+            if (used < 0)
+                return taken;
+            taken += uint32_t(used);
+            decodeCodedPicture(coded, codedSize);
+            if (used == 0 && codedSize == 0)
+                break;
+        }
+        return taken;
+    }
+
+    // The first step sends what the parser holds and drains the decoder; every step offers the
+    // oldest waiting picture (dropping one offered before and not taken) and answers how many wait.
+    uint32_t flushStep()
+    {
+        if (draining && offered && !pictures.empty()) {
+            av_frame_free(&pictures.front());
+            pictures.pop_front();
+        }
+        offered = false;
+        if (!draining) {
+            draining = true;
+            if (parser) {
+                uint8_t* coded = nullptr;
+                int codedSize = 0;
+                av_parser_parse2(parser, context, &coded, &codedSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+                decodeCodedPicture(coded, codedSize);
+            }
+            avcodec_send_packet(context, nullptr);
+            receivePictures();
+        }
+        if (pictures.empty())
+            finishDrain();
+        offered = !pictures.empty();
+        return uint32_t(pictures.size());
+    }
+
+    // Makes the decoder take data again after a drain; parameter sets it has seen stay.
+    void finishDrain()
+    {
+        draining = false;
+        offered = false;
+        avcodec_flush_buffers(context);
+        if (parser) {
+            QMutexLocker locker(ffmpegGlobalInitLock());
+            av_parser_close(parser);
+            parser = av_parser_init(codecId);
+        }
+    }
+
+    uint32_t state()
+    {
+        uint32_t word = 0;
+        if (errorEvent)
+            word |= PARSE_ERR_FLAG;
+        if (sequenceEvent)
+            word |= SEQ_HDR_FLAG;
+        if (!pictures.empty())
+            word |= PIC_FULL_MASK;
+        errorEvent = false;
+        sequenceEvent = false;
+        return word;
+    }
+
+    uint32_t getPicture(frame_tt* frame)
+    {
+        if (pictures.empty())
+            return 1;
+        AVFrame* picture = pictures.front();
+        pictures.pop_front();
+        offered = false;
+        const bool copied = copyPictureToFrame(picture, frame, &scaler);
+        av_frame_free(&picture);
+        return copied ? 0 : 1;
+    }
+
+    uint32_t auxInfo(uint32_t offset, uint32_t code, void* pointer, uint32_t size)
+    {
+        (void)offset;
+        switch (code) {
+        case PARSE_OPTIONS:
+        case PARSE_INIT:
+        case PARSE_SEQ_HDR:
+        case PARSE_FRAMES:
+            return 0;
+        case FLUSH_STATE:
+        case CLEAN_PARSE_STATE:
+            return state();
+        case GET_PIC:
+            return pointer && size == sizeof(frame_tt) ? getPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case GET_SEQ_INFO:
+            if (!pointer || size != sizeof(seq_info_tt) || !haveSequenceInfo)
+                return 1;
+            *static_cast<seq_info_tt**>(pointer) = &sequenceInfo;
+            return 0;
+        case GET_SPS_POINTER:
+            if (!pointer || size != sizeof(void*) || !haveSps)
+                return 1;
+            *static_cast<h264_sps_tt**>(pointer) = &sps;
+            return 0;
+        default:
+            return 1;
+        }
+    }
+};
+
+KitVideoStream* kitStream(bufstream_tt* stream)
+{
+    return reinterpret_cast<KitVideoStream*>(stream);
+}
+
+uint32_t kitVideoCopyBytes(bufstream_tt* stream, uint8_t* data, uint32_t size)
+{
+    return kitStream(stream)->copyBytes(data, size);
+}
+
+uint32_t kitVideoAuxInfo(bufstream_tt* stream, uint32_t offset, uint32_t code, void* pointer, uint32_t size)
+{
+    return kitStream(stream)->auxInfo(offset, code, pointer, size);
+}
+
+void kitVideoDone(bufstream_tt*, int32_t)
+{}
+
+void kitVideoFree(bufstream_tt* stream)
+{
+    delete kitStream(stream);
+}
+
+bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId)
+{
+    auto* kit = new (std::nothrow) KitVideoStream;
+    if (!kit)
+        return nullptr;
+    std::memset(&kit->stream, 0, sizeof(kit->stream));
+    kit->stream.copybytes = &kitVideoCopyBytes;
+    kit->stream.auxinfo = &kitVideoAuxInfo;
+    kit->stream.done = &kitVideoDone;
+    kit->stream.free = &kitVideoFree;
+    kit->callbacks = callbacks;
+    kit->codecId = codecId;
+    {
+        QMutexLocker locker(ffmpegGlobalInitLock());
+        const AVCodec* codec = avcodec_find_decoder(codecId);
+        kit->context = codec ? avcodec_alloc_context3(codec) : nullptr;
+        kit->packet = av_packet_alloc();
+        if (kit->context) {
+            kit->context->thread_count = 0;
+            kit->context->err_recognition |= AV_EF_EXPLODE;
+        }
+        if (!kit->context || !kit->packet || avcodec_open2(kit->context, codec, nullptr) < 0) {
+            locker.unlock();
+            delete kit;
+            return nullptr;
+        }
+        kit->parser = av_parser_init(codecId);
+    }
+    return &kit->stream;
+}
+
+} // namespace
+
+} // namespace Media::Kit
+
+extern "C" {
+
+bufstream_tt* createDecoderAVC(void** callbacks, long, long)
+{
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_H264);
+}
+
+bufstream_tt* createDecoderMPEG2Video(void** callbacks, long, long)
+{
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_MPEG2VIDEO);
+}
+
+bufstream_tt* createDecoderJ2K(void** callbacks, long, long)
+{
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_JPEG2000);
+}
+
+} // extern "C"

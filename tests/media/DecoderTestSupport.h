@@ -1,0 +1,186 @@
+#pragma once
+
+#include "media/convert/TenBitPacked.h"
+#include "media/picture/OwnedPicture.h"
+#include "media/reader/decoder/VideoDecoder.h"
+#include "testing/media/AvPackets.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QSharedPointer>
+#include <QtCore/QStringList>
+
+// Drives video decoders in the reader's calling order over packets that libavformat read, and
+// compares their pictures with what the ffmpeg tool decodes from the same file.
+namespace DecoderTestSupport {
+
+using Pictures = QList<QSharedPointer<Media::OwnedPicture>>;
+
+inline Mem::Section sectionOf(const QByteArray& bytes, Mem::BlockPtr& holder)
+{
+    holder = Mem::Block::create(bytes);
+    return Mem::Section(holder);
+}
+
+struct VideoRun
+{
+    Pictures pictures;
+    int dropped = 0;
+    int errors = 0;
+    QString failure;
+};
+
+// Takes every waiting picture as an owned copy: a decoder's picture lives only until the next call.
+inline void takePictures(Media::VideoDecoder& decoder, Pictures& pictures)
+{
+    while (decoder.haveFrame())
+        pictures.append(Media::OwnedPicture::createShared(decoder.frame()));
+}
+
+// Feeds packets from `first` on and flushes at the end, as the reader does to read to the end.
+inline void feedVideo(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets, int first,
+                      VideoRun& run)
+{
+    for (int i = first; i < packets.size(); ++i) {
+        Mem::BlockPtr holder;
+        const Mem::Section section = sectionOf(packets[i].bytes, holder);
+        int consumed = -1;
+        int dropped = -1;
+        const int result = decoder.decodeSomeData(section, consumed, dropped);
+        run.dropped += dropped;
+        if (result == Media::VideoDecoder::DecodeError)
+            ++run.errors;
+        takePictures(decoder, run.pictures);
+    }
+    if (!decoder.flush())
+        run.failure = QStringLiteral("flush failed");
+    takePictures(decoder, run.pictures);
+}
+
+// initialize, initializeWithData while it asks for data, flush, then back to frame 0: the set-up of
+// the reader. Gives the number of packets the set-up used, or -1 with `failure` set.
+inline int initializeVideo(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets,
+                           QString& failure)
+{
+    int state = decoder.initialize();
+    int next = 0;
+    while (state == Media::VideoDecoder::InitNeedsData && next < packets.size()) {
+        Mem::BlockPtr holder;
+        const Mem::Section section = sectionOf(packets[next++].bytes, holder);
+        int bytesUsed = section.length();
+        state = decoder.initializeWithData(section, bytesUsed);
+    }
+    if (state != Media::VideoDecoder::InitReady) {
+        failure = QStringLiteral("initialisation ended in %1 after %2 packets").arg(state).arg(next);
+        return -1;
+    }
+    if (!decoder.outputEncoding().isComplete()) {
+        failure = QStringLiteral("the output encoding is not complete");
+        return -1;
+    }
+    decoder.flush();
+    return next;
+}
+
+inline VideoRun decodeVideo(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets)
+{
+    VideoRun run;
+    if (initializeVideo(decoder, packets, run.failure) < 0)
+        return run;
+    decoder.notifySeeked();
+    feedVideo(decoder, packets, 0, run);
+    return run;
+}
+
+// The same pixel bytes in every line of every plane (the padding after a line aside).
+inline bool samePixels(const Media::Picture& a, const Media::Picture& b)
+{
+    if (a.planeCount() != b.planeCount() || a.frameSize() != b.frameSize())
+        return false;
+    for (int p = 0; p < a.planeCount(); ++p) {
+        for (int y = 0; y < a.plane(p).lineCount(); ++y) {
+            if (a.plane(p).line(y).toByteArray() != b.plane(p).line(y).toByteArray())
+                return false;
+        }
+    }
+    return true;
+}
+
+// What ffmpeg decodes from the file, one frame per entry, in its raw `pixelFormat`.
+inline QList<QByteArray> ffmpegFrames(const QString& path, const QString& pixelFormat, int frameBytes, QString* error)
+{
+    const QByteArray all = Testing::MediaFixtures::ffmpegOutput(
+        {QStringLiteral("-i"), path, QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
+         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), pixelFormat},
+        error);
+    QList<QByteArray> frames;
+    for (int at = 0; frameBytes > 0 && at + frameBytes <= all.size(); at += frameBytes)
+        frames.append(all.mid(at, frameBytes));
+    return frames;
+}
+
+// Compares a decoded picture with one frame of ffmpeg's planar output of `depth` bits (8 or 10,
+// little-endian) whose chroma is subsampled by 2 horizontally and, with `halfHeightChroma`,
+// vertically. 8-bit pictures are yuv422p with each chroma line standing for the lines it covers;
+// 10-bit ones are v210. Empty when equal, else where they first differ.
+inline QString comparePicture(const Media::Picture& picture, const QByteArray& expected, int width, int height,
+                              int depth, bool halfHeightChroma)
+{
+    if (picture.isNull())
+        return QStringLiteral("null picture");
+    if (picture.frameSize() != Media::FrameSize(width, height))
+        return QStringLiteral("frame size %1x%2").arg(picture.frameSize().width()).arg(picture.frameSize().height());
+    const int sampleBytes = depth > 8 ? 2 : 1;
+    const int chromaHeight = halfHeightChroma ? (height + 1) / 2 : height;
+    const int chromaWidth = (width + 1) / 2;
+    const auto* bytes = reinterpret_cast<const uchar*>(expected.constData());
+    const auto expectedSample = [&](int plane, int x, int y) {
+        qint64 offset = 0;
+        if (plane == 0) {
+            offset = qint64(y) * width + x;
+        } else {
+            const int row = halfHeightChroma ? y / 2 : y;
+            offset = qint64(width) * height + qint64(plane - 1) * chromaWidth * chromaHeight + qint64(row) * chromaWidth
+                + x / 2;
+        }
+        offset *= sampleBytes;
+        return sampleBytes == 2 ? int(bytes[offset] | bytes[offset + 1] << 8) : int(bytes[offset]);
+    };
+    for (int y = 0; y < height; ++y) {
+        if (depth == 10) {
+            const Mem::ReadAccess line = picture.plane(0).line(y).read();
+            QString difference;
+            Media::unpackV210Line(line.constData(), width, [&](int x, int luma, int cb, int cr) {
+                const int got[3] = {luma, cb, cr};
+                for (int p = 0; p < 3 && difference.isEmpty(); ++p) {
+                    if (got[p] != expectedSample(p, x, y))
+                        difference = QStringLiteral("plane %1 at %2,%3: %4 not %5")
+                                         .arg(p)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(got[p])
+                                         .arg(expectedSample(p, x, y));
+                }
+            });
+            if (!difference.isEmpty())
+                return difference;
+            continue;
+        }
+        for (int p = 0; p < 3; ++p) {
+            const Mem::ReadAccess line = picture.plane(p).line(y).read();
+            const int count = p == 0 ? width : width / 2;
+            for (int i = 0; i < count; ++i) {
+                const int x = p == 0 ? i : 2 * i;
+                if (line.constData()[i] != expectedSample(p, x, y))
+                    return QStringLiteral("plane %1 at %2,%3: %4 not %5")
+                        .arg(p)
+                        .arg(x)
+                        .arg(y)
+                        .arg(line.constData()[i])
+                        .arg(expectedSample(p, x, y));
+            }
+        }
+    }
+    return QString();
+}
+
+} // namespace DecoderTestSupport

@@ -1,0 +1,253 @@
+#include "DecoderLogCapture.h"
+#include "DecoderTestSupport.h"
+#include "media/reader/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace DecoderTestSupport;
+using Testing::AvPackets::StreamPackets;
+
+namespace {
+
+enum class KitCodec { H264, Mpeg2, J2K };
+
+std::unique_ptr<Media::VideoDecoder> makeKitDecoder(KitCodec codec, const StreamPackets& stream)
+{
+    // The container gives the MPEG-2 and JPEG 2000 decoders the frame size; H.264 learns it from the stream.
+    const Media::Geometry geometry(Media::FrameSize(stream.width, stream.height));
+    switch (codec) {
+    case KitCodec::H264:
+        return std::make_unique<Media::MainConceptH264Decoder>(Media::Encoding::h264());
+    case KitCodec::Mpeg2: {
+        Media::Encoding encoding = Media::Encoding::miscMpeg2();
+        encoding.setGeometry(geometry);
+        return std::make_unique<Media::MainConceptMpeg2Decoder>(encoding);
+    }
+    case KitCodec::J2K: {
+        Media::Encoding encoding = Media::Encoding::jpeg2000();
+        encoding.setGeometry(geometry);
+        encoding.setPixelPacking(Media::PixelPacking::yuv422p);
+        return std::make_unique<Media::MainConceptJ2KDecoder>(encoding);
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(KitCodec)
+
+class MainConceptVideoDecoderTest : public QObject
+{
+    Q_OBJECT
+
+    StreamPackets readFixture(const QString& name)
+    {
+        QString error;
+        if (Testing::MediaFixtures::folder(&error).isEmpty())
+            qFatal("%s", qPrintable(error));
+        const StreamPackets stream = Testing::AvPackets::read(Testing::MediaFixtures::path(name), false, &error);
+        if (stream.packets.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return stream;
+    }
+
+    void addCodecRows()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<KitCodec>("codec");
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("halfHeightChroma");
+        QTest::addColumn<int>("dominance");
+        QTest::newRow("H.264 long GOP 4:2:0, cropped")
+            << "h264-gop.h264" << KitCodec::H264 << "yuv420p" << 8 << true << int(Media::Dominance::Progressive);
+        QTest::newRow("H.264 intra") << "h264-intra.h264" << KitCodec::H264 << "yuv420p" << 8 << true
+                                     << int(Media::Dominance::Progressive);
+        QTest::newRow("H.264 4:2:2 10-bit") << "h264-422-10bit.h264" << KitCodec::H264 << "yuv422p10le" << 10 << false
+                                            << int(Media::Dominance::Progressive);
+        // libavcodec reads the fixture as bottom field first, as ffprobe does.
+        QTest::newRow("H.264 interlaced") << "h264-interlaced.h264" << KitCodec::H264 << "yuv420p" << 8 << true
+                                          << int(Media::Dominance::BottomFieldFirst);
+        QTest::newRow("MPEG-2 4:2:0") << "mpeg2-420.m2v" << KitCodec::Mpeg2 << "yuv420p" << 8 << true << -1;
+        QTest::newRow("MPEG-2 4:2:2") << "mpeg2-422.m2v" << KitCodec::Mpeg2 << "yuv422p" << 8 << false << -1;
+        QTest::newRow("JPEG 2000") << "j2k.mov" << KitCodec::J2K << "yuv422p" << 8 << false << -1;
+    }
+
+private slots:
+    void decodesLikeFfmpeg_data() { addCodecRows(); }
+    void decodesLikeFfmpeg()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(KitCodec, codec);
+        QFETCH(QString, pixelFormat);
+        QFETCH(int, depth);
+        QFETCH(bool, halfHeightChroma);
+        QFETCH(int, dominance);
+        const StreamPackets stream = readFixture(fixture);
+        QVERIFY(!stream.packets.isEmpty());
+        const int w = stream.width;
+        const int h = stream.height;
+        const int chromaHeight = halfHeightChroma ? (h + 1) / 2 : h;
+        const int frameBytes = (w * h + 2 * ((w + 1) / 2) * chromaHeight) * (depth > 8 ? 2 : 1);
+        QString error;
+        const QList<QByteArray> expected
+            = ffmpegFrames(Testing::MediaFixtures::path(fixture), pixelFormat, frameBytes, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+
+        auto decoder = makeKitDecoder(codec, stream);
+        const VideoRun run = decodeVideo(*decoder, stream.packets);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        QCOMPARE(run.errors, 0);
+        QCOMPARE(run.dropped, 0);
+        QCOMPARE(run.pictures.size(), expected.size());
+        QCOMPARE(decoder->outputEncoding().frameSize(), Media::FrameSize(w, h));
+        if (dominance >= 0)
+            QCOMPARE(int(decoder->outputEncoding().dominance().value_or(Media::Dominance::Undefined)), dominance);
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString difference
+                = comparePicture(run.pictures[i]->picture(), expected[i], w, h, depth, halfHeightChroma);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("frame %1: ").arg(i) + difference));
+        }
+    }
+
+    // The reader seeks to the key frame at or before the target, calls notifySeeked and decodes up to
+    // the target: the pictures must be those of a decode from the start.
+    void seeksGiveTheSamePictures_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<KitCodec>("codec");
+        QTest::addColumn<QList<int>>("targets");
+        QTest::newRow("H.264 long GOP") << "h264-gop.h264" << KitCodec::H264 << QList<int>{13, 0, 24, 10, 5};
+        QTest::newRow("H.264 10-bit") << "h264-422-10bit.h264" << KitCodec::H264 << QList<int>{21, 3};
+        QTest::newRow("MPEG-2") << "mpeg2-422.m2v" << KitCodec::Mpeg2 << QList<int>{7, 0, 19};
+    }
+    void seeksGiveTheSamePictures()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(KitCodec, codec);
+        QFETCH(QList<int>, targets);
+        const StreamPackets stream = readFixture(fixture);
+        auto reference = makeKitDecoder(codec, stream);
+        const VideoRun all = decodeVideo(*reference, stream.packets);
+        QVERIFY2(all.failure.isEmpty(), qPrintable(all.failure));
+
+        auto decoder = makeKitDecoder(codec, stream);
+        QString failure;
+        QVERIFY2(initializeVideo(*decoder, stream.packets, failure) >= 0, qPrintable(failure));
+        for (int target : targets) {
+            // Closed groups of pictures: the key packet is the first picture shown of its group.
+            int key = qMin(target, stream.packets.size() - 1);
+            while (key > 0 && !stream.packets[key].keyFrame)
+                --key;
+            decoder->notifySeeked();
+            QVERIFY(!decoder->haveFrame());
+            VideoRun run;
+            feedVideo(*decoder, stream.packets, key, run);
+            QVERIFY2(run.pictures.size() > target - key,
+                     qPrintable(QStringLiteral("target %1 key %2 pictures %3 errors %4")
+                                    .arg(target)
+                                    .arg(key)
+                                    .arg(run.pictures.size())
+                                    .arg(run.errors)));
+            const Media::Picture got = run.pictures[target - key]->picture();
+            const Media::Picture want = all.pictures[target]->picture();
+            QVERIFY2(samePixels(got, want), qPrintable(QStringLiteral("target %1").arg(target)));
+        }
+    }
+
+    void callingOrderEdges()
+    {
+        const StreamPackets stream = readFixture(QStringLiteral("mpeg2-420.m2v"));
+        auto decoder = makeKitDecoder(KitCodec::Mpeg2, stream);
+        DecoderLogCapture log;
+        QCOMPARE(decoder->initialize(), int(Media::VideoDecoder::InitReady));
+        QVERIFY(!decoder->haveFrame());
+        QVERIFY(decoder->flush());
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Flushed a total of  0  pictures")), 1);
+        QVERIFY(decoder->frame().isNull());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("No valid frame available, returning empty picture")), 1);
+        // An empty packet never reaches the kit.
+        int consumed = -1;
+        int dropped = -1;
+        QCOMPARE(decoder->decodeSomeData(Mem::Section(), consumed, dropped), int(Media::VideoDecoder::DecodeTaken));
+        QCOMPARE(consumed, 0);
+        QCOMPARE(dropped, 0);
+        QCOMPARE(decoder->frameType(Mem::Section()), 0);
+    }
+
+    void frameTypes()
+    {
+        const StreamPackets stream = readFixture(QStringLiteral("h264-gop.h264"));
+        Media::MainConceptH264Decoder h264(Media::Encoding::h264());
+        QList<int> types;
+        for (const auto& packet : stream.packets) {
+            Mem::BlockPtr holder;
+            types.append(h264.frameType(sectionOf(packet.bytes, holder)));
+        }
+        // -g 10 -bf 2: I, then P and B pictures, an I every 10 pictures.
+        QCOMPARE(types.mid(0, 4), (QList<int>{1, 3, 2, 2}));
+        QCOMPARE(types.at(10), 1);
+
+        const StreamPackets mpeg = readFixture(QStringLiteral("mpeg2-420.m2v"));
+        Media::MainConceptMpeg2Decoder mpeg2(Media::Encoding::miscMpeg2());
+        QList<int> mpegTypes;
+        for (int i = 0; i < 4; ++i) {
+            Mem::BlockPtr holder;
+            mpegTypes.append(mpeg2.frameType(sectionOf(mpeg.packets[i].bytes, holder)));
+        }
+        QCOMPARE(mpegTypes, (QList<int>{1, 3, 2, 2}));
+    }
+
+    // Hostile packets: cut short, overwritten with random bytes or random throughout. The decoder
+    // reports errors by result code and never crashes; it decodes again after a seek.
+    void hostilePackets_data() { addCodecRows(); }
+    void hostilePackets()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(KitCodec, codec);
+        const StreamPackets stream = readFixture(fixture);
+        QList<Testing::AvPackets::Packet> hostile = stream.packets;
+        QRandomGenerator random(27);
+        for (int i = 1; i < hostile.size(); ++i) {
+            QByteArray& bytes = hostile[i].bytes;
+            switch (i % 3) {
+            case 0:
+                bytes.truncate(bytes.size() / 3);
+                break;
+            case 1:
+                for (int k = bytes.size() / 4; k < bytes.size(); k += 3)
+                    bytes[k] = char(random.generate());
+                break;
+            default:
+                for (char& byte : bytes)
+                    byte = char(random.generate());
+                break;
+            }
+        }
+        auto decoder = makeKitDecoder(codec, stream);
+        QString failure;
+        QVERIFY2(initializeVideo(*decoder, stream.packets, failure) >= 0, qPrintable(failure));
+        decoder->notifySeeked();
+        VideoRun run;
+        feedVideo(*decoder, hostile, 0, run);
+        QVERIFY(run.failure.isEmpty());
+        for (const auto& picture : run.pictures)
+            QCOMPARE(picture->picture().frameSize(), Media::FrameSize(stream.width, stream.height));
+
+        decoder->notifySeeked();
+        VideoRun again;
+        feedVideo(*decoder, stream.packets, 0, again);
+        QCOMPARE(again.errors, 0);
+        QCOMPARE(again.pictures.size(), stream.packets.size());
+    }
+};
+
+RIZIVE_TEST(MainConceptVideoDecoderTest)
+#include "MainConceptVideoDecoderTest.moc"
