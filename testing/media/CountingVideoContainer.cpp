@@ -8,10 +8,12 @@
 #include "testing/media/CountingVideo.h"
 
 #include <QtCore/QIODevice>
+#include <QtCore/QVector>
 #include <QtCore/QtEndian>
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace Testing {
 
