@@ -8,10 +8,12 @@
 #include "testing/media/CountingVideo.h"
 
 #include <QtCore/QIODevice>
+#include <QtCore/QVector>
 #include <QtCore/QtEndian>
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace Testing {
 
@@ -170,6 +172,7 @@ public:
     std::unique_ptr<CountingAudioStream> audio;
     int position = 0;
     int seeks = 0;
+    int failingSeek = -1;
 };
 
 bool CountingVideoContainer::CountingVideoContainerPrivate::readTable()
@@ -294,7 +297,7 @@ bool CountingVideoContainer::seek(int frame)
     if (d->audio)
         d->audio->seekTo(Media::SamplesPerFrame(d->rate, d->audio->frequency()).firstSampleOfFrame(frame));
     d->position = frame;
-    return true;
+    return frame != d->failingSeek;
 }
 
 bool CountingVideoContainer::seekAudio(qint64 sample)
@@ -357,6 +360,11 @@ Media::FrameRate CountingVideoContainer::averageFrameRate()
 int CountingVideoContainer::seekCount() const
 {
     return d->seeks;
+}
+
+void CountingVideoContainer::failSeeksTo(int frame)
+{
+    d->failingSeek = frame;
 }
 
 } // namespace Testing

@@ -46,6 +46,9 @@ public:
 
     // How often seek() was called, for tests that a seek leaves the container alone.
     int seekCount() const;
+    // From now on a seek to `frame` moves the streams there and then fails, as a seek that is cut
+    // short by a read error does.
+    void failSeeksTo(int frame);
 
 private:
     class CountingVideoContainerPrivate;

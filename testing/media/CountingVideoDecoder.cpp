@@ -3,6 +3,7 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/media/CountingVideo.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace Testing {

@@ -202,6 +202,18 @@ private slots:
         QCOMPARE(readFrames(*reader, 3), (QList<int>{5, 6, 7}));
     }
 
+    // A failed seek leaves the position; the container it moved is brought back to it first.
+    void failedSeekKeepsThePosition()
+    {
+        auto reader = countingReader(m_dir.filePath("failing.rzcv"), layoutOf(12, 2, false));
+        QVERIFY(reader && reader->initialize());
+        QCOMPARE(readFrames(*reader, 3), (QList<int>{0, 1, 2}));
+        countingContainer(*reader)->failSeeksTo(12);
+        QVERIFY(!reader->seek(14));
+        QCOMPARE(reader->position(), 3);
+        QCOMPARE(readFrames(*reader, 3), (QList<int>{3, 4, 5}));
+    }
+
     void setUpResults()
     {
         Layout layout = layoutOf(12, 2, false);
