@@ -7,6 +7,7 @@
 #include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/frames/FrameStream.h"
+#include "media/reader/r3d/R3dContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -36,6 +37,8 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
     if (type == QLatin1String("avi") || type == QLatin1String("dv") || type == QLatin1String("wmv")
         || type == QLatin1String("flv") || type == QLatin1String("mxfopsonycustom"))
         return std::make_unique<AvFormatContainer>(fileSet);
+    if (type == QLatin1String("r3d"))
+        return std::make_unique<R3dProxyContainer>(fileSet);
     return nullptr;
 }
 
