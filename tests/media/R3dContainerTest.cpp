@@ -16,7 +16,7 @@
 namespace R3dContainerTests {
 
 // A clip as the SDK would describe it.
-struct FakeClipSpec
+struct FakeClipSetup
 {
     int loadStatus = 0;
     int frames = 5;
@@ -34,17 +34,17 @@ struct FakeClipSpec
 class FakeClip : public R3d::Clip
 {
 public:
-    explicit FakeClip(FakeClipSpec spec)
-        : m_spec(std::move(spec))
+    explicit FakeClip(FakeClipSetup setup)
+        : m_setup(std::move(setup))
     {}
-    int loadStatus() override { return m_spec.loadStatus; }
+    int loadStatus() override { return m_setup.loadStatus; }
     int videoTrackCount() override { return 1; }
-    int videoFrameCount() override { return m_spec.frames; }
-    int width() override { return m_spec.width; }
-    int height() override { return m_spec.height; }
+    int videoFrameCount() override { return m_setup.frames; }
+    int width() override { return m_setup.width; }
+    int height() override { return m_setup.height; }
     R3d::MetadataType metadataType(const QString& key) override
     {
-        const QVariant value = m_spec.metadata.value(key);
+        const QVariant value = m_setup.metadata.value(key);
         switch (value.userType()) {
         case QMetaType::UInt:
             return R3d::MetadataType::Int;
@@ -56,31 +56,31 @@ public:
             return R3d::MetadataType::Missing;
         }
     }
-    quint32 metadataInt(const QString& key) override { return m_spec.metadata.value(key).toUInt(); }
-    QByteArray metadataString(const QString& key) override { return m_spec.metadata.value(key).toString().toUtf8(); }
-    float metadataFloat(const QString& key) override { return m_spec.metadata.value(key).toFloat(); }
-    QByteArray timecode(int) override { return m_spec.timecode; }
+    quint32 metadataInt(const QString& key) override { return m_setup.metadata.value(key).toUInt(); }
+    QByteArray metadataString(const QString& key) override { return m_setup.metadata.value(key).toString().toUtf8(); }
+    float metadataFloat(const QString& key) override { return m_setup.metadata.value(key).toFloat(); }
+    QByteArray timecode(int) override { return m_setup.timecode; }
     int decodeVideoFrame(int track, int frame, const R3d::DecodeJob& job) override
     {
         lastMode = job.mode;
-        if (track != 0 || frame == m_spec.failingFrame || frame >= m_spec.frames)
+        if (track != 0 || frame == m_setup.failingFrame || frame >= m_setup.frames)
             return 7;
         if (job.bufferBytes != 3 * qint64(job.width) * job.height || (quintptr(job.buffer) & 15) != 0)
             return 8;
         std::memset(job.buffer, frame, size_t(job.bufferBytes));
         return 0;
     }
-    int audioChannelCount() override { return m_spec.channels; }
-    qint64 audioBlockCount() override { return m_spec.samples > 0 ? 1 : 0; }
-    qint64 audioSampleCount() override { return m_spec.samples; }
+    int audioChannelCount() override { return m_setup.channels; }
+    qint64 audioBlockCount() override { return m_setup.samples > 0 ? 1 : 0; }
+    qint64 audioSampleCount() override { return m_setup.samples; }
     int decodeAudio(qint64 start, qint64* samples, uchar* buffer, qint64 bufferBytes) override
     {
         if ((quintptr(buffer) & 511) != 0)
             return 9;
         std::memset(buffer, 0xEE, size_t(bufferBytes));
-        const qint64 count = qBound<qint64>(0, m_spec.samples - start, *samples);
-        for (qint64 i = 0; i < count * m_spec.channels; ++i)
-            qToBigEndian(quint32(start * m_spec.channels + i), buffer + 4 * i);
+        const qint64 count = qBound<qint64>(0, m_setup.samples - start, *samples);
+        for (qint64 i = 0; i < count * m_setup.channels; ++i)
+            qToBigEndian(quint32(start * m_setup.channels + i), buffer + 4 * i);
         *samples = count;
         return 0;
     }
@@ -88,7 +88,7 @@ public:
     quint32 lastMode = 0;
 
 private:
-    FakeClipSpec m_spec;
+    FakeClipSetup m_setup;
 };
 
 class FakeBackend : public R3d::Backend
@@ -104,13 +104,13 @@ public:
     std::unique_ptr<R3d::Clip> openClip(const QByteArray& path) override
     {
         openedPaths.append(QString::fromUtf8(path));
-        auto clip = std::make_unique<FakeClip>(clipSpec);
+        auto clip = std::make_unique<FakeClip>(clipSetup);
         lastClip = clip.get();
         return clip;
     }
 
     R3d::InitializeStatus initializeStatus = 0;
-    FakeClipSpec clipSpec;
+    FakeClipSetup clipSetup;
     int initializations = 0;
     int finalizations = 0;
     QStringList folders;
@@ -163,9 +163,9 @@ private slots:
         QFETCH(QString, redcode);
         QFETCH(QString, encoding);
         QFETCH(QString, warning);
-        m_backend->clipSpec.metadata.remove(QStringLiteral("redcode"));
+        m_backend->clipSetup.metadata.remove(QStringLiteral("redcode"));
         if (!redcode.isEmpty())
-            m_backend->clipSpec.metadata.insert(QStringLiteral("redcode"), redcode);
+            m_backend->clipSetup.metadata.insert(QStringLiteral("redcode"), redcode);
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         Media::R3dProxyContainer container(fileSet());
@@ -176,8 +176,8 @@ private slots:
 
     void framesAndSeeks()
     {
-        m_backend->clipSpec.frames = 6;
-        m_backend->clipSpec.failingFrame = 4;
+        m_backend->clipSetup.frames = 6;
+        m_backend->clipSetup.failingFrame = 4;
         Media::R3dProxyContainer container(fileSet());
         QVERIFY(container.initialize());
         // The SDK opens the clip through the container's own link to it.
@@ -221,9 +221,9 @@ private slots:
     {
         QFETCH(int, channels);
         QFETCH(qint64, samples);
-        m_backend->clipSpec.channels = channels;
-        m_backend->clipSpec.samples = samples;
-        m_backend->clipSpec.metadata.insert(QStringLiteral("samplerate"), 48000u);
+        m_backend->clipSetup.channels = channels;
+        m_backend->clipSetup.samples = samples;
+        m_backend->clipSetup.metadata.insert(QStringLiteral("samplerate"), 48000u);
         Media::R3dProxyContainer container(fileSet());
         QVERIFY(container.initialize());
         QCOMPARE(container.audioStreamCount(), 1);
@@ -267,7 +267,7 @@ private slots:
         QFETCH(int, loadStatus);
         QFETCH(QString, warning);
         m_backend->initializeStatus = initializeStatus;
-        m_backend->clipSpec.loadStatus = loadStatus;
+        m_backend->clipSetup.loadStatus = loadStatus;
         for (int attempt = 1; attempt <= 2; ++attempt) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("R3dContainer::initialize: cannot read"));
@@ -306,10 +306,10 @@ private slots:
 
     void clipProperties()
     {
-        m_backend->clipSpec.width = 4095;
-        m_backend->clipSpec.height = 2160;
-        m_backend->clipSpec.timecode = "01:02:03:04";
-        m_backend->clipSpec.metadata = {
+        m_backend->clipSetup.width = 4095;
+        m_backend->clipSetup.height = 2160;
+        m_backend->clipSetup.timecode = "01:02:03:04";
+        m_backend->clipSetup.metadata = {
             {QStringLiteral("framerate_numerator"), 24000u},
             {QStringLiteral("framerate_denominator"), 1001u},
             {QStringLiteral("clip_aspect_ratio_numerator"), 2.4f},
