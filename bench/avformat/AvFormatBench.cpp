@@ -8,6 +8,7 @@
 
 #include "core/filetype/FileType.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/ffmpeg/AvFormatStream.h"
 #include "media/reader/stream/AudioStream.h"
 #include "media/reader/stream/VideoStream.h"
 
@@ -37,15 +38,18 @@ bool makeBenchFile(const QString& path, const QStringList& arguments)
 {
     if (QFile::exists(path))
         return true;
+    // Written under another name and renamed when whole; the suffix stays for ffmpeg to go by.
+    const QFileInfo info(path);
+    const QString partial = info.dir().filePath(QStringLiteral("partial-") + info.fileName());
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                              QStringLiteral("-y")}
-                     + arguments + QStringList{path + QStringLiteral(".part")});
+                     + arguments + QStringList{partial});
     if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitCode() != 0)
         return false;
-    return QFile::rename(path + QStringLiteral(".part"), path);
+    return QFile::rename(partial, path);
 }
 
 qint64 readPlain(const QString& path)
@@ -73,21 +77,27 @@ qint64 readOurs(const QString& path, const char* type)
     Media::AvFormatContainer container(set);
     if (!container.initialize())
         return -1;
-    QList<Media::Stream*> streams{container.videoStream(0)};
-    for (int i = 0; i < container.audioStreamCount(); ++i)
-        streams.append(container.audioStream(i));
+    // One video packet at a time; the audio packets read on the way are taken as they arrive.
     qint64 packets = 0;
-    for (bool more = true; more;) {
-        more = false;
-        for (Media::Stream* stream : qAsConst(streams)) {
-            const Mem::Section data = stream->getData();
-            if (data.length() > 0) {
-                stream->consume(data.length());
+    const auto takeAudio = [&container, &packets](bool toTheEnd) {
+        for (int i = 0; i < container.audioStreamCount(); ++i) {
+            auto& audio = dynamic_cast<Media::AvFormatStream&>(*container.audioStream(i));
+            while (toTheEnd || audio.buffer().hasUnconsumed()) {
+                const Mem::Section data = container.audioStream(i)->getData();
+                if (data.length() <= 0)
+                    break;
+                container.audioStream(i)->consume(data.length());
                 ++packets;
-                more = true;
             }
         }
+    };
+    Media::VideoStream* video = container.videoStream(0);
+    for (Mem::Section data = video->getData(); data.length() > 0; data = video->getData()) {
+        video->consume(data.length());
+        ++packets;
+        takeAudio(false);
     }
+    takeAudio(true);
     return packets;
 }
 

@@ -12,6 +12,7 @@
 #include "media/reader/rawframes/RawContainer.h"
 #include "media/reader/mov/MovContainer.h"
 #include "media/reader/mxf/MxfContainer.h"
+#include "media/reader/r3d/R3dContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
@@ -51,6 +52,8 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
     if (type == QLatin1String("mxf") || type == QLatin1String("mxfop1a") || type == QLatin1String("mxfop1b")
         || type == QLatin1String("mxfopatom"))
         return createMxfContainer(fileSet);
+    if (type == QLatin1String("r3d"))
+        return std::make_unique<R3dProxyContainer>(fileSet);
     return nullptr;
 }
 

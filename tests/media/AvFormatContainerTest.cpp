@@ -13,6 +13,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
@@ -20,6 +21,7 @@
 
 extern "C" {
 #include <libavcodec/codec_id.h>
+#include <libavutil/log.h>
 }
 
 namespace AvFormatContainerTests {
@@ -313,6 +315,50 @@ private slots:
             QCOMPARE(after, all.mid(frame, 3));
             QCOMPARE(container.videoStream(0)->getPacketByIndex(frame).toByteArray(), all[frame]);
         }
+    }
+
+    void attackedFilesFailOrReadWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("avi") << "mpeg4.avi"
+                             << "avi";
+        QTest::newRow("windows media") << "wmv2.wmv"
+                                       << "wmv";
+        QTest::newRow("flash video") << "flv1.flv"
+                                     << "flv";
+    }
+
+    // Cut and corrupted copies either fail to open or hand out packets no larger than the copy,
+    // and seek without harm.
+    void attackedFilesFailOrReadWhatIsThere()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFile original(path(name));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QTemporaryDir dir;
+        const QString copyPath = dir.filePath(QStringLiteral("attacked.") + type);
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false"));
+        av_log_set_level(AV_LOG_QUIET);
+        int opened = 0;
+        for (const auto& [what, copy] : ReaderTestSupport::attackedCopies(original.readAll(), 48)) {
+            QVERIFY(ReaderTestSupport::writeFile(copyPath, copy));
+            Media::AvFormatContainer container(avFileSet(QUrl::fromLocalFile(copyPath), type));
+            if (!container.initialize())
+                continue;
+            ++opened;
+            qint64 bytes = 0;
+            for (const QByteArray& packet : readVideoPackets(container))
+                bytes += packet.size();
+            QVERIFY2(bytes <= copy.size(), qPrintable(what));
+            container.seek(container.frameCount() / 2);
+            readVideoPackets(container, 2);
+            container.seek(0);
+        }
+        av_log_set_level(AV_LOG_INFO);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(opened > 0);
     }
 
     void groupsOfPictures_data()

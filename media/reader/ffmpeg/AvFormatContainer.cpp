@@ -265,8 +265,14 @@ Encoding AvFormatContainer::chooseEncoding()
     AVRational sar = codec->sample_aspect_ratio;
     if (sar.num <= 0 || sar.den <= 0)
         sar = {1, 1};
-    const AspectRatio display = AspectRatio::fromFrameSize(sar.num * codec->width, sar.den * codec->height);
-    m_displayAspectRatio = AspectRatio(display.numerator(), display.denominator(), true);
+    // In 64 bits: a file's ratio times its width can pass the range of an int.
+    int displayNumerator = 0;
+    int displayDenominator = 0;
+    av_reduce(&displayNumerator, &displayDenominator, int64_t(sar.num) * codec->width, int64_t(sar.den) * codec->height,
+              std::numeric_limits<int>::max());
+    m_displayAspectRatio = displayNumerator > 0 && displayDenominator > 0
+        ? AspectRatio(displayNumerator, displayDenominator, true)
+        : AspectRatio();
 
     const PixelPacking packing = packingOfAvPixelFormat(codec->format);
     if (packing == PixelPacking::invalid) {
