@@ -120,6 +120,8 @@ private slots:
                                          << "v:0";
         QTest::newRow("fragmented aac") << "fragmented.mp4"
                                         << "a:0";
+        QTest::newRow("fragmented, offsets from the moof") << "fragmented-moof.mp4"
+                                                           << "v:0";
         QTest::newRow("with timecode track") << "timecode.mov"
                                              << "v:0";
         QTest::newRow("edit list") << "edit.mov"
