@@ -12,24 +12,47 @@ namespace MovByteStream {
 const QByteArray longStartCode("\x00\x00\x00\x01", 4);
 const QByteArray shortStartCode("\x00\x00\x01", 3);
 
-// An unsigned Exp-Golomb value of an H.264 slice header.
-std::optional<quint64> readExpGolomb(Binary::BitReader& reader)
+// Reads bits of a slice header straight from the sample, most significant first.
+class SliceHeaderBits
 {
-    int zeros = 0;
-    for (;;) {
-        const std::optional<quint64> bit = reader.readBits(1);
-        if (!bit)
+public:
+    SliceHeaderBits(const char* bytes, int length)
+        : m_bytes(reinterpret_cast<const uchar*>(bytes))
+        , m_bits(qint64(length) * 8)
+    {}
+
+    // An unsigned Exp-Golomb value; absent when the bytes end first.
+    std::optional<quint32> expGolomb()
+    {
+        int zeros = 0;
+        for (;;) {
+            if (m_at >= m_bits)
+                return std::nullopt;
+            if (bit() == 1)
+                break;
+            if (++zeros > 31)
+                return std::nullopt;
+        }
+        if (m_at + zeros > m_bits)
             return std::nullopt;
-        if (*bit)
-            break;
-        if (++zeros > 31)
-            return std::nullopt;
+        quint32 value = 0;
+        for (int i = 0; i < zeros; ++i)
+            value = (value << 1) | bit();
+        return (quint32(1) << zeros) - 1 + value;
     }
-    const std::optional<quint64> rest = reader.readBits(zeros);
-    if (!rest)
-        return std::nullopt;
-    return (quint64(1) << zeros) - 1 + *rest;
-}
+
+private:
+    quint32 bit()
+    {
+        const quint32 value = (m_bytes[m_at / 8] >> (7 - m_at % 8)) & 1;
+        ++m_at;
+        return value;
+    }
+
+    const uchar* m_bytes;
+    qint64 m_bits;
+    qint64 m_at = 0;
+};
 
 // Whether an H.264 NAL unit is a coded slice of type I (2 or 7).
 bool isIntraSlice(const QByteArray& sample, const MovAtomToByteStream::NalUnit& unit)
@@ -39,10 +62,9 @@ bool isIntraSlice(const QByteArray& sample, const MovAtomToByteStream::NalUnit& 
     const int type = quint8(sample.at(unit.offset)) & 0x1F;
     if (type != 1 && type != 5)
         return false;
-    const Mem::BlockPtr block = Mem::Block::create(sample.mid(unit.offset + 1, qMin(unit.length - 1, 16)));
-    Binary::BitReader reader{Mem::Section(block)};
-    const std::optional<quint64> firstMb = readExpGolomb(reader);
-    const std::optional<quint64> sliceType = firstMb ? readExpGolomb(reader) : std::nullopt;
+    SliceHeaderBits bits(sample.constData() + unit.offset + 1, qMin(unit.length - 1, 16));
+    const std::optional<quint32> firstMb = bits.expGolomb();
+    const std::optional<quint32> sliceType = firstMb ? bits.expGolomb() : std::nullopt;
     return sliceType && (*sliceType == 2 || *sliceType == 7);
 }
 

@@ -106,7 +106,9 @@ public:
 private:
     quint32 m_constant = 0;
     qint64 m_count = 0;
-    std::vector<quint32> m_sizes;
+    // The bytes before each listed sample, and their total last: a range is one subtraction, so
+    // finding a sample in a chunk of thousands costs no walk.
+    std::vector<qint64> m_starts{0};
 };
 
 // "stco" and "co64".
