@@ -115,6 +115,18 @@ QVector<MovAtomToByteStream::NalUnit> MovAtomToByteStream::splitNalUnits(const Q
     return units;
 }
 
+bool MovAtomToByteStream::readVersionOne(Binary::BitReader& reader, const char* converter)
+{
+    const std::optional<quint64> version = reader.readBits(8);
+    if (!version)
+        return false;
+    if (*version != 1) {
+        qCWarning(lcReader).noquote() << QString::fromLatin1(converter) + QStringLiteral(": only handle version 1");
+        return false;
+    }
+    return true;
+}
+
 bool MovAtomToByteStream::acceptsUnit(const QByteArray&, const NalUnit&) const
 {
     return true;
@@ -141,13 +153,8 @@ bool MovAvcToH264ByteStream::configure(const QByteArray& config)
     m_pps.clear();
     const Mem::BlockPtr block = Mem::Block::create(config);
     Binary::BitReader reader{Mem::Section(block)};
-    const std::optional<quint64> version = reader.readBits(8);
-    if (!version)
+    if (!readVersionOne(reader, "MovAvcToH264ByteStream"))
         return false;
-    if (*version != 1) {
-        qCWarning(lcReader) << "MovAvcToH264ByteStream: only handle version 1";
-        return false;
-    }
     if (!reader.skipBits(8 + 8 + 8 + 6)) {
         qCWarning(lcReader) << "MovAvcToH264ByteStream: config too short";
         return false;
@@ -243,13 +250,8 @@ bool MovHevcToH265ByteStream::configure(const QByteArray& config)
     }
     const Mem::BlockPtr block = Mem::Block::create(config);
     Binary::BitReader reader{Mem::Section(block)};
-    const std::optional<quint64> version = reader.readBits(8);
-    if (!version)
+    if (!readVersionOne(reader, "MovHevcToH265ByteStream"))
         return false;
-    if (*version != 1) {
-        qCWarning(lcReader) << "MovHevcToH265ByteStream: only handle version 1";
-        return false;
-    }
     // profile space to temporalIdNested: 2+1+5+32+48+8+4+12+6+2+6+2+5+3+5+3+16+2+3+1 bits
     reader.skipBits(166);
     const std::optional<quint64> lengthSizeMinusOne = reader.readBits(2);
