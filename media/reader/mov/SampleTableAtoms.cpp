@@ -319,6 +319,8 @@ void SyncSampleTable::add(qint64 number)
 
 bool SyncSampleTable::contains(qint64 number) const
 {
+    if (number >= 1 && number <= m_allUpTo)
+        return true;
     return std::binary_search(m_numbers.begin(), m_numbers.end(), number);
 }
 

@@ -135,9 +135,12 @@ public:
     static std::unique_ptr<SyncSampleTable> read(Binary::Reader reader);
 
     void add(qint64 number);
+    // Every number from 1 to `last`, without a list entry each.
+    void addAllUpTo(qint64 last) { m_allUpTo = qMax(m_allUpTo, last); }
     bool contains(qint64 number) const;
 
 private:
+    qint64 m_allUpTo = 0;
     // Sorted, without duplicates.
     std::vector<qint64> m_numbers;
 };
