@@ -36,7 +36,7 @@ QJsonArray probePackets(const QString& path, const QString& stream)
 {
     QProcess process;
     process.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-select_streams", stream, "-show_entries", "packet=dts,duration,size,pos,flags",
+                  {"-v", "error", "-select_streams", stream, "-show_entries", "packet=pts,dts,duration,size,pos,flags",
                    "-of", "json", path});
     if (!process.waitForFinished(60000))
         return {};
@@ -171,6 +171,15 @@ private slots:
             QVERIFY2(track->sampleTable().decodeTime(sample) - track->sampleTable().decodeTime(discarded)
                          == probeNumber(packet, "dts") - firstDts,
                      qPrintable(where));
+            // Display offsets: the composition offsets as ffprobe's pts - dts, relative to frame 0.
+            if (videoTrack && videoTrack->hasCompositionOffsets()) {
+                const QJsonObject first = packets.at(discarded).toObject();
+                const qint64 step = qint64(videoTrack->frameDuration());
+                QVERIFY2((videoTrack->displayDelta(i - discarded) - videoTrack->displayDelta(0)) * step
+                             == (probeNumber(packet, "pts") - probeNumber(packet, "dts"))
+                                 - (probeNumber(first, "pts") - probeNumber(first, "dts")),
+                         qPrintable(where));
+            }
             if (videoTrack && videoTrack->hasSyncSamples()) {
                 const bool key = packet.value("flags").toString().contains('K');
                 QVERIFY2((videoTrack->frameSyncType(i - discarded) == 2) == key, qPrintable(where));
