@@ -250,8 +250,13 @@ private slots:
 
     void timecodeTrackGivesStart()
     {
-        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path("timecode.mov")));
+        const QString path = Testing::MediaFixtures::path("timecode.mov");
+        const QString probed
+            = Testing::MediaFixtures::probeStream(path).value("tags").toObject().value("timecode").toString();
+        QCOMPARE(probed, QStringLiteral("10:00:00:12"));
+        Media::MovContainer container(movFileSet(path));
         QVERIFY(container.initialize());
+        QCOMPARE(container.startTimecode().toString(), probed);
         QCOMPARE(container.startTimecode(), Media::Timecode(10, 0, 0, 12, Media::FrameRate(25, 1, false)));
         QCOMPARE(container.frameRate(), Media::FrameRate(25, 1, false));
     }
