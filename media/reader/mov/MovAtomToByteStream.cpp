@@ -9,8 +9,8 @@ namespace Media {
 
 namespace MovByteStream {
 
-const QByteArray longStartCode("\x00\x00\x00\x01", 4);
-const QByteArray shortStartCode("\x00\x00\x01", 3);
+constexpr char longStartCode[] = {0, 0, 0, 1};
+constexpr char shortStartCode[] = {0, 0, 1};
 
 // Reads bits of a slice header straight from the sample, most significant first.
 class SliceHeaderBits
@@ -134,7 +134,10 @@ bool MovAtomToByteStream::acceptsUnit(const QByteArray&, const NalUnit&) const
 
 void MovAtomToByteStream::appendUnit(QByteArray& out, const QByteArray& sample, const NalUnit& unit, bool longStart)
 {
-    out.append(longStart ? longStartCode : shortStartCode);
+    if (longStart)
+        out.append(longStartCode, 4);
+    else
+        out.append(shortStartCode, 3);
     out.append(sample.constData() + unit.offset, unit.length);
 }
 
@@ -216,11 +219,11 @@ QByteArray MovAvcToH264ByteStream::rebuild(int index, const QByteArray& sample, 
             qCDebug(lcReader) << "::isIFrame (MovAvcToH264ByteStream) Found I frame/slice at " << index;
             if (!spsInSample) {
                 for (const QByteArray& sps : qAsConst(m_sps))
-                    out.append(longStartCode).append(sps);
+                    out.append(longStartCode, 4).append(sps);
             }
             if (!ppsInSample) {
                 for (const QByteArray& pps : qAsConst(m_pps))
-                    out.append(longStartCode).append(pps);
+                    out.append(longStartCode, 4).append(pps);
             }
             appendUnit(out, sample, unit, false);
             intraSeen = true;
@@ -311,7 +314,7 @@ QByteArray MovHevcToH265ByteStream::rebuild(int index, const QByteArray& sample,
     QByteArray out;
     if (index == 0) {
         for (const QByteArray& set : qAsConst(m_parameterSets))
-            out.append(longStartCode).append(set);
+            out.append(longStartCode, 4).append(set);
     }
     for (int i = 0; i < units.size(); ++i)
         appendUnit(out, sample, units.at(i), i == 0);
