@@ -9,18 +9,36 @@ namespace MovByteStreamTests {
 
 namespace MovByteStreamFixtures {
 
-const QByteArray sps = QByteArray::fromHex("6742c01e");
-const QByteArray pps = QByteArray::fromHex("68ce3c80");
-// Slice headers: first_mb_in_slice 0 ("1") then slice_type as Exp-Golomb.
-const QByteArray idrSlice = QByteArray::fromHex("65b8"); // slice_type 7 (I)
-const QByteArray pSlice = QByteArray::fromHex("41e0"); // slice_type 0 (P)
-const QByteArray aud = QByteArray::fromHex("09f0");
-const QByteArray sei = QByteArray::fromHex("0605");
+QByteArray sps()
+{
+    return QByteArray::fromHex("6742c01e");
+}
+QByteArray pps()
+{
+    return QByteArray::fromHex("68ce3c80");
+}
+// Slice headers: first_mb_in_slice 0 ("1") then slice_type as Exp-Golomb, 7 (I) and 0 (P).
+QByteArray idrSlice()
+{
+    return QByteArray::fromHex("65b8");
+}
+QByteArray pSlice()
+{
+    return QByteArray::fromHex("41e0");
+}
+QByteArray aud()
+{
+    return QByteArray::fromHex("09f0");
+}
+QByteArray sei()
+{
+    return QByteArray::fromHex("0605");
+}
 
 QByteArray avcC(int lengthSize)
 {
-    return QByteArray::fromHex("0142c01e") + char(0xFC | (lengthSize - 1)) + char(0xE1) + char(0) + char(sps.size())
-        + sps + char(1) + char(0) + char(pps.size()) + pps;
+    return QByteArray::fromHex("0142c01e") + char(0xFC | (lengthSize - 1)) + char(0xE1) + char(0) + char(sps().size())
+        + sps() + char(1) + char(0) + char(pps().size()) + pps();
 }
 
 QByteArray lengthPrefixed(const QList<QByteArray>& units)
@@ -78,16 +96,16 @@ private slots:
         QTest::addColumn<QByteArray>("sample");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("IDR slice gets SPS and PPS")
-            << lengthPrefixed({idrSlice}) << longCode(sps) + longCode(pps) + shortCode(idrSlice);
+            << lengthPrefixed({idrSlice()}) << longCode(sps()) + longCode(pps()) + shortCode(idrSlice());
         QTest::newRow("in-band SPS and PPS are kept, none inserted")
-            << lengthPrefixed({sps, pps, idrSlice}) << longCode(sps) + longCode(pps) + shortCode(idrSlice);
+            << lengthPrefixed({sps(), pps(), idrSlice()}) << longCode(sps()) + longCode(pps()) + shortCode(idrSlice());
         QTest::newRow("AUD, SEI and P slice")
-            << lengthPrefixed({aud, sei, pSlice}) << longCode(aud) + shortCode(sei) + shortCode(pSlice);
+            << lengthPrefixed({aud(), sei(), pSlice()}) << longCode(aud()) + shortCode(sei()) + shortCode(pSlice());
         QTest::newRow("two I slices, one insertion")
-            << lengthPrefixed({idrSlice, idrSlice})
-            << longCode(sps) + longCode(pps) + shortCode(idrSlice) + shortCode(idrSlice);
+            << lengthPrefixed({idrSlice(), idrSlice()})
+            << longCode(sps()) + longCode(pps()) + shortCode(idrSlice()) + shortCode(idrSlice());
         QTest::newRow("length past the end keeps the units before it")
-            << lengthPrefixed({pSlice}) + QByteArray::fromHex("000000ff41") << shortCode(pSlice);
+            << lengthPrefixed({pSlice()}) + QByteArray::fromHex("000000ff41") << shortCode(pSlice());
         QTest::newRow("empty sample") << QByteArray() << QByteArray();
     }
     void h264Samples()

@@ -36,7 +36,7 @@ QJsonArray probePackets(const QString& path, const QString& stream)
 {
     QProcess process;
     process.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-select_streams", stream, "-show_entries", "packet=dts,duration,size,pos,flags",
+                  {"-v", "error", "-select_streams", stream, "-show_entries", "packet=pts,dts,duration,size,pos,flags",
                    "-of", "json", path});
     if (!process.waitForFinished(60000))
         return {};
@@ -120,6 +120,8 @@ private slots:
                                          << "v:0";
         QTest::newRow("fragmented aac") << "fragmented.mp4"
                                         << "a:0";
+        QTest::newRow("fragmented, offsets from the moof") << "fragmented-moof.mp4"
+                                                           << "v:0";
         QTest::newRow("with timecode track") << "timecode.mov"
                                              << "v:0";
         QTest::newRow("edit list") << "edit.mov"
@@ -169,6 +171,15 @@ private slots:
             QVERIFY2(track->sampleTable().decodeTime(sample) - track->sampleTable().decodeTime(discarded)
                          == probeNumber(packet, "dts") - firstDts,
                      qPrintable(where));
+            // Display offsets: the composition offsets as ffprobe's pts - dts, relative to frame 0.
+            if (videoTrack && videoTrack->hasCompositionOffsets()) {
+                const QJsonObject first = packets.at(discarded).toObject();
+                const qint64 step = qint64(videoTrack->frameDuration());
+                QVERIFY2((videoTrack->displayDelta(i - discarded) - videoTrack->displayDelta(0)) * step
+                             == (probeNumber(packet, "pts") - probeNumber(packet, "dts"))
+                                 - (probeNumber(first, "pts") - probeNumber(first, "dts")),
+                         qPrintable(where));
+            }
             if (videoTrack && videoTrack->hasSyncSamples()) {
                 const bool key = packet.value("flags").toString().contains('K');
                 QVERIFY2((videoTrack->frameSyncType(i - discarded) == 2) == key, qPrintable(where));
@@ -239,8 +250,13 @@ private slots:
 
     void timecodeTrackGivesStart()
     {
-        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path("timecode.mov")));
+        const QString path = Testing::MediaFixtures::path("timecode.mov");
+        const QString probed
+            = Testing::MediaFixtures::probeStream(path).value("tags").toObject().value("timecode").toString();
+        QCOMPARE(probed, QStringLiteral("10:00:00:12"));
+        Media::MovContainer container(movFileSet(path));
         QVERIFY(container.initialize());
+        QCOMPARE(container.startTimecode().toString(), probed);
         QCOMPARE(container.startTimecode(), Media::Timecode(10, 0, 0, 12, Media::FrameRate(25, 1, false)));
         QCOMPARE(container.frameRate(), Media::FrameRate(25, 1, false));
     }

@@ -263,6 +263,8 @@ private slots:
         QTest::newRow("tfhd default size and flags")
             << 0x20030u << be32(5) + be32(nonSync) << 0x005u << be32(0) + be32(0) << 3u << QList<qint64>{5, 5, 5}
             << qint64(0) << QList<int>{2, 0, 0};
+        QTest::newRow("defaults only, count beyond the file")
+            << 0x20010u << be32(1) << 0x001u << be32(0) << 0xFFFFFFFFu << QList<qint64>{} << qint64(-1) << QList<int>{};
         QTest::newRow("count beyond the run") << 0x20000u << QByteArray() << 0x201u << be32(0) + be32(7) << 1000000u
                                               << QList<qint64>{} << qint64(-1) << QList<int>{};
     }

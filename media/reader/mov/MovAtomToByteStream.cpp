@@ -9,27 +9,50 @@ namespace Media {
 
 namespace MovByteStream {
 
-const QByteArray longStartCode("\x00\x00\x00\x01", 4);
-const QByteArray shortStartCode("\x00\x00\x01", 3);
+constexpr char longStartCode[] = {0, 0, 0, 1};
+constexpr char shortStartCode[] = {0, 0, 1};
 
-// An unsigned Exp-Golomb value of an H.264 slice header.
-std::optional<quint64> readExpGolomb(Binary::BitReader& reader)
+// Reads bits of a slice header straight from the sample, most significant first.
+class SliceHeaderBits
 {
-    int zeros = 0;
-    for (;;) {
-        const std::optional<quint64> bit = reader.readBits(1);
-        if (!bit)
+public:
+    SliceHeaderBits(const char* bytes, int length)
+        : m_bytes(reinterpret_cast<const uchar*>(bytes))
+        , m_bits(qint64(length) * 8)
+    {}
+
+    // An unsigned Exp-Golomb value; absent when the bytes end first.
+    std::optional<quint32> expGolomb()
+    {
+        int zeros = 0;
+        for (;;) {
+            if (m_at >= m_bits)
+                return std::nullopt;
+            if (bit() == 1)
+                break;
+            if (++zeros > 31)
+                return std::nullopt;
+        }
+        if (m_at + zeros > m_bits)
             return std::nullopt;
-        if (*bit)
-            break;
-        if (++zeros > 31)
-            return std::nullopt;
+        quint32 value = 0;
+        for (int i = 0; i < zeros; ++i)
+            value = (value << 1) | bit();
+        return (quint32(1) << zeros) - 1 + value;
     }
-    const std::optional<quint64> rest = reader.readBits(zeros);
-    if (!rest)
-        return std::nullopt;
-    return (quint64(1) << zeros) - 1 + *rest;
-}
+
+private:
+    quint32 bit()
+    {
+        const quint32 value = (m_bytes[m_at / 8] >> (7 - m_at % 8)) & 1;
+        ++m_at;
+        return value;
+    }
+
+    const uchar* m_bytes;
+    qint64 m_bits;
+    qint64 m_at = 0;
+};
 
 // Whether an H.264 NAL unit is a coded slice of type I (2 or 7).
 bool isIntraSlice(const QByteArray& sample, const MovAtomToByteStream::NalUnit& unit)
@@ -39,10 +62,9 @@ bool isIntraSlice(const QByteArray& sample, const MovAtomToByteStream::NalUnit& 
     const int type = quint8(sample.at(unit.offset)) & 0x1F;
     if (type != 1 && type != 5)
         return false;
-    const Mem::BlockPtr block = Mem::Block::create(sample.mid(unit.offset + 1, qMin(unit.length - 1, 16)));
-    Binary::BitReader reader{Mem::Section(block)};
-    const std::optional<quint64> firstMb = readExpGolomb(reader);
-    const std::optional<quint64> sliceType = firstMb ? readExpGolomb(reader) : std::nullopt;
+    SliceHeaderBits bits(sample.constData() + unit.offset + 1, qMin(unit.length - 1, 16));
+    const std::optional<quint32> firstMb = bits.expGolomb();
+    const std::optional<quint32> sliceType = firstMb ? bits.expGolomb() : std::nullopt;
     return sliceType && (*sliceType == 2 || *sliceType == 7);
 }
 
@@ -93,6 +115,18 @@ QVector<MovAtomToByteStream::NalUnit> MovAtomToByteStream::splitNalUnits(const Q
     return units;
 }
 
+bool MovAtomToByteStream::readVersionOne(Binary::BitReader& reader, const char* converter)
+{
+    const std::optional<quint64> version = reader.readBits(8);
+    if (!version)
+        return false;
+    if (*version != 1) {
+        qCWarning(lcReader).noquote() << QString::fromLatin1(converter) + QStringLiteral(": only handle version 1");
+        return false;
+    }
+    return true;
+}
+
 bool MovAtomToByteStream::acceptsUnit(const QByteArray&, const NalUnit&) const
 {
     return true;
@@ -100,7 +134,10 @@ bool MovAtomToByteStream::acceptsUnit(const QByteArray&, const NalUnit&) const
 
 void MovAtomToByteStream::appendUnit(QByteArray& out, const QByteArray& sample, const NalUnit& unit, bool longStart)
 {
-    out.append(longStart ? longStartCode : shortStartCode);
+    if (longStart)
+        out.append(longStartCode, 4);
+    else
+        out.append(shortStartCode, 3);
     out.append(sample.constData() + unit.offset, unit.length);
 }
 
@@ -119,13 +156,8 @@ bool MovAvcToH264ByteStream::configure(const QByteArray& config)
     m_pps.clear();
     const Mem::BlockPtr block = Mem::Block::create(config);
     Binary::BitReader reader{Mem::Section(block)};
-    const std::optional<quint64> version = reader.readBits(8);
-    if (!version)
+    if (!readVersionOne(reader, "MovAvcToH264ByteStream"))
         return false;
-    if (*version != 1) {
-        qCWarning(lcReader) << "MovAvcToH264ByteStream: only handle version 1";
-        return false;
-    }
     if (!reader.skipBits(8 + 8 + 8 + 6)) {
         qCWarning(lcReader) << "MovAvcToH264ByteStream: config too short";
         return false;
@@ -187,11 +219,11 @@ QByteArray MovAvcToH264ByteStream::rebuild(int index, const QByteArray& sample, 
             qCDebug(lcReader) << "::isIFrame (MovAvcToH264ByteStream) Found I frame/slice at " << index;
             if (!spsInSample) {
                 for (const QByteArray& sps : qAsConst(m_sps))
-                    out.append(longStartCode).append(sps);
+                    out.append(longStartCode, 4).append(sps);
             }
             if (!ppsInSample) {
                 for (const QByteArray& pps : qAsConst(m_pps))
-                    out.append(longStartCode).append(pps);
+                    out.append(longStartCode, 4).append(pps);
             }
             appendUnit(out, sample, unit, false);
             intraSeen = true;
@@ -221,13 +253,8 @@ bool MovHevcToH265ByteStream::configure(const QByteArray& config)
     }
     const Mem::BlockPtr block = Mem::Block::create(config);
     Binary::BitReader reader{Mem::Section(block)};
-    const std::optional<quint64> version = reader.readBits(8);
-    if (!version)
+    if (!readVersionOne(reader, "MovHevcToH265ByteStream"))
         return false;
-    if (*version != 1) {
-        qCWarning(lcReader) << "MovHevcToH265ByteStream: only handle version 1";
-        return false;
-    }
     // profile space to temporalIdNested: 2+1+5+32+48+8+4+12+6+2+6+2+5+3+5+3+16+2+3+1 bits
     reader.skipBits(166);
     const std::optional<quint64> lengthSizeMinusOne = reader.readBits(2);
@@ -287,7 +314,7 @@ QByteArray MovHevcToH265ByteStream::rebuild(int index, const QByteArray& sample,
     QByteArray out;
     if (index == 0) {
         for (const QByteArray& set : qAsConst(m_parameterSets))
-            out.append(longStartCode).append(set);
+            out.append(longStartCode, 4).append(set);
     }
     for (int i = 0; i < units.size(); ++i)
         appendUnit(out, sample, units.at(i), i == 0);

@@ -39,6 +39,8 @@ protected:
     virtual QByteArray rebuild(int index, const QByteArray& sample, const QVector<NalUnit>& units) = 0;
     virtual bool readParameterSets(int count, Binary::BitReader& reader) = 0;
 
+    // The record's configurationVersion, which must be 1; `converter` names the warning's source.
+    static bool readVersionOne(Binary::BitReader& reader, const char* converter);
     static void appendUnit(QByteArray& out, const QByteArray& sample, const NalUnit& unit, bool longStartCode);
 
     QByteArray m_config;

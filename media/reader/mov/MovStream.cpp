@@ -40,12 +40,16 @@ Mem::Section MovStream::fetchData()
 
 std::unique_ptr<AbstractPacket> MovStream::readRange(const Binary::Section& range)
 {
-    if (!m_device || !m_device->seek(range.start())) {
+    // Samples of one chunk follow each other: only a jump needs a seek, which drops the read buffer.
+    if (!m_device || (m_device->pos() != range.start() && !m_device->seek(range.start()))) {
         qCWarning(lcReader) << "MovStream: failed to seek to" << range.start();
         return nullptr;
     }
-    // Sizes come from the file: allocate no more than the file holds after the offset.
-    const qint64 available = qMax<qint64>(0, m_device->size() - range.start());
+    // Sizes come from the file: allocate no more than the file holds after the offset. The size is
+    // asked again only for a range past the last one known, as a file may still be growing.
+    if (range.end() > m_knownSize)
+        m_knownSize = m_device->size();
+    const qint64 available = qMax<qint64>(0, m_knownSize - range.start());
     const Binary::Section held(range.start(), qMin(range.length(), available));
     QByteArray bytes(held.intSize(), Qt::Uninitialized);
     const qint64 read = m_device->read(bytes.data(), bytes.size());

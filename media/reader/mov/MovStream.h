@@ -50,6 +50,7 @@ private:
     Mov::Track* m_track;
     StreamPacketBuffer m_buffer;
     qint64 m_readIndex = 0;
+    qint64 m_knownSize = 0;
 };
 
 } // namespace Media

@@ -273,8 +273,11 @@ qint64 Reader::ReaderPrivate::readTrackFragment(Binary::Reader traf, int index, 
             }
             const int perSample
                 = 4 * (bool(flags & 0x100) + bool(flags & 0x200) + bool(flags & 0x400) + bool(flags & 0x800));
-            // The declared count is checked against what the run's atom holds.
-            if (qint64(*count) * perSample > payload.bytesLeft()) {
+            // The declared count is checked against what the run's atom holds or, for samples that
+            // take every field from the defaults, against the bytes the file can hold for them.
+            const qint64 fileBytes = traf.device() ? traf.device()->size() : 0;
+            if (qint64(*count) * perSample > payload.bytesLeft()
+                || (perSample == 0 && qint64(*count) * qMax<qint64>(defaults.size, 1) > fileBytes)) {
                 qCWarning(Media::lcFileFormat) << "Mov::Reader: trun sample count beyond its atom" << *count
                                                << traf.sourceName() << "at" << atom.start();
                 continue;

@@ -258,8 +258,7 @@ void SampleTable::appendRun(qint64 count, qint64 chunkOffset)
     if (!m_syncSamples) {
         // Without a sync table every sample so far was a sync sample; fragments flag theirs.
         m_syncSamples = std::make_unique<SyncSampleTable>();
-        for (qint64 sample = 1; sample <= sampleCount(); ++sample)
-            m_syncSamples->add(sample);
+        m_syncSamples->addAllUpTo(sampleCount());
     }
     m_sampleToChunk->addEntry(m_chunkOffsets->chunkCount(), count);
     m_chunkOffsets->append(chunkOffset);

@@ -226,9 +226,9 @@ std::unique_ptr<SampleSizeTable> SampleSizeTable::read(Binary::Reader reader)
                                        << cursor.left() << "bytes" << reader.sourceName();
         return nullptr;
     }
-    table->m_sizes.resize(*count);
-    for (quint32& size : table->m_sizes)
-        size = cursor.u32Unchecked();
+    table->m_starts.resize(size_t(*count) + 1);
+    for (size_t i = 0; i < *count; ++i)
+        table->m_starts[i + 1] = table->m_starts[i] + cursor.u32Unchecked();
     return table;
 }
 
@@ -239,7 +239,7 @@ void SampleSizeTable::addSample(quint32 size)
                                        << "because we already have a constant size";
         return;
     }
-    m_sizes.push_back(size);
+    m_starts.push_back(m_starts.back() + size);
     ++m_count;
 }
 
@@ -249,17 +249,19 @@ qint64 SampleSizeTable::sampleSize(qint64 sample) const
         qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: out of range" << sample << m_count;
         return 0;
     }
-    return m_constant != 0 ? m_constant : m_sizes[size_t(sample)];
+    return m_constant != 0 ? m_constant : m_starts[size_t(sample) + 1] - m_starts[size_t(sample)];
 }
 
 qint64 SampleSizeTable::sizeOfRange(qint64 from, qint64 to) const
 {
     if (m_constant != 0)
         return qint64(m_constant) * (to - from);
-    qint64 sum = 0;
-    for (qint64 sample = from; sample < to; ++sample)
-        sum += sampleSize(sample);
-    return sum;
+    if (from < 0 || to > m_count || from > to) {
+        qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: out of range" << from << to << m_count;
+        from = qBound<qint64>(0, from, m_count);
+        to = qBound<qint64>(from, to, m_count);
+    }
+    return m_starts[size_t(to)] - m_starts[size_t(from)];
 }
 
 ChunkOffsetTable::~ChunkOffsetTable() = default;
@@ -317,6 +319,8 @@ void SyncSampleTable::add(qint64 number)
 
 bool SyncSampleTable::contains(qint64 number) const
 {
+    if (number >= 1 && number <= m_allUpTo)
+        return true;
     return std::binary_search(m_numbers.begin(), m_numbers.end(), number);
 }
 

@@ -106,7 +106,9 @@ public:
 private:
     quint32 m_constant = 0;
     qint64 m_count = 0;
-    std::vector<quint32> m_sizes;
+    // The bytes before each listed sample, and their total last: a range is one subtraction, so
+    // finding a sample in a chunk of thousands costs no walk.
+    std::vector<qint64> m_starts{0};
 };
 
 // "stco" and "co64".
@@ -133,9 +135,12 @@ public:
     static std::unique_ptr<SyncSampleTable> read(Binary::Reader reader);
 
     void add(qint64 number);
+    // Every number from 1 to `last`, without a list entry each.
+    void addAllUpTo(qint64 last) { m_allUpTo = qMax(m_allUpTo, last); }
     bool contains(qint64 number) const;
 
 private:
+    qint64 m_allUpTo = 0;
     // Sorted, without duplicates.
     std::vector<qint64> m_numbers;
 };

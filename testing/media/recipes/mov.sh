@@ -14,6 +14,7 @@ recipes+=(
   "h264-aac.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a aac"
   "faststart.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a aac -movflags faststart"
   "fragmented.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 5 -c:a aac -movflags frag_keyframe+empty_moov"
+  "fragmented-moof.mp4|file|${movPicture[*]} -c:v libx264 -g 5 -movflags frag_keyframe+empty_moov+default_base_moof"
   "timecode.mov|file|${movPicture[*]} -c:v prores_ks -timecode 10:00:00:12"
   "edit.mov|file|-ss 0.3 -i $out/h264.mov -c copy"
 )
