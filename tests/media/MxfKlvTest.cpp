@@ -390,7 +390,7 @@ private slots:
     // reading whatever follows the essence in the file.
     void fixedFrameReader()
     {
-        Device device(QByteArray(10, 'h') + QByteArray(1000, 'e') + QByteArray(50, 'f'));
+        Device device(QByteArray(10, 'h') + QByteArray(1000, 'e') + QByteArray(300, 'f'));
         QTest::ignoreMessage(QtWarningMsg, "Mxf::DumbPacketReader: frame size does not divide length");
         Mxf::DumbPacketReader reader(&device.buffer, 10, 1010, 250);
         QCOMPARE(reader.frameCount(), 4);
