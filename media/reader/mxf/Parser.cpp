@@ -67,8 +67,8 @@ bool Parser::readAt(qint64 position, qint64 length, QByteArray* bytes)
         *bytes = m_device->read(length);
         return true;
     }
-    const bool cached = m_cacheStart >= 0 && position >= m_cacheStart
-        && position + length <= m_cacheStart + m_cache.size();
+    const bool cached
+        = m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cache.size();
     if (!cached) {
         if (!m_device->seek(position))
             return false;
@@ -299,14 +299,13 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     const qint64 available = range.length() - 8;
     const qint64 needed = qint64(*count) * qint64(*size);
     if (*count < 0 || (*count > 0 && *size <= 0) || needed > available) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count << *size
-                   << available;
+        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count
+                   << *size << available;
         return false;
     }
     if (needed < available) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name))) << *count
-                   << *size
-                   << available;
+        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name)))
+                   << *count << *size << available;
     }
     return true;
 }

@@ -16,8 +16,9 @@ class QIODevice;
 namespace Mxf {
 
 // Reads the KLV coding of an MXF file from a random-access device and decodes the value types
-// MXF uses. The file is read-only while the parser reads it: small reads come from a cache. Never writes and never throws: a failure is a warning and a neutral value. Lengths
-// read from the file are checked against the device's size before anything is read or allocated.
+// MXF uses. The file is read-only while the parser reads it: small reads come from a cache. Never writes and never
+// throws: a failure is a warning and a neutral value. Lengths read from the file are checked against the device's size
+// before anything is read or allocated.
 class Parser
 {
 public:

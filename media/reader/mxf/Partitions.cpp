@@ -148,7 +148,7 @@ void Partitions::canAddSegmentAtFront(const QList<IndexTableSegment>& segments)
         return;
     for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
         qCDebug(Media::lcMxf) << "Partitions::canAddSegmentAtFront " << it->indexStartPosition() << it->indexDuration()
-                 << it->indexStartPosition() + it->indexDuration();
+                              << it->indexStartPosition() + it->indexDuration();
         if (m_indexSegments.isEmpty()
             || it->indexStartPosition() + it->indexDuration() == m_indexSegments.first().indexStartPosition()) {
             m_indexSegments.prepend(*it);
