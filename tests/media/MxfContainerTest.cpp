@@ -204,6 +204,20 @@ private slots:
         QCOMPARE(readPackets(*container->videoStream(0)).join(), copied);
     }
 
+    // Initialising again starts clean: one set of streams, reading through the new index.
+    void initializeTwice()
+    {
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("mpeg2-422.mxf"));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        Media::VideoStream* first = container->videoStream(0);
+        QVERIFY(first->getData().length() > 0);
+        QVERIFY(container->initialize());
+        QCOMPARE(container->videoStreamCount(), 1);
+        QCOMPARE(container->audioStreamCount(), 2);
+        QCOMPARE(readPackets(*container->videoStream(0)).size(), container->frameCount());
+    }
+
     // Sound tracks give ffmpeg's samples byte for byte.
     void audioMatchesFfmpeg_data()
     {
