@@ -66,10 +66,14 @@ QList<ProbedPacket> probeVideoPackets(const QString& path)
 
 QString probeTimecode(const QString& path)
 {
-    const QJsonObject json = ffprobeJson({QStringLiteral("-show_format"), QStringLiteral("-of"),
-                                          QStringLiteral("json"), path});
-    return json.value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject().value(
-        QStringLiteral("timecode")).toString();
+    const QJsonObject json
+        = ffprobeJson({QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    return json.value(QStringLiteral("format"))
+        .toObject()
+        .value(QStringLiteral("tags"))
+        .toObject()
+        .value(QStringLiteral("timecode"))
+        .toString();
 }
 
 // Every packet of a stream in order, each consumed whole.
@@ -103,16 +107,24 @@ private slots:
         QTest::addColumn<int>("audioStreams");
         QTest::addColumn<QString>("audioEncoding");
         QTest::newRow("mpeg-2 4:2:2 long gop, two 24-bit tracks")
-            << "mpeg2-422.mxf" << "mpeg2 generic 422 long-gop pal sd" << 2 << "pcm24le";
-        QTest::newRow("mpeg-2 4:2:0 long gop, 16-bit") << "mpeg2-420.mxf" << "mpeg2 generic 420 long-gop pal sd" << 1
-                                                       << "pcm16le";
-        QTest::newRow("dnxhr lb") << "dnxhr.mxf" << "dnxhr lb" << 1 << "pcm24le";
-        QTest::newRow("jpeg 2000") << "jpeg2000.mxf" << "jpeg2000" << 0 << "";
-        QTest::newRow("h.264 long gop") << "h264.mxf" << "avc long high" << 0 << "";
-        QTest::newRow("prores") << "prores.mxf" << "prores vanilla" << 0 << "";
-        QTest::newRow("dv25") << "dv25.mxf" << "dv25 pal consumer" << 1 << "pcm16le";
-        QTest::newRow("d-10") << "d10.mxf" << "imx50 pal" << 1 << "aes316";
-        QTest::newRow("op-atom dnxhr") << "dnxhr-atom.mxf" << "dnxhr lb" << 0 << "";
+            << "mpeg2-422.mxf"
+            << "mpeg2 generic 422 long-gop pal sd" << 2 << "pcm24le";
+        QTest::newRow("mpeg-2 4:2:0 long gop, 16-bit") << "mpeg2-420.mxf"
+                                                       << "mpeg2 generic 420 long-gop pal sd" << 1 << "pcm16le";
+        QTest::newRow("dnxhr lb") << "dnxhr.mxf"
+                                  << "dnxhr lb" << 1 << "pcm24le";
+        QTest::newRow("jpeg 2000") << "jpeg2000.mxf"
+                                   << "jpeg2000" << 0 << "";
+        QTest::newRow("h.264 long gop") << "h264.mxf"
+                                        << "avc long high" << 0 << "";
+        QTest::newRow("prores") << "prores.mxf"
+                                << "prores vanilla" << 0 << "";
+        QTest::newRow("dv25") << "dv25.mxf"
+                              << "dv25 pal consumer" << 1 << "pcm16le";
+        QTest::newRow("d-10") << "d10.mxf"
+                              << "imx50 pal" << 1 << "aes316";
+        QTest::newRow("op-atom dnxhr") << "dnxhr-atom.mxf"
+                                       << "dnxhr lb" << 0 << "";
     }
     void opensFfmpegFiles()
     {
@@ -128,8 +140,9 @@ private slots:
         QCOMPARE(container->videoStreamCount(), 1);
         QCOMPARE(container->frameCount(), probeVideoPackets(path).size());
         const QJsonObject stream = Testing::MediaFixtures::probeStream(path);
-        QCOMPARE(QStringLiteral("%1/%2").arg(container->frameRate().numerator()).arg(container->frameRate().denominator()),
-                 stream.value(QStringLiteral("r_frame_rate")).toString());
+        QCOMPARE(
+            QStringLiteral("%1/%2").arg(container->frameRate().numerator()).arg(container->frameRate().denominator()),
+            stream.value(QStringLiteral("r_frame_rate")).toString());
         QCOMPARE(container->audioStreamCount(), audioStreams);
         for (int i = 0; i < audioStreams; ++i)
             QCOMPARE(container->audioStream(i)->audioEncoding().internalName(), audioEncoding);
@@ -189,6 +202,20 @@ private slots:
             &error);
         QVERIFY2(!copied.isEmpty(), qPrintable(error));
         QCOMPARE(readPackets(*container->videoStream(0)).join(), copied);
+    }
+
+    // Initialising again starts clean: one set of streams, reading through the new index.
+    void initializeTwice()
+    {
+        const QString path = Testing::MediaFixtures::path(QStringLiteral("mpeg2-422.mxf"));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        Media::VideoStream* first = container->videoStream(0);
+        QVERIFY(first->getData().length() > 0);
+        QVERIFY(container->initialize());
+        QCOMPARE(container->videoStreamCount(), 1);
+        QCOMPARE(container->audioStreamCount(), 2);
+        QCOMPARE(readPackets(*container->videoStream(0)).size(), container->frameCount());
     }
 
     // Sound tracks give ffmpeg's samples byte for byte.

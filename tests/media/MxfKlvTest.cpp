@@ -1,9 +1,8 @@
-#include "media/reader/mxf/DumbKlvPacketReader.h"
+#include "media/reader/mxf/DumbPacketReader.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/Partition.h"
 #include "media/reader/mxf/Primer.h"
-
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
@@ -161,8 +160,8 @@ private slots:
                                       << "parseDeltaEntryArray: excess space past entries 3 12 40" << 3;
         QTest::newRow("count past the value") << batch({entry, entry}, 6).replace(3, 1, "\x04")
                                               << "parseDeltaEntryArray: bad entry count/size 4 6 12" << 0;
-        QTest::newRow("product wraps in 32 bits") << big(qint32(0x40000000)) + big(qint32(16)) + entry
-                                                  << "parseDeltaEntryArray: bad entry count/size" << 0;
+        QTest::newRow("product wraps in 32 bits")
+            << big(qint32(0x40000000)) + big(qint32(16)) + entry << "parseDeltaEntryArray: bad entry count/size" << 0;
         QTest::newRow("negative count") << big(qint32(-1)) + big(qint32(6)) + entry
                                         << "parseDeltaEntryArray: bad entry count/size" << 0;
         QTest::newRow("zero size") << big(qint32(5)) + big(qint32(0)) << "parseDeltaEntryArray: bad entry count/size"
@@ -222,11 +221,11 @@ private slots:
         const QByteArray entry = big(quint16(0xffe0)) + hex("a024006094eb75cbce2aca4d51ab11d3");
         const QByteArray other = big(quint16(0xffe1)) + hex("a024006094eb75cbce2aca5051ab11d3");
         QTest::newRow("two entries") << hex("0000000200000012") + entry + other << "" << 2;
-        QTest::newRow("entry size 17") << hex("0000000200000011") + entry + other << "Primer::fromData: bad entry size: 17"
-                                       << 0;
+        QTest::newRow("entry size 17") << hex("0000000200000011") + entry + other
+                                       << "Primer::fromData: bad entry size: 17" << 0;
         QTest::newRow("count ffffffff") << hex("ffffffff00000012") + entry << "" << 0;
-        QTest::newRow("count past the pack") << hex("0000000300000012") + entry + other
-                                             << "Primer::fromData: entries past the end of the pack" << 0;
+        QTest::newRow("count past the pack")
+            << hex("0000000300000012") + entry + other << "Primer::fromData: entries past the end of the pack" << 0;
         QTest::newRow("shorter than its header") << hex("0000") << "Primer::fromData: bad entry size: 0" << 0;
     }
     void primers()
@@ -314,7 +313,8 @@ private slots:
     {
         const QByteArray header = klv(closedCompleteHeader, partitionPack(0, 0));
         const QByteArray material = klv(materialPackageKey, item(0x4401, umid(1)) + item(0x4403, batch({uid(7)}, 16)));
-        const QByteArray source = klv(sourcePackageKey, item(0x4401, umid(2)) + item(0x4403, batch({uid(7), uid(8)}, 16)));
+        const QByteArray source
+            = klv(sourcePackageKey, item(0x4401, umid(2)) + item(0x4403, batch({uid(7), uid(8)}, 16)));
         const QByteArray sharedTrack = klv(trackKey, item(0x3c0a, uid(7)) + item(0x4803, uid(20)));
         const QByteArray sequenceA = klv(sequenceKey, item(0x3c0a, uid(20)) + item(0x1001, batch({uid(30)}, 16)));
         const QByteArray sequenceB = klv(sequenceKey, item(0x3c0a, uid(21)) + item(0x1001, batch({uid(30)}, 16)));
@@ -390,7 +390,7 @@ private slots:
     // reading whatever follows the essence in the file.
     void fixedFrameReader()
     {
-        Device device(QByteArray(10, 'h') + QByteArray(1000, 'e') + QByteArray(50, 'f'));
+        Device device(QByteArray(10, 'h') + QByteArray(1000, 'e') + QByteArray(300, 'f'));
         QTest::ignoreMessage(QtWarningMsg, "Mxf::DumbPacketReader: frame size does not divide length");
         Mxf::DumbPacketReader reader(&device.buffer, 10, 1010, 250);
         QCOMPARE(reader.frameCount(), 4);

@@ -177,8 +177,8 @@ QPair<qint64, qint64> Index::location(int component, int editUnit) const
     const qint64 offset = entryOffset(component, editUnit);
     if (m_mode == PatternMode::Op1a || componentCount() != 1)
         return qMakePair(offset, qint64(-1));
-    const qint64 end = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1)
-                                                   : m_partitions.clipWrappedEssenceLength();
+    const qint64 end
+        = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1) : m_partitions.clipWrappedEssenceLength();
     if (end < offset) {
         qWarning() << "Mxf::Index: out of order entries" << component << editUnit << offset << end;
         return qMakePair(qint64(-1), qint64(-1));

@@ -111,13 +111,15 @@ quint8 itemType(const Key& key)
     return quint8(key.bytes().at(12));
 }
 
+// Every key of a kind and status 1 to 4, with this exact version byte.
 bool isPartitionOfKind(const Key& key, quint8 kind)
 {
-    for (quint8 status = 1; status <= 4; ++status) {
-        if (key == Key::partitionPack(kind, status))
-            return true;
-    }
-    return false;
+    static const QByteArray prefix = QByteArray::fromHex("060e2b34020501010d01020101");
+    const QByteArray& b = key.bytes();
+    if (b.size() != Key::size || !b.startsWith(prefix) || quint8(b.at(13)) != kind || b.at(15) != 0)
+        return false;
+    const quint8 status = quint8(b.at(14));
+    return status >= 1 && status <= 4;
 }
 
 } // namespace KeyTests
@@ -215,28 +217,33 @@ bool Key::isSystemItem(const Key& key)
 
 bool Key::isAudioDescriptor(const Key& key)
 {
-    return key == KeyTests::fromHex("060e2b34025301010d01010101014200")
-        || key == KeyTests::fromHex("060e2b34025301010d01010101014800")
-        || key == KeyTests::fromHex("060e2b34025301010d01010101014700");
+    static const Key generic = KeyTests::fromHex("060e2b34025301010d01010101014200");
+    static const Key wave = KeyTests::fromHex("060e2b34025301010d01010101014800");
+    static const Key aes3 = KeyTests::fromHex("060e2b34025301010d01010101014700");
+    return key == generic || key == wave || key == aes3;
 }
 
 bool Key::isVideoDescriptor(const Key& key)
 {
-    return key == KeyTests::fromHex("060e2b34025301010d01010101012800")
-        || key == KeyTests::fromHex("060e2b34025301010d01010101015100")
-        || key == KeyTests::fromHex("060e2b34025301010d01010101012900")
-        || key == KeyTests::fromHex("060e2b340253010d0f01010101010100");
+    static const Key cdci = KeyTests::fromHex("060e2b34025301010d01010101012800");
+    static const Key mpeg2 = KeyTests::fromHex("060e2b34025301010d01010101015100");
+    static const Key rgba = KeyTests::fromHex("060e2b34025301010d01010101012900");
+    static const Key arri = KeyTests::fromHex("060e2b340253010d0f01010101010100");
+    return key == cdci || key == mpeg2 || key == rgba || key == arri;
 }
 
 bool Key::isAncDataDescriptor(const Key& key)
 {
-    return key == KeyTests::fromHex("060e2b34025301010d01010101015c00");
+    static const Key anc = KeyTests::fromHex("060e2b34025301010d01010101015c00");
+    return key == anc;
 }
 
+// Each constant is made once; the readers compare every KLV's key with several of them.
 #define MXF_KEY_CONSTANT(function, hex)                                                                                \
     Key Key::function()                                                                                                \
     {                                                                                                                  \
-        return Key(QByteArray::fromHex(hex));                                                                          \
+        static const Key constant(QByteArray::fromHex(hex));                                                           \
+        return constant;                                                                                               \
     }
 
 MXF_KEY_CONSTANT(closedIncompleteHeader, "060e2b34020501010d01020101020200")

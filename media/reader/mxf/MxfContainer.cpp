@@ -32,6 +32,13 @@ bool MxfContainer::initialize()
     }
     m_videoDescriptors.clear();
     m_audioDescriptors.clear();
+    // A second initialize starts clean: the streams of the first would read through the reader
+    // and index that are replaced below.
+    m_videoStreams.clear();
+    m_audioStreams.clear();
+    m_packetReader.reset();
+    m_index.reset();
+    m_file.reset();
     if (m_applyStartOffset) {
         m_startOffset = details.offsetFromStart();
         qCDebug(lcMxf) << "MxfContainer::initialize() start offset " << m_startOffset;

@@ -66,7 +66,8 @@ protected:
     virtual void createVideoStream(int component, const Mxf::DetailsReader& details);
     virtual std::unique_ptr<Mxf::Index> createIndex(Mxf::File* file) = 0;
     virtual std::unique_ptr<Mxf::PacketReader> createDumbPacketReader(const Mxf::DetailsReader& details,
-                                                                      QIODevice* device) = 0;
+                                                                      QIODevice* device)
+        = 0;
     virtual void initVideoStreams(const Mxf::DetailsReader& details) = 0;
     virtual void initAudioStreams(const Mxf::DetailsReader& details) = 0;
 

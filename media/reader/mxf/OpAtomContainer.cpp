@@ -2,7 +2,7 @@
 
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mxf/DetailsReader.h"
-#include "media/reader/mxf/DumbKlvPacketReader.h"
+#include "media/reader/mxf/DumbPacketReader.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/OpAtomAudioStream.h"
 

@@ -13,6 +13,10 @@ namespace ParserLimits {
 // Resynchronising gives up after this many tested positions.
 constexpr qint64 keySearchLimit = 10 * 1024 * 1024;
 constexpr qint64 keySearchBlock = 16384;
+// Keys, lengths, sets and small values are read through a cache of this many bytes.
+constexpr qint64 readCacheBytes = 65536;
+// Larger reads (essence) go to the device straight into their own array, without a second copy.
+constexpr qint64 directReadBytes = 4096;
 
 quint64 bigEndianAt(const QByteArray& bytes, int offset, int width)
 {
@@ -52,89 +56,117 @@ Parser::Parser(QIODevice* device)
 
 Parser::~Parser() = default;
 
-Klv Parser::readKlvHere()
+bool Parser::readAt(qint64 position, qint64 length, QByteArray* bytes)
 {
-    const qint64 keyOffset = m_device->pos();
-    const QByteArray keyBytes = m_device->read(Key::size);
-    if (keyBytes.size() != Key::size) {
+    bytes->clear();
+    if (!m_device || position < 0)
+        return false;
+    if (length > directReadBytes) {
+        if (!m_device->seek(position))
+            return false;
+        *bytes = m_device->read(length);
+        return true;
+    }
+    const bool cached
+        = m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cache.size();
+    if (!cached) {
+        if (!m_device->seek(position))
+            return false;
+        m_cache = m_device->read(readCacheBytes);
+        m_cacheStart = position;
+    }
+    *bytes = m_cache.mid(int(position - m_cacheStart), int(length));
+    return true;
+}
+
+Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
+{
+    // The key and the longest length field a file can hold, from the read cache.
+    QByteArray head;
+    readAt(keyOffset, Key::size + 1 + 127, &head);
+    *resumeAt = keyOffset + qMin(head.size(), Key::size);
+    if (head.size() < Key::size) {
         qWarning() << "failed to read 16 bytes of key";
         return Klv();
     }
+    const QByteArray keyBytes = head.left(Key::size);
     if (!Key::looksLikeKey(keyBytes)) {
         qWarning() << "doesn't look like a key: " << keyBytes.toHex();
         return Klv();
     }
-    char first = 0;
-    if (!m_device->getChar(&first))
+    int at = Key::size;
+    if (at >= head.size())
         return Klv();
-    quint64 length = quint8(first);
+    quint64 length = quint8(head.at(at++));
     if (length & 0x80) {
         const int count = int(length & 0x7f);
-        length = 0;
-        for (int i = 0; i < count; ++i) {
-            char c = 0;
-            if (!m_device->getChar(&c))
-                return Klv();
-            length = (length << 8) | quint8(c);
+        if (at + count > head.size()) {
+            *resumeAt = keyOffset + head.size();
+            return Klv();
         }
+        // With more than eight length bytes only the last eight count.
+        length = 0;
+        for (int i = 0; i < count; ++i)
+            length = (length << 8) | quint8(head.at(at++));
     }
+    const qint64 valueStart = keyOffset + at;
+    *resumeAt = valueStart;
     if (length == ~quint64(0))
         return Klv();
-    const qint64 valueStart = m_device->pos();
     // A value that runs past the end of the file is refused here, before anyone sizes a buffer by it.
     if (length > quint64(m_size) || valueStart > m_size - qint64(length)) {
         qWarning() << "Mxf::Parser: KLV length past end of file at" << keyOffset << "length" << length << "file size"
                    << m_size;
         return Klv();
     }
-    return Klv(this, keyOffset, Key::fromSixteenBytes(keyBytes.constData()), FileRange(valueStart, qint64(length)));
+    return Klv(this, keyOffset, Key::fromSixteenByteArray(keyBytes), FileRange(valueStart, qint64(length)));
 }
 
 Klv Parser::readAtCursor(bool skipFill)
 {
-    if (!m_device || !m_device->seek(m_cursor)) {
+    if (!m_device || m_cursor < 0) {
         qWarning() << "failed to seek";
         return Klv();
     }
-    while (!m_device->atEnd()) {
-        const Klv klv = readKlvHere();
+    qint64 position = m_cursor;
+    while (position < m_size) {
+        qint64 resumeAt = position;
+        const Klv klv = readKlvHere(position, &resumeAt);
         if (!klv.isNull() && (!skipFill || klv.key() != Key::klvFill())) {
             m_cursor = klv.value().end();
             return klv;
         }
         if (!klv.isNull())
             qCDebug(Media::lcMxf) << "skipping fill";
-        if (!findKey())
+        // Fill is passed over by searching from the start of its value, not by its length.
+        position = findKey(resumeAt);
+        if (position < 0)
             return Klv();
     }
     return Klv();
 }
 
-bool Parser::findKey()
+qint64 Parser::findKey(qint64 start)
 {
-    const qint64 start = m_device->pos();
     QByteArray buffer;
     qint64 tested = 0;
+    qint64 next = start;
     while (true) {
-        if (m_device->atEnd() || tested >= keySearchLimit) {
+        if (next >= m_size || tested >= keySearchLimit) {
             qWarning() << "no key found before eof or limit";
-            return false;
+            return -1;
         }
-        const QByteArray block = m_device->read(keySearchBlock);
-        if (block.isEmpty()) {
+        QByteArray block;
+        if (!readAt(next, keySearchBlock, &block) || block.isEmpty()) {
             qWarning() << "failed to read";
-            return false;
+            return -1;
         }
+        next += block.size();
         buffer.append(block);
         int i = 0;
         for (; i + Key::size <= buffer.size(); ++i) {
-            if (Key::looksLikeKey(QByteArray::fromRawData(buffer.constData() + i, Key::size))) {
-                if (!m_device->seek(start + tested)) {
-                    qWarning() << "failed to seek";
-                    return false;
-                }
-                return true;
-            }
+            if (Key::looksLikeKey(QByteArray::fromRawData(buffer.constData() + i, Key::size)))
+                return start + tested;
             ++tested;
         }
         buffer.remove(0, i);
@@ -143,13 +175,8 @@ bool Parser::findKey()
 
 Klv Parser::firstKlv()
 {
-    if (m_firstKeyOffset == -1 && m_device) {
-        const qint64 remembered = m_device->pos();
-        if (m_device->seek(0) && findKey()) {
-            m_firstKeyOffset = m_device->pos();
-            m_device->seek(remembered);
-        }
-    }
+    if (m_firstKeyOffset == -1)
+        m_firstKeyOffset = findKey(0);
     m_cursor = m_firstKeyOffset == -1 ? 0 : m_firstKeyOffset;
     return readAtCursor(false);
 }
@@ -186,16 +213,17 @@ Klv Parser::randomIndexPack()
 
 QByteArray Parser::readBytes(const FileRange& range)
 {
-    if (!m_device || range.start() < 0 || !m_device->seek(range.start())) {
-        qWarning() << "failed to seek";
-        return QByteArray();
-    }
     // Never allocate more than the file can give.
-    if (range.length() < 0 || range.length() > m_size - range.start() || range.length() > std::numeric_limits<int>::max()) {
+    if (range.start() < 0 || range.length() < 0 || range.start() > m_size || range.length() > m_size - range.start()
+        || range.length() > std::numeric_limits<int>::max()) {
         qWarning() << "failed to read" << range.length() << "bytes";
         return QByteArray();
     }
-    const QByteArray bytes = m_device->read(range.length());
+    QByteArray bytes;
+    if (!readAt(range.start(), range.length(), &bytes)) {
+        qWarning() << "failed to seek";
+        return QByteArray();
+    }
     if (bytes.size() != range.length()) {
         qWarning() << "failed to read" << range.length() << "bytes";
         return QByteArray();
@@ -214,11 +242,11 @@ qint64 Parser::integerFromSection(const FileRange& range, int width, const char*
     }
     if (length <= 0)
         return 0;
-    if (!m_device || !m_device->seek(start)) {
+    QByteArray bytes;
+    if (!readAt(start, length, &bytes)) {
         qWarning() << "failed to seek";
         return 0;
     }
-    QByteArray bytes = m_device->read(length);
     if (bytes.size() < length) {
         qWarning() << "failed to read char";
         bytes.append(QByteArray(int(length) - bytes.size(), '\0'));
@@ -271,14 +299,13 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     const qint64 available = range.length() - 8;
     const qint64 needed = qint64(*count) * qint64(*size);
     if (*count < 0 || (*count > 0 && *size <= 0) || needed > available) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count << *size
-                   << available;
+        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count
+                   << *size << available;
         return false;
     }
     if (needed < available) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name))) << *count
-                   << *size
-                   << available;
+        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name)))
+                   << *count << *size << available;
     }
     return true;
 }

@@ -16,8 +16,9 @@ class QIODevice;
 namespace Mxf {
 
 // Reads the KLV coding of an MXF file from a random-access device and decodes the value types
-// MXF uses. Never writes and never throws: a failure is a warning and a neutral value. Lengths
-// read from the file are checked against the device's size before anything is read or allocated.
+// MXF uses. The file is read-only while the parser reads it: small reads come from a cache. Never writes and never
+// throws: a failure is a warning and a neutral value. Lengths read from the file are checked against the device's size
+// before anything is read or allocated.
 class Parser
 {
 public:
@@ -59,9 +60,14 @@ public:
     QUuid uuid(const FileRange& range);
 
 private:
-    Klv readKlvHere();
+    // Up to `length` bytes at a position (fewer at the end of the file); false when the device
+    // cannot seek there.
+    bool readAt(qint64 position, qint64 length, QByteArray* bytes);
+    // The KLV at a position; `resumeAt` is where a key search goes on when it is not one.
+    Klv readKlvHere(qint64 keyOffset, qint64* resumeAt);
     Klv readAtCursor(bool skipFill);
-    bool findKey();
+    // The position of the next key from `start`, or -1.
+    qint64 findKey(qint64 start);
     qint64 integerFromSection(const FileRange& range, int width, const char* tooLong);
     // The batch's elements as (element bytes) after the count and size checks; false when refused.
     bool readBatch(const FileRange& range, const char* name, QByteArray* bytes, qint32* count, qint32* size);
@@ -70,6 +76,8 @@ private:
     qint64 m_size = 0;
     qint64 m_cursor = 0;
     qint64 m_firstKeyOffset = -1;
+    QByteArray m_cache;
+    qint64 m_cacheStart = -1;
 };
 
 } // namespace Mxf

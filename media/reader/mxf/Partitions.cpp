@@ -57,12 +57,19 @@ qint64 Partitions::lastPartitionFromRandomIndexPack()
     return entries.isEmpty() ? 0 : entries.last().second;
 }
 
-std::unique_ptr<Partition> Partitions::readPartition(qint64 position)
+std::unique_ptr<Partition> Partitions::readPartition(qint64 position, bool atBack)
 {
     auto partition = std::make_unique<Partition>(m_file, position, m_mode);
     partition->setBuildIndex(m_buildIndex);
     if (!partition->read())
         return nullptr;
+    if (m_buildIndex) {
+        if (atBack)
+            addSegmentsAtBack(partition->indexTableSegments());
+        else
+            canAddSegmentAtFront(partition->indexTableSegments());
+    }
+    addEssencePartition(*partition, atBack);
     return partition;
 }
 
@@ -71,12 +78,9 @@ void Partitions::walkBackward(qint64 position)
     QList<qint64> visited;
     while (true) {
         visited.append(position);
-        std::unique_ptr<Partition> partition = readPartition(position);
+        std::unique_ptr<Partition> partition = readPartition(position, false);
         if (!partition)
             return;
-        if (m_buildIndex)
-            canAddSegmentAtFront(partition->indexTableSegments());
-        addEssencePartition(*partition, false);
         const qint64 previous = partition->pack().previousPartition + sonyShift();
         m_partitions.insert(m_partitions.begin(), std::move(partition));
         if (position == 0)
@@ -99,12 +103,9 @@ void Partitions::walkForward(qint64 position)
     QList<qint64> visited;
     while (true) {
         visited.append(position);
-        std::unique_ptr<Partition> partition = readPartition(position);
+        std::unique_ptr<Partition> partition = readPartition(position, true);
         if (!partition)
             return;
-        if (m_buildIndex)
-            addSegmentsAtBack(partition->indexTableSegments());
-        addEssencePartition(*partition, true);
         const qint64 last = partition->lastKlvPosition();
         m_partitions.push_back(std::move(partition));
         Klv klv = m_file->klvAt(last < 0 ? position : last);
@@ -148,7 +149,7 @@ void Partitions::canAddSegmentAtFront(const QList<IndexTableSegment>& segments)
         return;
     for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
         qCDebug(Media::lcMxf) << "Partitions::canAddSegmentAtFront " << it->indexStartPosition() << it->indexDuration()
-                 << it->indexStartPosition() + it->indexDuration();
+                              << it->indexStartPosition() + it->indexDuration();
         if (m_indexSegments.isEmpty()
             || it->indexStartPosition() + it->indexDuration() == m_indexSegments.first().indexStartPosition()) {
             m_indexSegments.prepend(*it);

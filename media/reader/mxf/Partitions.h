@@ -40,7 +40,9 @@ public:
 
 private:
     qint64 lastPartitionFromRandomIndexPack();
-    std::unique_ptr<Partition> readPartition(qint64 position);
+    // Reads the partition at a position and records its segments and essence at the back or the
+    // front of the lists; none when there is no partition there.
+    std::unique_ptr<Partition> readPartition(qint64 position, bool atBack);
     void walkBackward(qint64 position);
     void walkForward(qint64 position);
     void addEssencePartition(const Partition& partition, bool atBack);

@@ -25,8 +25,8 @@ Primer Primer::fromData(const Klv& klv)
         return primer;
     // A count larger than the value holds is refused whole rather than read past the value.
     if (quint64(count) * 18 > quint64(bytes.size() - 8)) {
-        qWarning() << "Primer::fromData: entries past the end of the pack:" << count << "entries in"
-                   << bytes.size() - 8 << "bytes";
+        qWarning() << "Primer::fromData: entries past the end of the pack:" << count << "entries in" << bytes.size() - 8
+                   << "bytes";
         return primer;
     }
     for (quint32 i = 0; i < count; ++i) {

@@ -125,8 +125,9 @@ bool Reader::hasOneEssencePartition(const char* warning) const
 
 qint64 Reader::firstEssenceOffset()
 {
-    return hasOneEssencePartition("Mxf::Reader::firstEssenceOffset needs one partition") ? m_partitions->essenceOffset(0)
-                                                                                         : 0;
+    return hasOneEssencePartition("Mxf::Reader::firstEssenceOffset needs one partition")
+        ? m_partitions->essenceOffset(0)
+        : 0;
 }
 
 qint64 Reader::firstEssenceLength()

@@ -14,8 +14,8 @@ TimecodeComponent::TimecodeComponent(LocalSet set)
 QDebug operator<<(QDebug debug, const TimecodeComponent& component)
 {
     return debug << "timecode component:"
-                 << "instance uid" << component.instanceUid() << "data def" << component.dataDefinition()
-                 << "duration" << component.duration() << "rounded base" << component.roundedTimecodeBase() << "start"
+                 << "instance uid" << component.instanceUid() << "data def" << component.dataDefinition() << "duration"
+                 << component.duration() << "rounded base" << component.roundedTimecodeBase() << "start"
                  << component.startTimecode() << "drop frame" << component.dropFrame();
 }
 

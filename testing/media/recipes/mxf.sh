@@ -15,3 +15,9 @@ recipes+=(
   "dnxhr-atom.mxf|file|-f lavfi -i testsrc=size=256x144:rate=25:duration=0.4 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -f mxf_opatom"
   "pcm-atom.mxf|file|-f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.4 -c:a pcm_s24le -f mxf_opatom"
 )
+# Long files for the benchmark: a constant-size DNxHR file and a long-GOP MPEG-2 file whose writer
+# starts a body partition every ten seconds.
+recipes+=(
+  "bench-dnxhr-long.mxf|file|-f lavfi -i color=c=gray:size=256x120:rate=25:duration=20 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p"
+  "bench-mpeg2-long.mxf|file|-f lavfi -i color=c=gray:size=16x16:rate=25:duration=240 -c:v mpeg2video -g 12 -bf 2 -b:v 50k"
+)
