@@ -117,7 +117,7 @@ public:
     NetworkMode networkMode = NetworkMode::Unknown;
     Version serverInterfaceVersion;
     Version serverReleaseVersion;
-    bool messageHandlerRegistered = false;
+    QPointer<SystemMessageHandler> dispatcher;
 
     void reset()
     {
@@ -247,8 +247,8 @@ Server::Server(const QHostAddress& address, quint16 rpcPort, QObject* parent)
 
 Server::~Server()
 {
-    if (p && p->messageHandlerRegistered)
-        SystemMessageHandler::systemMessages()->removeHandler(p);
+    if (p && p->dispatcher)
+        p->dispatcher->removeHandler(p);
     Server::shutdown();
 }
 
@@ -619,10 +619,15 @@ QList<ServiceDetails> Server::getTobrinIngestServersDetails()
 
 void Server::registerMessageHandler()
 {
-    if (!p || p->messageHandlerRegistered)
+    registerMessageHandler(SystemMessageHandler::systemMessages());
+}
+
+void Server::registerMessageHandler(SystemMessageHandler* dispatcher)
+{
+    if (!p || p->dispatcher)
         return;
-    p->messageHandlerRegistered = true;
-    SystemMessageHandler::systemMessages()->addHandler(p);
+    p->dispatcher = dispatcher;
+    dispatcher->addHandler(p);
 }
 
 bool Server::handleMessage(const QString& subject, const QVariant& value)

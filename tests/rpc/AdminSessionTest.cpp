@@ -1,14 +1,18 @@
 #include "rpc/session/AdminSession.h"
 
 #include "RpcTestSupport.h"
+#include "services/messages/SystemMessageHandler.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/peers/Peers.h"
 #include "testing/rpc/StandInRpcServer.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtNetwork/QNetworkInterface>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -524,6 +528,51 @@ private slots:
         } else {
             QVERIFY(fixture.session->isLoggedIn());
         }
+    }
+
+    // Through the broker: the session registered with a dispatcher hears the administrator's message and
+    // a change of this user's rights.
+    void messagesThroughTheBroker()
+    {
+        const Testing::PeerAddress broker = Testing::Peers::amqp();
+        if (!broker.isValid())
+            return;
+        SessionFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.loginDemo());
+        const QString exchange = QStringLiteral("rizive_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SystemMessageHandler sender(exchange);
+        SystemMessageHandler receiving(exchange);
+        for (SystemMessageHandler* dispatcher : {&sender, &receiving}) {
+            dispatcher->setProviders({broker.host}, broker.port);
+            dispatcher->setCredentials(qMakePair(broker.user, broker.password));
+        }
+        fixture.session->registerMessageHandler(&receiving);
+        QSignalSpy messages(fixture.session.get(), &Server::systemMessage);
+        QSignalSpy features(fixture.session.get(), &Server::featuresChanged);
+
+        // Posted until heard: the receiving queue is bound only some time after the connection opens.
+        const QVariantMap message{{QStringLiteral("recipient"), QStringLiteral("all")},
+                                  {QStringLiteral("message"), QStringLiteral("hello")}};
+        QElapsedTimer clock;
+        clock.start();
+        while (messages.isEmpty() && clock.elapsed() < 20000) {
+            sender.postMessage(SystemMessage(QStringLiteral("admin:user:message"), message));
+            messages.wait(500);
+        }
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().first().toString(), QStringLiteral("hello"));
+
+        sender.postMessage(
+            SystemMessage(QStringLiteral("user:updated:permissions"),
+                          QVariantMap{{QStringLiteral("user_id"), 1},
+                                      {QStringLiteral("username"), StandInAdminServer::demoUserName()},
+                                      {QStringLiteral("is_administrator"), false},
+                                      {QStringLiteral("features"), QStringList{QStringLiteral("scheduling")}}}));
+        QVERIFY(features.wait(10000));
+        QVERIFY(fixture.session->userHasFeature(Quarn::FeatureScheduling));
+        QVERIFY(!fixture.session->userHasFeature(Quarn::FeatureIngest));
+        fixture.session.reset();
     }
 
     void channels()
