@@ -249,7 +249,7 @@ private slots:
         QTest::newRow("no corvanel") << QStringLiteral("no_corvanel##none") << 6 << QStringLiteral("none");
         QTest::newRow("other reason") << QStringLiteral("locked##Account locked") << 2
                                       << QStringLiteral("Account locked");
-        QTest::newRow("no reason piece") << QStringLiteral("##bad_password") << 3 << QString();
+        QTest::newRow("empty reason dropped") << QStringLiteral("##bad_password") << 3 << QString();
         QTest::newRow("bare text") << QStringLiteral("refused") << 2 << QString();
     }
 
