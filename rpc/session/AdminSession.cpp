@@ -54,11 +54,22 @@ QStringList optionTexts(const QString& option)
 // The admin service client of the login: at the session's host, unless the admin service was placed
 // somewhere by hand (a stand-in cluster), where the placement's port and scheme hold.
 std::unique_ptr<Admin::JSONClient> sessionAdminClient(const QHostAddress& host, const QString& user,
-                                                       const QString& password)
+                                                      const QString& password)
 {
     if (!Services::ServiceLocations::find(Quarn::Service::Admin).isNull() || host.isNull())
         return std::make_unique<Admin::JSONClient>(user, password);
     return std::make_unique<Admin::JSONClient>(host, user, password);
+}
+
+// The ids of the status entries that pass, in list order.
+template <typename Test> QList<int> channelIds(const QList<iadmin::ChannelStatus>& status, Test passes)
+{
+    QList<int> ids;
+    for (const iadmin::ChannelStatus& entry : status) {
+        if (passes(entry))
+            ids.append(entry.channelID);
+    }
+    return ids;
 }
 
 QString normalisedFeatureName(const QString& name)
@@ -106,7 +117,7 @@ public:
     NetworkMode networkMode = NetworkMode::Unknown;
     Version serverInterfaceVersion;
     Version serverReleaseVersion;
-    bool messageHandlerRegistered = false;
+    QPointer<SystemMessageHandler> dispatcher;
 
     void reset()
     {
@@ -118,6 +129,19 @@ public:
         networkMode = NetworkMode::Unknown;
         outputFormats.clear();
         serverInterfaceVersion = Version();
+    }
+
+    // One question to the server while connected; the fallback when not, or when the call fails.
+    template <typename Result, typename Call> Result askServer(const char* warning, Call call, Result fallback)
+    {
+        if (!owner->isConnected())
+            return fallback;
+        try {
+            return call();
+        } catch (const QRPC::Exception& e) {
+            qCWarning(lcRpcSession) << warning << e.typeName() << e.message();
+            return fallback;
+        }
     }
 
     void onTryAgainTimeout()
@@ -223,8 +247,8 @@ Server::Server(const QHostAddress& address, quint16 rpcPort, QObject* parent)
 
 Server::~Server()
 {
-    if (p && p->messageHandlerRegistered)
-        SystemMessageHandler::systemMessages()->removeHandler(p);
+    if (p && p->dispatcher)
+        p->dispatcher->removeHandler(p);
     Server::shutdown();
 }
 
@@ -367,14 +391,10 @@ bool Server::canSearchComments()
 
 bool Server::getAllowRememberMe()
 {
-    if (!p || !isConnected())
+    if (!p)
         return false;
-    try {
-        return p->stub.getAllowRememberMe();
-    } catch (const QRPC::Exception& e) {
-        qCWarning(lcRpcSession) << "[getAllowRememberMe] - caught exception:" << e.typeName() << e.message();
-        return false;
-    }
+    return p->askServer(
+        "[getAllowRememberMe] - caught exception:", [this] { return p->stub.getAllowRememberMe(); }, false);
 }
 
 QString Server::lastError() const
@@ -448,8 +468,8 @@ void Server::configureServices(const QPair<QString, QString>& credentials)
         locationsSet = true;
     }
     if (overrideUsed) {
-        QList<Service> candidates = {Service::Trelm,   Service::Scan, Service::Vaulk,  Service::Automation,
-                                     Service::Gateway, Service::Sync, Service::Dravel, Service::Transfer,
+        QList<Service> candidates = {Service::Trelm,   Service::Scan, Service::Vaulk,       Service::Automation,
+                                     Service::Gateway, Service::Sync, Service::Dravel,      Service::Transfer,
                                      Service::Sso,     Service::Gpi,  Service::RenderMaster};
         SyncHttp daemon(host.toString(), SyncHttp::Scheme::Http, 12124);
         QByteArray body;
@@ -569,8 +589,7 @@ ServiceDetails Server::getDevicecontrolServerDetails()
     if (!p)
         return {};
     return p->singleServer(p->devicecontrolServer, &iadmin::AdminServer::getDevicecontrolServerDetails,
-                           "[getDevicecontrolServerDetails] - caught exception:", Quarn::Service::DeviceControl,
-                           false);
+                           "[getDevicecontrolServerDetails] - caught exception:", Quarn::Service::DeviceControl, false);
 }
 
 ServiceDetails Server::getVaulkMasterServerDetails()
@@ -585,8 +604,8 @@ QList<ServiceDetails> Server::getIngestServersDetails()
     if (!p)
         return {};
     return p->serverList(&iadmin::AdminServer::getIngestServersDetails, QStringLiteral("ingest"),
-                         Quarn::Service::Ingest, "[getIngestServersDetails] - caught exception:",
-                         "getIngestServersDetails:");
+                         Quarn::Service::Ingest,
+                         "[getIngestServersDetails] - caught exception:", "getIngestServersDetails:");
 }
 
 QList<ServiceDetails> Server::getTobrinIngestServersDetails()
@@ -594,16 +613,21 @@ QList<ServiceDetails> Server::getTobrinIngestServersDetails()
     if (!p)
         return {};
     return p->serverList(&iadmin::AdminServer::getTobrinIngestServersDetails, QStringLiteral("tobrin"),
-                         Quarn::Service::Tobrin, "[getTobrinIngestServersDetails] - caught exception:",
-                         "getTobrinIngestServersDetails:");
+                         Quarn::Service::Tobrin,
+                         "[getTobrinIngestServersDetails] - caught exception:", "getTobrinIngestServersDetails:");
 }
 
 void Server::registerMessageHandler()
 {
-    if (!p || p->messageHandlerRegistered)
+    registerMessageHandler(SystemMessageHandler::systemMessages());
+}
+
+void Server::registerMessageHandler(SystemMessageHandler* dispatcher)
+{
+    if (!p || p->dispatcher)
         return;
-    p->messageHandlerRegistered = true;
-    SystemMessageHandler::systemMessages()->addHandler(p);
+    p->dispatcher = dispatcher;
+    dispatcher->addHandler(p);
 }
 
 bool Server::handleMessage(const QString& subject, const QVariant& value)
@@ -688,14 +712,10 @@ bool Server::acquire(int channelId)
         qCWarning(lcRpcSession) << "Admin::Server::acquire: invalid id";
         return false;
     }
-    if (!p || !isConnected())
+    if (!p)
         return false;
-    try {
-        return p->stub.acquireChannel(channelId);
-    } catch (const QRPC::Exception& e) {
-        qCWarning(lcRpcSession) << "[acquireChannel] - caught exception:" << e.typeName() << e.message();
-        return false;
-    }
+    return p->askServer(
+        "[acquireChannel] - caught exception:", [&] { return p->stub.acquireChannel(channelId); }, false);
 }
 
 void Server::release(int channelId)
@@ -715,33 +735,18 @@ void Server::release(int channelId)
 
 QList<int> Server::allowedChannels() const
 {
-    QList<int> ids;
-    for (const iadmin::ChannelStatus& status : channelStatus()) {
-        if (status.inUse)
-            ids.append(status.channelID);
-    }
-    return ids;
+    return channelIds(channelStatus(), [](const iadmin::ChannelStatus& status) { return status.inUse; });
 }
 
 QList<int> Server::freeChannels() const
 {
-    QList<int> ids;
-    for (const iadmin::ChannelStatus& status : channelStatus()) {
-        if (status.user.isEmpty())
-            ids.append(status.channelID);
-    }
-    return ids;
+    return channelIds(channelStatus(), [](const iadmin::ChannelStatus& status) { return status.user.isEmpty(); });
 }
 
 QList<int> Server::userChannels() const
 {
-    QList<int> ids;
     const QString user = credentials().first;
-    for (const iadmin::ChannelStatus& status : channelStatus()) {
-        if (status.user == user)
-            ids.append(status.channelID);
-    }
-    return ids;
+    return channelIds(channelStatus(), [&](const iadmin::ChannelStatus& status) { return status.user == user; });
 }
 
 QString Server::channelUser(int channelId) const
@@ -802,26 +807,18 @@ QList<iadmin::Source> Server::getUserInputs(int channelId)
 
 QUuid Server::getServer(int channelId)
 {
-    if (!p || !isConnected())
+    if (!p)
         return QUuid();
-    try {
-        return p->stub.getServer(channelId);
-    } catch (const QRPC::Exception& e) {
-        qCWarning(lcRpcSession) << "[getServer] - caught exception:" << e.typeName() << e.message();
-        return QUuid();
-    }
+    return p->askServer(
+        "[getServer] - caught exception:", [&] { return p->stub.getServer(channelId); }, QUuid());
 }
 
 QString Server::getServerName(int channelId)
 {
-    if (!p || !isConnected())
+    if (!p)
         return QString();
-    try {
-        return p->stub.getServerName(channelId);
-    } catch (const QRPC::Exception& e) {
-        qCWarning(lcRpcSession) << "[getServerName] - caught exception:" << e.typeName() << e.message();
-        return QString();
-    }
+    return p->askServer(
+        "[getServerName] - caught exception:", [&] { return p->stub.getServerName(channelId); }, QString());
 }
 
 void Server::shutdown()
@@ -885,12 +882,11 @@ void Server::handleConnectionChanged(bool connected)
             qCDebug(lcRpcSession) << "connected to server: Interface:" << p->serverInterfaceVersion
                                   << "Release:" << p->serverReleaseVersion << "Build:" << build;
         } catch (const QRPC::Exception& e) {
-            qCWarning(lcRpcSession) << "[Admin::Server::version()] - caught exception:" << e.typeName()
-                                    << e.message();
+            qCWarning(lcRpcSession) << "[Admin::Server::version()] - caught exception:" << e.typeName() << e.message();
         }
         if (p && serverInterfaceVersion() != interfaceVersion()) {
-            qCWarning(lcRpcSession) << "Admin::Server: the server's interface" << serverInterfaceVersion()
-                                    << "is not" << interfaceVersion();
+            qCWarning(lcRpcSession) << "Admin::Server: the server's interface" << serverInterfaceVersion() << "is not"
+                                    << interfaceVersion();
             logout();
             return;
         }

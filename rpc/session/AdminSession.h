@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+class SystemMessageHandler;
+
 namespace Admin {
 
 // The process-wide session with the admin server: logs the user in and out, keeps the user's rights and
@@ -78,6 +80,8 @@ public:
 
     // Registers the session with the dispatcher of "quarn_system_messages"; a second call is ignored.
     void registerMessageHandler();
+    // The same with a dispatcher of the caller's, which must outlive the session or be told first.
+    void registerMessageHandler(SystemMessageHandler* dispatcher);
     // One system message as the dispatcher delivers it; true for the four user subjects.
     bool handleMessage(const QString& subject, const QVariant& value);
 

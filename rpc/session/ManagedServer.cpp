@@ -78,8 +78,7 @@ protected:
         } catch (const QRPC::AlreadyConnectedException& e) {
             qCWarning(lcRpcSession) << "[connectToServer] - caught exception:" << e.typeName() << e.message();
         } catch (const QRPC::ConnectFailedException& e) {
-            qCDebug(lcRpcSession) << "[connectToServer] - caught connection exception:" << e.typeName()
-                                  << e.message();
+            qCDebug(lcRpcSession) << "[connectToServer] - caught connection exception:" << e.typeName() << e.message();
         } catch (const QRPC::Exception& e) {
             qCWarning(lcRpcSession) << "[connectToServer] - caught exception:" << e.typeName() << e.message();
         }
@@ -283,8 +282,7 @@ public:
             qCWarning(lcRpcSession) << "ALREADY CONNECTED";
             qCWarning(lcRpcSession) << "[connectToServer] - caught exception:" << e.typeName() << e.message();
         } catch (const QRPC::ConnectFailedException& e) {
-            qCWarning(lcRpcSession) << "[connectToServer()]caught connection exception:" << e.typeName()
-                                    << e.message();
+            qCWarning(lcRpcSession) << "[connectToServer()]caught connection exception:" << e.typeName() << e.message();
             stub->disconnectFromServer();
         } catch (const QRPC::Exception& e) {
             qCWarning(lcRpcSession) << "[connectToServer()] - caught exception:" << e.typeName() << e.message();
@@ -332,10 +330,7 @@ public:
             owner->clientObject()->disconnectFromServer();
     }
 
-    void onServicesChanged(const QUuid& host)
-    {
-        onHostAdded(host, ServiceMonitor::instance()->hostServices(host));
-    }
+    void onServicesChanged(const QUuid& host) { onHostAdded(host, ServiceMonitor::instance()->hostServices(host)); }
 
     void onHostAdded(const QUuid& host, const Quarn::ServiceList& services)
     {

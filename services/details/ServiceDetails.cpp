@@ -19,12 +19,17 @@ public:
     QVariantMap json;
 };
 
+// Before main, with its stream operators: a serialised variant from a server names the type, and is read
+// only when the name is known by then.
+[[maybe_unused]] static const bool serviceDetailsRegistered = [] {
+    qRegisterMetaType<ServiceDetails>("ServiceDetails");
+    qRegisterMetaTypeStreamOperators<ServiceDetails>("ServiceDetails");
+    return true;
+}();
+
 ServiceDetails::ServiceDetails()
     : d(new ServiceDetailsPrivate)
-{
-    static const int registered = qRegisterMetaType<ServiceDetails>("ServiceDetails");
-    Q_UNUSED(registered)
-}
+{}
 
 ServiceDetails::ServiceDetails(const ServiceDetails& other) = default;
 ServiceDetails& ServiceDetails::operator=(const ServiceDetails& other) = default;

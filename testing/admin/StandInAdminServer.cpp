@@ -3,6 +3,7 @@
 #include "core/settings/Settings.h"
 #include "records/json/JsonText.h"
 #include "rpc/admin/AdminTypes.h"
+#include "services/discovery/ServiceLocations.h"
 #include "testing/rpc/StandInRpcServer.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/standin/StandInService.h"
@@ -65,6 +66,7 @@ public:
     QVariantList mediaSpaces;
     QVariantMap mountPoints;
     QVariantList clients;
+    bool placed = false;
 
     std::unique_ptr<StandInRpcServer> rpc;
     std::unique_ptr<StandInService> http;
@@ -150,9 +152,20 @@ public:
         case MethodAllowRememberMe:
             return StandInRpcAnswer::ok(streamed(allowRememberMe));
         default:
-            return StandInRpcAnswer::exception(QStringLiteral("QRPC::UnknownExceptionException"),
-                                               QStringLiteral("method %1 is not played by the stand-in").arg(call.method));
+            return StandInRpcAnswer::exception(
+                QStringLiteral("QRPC::UnknownExceptionException"),
+                QStringLiteral("method %1 is not played by the stand-in").arg(call.method));
         }
+    }
+
+    // Changes a table under the lock, then sets the routes again.
+    template <typename Change> void changeRoutes(Change change)
+    {
+        {
+            QMutexLocker locker(&lock);
+            change();
+        }
+        publishRoutes();
     }
 
     // The HTTP routes answer from the tables as they are when the routes are set; a change of a table
@@ -172,8 +185,8 @@ public:
             record.insert(QStringLiteral("username"), user.name);
             record.insert(QStringLiteral("is_administrator"), user.administrator);
             record.insert(QStringLiteral("features"), user.features);
-            const QString path = QStringLiteral("/users?") + QUrlQuery({{QStringLiteral("username"), user.name}})
-                                                                 .toString(QUrl::FullyEncoded);
+            const QString path = QStringLiteral("/users?")
+                + QUrlQuery({{QStringLiteral("username"), user.name}}).toString(QUrl::FullyEncoded);
             http->route("GET", path).reply(200, variantToJson(record), "application/json");
         }
         http->route("GET", QStringLiteral("/features")).reply(200, variantToJson(clientFeatures), "application/json");
@@ -181,7 +194,8 @@ public:
         // The client asks for these two in the serialised-variant form unless it goes through a gateway.
         const QByteArray variantType = "application/x-qvariant";
         http->route("GET", QStringLiteral("/mediaspaces"))
-            .reply(200, StandInMetadataService::encode(mediaSpaces, StandInMetadataService::Body::QVariant), variantType);
+            .reply(200, StandInMetadataService::encode(mediaSpaces, StandInMetadataService::Body::QVariant),
+                   variantType);
         for (auto it = serviceDetails.cbegin(); it != serviceDetails.cend(); ++it) {
             http->route("GET", QStringLiteral("/service-details/") + it.key())
                 .reply(200, variantToJson(it.value()), "application/json");
@@ -208,6 +222,18 @@ StandInAdminServer::StandInAdminServer()
 StandInAdminServer::~StandInAdminServer()
 {
     stop();
+    if (d->placed)
+        Services::ServiceLocations::clear(Quarn::Service::Admin);
+}
+
+void StandInAdminServer::placeAdminService()
+{
+    Services::ServiceLocation location;
+    location.address = QHostAddress(QHostAddress::LocalHost);
+    location.port = httpPort();
+    location.scheme = 0;
+    Services::ServiceLocations::set(Quarn::Service::Admin, location);
+    d->placed = true;
 }
 
 bool StandInAdminServer::start(quint16 rpcPort, quint16 httpPort)
@@ -367,47 +393,27 @@ void StandInAdminServer::dropConnections()
 
 void StandInAdminServer::setClientFeatures(const QStringList& names)
 {
-    {
-        QMutexLocker locker(&d->lock);
-        d->clientFeatures = names;
-    }
-    d->publishRoutes();
+    d->changeRoutes([&] { d->clientFeatures = names; });
 }
 
 void StandInAdminServer::setServiceDetails(const QString& serviceName, const QVariantMap& details)
 {
-    {
-        QMutexLocker locker(&d->lock);
-        d->serviceDetails.insert(serviceName, details);
-    }
-    d->publishRoutes();
+    d->changeRoutes([&] { d->serviceDetails.insert(serviceName, details); });
 }
 
 void StandInAdminServer::setMediaSpaces(const QVariantList& mediaSpaces)
 {
-    {
-        QMutexLocker locker(&d->lock);
-        d->mediaSpaces = mediaSpaces;
-    }
-    d->publishRoutes();
+    d->changeRoutes([&] { d->mediaSpaces = mediaSpaces; });
 }
 
 void StandInAdminServer::setMountPoint(const QString& mediaSpaceUuid, const QVariantMap& mountPoint)
 {
-    {
-        QMutexLocker locker(&d->lock);
-        d->mountPoints.insert(mediaSpaceUuid, mountPoint);
-    }
-    d->publishRoutes();
+    d->changeRoutes([&] { d->mountPoints.insert(mediaSpaceUuid, mountPoint); });
 }
 
 void StandInAdminServer::setClients(const QVariantList& packages)
 {
-    {
-        QMutexLocker locker(&d->lock);
-        d->clients = packages;
-    }
-    d->publishRoutes();
+    d->changeRoutes([&] { d->clients = packages; });
 }
 
 StandInRpcServer* StandInAdminServer::rpc() const

@@ -51,6 +51,9 @@ public:
     bool start(quint16 rpcPort = 0, quint16 httpPort = 0);
     // Closes both servers; a later start listens again, keeping users and answers.
     void stop();
+    // Places the admin service at this server's HTTP port for the service clients of this process, until
+    // the server is destroyed.
+    void placeAdminService();
     bool isRunning() const;
     quint16 rpcPort() const;
     quint16 httpPort() const;

@@ -1,15 +1,18 @@
 #include "rpc/session/AdminSession.h"
 
 #include "RpcTestSupport.h"
-#include "services/discovery/ServiceLocations.h"
+#include "services/messages/SystemMessageHandler.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/peers/Peers.h"
 #include "testing/rpc/StandInRpcServer.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtNetwork/QNetworkInterface>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -41,11 +44,7 @@ struct SessionFixture
     {
         if (!admin.start())
             return false;
-        Services::ServiceLocation location;
-        location.address = QHostAddress(QHostAddress::LocalHost);
-        location.port = admin.httpPort();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Admin, location);
+        admin.placeAdminService();
         session = std::make_unique<Server>(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
         connections = std::make_unique<QSignalSpy>(session.get(), &ManagedServer::connectionChanged);
         QSignalSpy& up = *connections;
@@ -66,8 +65,7 @@ struct SessionFixture
 
     bool loginDemo()
     {
-        return session->login(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword(),
-                              Quarn::AppRizive)
+        return session->login(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword(), Quarn::AppRizive)
             == Server::LoginResult::LoggedIn;
     }
 
@@ -75,7 +73,6 @@ struct SessionFixture
     {
         connections.reset();
         session.reset();
-        Services::ServiceLocations::clear(Quarn::Service::Admin);
     }
 };
 
@@ -106,8 +103,8 @@ private slots:
         QTest::addColumn<int>("serverSessions");
 
         const QString demo = StandInAdminServer::demoUserName();
-        QTest::newRow("good password") << demo << StandInAdminServer::demoPassword() << int(Server::LoginResult::LoggedIn)
-                                       << true << QString() << 1;
+        QTest::newRow("good password") << demo << StandInAdminServer::demoPassword()
+                                       << int(Server::LoginResult::LoggedIn) << true << QString() << 1;
         QTest::newRow("bad password") << demo << QStringLiteral("wrong") << int(Server::LoginResult::BadPassword)
                                       << false << QStringLiteral("Wrong user name or password") << 0;
         // The server lets an unknown name in; the user lookup refuses it, and the server's session must
@@ -250,8 +247,9 @@ private slots:
         QTest::newRow("capitals") << QStringLiteral("BAD_PASSWORD##x") << 3 << QStringLiteral("x");
         QTest::newRow("no database") << QStringLiteral("no_database##down") << 5 << QStringLiteral("down");
         QTest::newRow("no corvanel") << QStringLiteral("no_corvanel##none") << 6 << QStringLiteral("none");
-        QTest::newRow("other reason") << QStringLiteral("locked##Account locked") << 2 << QStringLiteral("Account locked");
-        QTest::newRow("no reason piece") << QStringLiteral("##bad_password") << 3 << QString();
+        QTest::newRow("other reason") << QStringLiteral("locked##Account locked") << 2
+                                      << QStringLiteral("Account locked");
+        QTest::newRow("empty reason dropped") << QStringLiteral("##bad_password") << 3 << QString();
         QTest::newRow("bare text") << QStringLiteral("refused") << 2 << QString();
     }
 
@@ -282,7 +280,8 @@ private slots:
         QTest::newRow("none asked, none held") << QStringList() << false << 0 << true;
         QTest::newRow("none asked, one held") << QStringList{QStringLiteral("ingest")} << false << 0 << false;
         QTest::newRow("one asked, held") << QStringList{QStringLiteral("ingest")} << false << ingest << true;
-        QTest::newRow("two asked, one held") << QStringList{QStringLiteral("ingest")} << false << (ingest | scan) << false;
+        QTest::newRow("two asked, one held")
+            << QStringList{QStringLiteral("ingest")} << false << (ingest | scan) << false;
         QTest::newRow("administrator") << QStringList() << true << (ingest | scan) << true;
     }
 
@@ -357,10 +356,11 @@ private slots:
         QTest::addColumn<QString>("answered");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("answered") << QStringLiteral("manual") << QStringLiteral("10.1.2.3") << QStringLiteral("10.1.2.3");
+        QTest::newRow("answered") << QStringLiteral("manual") << QStringLiteral("10.1.2.3")
+                                  << QStringLiteral("10.1.2.3");
         QTest::newRow("manual mode, no answer") << QStringLiteral("manual") << QString() << QString();
-        QTest::newRow("discovered mode, no answer: the admin host") << QStringLiteral("auto") << QString()
-                                                                    << QStringLiteral("127.0.0.1");
+        QTest::newRow("discovered mode, no answer: the admin host")
+            << QStringLiteral("auto") << QString() << QStringLiteral("127.0.0.1");
     }
 
     void databaseServer()
@@ -397,11 +397,13 @@ private slots:
         QTest::addColumn<int>("usersChanged");
 
         const QString demo = StandInAdminServer::demoUserName();
-        QTest::newRow("permissions of this user") << QStringLiteral("user:updated:permissions") << demo << true << 1 << 1 << 0;
-        QTest::newRow("metadata of another user") << QStringLiteral("user:updated:metadata") << QStringLiteral("other")
-                                                  << true << 0 << 1 << 0;
+        QTest::newRow("permissions of this user")
+            << QStringLiteral("user:updated:permissions") << demo << true << 1 << 1 << 0;
+        QTest::newRow("metadata of another user")
+            << QStringLiteral("user:updated:metadata") << QStringLiteral("other") << true << 0 << 1 << 0;
         QTest::newRow("user added") << QStringLiteral("user:added") << QStringLiteral("other") << true << 0 << 0 << 1;
-        QTest::newRow("user deleted") << QStringLiteral("user:deleted") << QStringLiteral("other") << true << 0 << 0 << 1;
+        QTest::newRow("user deleted") << QStringLiteral("user:deleted") << QStringLiteral("other") << true << 0 << 0
+                                      << 1;
         QTest::newRow("other subject") << QStringLiteral("asset:updated") << demo << false << 0 << 0 << 0;
     }
 
@@ -439,9 +441,9 @@ private slots:
         QTest::addColumn<bool>("shown");
 
         const QString text = QStringLiteral("Server restarts at noon");
-        QTest::newRow("to all, in capitals") << QVariantMap{{QStringLiteral("recipient"), QStringLiteral("ALL")},
-                                                            {QStringLiteral("message"), text}}
-                                             << true;
+        QTest::newRow("to all, in capitals")
+            << QVariantMap{{QStringLiteral("recipient"), QStringLiteral("ALL")}, {QStringLiteral("message"), text}}
+            << true;
         QTest::newRow("to this user, other case")
             << QVariantMap{{QStringLiteral("recipient"), StandInAdminServer::demoUserName().toUpper()},
                            {QStringLiteral("message"), text}}
@@ -449,7 +451,8 @@ private slots:
         QTest::newRow("to another user") << QVariantMap{{QStringLiteral("recipient"), QStringLiteral("other")},
                                                         {QStringLiteral("message"), text}}
                                          << false;
-        QTest::newRow("without a message") << QVariantMap{{QStringLiteral("recipient"), QStringLiteral("all")}} << false;
+        QTest::newRow("without a message")
+            << QVariantMap{{QStringLiteral("recipient"), QStringLiteral("all")}} << false;
     }
 
     // The message reaches the receiver from the event loop, after the delivery returned: a modal box
@@ -500,8 +503,9 @@ private slots:
         QVERIFY(fixture.start());
         QVERIFY(fixture.loginDemo());
         QSignalSpy disconnected(fixture.session.get(), &Server::disconnectedByAdministrator);
-        const QVariantMap session{{QStringLiteral("app"), app},
-                                  {QStringLiteral("host"), thisMachine ? local.toString() : QStringLiteral("192.0.2.1")}};
+        const QVariantMap session{
+            {QStringLiteral("app"), app},
+            {QStringLiteral("host"), thisMachine ? local.toString() : QStringLiteral("192.0.2.1")}};
         const QVariantMap message{
             {QStringLiteral("username"), thisUser ? StandInAdminServer::demoUserName() : QStringLiteral("other")},
             {QStringLiteral("reason"), QStringLiteral("Maintenance")},
@@ -524,6 +528,51 @@ private slots:
         } else {
             QVERIFY(fixture.session->isLoggedIn());
         }
+    }
+
+    // Through the broker: the session registered with a dispatcher hears the administrator's message and
+    // a change of this user's rights.
+    void messagesThroughTheBroker()
+    {
+        const Testing::PeerAddress broker = Testing::Peers::amqp();
+        if (!broker.isValid())
+            return;
+        SessionFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.loginDemo());
+        const QString exchange = QStringLiteral("rizive_test_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SystemMessageHandler sender(exchange);
+        SystemMessageHandler receiving(exchange);
+        for (SystemMessageHandler* dispatcher : {&sender, &receiving}) {
+            dispatcher->setProviders({broker.host}, broker.port);
+            dispatcher->setCredentials(qMakePair(broker.user, broker.password));
+        }
+        fixture.session->registerMessageHandler(&receiving);
+        QSignalSpy messages(fixture.session.get(), &Server::systemMessage);
+        QSignalSpy features(fixture.session.get(), &Server::featuresChanged);
+
+        // Posted until heard: the receiving queue is bound only some time after the connection opens.
+        const QVariantMap message{{QStringLiteral("recipient"), QStringLiteral("all")},
+                                  {QStringLiteral("message"), QStringLiteral("hello")}};
+        QElapsedTimer clock;
+        clock.start();
+        while (messages.isEmpty() && clock.elapsed() < 20000) {
+            sender.postMessage(SystemMessage(QStringLiteral("admin:user:message"), message));
+            messages.wait(500);
+        }
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().first().toString(), QStringLiteral("hello"));
+
+        sender.postMessage(
+            SystemMessage(QStringLiteral("user:updated:permissions"),
+                          QVariantMap{{QStringLiteral("user_id"), 1},
+                                      {QStringLiteral("username"), StandInAdminServer::demoUserName()},
+                                      {QStringLiteral("is_administrator"), false},
+                                      {QStringLiteral("features"), QStringList{QStringLiteral("scheduling")}}}));
+        QVERIFY(features.wait(10000));
+        QVERIFY(fixture.session->userHasFeature(Quarn::FeatureScheduling));
+        QVERIFY(!fixture.session->userHasFeature(Quarn::FeatureIngest));
+        fixture.session.reset();
     }
 
     void channels()

@@ -1,6 +1,5 @@
 #include "services/admin/AdminJSONClient.h"
 
-#include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/standin/StandInService.h"
@@ -21,15 +20,9 @@ struct AdminServiceFixture
     {
         if (!admin.start())
             return false;
-        Services::ServiceLocation location;
-        location.address = QHostAddress(QHostAddress::LocalHost);
-        location.port = admin.httpPort();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Admin, location);
+        admin.placeAdminService();
         return true;
     }
-
-    ~AdminServiceFixture() { Services::ServiceLocations::clear(Quarn::Service::Admin); }
 };
 
 } // namespace

@@ -57,14 +57,16 @@ QByteArray md5sumOfSamples(const QString& path, int version)
     const qint64 size = QFileInfo(path).size();
     QString script;
     if (version == Quarn::Hash::Version1) {
-        script = size <= 4096 ? QStringLiteral("cat \"$1\"") : QStringLiteral("{ head -c 2048 \"$1\"; tail -c 2048 \"$1\"; }");
+        script = size <= 4096 ? QStringLiteral("cat \"$1\"")
+                              : QStringLiteral("{ head -c 2048 \"$1\"; tail -c 2048 \"$1\"; }");
     } else {
         const qint64 unit = version == Quarn::Hash::Version2 ? 1024 : 4096;
         if (size <= 24 * unit) {
             script = QStringLiteral("cat \"$1\"");
         } else {
-            script = QStringLiteral("{ head -c %1 \"$1\"; dd if=\"$1\" bs=4096 iflag=skip_bytes,count_bytes skip=%2 count=%1 "
-                                    "2>/dev/null; tail -c %3 \"$1\"; printf %4; }")
+            script = QStringLiteral(
+                         "{ head -c %1 \"$1\"; dd if=\"$1\" bs=4096 iflag=skip_bytes,count_bytes skip=%2 count=%1 "
+                         "2>/dev/null; tail -c %3 \"$1\"; printf %4; }")
                          .arg(4 * unit)
                          .arg((size - 4 * unit) / 2)
                          .arg(8 * unit)
@@ -72,7 +74,8 @@ QByteArray md5sumOfSamples(const QString& path, int version)
         }
     }
     QProcess shell;
-    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script + QStringLiteral(" | md5sum"), QStringLiteral("digest"), path});
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), script + QStringLiteral(" | md5sum"), QStringLiteral("digest"), path});
     if (!shell.waitForFinished(10000) || shell.exitCode() != 0)
         return {};
     return shell.readAllStandardOutput().left(32);
@@ -168,9 +171,12 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("warning");
 
-        QTest::newRow("missing file") << QStringLiteral("missing.bin") << 4 << QStringLiteral("digest: file does not exist:");
-        QTest::newRow("version 3") << QStringLiteral("media.bin") << 3 << QStringLiteral("digest: unsupported hash version:");
-        QTest::newRow("version 0") << QStringLiteral("media.bin") << 0 << QStringLiteral("digest: unsupported hash version:");
+        QTest::newRow("missing file") << QStringLiteral("missing.bin") << 4
+                                      << QStringLiteral("digest: file does not exist:");
+        QTest::newRow("version 3") << QStringLiteral("media.bin") << 3
+                                   << QStringLiteral("digest: unsupported hash version:");
+        QTest::newRow("version 0") << QStringLiteral("media.bin") << 0
+                                   << QStringLiteral("digest: unsupported hash version:");
     }
 
     void refusals()
