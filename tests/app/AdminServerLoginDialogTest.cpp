@@ -2,7 +2,6 @@
 
 #include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
-#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "core/util/BuildInfo.h"
 #include "rpc/session/AdminSession.h"
@@ -11,6 +10,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/KeyringDaemon.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QDir>
@@ -93,6 +93,7 @@ class AdminServerLoginDialogTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Testing::TemporarySettings> m_settings;
 
     static Key ssoOptionsKey() { return registerSettingsKey("sso-options"); }
 
@@ -103,11 +104,7 @@ private slots:
     void init()
     {
         m_folder.reset(new QTemporaryDir);
-        Settings* settings = Settings::instance();
-        settings->installStore(
-            Settings::Level::Local,
-            std::make_unique<Core::IniSettingsStore>(m_folder->filePath(QStringLiteral("Rizive.ini"))));
-        settings->setCurrentLevel(Settings::Level::Local);
+        m_settings.reset(new Testing::TemporarySettings);
         Assets::CurrentUser::setCredentials(QString(), QString());
         CommandLineParser::instance()->resetParsedValues();
     }
@@ -260,10 +257,7 @@ private slots:
         fixture.type("password", StandInAdminServer::demoPassword());
         fixture.pressOk();
         QCOMPARE(fixture.dialog->result(), int(QDialog::Accepted));
-        Settings::instance()->sync();
-        QFile settingsFile(m_folder->filePath(QStringLiteral("Rizive.ini")));
-        QVERIFY(settingsFile.open(QIODevice::ReadOnly));
-        QCOMPARE(settingsFile.readAll().contains("username=" + StandInAdminServer::demoUserName().toUtf8()), allowed);
+        QCOMPARE(m_settings->fileBytes().contains("username=" + StandInAdminServer::demoUserName().toUtf8()), allowed);
     }
 
     void singleSignOnFromLocalFolder()
