@@ -23,6 +23,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QTextCodec>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
@@ -32,8 +33,11 @@
 #include <QtWidgets/QMessageBox>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +59,16 @@ const Key adminQrpcPortKey = registerSettingsKey("admin-qrpc-port");
 const Key thumbnailSizeKey = registerSettingsKey("mediabrowser/thumbnail-size");
 const Key regionFrameRateKey = registerSettingsKey("region-framerate");
 const Key clientIdKey = registerSettingsKey("client-id", Core::KeyMode::KeptOverReset);
+
+// SIGTERM and SIGINT reach the event loop through a pipe, so that the program closes its windows and
+// ends through its exit step (settings written, connections closed) instead of dying mid-way.
+int stopSignalPipe[2] = {-1, -1};
+
+void writeStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopSignalPipe[1], &byte, 1);
+}
 
 void printTo(FILE* stream, const QString& text)
 {
@@ -101,6 +115,8 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<Util::Application> application;
     std::unique_ptr<QTranslator> qtTranslator;
     std::unique_ptr<QTranslator> translator;
+    std::unique_ptr<QSocketNotifier> stopNotifier;
+    bool stopping = false;
 };
 
 StartUp::StartUp(int& argc, char** argv)
@@ -128,6 +144,7 @@ int StartUp::run()
     }
 
     installLookAndUser();
+    stopOnSignals();
     const int status = runSession();
     shutdown();
     return status;
@@ -252,7 +269,7 @@ int StartUp::runSession()
     QElapsedTimer waited;
     waited.start();
     QEventLoop loop;
-    while (waited.elapsed() < discoveryWaitMs) {
+    while (waited.elapsed() < discoveryWaitMs && !d->stopping) {
         QTimer::singleShot(discoveryStepMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
@@ -264,7 +281,7 @@ int StartUp::runSession()
     {
         DozorodLoginDialog dialog;
         dialog.setWindowTitle(QStringLiteral("Login - QUARN Rizive"));
-        if (dialog.exec() != QDialog::Accepted) {
+        if (d->stopping || dialog.exec() != QDialog::Accepted || d->stopping) {
             qCInfo(lcAppStartUp) << "StartUp: login cancelled";
             return 0;
         }
@@ -289,6 +306,29 @@ int StartUp::runSession()
     window.resize(640, 400);
     window.show();
     return QApplication::exec();
+}
+
+void StartUp::stopOnSignals()
+{
+    if (::pipe2(stopSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qCWarning(lcAppStartUp) << "StartUp: no pipe for the stop signals:" << std::strerror(errno);
+        return;
+    }
+    d->stopNotifier.reset(new QSocketNotifier(stopSignalPipe[0], QSocketNotifier::Read));
+    QObject::connect(d->stopNotifier.get(), &QSocketNotifier::activated, d->application.get(), [this] {
+        char byte = 0;
+        while (::read(stopSignalPipe[0], &byte, 1) > 0) {}
+        qCInfo(lcAppStartUp) << "StartUp: asked to stop";
+        d->stopping = true;
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = writeStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 // Step 12: settings saved, connections closed, the process-wide objects gone in reverse order.

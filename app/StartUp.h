@@ -22,6 +22,7 @@ private:
     int parseCommandLine();
     void prepareEnvironment();
     void installLookAndUser();
+    void stopOnSignals();
     int runSession();
     void shutdown();
 

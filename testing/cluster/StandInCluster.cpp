@@ -120,6 +120,8 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     settings.setValue(QStringLiteral("admin-qrpc-port"), d->admin.rpcPort());
     settings.setValue(QStringLiteral("admin-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->admin.httpPort()));
     settings.setValue(QStringLiteral("metadata-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->metadata.port()));
+    // The agent is local and cheap to ask: discovery hears of the admin server within start-up's wait.
+    settings.setValue(QStringLiteral("consul/poll-interval"), 1);
     settings.sync();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return settings.status() == QSettings::NoError;

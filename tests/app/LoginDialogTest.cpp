@@ -1,12 +1,12 @@
 #include "app/login/LoginDialog.h"
 
 #include "assets/user/CurrentUser.h"
-#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "services/ServicesSettings.h"
 #include "services/login/PasswordKeyring.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
+#include "testing/cluster/TemporarySettings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -53,7 +53,7 @@ class LoginDialogTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Testing::TemporarySettings> m_settings;
 
     template <typename T> static T* child(QWidget* dialog, const char* name)
     {
@@ -72,27 +72,13 @@ private:
 
     static void pressOk(LoginDialog& dialog) { QTest::mouseClick(dialog.button(QDialogButtonBox::Ok), Qt::LeftButton); }
 
-    QByteArray iniBytes() const
-    {
-        Settings::instance()->sync();
-        QFile file(m_folder->filePath(QStringLiteral("Rizive.ini")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
     // Every accepted login talks to the keyring, so the whole class needs one.
     void initTestCase() { Testing::KeyringDaemon::shared(); }
 
     void init()
     {
-        m_folder.reset(new QTemporaryDir);
-        Settings* settings = Settings::instance();
-        settings->installStore(
-            Settings::Level::Local,
-            std::make_unique<Core::IniSettingsStore>(m_folder->filePath(QStringLiteral("Rizive.ini"))));
-        settings->setCurrentLevel(Settings::Level::Local);
-        settings->setValue(Services::SettingsKeys::userName(), QVariant(), Settings::Level::Override);
-        settings->setValue(Services::SettingsKeys::password(), QVariant(), Settings::Level::Override);
+        m_settings.reset(new Testing::TemporarySettings);
         Assets::CurrentUser::setCredentials(QString(), QString());
     }
 
@@ -185,7 +171,7 @@ private slots:
         pressOk(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
-        const QByteArray ini = iniBytes();
+        const QByteArray ini = m_settings->fileBytes();
         QCOMPARE(ini.contains("username=" + user.toUtf8()), kept);
         QVERIFY(!ini.contains("typed pw"));
         QVERIFY(!ini.contains(QByteArray("typed pw").toBase64()));

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -38,7 +39,20 @@ private:
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(RIZIVE_PROGRAM), arguments);
         Run result;
-        if (!process.waitForFinished(30000)) {
+        // A plain run waits at the login (no cluster here); the user's stop signal ends it cleanly there.
+        // The banner's time stamp tells this run's log from the one before.
+        const QString previousBanner = logLines().value(0);
+        QElapsedTimer waited;
+        waited.start();
+        while (!process.waitForFinished(100) && waited.elapsed() < 30000) {
+            const QStringList lines = logLines();
+            if (lines.value(0) != previousBanner
+                && lines.join(QLatin1Char('\n')).contains(QLatin1String("for service discovery"))) {
+                QTest::qWait(500);
+                process.terminate();
+            }
+        }
+        if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
             return result;

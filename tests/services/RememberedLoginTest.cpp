@@ -1,11 +1,11 @@
 #include "services/login/RememberedLogin.h"
 
-#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "services/ServicesSettings.h"
 #include "services/login/PasswordKeyring.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
+#include "testing/cluster/TemporarySettings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -18,27 +18,11 @@ class RememberedLoginTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Testing::TemporarySettings> m_settings;
     std::unique_ptr<Services::PasswordKeyring> m_keyring;
 
-    QString iniPath() const { return m_folder->filePath(QStringLiteral("Rizive.ini")); }
-
-    // A settings file as a new run finds it.
-    void reopenSettings()
-    {
-        Settings* settings = Settings::instance();
-        settings->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(iniPath()));
-        settings->setCurrentLevel(Settings::Level::Local);
-        settings->setValue(Services::SettingsKeys::userName(), QVariant(), Settings::Level::Override);
-        settings->setValue(Services::SettingsKeys::password(), QVariant(), Settings::Level::Override);
-    }
-
-    QByteArray iniBytes() const
-    {
-        Settings::instance()->sync();
-        QFile file(iniPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void reopenSettings() { m_settings->reopen(); }
+    QByteArray iniBytes() const { return m_settings->fileBytes(); }
 
     QString keyringPassword(const QString& user)
     {
@@ -56,8 +40,7 @@ private slots:
     {
         if (!Testing::KeyringDaemon::shared())
             return;
-        m_folder.reset(new QTemporaryDir);
-        reopenSettings();
+        m_settings.reset(new Testing::TemporarySettings);
     }
 
     void cleanupTestCase() { Settings::instance()->shutdown(); }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+
+namespace Testing {
+
+// The process's local settings in a file of a temporary folder, as a new run of the program finds them:
+// the store is installed and current, and no user name or password is held for this run only.
+class TemporarySettings
+{
+public:
+    TemporarySettings();
+
+    QString filePath() const;
+    // Installs a fresh store on the same file, as the next run would.
+    void reopen();
+    // The file's bytes, after every store was written out.
+    QByteArray fileBytes() const;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+} // namespace Testing
