@@ -136,7 +136,7 @@ private slots:
         writtenAndLoaded(bytes, &image);
         QCOMPARE(!image.isNull(), loads);
         if (loads) {
-            const Media::Plane& plane = image.picture.picture().plane(0);
+            const Media::Plane plane = image.picture.plane(0);
             const QByteArray last = plane.line(height - 1).toByteArray().left(6 * width);
             QCOMPARE(last.right(6), lastPixel);
         }
