@@ -1,10 +1,13 @@
 #include "DpxTestFiles.h"
 #include "ReaderTestSupport.h"
+#include "media/reader/dpx/CINFile.h"
 #include "media/reader/dpx/Cineon.h"
+#include "media/reader/dpx/DPXFile.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtTest/QtTest>
 
@@ -77,41 +80,6 @@ private slots:
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
     }
 
-    // ffmpeg's DPX frames: the file type, the encoding completed with the picture's packing and
-    // size, and the time code of the header.
-    void ffmpegFrames_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("encoding");
-        QTest::addColumn<QString>("packing");
-        QTest::newRow("8-bit") << "dpx8"
-                               << "dpx_rgb_8"
-                               << "bgr";
-        QTest::newRow("10-bit") << "dpx10"
-                                << "dpx_rgb_10"
-                                << "bgra";
-        QTest::newRow("16-bit") << "dpx16"
-                                << "dpx_rgb_16"
-                                << "rgb16";
-    }
-    void ffmpegFrames()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, encoding);
-        QFETCH(QString, packing);
-        const QDir frames(Testing::MediaFixtures::path(folder));
-        for (const QString& name : frames.entryList({"*.dpx"}, QDir::Files, QDir::Name)) {
-            const Media::LoadedImage image = Cineon::loadFile(frames.filePath(name));
-            QVERIFY(!image.isNull());
-            QCOMPARE(image.fileType.name(), QString("dpx"));
-            QCOMPARE(image.encoding.internalName(), encoding);
-            QCOMPARE(Media::pixelPackingName(image.encoding.pixelPacking()), packing);
-            QCOMPARE(image.encoding.frameSize(), Media::FrameSize(64, 48));
-            QCOMPARE(image.picture.picture().frameSize(), Media::FrameSize(64, 48));
-            QVERIFY(image.encoding.isComplete());
-        }
-    }
-
     // The 4:2:2 loader: pixels share their pair's chroma; the words are big-endian whatever the
     // file's byte order; pixels come out as 10-bit RGB.
     void yuv422_data()
@@ -168,7 +136,7 @@ private slots:
         writtenAndLoaded(bytes, &image);
         QCOMPARE(!image.isNull(), loads);
         if (loads) {
-            const Media::Plane& plane = image.picture.picture().plane(0);
+            const Media::Plane plane = image.picture.plane(0);
             const QByteArray last = plane.line(height - 1).toByteArray().left(6 * width);
             QCOMPARE(last.right(6), lastPixel);
         }
@@ -225,7 +193,8 @@ private slots:
         QCOMPARE(line, QByteArray::fromHex("ff00ffff").repeated(4));
     }
 
-    // Cut and corrupted copies of every kind of frame file load cleanly or not at all.
+    // Cut and corrupted copies of every kind of frame file load cleanly or not at all. The copies
+    // are read from memory, through the loaders that loadFile chooses by the magic number.
     void attackedFrames_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -240,17 +209,26 @@ private slots:
     void attackedFrames()
     {
         QFETCH(QByteArray, bytes);
-        Testing::TemporaryFolder folder;
-        const QString path = folder.filePath("frame");
+        const bool dpx = bytes.startsWith("XPDS") || bytes.startsWith("SDPX");
         QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false\nmedia.*.debug=false"));
         int loaded = 0;
         for (const auto& [what, copy] : ReaderTestSupport::attackedCopies(bytes, 2048)) {
-            QVERIFY(ReaderTestSupport::writeFile(path, copy));
-            const Media::LoadedImage image = Cineon::loadFile(path);
-            if (image.isNull())
+            QByteArray data = copy;
+            QBuffer buffer(&data);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            Media::OwnedPicture picture;
+            if (dpx) {
+                Media::LoadedImage image;
+                picture = Cineon::DPXFile(&buffer).load(image);
+            } else {
+                Cineon::CINFile cin(&buffer);
+                if (cin.readHeader())
+                    picture = cin.load();
+            }
+            if (picture.isNull())
                 continue;
             ++loaded;
-            const Media::FrameSize size = image.picture.picture().frameSize();
+            const Media::FrameSize size = picture.picture().frameSize();
             QVERIFY2(qint64(size.width()) * size.height() <= 4 * qint64(copy.size()), qPrintable(what));
         }
         QLoggingCategory::setFilterRules(QString());

@@ -8,6 +8,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
 #include <limits>
@@ -79,7 +80,7 @@ private slots:
 
     // Every fixture sequence through its container, frame by frame against ffmpeg's own decode of
     // each file. Qt reads PNG, JPEG and BMP; TIFF goes through ImageMagick when Qt has no reader
-    // for it. JPEG decoders round differently; 10-bit DPX goes through the linear table.
+    // for it, JPEG 2000 always. JPEG decoders round differently; 10-bit DPX goes through the linear table.
     void sequencesLikeFfmpeg_data()
     {
         QTest::addColumn<QString>("folder");
@@ -100,6 +101,10 @@ private slots:
                               << "tiff"
                               << "tiff"
                               << "bgra" << 0 << "24/1";
+        QTest::newRow("jpeg 2000") << "jp2"
+                                   << "jp2"
+                                   << "jpeg2000"
+                                   << "bgra" << 0 << "24/1";
         QTest::newRow("jpeg") << "jpeg"
                               << "jpeg"
                               << "jpeg"
@@ -139,6 +144,7 @@ private slots:
         QCOMPARE(container->encoding().internalName(), encoding);
         QCOMPARE(container->frameSize(), Media::FrameSize(probe.value("width").toInt(), probe.value("height").toInt()));
         QCOMPARE(container->encoding().frameSize(), container->frameSize());
+        QVERIFY(container->encoding().isComplete());
         QCOMPARE(container->frameRate().toRationalString(), rate);
         QCOMPARE(container->clipName(), folder);
         QCOMPARE(container->gopStartToDecode(7), std::optional<int>(7));
@@ -149,12 +155,16 @@ private slots:
         const QList<QByteArray> packets = readPackets(*stream);
         QLoggingCategory::setFilterRules(QString());
         QCOMPARE(packets.size(), files.size());
+        // One decode of the whole folder in name order, frame after frame.
+        QString error;
+        const QString pattern = QFileInfo(files.first()).absolutePath() + "/*." + QFileInfo(files.first()).suffix();
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {"-pattern_type", "glob", "-i", pattern, "-f", "rawvideo", "-pix_fmt", pixelFormat}, &error);
+        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        const int frameBytes = decoded.size() / files.size();
+        QCOMPARE(decoded.size(), frameBytes * files.size());
         for (int i = 0; i < files.size(); ++i) {
-            QString error;
-            const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
-                {"-i", files.at(i), "-f", "rawvideo", "-pix_fmt", pixelFormat}, &error);
-            QVERIFY2(!decoded.isEmpty(), qPrintable(error));
-            const int difference = largestDifference(packets.at(i), decoded);
+            const int difference = largestDifference(packets.at(i), decoded.mid(i * frameBytes, frameBytes));
             QVERIFY2(difference <= tolerance, qPrintable(QString("%1 differs by %2").arg(files.at(i)).arg(difference)));
         }
         QCOMPARE(container->pos(), files.size());

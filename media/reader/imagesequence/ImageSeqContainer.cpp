@@ -20,7 +20,7 @@ public:
 };
 
 ImageSeqContainer::ImageSeqContainer(MediaFileSet fileSet)
-    : Container(std::move(fileSet))
+    : FrameFolderContainer(std::move(fileSet))
     , d(std::make_unique<ImageSeqContainerPrivate>())
 {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/format/FrameSize.h"
-#include "media/reader/container/Container.h"
+#include "media/reader/container/FrameFolderContainer.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class ImageSeqVideoStream;
 
 // The container of an image sequence: the folder of the primary file as one video stream, with the
 // audio of the file set's separate WAV files. Every frame stands alone.
-class ImageSeqContainer : public Container
+class ImageSeqContainer : public FrameFolderContainer
 {
 public:
     explicit ImageSeqContainer(MediaFileSet fileSet);
@@ -22,7 +22,6 @@ public:
 
     int videoStreamCount() override;
     int audioStreamCount() override;
-    int dataStreamCount() override { return 0; }
     VideoStream* videoStream(int index) override;
     AudioStream* audioStream(int index) override;
     DataStream* dataStream(int) override { return nullptr; }
@@ -32,20 +31,13 @@ public:
     bool seek(int frame) override;
     bool seekAudio(qint64) override { return false; }
     Encoding encoding() override;
-    AudioEncoding audioEncoding() override { return {}; }
     // The first frame's time code rate; 24/1 without one.
     FrameRate frameRate() override;
 
     // The name of the folder that holds the frames.
     QString clipName() override;
-    QString tapeName() override { return {}; }
-    QString comment() override { return {}; }
-    QDateTime creationDate() override { return {}; }
-    QDateTime modificationDate() override { return {}; }
     Timecode startTimecode() override;
     std::optional<AspectRatio> displayAspectRatio() override { return AspectRatio(); }
-    std::optional<int> gopStartToDecode(int frame) override { return frame; }
-    int gopStartAtOrAfter(int frame) override { return frame; }
     int setDecodeResolution(int) override { return 0; }
 
     // The first frame's size, which the general reader forces into the decoder's encoding.

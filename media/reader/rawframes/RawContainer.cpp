@@ -8,7 +8,7 @@
 namespace Media {
 
 RawContainer::RawContainer(MediaFileSet fileSet)
-    : Container(std::move(fileSet))
+    : FrameFolderContainer(std::move(fileSet))
 {}
 
 RawContainer::~RawContainer() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/reader/container/Container.h"
+#include "media/reader/container/FrameFolderContainer.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class RawVideoStream;
 
 // A raw frame folder as one video stream. The folder carries no format information, so the
 // container assumes H.264 at 25 frames per second and says so on every question about them.
-class RawContainer : public Container
+class RawContainer : public FrameFolderContainer
 {
 public:
     explicit RawContainer(MediaFileSet fileSet);
@@ -22,7 +22,6 @@ public:
 
     int videoStreamCount() override;
     int audioStreamCount() override { return 0; }
-    int dataStreamCount() override { return 0; }
     VideoStream* videoStream(int index) override;
     AudioStream* audioStream(int) override { return nullptr; }
     // The count is 0: a call is a programming error that ends the program.
@@ -33,19 +32,12 @@ public:
     bool seek(int frame) override;
     bool seekAudio(qint64 sample) override;
     Encoding encoding() override;
-    AudioEncoding audioEncoding() override { return {}; }
     FrameRate frameRate() override;
 
     // The folder's name.
     QString clipName() override;
-    QString tapeName() override { return {}; }
-    QString comment() override { return {}; }
-    QDateTime creationDate() override { return {}; }
-    QDateTime modificationDate() override { return {}; }
     Timecode startTimecode() override { return {}; }
     std::optional<AspectRatio> displayAspectRatio() override;
-    std::optional<int> gopStartToDecode(int frame) override { return frame; }
-    int gopStartAtOrAfter(int frame) override { return frame; }
 
 private:
     std::unique_ptr<RawVideoStream> m_stream;
