@@ -7,6 +7,7 @@
 #include "database/file/FileRows.h"
 #include "media/reader/scan/IMetadataProvider.h"
 #include "media/reader/scan/ScanFile.h"
+#include "services/digest/FileDigest.h"
 
 #include <exception>
 
@@ -46,8 +47,14 @@ FileData fullFileData(const QFileInfo& file)
     FileData record;
     if (!file.exists())
         return record;
-    // The fingerprint and the database lookup by it wait for the file hash digest; the type comes
-    // from suffix and content.
+    // The fingerprint finds the file's row when the library knows the file already.
+    const Quarn::Hash fingerprint = Quarn::digest(file.absoluteFilePath(), Quarn::Hash::Version4);
+    if (fingerprint.isValid()) {
+        const int fileId = SQL::FileData::fileIDForHash(fingerprint);
+        if (fileId > 0)
+            record.setFileID(fileId);
+        record.setHash(fingerprint.toVersionedString());
+    }
     record.setType(FileType::forFile(file));
     record.setFileSize(file.size());
     record.setCreated(file.birthTime().isValid() ? file.birthTime() : file.lastModified());

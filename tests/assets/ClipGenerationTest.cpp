@@ -2,10 +2,13 @@
 #include "assets/clip/Clip.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
+#include "database/query/Queries.h"
+#include "services/digest/FileDigest.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -107,6 +110,42 @@ private slots:
         QCOMPARE(clip->rawData().videoEssences().first().fileData().fileSize(), qint64(100));
         // The same file gives the same clip once it has its video essence.
         QCOMPARE(Clip::createClip(QFileInfo(path)), clip);
+    }
+
+    // The full pass fingerprints the file: a file the library knows gets its file id, and the clip of
+    // that video file is loaded next.
+    void fullPassFindsAKnownFile()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        AssetsTest::TestScanner scanner;
+        holdGenerator(scanner);
+        Testing::TemporaryFolder folder;
+        const QString path = folder.filePath(QStringLiteral("known.mov"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QUuid::createUuid().toByteArray().repeated(500));
+        }
+        const Quarn::Hash fingerprint = Quarn::digest(path, Quarn::Hash::Version4);
+        QVERIFY(fingerprint.isValid());
+        int fileId = -1;
+        QVERIFY(executeInsertQuery(QStringLiteral("INSERT INTO corvanel.files (hash) VALUES (?)"),
+                                   QStringLiteral("corvanel"), {fingerprint.toVersionedString()}, &fileId));
+        const int knownClipId = 7300 + fileId % 1000;
+        QVERIFY(executeQuery(QStringLiteral("INSERT INTO corvanel.video_essence (clip_id, file_id) VALUES (?, ?)"),
+                             QStringLiteral("corvanel"), {knownClipId, fileId}));
+        scanner.setAnswer([](const MediaFileSet& files, int mode) {
+            return mode == 0 ? Media::FileMetadata() : AssetsTest::videoMetadata(files.primary(), 25);
+        });
+
+        const ClipPtr clip = Clip::createClip(QFileInfo(path));
+        QCOMPARE(clip->generate(), Asset::GenerateAgain);
+        const Quarn::FileData record = clip->rawData().videoEssences().first().fileData();
+        QCOMPARE(record.fileID(), fileId);
+        QCOMPARE(record.hash(), fingerprint.toVersionedString());
+        QCOMPARE(clip->clipId(), knownClipId);
     }
 
     void quickScanWithoutMediaRunsTheFullScan()
