@@ -70,9 +70,16 @@ private slots:
         layout.planeOffsets[2] = 16 * 4 + 8 * 2;
         layout.totalSize = 16 * 4 + 8 * 2 * 2;
         layout.alignment = 4096;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("buffer start position aligned to 4096 bytes"));
+        // Whether the first block happens to be aligned already is the allocator's choice, so the
+        // warning about aligning it again may or may not come; the picture must be aligned either way.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (!text.contains(QLatin1String("buffer start position aligned to 4096 bytes")))
+                previous(type, context, text);
+        });
         const OwnedPicture owned(PixelPacking::yuv420p, Dominance::Progressive, 0, Geometry(16, 4), layout,
                                  ColorTable());
+        qInstallMessageHandler(previous);
         QCOMPARE(quintptr(owned.picture().plane(0).section().constData()) % 4096, quintptr(0));
         QCOMPARE(owned.picture().plane(1).section().length(), 16);
         QCOMPARE(owned.picture().plane(2).section().length(), 16);
