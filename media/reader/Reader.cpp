@@ -9,10 +9,10 @@
 #include "media/reader/frames/FrameStream.h"
 #include "media/reader/frames/PictureStream.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
-#include "media/reader/rawframes/RawContainer.h"
 #include "media/reader/mov/MovContainer.h"
 #include "media/reader/mxf/MxfContainer.h"
 #include "media/reader/r3d/R3dContainer.h"
+#include "media/reader/rawframes/RawContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
 namespace Media {
