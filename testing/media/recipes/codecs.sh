@@ -14,3 +14,8 @@ recipes+=(
   "prores-136.mov|file|${codecWide[*]} -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"
   "mpeg4.m4v|file|${codecPicture[*]} -c:v mpeg4 -g 10 -q:v 4"
 )
+codecStereo=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5" -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=0.5" -filter_complex "[0][1]amerge=inputs=2")
+recipes+=(
+  "aes3-302m-16.ts|file|${codecStereo[*]} -c:a s302m -strict -2 -sample_fmt s16"
+  "aes3-302m-24.ts|file|${codecStereo[*]} -c:a s302m -strict -2 -sample_fmt s32"
+)
