@@ -1,5 +1,6 @@
 #include "media/reader/decoders/aes3/Aes3EightChannelDecoder.h"
 
+#include "media/reader/decoders/AudioReads.h"
 #include "media/reader/mainconcept/MainConceptLogging.h"
 
 namespace Media {
@@ -46,14 +47,8 @@ void Aes3EightChannelDecoder::read(const InterleavedAudio& decodedView, const In
 {
     InterleavedAudio decoded = decodedView;
     InterleavedAudio raw = rawView;
-    const int available = samplesAvailableCount();
-    if (available < decoded.sampleCount()) {
-        qCWarning(lcDecoder) << "RawAudioDecoder: too many samples requested";
-        decoded = decoded.left(available);
-        if (!raw.isNull())
-            raw = raw.left(available);
-    }
-    const int frames = qMax(decoded.sampleCount(), 0);
+    const int frames
+        = limitAudioRead(decoded, raw, samplesAvailableCount(), "RawAudioDecoder: too many samples requested");
     // The element has eight channels; an output of more would read into the next frame.
     const int channels = qMin(decoded.spec().channels(), aes3Channels);
     Mem::WriteAccess out = Mem::Section(decoded.section()).write();
@@ -76,59 +71,6 @@ void Aes3EightChannelDecoder::read(const InterleavedAudio& decodedView, const In
         }
     }
     m_buffer.remove(0, frames * aes3FrameBytes);
-}
-
-Aes3_16BitEightChannelDecoder::Aes3_16BitEightChannelDecoder(int frequency, int channels)
-    : Aes3EightChannelDecoder("Aes3_16BitEightChannelDecoder", frequency, channels)
-{}
-
-AudioSpec Aes3_16BitEightChannelDecoder::inputSpec()
-{
-    return AudioSpec(AudioPacking(16, 0, 16, 0), frequency(), channelCount());
-}
-
-qint16 Aes3_16BitEightChannelDecoder::convertWord(const uchar* word, uchar* raw)
-{
-    const quint16 value = quint16((word[3] & 0x0F) << 12 | word[2] << 4 | word[1] >> 4);
-    raw[0] = uchar(value);
-    raw[1] = uchar(value >> 8);
-    return qint16(value);
-}
-
-Aes3_20BitEightChannelDecoder::Aes3_20BitEightChannelDecoder(int frequency, int channels)
-    : Aes3EightChannelDecoder("Aes3_20BitEightChannelDecoder", frequency, channels)
-{}
-
-AudioSpec Aes3_20BitEightChannelDecoder::inputSpec()
-{
-    return AudioSpec(AudioPacking(24, 0, 24, 0), frequency(), channelCount());
-}
-
-qint16 Aes3_20BitEightChannelDecoder::convertWord(const uchar* word, uchar* raw)
-{
-    raw[0] = word[1];
-    raw[1] = word[2];
-    raw[2] = word[3] & 0x0F;
-    return qint16(quint16((word[3] & 0x0F) << 12 | word[2] << 4 | word[1] >> 4));
-}
-
-Aes3_24BitEightChannelDecoder::Aes3_24BitEightChannelDecoder(int frequency, int channels)
-    : Aes3EightChannelDecoder("Aes3_24BitEightChannelDecoder", frequency, channels)
-{}
-
-AudioSpec Aes3_24BitEightChannelDecoder::inputSpec()
-{
-    return AudioSpec(AudioPacking(24, 0, 24, 0), frequency(), channelCount());
-}
-
-qint16 Aes3_24BitEightChannelDecoder::convertWord(const uchar* word, uchar* raw)
-{
-    const quint32 value = quint32(word[0]) | quint32(word[1]) << 8 | quint32(word[2]) << 16 | quint32(word[3]) << 24;
-    const quint32 sample = (value >> 4) & 0xFFFFFF;
-    raw[0] = uchar(sample);
-    raw[1] = uchar(sample >> 8);
-    raw[2] = uchar(sample >> 16);
-    return qint16(quint16(sample >> 8));
 }
 
 } // namespace Media

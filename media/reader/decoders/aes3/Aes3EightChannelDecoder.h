@@ -32,41 +32,4 @@ private:
     QByteArray m_buffer;
 };
 
-// 16-bit samples: the top 16 bits of the sample field.
-class Aes3_16BitEightChannelDecoder : public Aes3EightChannelDecoder
-{
-public:
-    Aes3_16BitEightChannelDecoder(int frequency, int channels);
-    AudioSpec inputSpec() override;
-
-protected:
-    qint16 convertWord(const uchar* word, uchar* raw) override;
-    int rawSampleBytes() const override { return 2; }
-};
-
-// 20-bit samples; raw samples are the 20 bits in the low bits of 3 little-endian bytes, so the
-// input packing is reported as 24-bit for the raw view to hold them.
-class Aes3_20BitEightChannelDecoder : public Aes3EightChannelDecoder
-{
-public:
-    Aes3_20BitEightChannelDecoder(int frequency, int channels);
-    AudioSpec inputSpec() override;
-
-protected:
-    qint16 convertWord(const uchar* word, uchar* raw) override;
-    int rawSampleBytes() const override { return 3; }
-};
-
-// 24-bit samples.
-class Aes3_24BitEightChannelDecoder : public Aes3EightChannelDecoder
-{
-public:
-    Aes3_24BitEightChannelDecoder(int frequency, int channels);
-    AudioSpec inputSpec() override;
-
-protected:
-    qint16 convertWord(const uchar* word, uchar* raw) override;
-    int rawSampleBytes() const override { return 3; }
-};
-
 } // namespace Media

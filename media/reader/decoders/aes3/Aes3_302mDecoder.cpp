@@ -1,5 +1,6 @@
 #include "media/reader/decoders/aes3/Aes3_302mDecoder.h"
 
+#include "media/reader/decoders/AudioReads.h"
 #include "media/reader/mainconcept/MainConceptLogging.h"
 
 #include <array>
@@ -133,14 +134,8 @@ void Aes3_302mDecoder::read(const InterleavedAudio& decodedView, const Interleav
 {
     InterleavedAudio decoded = decodedView;
     InterleavedAudio raw = rawView;
-    const int available = samplesAvailableCount();
-    if (available < decoded.sampleCount()) {
-        qCWarning(lcDecoder) << "RawAudioDecoder: too many samples requested";
-        decoded = decoded.left(available);
-        if (!raw.isNull())
-            raw = raw.left(available);
-    }
-    const int frames = qMax(decoded.sampleCount(), 0);
+    const int frames
+        = limitAudioRead(decoded, raw, samplesAvailableCount(), "RawAudioDecoder: too many samples requested");
     const int channels = qMin(decoded.spec().channels(), channelCount());
     const int outChannels = decoded.spec().channels();
     Mem::WriteAccess out = Mem::Section(decoded.section()).write();

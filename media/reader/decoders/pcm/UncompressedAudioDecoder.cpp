@@ -1,5 +1,6 @@
 #include "media/reader/decoders/pcm/UncompressedAudioDecoder.h"
 
+#include "media/reader/decoders/AudioReads.h"
 #include "media/reader/mainconcept/MainConceptLogging.h"
 
 namespace Media {
@@ -38,14 +39,7 @@ int UncompressedAudioDecoder::samplesAvailableCount()
 
 int UncompressedAudioDecoder::framesToRead(InterleavedAudio& decoded, InterleavedAudio& raw, const char* warning)
 {
-    const int available = samplesAvailableCount();
-    if (available < decoded.sampleCount()) {
-        qCWarning(lcDecoder) << warning;
-        decoded = decoded.left(available);
-        if (!raw.isNull())
-            raw = raw.left(available);
-    }
-    return qMax(decoded.sampleCount(), 0);
+    return limitAudioRead(decoded, raw, samplesAvailableCount(), warning);
 }
 
 } // namespace Media
