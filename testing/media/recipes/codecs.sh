@@ -19,3 +19,8 @@ recipes+=(
   "aes3-302m-16.ts|file|${codecStereo[*]} -c:a s302m -strict -2 -sample_fmt s16"
   "aes3-302m-24.ts|file|${codecStereo[*]} -c:a s302m -strict -2 -sample_fmt s32"
 )
+recipes+=(
+  "range-full.mkv|file|${codecPicture[*]} -frames:v 2 -c:v libx264 -pix_fmt yuvj420p -color_range pc"
+  "range-limited.mkv|file|${codecPicture[*]} -frames:v 2 -c:v libx264 -pix_fmt yuv420p -color_range tv"
+  "range-unset.mkv|file|${codecPicture[*]} -frames:v 2 -c:v ffv1"
+)
