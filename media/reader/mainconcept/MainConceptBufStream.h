@@ -2,6 +2,8 @@
 
 #include "media/reader/mainconcept/kit/mcdecoders.h"
 
+#include <QtCore/QtGlobal>
+
 namespace Media {
 
 // One kit buffer stream, owned: its entries as guarded operations. Every operation on an adaptor

@@ -40,14 +40,27 @@ template <size_t N> void formatKitText(char (&buffer)[N], const char* format, va
         std::vsnprintf(buffer, N, format, args);
 }
 
+// Formats a kit message into a buffer of `size` bytes, cut to fit, and logs it as the kit's line.
+void logKitText(QtMsgType type, void* user, size_t size, const char* format, va_list args)
+{
+    char text[2048] = {};
+    if (format)
+        std::vsnprintf(text, qMin(size, sizeof(text)), format, args);
+    const QString line = QString::asprintf("MainConcept(0x%lu) : %s", printedUser(user), text);
+    if (type == QtCriticalMsg)
+        qCCritical(lcMainConcept).noquote() << line;
+    else if (type == QtWarningMsg)
+        qCWarning(lcMainConcept).noquote() << line;
+    else
+        qCDebug(lcMainConcept).noquote() << line;
+}
+
 void errorPrint(void* user, const char* format, ...)
 {
-    char text[256];
     va_list args;
     va_start(args, format);
-    formatKitText(text, format, args);
+    logKitText(QtCriticalMsg, user, 256, format, args);
     va_end(args);
-    qCCritical(lcMainConcept, "MainConcept(0x%lu) : %s", printedUser(user), text);
 }
 
 void infoPrint(void* user, unsigned int code, const char* format, ...)
@@ -63,22 +76,18 @@ void infoPrint(void* user, unsigned int code, const char* format, ...)
 
 void warningPrint(void* user, const char* format, ...)
 {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    formatKitText(text, format, args);
+    logKitText(QtWarningMsg, user, 2048, format, args);
     va_end(args);
-    qCWarning(lcMainConcept, "MainConcept(0x%lu) : %s", printedUser(user), text);
 }
 
 void debugPrint(void* user, const char* format, ...)
 {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    formatKitText(text, format, args);
+    logKitText(QtDebugMsg, user, 1024, format, args);
     va_end(args);
-    qCDebug(lcMainConcept, "MainConcept(0x%lu) : %s", printedUser(user), text);
 }
 
 void filePrint(void*, const char*, ...)
