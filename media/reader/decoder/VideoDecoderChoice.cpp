@@ -1,7 +1,13 @@
 #include "media/reader/decoder/VideoDecoderChoice.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/avid/AvidUncompressedDecoder.h"
 #include "media/reader/container/Container.h"
+#include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
+#include "media/reader/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
+#include "media/reader/stream/VideoStream.h"
 
 namespace Media {
 
@@ -13,6 +19,29 @@ VideoDecoderChoice VideoDecoderChoice::standard()
         qCWarning(lcReader) << "Media::GeneralReader: no cinefrom decode, can't handle CFHD";
         return std::unique_ptr<VideoDecoder>();
     });
+    choice.add({Encoding::H264}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<MainConceptH264Decoder>(encoding);
+    });
+    choice.add({Encoding::Imx, Encoding::Mpeg1, Encoding::Xdcam},
+               [](const Encoding& encoding, Container&, VideoStream&) {
+                   return std::make_unique<MainConceptMpeg2Decoder>(encoding);
+               });
+    choice.add({Encoding::Jpeg2000}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<MainConceptJ2KDecoder>(encoding);
+    });
+    choice.add({Encoding::AvidUncompressed, Encoding::AvidPackedCodec},
+               [](const Encoding& encoding, Container&, VideoStream&) {
+                   return std::make_unique<AvidUncompressedDecoder>(encoding);
+               });
+    // Streams of the FFmpeg container hand out their codec parameters; others have none, and the
+    // decoder configures itself from the encoding.
+    choice.add({Encoding::ProRes, Encoding::Mpeg4, Encoding::Rle, Encoding::Wmv, Encoding::Svq3, Encoding::MiscAvCodec,
+                Encoding::Mpeg4Proxy, Encoding::SpeedHq},
+               [](const Encoding& encoding, Container& container, VideoStream& stream) {
+                   if (const auto* parameters = static_cast<const AVCodecParameters*>(stream.codecContext()))
+                       return std::make_unique<AvCodecDecoder>(encoding, parameters, container.colorTable());
+                   return std::make_unique<AvCodecDecoder>(encoding, container.colorTable());
+               });
     return choice;
 }
 

@@ -157,15 +157,24 @@ public:
     }
 };
 
-AvCodecDecoder::AvCodecDecoder(const Encoding& encoding, AVCodecContext* streamContext, const ColorTable& colorTable)
+AvCodecDecoder::AvCodecDecoder(const Encoding& encoding, const AVCodecParameters* streamParameters,
+                               const ColorTable& colorTable)
     : VideoDecoder(encoding)
     , d(std::make_unique<AvCodecDecoderPrivate>())
 {
-    d->context = streamContext;
+    d->expectedSize = encoding.frameSize();
+    d->ownsContext = true;
     d->colorTable = colorTable;
     QMutexLocker locker(ffmpegGlobalInitLock());
     d->frame = av_frame_alloc();
     d->packet = av_packet_alloc();
+    d->context = avcodec_alloc_context3(nullptr);
+    if (d->context && streamParameters && avcodec_parameters_to_context(d->context, streamParameters) < 0) {
+        qCWarning(lcDecoder) << "AvCodecDecoder - failed to take the stream's codec parameters";
+        avcodec_free_context(&d->context);
+    }
+    if (!d->context)
+        qCWarning(lcDecoder) << "AvCodecDecoder - failed to allocate ffmpeg context";
 }
 
 AvCodecDecoder::AvCodecDecoder(const Encoding& encoding, const ColorTable& colorTable)

@@ -6,6 +6,7 @@
 #include <memory>
 
 struct AVCodecContext;
+struct AVCodecParameters;
 struct AVFrame;
 
 namespace Media {
@@ -17,8 +18,9 @@ namespace Media {
 class AvCodecDecoder : public VideoDecoder
 {
 public:
-    // With the context of a stream of the FFmpeg container, which keeps owning it.
-    AvCodecDecoder(const Encoding& encoding, AVCodecContext* streamContext, const ColorTable& colorTable);
+    // With the codec parameters of a stream of the FFmpeg container (extra data included), copied into
+    // a context of its own.
+    AvCodecDecoder(const Encoding& encoding, const AVCodecParameters* streamParameters, const ColorTable& colorTable);
     // With a context of its own, configured from the encoding.
     AvCodecDecoder(const Encoding& encoding, const ColorTable& colorTable);
     ~AvCodecDecoder() override;

@@ -1,0 +1,103 @@
+#include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
+#include "media/reader/frames/PictureStream.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonObject>
+#include <QtTest/QtTest>
+
+namespace ReaderDecodeTests {
+
+std::unique_ptr<Media::Reader> openVideo(const QString& name)
+{
+    MediaFileSet set;
+    set.setPrimary(Testing::MediaFixtures::path(name));
+    set.setContainerType(FileType::forFile(QFileInfo(Testing::MediaFixtures::path(name))));
+    std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+    if (!reader || !reader->initialize() || !reader->pictureStream())
+        return nullptr;
+    return reader;
+}
+
+// The digest of every plane's bytes: pictures compare by content, whatever memory holds them.
+QByteArray pictureDigest(const Media::Picture& picture)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int p = 0; p < picture.planeCount(); ++p) {
+        const Mem::Section& bytes = picture.plane(p).section();
+        hash.addData(reinterpret_cast<const char*>(bytes.constData()), int(bytes.length()));
+    }
+    return hash.result();
+}
+
+} // namespace ReaderDecodeTests
+
+using ReaderDecodeTests::openVideo;
+using ReaderDecodeTests::pictureDigest;
+
+// Files ffmpeg writes, opened by the reader factory and decoded through the decoder the general
+// reader chooses for their encoding: every frame decodes, and a seek lands on the picture that
+// reading in order gives, across groups of pictures and backwards.
+class ReaderDecodeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    void seeksMatchReadingInOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        // A fault still open on the row's path, which the row then expects to see; empty when none is.
+        QTest::addColumn<QString>("openFault");
+        QTest::newRow("H.264 in MOV") << "h264.mov" << QString();
+        QTest::newRow("ProRes in MOV") << "prores.mov" << QString();
+        QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi"
+                                       << "seeks in AVI land on another picture than reading in order";
+        QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf"
+                                                << "frame 48 of the MXF file fails to decode";
+        QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf"
+                                          << "the decoder gives no complete encoding, so the reader does not open";
+    }
+    void seeksMatchReadingInOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, openFault);
+        QString problem;
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        const int frames = pictures ? pictures->frameCount() : 0;
+        if (!pictures)
+            problem = QStringLiteral("the reader does not open");
+        const QJsonObject probe = Testing::MediaFixtures::probeStream(Testing::MediaFixtures::path(name));
+        if (pictures && probe.contains(QStringLiteral("nb_frames")))
+            QCOMPARE(frames, probe.value(QStringLiteral("nb_frames")).toString().toInt());
+
+        QList<QByteArray> inOrder;
+        for (int frame = 0; problem.isEmpty() && frame < frames; ++frame) {
+            const Media::Picture picture = pictures->seek(frame) ? pictures->getPicture() : Media::Picture();
+            if (picture.isNull())
+                problem = QStringLiteral("frame %1 does not decode").arg(frame);
+            inOrder.append(pictureDigest(picture));
+        }
+        for (int frame : {frames - 1, 0, frames / 2, 1, frames - 2, frames / 3}) {
+            if (!problem.isEmpty() || frames < 2)
+                break;
+            if (!pictures->seek(frame) || pictureDigest(pictures->getPicture()) != inOrder.at(frame))
+                problem = QStringLiteral("a seek to frame %1 gives another picture").arg(frame);
+        }
+        if (!openFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(openFault), Abort);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(frames > 1);
+    }
+};
+
+RIZIVE_TEST(ReaderDecodeTest)
+#include "ReaderDecodeTest.moc"
