@@ -92,8 +92,10 @@ private slots:
             if (!pictures->seek(frame) || pictureDigest(pictures->getPicture()) != inOrder.at(frame))
                 problem = QStringLiteral("a seek to frame %1 gives another picture").arg(frame);
         }
-        if (!openFault.isEmpty())
+        if (!openFault.isEmpty()) {
+            qInfo().noquote() << name << "shows:" << (problem.isEmpty() ? QStringLiteral("nothing") : problem);
             QEXPECT_FAIL("", qPrintable(openFault), Abort);
+        }
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(frames > 1);
     }
