@@ -15,6 +15,7 @@ extern "C" {
 #include <cstring>
 #include <deque>
 #include <new>
+#include <vector>
 
 namespace Media::Kit {
 
@@ -34,6 +35,8 @@ struct KitVideoStream
     AVCodecID codecId = AV_CODEC_ID_NONE;
     AVCodecContext* context = nullptr;
     AVCodecParserContext* parser = nullptr;
+    // The bytes being parsed, followed by the zero padding the parsers may read.
+    std::vector<uint8_t> paddedInput;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     std::deque<AVFrame*> pictures;
@@ -139,8 +142,12 @@ struct KitVideoStream
             uint8_t* coded = nullptr;
             int codedSize = 0;
             const int step = std::min<uint32_t>(size - taken, 1 << 24);
-            const int used = av_parser_parse2(parser, context, &coded, &codedSize, data + taken, step, AV_NOPTS_VALUE,
-                                              AV_NOPTS_VALUE, 0);
+            // libavcodec's parsers read up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the input, and the
+            // caller's packet need not have them: parse a zero-padded copy.
+            paddedInput.assign(data + taken, data + taken + step);
+            paddedInput.resize(size_t(step) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+            const int used = av_parser_parse2(parser, context, &coded, &codedSize, paddedInput.data(), step,
+                                              AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
             if (used < 0)
                 return taken;
             taken += uint32_t(used);
