@@ -227,6 +227,15 @@ private slots:
                                     << "h264"
                                     << "25/1"
                                     << "aac";
+        // MPEG-2 in "mp4v": the family from the frame size and the first picture's scan.
+        QTest::newRow("mpeg-2 1440x1080 interlaced") << "xdcam-1080i.mp4"
+                                                     << "xdcam-hd/ex sp 420 cbr 1080i"
+                                                     << "25/1"
+                                                     << "";
+        QTest::newRow("mpeg-2 1920x1080 progressive") << "xdcam-1080p.mp4"
+                                                      << "xdcam-ex hq 420 vbr 1080p"
+                                                      << "25/1"
+                                                      << "";
         QTest::newRow("in24, no video") << "pcm24.mov"
                                         << ""
                                         << ""
@@ -246,6 +255,14 @@ private slots:
         if (!audio.isEmpty())
             QCOMPARE(container.audioEncoding().internalName(), audio);
         QVERIFY(container.startTimecode().isNull());
+    }
+
+    // MPEG-2 of a size no XDCAM family has is refused, not guessed.
+    void unknownMpeg2SizeIsRefused()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MovEncoding: no mpeg2 encoding known for 720 576"));
+        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path("mpeg2-sd.mp4")));
+        QVERIFY(!container.initialize());
     }
 
     void timecodeTrackGivesStart()

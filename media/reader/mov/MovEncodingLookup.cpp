@@ -3,12 +3,44 @@
 #include "media/encoding/MovEncoding.h"
 #include "media/format/FourCC.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/mainconcept/Mpeg2PictureInfo.h"
 #include "media/reader/mov/MovVideoStream.h"
 #include "media/reader/mov/VideoTrack.h"
 
 namespace Media {
 
-Encoding MovEncodingLookup::lookup(const MovVideoStream& stream)
+namespace {
+
+// XDCAM EX files in MP4 keep MPEG-2 as "mp4v": the frame size and the first picture's scan tell the
+// family, the first candidate that fits being the answer.
+Encoding xdcamForMpeg2(MovVideoStream& stream, const Mov::VideoTrack& track)
+{
+    const Mem::Section data = stream.getData();
+    if (data.length() == 0)
+        return {};
+    const Mpeg2::PictureInfo picture = Mpeg2::frameType(data);
+    if (!picture.valid)
+        return {};
+    const Dominance dominance = picture.progressive ? Dominance::Progressive : Dominance::TopFieldFirst;
+    const FrameSize size(track.width(), track.height());
+    static const char* const candidates[]
+        = {"xdcam-hd/ex sp 420 cbr 1080i", "xdcam-hd/ex sp 420 cbr 1080p", "xdcam-ex hq 420 vbr 1080i",
+           "xdcam-ex hq 420 vbr 1080p", "xdcam-ex hq 420 vbr 720p"};
+    const QList<Encoding> catalogue = Encoding::all();
+    for (const char* name : candidates) {
+        for (const Encoding& encoding : catalogue) {
+            if (encoding.internalName() == QLatin1String(name) && encoding.frameSize() == size
+                && encoding.dominance() == dominance)
+                return encoding;
+        }
+    }
+    qCWarning(lcReader) << "MovEncoding: no mpeg2 encoding known for" << track.width() << track.height() << dominance;
+    return {};
+}
+
+} // namespace
+
+Encoding MovEncodingLookup::lookup(MovVideoStream& stream)
 {
     const Mov::VideoTrack* track = stream.videoTrack();
     const QByteArray format = track->format();
@@ -24,12 +56,8 @@ Encoding MovEncodingLookup::lookup(const MovVideoStream& stream)
             qCWarning(lcReader) << "Media::MovEncoding: won't do arbitrary mpeg4 part 2";
             return {};
         }
-        if (*objectType >= 0x60 && *objectType <= 0x64) {
-            // Telling the XDCAM families apart needs the first picture's header, which no parser
-            // here reads yet.
-            qCWarning(lcReader) << "MovEncoding: no mpeg2 encoding known for" << track->width() << track->height();
-            return {};
-        }
+        if (*objectType >= 0x60 && *objectType <= 0x64)
+            return xdcamForMpeg2(stream, *track);
         qCWarning(lcReader) << "Media::MovEncoding: don't know profile" << *objectType;
         return {};
     }

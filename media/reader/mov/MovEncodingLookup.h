@@ -11,8 +11,9 @@ class MovVideoStream;
 class MovEncodingLookup
 {
 public:
-    // The null encoding, with a warning, when none fits.
-    static Encoding lookup(const MovVideoStream& stream);
+    // The null encoding, with a warning, when none fits. MPEG-2 in "mp4v" reads the stream's current
+    // packet (the first sample at initialisation).
+    static Encoding lookup(MovVideoStream& stream);
 };
 
 } // namespace Media

@@ -3,6 +3,9 @@
 movPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.8")
 movTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.8")
 recipes+=(
+  "xdcam-1080i.mp4|file|-f lavfi -i testsrc=size=1440x1080:rate=25:duration=0.08 -c:v mpeg2video -flags +ilme+ildct -top 1 -b:v 25M"
+  "xdcam-1080p.mp4|file|-f lavfi -i testsrc=size=1920x1080:rate=25:duration=0.08 -c:v mpeg2video -b:v 35M"
+  "mpeg2-sd.mp4|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.08 -c:v mpeg2video"
   "prores.mov|file|${movPicture[*]} -c:v prores_ks -profile:v 2"
   "dnxhd.mov|file|-f lavfi -i testsrc=size=1280x720:rate=25:duration=0.12 -c:v dnxhd -b:v 60M -pix_fmt yuv422p"
   "h264.mov|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a pcm_s16le"
