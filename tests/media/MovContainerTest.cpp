@@ -257,6 +257,27 @@ private slots:
         QVERIFY(container.startTimecode().isNull());
     }
 
+    // A 10-bit reader asks for 10-bit pictures of the codings that have them.
+    void bitDepthReachesTheEncoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("bitDepth");
+        QTest::addColumn<QString>("packing");
+        QTest::newRow("prores at 8 bits") << "prores.mov" << 8 << "yuv422p";
+        QTest::newRow("prores at 10 bits") << "prores.mov" << 10 << "yuv422p10";
+        QTest::newRow("qtrle keeps its packing") << "qtrle.mov" << 10 << "rgb";
+    }
+    void bitDepthReachesTheEncoding()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, bitDepth);
+        QFETCH(QString, packing);
+        Media::MovContainer container(movFileSet(Testing::MediaFixtures::path(name)));
+        QVERIFY(container.setBitDepth(bitDepth));
+        QVERIFY(container.initialize());
+        QCOMPARE(Media::pixelPackingName(container.encoding().pixelPacking()), packing);
+    }
+
     // MPEG-2 of a size no XDCAM family has is refused, not guessed.
     void unknownMpeg2SizeIsRefused()
     {

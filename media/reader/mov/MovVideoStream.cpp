@@ -76,6 +76,9 @@ bool MovVideoStream::initialize()
         if (track->physicalDominance())
             m_encoding.setPhysicalDominance(*track->physicalDominance());
     }
+    // The encoding decides for which codings and depths the packing changes.
+    if (m_bitDepth != 8)
+        m_encoding.adaptPackingToBitDepth(m_bitDepth);
     if (const std::optional<int> orientation = track->getOrientation())
         m_encoding.setOrientation(*orientation);
 
