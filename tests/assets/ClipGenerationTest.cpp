@@ -3,9 +3,11 @@
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "database/query/Queries.h"
+#include "media/reader/scan/ScanFile.h"
 #include "services/digest/FileDigest.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QUuid>
@@ -146,6 +148,44 @@ private slots:
         QCOMPARE(record.fileID(), fileId);
         QCOMPARE(record.hash(), fingerprint.toVersionedString());
         QCOMPARE(clip->clipId(), knownClipId);
+    }
+
+    // The whole road with the real scan: a file ffmpeg wrote goes through the reader and its decoder,
+    // and the clip gets what ffprobe says of the file.
+    void realFileThroughTheMediaScan()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        Media::ScanFile scanner(false, 0, false);
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        generator->setMetadataProvider(&scanner);
+        generator->requestStop();
+        generator->wait(5000);
+        Testing::TemporaryFolder folder;
+        const QString path = folder.filePath(QStringLiteral("h264.mov"));
+        QVERIFY(QFile::copy(Testing::MediaFixtures::path(QStringLiteral("h264.mov")), path));
+        const QJsonObject video = Testing::MediaFixtures::probeStream(path);
+        const int frames = video.value(QStringLiteral("nb_frames")).toString().toInt();
+        QVERIFY(frames > 1);
+
+        const ClipPtr clip = Clip::createClip(QFileInfo(path));
+        QCOMPARE(clip->generate(), Asset::GenerateAgain);
+        QVERIFY(clip->isValid());
+        QCOMPARE(clip->videoFilePath(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames + 1);
+        QCOMPARE(clip->timecodePeriod().start().frameRate(), AssetsTest::rate25());
+        QCOMPARE(clip->audioEssenceCount(), 1); // the fixture's tone is mono
+        QCOMPARE(clip->assetData().thumbnailImage().size(), QSize(64, 48));
+
+        QCOMPARE(clip->generate(), Asset::GenerateDone);
+        QVERIFY(clip->isValid());
+        const Quarn::FileData record = clip->rawData().videoEssences().first().fileData();
+        QCOMPARE(record.fileSize(), QFileInfo(path).size());
+        QCOMPARE(record.hash(), Quarn::digest(path, Quarn::Hash::Version4).toVersionedString());
+        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames + 1);
     }
 
     void quickScanWithoutMediaRunsTheFullScan()

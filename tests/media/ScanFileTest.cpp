@@ -4,6 +4,8 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QJsonObject>
+#include <QtGui/QImage>
 #include <QtTest/QtTest>
 
 namespace ScanFileFixtures {
@@ -58,6 +60,57 @@ private slots:
         QCOMPARE(result.hasText(Media::FileMetadata::Comment), !comment.isEmpty());
         QCOMPARE(result.text(Media::FileMetadata::Comment), comment.isEmpty() ? QString() : comment);
         QVERIFY(!result.hasText(Media::FileMetadata::Scene));
+    }
+
+    // Video goes through the reader's frame stream: duration and rate from it, the thumbnail from the
+    // first or a chosen frame, and the full scan counts the frames that decode.
+    void videoFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("thumbnailFrame");
+        QTest::newRow("H.264 MOV") << "h264.mov" << 0 << 0;
+        QTest::newRow("H.264 MOV, full scan") << "h264.mov" << 1 << 0;
+        QTest::newRow("ProRes MOV, thumbnail of frame 10") << "prores.mov" << 0 << 10;
+    }
+    void videoFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(int, thumbnailFrame);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probe = Testing::MediaFixtures::probeStream(path);
+        Media::ScanFile scanner(false, thumbnailFrame, true);
+        const Media::FileMetadata result = scanner.metadata(fileSet(path), mode);
+        QCOMPARE(result.videoStreams().size(), 1);
+        QCOMPARE(result.duration(), probe.value(QStringLiteral("nb_frames")).toString().toInt());
+        QCOMPARE(result.frameRate(), Media::FrameRate(25, 1, false));
+        const Media::Encoding encoding = result.videoStreams().first().encoding();
+        QCOMPARE(encoding.frameSize().width(), probe.value(QStringLiteral("width")).toInt());
+        QCOMPARE(encoding.frameSize().height(), probe.value(QStringLiteral("height")).toInt());
+        QCOMPARE(encoding.dominance(), std::optional<Media::Dominance>(Media::Dominance::Progressive));
+        QCOMPARE(result.thumbnail().size(), QSize(64, 48));
+
+        // The thumbnail is the chosen frame's picture, as ffmpeg decodes it. Only even columns are
+        // compared: there the chroma sample sits on the pixel, while for odd ones our conversion
+        // interpolates between two samples where ffmpeg repeats one, which differs at every sharp edge.
+        QString error;
+        const QByteArray rgb = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(thumbnailFrame),
+             QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+            &error);
+        QCOMPARE(rgb.size(), 64 * 48 * 3);
+        const QImage thumbnail = result.thumbnail().convertToFormat(QImage::Format_RGB888);
+        int worst = 0;
+        for (int y = 0; y < 48; ++y) {
+            const uchar* line = thumbnail.constScanLine(y);
+            for (int x = 0; x < 64 * 3; x += 6) {
+                for (int c = x; c < x + 3; ++c)
+                    worst = qMax(worst, qAbs(int(line[c]) - int(uchar(rgb.at(y * 64 * 3 + c)))));
+            }
+        }
+        QVERIFY2(worst <= 4, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
     }
 
     void failures_data()

@@ -1,8 +1,11 @@
 #include "media/reader/scan/ScanFile.h"
 
 #include "core/util/Exceptions.h"
+#include "media/picture/Geometry.h"
+#include "media/picture/Picture.h"
 #include "media/reader/Reader.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/frames/FrameStream.h"
 
 namespace Media {
 
@@ -46,7 +49,9 @@ FileMetadata ScanFile::metadata(MediaFileSet fileSet, int mode)
     try {
         if (mode == Scan || mode == FullScan)
             scan();
-        else
+        if (mode == FullScan)
+            countDecodableFrames();
+        else if (mode != Scan)
             raiseScanError("Unknown scan mode", 54);
     } catch (const Exceptions::QuarnError& error) {
         qCCritical(lcScanFile).noquote() << error.message();
@@ -91,11 +96,7 @@ void ScanFile::scan()
             info.setDescriptor(found.videoTrack->descriptor());
         result.setVideoStreams({info});
         qCDebug(lcScanFile) << "scan: video streams:" << 1;
-        // Frames come from the reader's frame stream, which decodes pictures: without one there is
-        // no first frame to summarise.
-        qCCritical(lcScanFile) << "scan: no frame stream even though encoding is known";
-        qCCritical(lcScanFile) << "scan: ends: result_:" << 0;
-        raiseScanError("Unable to get frame stream", 165);
+        scanFrames(encoding);
     }
     result.setAudioStreams(found.audioTracks);
     qCDebug(lcScanFile) << "scan: audio streams:" << found.audioTracks.size();
@@ -116,6 +117,74 @@ void ScanFile::scan()
     result.setStart(found.startTimecode.isNull() ? 0 : int(found.startTimecode.toFrameCount()));
     if (!found.metadata.isEmpty())
         result.setValues(found.metadata);
+}
+
+// The frame stream decodes the first picture: the duration, rate and thumbnail come from it, and
+// the recorded encoding learns what only a decoded picture tells.
+void ScanFile::scanFrames(const Encoding& recorded)
+{
+    FrameStream* frames = d->reader->frameStream();
+    if (!frames) {
+        qCCritical(lcScanFile) << "scan: no frame stream even though encoding is known";
+        qCCritical(lcScanFile) << "scan: ends: result_:" << 0;
+        raiseScanError("Unable to get frame stream", 165);
+    }
+    FileMetadata& result = d->result;
+    result.setDuration(frames->frameCount());
+    result.setFrameRate(frames->frameRate());
+    const Picture first = frames->getFrame().picture();
+    if (first.isNull()) {
+        qCCritical(lcScanFile) << "scan: can't get first frame";
+        qCCritical(lcScanFile) << "scan: ends: result_:" << 0;
+        raiseScanError("Unable to get first frame", 176);
+    }
+    Encoding encoding = recorded;
+    const std::optional<Dominance> dominance = encoding.dominance();
+    if ((!dominance || *dominance == Dominance::Undefined) && first.dominance() != Dominance::Undefined)
+        encoding.setDominance(first.dominance(), true);
+    if (d->pictureFormatFromFirstFrame) {
+        encoding.setPixelPacking(first.pixelPacking(), true);
+        encoding.setGeometry(Geometry(first.frameSize()), true);
+    }
+    QList<VideoInfo> streams = result.videoStreams();
+    streams.last().setEncoding(encoding);
+    result.setVideoStreams(streams);
+
+    if (d->thumbnailFrame > 0) {
+        qCDebug(lcScanFile) << "scan: thumbnail: seek to frame:" << d->thumbnailFrame;
+        if (frames->seek(d->thumbnailFrame)) {
+            const Picture picture = frames->getFrame().picture();
+            if (picture.isNull()) {
+                qCWarning(lcScanFile) << "scan: thumbnail: failed to get frame";
+            } else {
+                result.setThumbnail(picture.toQImage());
+                qCDebug(lcScanFile) << "scan: thumbnail: image is valid" << int(!result.thumbnail().isNull());
+            }
+        } else {
+            qCWarning(lcScanFile) << "scan: thumbnail: seek failed";
+        }
+    }
+    if (result.thumbnail().isNull()) {
+        qCDebug(lcScanFile) << "scan: thumbnail: got picture from the first frame";
+        result.setThumbnail(first.toQImage());
+    }
+}
+
+// The full scan's duration is the number of frames that decode, which a cut file makes smaller
+// than the container's count.
+void ScanFile::countDecodableFrames()
+{
+    FrameStream* frames = d->reader->frameStream();
+    const int duration = d->result.duration();
+    // Without video the duration stays unknown (-1): there are no pictures to count.
+    if (!frames || duration < 0 || !frames->seek(0))
+        return;
+    int decoded = 0;
+    for (int i = 0; i < duration; ++i) {
+        if (!frames->getFrame().picture().isNull())
+            ++decoded;
+    }
+    d->result.setDuration(decoded);
 }
 
 } // namespace Media

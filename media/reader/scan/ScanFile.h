@@ -6,6 +6,7 @@
 
 namespace Media {
 
+class Encoding;
 class Reader;
 
 // Summarises one media file set: its streams, rate, start and duration, texts, dates and a
@@ -24,6 +25,8 @@ public:
 
 private:
     void scan();
+    void scanFrames(const Encoding& recorded);
+    void countDecodableFrames();
 
     class ScanFilePrivate;
     std::unique_ptr<ScanFilePrivate> d;
