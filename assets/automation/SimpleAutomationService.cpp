@@ -11,6 +11,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -99,10 +100,33 @@ public:
         age.start();
     }
 
-    // Steps shared by both triggers: the template of that exact name from the stored list, with the
-    // warnings when there is none.
-    bool findTemplate(const QString& name, AutomationExternalTemplateDescription& found)
+    // The names of the stored templates that accept, in the service's order, after a refresh of a stale
+    // list; none while the service is not available.
+    QStringList templateNames(const std::function<bool(const AutomationExternalTemplateDescription&)>& accepts)
     {
+        if (!started || !available) {
+            qCWarning(Assets::lcStore)
+                << "SimpleAutomatioNService::availableTemplates - called when service is not available";
+            return {};
+        }
+        refresh();
+        QStringList names;
+        for (const AutomationExternalTemplateDescription& description : qAsConst(templates)) {
+            if (accepts(description))
+                names.append(description.name());
+        }
+        return names;
+    }
+
+    // What both triggers do first: the service must be available, and the template of that exact name
+    // is taken from the stored list, with the warnings when there is none.
+    bool templateToTrigger(const QString& name, AutomationExternalTemplateDescription& found)
+    {
+        if (!started || !available) {
+            qCWarning(Assets::lcStore)
+                << "SimpleAutomatioNService::triggerTemplate - called when service is not available";
+            return false;
+        }
         for (const AutomationExternalTemplateDescription& description : qAsConst(templates)) {
             if (description.name() == name) {
                 found = description;
@@ -156,46 +180,22 @@ bool SimpleAutomationService::isAvailable() const
 
 QStringList SimpleAutomationService::availableTemplates(const QList<AssetEntry>& entries)
 {
-    if (!isAvailable()) {
-        qCWarning(Assets::lcStore)
-            << "SimpleAutomatioNService::availableTemplates - called when service is not available";
-        return {};
-    }
-    d->refresh();
-    QStringList names;
-    for (const AutomationExternalTemplateDescription& description : qAsConst(d->templates)) {
-        const bool fits = std::all_of(entries.cbegin(), entries.cend(),
-                                      [&](const AssetEntry& entry) { return entryFitsTemplate(entry, description); });
-        if (fits)
-            names.append(description.name());
-    }
-    return names;
+    return d->templateNames([&entries](const AutomationExternalTemplateDescription& description) {
+        return std::all_of(entries.cbegin(), entries.cend(),
+                           [&](const AssetEntry& entry) { return entryFitsTemplate(entry, description); });
+    });
 }
 
 QStringList SimpleAutomationService::availableTemplates()
 {
-    if (!isAvailable()) {
-        qCWarning(Assets::lcStore)
-            << "SimpleAutomatioNService::availableTemplates - called when service is not available";
-        return {};
-    }
-    d->refresh();
-    QStringList names;
-    for (const AutomationExternalTemplateDescription& description : qAsConst(d->templates)) {
-        if (description.triggersOnMediaSpaces())
-            names.append(description.name());
-    }
-    return names;
+    return d->templateNames(
+        [](const AutomationExternalTemplateDescription& description) { return description.triggersOnMediaSpaces(); });
 }
 
 bool SimpleAutomationService::triggerTemplate(const QString& name, const QList<AssetEntry>& entries, bool withLocation)
 {
-    if (!isAvailable()) {
-        qCWarning(Assets::lcStore) << "SimpleAutomatioNService::triggerTemplate - called when service is not available";
-        return false;
-    }
     AutomationExternalTemplateDescription description;
-    if (!d->findTemplate(name, description))
+    if (!d->templateToTrigger(name, description))
         return false;
     QVariantList data;
     for (const AssetEntry& entry : entries) {
@@ -214,12 +214,8 @@ bool SimpleAutomationService::triggerTemplate(const QString& name, const QList<A
 
 bool SimpleAutomationService::triggerTemplate(const QString& name, const Quarn::MediaSpaceData& mediaSpace)
 {
-    if (!isAvailable()) {
-        qCWarning(Assets::lcStore) << "SimpleAutomatioNService::triggerTemplate - called when service is not available";
-        return false;
-    }
     AutomationExternalTemplateDescription description;
-    if (!d->findTemplate(name, description))
+    if (!d->templateToTrigger(name, description))
         return false;
     Automation::ExternalTriggerRequest request;
     request.mediaSpaceID = mediaSpace.id();

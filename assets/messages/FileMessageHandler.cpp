@@ -51,17 +51,10 @@ FileMessageHandler::FileMessageHandler(QObject* parent)
 
 FileMessageHandler::FileMessageHandler(SystemMessageHandler* dispatcher, QObject* parent)
     : QObject(parent)
-    , m_dispatcher(dispatcher)
-{
-    if (dispatcher)
-        dispatcher->addHandler(this);
-}
+    , m_registration(dispatcher, this)
+{}
 
-FileMessageHandler::~FileMessageHandler()
-{
-    if (m_dispatcher)
-        m_dispatcher->removeHandler(this);
-}
+FileMessageHandler::~FileMessageHandler() = default;
 
 void FileMessageHandler::refreshClipFromMessage(int clipId, const Media::Timecode& timecode)
 {

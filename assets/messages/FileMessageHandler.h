@@ -1,10 +1,10 @@
 #pragma once
 
+#include "assets/messages/DispatcherRegistration.h"
 #include "media/time/Timecode.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 
 class SystemMessageHandler;
 
@@ -32,5 +32,5 @@ public:
     static void refreshClipFromMessage(int clipId, const Media::Timecode& timecode);
 
 private:
-    QPointer<SystemMessageHandler> m_dispatcher;
+    DispatcherRegistration m_registration;
 };

@@ -11,17 +11,10 @@ SequenceMessageHandler::SequenceMessageHandler(QObject* parent)
 
 SequenceMessageHandler::SequenceMessageHandler(SystemMessageHandler* dispatcher, QObject* parent)
     : QObject(parent)
-    , m_dispatcher(dispatcher)
-{
-    if (dispatcher)
-        dispatcher->addHandler(this);
-}
+    , m_registration(dispatcher, this)
+{}
 
-SequenceMessageHandler::~SequenceMessageHandler()
-{
-    if (m_dispatcher)
-        m_dispatcher->removeHandler(this);
-}
+SequenceMessageHandler::~SequenceMessageHandler() = default;
 
 bool SequenceMessageHandler::handleMessage(const QString& subject, const QVariant& payload)
 {
