@@ -2,6 +2,7 @@
 
 #include "app/AppLogging.h"
 #include "app/Application.h"
+#include "app/DatabaseStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
@@ -27,10 +28,13 @@
 #include <QtCore/QTextCodec>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
+#include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QSplashScreen>
 
 #include <cerrno>
 #include <csignal>
@@ -294,7 +298,27 @@ int StartUp::runSession()
         QMessageBox::information(nullptr, QObject::tr("System Message"), message);
     });
 
-    // Steps 8 to 11 are not built yet: a window that says who is logged in where.
+    // Step 8: the database connections, with a splash that says which one is being opened.
+    {
+        QPixmap picture(480, 200);
+        picture.fill(QColor(0x20, 0x24, 0x2a));
+        QSplashScreen splash(picture);
+        splash.show();
+        // The database store of settings keeps the values of the user who logged in.
+        Settings::instance()->setUserName(Assets::CurrentUser::username());
+        const ServiceDetails database = session.getDatabaseServerDetails();
+        const DatabaseStartUp::Outcome databases = DatabaseStartUp::open(database, [&splash](const QString& schema) {
+            splash.showMessage(QObject::tr("Connecting to the %1 database...").arg(schema),
+                               Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
+            QCoreApplication::processEvents();
+        });
+        qCInfo(lcAppStartUp) << "StartUp: databases available:" << databases.available
+                             << "unavailable:" << databases.unavailable;
+        if (d->stopping)
+            return 0;
+    }
+
+    // Steps 9 to 11 are not built yet: a window that says who is logged in where.
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("QUARN Rizive"));
     auto* label = new QLabel(&window);

@@ -9,6 +9,7 @@
 #include "records/json/JsonText.h"
 #include "rpc/RpcLogging.h"
 #include "rpc/admin/AdminServer.h"
+#include "rpc/ingest/IngestSource.h"
 #include "services/admin/AdminJSONClient.h"
 #include "services/details/UserSessions.h"
 #include "services/discovery/ServiceLocations.h"
@@ -30,6 +31,14 @@ namespace Admin {
 namespace {
 
 const Key adminRpcPortKey = registerSettingsKey("admin-qrpc-port");
+
+// Ingest inputs travel in serialised variants between the client and its servers under this name, so it
+// is known, with its stream operators, before main.
+[[maybe_unused]] const bool ingestSourceRegistered = [] {
+    qRegisterMetaType<Ingest::Source>("Ingest::Source");
+    qRegisterMetaTypeStreamOperators<Ingest::Source>("Ingest::Source");
+    return true;
+}();
 const quint16 defaultAdminRpcPort = 12100;
 const int reLoginDelayMs = 10000;
 
@@ -471,7 +480,12 @@ void Server::configureServices(const QPair<QString, QString>& credentials)
         QList<Service> candidates = {Service::Trelm,   Service::Scan, Service::Vaulk,       Service::Automation,
                                      Service::Gateway, Service::Sync, Service::Dravel,      Service::Transfer,
                                      Service::Sso,     Service::Gpi,  Service::RenderMaster};
-        SyncHttp daemon(host.toString(), SyncHttp::Scheme::Http, 12124);
+        // The daemon's port may be placed like any service's ("daemon-host" with a port); its default
+        // JSON port otherwise.
+        const int placedPort = Services::ServiceLocations::find(Service::Daemon).port;
+        const quint16 daemonPort
+            = placedPort > 0 && placedPort <= 65535 ? quint16(placedPort) : Quarn::defaultPort(Service::Daemon, 1, 0);
+        SyncHttp daemon(host.toString(), SyncHttp::Scheme::Http, daemonPort);
         QByteArray body;
         if (daemon.syncGet(QStringLiteral("/services"), body, QString(), QString())) {
             const QVariantList entries = jsonToVariant(body).toMap().value(QStringLiteral("data")).toList();

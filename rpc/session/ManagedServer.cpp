@@ -234,9 +234,7 @@ public:
             ServiceMonitor* monitor = ServiceMonitor::instance();
             links << connect(monitor, &ServiceMonitor::hostAdded, this, &ManagedServerImpl::onHostAdded)
                   << connect(monitor, &ServiceMonitor::servicesChanged, this, &ManagedServerImpl::onServicesChanged);
-            const ServiceHost host = monitor->firstService(Quarn::Service(owner->serviceType()));
-            if (!host.address.isNull())
-                manualHostAdded(host.address, monitor->hostServices(monitor->hostId(host.address)));
+            lookAgain();
         } else {
             manualHostAdded(target, {Quarn::Service(owner->serviceType())});
         }
@@ -330,7 +328,26 @@ public:
             owner->clientObject()->disconnectFromServer();
     }
 
-    void onServicesChanged(const QUuid& host) { onHostAdded(host, ServiceMonitor::instance()->hostServices(host)); }
+    // A null host is discovery's "any host may have changed" (a poll's result, or manual locations
+    // placed after a login): the server is looked up again, so a session made before its server was
+    // known connects once it is.
+    void onServicesChanged(const QUuid& host)
+    {
+        if (host.isNull())
+            lookAgain();
+        else
+            onHostAdded(host, ServiceMonitor::instance()->hostServices(host));
+    }
+
+    // The first host discovery names for the service type; it offers that type by being named, also
+    // when it is a manual location that no host record describes.
+    void lookAgain()
+    {
+        const Quarn::Service type = Quarn::Service(owner->serviceType());
+        const ServiceHost host = ServiceMonitor::instance()->firstService(type);
+        if (!host.address.isNull())
+            hostOffers(host.address, {type});
+    }
 
     void onHostAdded(const QUuid& host, const Quarn::ServiceList& services)
     {

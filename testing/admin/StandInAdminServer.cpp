@@ -32,6 +32,10 @@ enum AdminMethod : qint32 {
     MethodAcquireChannel = 6,
     MethodReleaseChannel = 7,
     MethodChannelStatus = 8,
+    MethodDatabaseServerDetails = 18,
+    MethodScanServerDetails = 20,
+    MethodAutomationServerDetails = 21,
+    MethodIngestServersDetails = 23,
     MethodNetworkMode = 27,
     MethodAllowRememberMe = 32
 };
@@ -58,6 +62,12 @@ public:
     Version releaseVersion{2023, 1};
     QString build = QStringLiteral("20231201.120000.standin");
     QString networkMode = QStringLiteral("manual");
+    // Unset: the method is not played and answers an exception.
+    QList<ServiceDetails> databaseServer;
+    QList<ServiceDetails> scanServer;
+    QList<ServiceDetails> automationServer;
+    QList<ServiceDetails> ingestServers;
+    bool ingestServersSet = false;
     bool allowRememberMe = true;
     QList<StandInChannel> channels;
     QString loginRefusal;
@@ -151,11 +161,25 @@ public:
             return StandInRpcAnswer::ok(streamed(networkMode));
         case MethodAllowRememberMe:
             return StandInRpcAnswer::ok(streamed(allowRememberMe));
-        default:
-            return StandInRpcAnswer::exception(
-                QStringLiteral("QRPC::UnknownExceptionException"),
-                QStringLiteral("method %1 is not played by the stand-in").arg(call.method));
+        case MethodDatabaseServerDetails:
+        case MethodScanServerDetails:
+        case MethodAutomationServerDetails: {
+            const QList<ServiceDetails>& server = call.method == MethodScanServerDetails ? scanServer
+                : call.method == MethodDatabaseServerDetails                             ? databaseServer
+                                                                                         : automationServer;
+            if (server.isEmpty())
+                break;
+            return StandInRpcAnswer::ok(streamed(server.first()));
         }
+        case MethodIngestServersDetails:
+            if (!ingestServersSet)
+                break;
+            return StandInRpcAnswer::ok(streamed(ingestServers));
+        default:
+            break;
+        }
+        return StandInRpcAnswer::exception(QStringLiteral("QRPC::UnknownExceptionException"),
+                                           QStringLiteral("method %1 is not played by the stand-in").arg(call.method));
     }
 
     // Changes a table under the lock, then sets the routes again.
@@ -352,6 +376,26 @@ void StandInAdminServer::setNetworkMode(const QString& mode)
 {
     QMutexLocker locker(&d->lock);
     d->networkMode = mode;
+}
+
+void StandInAdminServer::setServerDetails(ServerKind kind, const QList<ServiceDetails>& servers)
+{
+    QMutexLocker locker(&d->lock);
+    switch (kind) {
+    case ServerKind::Database:
+        d->databaseServer = servers.mid(0, 1);
+        break;
+    case ServerKind::Scan:
+        d->scanServer = servers.mid(0, 1);
+        break;
+    case ServerKind::Automation:
+        d->automationServer = servers.mid(0, 1);
+        break;
+    case ServerKind::Ingest:
+        d->ingestServers = servers;
+        d->ingestServersSet = true;
+        break;
+    }
 }
 
 void StandInAdminServer::setAllowRememberMe(bool allow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/Version.h"
+#include "services/details/ServiceDetails.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -76,6 +77,10 @@ public:
     void setBuild(const QString& build);
     void setNetworkMode(const QString& mode);
     void setAllowRememberMe(bool allow);
+    // The servers the RPC interface names for a kind: the first for the database, scan and automation, all
+    // for ingest. Until set, asking for them answers an exception.
+    enum class ServerKind { Database, Scan, Automation, Ingest };
+    void setServerDetails(ServerKind kind, const QList<ServiceDetails>& servers);
     void setChannels(const QList<StandInChannel>& channels);
     // Makes every login fail with the remote exception "LoginException" and this message ("reason##text").
     void setLoginRefusal(const QString& message);

@@ -67,6 +67,13 @@ bool StandInCluster::start()
                                 {QStringLiteral("port"), qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT")},
                                 {QStringLiteral("username"), qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER")},
                                 {QStringLiteral("password"), qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD")}});
+    // The admin server names the same database server to the program's start-up.
+    ServiceDetails database;
+    database.setAddress(QHostAddress(qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST")));
+    database.setPort(quint16(qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT")));
+    database.setUserName(qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER"));
+    database.setPassword(qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD"));
+    d->admin.setServerDetails(StandInAdminServer::ServerKind::Database, {database});
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
 

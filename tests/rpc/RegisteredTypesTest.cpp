@@ -19,6 +19,7 @@ private slots:
 
         const char* streamed[] = {"Ingest::OutputFormat",
                                   "PreviewDescription",
+                                  "Ingest::Source",
                                   "Util::MountPoint",
                                   "Quarn::App",
                                   "Quarn::Apps",
