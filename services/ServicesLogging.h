@@ -12,6 +12,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcServicesMetadata)
 Q_DECLARE_LOGGING_CATEGORY(lcServicesScan)
 // The device-control service's router client.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDeviceControl)
+// The ingest service's job client.
+Q_DECLARE_LOGGING_CATEGORY(lcServicesIngest)
 // The service details and user sessions the admin server hands out.
 Q_DECLARE_LOGGING_CATEGORY(lcServicesDetails)
 // Service discovery: the service monitor, its host tables and the Consul monitor.

@@ -97,20 +97,20 @@ const std::vector<ServerCase>& serverCases()
              const QList<Ingest::Source> sources = c.getIngestSources();
              QCOMPARE(sources.size(), 1);
              const Ingest::Source& s = sources.at(0);
-             QCOMPARE(s.serverID, uuidA);
-             QCOMPARE(s.deviceName, QStringLiteral("card"));
-             QCOMPARE(s.uuid, uuidB);
-             QCOMPARE(s.name, QStringLiteral("in 1"));
-             QCOMPARE(s.number, 1);
-             QCOMPARE(s.label, QStringLiteral("SDI"));
-             QCOMPARE(s.audioSource, Ingest::AudioAesEbu);
-             QCOMPARE(s.timecodeSource, Ingest::TimecodeRs422);
-             QVERIFY(!s.firstFlag);
-             QVERIFY(s.vtrControl);
-             QCOMPARE(s.frameSyncMode, Ingest::FrameSyncRepeat);
-             QCOMPARE(s.rs422Port, Ingest::Rs422Port4);
-             QVERIFY(s.routerControl);
-             QCOMPARE(s.routerOutput, 5);
+             QCOMPARE(s.serverId(), uuidA);
+             QCOMPARE(s.deviceName(), QStringLiteral("card"));
+             QCOMPARE(s.uuid(), uuidB);
+             QCOMPARE(s.name(), QStringLiteral("in 1"));
+             QCOMPARE(s.number(), 1);
+             QCOMPARE(s.customName(), QStringLiteral("SDI"));
+             QCOMPARE(s.audioSource(), Ingest::AudioAesEbu);
+             QCOMPARE(s.timecodeSource(), Ingest::TimecodeRs422);
+             QVERIFY(!s.sourceFlag());
+             QVERIFY(s.vtrControl());
+             QCOMPARE(s.frameSyncMode(), Ingest::FrameSyncRepeat);
+             QCOMPARE(s.rs422Port(), Ingest::Rs422Port4);
+             QVERIFY(s.routerControl());
+             QCOMPARE(s.routerOutput(), 5);
          }},
         {"getOutputFormats",
          11,

@@ -1,0 +1,221 @@
+#include "testing/services/StandInIngestService.h"
+
+#include "core/httpserver/RequestHandler.h"
+#include "core/httpserver/Server.h"
+#include "core/httpserver/TextResponse.h"
+#include "core/util/Uuid.h"
+#include "records/json/JsonText.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+
+#include <functional>
+
+namespace Testing {
+
+class StandInIngestService::StandInIngestServicePrivate
+{
+public:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+    };
+
+    static Answer text(int status, const QByteArray& body) { return Answer{status, body, "text/plain"}; }
+
+    Answer answer(const QByteArray& method, const QString& path, const QByteArray& body)
+    {
+        QMutexLocker lock(&mutex);
+        requests.append(Request{method, path, body});
+        if (failures > 0) {
+            --failures;
+            return failure;
+        }
+        const QStringList parts = path.mid(int(qstrlen("/ingest/jobs"))).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.isEmpty()) {
+            if (method != "POST")
+                return text(405, "jobs are created by POST");
+            const QVariant value = jsonToVariant(body);
+            if (value.userType() != QMetaType::QVariantMap)
+                return text(400, "a job is a JSON object");
+            const QUuid id = newUuid();
+            QVariantMap job = value.toMap();
+            job.insert(QStringLiteral("job_id"), uuidToString(id));
+            job.insert(QStringLiteral("state"), QStringLiteral("configuring"));
+            job.insert(QStringLiteral("created"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            jobs.insert(id, job);
+            return Answer{200, variantToJson(uuidToString(id)), "application/json"};
+        }
+        const QUuid id(parts.first());
+        if (id.isNull() || !jobs.contains(id) || parts.size() > 2)
+            return text(404, "no such job");
+        QVariantMap& job = jobs[id];
+        const QString state = job.value(QStringLiteral("state")).toString();
+        const QString action = parts.value(1);
+        if (action.isEmpty() && method == "GET")
+            return Answer{200, variantToJson(job), "application/json"};
+        if (action.isEmpty() && method == "DELETE") {
+            jobs.remove(id);
+            return Answer{200, {}, {}};
+        }
+        if (action.isEmpty() && method == "PUT") {
+            if (state != QLatin1String("configuring"))
+                return text(409, "job is " + state.toUtf8());
+            QVariantMap update = jsonToVariant(body).toMap();
+            update.insert(QStringLiteral("job_id"), uuidToString(id));
+            update.insert(QStringLiteral("state"), state);
+            update.insert(QStringLiteral("created"), job.value(QStringLiteral("created")));
+            job = update;
+            return Answer{200, "true", "application/json"};
+        }
+        if (action == QLatin1String("start") && method == "PUT") {
+            if (state != QLatin1String("configuring"))
+                return text(409, "job is " + state.toUtf8());
+            job.insert(QStringLiteral("state"), QStringLiteral("in progress"));
+            job.insert(QStringLiteral("started"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            job.insert(QStringLiteral("progress"), 0);
+            return Answer{200, "true", "application/json"};
+        }
+        if (action == QLatin1String("chunk") && method == "PUT") {
+            if (state != QLatin1String("in progress"))
+                return text(409, "job is " + state.toUtf8());
+            QVariantList chunks = job.value(QStringLiteral("chunks")).toList();
+            chunks.append(body.isEmpty() ? QVariant(QStringLiteral("now"))
+                                         : jsonToVariant(body).toMap().value(QStringLiteral("at")));
+            job.insert(QStringLiteral("chunks"), chunks);
+            return Answer{200, "true", "application/json"};
+        }
+        return text(405, "not a job operation");
+    }
+
+    mutable QMutex mutex;
+    QMap<QUuid, QVariantMap> jobs;
+    QList<Request> requests;
+    int failures = 0;
+    Answer failure;
+
+    QThread thread;
+    Http::Server* server = nullptr;
+    bool listening = false;
+};
+
+namespace {
+
+// Hands every request of its path to the service's state.
+class StandInIngestHandler : public Http::RequestHandler
+{
+public:
+    using Answer = std::function<std::unique_ptr<Http::Response>(const QByteArray& method, const QString& path,
+                                                                 const QByteArray& body)>;
+
+    StandInIngestHandler(const QString& path, Http::Server* server, Answer answer)
+        : RequestHandler(path, server)
+        , m_answer(std::move(answer))
+    {}
+
+    std::unique_ptr<Http::Response> handleGet(const QByteArray& body, const QByteArray&) override
+    {
+        return m_answer("GET", path(), body);
+    }
+    std::unique_ptr<Http::Response> handlePost(const QByteArray& body, const QByteArray&) override
+    {
+        return m_answer("POST", path(), body);
+    }
+    std::unique_ptr<Http::Response> handlePut(const QByteArray& body, const QByteArray&) override
+    {
+        return m_answer("PUT", path(), body);
+    }
+    std::unique_ptr<Http::Response> handleDelete(const QByteArray& body, const QByteArray&) override
+    {
+        return m_answer("DELETE", path(), body);
+    }
+
+private:
+    Answer m_answer;
+};
+
+} // namespace
+
+StandInIngestService::StandInIngestService()
+    : d(std::make_shared<StandInIngestServicePrivate>())
+{
+    d->server = new Http::Server;
+    d->server->setThreaded(false);
+    std::shared_ptr<StandInIngestServicePrivate> shared = d;
+    const StandInIngestHandler::Answer answer = [shared](const QByteArray& method, const QString& path,
+                                                         const QByteArray& body) -> std::unique_ptr<Http::Response> {
+        const StandInIngestServicePrivate::Answer reply = shared->answer(method, path, body);
+        return std::make_unique<Http::TextResponse>(reply.status, QString::fromUtf8(reply.body), reply.contentType);
+    };
+    d->server->addRequestHandlerFactory(QRegExp(QStringLiteral("/ingest/jobs(/.*)?")),
+                                        [answer](const QString& path, Http::Server* server) {
+                                            return std::make_unique<StandInIngestHandler>(path, server, answer);
+                                        });
+    d->thread.start();
+    d->server->moveToThread(&d->thread);
+    Http::Server* server = d->server;
+    bool* listening = &d->listening;
+    QMetaObject::invokeMethod(
+        server, [server, listening] { *listening = server->listen(QHostAddress::LocalHost, 0); },
+        Qt::BlockingQueuedConnection);
+}
+
+StandInIngestService::~StandInIngestService()
+{
+    Http::Server* server = d->server;
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+}
+
+bool StandInIngestService::isListening() const
+{
+    return d->listening;
+}
+
+QHostAddress StandInIngestService::address() const
+{
+    return QHostAddress(QHostAddress::LocalHost);
+}
+
+quint16 StandInIngestService::port() const
+{
+    return d->server->serverPort();
+}
+
+QVariantMap StandInIngestService::job(const QUuid& id) const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->jobs.value(id);
+}
+
+QList<QUuid> StandInIngestService::jobIds() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->jobs.keys();
+}
+
+QList<StandInIngestService::Request> StandInIngestService::requests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requests;
+}
+
+int StandInIngestService::requestCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requests.size();
+}
+
+void StandInIngestService::failNext(int count, int status, const QByteArray& body)
+{
+    QMutexLocker lock(&d->mutex);
+    d->failures = count;
+    d->failure = StandInIngestServicePrivate::text(status, body);
+}
+
+} // namespace Testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+#include <QtCore/QVariantMap>
+#include <QtNetwork/QHostAddress>
+
+#include <memory>
+
+namespace Testing {
+
+// The job service of one ingest server as the client's tests and the stand-in cluster need it: jobs
+// kept across calls under "/ingest/jobs". A job is created configuring, may be updated only then,
+// started into "in progress", chunked only while in progress, read and deleted; an unknown job is 404
+// and a job in the wrong state 409 with a text body. Served on a thread of its own, on 127.0.0.1.
+class StandInIngestService
+{
+public:
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QByteArray body;
+    };
+
+    StandInIngestService();
+    // Stops serving: later requests find nothing listening.
+    ~StandInIngestService();
+    StandInIngestService(const StandInIngestService&) = delete;
+    StandInIngestService& operator=(const StandInIngestService&) = delete;
+
+    bool isListening() const;
+    QHostAddress address() const;
+    quint16 port() const;
+
+    // The job as the service keeps it; empty when there is none.
+    QVariantMap job(const QUuid& id) const;
+    QList<QUuid> jobIds() const;
+    // Every request so far, in order of arrival.
+    QList<Request> requests() const;
+    int requestCount() const;
+    // The next count requests of any kind get this status and body and change nothing.
+    void failNext(int count, int status, const QByteArray& body);
+
+private:
+    class StandInIngestServicePrivate;
+    std::shared_ptr<StandInIngestServicePrivate> d;
+};
+
+} // namespace Testing
