@@ -2,7 +2,9 @@
 // file, read through the FFmpeg container (video and audio streams pulled side by side, as a reader
 // does) against a plain libavformat loop of av_read_frame and av_packet_unref on the same files, in
 // one run. The files are made with the ffmpeg tool into the build folder on first use. Prints
-// packets per second for both and the ratio ours / plain loop (at least 1.0 is the target).
+// packets per second for both and the ratio ours / plain loop (at least 1.0 is the target), and
+// beside them the plain loop holding the last 60 packets of each stream as ours does, to tell
+// what holding costs from what our code costs.
 //
 //   avformat_bench [--rounds R]
 
@@ -24,6 +26,8 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <deque>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,37 @@ qint64 readPlain(const QString& path)
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    avformat_close_input(&context);
+    return packets;
+}
+
+// The plain loop holding the packets of each stream as the container's buffers do (the last 60),
+// each freed when a newer one pushes it out: what holding them costs libavformat's own allocations.
+qint64 readPlainHolding(const QString& path)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(context, nullptr);
+    std::vector<std::deque<AVPacket*>> held(context->nb_streams);
+    qint64 packets = 0;
+    for (;;) {
+        AVPacket* packet = av_packet_alloc();
+        if (av_read_frame(context, packet) < 0) {
+            av_packet_free(&packet);
+            break;
+        }
+        ++packets;
+        std::deque<AVPacket*>& stream = held[size_t(packet->stream_index)];
+        stream.push_back(packet);
+        if (stream.size() > 60) {
+            av_packet_free(&stream.front());
+            stream.pop_front();
+        }
+    }
+    for (std::deque<AVPacket*>& stream : held)
+        for (AVPacket*& packet : stream)
+            av_packet_free(&packet);
     avformat_close_input(&context);
     return packets;
 }
@@ -135,8 +170,10 @@ int main(int argc, char** argv)
             return 1;
         }
         double plainSeconds = 0;
+        double holdingSeconds = 0;
         double oursSeconds = 0;
         qint64 plainPackets = 0;
+        qint64 holdingPackets = 0;
         qint64 oursPackets = 0;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
@@ -144,19 +181,23 @@ int main(int argc, char** argv)
             plainPackets = readPlain(path);
             plainSeconds += timer.nsecsElapsed() / 1e9;
             timer.restart();
+            holdingPackets = readPlainHolding(path);
+            holdingSeconds += timer.nsecsElapsed() / 1e9;
+            timer.restart();
             oursPackets = readOurs(path, file.type);
             oursSeconds += timer.nsecsElapsed() / 1e9;
         }
-        if (plainPackets <= 0 || oursPackets <= 0) {
+        if (plainPackets <= 0 || oursPackets <= 0 || holdingPackets != plainPackets) {
             std::fprintf(stderr, "avformat_bench: %s could not be read\n", file.name);
             return 1;
         }
         const double plainRate = plainPackets * rounds / plainSeconds;
         const double oursRate = oursPackets * rounds / oursSeconds;
+        const double holdingRate = holdingPackets * rounds / holdingSeconds;
         std::printf("%s: ours %lld packets, %.0f packets/s; plain av_read_frame loop %lld packets, %.0f packets/s; "
-                    "ratio %.2f\n",
+                    "ratio %.2f; the plain loop holding 60 packets a stream %.0f packets/s, ratio %.2f\n",
                     file.name, static_cast<long long>(oursPackets), oursRate, static_cast<long long>(plainPackets),
-                    plainRate, oursRate / plainRate);
+                    plainRate, oursRate / plainRate, holdingRate, holdingRate / plainRate);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/braw/BRawContainer.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/frames/FrameStream.h"
 #include "media/reader/frames/PictureStream.h"
@@ -54,6 +55,8 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
         return createMxfContainer(fileSet);
     if (type == QLatin1String("r3d"))
         return std::make_unique<R3dProxyContainer>(fileSet);
+    if (type == QLatin1String("braw"))
+        return std::make_unique<BRawContainer>(fileSet);
     return nullptr;
 }
 

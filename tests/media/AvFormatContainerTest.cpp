@@ -372,6 +372,14 @@ private slots:
         QTest::newRow("25 fps, past the last group") << "mpeg4.avi" << 49 << 50 << 48;
         QTest::newRow("29.97 fps") << "ntsc.avi" << 16 << 30 << 15;
         QTest::newRow("29.97 fps, first frame") << "ntsc.avi" << 0 << 0 << 0;
+        // XDCAM: the first two frames of a group need the group before.
+        QTest::newRow("XDCAM 29.97 fps, second frame of a group") << "xdcam720-30.avi" << 16 << 30 << 0;
+        QTest::newRow("XDCAM 29.97 fps, on a group") << "xdcam720-30.avi" << 15 << 15 << 0;
+        QTest::newRow("XDCAM 29.97 fps, third frame of a group") << "xdcam720-30.avi" << 17 << 30 << 15;
+        QTest::newRow("XDCAM 29.97 fps, first group") << "xdcam720-30.avi" << 1 << 15 << 0;
+        QTest::newRow("XDCAM 25 fps, second frame of a group") << "xdcam720-25.avi" << 13 << 24 << 0;
+        QTest::newRow("XDCAM 25 fps, third frame of a group") << "xdcam720-25.avi" << 14 << 24 << 12;
+        QTest::newRow("XDCAM 25 fps, past the last group") << "xdcam720-25.avi" << 24 << 24 << 12;
     }
 
     void groupsOfPictures()
@@ -382,6 +390,7 @@ private slots:
         QFETCH(int, toDecode);
         Media::AvFormatContainer container(avFileSet(name, QStringLiteral("avi")));
         QVERIFY(container.initialize());
+        QCOMPARE(container.hasXdcamEncoding(), name.startsWith(QLatin1String("xdcam")));
         QCOMPARE(container.gopStartAtOrAfter(frame), atOrAfter);
         QCOMPARE(container.gopStartToDecode(frame), std::optional<int>(toDecode));
     }

@@ -58,8 +58,7 @@ private slots:
         QTest::addColumn<QString>("openFault");
         QTest::newRow("H.264 in MOV") << "h264.mov" << QString();
         QTest::newRow("ProRes in MOV") << "prores.mov" << QString();
-        QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi"
-                                       << "seeks in AVI land on another picture than reading in order";
+        QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf"
                                                 << "frame 48 of the MXF file fails to decode";
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf"

@@ -108,6 +108,8 @@ std::optional<bool> firstMpeg2PictureIsProgressive(const QByteArray& bytes)
 
 AvFormatContainer::AvFormatContainer(MediaFileSet fileSet)
     : Container(std::move(fileSet))
+    // Room for what a seek frees: the held packets of a video and an audio stream.
+    , m_packetPool(std::make_shared<PacketPool<AvFormatPacket>>(128))
 {
     // Registration is implicit since FFmpeg 4; the lock keeps the order of the calls a later
     // library may need.
@@ -479,16 +481,31 @@ FrameRate AvFormatContainer::frameRate()
     return FrameRate(rate.num, rate.den, drop);
 }
 
+std::unique_ptr<AvFormatPacket> AvFormatContainer::takePacket()
+{
+    std::unique_ptr<AvFormatPacket> packet = m_packetPool->take();
+    if (packet)
+        return packet;
+    AVPacket* record = av_packet_alloc();
+    return record ? std::make_unique<AvFormatPacket>(record) : nullptr;
+}
+
+void AvFormatContainer::giveBack(std::unique_ptr<AvFormatPacket> packet)
+{
+    if (packet && m_packetPool->recycle(packet.get()))
+        packet.release();
+}
+
 bool AvFormatContainer::readPacket()
 {
     if (!m_context)
         return false;
-    AVPacket* packet = av_packet_alloc();
+    std::unique_ptr<AvFormatPacket> packet = takePacket();
     if (!packet)
         return false;
-    const int result = av_read_frame(m_context, packet);
+    const int result = av_read_frame(m_context, packet->record());
     if (result < 0) {
-        av_packet_free(&packet);
+        giveBack(std::move(packet));
         if (result != AVERROR_EOF) {
             m_readFailed = true;
             qCWarning(lcReader) << "AvFormatContainer::readPacket: read error" << avFormatErrorText(result)
@@ -497,19 +514,21 @@ bool AvFormatContainer::readPacket()
         return false;
     }
     m_readFailed = false;
+    packet->bind();
+    const int index = packet->avPacket()->stream_index;
     for (const auto& stream : m_videoStreams) {
-        if (stream->avStream()->index == packet->stream_index) {
-            stream->buffer().add(new AvFormatPacket(packet));
+        if (stream->avStream()->index == index) {
+            stream->buffer().add(packet.release());
             return true;
         }
     }
     for (const auto& stream : m_audioStreams) {
-        if (stream->avStream()->index == packet->stream_index) {
-            stream->buffer().add(new AvFormatPacket(packet));
+        if (stream->avStream()->index == index) {
+            stream->buffer().add(packet.release());
             return true;
         }
     }
-    av_packet_free(&packet);
+    giveBack(std::move(packet));
     return true;
 }
 
@@ -552,9 +571,10 @@ bool AvFormatContainer::seek(int frame)
     // ASF and FLV land on the data packet that holds the time asked for, whose first whole frame
     // may come later. The packets are numbered by frame, so land at or before the frame, further
     // back while that lands too late, and read up to the frame.
-    AVPacket* landed = av_packet_alloc();
-    if (!landed)
+    std::unique_ptr<AvFormatPacket> packet = takePacket();
+    if (!packet)
         return false;
+    AVPacket* landed = packet->record();
     bool found = false;
     for (const qint64 back : {qint64(0), qint64(1), twoSeconds, qint64(frame)}) {
         const qint64 target = qMax<qint64>(0, frame - back);
@@ -562,7 +582,7 @@ bool AvFormatContainer::seek(int frame)
             = av_seek_frame(m_context, index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
         if (result < 0) {
             qCWarning(lcReader) << "failed to seek to" << frame << "error code" << result;
-            av_packet_free(&landed);
+            giveBack(std::move(packet));
             return false;
         }
         qint64 reached = -1;
@@ -587,10 +607,13 @@ bool AvFormatContainer::seek(int frame)
         video->buffer().reset(frame);
     for (const auto& audio : m_audioStreams)
         audio->buffer().reset(frame);
-    if (found)
-        m_videoStreams.front()->buffer().add(new AvFormatPacket(landed));
-    else
-        av_packet_free(&landed);
+    if (found) {
+        packet->bind();
+        m_videoStreams.front()->buffer().add(packet.release());
+    } else {
+        av_packet_unref(landed);
+        giveBack(std::move(packet));
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/reader/container/Container.h"
+#include "media/reader/packet/PacketPool.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@ struct AVPacket;
 namespace Media {
 
 class AvFormatAudioStream;
+class AvFormatPacket;
 class AvFormatVideoStream;
 
 // AVI, DV, Windows Media, Flash video and one MXF flavour, read through libavformat. Every video
@@ -61,6 +63,8 @@ public:
     // The last read stopped on an error rather than at the end of the file.
     bool readFailed() const { return m_readFailed; }
     AVFormatContext* formatContext() const { return m_context; }
+    // The packets the streams' buffers free, filled again by the next reads.
+    const std::shared_ptr<PacketPool<AvFormatPacket>>& packetPool() const { return m_packetPool; }
 
     // The encoding of a codec the container has no dedicated lookup for.
     static Encoding encodingTypeFromAvCodecId(int codecId, const FrameSize& size, PixelPacking packing);
@@ -78,8 +82,12 @@ private:
     // The first video stream's timestamp of a frame, and the frame of one of its packets (-1 when
     // the packet has no time).
     int64_t timestampOfFrame(qint64 frame) const;
+    // A blank packet for av_read_frame, from the pool when it holds one; null without memory.
+    std::unique_ptr<AvFormatPacket> takePacket();
+    void giveBack(std::unique_ptr<AvFormatPacket> packet);
     qint64 frameOfPacket(const AVPacket* packet) const;
 
+    std::shared_ptr<PacketPool<AvFormatPacket>> m_packetPool;
     AVFormatContext* m_context = nullptr;
     std::vector<std::unique_ptr<AvFormatVideoStream>> m_videoStreams;
     std::vector<std::unique_ptr<AvFormatAudioStream>> m_audioStreams;

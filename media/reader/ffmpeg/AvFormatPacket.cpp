@@ -9,8 +9,21 @@ namespace Media {
 AvFormatPacket::AvFormatPacket(AVPacket* packet)
     : m_packet(packet)
 {
+    bind();
+}
+
+void AvFormatPacket::bind()
+{
+    m_block.reset();
     if (m_packet && m_packet->data && m_packet->size > 0)
         m_block = Mem::Block::fromData(m_packet->data, m_packet->size);
+}
+
+void AvFormatPacket::recycle()
+{
+    m_block.reset();
+    if (m_packet)
+        av_packet_unref(m_packet);
 }
 
 AvFormatPacket::~AvFormatPacket()

@@ -1,6 +1,7 @@
 #include "media/reader/ffmpeg/AvFormatStream.h"
 
 #include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/ffmpeg/AvFormatPacket.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -13,6 +14,7 @@ AvFormatStream::AvFormatStream(AvFormatContainer* container, AVStream* stream)
     , m_stream(stream)
 {
     m_buffer.setPacketLimit(60);
+    m_buffer.setRecycler(container->packetPool());
 }
 
 AvFormatStream::~AvFormatStream() = default;

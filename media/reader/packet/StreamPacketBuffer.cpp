@@ -2,12 +2,27 @@
 
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/packet/AbstractPacket.h"
+#include "media/reader/packet/PacketRecycler.h"
 
 namespace Media {
 
+PacketRecycler::~PacketRecycler() = default;
+
 StreamPacketBuffer::~StreamPacketBuffer()
 {
-    qDeleteAll(m_packets);
+    for (AbstractPacket* packet : qAsConst(m_packets))
+        freePacket(packet);
+}
+
+void StreamPacketBuffer::setRecycler(std::shared_ptr<PacketRecycler> recycler)
+{
+    m_recycler = std::move(recycler);
+}
+
+void StreamPacketBuffer::freePacket(AbstractPacket* packet)
+{
+    if (!m_recycler || !m_recycler->recycle(packet))
+        delete packet;
 }
 
 void StreamPacketBuffer::setByteLimit(int bytes)
@@ -97,7 +112,7 @@ void StreamPacketBuffer::freeOldest()
     AbstractPacket* oldest = m_packets.takeFirst();
     m_heldBytes -= oldest->data().length();
     ++m_first;
-    delete oldest;
+    freePacket(oldest);
 }
 
 } // namespace Media

@@ -4,9 +4,12 @@
 
 #include <QtCore/QList>
 
+#include <memory>
+
 namespace Media {
 
 class AbstractPacket;
+class PacketRecycler;
 
 // The recent packets of one stream: hands out the unconsumed part of the current packet, counts
 // what a decoder consumed, keeps older packets for access by packet number and frees the oldest
@@ -22,6 +25,8 @@ public:
 
     void setByteLimit(int bytes);
     void setPacketLimit(int packets);
+    // Freed packets go to the recycler (a container's PacketPool) when it takes them.
+    void setRecycler(std::shared_ptr<PacketRecycler> recycler);
 
     // Takes ownership and appends; then frees the oldest packets beyond the limits.
     void add(AbstractPacket* packet);
@@ -45,6 +50,7 @@ public:
 private:
     void trim();
     void freeOldest();
+    void freePacket(AbstractPacket* packet);
 
     bool m_byteLimitOn = false;
     int m_byteLimit = 0;
@@ -55,6 +61,7 @@ private:
     int m_current = 0;
     int m_first = 0;
     qint64 m_heldBytes = 0;
+    std::shared_ptr<PacketRecycler> m_recycler;
 };
 
 } // namespace Media

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/process/LinkFile.h"
-#include "media/reader/container/Container.h"
+#include "media/reader/cameraclip/CameraClipContainer.h"
 
 #include <memory>
-#include <vector>
 
 namespace R3d {
 class Reader;
@@ -12,11 +11,8 @@ class Reader;
 
 namespace Media {
 
-class R3dAudioStream;
-class R3dVideoStream;
-
 // An R3D clip read through the R3D SDK; its packets hold decoded pictures and PCM blocks.
-class R3dContainer : public Container
+class R3dContainer : public CameraClipContainer
 {
 public:
     explicit R3dContainer(MediaFileSet fileSet);
@@ -24,22 +20,6 @@ public:
 
     // False when the SDK is missing or the clip does not open.
     bool initialize() override;
-
-    int videoStreamCount() override { return int(m_videoStreams.size()); }
-    int audioStreamCount() override { return int(m_audioStreams.size()); }
-    int dataStreamCount() override { return 0; }
-    VideoStream* videoStream(int index) override;
-    AudioStream* audioStream(int index) override;
-    DataStream* dataStream(int) override { return nullptr; }
-
-    int frameCount() override;
-    int pos() override;
-    // Every stream is positioned, even after one failed; true when all were.
-    bool seek(int frame) override;
-    bool seekAudio(qint64 sample) override;
-    Encoding encoding() override;
-    AudioEncoding audioEncoding() override;
-    FrameRate frameRate() override;
 
     QString clipName() override { return {}; }
     QString tapeName() override { return {}; }
@@ -49,19 +29,19 @@ public:
     QString project() override { return {}; }
     QDateTime creationDate() override;
     QDateTime modificationDate() override { return creationDate(); }
-    Timecode startTimecode() override;
     // The clip's aspect ratio, 16:9 when it states none.
     std::optional<AspectRatio> displayAspectRatio() override;
-    std::optional<int> gopStartToDecode(int frame) override { return frame; }
-    int gopStartAtOrAfter(int frame) override { return frame; }
 
     QVariantMap metadata() override;
     int setDecodeResolution(int level) override;
     bool setDecodeQuality(int quality) override;
 
+protected:
+    void clipFrameRate(int& numerator, int& denominator) override;
+    QString clipTimecodeText() override;
+    int clipAudioSampleRate() override;
+
 private:
-    std::vector<std::unique_ptr<R3dVideoStream>> m_videoStreams;
-    std::vector<std::unique_ptr<R3dAudioStream>> m_audioStreams;
     std::unique_ptr<R3d::Reader> m_reader;
 };
 

@@ -2,7 +2,6 @@
 
 #include "media/reader/ReaderLogging.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QMutexLocker>
 
 namespace R3d {
@@ -65,13 +64,12 @@ void SDK::setBackend(std::unique_ptr<Backend> backend)
 
 void SDK::setLibraryFolder(const QString& folder)
 {
-    QMutexLocker locker(&m_mutex);
-    m_libraryFolder = folder;
+    m_libraryFolder.set(folder);
 }
 
 QString SDK::libraryFolder() const
 {
-    return m_libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_libraryFolder;
+    return m_libraryFolder.path();
 }
 
 bool SDK::acquire()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/reader/cameraclip/SdkLibraryFolder.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
@@ -97,7 +99,7 @@ private:
     int m_useCount = 0;
     QMutex m_mutex;
     std::unique_ptr<Backend> m_backend;
-    QString m_libraryFolder;
+    Media::SdkLibraryFolder m_libraryFolder;
 };
 
 } // namespace R3d

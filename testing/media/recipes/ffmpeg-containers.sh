@@ -4,6 +4,8 @@ ntsc=(-f lavfi -i "testsrc=size=64x48:rate=30000/1001:duration=2")
 pal=(-f lavfi -i "testsrc=size=720x576:rate=25:duration=1")
 tone48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2)
 tone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2")
+hd30=(-f lavfi -i "testsrc=size=1280x720:rate=30000/1001:duration=1")
+hd25=(-f lavfi -i "testsrc=size=1280x720:rate=25:duration=1")
 recipes+=(
   "mpeg4.avi|file|${clip[*]} ${tone48[*]} -c:v mpeg4 -g 12 -bf 0 -c:a pcm_s16le"
   "ntsc.avi|file|${ntsc[*]} -c:v mpeg4 -g 15"
@@ -11,4 +13,6 @@ recipes+=(
   "pal.dv|file|${pal[*]} ${tone48[*]} -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -f dv"
   "wmv2.wmv|file|${clip[*]} ${tone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
   "flv1.flv|file|${clip[*]} ${tone44[*]} -c:v flv -g 12 -c:a libmp3lame"
+  "xdcam720-30.avi|file|${hd30[*]} -c:v mpeg2video -pix_fmt yuv420p -g 15 -q:v 24"
+  "xdcam720-25.avi|file|${hd25[*]} -c:v mpeg2video -pix_fmt yuv420p -g 12 -q:v 24"
 )

@@ -358,6 +358,8 @@ Picture AvCodecDecoder::frame()
 
 void AvCodecDecoder::notifySeeked()
 {
+    // A picture decoded before the seek and not taken is no picture of the new position.
+    d->dropPicture();
     if (d->opened) {
         avcodec_flush_buffers(d->context);
         d->draining = false;
