@@ -60,10 +60,8 @@ private slots:
         QTest::newRow("ProRes in MOV") << "prores.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi"
                                        << "seeks in AVI land on another picture than reading in order";
-        QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf"
-                                                << "frame 48 of the MXF file fails to decode";
-        QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf"
-                                          << "the decoder gives no complete encoding, so the reader does not open";
+        QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
+        QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {
