@@ -59,10 +59,8 @@ private slots:
         QTest::newRow("H.264 in MOV") << "h264.mov" << QString();
         QTest::newRow("ProRes in MOV") << "prores.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
-        QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf"
-                                                << "frame 48 of the MXF file fails to decode";
-        QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf"
-                                          << "the decoder gives no complete encoding, so the reader does not open";
+        QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
+        QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {

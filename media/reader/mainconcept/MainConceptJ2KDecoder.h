@@ -13,6 +13,8 @@ public:
 
 protected:
     bufstream_tt* createKitStream() override;
+    // The output frame, and the pixel packing it gives to an encoding that names none.
+    bool allocateFrame() override;
 };
 
 } // namespace Media

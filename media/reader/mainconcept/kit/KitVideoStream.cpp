@@ -100,6 +100,19 @@ struct KitVideoStream
         }
     }
 
+    // The kit's MPEG-2 decoder gives a picture for every coded picture, also for the B pictures
+    // that open a group after a seek while their earlier reference was never decoded: the reader
+    // counts pictures to reach a frame. libavcodec skips those pictures unless the group is closed,
+    // and then decodes them against a grey reference, so the stand-in marks every group closed.
+    static void markGopsClosed(uint8_t* data, int size)
+    {
+        // A group of pictures header: 00 00 01 B8, a 25-bit time code, then closed_gop.
+        for (int i = 0; i + 7 < size; ++i) {
+            if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xb8)
+                data[i + 7] |= 0x40;
+        }
+    }
+
     void decodeCodedPicture(const uint8_t* data, int size)
     {
         if (size <= 0)
@@ -117,6 +130,8 @@ struct KitVideoStream
         if (av_new_packet(packet, size) < 0)
             return;
         std::memcpy(packet->data, data, size_t(size));
+        if (codecId == AV_CODEC_ID_MPEG2VIDEO)
+            markGopsClosed(packet->data, size);
         const int result = avcodec_send_packet(context, packet);
         av_packet_unref(packet);
         if (result < 0 && result != AVERROR(EAGAIN)) {
