@@ -20,6 +20,7 @@ const Key dolbyOutputLfeKey = registerSettingsKey("dolby/output-lfe");
 const Key dolbyOutputModeKey = registerSettingsKey("dolby/output-mode");
 const Key dolbyOutputWordSizeKey = registerSettingsKey("dolby/output-word-size");
 const Key imageMagickConvertKey = registerSettingsKey("imagemagick/convert-program");
+const Key avidDnxhdThreadCountKey = registerSettingsKey("avid-dnxhd/thread-count");
 
 int settingInt(Key key, int defaultValue)
 {
@@ -61,6 +62,11 @@ QString convertProgram()
 {
     const QString stored = Settings::instance()->value(imageMagickConvertKey).toString();
     return stored.isEmpty() ? QStringLiteral("/usr/bin/convert") : stored;
+}
+
+int avidDnxhdThreadCount()
+{
+    return settingInt(avidDnxhdThreadCountKey, 4);
 }
 
 } // namespace Media::MediaSettings

@@ -32,4 +32,7 @@ Key convertProgramKey();
 // The stored path; /usr/bin/convert (Debian's imagemagick) without one.
 QString convertProgram();
 
+// The threads each DNx decoder uses ("avid-dnxhd/thread-count"); 4 without a stored value.
+int avidDnxhdThreadCount();
+
 } // namespace Media::MediaSettings

@@ -183,4 +183,48 @@ inline QString comparePicture(const Media::Picture& picture, const QByteArray& e
     return QString();
 }
 
+// ffmpeg's planar frame of `depth` bits (little-endian above 8) as packed 8-bit Y0 U Y1 V, each
+// chroma sample standing for the pixels it covers and deeper samples cut to their top 8 bits.
+inline QByteArray packedFromPlanar(const QByteArray& planar, int width, int height, int shiftX, int shiftY, int depth)
+{
+    const int sampleBytes = depth > 8 ? 2 : 1;
+    const int chromaWidth = width >> shiftX;
+    const int chromaSamples = chromaWidth * (height >> shiftY);
+    const auto* bytes = reinterpret_cast<const uchar*>(planar.constData());
+    const auto sample = [&](int index) {
+        const uchar* at = bytes + qint64(index) * sampleBytes;
+        return sampleBytes == 2 ? char((at[0] | at[1] << 8) >> (depth - 8)) : char(at[0]);
+    };
+    const int cb = width * height;
+    const int cr = cb + chromaSamples;
+    QByteArray packed(width * height * 2, '\0');
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x + 1 < width; x += 2) {
+            const int chroma = (y >> shiftY) * chromaWidth + (x >> shiftX);
+            char* out = packed.data() + (qint64(y) * width + x) * 2;
+            out[0] = sample(y * width + x);
+            out[1] = sample(cb + chroma);
+            out[2] = sample(y * width + x + 1);
+            out[3] = sample(cr + chroma);
+        }
+    }
+    return packed;
+}
+
+// The largest difference of a byte of a packed picture (2 bytes a pixel) from `expected`; 256 when
+// a line is missing.
+inline int maxPackedDifference(const Media::Picture& picture, const QByteArray& expected, int width, int height)
+{
+    int largest = 0;
+    for (int y = 0; y < height; ++y) {
+        const QByteArray line = picture.plane(0).line(y).toByteArray().left(width * 2);
+        const QByteArray want = expected.mid(y * width * 2, width * 2);
+        if (line.size() != want.size() || line.size() != width * 2)
+            return 256;
+        for (int i = 0; i < line.size(); ++i)
+            largest = qMax(largest, qAbs(int(uchar(line.at(i))) - int(uchar(want.at(i)))));
+    }
+    return largest;
+}
+
 } // namespace DecoderTestSupport

@@ -1,5 +1,6 @@
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"
+#include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/reader/mainconcept/MainConceptH264Decoder.h"
 #include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
@@ -15,7 +16,7 @@ using Testing::AvPackets::StreamPackets;
 
 namespace {
 
-enum class KitCodec { H264, Mpeg2, J2K };
+enum class KitCodec { H264, AvcIntra, Mpeg2, J2K };
 
 std::unique_ptr<Media::VideoDecoder> makeKitDecoder(KitCodec codec, const StreamPackets& stream)
 {
@@ -24,6 +25,9 @@ std::unique_ptr<Media::VideoDecoder> makeKitDecoder(KitCodec codec, const Stream
     switch (codec) {
     case KitCodec::H264:
         return std::make_unique<Media::MainConceptH264Decoder>(Media::Encoding::h264());
+    case KitCodec::AvcIntra:
+        return std::make_unique<Media::MainConceptAvcIntraDecoder>(Media::Encoding::avc50_720p(),
+                                                                   Media::FrameRate(25, 1, false));
     case KitCodec::Mpeg2: {
         Media::Encoding encoding = Media::Encoding::miscMpeg2();
         encoding.setGeometry(geometry);
@@ -75,6 +79,8 @@ class MainConceptVideoDecoderTest : public QObject
         // libavcodec reads the fixture as bottom field first, as ffprobe does.
         QTest::newRow("H.264 interlaced") << "h264-interlaced.h264" << KitCodec::H264 << "yuv420p" << 8 << true
                                           << int(Media::Dominance::BottomFieldFirst);
+        QTest::newRow("AVC-Intra 50 720p") << "avci50-720p25.h264" << KitCodec::AvcIntra << "yuv420p10le" << 10 << true
+                                           << int(Media::Dominance::Progressive);
         QTest::newRow("MPEG-2 4:2:0") << "mpeg2-420.m2v" << KitCodec::Mpeg2 << "yuv420p" << 8 << true << -1;
         QTest::newRow("MPEG-2 4:2:2") << "mpeg2-422.m2v" << KitCodec::Mpeg2 << "yuv422p" << 8 << false << -1;
         QTest::newRow("JPEG 2000") << "j2k.mov" << KitCodec::J2K << "yuv422p" << 8 << false << -1;

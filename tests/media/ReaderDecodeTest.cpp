@@ -58,6 +58,9 @@ private slots:
         QTest::addColumn<QString>("openFault");
         QTest::newRow("H.264 in MOV") << "h264.mov" << QString();
         QTest::newRow("ProRes in MOV") << "prores.mov" << QString();
+        QTest::newRow("AVC-Intra 50 in MOV") << "avci50-720p50.mov" << QString();
+        QTest::newRow("DV in MOV") << "dv25-pal.mov" << QString();
+        QTest::newRow("DNxHD in MOV") << "dnxhd-36-1080p25.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();

@@ -3,9 +3,18 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/avid/AvidUncompressedDecoder.h"
 #include "media/reader/container/Container.h"
+#include "media/reader/decoders/avid/AvidDNXDecoder.h"
 #include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
+#include "media/reader/decoders/jfif/JfifDecoder.h"
+#include "media/reader/decoders/passthrough/BRawDecoder.h"
+#include "media/reader/decoders/passthrough/ImageSeqDecoder.h"
+#include "media/reader/decoders/passthrough/R3dDecoder.h"
+#include "media/reader/imagesequence/ImageSeqContainer.h"
+#include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
+#include "media/reader/mainconcept/MainConceptDvDecoder.h"
 #include "media/reader/mainconcept/MainConceptH264Decoder.h"
 #include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/reader/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
 #include "media/reader/stream/VideoStream.h"
 
@@ -22,9 +31,41 @@ VideoDecoderChoice VideoDecoderChoice::standard()
     choice.add({Encoding::H264}, [](const Encoding& encoding, Container&, VideoStream&) {
         return std::make_unique<MainConceptH264Decoder>(encoding);
     });
+    choice.add({Encoding::AvcIntra, Encoding::Xavc}, [](const Encoding& encoding, Container& container, VideoStream&) {
+        return std::make_unique<MainConceptAvcIntraDecoder>(encoding, container.frameRate());
+    });
     choice.add({Encoding::Imx, Encoding::Mpeg1, Encoding::Xdcam},
                [](const Encoding& encoding, Container&, VideoStream&) {
                    return std::make_unique<MainConceptMpeg2Decoder>(encoding);
+               });
+    choice.add({Encoding::Dv}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<MainConceptDvDecoder>(encoding);
+    });
+    choice.add(
+        {Encoding::DnxHd, Encoding::DnxHr, Encoding::DnxHdx},
+        [](const Encoding& encoding, Container&, VideoStream&) { return std::make_unique<AvidDNXDecoder>(encoding); });
+    choice.add({Encoding::Jfif}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<JfifDecoder>(encoding);
+    });
+    choice.add({Encoding::Mjpg}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<MainConceptMJPEGDecoder>(encoding);
+    });
+    choice.add({Encoding::R3d}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<R3dDecoder>(encoding);
+    });
+    choice.add({Encoding::BlackmagicRaw}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<BRawDecoder>(encoding);
+    });
+    choice.add({Encoding::Cineon, Encoding::Dpx, Encoding::Dng, Encoding::OpenExr, Encoding::ArriRaw, Encoding::Bmp,
+                Encoding::Png, Encoding::Jpeg, Encoding::Tiff, Encoding::Targa},
+               [](const Encoding& encoding, Container& container, VideoStream&) {
+                   Encoding sized = encoding;
+                   if (auto* sequence = dynamic_cast<ImageSeqContainer*>(&container)) {
+                       const FrameSize size = sequence->frameSize();
+                       if (!size.isNull())
+                           sized.setGeometry(Geometry(size), true);
+                   }
+                   return std::make_unique<ImageSeqDecoder>(sized);
                });
     choice.add({Encoding::Jpeg2000}, [](const Encoding& encoding, Container&, VideoStream&) {
         return std::make_unique<MainConceptJ2KDecoder>(encoding);

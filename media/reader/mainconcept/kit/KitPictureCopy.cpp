@@ -114,6 +114,21 @@ void writeW412(const PlanarSamples& samples, const frame_tt* frame, int width, i
     }
 }
 
+// Packed Y0 U Y1 V from one plane: the DV and DNx decoders write this layout.
+void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
+        uint8_t* destination = frame->plane[0] + ptrdiff_t(y) * frame->stride[0];
+        for (int x = 0; x + 1 < width; x += 2) {
+            destination[2 * x] = uint8_t(samples.sample(lines[0], 0, x));
+            destination[2 * x + 1] = uint8_t(samples.sample(lines[1], 1, x));
+            destination[2 * x + 2] = uint8_t(samples.sample(lines[0], 0, x + 1));
+            destination[2 * x + 3] = uint8_t(samples.sample(lines[2], 2, x));
+        }
+    }
+}
+
 } // namespace
 
 bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler)
@@ -132,6 +147,10 @@ bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContex
     case FOURCC_W412:
         outDepth = 12;
         intermediate = AV_PIX_FMT_YUV444P12LE;
+        break;
+    case FOURCC_YUYV:
+        outDepth = 8;
+        intermediate = AV_PIX_FMT_YUV422P;
         break;
     default:
         return false;
@@ -169,6 +188,9 @@ bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContex
         break;
     case FOURCC_V210:
         writeV210(samples, frame, width, height);
+        break;
+    case FOURCC_YUYV:
+        writeYuyv(samples, frame, width, height);
         break;
     default:
         writeW412(samples, frame, width, height);

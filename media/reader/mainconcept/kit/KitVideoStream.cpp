@@ -117,16 +117,6 @@ struct KitVideoStream
     {
         if (size <= 0)
             return;
-        if (codecId == AV_CODEC_ID_H264) {
-            size_t nalSize = 0;
-            const uint8_t* nal = findH264Sps(data, size_t(size), &nalSize);
-            h264_sps_tt parsed;
-            if (nal && parseH264Sps(nal, nalSize, &parsed)) {
-                sps = parsed;
-                haveSps = true;
-                sequenceEvent = true;
-            }
-        }
         if (av_new_packet(packet, size) < 0)
             return;
         std::memcpy(packet->data, data, size_t(size));
@@ -141,6 +131,22 @@ struct KitVideoStream
         receivePictures();
     }
 
+    // A sequence parameter set is reported as soon as its bytes arrive, as a kit's own parser does:
+    // a header sent alone must not wait in the parser for the picture after it.
+    void noteSequenceParameterSet(const uint8_t* data, uint32_t size)
+    {
+        if (codecId != AV_CODEC_ID_H264)
+            return;
+        size_t nalSize = 0;
+        const uint8_t* nal = findH264Sps(data, size_t(size), &nalSize);
+        h264_sps_tt parsed;
+        if (nal && parseH264Sps(nal, nalSize, &parsed)) {
+            sps = parsed;
+            haveSps = true;
+            sequenceEvent = true;
+        }
+    }
+
     // Takes bytes until a picture is ready, so that the caller polls the state once per picture.
     uint32_t copyBytes(const uint8_t* data, uint32_t size)
     {
@@ -148,6 +154,7 @@ struct KitVideoStream
             return flushStep();
         if (draining)
             finishDrain();
+        noteSequenceParameterSet(data, size);
         if (!parser) {
             decodeCodedPicture(data, int(std::min<uint32_t>(size, INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)));
             return size;
