@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/encoding/Encoding.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
 #include "media/reader/stream/AudioStream.h"
 #include "media/reader/stream/VideoStream.h"
