@@ -6,6 +6,11 @@
 #include "media/reader/decoder/AudioDecoder.h"
 #include "media/reader/decoder/NullAudioDecoder.h"
 #include "media/reader/decoder/PcmAudioDecoder.h"
+#include "media/reader/decoders/dolby/DolbyStreams.h"
+#include "media/reader/mainconcept/MainConceptAacAudioDecoder.h"
+#include "media/reader/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/reader/mainconcept/MainConceptMpegAudioDecoder.h"
+#include "media/reader/mainconcept/MainConceptWmaAudioDecoder.h"
 #include "media/reader/stream/AudioStream.h"
 
 #include <vector>
@@ -49,7 +54,8 @@ bool GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::addS
         qCWarning(lcReader) << " this stream has" << stream->channelCount() << "channels in the stream";
         qCWarning(lcReader) << " first stream has" << streams.first()->channelCount() << "channels in the stream";
     }
-    std::unique_ptr<AudioDecoder> decoder = audioDecoderFor(*stream);
+    std::unique_ptr<AudioDecoder> decoder
+        = audioDecoderFor(*stream, dolbyOptions(produceRawDecoded, outputChannelCount, rawOutputPacking));
     bool result = true;
     if (!decoder) {
         qCWarning(lcReader) << "GeneralUncompressedAudioStream: no decoder";
@@ -175,10 +181,14 @@ bool GeneralUncompressedAudioStream::initialize()
 {
     if (!d->container)
         return false;
-    // No Dolby E detection is bound, so no stream pair is ever skipped.
+    DolbyStreams dolbyE(d->container);
+    if (!dolbyE.analyse())
+        return false;
     bool result = true;
     for (int i = 0; i < d->container->audioStreamCount(); ++i) {
         AudioStream* stream = d->container->audioStream(i);
+        if (stream && d->skipDolbyEPairs && dolbyE.contains(stream))
+            continue;
         if (!stream || !d->addStream(stream))
             result = false;
     }
@@ -301,12 +311,45 @@ int GeneralUncompressedAudioStream::resetDecoders()
     return int(d->decoders.size());
 }
 
-std::unique_ptr<AudioDecoder> GeneralUncompressedAudioStream::audioDecoderFor(AudioStream& stream)
+QVariantMap GeneralUncompressedAudioStream::dolbyOptions(bool produceRawDecoded,
+                                                         std::optional<quint8> outputChannelCount,
+                                                         const AudioPacking& rawPacking)
+{
+    QVariantMap options;
+    if (outputChannelCount)
+        options.insert(QStringLiteral("output_num_channels"), int(*outputChannelCount));
+    if (produceRawDecoded) {
+        options.insert(QStringLiteral("produce_raw_decoded_audio"), true);
+        if (!rawPacking.isNull()) {
+            options.insert(QStringLiteral("output_sample_size"), int(rawPacking.bits()));
+            options.insert(QStringLiteral("byte_order"), int(rawPacking.bigEndian()));
+        }
+    }
+    return options;
+}
+
+std::unique_ptr<AudioDecoder> GeneralUncompressedAudioStream::audioDecoderFor(AudioStream& stream,
+                                                                              const QVariantMap& dolbyOptions)
 {
     const AudioEncoding encoding = stream.audioEncoding();
     if (const std::optional<PcmAudioDecoder::Format> format = PcmAudioDecoder::formatFor(encoding))
         return std::make_unique<PcmAudioDecoder>(*format, stream.frequency(), stream.channelCount());
-    // The AES3 and compressed-audio decoders are not bound yet: their streams read as silence.
+    const int frequency = stream.frequency();
+    const int channels = stream.channelCount();
+    if (encoding == AudioEncoding::aac())
+        return std::make_unique<MainConceptAacAudioDecoder>(frequency, channels);
+    if (encoding == AudioEncoding::mp1() || encoding == AudioEncoding::mp2() || encoding == AudioEncoding::mp3())
+        return std::make_unique<MainConceptMpegAudioDecoder>(frequency, channels);
+    if (encoding == AudioEncoding::wma()) {
+        auto decoder = std::make_unique<MainConceptWmaAudioDecoder>(frequency, channels);
+        // Only FFmpeg's streams know the stream's wave format; others get the kit's fixed one.
+        if (const auto format = MainConceptWmaAudioDecoder::waveFormatOf(stream.codecContext()))
+            decoder->setStreamFormat(*format);
+        return decoder;
+    }
+    if (encoding == AudioEncoding::ac3() || encoding == AudioEncoding::eac3())
+        return std::make_unique<MainConceptDolbyAudioDecoder>(frequency, channels, dolbyOptions);
+    // The AES3 decoders are not bound here yet: their streams read as silence.
     qCWarning(lcReader) << "Unhandled audio encoding:" << encoding.internalName();
     return nullptr;
 }

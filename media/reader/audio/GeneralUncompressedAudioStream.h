@@ -3,6 +3,8 @@
 #include "media/audio/AudioPacking.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
 
+#include <QtCore/QVariantMap>
+
 #include <memory>
 
 namespace Media {
@@ -40,8 +42,14 @@ public:
     // frame rates down to one per second.
     int maxRequestFrames();
 
-    // The decoder for a stream's audio encoding; none when the encoding is not handled.
-    static std::unique_ptr<AudioDecoder> audioDecoderFor(AudioStream& stream);
+    // The decoder for a stream's audio encoding; none when the encoding is not handled. The Dolby
+    // decoder takes `dolbyOptions`.
+    static std::unique_ptr<AudioDecoder> audioDecoderFor(AudioStream& stream, const QVariantMap& dolbyOptions = {});
+    // The Dolby decoder's options: "output_num_channels" when a count is set; with raw decoded
+    // audio "produce_raw_decoded_audio", and for a raw packing that is not null its
+    // "output_sample_size" and "byte_order".
+    static QVariantMap dolbyOptions(bool produceRawDecoded, std::optional<quint8> outputChannelCount,
+                                    const AudioPacking& rawPacking);
 
 private:
     class GeneralUncompressedAudioStreamPrivate;
