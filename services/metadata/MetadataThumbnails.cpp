@@ -2,6 +2,7 @@
 #include "core/image/PngImages.h"
 #include "core/logging/Timer.h"
 #include "records/base/ResourceLocation.h"
+#include "records/json/JsonText.h"
 #include "services/ServicesLogging.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/MetadataJSONClient.h"
