@@ -1,6 +1,7 @@
 #include "records/ingest/ChannelSourceRecord.h"
 
 #include "core/util/Uuid.h"
+#include "records/ingest/RecordLists.h"
 
 namespace Ingest {
 
@@ -51,12 +52,8 @@ QVariantMap ChannelSourceRecord::toJSON() const
         map.insert(QStringLiteral("source_name"), m_sourceName);
     if (m_timecodeSource != TimecodeSourceNone)
         map.insert(QStringLiteral("timecode_source"), timecodeSourceToString(TimecodeSource(m_timecodeSource)));
-    if (!m_sourceClips.isEmpty()) {
-        QVariantList clips;
-        for (const SourceClipRecord& clip : m_sourceClips)
-            clips.append(clip.toJSON());
-        map.insert(QStringLiteral("source_clips"), clips);
-    }
+    if (!m_sourceClips.isEmpty())
+        map.insert(QStringLiteral("source_clips"), recordsToJSON(m_sourceClips));
     if (!m_sequenceStartTimecode.isNull())
         map.insert(QStringLiteral("sequence_start_timecode"), channelSourceTimecodeText(m_sequenceStartTimecode));
     if (m_sequenceId > 0)
@@ -65,10 +62,7 @@ QVariantMap ChannelSourceRecord::toJSON() const
         map.insert(QStringLiteral("device_name"), m_deviceName);
     if (m_routerInput >= 0)
         map.insert(QStringLiteral("router_input"), m_routerInput);
-    QVariantList outputs;
-    for (const JobOutputData& output : m_outputs)
-        outputs.append(output.toJSON(0));
-    map.insert(QStringLiteral("outputs"), outputs);
+    map.insert(QStringLiteral("outputs"), recordsToJSON(m_outputs));
     if (m_blackDurationSet)
         map.insert(QStringLiteral("black_duration"), channelSourceTimecodeText(m_blackDuration));
     return map;

@@ -1,6 +1,7 @@
 #include "records/ingest/JobChannelRecord.h"
 
 #include "core/util/Uuid.h"
+#include "records/ingest/RecordLists.h"
 
 namespace Ingest {
 
@@ -18,10 +19,7 @@ QVariantMap JobChannelRecord::toJSON() const
         map.insert(QStringLiteral("channel_name"), m_channelName);
     if (!m_channelCustomName.isEmpty())
         map.insert(QStringLiteral("channel_custom_name"), m_channelCustomName);
-    QVariantList sources;
-    for (const ChannelSourceRecord& source : m_sources)
-        sources.append(source.toJSON());
-    map.insert(QStringLiteral("sources"), sources);
+    map.insert(QStringLiteral("sources"), recordsToJSON(m_sources));
     return map;
 }
 
@@ -48,22 +46,12 @@ bool JobChannelRecord::fromJSON(const QVariant& value)
 
 QList<JobChannelRecord> JobChannelRecord::listFromJSON(const QVariant& value)
 {
-    const QVariantList list = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList{value};
-    QList<JobChannelRecord> channels;
-    for (const QVariant& element : list) {
-        JobChannelRecord channel;
-        if (channel.fromJSON(element))
-            channels.append(channel);
-    }
-    return channels;
+    return recordsFromJSON<JobChannelRecord>(value);
 }
 
 QVariantList JobChannelRecord::listToJSON(const QList<JobChannelRecord>& channels)
 {
-    QVariantList list;
-    for (const JobChannelRecord& channel : channels)
-        list.append(channel.toJSON());
-    return list;
+    return recordsToJSON(channels);
 }
 
 } // namespace Ingest

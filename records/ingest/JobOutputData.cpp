@@ -3,6 +3,7 @@
 #include "core/text/BitText.h"
 #include "core/util/Uuid.h"
 #include "records/base/JsonValues.h"
+#include "records/ingest/RecordLists.h"
 
 namespace Ingest {
 
@@ -39,12 +40,8 @@ QVariant JobOutputData::toJSON(int flags) const
         map.insert(QStringLiteral("audio_channels"), bitsToText(*audioChannels));
     flag("capture_data", captureData);
     text("clipname", clipName);
-    if (!clips.isEmpty()) {
-        QVariantList list;
-        for (const ClipRangeData& clip : clips)
-            list.append(clip.toJSON());
-        map.insert(QStringLiteral("clips"), list);
-    }
+    if (!clips.isEmpty())
+        map.insert(QStringLiteral("clips"), recordsToJSON(clips));
     if (!clipNameTokens.isEmpty())
         map.insert(QStringLiteral("clipname_tokens"), tokensToJSON(clipNameTokens));
     text("scene", scene);
@@ -55,12 +52,8 @@ QVariant JobOutputData::toJSON(int flags) const
     positive("chunk_length_seconds", chunkLengthSeconds);
     if (!creationDate.isNull())
         map.insert(QStringLiteral("creation_date"), dateTimeToJSON(creationDate));
-    if (!locations.isEmpty()) {
-        QVariantList list;
-        for (const UploadDestination& location : locations)
-            list.append(location.toJSON());
-        map.insert(QStringLiteral("locations"), list);
-    }
+    if (!locations.isEmpty())
+        map.insert(QStringLiteral("locations"), recordsToJSON(locations));
     timecode("start_timecode", startTimecode);
     timecode("stop_timecode", stopTimecode);
     flag("widescreen", widescreen);
@@ -105,10 +98,8 @@ bool JobOutputData::fromJSON(const QVariant& value)
     if (has("capture_data"))
         captureData = at("capture_data").toBool();
     clipName = at("clipname").toString();
-    if (has("clips")) {
-        const QVariant clipsValue = at("clips");
-        clips = ClipRangeData::listFromJSON(clipsValue);
-    }
+    if (has("clips"))
+        clips = recordsFromJSON<ClipRangeData>(at("clips"));
     if (has("clipname_tokens"))
         tokensFromJSON(clipNameTokens, at("clipname_tokens"));
     project = at("project").toString();

@@ -4,6 +4,7 @@
 #include "records/RecordsLogging.h"
 #include "records/base/ResourceLocation.h"
 #include "records/base/SystemData.h"
+#include "records/ingest/RecordLists.h"
 
 #include <QtCore/QDebug>
 
@@ -84,22 +85,12 @@ QString JobRecord::eventDescriptions(const QString& separator, int lowestSeverit
 
 QList<JobEventRecord> JobRecord::eventsFromJSON(const QVariant& value)
 {
-    const QVariantList list = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList{value};
-    QList<JobEventRecord> events;
-    for (const QVariant& element : list) {
-        JobEventRecord event;
-        if (event.fromJSON(element))
-            events.append(event);
-    }
-    return events;
+    return recordsFromJSON<JobEventRecord>(value);
 }
 
 QVariantList JobRecord::eventsToJSON(const QList<JobEventRecord>& events)
 {
-    QVariantList list;
-    for (const JobEventRecord& event : events)
-        list.append(event.toJSON());
-    return list;
+    return recordsToJSON(events);
 }
 
 QVariantMap JobRecord::toJSON() const
