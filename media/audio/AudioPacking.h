@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QDebug>
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 namespace Media {
@@ -54,3 +55,5 @@ private:
 
 // The text form, as a quoted string.
 QDebug operator<<(QDebug debug, const Media::AudioPacking& packing);
+
+Q_DECLARE_METATYPE(Media::AudioPacking)

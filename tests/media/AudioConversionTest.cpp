@@ -12,7 +12,6 @@ using Media::AudioSpec;
 using Media::InterleavedAudio;
 using Media::OwnedInterleavedAudio;
 
-Q_DECLARE_METATYPE(Media::AudioPacking)
 
 namespace {
 
