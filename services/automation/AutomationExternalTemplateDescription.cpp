@@ -52,15 +52,10 @@ bool AutomationExternalTemplateDescription::fromJSON(const QVariant& value)
 QList<AutomationExternalTemplateDescription> AutomationExternalTemplateDescription::listFromJSON(const QVariant& value)
 {
     QList<AutomationExternalTemplateDescription> templates;
-    if (value.type() == QVariant::List) {
-        for (const QVariant& element : value.toList()) {
-            AutomationExternalTemplateDescription description;
-            description.fromJSON(element);
-            templates.append(description);
-        }
-    } else {
+    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList{value};
+    for (const QVariant& element : elements) {
         AutomationExternalTemplateDescription description;
-        description.fromJSON(value);
+        description.fromJSON(element);
         templates.append(description);
     }
     return templates;

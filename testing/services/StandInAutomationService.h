@@ -9,8 +9,8 @@
 namespace Testing {
 
 // The automation service as the client needs it, on a stand-in HTTP service of its own: "/version"
-// (which goes without the service's prefix), the external templates, and a trigger of any template that answers one job uuid. Every request is
-// kept; a test may add routes of its own through service().
+// (which goes without the service's prefix), the external templates, and a trigger of any template
+// that answers one job uuid. Every request is kept; a test may add routes of its own through service().
 class StandInAutomationService
 {
 public:

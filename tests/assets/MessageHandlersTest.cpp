@@ -2,6 +2,7 @@
 #include "assets/messages/FileMessageHandler.h"
 #include "assets/messages/SequenceMessageHandler.h"
 #include "assets/register/AssetRegister.h"
+#include "database/connection/Connection.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/TestRegistry.h"
@@ -12,25 +13,26 @@
 
 namespace MessageHandlersTestData {
 
-// Every warning of the scope.
-class WarningCapture
+// Every log line of the scope, debug lines included.
+class LogCapture
 {
 public:
-    WarningCapture() { m_previous = qInstallMessageHandler(&WarningCapture::record); }
-    ~WarningCapture()
+    LogCapture() { m_previous = qInstallMessageHandler(&LogCapture::record); }
+    ~LogCapture()
     {
         qInstallMessageHandler(m_previous);
         QMutexLocker locker(&mutex());
         lines().clear();
     }
-    bool contains(const QString& text) const
+    int count(const QString& text) const
     {
         QMutexLocker locker(&mutex());
+        int found = 0;
         for (const QString& line : lines())
-            if (line.contains(text))
-                return true;
-        return false;
+            found += line.contains(text) ? 1 : 0;
+        return found;
     }
+    bool contains(const QString& text) const { return count(text) > 0; }
 
 private:
     static QMutex& mutex()
@@ -43,10 +45,8 @@ private:
         static QStringList recorded;
         return recorded;
     }
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text)
     {
-        if (type != QtWarningMsg)
-            return;
         QMutexLocker locker(&mutex());
         lines().append(text);
     }
@@ -64,7 +64,7 @@ Quarn::ClipPtr liveClip(int clipId, bool withProxy)
 
 } // namespace MessageHandlersTestData
 
-using MessageHandlersTestData::WarningCapture;
+using MessageHandlersTestData::LogCapture;
 
 // The file and sequence message handlers on live clips and sequences of the asset register.
 class MessageHandlersTest : public QObject
@@ -113,7 +113,7 @@ private slots:
         FileMessageHandler handler(nullptr, nullptr);
         const Quarn::ClipPtr clip = MessageHandlersTestData::liveClip(41, true);
         QSignalSpy changes(clip.data(), &Quarn::Asset::valueChanged);
-        WarningCapture warnings;
+        LogCapture warnings;
         QVERIFY(handler.handleMessage(subject,
                                       QVariantMap{{idKey, 41 + idOffset},
                                                   {QStringLiteral("field_name"), fieldName},
@@ -228,10 +228,50 @@ private slots:
         QFETCH(QString, warning);
         AssetsTest::Fixture f;
         FileMessageHandler handler(nullptr, nullptr);
-        WarningCapture warnings;
+        LogCapture warnings;
         QCOMPARE(handler.handleMessage(subject, payload), handled);
         if (!warning.isEmpty())
             QVERIFY2(warnings.contains(warning), qPrintable(warning));
+    }
+
+    // Files name their clips through the database: a clip with two of the files is refreshed once, a
+    // clip found by its audio file too, and a virtual sub-clip of a file not at all.
+    void restoredFilesRefreshTheirClips()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        Database::Connection* db = Database::Connection::keepAlive(QStringLiteral("corvanel"));
+        const auto cleanUp = [db] {
+            db->execute(QStringLiteral("DELETE FROM corvanel.video_essence WHERE clip_id BETWEEN 910001 AND 910003"));
+            db->execute(QStringLiteral("DELETE FROM corvanel.audio_essence WHERE clip_id BETWEEN 910001 AND 910003"));
+            db->execute(QStringLiteral("DELETE FROM corvanel.clips WHERE clip_id BETWEEN 910001 AND 910003"));
+        };
+        cleanUp();
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO corvanel.clips (clip_id, virtual_parent_clip_id) VALUES "
+                                           "(910001, NULL), (910002, NULL), (910003, 910001)"))
+                    .isActive());
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO corvanel.video_essence (file_id, clip_id) VALUES "
+                                           "(920001, 910001), (920002, 910001), (920003, 910003)"))
+                    .isActive());
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO corvanel.audio_essence (file_id, clip_id) VALUES "
+                                           "(920004, 910002)"))
+                    .isActive());
+        FileMessageHandler handler(nullptr, nullptr);
+        const Quarn::ClipPtr first = MessageHandlersTestData::liveClip(910001, true);
+        const Quarn::ClipPtr second = MessageHandlersTestData::liveClip(910002, true);
+        const Quarn::ClipPtr subClip = MessageHandlersTestData::liveClip(910003, true);
+        QVERIFY(f.waitForGenerator());
+        {
+            LogCapture log;
+            QVERIFY(handler.handleMessage(QStringLiteral("files:restored:job"),
+                                          QVariantList{920001, QStringLiteral("920002"), QVariantMap(), 920004}));
+            QCOMPARE(log.count(QStringLiteral("refreshClip refreshing...: 910001")), 1);
+            QCOMPARE(log.count(QStringLiteral("refreshClip refreshing...: 910002")), 1);
+            QCOMPARE(log.count(QStringLiteral("refreshClip ID: 910003")), 0);
+        }
+        QVERIFY(f.waitForGenerator());
+        cleanUp();
     }
 
     void sequenceLocks_data()
