@@ -108,16 +108,14 @@ int Server::serviceType() const
 void Server::handleConnectionChanged(bool connected)
 {
     if (connected && p) {
-        QRPC::caughtCall(lcRpcArchive, QtWarningMsg, "[Vaulk::Server::version()] - caught exception:", [&] {
-            p->interfaceVersion = p->stub.version();
-            p->releaseVersion = p->stub.release();
-            const QString build = p->stub.build();
-            qCDebug(lcRpcArchive) << "connected to vaulk server: Interface:" << p->interfaceVersion
-                                  << "Release:" << p->releaseVersion << "Build:" << build;
-        });
+        QRPC::askServerVersions(lcRpcArchive, p->stub, p->interfaceVersion, p->releaseVersion,
+                                "[Vaulk::Server::version()] - caught exception:", "connected to vaulk server:");
         const QString user = Assets::CurrentUser::username();
         qCDebug(lcRpcArchive).nospace() << "attempting login to vaulk server as: " << user;
         QRPC::caughtCall(lcRpcArchive, QtWarningMsg, "[login()] - caught exception:", [&] { p->stub.login(user); });
+        // The server may have gone during these calls, and its loss been reported already.
+        if (!isConnected())
+            return;
     }
     ManagedServer::handleConnectionChanged(connected);
 }

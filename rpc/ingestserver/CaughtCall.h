@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Version.h"
 #include "rpc/client/Exception.h"
 
 #include <QtCore/QLoggingCategory>
@@ -21,6 +22,22 @@ bool caughtCall(const QLoggingCategory& (*category)(), QtMsgType level, const ch
             qCWarning(category) << prefix << e.typeName() << e.message();
         return false;
     }
+}
+
+// Asks a server's interface version, release and build, in this order, storing the two versions as they
+// arrive and logging "<connectedText> Interface: … Release: … Build: …"; a failure skips the rest of
+// the questions and the line, and is logged as a warning after the prefix.
+template <typename Stub>
+void askServerVersions(const QLoggingCategory& (*category)(), Stub& stub, Version& interfaceVersion, Version& release,
+                       const char* failurePrefix, const char* connectedText)
+{
+    caughtCall(category, QtWarningMsg, failurePrefix, [&] {
+        interfaceVersion = stub.version();
+        release = stub.release();
+        const QString build = stub.build();
+        qCDebug(category) << connectedText << "Interface:" << interfaceVersion << "Release:" << release
+                          << "Build:" << build;
+    });
 }
 
 } // namespace QRPC

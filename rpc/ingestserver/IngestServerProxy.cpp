@@ -303,8 +303,10 @@ void Server::shutdown()
     disconnect(this, nullptr, nullptr, nullptr);
     const QStringList mountIds = impl->mounts.keys();
     for (const QString& id : mountIds) {
-        if (!isConnected() || id.isEmpty())
+        if (!isConnected())
             break;
+        if (id.isEmpty())
+            continue;
         QRPC::caughtCall(lcRpcIngest, QtWarningMsg,
                          "[Ingest::Server::DTOR::unmount()] caught exception:", [&] { impl->stub.unmount(id); });
     }
@@ -388,13 +390,8 @@ void Server::handleConnectionChanged(bool connected)
         ManagedServer::handleConnectionChanged(false);
         return;
     }
-    QRPC::caughtCall(lcRpcIngest, QtWarningMsg, "[Ingest::Server::version()] - caught exception:", [&] {
-        p->interfaceVersion = p->stub.version();
-        p->releaseVersion = p->stub.release();
-        const QString build = p->stub.build();
-        qCDebug(lcRpcIngest) << "connected to server: Interface:" << p->interfaceVersion
-                             << "Release:" << p->releaseVersion << "Build:" << build;
-    });
+    QRPC::askServerVersions(lcRpcIngest, p->stub, p->interfaceVersion, p->releaseVersion,
+                            "[Ingest::Server::version()] - caught exception:", "connected to server:");
     QRPC::caughtCall(lcRpcIngest, QtWarningMsg,
                      "[Ingest::Server::id()] - caught exception:", [&] { p->serverId = p->stub.id(); });
     if (p->serverId.isNull())
@@ -411,7 +408,9 @@ void Server::handleConnectionChanged(bool connected)
     p->updateSourceCache();
     p->getUserSources();
     p->refreshJobs();
-    ManagedServer::handleConnectionChanged(true);
+    // The server may have gone during these calls, and its loss been reported already.
+    if (isConnected())
+        ManagedServer::handleConnectionChanged(true);
 }
 
 QList<Ingest::Source> Server::sources()

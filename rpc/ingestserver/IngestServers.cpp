@@ -22,19 +22,19 @@ namespace {
 
 const qint64 captureReportLifeMs = 10000;
 
-struct CaptureReport
-{
-    QDateTime time;
-    QUuid serverId;
-    bool transcodeService = false;
-    QList<int> clipIds;
-};
-
 } // namespace
 
 class Servers::ServersImpl : public QObject, public SystemMessageHandlerInterface
 {
 public:
+    struct CaptureReport
+    {
+        QDateTime time;
+        QUuid serverId;
+        bool transcodeService = false;
+        QList<int> clipIds;
+    };
+
     ServersImpl(Admin::Server* session, SystemMessageHandler* dispatcher, Servers* owner)
         : QObject(owner)
         , owner(owner)

@@ -15,12 +15,14 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 using RpcTest::streamed;
 using Testing::StandInIngestServer;
 
-namespace {
+// Named: the test class's lambdas capture the fixture.
+namespace IngestServerProxyTesting {
 
 const int proxyConnectWaitMs = 15000;
 // A lost server is tried again by the connection test every 10000 ms.
@@ -116,10 +118,10 @@ struct ProxyFixture
 
     // Waits for connectionChanged(true); with expectUp false, for the id query after which the proxy
     // has decided.
-    bool start(bool expectUp = true)
+    bool start(bool expectUp = true) { return listen() && connectProxy(expectUp); }
+
+    bool connectProxy(bool expectUp = true)
     {
-        if (!listen())
-            return false;
         proxy = std::make_unique<Ingest::Server>(QHostAddress(QHostAddress::LocalHost), QUuid(), nullptr);
         connections = std::make_unique<QSignalSpy>(proxy.get(), &ManagedServer::connectionChanged);
         proxy->setActive(true);
@@ -132,7 +134,9 @@ struct ProxyFixture
     int calls(qint32 method) const { return ingest.callCount(method); }
 };
 
-} // namespace
+} // namespace IngestServerProxyTesting
+
+using namespace IngestServerProxyTesting;
 
 class IngestServerProxyTest : public QObject
 {
@@ -562,6 +566,38 @@ private slots:
         QCOMPARE(formatNames(fixture.proxy->allOutputFormats()), QStringList{QStringLiteral("xdcam")});
         QCOMPARE(fixture.proxy->getFreeRawport(), quint16(4711));
         QCOMPARE(fixture.calls(StandInIngestServer::MethodStreamingPort), 1);
+    }
+
+    // The server goes away in the middle of the connect sequence: the proxy does not report a
+    // connection that is gone, and comes up when the server is back.
+    void serverDiesDuringLogin()
+    {
+        ProxyFixture fixture;
+        QVERIFY(fixture.listen());
+        const quint16 port = fixture.ingest.port();
+        Testing::StandInRpcAnswer cut;
+        cut.closeAfterBytes = 6;
+        fixture.ingest.rpc()->answer(QStringLiteral("IngestServer"), StandInIngestServer::MethodLogin, cut);
+        QVERIFY(fixture.connectProxy(false));
+        // The cut reply comes from the server's table, so its own log has it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<Testing::StandInRpcCall> calls = fixture.ingest.rpc()->calls();
+                return std::any_of(calls.cbegin(), calls.cend(), [](const Testing::StandInRpcCall& call) {
+                    return call.method == StandInIngestServer::MethodLogin;
+                });
+            },
+            proxyConnectWaitMs));
+        fixture.ingest.stop();
+        QTest::qWait(500);
+        QVERIFY(!fixture.proxy->isConnected());
+        QVERIFY(fixture.connections->isEmpty() || !fixture.connections->last().first().toBool());
+        QVERIFY(fixture.proxy->sources().isEmpty());
+
+        QVERIFY(fixture.ingest.start(port));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.proxy->isConnected(); }, proxyReconnectWaitMs));
+        QVERIFY(fixture.connections->last().first().toBool());
+        QCOMPARE(fixture.ingest.logins().size(), 1);
     }
 
     // With the connection down shutdown sends nothing; a second shutdown does nothing either.

@@ -26,7 +26,15 @@ const int fetchWaitMs = 15000;
 
 struct SpaceSpec
 {
-    int kind = Records::StorageSmb;
+    explicit SpaceSpec(int kind = Records::StorageSmb, const QString& smbShare = QString(),
+                       const QString& isisWorkspace = QString(), const QString& azureShare = QString())
+        : kind(kind)
+        , smbShare(smbShare)
+        , isisWorkspace(isisWorkspace)
+        , azureShare(azureShare)
+    {}
+
+    int kind;
     QString smbShare;
     QString isisWorkspace;
     QString azureShare;
@@ -101,7 +109,7 @@ private slots:
         StandInAdminServer admin;
         QVERIFY(admin.start());
         admin.placeAdminService();
-        admin.setMediaSpaces(spacesJson({mediaSpace(1, {}), mediaSpace(2, {})}));
+        admin.setMediaSpaces(spacesJson({mediaSpace(1, SpaceSpec()), mediaSpace(2, SpaceSpec())}));
         Storage::Server server;
         QSignalSpy changed(&server, &Storage::Server::mediaSpacesChanged);
         QVERIFY(server.mediaSpaces().isEmpty());
@@ -136,7 +144,8 @@ private slots:
         StandInAdminServer admin;
         QVERIFY(admin.start());
         admin.placeAdminService();
-        admin.setMediaSpaces(spacesJson({mediaSpace(1, {}), mediaSpace(2, {}), mediaSpace(3, {})}));
+        admin.setMediaSpaces(
+            spacesJson({mediaSpace(1, SpaceSpec()), mediaSpace(2, SpaceSpec()), mediaSpace(3, SpaceSpec())}));
         for (int round = 0; round < 5; ++round) {
             admin.http()->clearRequests();
             Storage::Server server;
@@ -175,10 +184,10 @@ private slots:
         StandInAdminServer admin;
         QVERIFY(admin.start());
         admin.placeAdminService();
-        Quarn::MediaSpaceData invalid = mediaSpace(0, {Records::StorageSmb, QStringLiteral("share")});
+        Quarn::MediaSpaceData invalid = mediaSpace(0, SpaceSpec(Records::StorageSmb, QStringLiteral("share")));
         invalid.credentials().smb.password = QStringLiteral("hunter2-secret");
         invalid.credentials().smb.user = QStringLiteral("smbuser");
-        admin.setMediaSpaces(spacesJson({invalid, mediaSpace(4, {})}));
+        admin.setMediaSpaces(spacesJson({invalid, mediaSpace(4, SpaceSpec())}));
         RpcTest::LogCapture log;
         Storage::Server server;
         QSignalSpy changed(&server, &Storage::Server::mediaSpacesChanged);
@@ -197,18 +206,18 @@ private slots:
         QTest::addColumn<SpaceSpec>("spec");
         QTest::addColumn<bool>("mounted");
         using namespace Records;
-        QTest::newRow("smb share mounted") << SpaceSpec{StorageSmb, QStringLiteral("news")} << true;
-        QTest::newRow("ombrix, same share") << SpaceSpec{StorageOmbrix, QStringLiteral("news")} << true;
-        QTest::newRow("maker's storage share") << SpaceSpec{StorageCorvanel, QStringLiteral("news")} << true;
-        QTest::newRow("share of another case") << SpaceSpec{StorageSmb, QStringLiteral("News")} << false;
+        QTest::newRow("smb share mounted") << SpaceSpec(StorageSmb, QStringLiteral("news")) << true;
+        QTest::newRow("ombrix, same share") << SpaceSpec(StorageOmbrix, QStringLiteral("news")) << true;
+        QTest::newRow("maker's storage share") << SpaceSpec(StorageCorvanel, QStringLiteral("news")) << true;
+        QTest::newRow("share of another case") << SpaceSpec(StorageSmb, QStringLiteral("News")) << false;
         QTest::newRow("isis by its workspace, not its share")
-            << SpaceSpec{StorageIsis, QStringLiteral("news"), QStringLiteral("ws")} << true;
+            << SpaceSpec(StorageIsis, QStringLiteral("news"), QStringLiteral("ws")) << true;
         QTest::newRow("isis workspace not mounted")
-            << SpaceSpec{StorageIsis, QStringLiteral("ws"), QStringLiteral("other")} << false;
-        QTest::newRow("azure share") << SpaceSpec{StorageAzureFiles, QString(), QString(), QStringLiteral("ws")}
+            << SpaceSpec(StorageIsis, QStringLiteral("ws"), QStringLiteral("other")) << false;
+        QTest::newRow("azure share") << SpaceSpec(StorageAzureFiles, QString(), QString(), QStringLiteral("ws"))
                                      << true;
-        QTest::newRow("nfs has no share") << SpaceSpec{StorageNfs, QStringLiteral("news")} << false;
-        QTest::newRow("empty share") << SpaceSpec{StorageSmb, QString()} << false;
+        QTest::newRow("nfs has no share") << SpaceSpec(StorageNfs, QStringLiteral("news")) << false;
+        QTest::newRow("empty share") << SpaceSpec(StorageSmb, QString()) << false;
     }
 
     void mountedStates()
@@ -231,9 +240,9 @@ private slots:
         const QUuid high(QStringLiteral("{ffffffff-0000-0000-0000-000000000001}"));
         Storage::MediaSpaceStore store;
         store.setMounts({{QStringLiteral("b"), QDir()}});
-        store.setMediaSpaces({mediaSpace(1, {Records::StorageSmb, QStringLiteral("a")}, high),
-                              mediaSpace(2, {Records::StorageSmb, QStringLiteral("a")}, low),
-                              mediaSpace(3, {Records::StorageSmb, QStringLiteral("b")}, high)});
+        store.setMediaSpaces({mediaSpace(1, SpaceSpec(Records::StorageSmb, QStringLiteral("a")), high),
+                              mediaSpace(2, SpaceSpec(Records::StorageSmb, QStringLiteral("a")), low),
+                              mediaSpace(3, SpaceSpec(Records::StorageSmb, QStringLiteral("b")), high)});
         const QList<Storage::MediaSpaceWithState> states = store.mediaSpaces();
         QCOMPARE(states.size(), 2);
         QCOMPARE(states.at(0).uuid(), low);
@@ -248,13 +257,13 @@ private slots:
     void icons()
     {
         Storage::MediaSpaceStore store;
-        SpaceSpec archivedAndRemoved{Records::StorageSmb, QStringLiteral("a")};
+        SpaceSpec archivedAndRemoved(Records::StorageSmb, QStringLiteral("a"));
         archivedAndRemoved.archive = true;
         archivedAndRemoved.removed = true;
-        SpaceSpec removed{Records::StorageSmb, QStringLiteral("b")};
+        SpaceSpec removed(Records::StorageSmb, QStringLiteral("b"));
         removed.removed = true;
-        SpaceSpec plain{Records::StorageSmb, QStringLiteral("c")};
-        SpaceSpec group{Records::StorageSmb, QStringLiteral("d")};
+        SpaceSpec plain(Records::StorageSmb, QStringLiteral("c"));
+        SpaceSpec group(Records::StorageSmb, QStringLiteral("d"));
         group.userMountable = false;
         const Quarn::MediaSpaceData spaces[]
             = {mediaSpace(1, archivedAndRemoved), mediaSpace(2, removed), mediaSpace(3, plain), mediaSpace(4, group)};

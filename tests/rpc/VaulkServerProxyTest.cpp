@@ -9,12 +9,14 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 using RpcTest::streamed;
 using Testing::StandInVaulkServer;
 
-namespace {
+// Named: the test class's lambdas capture the fixture.
+namespace VaulkServerProxyTesting {
 
 const int archiveConnectWaitMs = 15000;
 // A server that is not there is tried again by the connection test every 10000 ms.
@@ -68,7 +70,9 @@ struct ArchiveFixture
     }
 };
 
-} // namespace
+} // namespace VaulkServerProxyTesting
+
+using namespace VaulkServerProxyTesting;
 
 class VaulkServerProxyTest : public QObject
 {
@@ -226,6 +230,29 @@ private slots:
         QCOMPARE(notification.first().first().toString(), QStringLiteral("tape loaded"));
         QCOMPARE(completed.first().at(2).toStringList(), QStringList{QStringLiteral("one failed")});
         QCOMPARE(fixture.proxy->metaObject()->indexOfSignal("restoreProgressChanged(int,int,int,int)"), -1);
+    }
+
+    // The server goes away while the user is being logged in: no connection is reported that is gone.
+    void serverDiesDuringLogin()
+    {
+        ArchiveFixture fixture;
+        QVERIFY(fixture.listen());
+        Testing::StandInRpcAnswer cut;
+        cut.closeAfterBytes = 5;
+        fixture.vaulk.rpc()->answer(QStringLiteral("VaulkServer"), StandInVaulkServer::MethodLogin, cut);
+        fixture.makeProxy();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<Testing::StandInRpcCall> calls = fixture.vaulk.rpc()->calls();
+                return std::any_of(calls.cbegin(), calls.cend(), [](const Testing::StandInRpcCall& call) {
+                    return call.method == StandInVaulkServer::MethodLogin;
+                });
+            },
+            archiveConnectWaitMs));
+        fixture.vaulk.stop();
+        QTest::qWait(500);
+        QVERIFY(!fixture.proxy->isConnected());
+        QVERIFY(fixture.connections->isEmpty() || !fixture.connections->last().first().toBool());
     }
 
     // Down, a call answers at once without waiting; the server killed during a call and back is
