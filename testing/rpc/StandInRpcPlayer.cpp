@@ -2,6 +2,8 @@
 
 #include <QtCore/QMutexLocker>
 
+#include <algorithm>
+
 namespace Testing {
 
 StandInRpcPlayer::StandInRpcPlayer(const QString& interfaceName)
@@ -68,6 +70,15 @@ QList<QByteArray> StandInRpcPlayer::callArguments(qint32 method) const
             arguments.append(call.arguments());
     }
     return arguments;
+}
+
+int StandInRpcPlayer::receivedCount(qint32 method) const
+{
+    if (!m_rpc)
+        return 0;
+    const QList<StandInRpcCall> calls = m_rpc->calls();
+    return int(std::count_if(calls.cbegin(), calls.cend(),
+                             [method](const StandInRpcCall& call) { return call.method == method; }));
 }
 
 void StandInRpcPlayer::clearCalls()

@@ -38,6 +38,8 @@ public:
     // Requests received of that method since start or the last clearCalls, and their arguments.
     int callCount(qint32 method) const;
     QList<QByteArray> callArguments(qint32 method) const;
+    // Requests of that method the server received, those answered from its table (rpc()->answer) too.
+    int receivedCount(qint32 method) const;
     void clearCalls();
     // Sends one signal with its arguments already streamed; gives the number of connections reached.
     int sendSignal(qint32 number, const QByteArray& arguments = QByteArray());

@@ -15,7 +15,6 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <memory>
 
 using RpcTest::streamed;
@@ -579,15 +578,8 @@ private slots:
         cut.closeAfterBytes = 6;
         fixture.ingest.rpc()->answer(QStringLiteral("IngestServer"), StandInIngestServer::MethodLogin, cut);
         QVERIFY(fixture.connectProxy(false));
-        // The cut reply comes from the server's table, so its own log has it.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QList<Testing::StandInRpcCall> calls = fixture.ingest.rpc()->calls();
-                return std::any_of(calls.cbegin(), calls.cend(), [](const Testing::StandInRpcCall& call) {
-                    return call.method == StandInIngestServer::MethodLogin;
-                });
-            },
-            proxyConnectWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.ingest.receivedCount(StandInIngestServer::MethodLogin) > 0; },
+                                proxyConnectWaitMs));
         fixture.ingest.stop();
         QTest::qWait(500);
         QVERIFY(!fixture.proxy->isConnected());

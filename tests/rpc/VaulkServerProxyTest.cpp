@@ -9,7 +9,6 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <memory>
 
 using RpcTest::streamed;
@@ -241,14 +240,8 @@ private slots:
         cut.closeAfterBytes = 5;
         fixture.vaulk.rpc()->answer(QStringLiteral("VaulkServer"), StandInVaulkServer::MethodLogin, cut);
         fixture.makeProxy();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QList<Testing::StandInRpcCall> calls = fixture.vaulk.rpc()->calls();
-                return std::any_of(calls.cbegin(), calls.cend(), [](const Testing::StandInRpcCall& call) {
-                    return call.method == StandInVaulkServer::MethodLogin;
-                });
-            },
-            archiveConnectWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.vaulk.receivedCount(StandInVaulkServer::MethodLogin) > 0; },
+                                archiveConnectWaitMs));
         fixture.vaulk.stop();
         QTest::qWait(500);
         QVERIFY(!fixture.proxy->isConnected());
