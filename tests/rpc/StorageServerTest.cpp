@@ -24,10 +24,10 @@ namespace {
 
 const int fetchWaitMs = 15000;
 
-struct SpaceSpec
+struct SpaceShape
 {
-    explicit SpaceSpec(int kind = Records::StorageSmb, const QString& smbShare = QString(),
-                       const QString& isisWorkspace = QString(), const QString& azureShare = QString())
+    explicit SpaceShape(int kind = Records::StorageSmb, const QString& smbShare = QString(),
+                        const QString& isisWorkspace = QString(), const QString& azureShare = QString())
         : kind(kind)
         , smbShare(smbShare)
         , isisWorkspace(isisWorkspace)
@@ -46,24 +46,24 @@ struct SpaceSpec
 
 } // namespace
 
-Q_DECLARE_METATYPE(SpaceSpec)
+Q_DECLARE_METATYPE(SpaceShape)
 
 namespace {
 
 // A media space as the admin service lists it, read back through its JSON form.
-Quarn::MediaSpaceData mediaSpace(int id, const SpaceSpec& spec, const QUuid& uuid = QUuid::createUuid())
+Quarn::MediaSpaceData mediaSpace(int id, const SpaceShape& shape, const QUuid& uuid = QUuid::createUuid())
 {
-    const QDateTime removed = spec.removed ? QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC) : QDateTime();
-    Quarn::MediaSpaceData space(id, uuid, QStringLiteral("space %1").arg(id), spec.kind, 0, QString(), QDateTime(),
-                                removed, false, spec.archive, true, 0, 0, QDateTime(), QString(), QDateTime(), false,
+    const QDateTime removed = shape.removed ? QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC) : QDateTime();
+    Quarn::MediaSpaceData space(id, uuid, QStringLiteral("space %1").arg(id), shape.kind, 0, QString(), QDateTime(),
+                                removed, false, shape.archive, true, 0, 0, QDateTime(), QString(), QDateTime(), false,
                                 {}, {}, false, false, false);
-    space.credentials().smb.share = spec.smbShare;
-    space.credentials().corvanel.smbShare = spec.smbShare;
-    space.credentials().isis.workspace = spec.isisWorkspace;
-    space.credentials().azureFiles.share = spec.azureShare;
+    space.credentials().smb.share = shape.smbShare;
+    space.credentials().corvanel.smbShare = shape.smbShare;
+    space.credentials().isis.workspace = shape.isisWorkspace;
+    space.credentials().azureFiles.share = shape.azureShare;
     QVariantMap map = space.toJSON(0).toMap();
-    map.insert(QStringLiteral("user_mountable"), spec.userMountable);
-    if (spec.riziveAccess)
+    map.insert(QStringLiteral("user_mountable"), shape.userMountable);
+    if (shape.riziveAccess)
         map.insert(QStringLiteral("access_level"), QStringLiteral("rizive"));
     Quarn::MediaSpaceData read;
     read.fromJSON(map);
@@ -109,7 +109,7 @@ private slots:
         StandInAdminServer admin;
         QVERIFY(admin.start());
         admin.placeAdminService();
-        admin.setMediaSpaces(spacesJson({mediaSpace(1, SpaceSpec()), mediaSpace(2, SpaceSpec())}));
+        admin.setMediaSpaces(spacesJson({mediaSpace(1, SpaceShape()), mediaSpace(2, SpaceShape())}));
         Storage::Server server;
         QSignalSpy changed(&server, &Storage::Server::mediaSpacesChanged);
         QVERIFY(server.mediaSpaces().isEmpty());
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(admin.start());
         admin.placeAdminService();
         admin.setMediaSpaces(
-            spacesJson({mediaSpace(1, SpaceSpec()), mediaSpace(2, SpaceSpec()), mediaSpace(3, SpaceSpec())}));
+            spacesJson({mediaSpace(1, SpaceShape()), mediaSpace(2, SpaceShape()), mediaSpace(3, SpaceShape())}));
         for (int round = 0; round < 5; ++round) {
             admin.http()->clearRequests();
             Storage::Server server;
@@ -184,10 +184,10 @@ private slots:
         StandInAdminServer admin;
         QVERIFY(admin.start());
         admin.placeAdminService();
-        Quarn::MediaSpaceData invalid = mediaSpace(0, SpaceSpec(Records::StorageSmb, QStringLiteral("share")));
+        Quarn::MediaSpaceData invalid = mediaSpace(0, SpaceShape(Records::StorageSmb, QStringLiteral("share")));
         invalid.credentials().smb.password = QStringLiteral("hunter2-secret");
         invalid.credentials().smb.user = QStringLiteral("smbuser");
-        admin.setMediaSpaces(spacesJson({invalid, mediaSpace(4, SpaceSpec())}));
+        admin.setMediaSpaces(spacesJson({invalid, mediaSpace(4, SpaceShape())}));
         RpcTest::LogCapture log;
         Storage::Server server;
         QSignalSpy changed(&server, &Storage::Server::mediaSpacesChanged);
@@ -203,29 +203,29 @@ private slots:
 
     void mountedStates_data()
     {
-        QTest::addColumn<SpaceSpec>("spec");
+        QTest::addColumn<SpaceShape>("shape");
         QTest::addColumn<bool>("mounted");
         using namespace Records;
-        QTest::newRow("smb share mounted") << SpaceSpec(StorageSmb, QStringLiteral("news")) << true;
-        QTest::newRow("ombrix, same share") << SpaceSpec(StorageOmbrix, QStringLiteral("news")) << true;
-        QTest::newRow("maker's storage share") << SpaceSpec(StorageCorvanel, QStringLiteral("news")) << true;
-        QTest::newRow("share of another case") << SpaceSpec(StorageSmb, QStringLiteral("News")) << false;
+        QTest::newRow("smb share mounted") << SpaceShape(StorageSmb, QStringLiteral("news")) << true;
+        QTest::newRow("ombrix, same share") << SpaceShape(StorageOmbrix, QStringLiteral("news")) << true;
+        QTest::newRow("maker's storage share") << SpaceShape(StorageCorvanel, QStringLiteral("news")) << true;
+        QTest::newRow("share of another case") << SpaceShape(StorageSmb, QStringLiteral("News")) << false;
         QTest::newRow("isis by its workspace, not its share")
-            << SpaceSpec(StorageIsis, QStringLiteral("news"), QStringLiteral("ws")) << true;
+            << SpaceShape(StorageIsis, QStringLiteral("news"), QStringLiteral("ws")) << true;
         QTest::newRow("isis workspace not mounted")
-            << SpaceSpec(StorageIsis, QStringLiteral("ws"), QStringLiteral("other")) << false;
-        QTest::newRow("azure share") << SpaceSpec(StorageAzureFiles, QString(), QString(), QStringLiteral("ws"))
+            << SpaceShape(StorageIsis, QStringLiteral("ws"), QStringLiteral("other")) << false;
+        QTest::newRow("azure share") << SpaceShape(StorageAzureFiles, QString(), QString(), QStringLiteral("ws"))
                                      << true;
-        QTest::newRow("nfs has no share") << SpaceSpec(StorageNfs, QStringLiteral("news")) << false;
-        QTest::newRow("empty share") << SpaceSpec(StorageSmb, QString()) << false;
+        QTest::newRow("nfs has no share") << SpaceShape(StorageNfs, QStringLiteral("news")) << false;
+        QTest::newRow("empty share") << SpaceShape(StorageSmb, QString()) << false;
     }
 
     void mountedStates()
     {
-        QFETCH(SpaceSpec, spec);
+        QFETCH(SpaceShape, shape);
         QFETCH(bool, mounted);
         Storage::MediaSpaceStore store;
-        store.setMediaSpaces({mediaSpace(1, spec)});
+        store.setMediaSpaces({mediaSpace(1, shape)});
         store.setMounts({{QStringLiteral("news"), QDir(QStringLiteral("/mnt/news"))}, {QStringLiteral("ws"), QDir()}});
         const QList<Storage::MediaSpaceWithState> states = store.mediaSpaces();
         QCOMPARE(states.size(), 1);
@@ -240,9 +240,9 @@ private slots:
         const QUuid high(QStringLiteral("{ffffffff-0000-0000-0000-000000000001}"));
         Storage::MediaSpaceStore store;
         store.setMounts({{QStringLiteral("b"), QDir()}});
-        store.setMediaSpaces({mediaSpace(1, SpaceSpec(Records::StorageSmb, QStringLiteral("a")), high),
-                              mediaSpace(2, SpaceSpec(Records::StorageSmb, QStringLiteral("a")), low),
-                              mediaSpace(3, SpaceSpec(Records::StorageSmb, QStringLiteral("b")), high)});
+        store.setMediaSpaces({mediaSpace(1, SpaceShape(Records::StorageSmb, QStringLiteral("a")), high),
+                              mediaSpace(2, SpaceShape(Records::StorageSmb, QStringLiteral("a")), low),
+                              mediaSpace(3, SpaceShape(Records::StorageSmb, QStringLiteral("b")), high)});
         const QList<Storage::MediaSpaceWithState> states = store.mediaSpaces();
         QCOMPARE(states.size(), 2);
         QCOMPARE(states.at(0).uuid(), low);
@@ -257,13 +257,13 @@ private slots:
     void icons()
     {
         Storage::MediaSpaceStore store;
-        SpaceSpec archivedAndRemoved(Records::StorageSmb, QStringLiteral("a"));
+        SpaceShape archivedAndRemoved(Records::StorageSmb, QStringLiteral("a"));
         archivedAndRemoved.archive = true;
         archivedAndRemoved.removed = true;
-        SpaceSpec removed(Records::StorageSmb, QStringLiteral("b"));
+        SpaceShape removed(Records::StorageSmb, QStringLiteral("b"));
         removed.removed = true;
-        SpaceSpec plain(Records::StorageSmb, QStringLiteral("c"));
-        SpaceSpec group(Records::StorageSmb, QStringLiteral("d"));
+        SpaceShape plain(Records::StorageSmb, QStringLiteral("c"));
+        SpaceShape group(Records::StorageSmb, QStringLiteral("d"));
         group.userMountable = false;
         const Quarn::MediaSpaceData spaces[]
             = {mediaSpace(1, archivedAndRemoved), mediaSpace(2, removed), mediaSpace(3, plain), mediaSpace(4, group)};
