@@ -107,7 +107,7 @@ QList<Quarn::MediaSpaceData> JSONClient::getUserMediaSpaces()
         if (!space.isValid()) {
             qCWarning(lcServicesDetails).noquote()
                 << "JSONClient::getUserMediaSpaces() discards invalid media space data"
-                << variantToJsonText(space.toJSON(0));
+                << variantToJsonText(space.toJSON(Quarn::SystemData::MaskSecrets));
             continue;
         }
         spaces.append(space);

@@ -1,0 +1,86 @@
+#include "rpc/storage/StorageServer.h"
+
+#include "core/async/Queue.h"
+#include "rpc/RpcLogging.h"
+#include "rpc/storage/GetMediaSpacesOp.h"
+#include "rpc/storage/StorageStore.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMutexLocker>
+
+#include <atomic>
+
+namespace Storage {
+
+namespace {
+
+std::atomic<int> completedMediaSpaceFetches{0};
+
+} // namespace
+
+class Server::ServerImpl : public QObject, public Store
+{
+public:
+    explicit ServerImpl(Server* owner)
+        : QObject(owner)
+        , owner(owner)
+    {}
+
+    Server* const owner;
+    // With the fetched list, guarded by the store's lock: readers come from other threads too.
+    bool valid = false;
+    const int refreshLimitMs = 300000;
+    QElapsedTimer refreshClock;
+    QList<Quarn::MediaSpaceData> cached;
+    Async::Queue queue;
+
+    void onMediaSpacesOpFinished(Async::Op* op)
+    {
+        {
+            QMutexLocker locker(&lock);
+            valid = true;
+            cached = fetched;
+            refreshClock.start();
+        }
+        const int runs = ++completedMediaSpaceFetches;
+        qCDebug(lcRpcStorage) << "Storage::Server:: media spaces op finished (runs:" << runs << ")";
+        op->deleteLater();
+        emit owner->mediaSpacesChanged();
+    }
+};
+
+Server& Server::instance()
+{
+    static Server* server = new Server();
+    return *server;
+}
+
+Server::Server(QObject* parent)
+    : QObject(parent)
+    , d(new ServerImpl(this))
+{}
+
+Server::~Server() = default;
+
+QList<Quarn::MediaSpaceData> Server::mediaSpaces()
+{
+    QList<Quarn::MediaSpaceData> held;
+    {
+        QMutexLocker locker(&d->lock);
+        held = d->cached;
+        if (d->valid && d->refreshClock.elapsed() <= d->refreshLimitMs)
+            return held;
+        // Marked before the fetch is queued, so that callers within the limit start no second one.
+        d->valid = true;
+        d->refreshClock.start();
+    }
+    auto* op = new GetMediaSpacesOp(d);
+    ServerImpl* impl = d;
+    connect(
+        op, &Async::Op::opFinished, d, [impl](Async::Op* finished) { impl->onMediaSpacesOpFinished(finished); },
+        Qt::QueuedConnection);
+    d->queue.add(op);
+    return held;
+}
+
+} // namespace Storage

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/files/DiskInfo.h"
+#include "core/util/Version.h"
+#include "records/ingest/IngestWireTypes.h"
+#include "records/ingest/OutputFormat.h"
+#include "rpc/ingest/IngestSource.h"
+#include "testing/rpc/StandInRpcPlayer.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+#include <memory>
+
+namespace Testing {
+
+// An ingest server of the local stand-in cluster: its binary RPC interface "IngestServer" on 127.0.0.1
+// with the state a client reads (versions, id, sources and their use, output formats, mounts and their
+// disk space, capture jobs, the streaming port) and the signals it sends. Requests are logged by the
+// base (callCount), so a test counts what a client's caches saved. Serves from a
+// thread of its own; thread-safe.
+class StandInIngestServer : public StandInRpcPlayer
+{
+public:
+    // The method numbers of "IngestServer" that the stand-in plays.
+    enum Method : qint32 {
+        MethodVersion = 1,
+        MethodBuild = 2,
+        MethodRelease = 3,
+        MethodId = 4,
+        MethodLogin = 8,
+        MethodLogout = 9,
+        MethodIngestSources = 10,
+        MethodOutputFormats = 11,
+        MethodSuitableForSource = 12,
+        MethodSuitableForFrameFormat = 13,
+        MethodMount = 23,
+        MethodUnmount = 24,
+        MethodMounted = 26,
+        MethodMountDiskInfo = 27,
+        MethodAcquireSource = 28,
+        MethodReleaseSource = 29,
+        MethodSourceUse = 30,
+        MethodCaptureJobs = 31,
+        MethodStreamingPort = 33
+    };
+    // Its signal numbers.
+    enum Signal : qint32 {
+        SignalMountedChanged = 1,
+        SignalSourcesInUseChanged = 2,
+        SignalSourceChanged = 3,
+        SignalSourceAdded = 4,
+        SignalSourceRemoved = 5,
+        SignalJobCreated = 6,
+        SignalJobDestroyed = 7,
+        SignalRecordingJobsChanged = 8
+    };
+
+    StandInIngestServer();
+    ~StandInIngestServer() override;
+
+    void setInterfaceVersion(const Version& version);
+    void setId(const QUuid& id);
+    void setSources(const QList<Ingest::Source>& sources);
+    void setSourceUse(const Ingest::AcquiredSourceList& use);
+    void setOutputFormats(const QList<Ingest::OutputFormat>& formats);
+    // The answer of the suitable formats for a source (any regional frame rate).
+    void setSuitableFormats(const QUuid& source, const QList<Ingest::OutputFormat>& formats);
+    // The answer for every frame format.
+    void setSuitableFormatsForFrameFormats(const QList<Ingest::OutputFormat>& formats);
+    // The mount ids reported, and the disk space of each.
+    void setMounted(const QStringList& ids);
+    void setDiskInfo(const QString& id, const DiskInfo& info);
+    void setCaptureJobs(const Ingest::JobDescriptionList& jobs);
+    void setStreamingPort(int port);
+    // acquireSource answers this (false by default).
+    void setAcquireAnswer(bool accepted);
+
+    // (user name, password) of every login received, in order.
+    QList<QPair<QString, QString>> logins() const;
+    // The mount points received by mount: their media space names, in order.
+    QStringList mountRequests() const;
+
+protected:
+    StandInRpcAnswer answer(const StandInRpcCall& call, QDataStream& in) override;
+
+private:
+    class StandInIngestServerPrivate;
+    std::unique_ptr<StandInIngestServerPrivate> d;
+};
+
+} // namespace Testing

@@ -1,0 +1,117 @@
+#include "testing/rpc/StandInRpcPlayer.h"
+
+#include <QtCore/QMutexLocker>
+
+#include <algorithm>
+
+namespace Testing {
+
+StandInRpcPlayer::StandInRpcPlayer(const QString& interfaceName)
+    : m_interfaceName(interfaceName)
+{}
+
+StandInRpcPlayer::~StandInRpcPlayer()
+{
+    // Subclasses stop first, since serving calls their answer().
+    stop();
+}
+
+bool StandInRpcPlayer::start(quint16 port)
+{
+    stop();
+    auto server = std::make_unique<StandInRpcServer>(port);
+    if (!server->isListening())
+        return false;
+    m_port = server->port();
+    server->acceptInterface(m_interfaceName);
+    server->setHandler(m_interfaceName, [this](const StandInRpcCall& call) { return serve(call); });
+    m_rpc = std::move(server);
+    return true;
+}
+
+void StandInRpcPlayer::stop()
+{
+    if (!m_rpc)
+        return;
+    m_rpc->closeConnections();
+    m_rpc.reset();
+}
+
+quint16 StandInRpcPlayer::port() const
+{
+    return m_port;
+}
+
+StandInRpcServer* StandInRpcPlayer::rpc() const
+{
+    return m_rpc.get();
+}
+
+void StandInRpcPlayer::failMethod(qint32 method, const QString& typeName, const QString& message)
+{
+    QMutexLocker locker(&lock);
+    if (typeName.isEmpty())
+        m_failures.remove(method);
+    else
+        m_failures.insert(method, {typeName, message});
+}
+
+int StandInRpcPlayer::callCount(qint32 method) const
+{
+    return callArguments(method).size();
+}
+
+QList<QByteArray> StandInRpcPlayer::callArguments(qint32 method) const
+{
+    QMutexLocker locker(&lock);
+    QList<QByteArray> arguments;
+    for (const StandInRpcCall& call : m_calls) {
+        if (call.method == method)
+            arguments.append(call.arguments());
+    }
+    return arguments;
+}
+
+int StandInRpcPlayer::receivedCount(qint32 method) const
+{
+    if (!m_rpc)
+        return 0;
+    const QList<StandInRpcCall> calls = m_rpc->calls();
+    return int(std::count_if(calls.cbegin(), calls.cend(),
+                             [method](const StandInRpcCall& call) { return call.method == method; }));
+}
+
+void StandInRpcPlayer::clearCalls()
+{
+    QMutexLocker locker(&lock);
+    m_calls.clear();
+}
+
+int StandInRpcPlayer::sendSignal(qint32 number, const QByteArray& arguments)
+{
+    if (!m_rpc)
+        return 0;
+    return m_rpc->sendSignal(m_interfaceName, StandInRpcServer::signalPayload(number, arguments));
+}
+
+StandInRpcAnswer StandInRpcPlayer::notPlayed(const StandInRpcCall& call)
+{
+    return StandInRpcAnswer::exception(QStringLiteral("QRPC::UnknownExceptionException"),
+                                       QStringLiteral("method %1 is not played by the stand-in").arg(call.method));
+}
+
+StandInRpcAnswer StandInRpcPlayer::serve(const StandInRpcCall& call)
+{
+    QMutexLocker locker(&lock);
+    m_calls.append(call);
+    const auto failure = m_failures.constFind(call.method);
+    if (failure != m_failures.constEnd())
+        return StandInRpcAnswer::exception(failure->first, failure->second);
+    QByteArray arguments = call.arguments();
+    QDataStream in(&arguments, QIODevice::ReadOnly);
+    if (call.method == 0)
+        return StandInRpcAnswer::ok();
+    return answer(call, in);
+}
+
+} // namespace Testing
