@@ -309,8 +309,7 @@ private slots:
 
     // After a seek the video packets are those of reading from the start, from the first packet
     // of the frame's group on, numbered from the frame; the GOP answers are those of the groups
-    // ffmpeg decodes, and leave the stream at the group of the packet it was to give next. Frames
-    // run forwards, backwards and across groups.
+    // ffmpeg decodes. Frames run forwards, backwards and across groups.
     void seeksAndGroupsMatchTheFile()
     {
         QFETCH(QString, name);
@@ -329,10 +328,43 @@ private slots:
             QCOMPARE(video.getPacketByIndex(frame).toByteArray(), inOrder[start]);
             QCOMPARE(container.gopStartToDecode(frame), std::optional<int>(gops.toDecode(frame)));
             QCOMPARE(container.gopStartAtOrAfter(frame), gops.atOrAfter(frame));
-            // The GOP answers put the stream back at the group of the next packet's number.
-            if (frame + 3 < frames)
-                QCOMPARE(readPackets(video, 1), inOrder.mid(gops.startPacketOf(frame + 3), 1));
+            // The groups asked about were read on the way: the stream goes on where it was.
+            QCOMPARE(readPackets(video, 1), inOrder.mid(start + 3, 1));
         }
+    }
+
+    // GOP questions about groups the stream has already passed read nothing and leave reading in
+    // order where it was; at the end of the file, questions that must read leave it at the end.
+    void gopQuestionsLeaveReadingInOrderAlone_data()
+    {
+        addFileColumn();
+        QTest::newRow("ts, open GOPs") << "mpeg2-mp2-open.ts";
+        QTest::newRow("ps, closed GOPs") << "mpeg2-mp2-closed.mpg";
+    }
+
+    void gopQuestionsLeaveReadingInOrderAlone()
+    {
+        QFETCH(QString, name);
+        QList<QByteArray> inOrder;
+        {
+            Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+            QVERIFY(container.initialize());
+            inOrder = readPackets(*container.videoStream(0));
+        }
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+        QVERIFY(container.initialize());
+        Media::VideoStream& video = *container.videoStream(0);
+        QCOMPARE(readPackets(video, 40), inOrder.mid(0, 40));
+        for (int frame : {0, 5, 14, 25})
+            container.gopStartToDecode(frame);
+        for (int frame : {0, 5, 14})
+            container.gopStartAtOrAfter(frame);
+        QCOMPARE(readPackets(video), inOrder.mid(40));
+        for (int frame : {container.frameCount() - 1, 50}) {
+            container.gopStartToDecode(frame);
+            container.gopStartAtOrAfter(frame);
+        }
+        QCOMPARE(readPackets(video), QList<QByteArray>());
     }
 
     void outOfRangeFramesAreRefused()

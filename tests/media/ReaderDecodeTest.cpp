@@ -62,6 +62,10 @@ private slots:
                                        << "seeks in AVI land on another picture than reading in order";
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf"
                                                 << "frame 48 of the MXF file fails to decode";
+        QTest::newRow("MPEG-2 closed GOPs in TS") << "mpeg2-302m-closed.ts" << QString();
+        QTest::newRow("MPEG-2 closed GOPs in PS") << "mpeg2-mp2-closed.mpg" << QString();
+        QTest::newRow("MPEG-2 open GOPs in TS") << "mpeg2-mp2-open.ts"
+                                                << "frame 98, a B picture of the last open group, fails to decode";
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf"
                                           << "the decoder gives no complete encoding, so the reader does not open";
     }

@@ -193,6 +193,7 @@ bool MainConceptMpeg2VideoStream::ensureGopInfo(int frame)
 {
     if (findGop(frame))
         return true;
+    m_movedByLookup = true;
     if (!container()->seekToPts(seekTime(frame)))
         return false;
     while (!findGop(frame)) {
@@ -245,11 +246,24 @@ bool MainConceptMpeg2VideoStream::dropFrames(qint64 reached, int frame)
     }
 }
 
+void MainConceptMpeg2VideoStream::restorePosition(const std::optional<int>& position)
+{
+    // Only a lookup that read elsewhere moved the stream; putting back one that did not would hand
+    // the decoder its group's first pictures again in the middle of reading.
+    if (!position || !m_movedByLookup)
+        return;
+    if (*position < m_frameCount)
+        seekPosForPos(*position);
+    else
+        container()->runToEnd(*position);
+}
+
 int MainConceptMpeg2VideoStream::gopStartAtOrAfter(int frame)
 {
     std::optional<int> position;
     if (!discarding())
         position = nextPacketIndex();
+    m_movedByLookup = false;
     int answer = m_frameCount;
     for (int i = frame; i < m_frameCount; ++i) {
         if (!ensureGopInfo(i)) {
@@ -262,8 +276,7 @@ int MainConceptMpeg2VideoStream::gopStartAtOrAfter(int frame)
             break;
         }
     }
-    if (position)
-        seekPosForPos(*position);
+    restorePosition(position);
     return answer;
 }
 
@@ -272,6 +285,7 @@ std::optional<int> MainConceptMpeg2VideoStream::gopStartToDecode(int frame)
     std::optional<int> position;
     if (!discarding())
         position = nextPacketIndex();
+    m_movedByLookup = false;
     std::optional<int> answer;
     for (int n = frame;; --n) {
         if (n < 0) {
@@ -288,8 +302,7 @@ std::optional<int> MainConceptMpeg2VideoStream::gopStartToDecode(int frame)
             break;
         }
     }
-    if (position)
-        seekPosForPos(*position);
+    restorePosition(position);
     return answer;
 }
 

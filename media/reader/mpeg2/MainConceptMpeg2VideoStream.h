@@ -70,6 +70,8 @@ protected:
 
 private:
     bool ensureGopInfo(int frame);
+    // After a GOP question: back to the packet the stream was to give next.
+    void restorePosition(const std::optional<int>& position);
     void forgetGopInProgress();
 
     Encoding m_encoding;
@@ -83,6 +85,7 @@ private:
     bool m_dropping = false;
     qint64 m_dropTarget = 0;
     int m_dropped = 0;
+    bool m_movedByLookup = false;
 };
 
 } // namespace Media
