@@ -235,17 +235,9 @@ private slots:
         const QString audioSelector = QString::number(audioIndex);
         for (const auto& [packets, selector] :
              {std::pair{videoPackets, QStringLiteral("v:0")}, std::pair{audioPackets, audioSelector}}) {
-            const QJsonArray probed = probePackets(path(name), selector);
-            QCOMPARE(packets.size(), probed.size());
-            for (int i = 0; i < packets.size(); ++i)
-                QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
-            QString error;
-            const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
-                {QStringLiteral("-i"), path(name), QStringLiteral("-map"), QStringLiteral("0:") + selector,
-                 QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
-                &error);
-            QVERIFY2(!copied.isEmpty(), qPrintable(error));
-            QCOMPARE(packets.join(), copied);
+            ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), selector);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

@@ -287,17 +287,9 @@ private slots:
                 : static_cast<Media::Stream&>(*container.audioStream(0));
             const QList<QByteArray> packets = readPackets(stream);
             QVERIFY(!stream.readFailed());
-            const QJsonArray probed = probePackets(path(name), selector);
-            QCOMPARE(packets.size(), probed.size());
-            for (int i = 0; i < packets.size(); ++i)
-                QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
-            QString error;
-            const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
-                {QStringLiteral("-i"), path(name), QStringLiteral("-map"), QStringLiteral("0:") + selector,
-                 QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
-                &error);
-            QVERIFY2(!copied.isEmpty(), qPrintable(error));
-            QCOMPARE(packets.join(), copied);
+            ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), selector);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

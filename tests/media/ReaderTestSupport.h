@@ -286,6 +286,23 @@ inline QJsonArray probePackets(const QString& file, const QString& stream)
         .toArray();
 }
 
+// A stream's packets in file order against ffprobe's sizes and the bytes of ffmpeg's stream copy of
+// the stream `selector` ("v:0", "2"). Callers check QTest::currentTestFailed() after it.
+inline void compareWithFfmpegCopy(const QList<QByteArray>& packets, const QString& file, const QString& selector)
+{
+    const QJsonArray probed = probePackets(file, selector);
+    QCOMPARE(packets.size(), probed.size());
+    for (int i = 0; i < packets.size(); ++i)
+        QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
+    QString error;
+    const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+        {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:") + selector, QStringLiteral("-c"),
+         QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+        &error);
+    QVERIFY2(!copied.isEmpty(), qPrintable(error));
+    QCOMPARE(packets.join(), copied);
+}
+
 // Every packet a stream hands out, each consumed whole.
 inline QList<QByteArray> readPackets(Media::Stream& stream, int limit = -1)
 {

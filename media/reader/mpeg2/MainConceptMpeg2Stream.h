@@ -31,6 +31,8 @@ public:
     void resetTo(int index);
     void startDiscarding();
     int nextPacketIndex() const;
+    // A packet not yet handed out wholly is held: reading it steps nothing.
+    bool hasUnconsumed() const { return m_packets.hasUnconsumed(); }
     int streamIndex() const { return m_streamIndex; }
     bool discarding() const { return m_discard != 0; }
 

@@ -15,6 +15,7 @@ extern "C" {
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 // Helpers of the demultiplexer stand-in; the kit's own records stay global, as a real kit has them.
@@ -228,6 +229,7 @@ struct KitPacket
         other.packet = nullptr;
     }
     KitPacket& operator=(KitPacket&&) = delete;
+    AVPacket* release() { return std::exchange(packet, nullptr); }
     ~KitPacket() { av_packet_free(&packet); }
 };
 
@@ -253,6 +255,7 @@ struct mp2demux_tt
     std::vector<bufstream_tt*> sinks;
     std::vector<bool> sinkDone;
     std::deque<KitPacket> readAhead;
+    AVPacket* spare = nullptr;
     std::vector<int64_t> lastTicks;
     std::vector<KitPictureClock> clocks;
     // Video durations in ticks counted from the packets, where the timestamps cannot tell them.
@@ -267,6 +270,8 @@ struct mp2demux_tt
     };
     std::vector<std::vector<SyncPoint>> syncPoints;
     bool ended = false;
+
+    ~mp2demux_tt() { av_packet_free(&spare); }
 
     // Program streams carry a time only where a PES packet starts, so the end of a stream cannot be
     // read from the last times in the file: count the pictures instead, once, and start again.
@@ -400,7 +405,7 @@ struct mp2demux_tt
     KitPacket nextPacket(bool* failed)
     {
         *failed = false;
-        AVPacket* packet = av_packet_alloc();
+        AVPacket* packet = spare ? std::exchange(spare, nullptr) : av_packet_alloc();
         if (!packet) {
             *failed = true;
             return KitPacket(nullptr);
@@ -453,6 +458,9 @@ struct mp2demux_tt
             return 0;
         }
         deliver(packet);
+        // Read packets go to the buffer streams as copies: the next read reuses this one.
+        av_packet_unref(packet.packet);
+        spare = packet.release();
         return 1;
     }
 
