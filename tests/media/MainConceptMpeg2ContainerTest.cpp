@@ -326,7 +326,7 @@ private slots:
     }
 
     // GOP questions about groups the stream has already passed read nothing and leave reading in
-    // order where it was; at the end of the file, questions that must read leave it at the end.
+    // order where it was; at the end of the file it stays at the end.
     void gopQuestionsLeaveReadingInOrderAlone_data()
     {
         addFileColumn();

@@ -484,17 +484,6 @@ bool MainConceptMpeg2Container::seekToPts(qint64 pts)
     return true;
 }
 
-void MainConceptMpeg2Container::runToEnd(int frame)
-{
-    MainConceptMpeg2VideoStream& video = *m_videoStreams.front();
-    if (seekToPts(video.seekTime(qMax(0, video.frameCount() - 1)))) {
-        while (step()) {}
-    }
-    video.resetTo(frame);
-    for (const auto& audio : m_audioStreams)
-        audio->resetTo(0);
-}
-
 void MainConceptMpeg2Container::enterDiscardMode()
 {
     if (!m_videoStreams.empty())

@@ -66,8 +66,6 @@ public:
     // Seeks to `pts` and only notes the samples that follow, keeping none.
     bool seekToPts(qint64 pts);
     void enterDiscardMode();
-    // Reads to the end of the file, keeping nothing, and numbers what would come next `frame`.
-    void runToEnd(int frame);
 
 private:
     bool chooseProgram();

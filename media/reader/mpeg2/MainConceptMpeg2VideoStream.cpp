@@ -250,12 +250,8 @@ void MainConceptMpeg2VideoStream::restorePosition(const std::optional<int>& posi
 {
     // Only a lookup that read elsewhere moved the stream; putting back one that did not would hand
     // the decoder its group's first pictures again in the middle of reading.
-    if (!position || !m_movedByLookup)
-        return;
-    if (*position < m_frameCount)
+    if (position && m_movedByLookup)
         seekPosForPos(*position);
-    else
-        container()->runToEnd(*position);
 }
 
 int MainConceptMpeg2VideoStream::gopStartAtOrAfter(int frame)
