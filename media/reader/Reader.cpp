@@ -11,6 +11,7 @@
 #include "media/reader/frames/PictureStream.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 #include "media/reader/mov/MovContainer.h"
+#include "media/reader/mpeg2/MainConceptMpeg2Container.h"
 #include "media/reader/mxf/MxfContainer.h"
 #include "media/reader/r3d/R3dContainer.h"
 #include "media/reader/rawframes/RawContainer.h"
@@ -53,6 +54,8 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
     if (type == QLatin1String("mxf") || type == QLatin1String("mxfop1a") || type == QLatin1String("mxfop1b")
         || type == QLatin1String("mxfopatom"))
         return createMxfContainer(fileSet);
+    if (type == QLatin1String("mp2ts") || type == QLatin1String("mp2ps") || type == QLatin1String("mp2raw"))
+        return std::make_unique<MainConceptMpeg2Container>(fileSet);
     if (type == QLatin1String("r3d"))
         return std::make_unique<R3dProxyContainer>(fileSet);
     if (type == QLatin1String("braw"))

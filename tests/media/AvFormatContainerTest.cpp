@@ -41,40 +41,9 @@ MediaFileSet avFileSet(const QString& name, const QString& type)
     return avFileSet(QUrl::fromLocalFile(path(name)), type);
 }
 
-// ffprobe's JSON answer about one stream ("v:0", "2") of a file.
-QJsonObject probe(const QString& file, const QString& stream, const QStringList& what)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream}
-                    + what + QStringList{QStringLiteral("-of"), QStringLiteral("json"), file});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
-}
-
-// ffprobe's packets of one stream in file order.
-QJsonArray probePackets(const QString& file, const QString& stream)
-{
-    return probe(file, stream, {QStringLiteral("-show_entries"), QStringLiteral("packet=size,pts,flags")})
-        .value(QStringLiteral("packets"))
-        .toArray();
-}
-
-// Every packet a stream hands out, each consumed whole.
-QList<QByteArray> readPackets(Media::Stream& stream, int limit = -1)
-{
-    QList<QByteArray> packets;
-    for (Mem::Section data = stream.getData(); data.length() > 0 && limit != 0; data = stream.getData()) {
-        QByteArray bytes = data.toByteArray();
-        // A copy: the packet's bytes go when the buffer frees it.
-        bytes.detach();
-        packets.append(bytes);
-        stream.consume(data.length());
-        --limit;
-    }
-    return packets;
-}
+using ReaderTestSupport::probe;
+using ReaderTestSupport::probePackets;
+using ReaderTestSupport::readPackets;
 
 // The video packets, as readPackets, while the audio packets read on the way are taken as a reader
 // takes them, so that the audio buffers stay within their limits.
@@ -266,17 +235,9 @@ private slots:
         const QString audioSelector = QString::number(audioIndex);
         for (const auto& [packets, selector] :
              {std::pair{videoPackets, QStringLiteral("v:0")}, std::pair{audioPackets, audioSelector}}) {
-            const QJsonArray probed = probePackets(path(name), selector);
-            QCOMPARE(packets.size(), probed.size());
-            for (int i = 0; i < packets.size(); ++i)
-                QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
-            QString error;
-            const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
-                {QStringLiteral("-i"), path(name), QStringLiteral("-map"), QStringLiteral("0:") + selector,
-                 QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
-                &error);
-            QVERIFY2(!copied.isEmpty(), qPrintable(error));
-            QCOMPARE(packets.join(), copied);
+            ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), selector);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

@@ -63,6 +63,9 @@ private slots:
         QTest::newRow("DNxHD in MOV") << "dnxhd-36-1080p25.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
+        QTest::newRow("MPEG-2 closed GOPs in TS") << "mpeg2-302m-closed.ts" << QString();
+        QTest::newRow("MPEG-2 closed GOPs in PS") << "mpeg2-mp2-closed.mpg" << QString();
+        QTest::newRow("MPEG-2 open GOPs in TS") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
     }
     void seeksMatchReadingInOrder()

@@ -2,10 +2,15 @@
 
 #include "media/reader/container/Container.h"
 #include "media/reader/stream/AudioStream.h"
+#include "media/reader/stream/Stream.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtTest/QtTest>
@@ -255,6 +260,62 @@ void openAttackedCopies(const QString& fixture, const QString& copyPath, int hea
     }
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(opened > 0);
+}
+
+} // namespace ReaderTestSupport
+
+namespace ReaderTestSupport {
+
+// ffprobe's JSON answer about one stream ("v:0", "2") of a file.
+inline QJsonObject probe(const QString& file, const QString& stream, const QStringList& what)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream}
+                    + what + QStringList{QStringLiteral("-of"), QStringLiteral("json"), file});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+// ffprobe's packets of one stream in file order.
+inline QJsonArray probePackets(const QString& file, const QString& stream)
+{
+    return probe(file, stream, {QStringLiteral("-show_entries"), QStringLiteral("packet=size,pts,flags")})
+        .value(QStringLiteral("packets"))
+        .toArray();
+}
+
+// A stream's packets in file order against ffprobe's sizes and the bytes of ffmpeg's stream copy of
+// the stream `selector` ("v:0", "2"). Callers check QTest::currentTestFailed() after it.
+inline void compareWithFfmpegCopy(const QList<QByteArray>& packets, const QString& file, const QString& selector)
+{
+    const QJsonArray probed = probePackets(file, selector);
+    QCOMPARE(packets.size(), probed.size());
+    for (int i = 0; i < packets.size(); ++i)
+        QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
+    QString error;
+    const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+        {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:") + selector, QStringLiteral("-c"),
+         QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+        &error);
+    QVERIFY2(!copied.isEmpty(), qPrintable(error));
+    QCOMPARE(packets.join(), copied);
+}
+
+// Every packet a stream hands out, each consumed whole.
+inline QList<QByteArray> readPackets(Media::Stream& stream, int limit = -1)
+{
+    QList<QByteArray> packets;
+    for (Mem::Section data = stream.getData(); data.length() > 0 && limit != 0; data = stream.getData()) {
+        QByteArray bytes = data.toByteArray();
+        // A copy: the packet's bytes go when the buffer frees it.
+        bytes.detach();
+        packets.append(bytes);
+        stream.consume(data.length());
+        --limit;
+    }
+    return packets;
 }
 
 } // namespace ReaderTestSupport

@@ -1,0 +1,89 @@
+#include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
+
+#include "media/reader/mpeg2/MainConceptMpeg2Container.h"
+#include "media/reader/packet/AbstractPacket.h"
+
+namespace Media {
+
+MainConceptMpeg2Stream::MainConceptMpeg2Stream(MainConceptMpeg2Container* container, int streamIndex)
+    : m_container(container)
+    , m_streamIndex(streamIndex)
+    , m_bufferStream(std::make_unique<MainConceptDemuxBufStream>(this))
+{
+    m_packets.setPacketLimit(300);
+}
+
+MainConceptMpeg2Stream::~MainConceptMpeg2Stream() = default;
+
+void MainConceptMpeg2Stream::onSample(AbstractPacket* packet, qint64 time, bool gopStart)
+{
+    std::unique_ptr<AbstractPacket> owned(packet);
+    if (m_haveLast && time == m_lastTime)
+        return;
+    m_haveLast = true;
+    m_lastTime = time;
+    if (!m_discard)
+        m_packets.add(owned.release());
+    noteSample(time, gopStart);
+}
+
+bufstream_tt* MainConceptMpeg2Stream::bufferStreamHandle() const
+{
+    return m_bufferStream->bufferStreamHandle();
+}
+
+void MainConceptMpeg2Stream::resetTo(int index)
+{
+    m_packets.reset(index);
+    m_discard = 0;
+    // A seek starts the samples again: the first one may well repeat the last time seen before.
+    m_haveLast = false;
+    onReset();
+}
+
+void MainConceptMpeg2Stream::startDiscarding()
+{
+    m_discard = 1;
+    m_haveLast = false;
+    onDiscard();
+}
+
+int MainConceptMpeg2Stream::nextPacketIndex() const
+{
+    return m_packets.current();
+}
+
+void MainConceptMpeg2Stream::noteSample(qint64, bool)
+{}
+
+void MainConceptMpeg2Stream::onReset()
+{}
+
+void MainConceptMpeg2Stream::onDiscard()
+{}
+
+Mem::Section MainConceptMpeg2Stream::packetByIndex(int index) const
+{
+    return m_packets.packetData(index);
+}
+
+Mem::Section MainConceptMpeg2Stream::currentData()
+{
+    while (!m_packets.hasUnconsumed()) {
+        if (!m_container || !m_container->step())
+            return {};
+    }
+    return m_packets.currentData();
+}
+
+void MainConceptMpeg2Stream::consumeBytes(int bytes)
+{
+    m_packets.consume(bytes);
+}
+
+bool MainConceptMpeg2Stream::stepFailed() const
+{
+    return m_container && m_container->stepFailed();
+}
+
+} // namespace Media

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "media/encoding/Encoding.h"
+#include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
+#include "media/reader/stream/VideoStream.h"
+#include "media/values/Rational.h"
+
+#include <map>
+#include <optional>
+
+struct mp2demux_stream_format_tt;
+
+namespace Media {
+
+// The video stream of an MPEG-2 program. It learns the groups of pictures as samples pass by
+// (which frames each covers, whether it began with a GOP start) and seeks by them. Times are the
+// demultiplexer's presentation times in 27 MHz ticks; a frame's index is its time from the first
+// frame, rounded to whole frames.
+class MainConceptMpeg2VideoStream : public MainConceptMpeg2Stream, public VideoStream
+{
+public:
+    struct GopInfo
+    {
+        bool header = false;
+        int start = 0;
+        int min = -1;
+        int max = -1;
+    };
+
+    MainConceptMpeg2VideoStream(MainConceptMpeg2Container* container, int streamIndex);
+    ~MainConceptMpeg2VideoStream() override;
+
+    // Takes the first time, frame rate, frame count, coding and size from the demultiplexer's
+    // description; false, with a warning, for a rate or coding that cannot be read.
+    bool setUp(const mp2demux_stream_format_tt& format);
+
+    Mem::Section getPacketByIndex(int index) override { return packetByIndex(index); }
+    Mem::Section getData() override { return currentData(); }
+    void consume(int bytes) override { consumeBytes(bytes); }
+    bool readFailed() override { return stepFailed(); }
+    void* codecContext() override { return nullptr; }
+
+    int frameCount() override { return m_frameCount; }
+    qint64 displayDelta(int) override { return 0; }
+    // Seeks back to the start of the file once the decoder has its set-up.
+    void decoderInitialized() override;
+
+    // Positions the container at the group of pictures that holds `frame`.
+    bool seekPosForPos(int frame);
+    // After a seek that reached `reached` rather than the time asked for: reads on, keeping nothing,
+    // until the samples before `frame` are passed.
+    bool dropFrames(qint64 reached, int frame);
+    std::optional<int> gopStartToDecode(int frame);
+    int gopStartAtOrAfter(int frame);
+    Encoding encoding() const { return m_encoding; }
+    Rational frameRate() const { return m_frameRate; }
+    void setDominance(int dominance);
+
+    // Ticks per frame, the frame index of a time, and the time to seek to for a frame.
+    qint64 ticksPerFrame() const { return m_ticksPerFrame; }
+    qint64 indexOfTime(qint64 time) const;
+    qint64 seekTime(int frame) const;
+    // The group of pictures that holds `frame`, as far as the stream has seen it.
+    std::optional<GopInfo> findGop(int frame) const;
+
+protected:
+    void noteSample(qint64 time, bool gopStart) override;
+    void onReset() override;
+    void onDiscard() override;
+
+private:
+    bool ensureGopInfo(int frame);
+    // After a GOP question: back to the packet the stream was to give next.
+    void restorePosition(const std::optional<int>& position);
+    void forgetGopInProgress();
+
+    Encoding m_encoding;
+    Rational m_frameRate{0, 1, false};
+    int m_frameCount = 0;
+    qint64 m_firstTime = 0;
+    qint64 m_ticksPerFrame = 0;
+    bool m_gopInProgress = false;
+    GopInfo m_currentGop;
+    std::map<int, GopInfo> m_gops;
+    bool m_dropping = false;
+    qint64 m_dropTarget = 0;
+    int m_dropped = 0;
+    bool m_movedByLookup = false;
+};
+
+} // namespace Media

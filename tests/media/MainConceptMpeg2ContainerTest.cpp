@@ -1,0 +1,634 @@
+#include "media/reader/mpeg2/MainConceptMpeg2Container.h"
+
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/io/UrlOpener.h"
+#include "media/reader/mainconcept/kit/mcdemux.h"
+#include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
+#include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"
+#include "media/reader/stream/AudioStream.h"
+#include "media/reader/stream/VideoStream.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/AvPackets.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstring>
+
+namespace Mpeg2ContainerTests {
+
+using ReaderTestSupport::probe;
+using ReaderTestSupport::probePackets;
+using ReaderTestSupport::readPackets;
+using Testing::MediaFixtures::path;
+
+// The file's type comes from its first bytes, as the media scan finds it, unless one is given.
+MediaFileSet mpegFileSet(const QString& file, FileType type = FileType())
+{
+    MediaFileSet set;
+    set.setPrimary(QUrl::fromLocalFile(file));
+    set.setContainerType(type.isNull() ? FileType::forFile(QFileInfo(file)) : type);
+    return set;
+}
+
+// The groups of pictures of a file as ffmpeg decodes it: for every video packet in file order, the
+// index in display order of the picture it holds, and whether it starts a group.
+struct Gops
+{
+    QList<int> displayIndex;
+    QList<bool> groupStart;
+
+    // The file-order index of the packet that starts the group holding `frame`.
+    int startPacketOf(int frame) const
+    {
+        int start = 0;
+        for (int i = 0; i < displayIndex.size(); ++i) {
+            if (groupStart[i])
+                start = i;
+            if (displayIndex[i] == frame)
+                return start;
+        }
+        return -1;
+    }
+    // The smallest display index of the group whose first packet is `packet`.
+    int minOfGroupAt(int packet) const
+    {
+        int least = displayIndex[packet];
+        for (int i = packet; i < displayIndex.size() && (i == packet || !groupStart[i]); ++i)
+            least = qMin(least, displayIndex[i]);
+        return least;
+    }
+    int previousGroupStart(int packet) const
+    {
+        for (int i = packet - 1; i >= 0; --i) {
+            if (groupStart[i])
+                return i;
+        }
+        return -1;
+    }
+    // What a reader must decode from to show `frame`: its group, or the one before when `frame` is
+    // shown before its group's first picture.
+    int toDecode(int frame) const
+    {
+        const int start = startPacketOf(frame);
+        if (displayIndex[start] <= frame)
+            return minOfGroupAt(start);
+        return minOfGroupAt(previousGroupStart(start));
+    }
+    int atOrAfter(int frame) const
+    {
+        int best = displayIndex.size();
+        for (int i = 0; i < displayIndex.size(); ++i) {
+            if (groupStart[i] && minOfGroupAt(i) >= frame)
+                best = qMin(best, minOfGroupAt(i));
+        }
+        return best;
+    }
+};
+
+// The coding type of the first picture of an MPEG-1 or MPEG-2 packet: 1 I, 2 P, 3 B; 0 for none.
+int pictureCodingType(const QByteArray& packet)
+{
+    const int at = packet.indexOf(QByteArray("\0\0\x01\0", 4));
+    return at >= 0 && at + 5 < packet.size() ? (quint8(packet[at + 5]) >> 3) & 7 : 0;
+}
+
+// The groups of libavformat's packets, in display order by the MPEG rule: a B picture is shown
+// as it is decoded, an I or P picture when the next one of them arrives.
+Gops fileGops(const QString& file)
+{
+    Gops gops;
+    QString error;
+    const Testing::AvPackets::StreamPackets stream = Testing::AvPackets::read(file, false, &error);
+    int shown = 0;
+    int held = -1;
+    for (int i = 0; i < stream.packets.size(); ++i) {
+        gops.displayIndex.append(-1);
+        gops.groupStart.append(stream.packets[i].keyFrame);
+        if (pictureCodingType(stream.packets[i].bytes) == 3) {
+            gops.displayIndex[i] = shown++;
+            continue;
+        }
+        if (held >= 0)
+            gops.displayIndex[held] = shown++;
+        held = i;
+    }
+    if (held >= 0)
+        gops.displayIndex[held] = shown;
+    return gops;
+}
+
+// The fixtures every table reads.
+void addFileColumn()
+{
+    QTest::addColumn<QString>("name");
+}
+
+void addFileRows()
+{
+    QTest::newRow("ts, MPEG-2 open GOPs, MP2, timecode") << "mpeg2-mp2-open.ts";
+    QTest::newRow("ts, MPEG-2 closed GOPs, SMPTE 302M") << "mpeg2-302m-closed.ts";
+    QTest::newRow("ts, 29.97, AC-3") << "mpeg2-ac3-ntsc.ts";
+    QTest::newRow("ps, MPEG-2 closed GOPs, MP2, timecode") << "mpeg2-mp2-closed.mpg";
+    QTest::newRow("ps, MPEG-2 open GOPs, AC-3") << "mpeg2-ac3-open.mpg";
+    QTest::newRow("ps, MPEG-1, MP2") << "mpeg1-mp2.mpg";
+}
+
+// A stream format record as the demultiplexer fills it, over a type-specific record of the caller.
+mp2demux_stream_format_tt streamFormat(uint32_t type, void* specific, qint64 duration)
+{
+    mp2demux_stream_format_tt format{};
+    format.stream_type = type;
+    format.format = specific;
+    format.first_pts = 27000000;
+    format.duration = duration;
+    return format;
+}
+
+// Hands one sample to a stream the way the demultiplexer does: bytes, then their information.
+void deliverSample(Media::MainConceptMpeg2Stream& stream, const QByteArray& bytes, qint64 time, bool gopStart)
+{
+    bufstream_tt* handle = stream.bufferStreamHandle();
+    uint8_t info[40] = {};
+    const uint32_t size = uint32_t(bytes.size());
+    const uint32_t flags = gopStart ? uint32_t(MP2DEMUX_SAMPLE_GOP_START) : 0u;
+    std::memcpy(info + 8, &size, sizeof size);
+    std::memcpy(info + 12, &flags, sizeof flags);
+    std::memcpy(info + 32, &time, sizeof time);
+    handle->copybytes(handle, reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.constData())), size);
+    handle->auxinfo(handle, 0, ID_SAMPLE_INFO, info, sizeof info);
+}
+
+class MainConceptMpeg2ContainerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    void describesFilesAsFfprobeDoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("audioEncoding");
+        QTest::addColumn<QString>("frameRate");
+        QTest::addColumn<bool>("dropFrame");
+        QTest::addColumn<int>("dominance");
+        const int progressive = int(Media::Dominance::Progressive);
+        QTest::newRow("ts, MP2") << "mpeg2-mp2-open.ts"
+                                 << "misc mpeg2"
+                                 << "mp2"
+                                 << "25/1" << false << progressive;
+        QTest::newRow("ts, SMPTE 302M") << "mpeg2-302m-closed.ts"
+                                        << "misc mpeg2"
+                                        << "aes3302m16"
+                                        << "25/1" << false << progressive;
+        QTest::newRow("ts, 29.97, AC-3") << "mpeg2-ac3-ntsc.ts"
+                                         << "misc mpeg2"
+                                         << "ac3"
+                                         << "30000/1001" << true << progressive;
+        QTest::newRow("ps, MP2") << "mpeg2-mp2-closed.mpg"
+                                 << "misc mpeg2"
+                                 << "mp2"
+                                 << "25/1" << false << progressive;
+        QTest::newRow("ps, AC-3") << "mpeg2-ac3-open.mpg"
+                                  << "misc mpeg2"
+                                  << "ac3"
+                                  << "25/1" << false << progressive;
+        QTest::newRow("ps, MPEG-1") << "mpeg1-mp2.mpg"
+                                    << "mpeg1"
+                                    << "mp2"
+                                    << "25/1" << false << progressive;
+        QTest::newRow("ts, interlaced") << "mpeg2-interlaced.ts"
+                                        << "misc mpeg2"
+                                        << "mp2"
+                                        << "25/1" << false << int(Media::Dominance::TopFieldFirst);
+        QTest::newRow("ts, interlaced NTSC 720x480") << "mpeg2-720x480.ts"
+                                                     << "misc mpeg2"
+                                                     << "mp2"
+                                                     << "30000/1001" << true << int(Media::Dominance::BottomFieldFirst);
+    }
+
+    void describesFilesAsFfprobeDoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, encoding);
+        QFETCH(QString, audioEncoding);
+        QFETCH(QString, frameRate);
+        QFETCH(bool, dropFrame);
+        QFETCH(int, dominance);
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.audioStreamCount(), 1);
+        QCOMPARE(container.encoding().internalName(), encoding);
+        QCOMPARE(container.audioEncoding().internalName(), audioEncoding);
+        QCOMPARE(container.frameRate().toRationalString(), frameRate);
+        QCOMPARE(container.frameRate().dropFrame(), dropFrame);
+        QCOMPARE(int(container.encoding().dominance().value_or(Media::Dominance::Undefined)), dominance);
+        QVERIFY(container.startTimecode().isNull());
+
+        const QJsonObject video = probe(path(name), QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+                                      .value(QStringLiteral("streams"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        QCOMPARE(container.encoding().frameSize(),
+                 Media::FrameSize(video.value(QStringLiteral("width")).toInt(),
+                                  video.value(QStringLiteral("height")).toInt()));
+        // The frame count comes from the stream's duration; ffprobe counts the packets.
+        QCOMPARE(container.frameCount(), probePackets(path(name), QStringLiteral("v:0")).size());
+
+        const QJsonObject audio = probe(path(name), QStringLiteral("a:0"), {QStringLiteral("-show_streams")})
+                                      .value(QStringLiteral("streams"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        Media::AudioStream& audioStream = *container.audioStream(0);
+        QCOMPARE(audioStream.channelCount(), audio.value(QStringLiteral("channels")).toInt());
+        QCOMPARE(audioStream.frequency(), audio.value(QStringLiteral("sample_rate")).toString().toInt());
+        // Within one 1152-sample MPEG audio frame of the length ffprobe gives.
+        const double seconds = audio.value(QStringLiteral("duration")).toString().toDouble();
+        QVERIFY(qAbs(double(audioStream.sampleCount().value_or(0)) - seconds * audioStream.frequency()) <= 1152);
+    }
+
+    void packetsAreFfmpegsPackets_data()
+    {
+        addFileColumn();
+        addFileRows();
+    }
+
+    // Each stream read from the start on its own: the packets ffprobe lists, with the bytes of
+    // ffmpeg's stream copy.
+    void packetsAreFfmpegsPackets()
+    {
+        QFETCH(QString, name);
+        for (const QString& selector : {QStringLiteral("v:0"), QStringLiteral("a:0")}) {
+            Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+            QVERIFY(container.initialize());
+            Media::Stream& stream = selector.startsWith(QLatin1Char('v'))
+                ? static_cast<Media::Stream&>(*container.videoStream(0))
+                : static_cast<Media::Stream&>(*container.audioStream(0));
+            const QList<QByteArray> packets = readPackets(stream);
+            QVERIFY(!stream.readFailed());
+            ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), selector);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    void seeksAndGroupsMatchTheFile_data()
+    {
+        addFileColumn();
+        addFileRows();
+    }
+
+    // After a seek the video packets are those of reading from the start, from the first packet
+    // of the frame's group on, numbered from the frame; the GOP answers are those of the groups
+    // ffmpeg decodes. Frames run forwards, backwards and across groups.
+    void seeksAndGroupsMatchTheFile()
+    {
+        QFETCH(QString, name);
+        const Gops gops = fileGops(path(name));
+        QVERIFY(!gops.displayIndex.contains(-1));
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+        QVERIFY(container.initialize());
+        Media::VideoStream& video = *container.videoStream(0);
+        const QList<QByteArray> inOrder = readPackets(video);
+        const int frames = container.frameCount();
+        QCOMPARE(inOrder.size(), frames);
+        for (int frame : {0, 1, 2, 9, 10, 11, 12, 13, frames / 2, frames - 1, frames - 2, 23, 0, 24, 11, 3}) {
+            const int start = gops.startPacketOf(frame);
+            QVERIFY2(container.seek(frame), qPrintable(QString::number(frame)));
+            QCOMPARE(readPackets(video, 3), inOrder.mid(start, 3));
+            QCOMPARE(video.getPacketByIndex(frame).toByteArray(), inOrder[start]);
+            QCOMPARE(container.gopStartToDecode(frame), std::optional<int>(gops.toDecode(frame)));
+            QCOMPARE(container.gopStartAtOrAfter(frame), gops.atOrAfter(frame));
+            // The groups asked about were read on the way: the stream goes on where it was.
+            QCOMPARE(readPackets(video, 1), inOrder.mid(start + 3, 1));
+        }
+    }
+
+    // GOP questions about groups the stream has already passed read nothing and leave reading in
+    // order where it was; at the end of the file it stays at the end.
+    void gopQuestionsLeaveReadingInOrderAlone_data()
+    {
+        addFileColumn();
+        QTest::newRow("ts, open GOPs") << "mpeg2-mp2-open.ts";
+        QTest::newRow("ps, closed GOPs") << "mpeg2-mp2-closed.mpg";
+    }
+
+    void gopQuestionsLeaveReadingInOrderAlone()
+    {
+        QFETCH(QString, name);
+        QList<QByteArray> inOrder;
+        {
+            Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+            QVERIFY(container.initialize());
+            inOrder = readPackets(*container.videoStream(0));
+        }
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+        QVERIFY(container.initialize());
+        Media::VideoStream& video = *container.videoStream(0);
+        QCOMPARE(readPackets(video, 40), inOrder.mid(0, 40));
+        for (int frame : {0, 5, 14, 25})
+            container.gopStartToDecode(frame);
+        for (int frame : {0, 5, 14})
+            container.gopStartAtOrAfter(frame);
+        QCOMPARE(readPackets(video), inOrder.mid(40));
+        for (int frame : {container.frameCount() - 1, 50}) {
+            container.gopStartToDecode(frame);
+            container.gopStartAtOrAfter(frame);
+        }
+        QCOMPARE(readPackets(video), QList<QByteArray>());
+    }
+
+    void outOfRangeFramesAreRefused()
+    {
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(QStringLiteral("mpeg2-mp2-open.ts"))));
+        QVERIFY(container.initialize());
+        const int frames = container.frameCount();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MainConceptMpeg2Container::seek: out of range"));
+        QVERIFY(!container.seek(frames));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gopStartToDecode.*out of range"));
+        QCOMPARE(container.gopStartToDecode(-1), std::nullopt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gopStartAtOrAfter.*out of range"));
+        QCOMPARE(container.gopStartAtOrAfter(frames), frames);
+        // Reading goes on from the start.
+        QVERIFY(container.seek(0));
+        QCOMPARE(readPackets(*container.videoStream(0)).size(), frames);
+    }
+
+    void refusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("two programs with streams") << "mpeg2-two-programs.ts"
+                                                   << "MainConceptMpeg2Container: 2 programs (expected 1)" << false;
+        QTest::newRow("AAC audio is left out") << "mpeg2-aac.ts"
+                                               << "MediaMainConceptMpeg2VideoStream: ignoring audio stream 1 type "
+                                                  "\"AAC_ADTS\""
+                                               << true;
+        QTest::newRow("not an MPEG file") << ""
+                                          << "MainConceptMpeg2Container: failed to open demuxer" << false;
+    }
+
+    void refusesWhatItCannotRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        QString file = name.isEmpty() ? dir.filePath(QStringLiteral("noise.ts")) : path(name);
+        if (name.isEmpty())
+            QVERIFY(ReaderTestSupport::writeFile(file, QByteArray(64 * 1024, 'x')));
+        av_log_set_level(AV_LOG_QUIET);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        Media::MainConceptMpeg2Container container(mpegFileSet(file, FileType::mp2ts()));
+        QCOMPARE(container.initialize(), opens);
+        av_log_set_level(AV_LOG_INFO);
+        if (opens) {
+            QCOMPARE(container.videoStreamCount(), 1);
+            QCOMPARE(container.audioStreamCount(), 0);
+        }
+    }
+
+    void attackedFilesFailOrReadWhatIsThere_data()
+    {
+        addFileColumn();
+        QTest::newRow("ts") << "mpeg2-mp2-open.ts";
+        QTest::newRow("ps") << "mpeg2-ac3-open.mpg";
+    }
+
+    // Cut and corrupted copies either fail to open or hand out no more than the copy holds, and
+    // seek and answer GOP questions without harm.
+    void attackedFilesFailOrReadWhatIsThere()
+    {
+        QFETCH(QString, name);
+        QFile original(path(name));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        QList<QPair<QString, QByteArray>> copies = ReaderTestSupport::attackedCopies(bytes, 16);
+        QRandomGenerator random(24);
+        for (int at : {bytes.size() / 5, bytes.size() / 3, bytes.size() / 2}) {
+            QByteArray noise(4096, Qt::Uninitialized);
+            for (char& byte : noise)
+                byte = char(random.bounded(256));
+            copies.append({QStringLiteral("noise at %1").arg(at), QByteArray(bytes).replace(at, noise.size(), noise)});
+            copies.append(
+                {QStringLiteral("ones at %1").arg(at), QByteArray(bytes).replace(at, 4096, QByteArray(4096, '\xff'))});
+            copies.append({QStringLiteral("hole at %1").arg(at), QByteArray(bytes).remove(at, 7000)});
+        }
+        QTemporaryDir dir;
+        const QString copyPath = dir.filePath(QStringLiteral("attacked.") + QFileInfo(name).suffix());
+        const FileType type = FileType::forFile(QFileInfo(path(name)));
+        QLoggingCategory::setFilterRules(QStringLiteral("media.*.warning=false\nmedia.*.critical=false"));
+        av_log_set_level(AV_LOG_QUIET);
+        int opened = 0;
+        for (const auto& [what, copy] : copies) {
+            QVERIFY(ReaderTestSupport::writeFile(copyPath, copy));
+            Media::MainConceptMpeg2Container container(mpegFileSet(copyPath, type));
+            if (!container.initialize() || container.videoStreamCount() == 0)
+                continue;
+            ++opened;
+            qint64 read = 0;
+            for (const QByteArray& packet : readPackets(*container.videoStream(0)))
+                read += packet.size();
+            QVERIFY2(read <= copy.size(), qPrintable(what));
+            const int frames = container.frameCount();
+            for (int frame : {frames / 2, frames - 1, 0}) {
+                container.seek(frame);
+                readPackets(*container.videoStream(0), 2);
+                container.gopStartToDecode(frame);
+                container.gopStartAtOrAfter(frame);
+            }
+        }
+        av_log_set_level(AV_LOG_INFO);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(opened > 0);
+    }
+
+    // Files come through the process-wide URL opener, so that a replacement serves them.
+    void readsThroughTheUrlOpener()
+    {
+        struct CountingOpener : Media::UrlOpener
+        {
+            int opened = 0;
+            QIODevice* createDevice(const QUrl& url) override
+            {
+                ++opened;
+                return Media::UrlOpener::createDevice(url);
+            }
+        };
+        auto* opener = new CountingOpener;
+        Media::UrlOpener::install(opener);
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(QStringLiteral("mpeg2-mp2-closed.mpg"))));
+        const bool initialized = container.initialize();
+        const int opened = opener->opened;
+        Media::UrlOpener::install(new Media::UrlOpener);
+        QVERIFY(initialized);
+        QCOMPARE(opened, 1);
+    }
+
+    void videoSetUp_data()
+    {
+        QTest::addColumn<qint64>("frameTime");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("25") << qint64(400000) << qint64(27000000) << "25/1" << 25 << "";
+        QTest::newRow("25, a tick more") << qint64(400000) << qint64(27000001) << "25/1" << 25
+                                         << "doesn't exactly divide duration";
+        QTest::newRow("29.97") << qint64(333667) << qint64(27027000) << "30000/1001" << 30
+                               << "doesn't exactly divide duration";
+        QTest::newRow("23.976 rounded up")
+            << qint64(417188) << qint64(27027000) << "24000/1001" << 24 << "doesn't exactly divide duration";
+        QTest::newRow("59.94") << qint64(166833) << qint64(27027000) << "60000/1001" << 60
+                               << "doesn't exactly divide duration";
+        QTest::newRow("20 is refused") << qint64(500000) << qint64(27000000) << "" << 0
+                                       << "can't handle frame rate 20/1";
+        QTest::newRow("no frame time") << qint64(0) << qint64(27000000) << "" << 0 << "can't handle frame rate";
+        QTest::newRow("frame time too big") << qint64(10000001) << qint64(27000000) << "" << 0 << "frame time too big";
+        QTest::newRow("no duration") << qint64(400000) << qint64(0) << "" << 0 << "didn't get a frame count";
+        QTest::newRow("hostile duration")
+            << qint64(400000) << std::numeric_limits<qint64>::max() << "" << 0 << "didn't get a frame count";
+    }
+
+    void videoSetUp()
+    {
+        QFETCH(qint64, frameTime);
+        QFETCH(qint64, duration);
+        QFETCH(QString, rate);
+        QFETCH(int, frames);
+        QFETCH(QString, warning);
+        mp2demux_video_format_tt video{};
+        video.frame_time = frameTime;
+        video.width = 720;
+        video.height = 576;
+        const mp2demux_stream_format_tt format = streamFormat(MP2DEMUX_MPEG2V, &video, duration);
+        Media::MainConceptMpeg2VideoStream stream(nullptr, 0);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QCOMPARE(stream.setUp(format), !rate.isEmpty());
+        if (rate.isEmpty())
+            return;
+        QCOMPARE(QStringLiteral("%1/%2").arg(stream.frameRate().numerator()).arg(stream.frameRate().denominator()),
+                 rate);
+        QCOMPARE(stream.frameCount(), frames);
+        QCOMPARE(stream.encoding().frameSize(), Media::FrameSize(720, 576));
+        QCOMPARE(stream.seekTime(0), qint64(27000000));
+        QCOMPARE(stream.seekTime(1), 27000000 + stream.ticksPerFrame() - 1000);
+        QCOMPARE(stream.indexOfTime(27000000 + 3 * stream.ticksPerFrame() + stream.ticksPerFrame() / 3), qint64(3));
+    }
+
+    void audioSetUp_data()
+    {
+        QTest::addColumn<uint>("type");
+        QTest::addColumn<int>("layer");
+        QTest::addColumn<uint>("bits");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("302M 20 bits") << uint(MP2DEMUX_AES3_302M) << 0 << 20u << "aes3302m20"
+                                      << "";
+        QTest::newRow("302M 28 bits") << uint(MP2DEMUX_AES3_302M) << 0 << 28u << ""
+                                      << "unhandled bit depth 28 for AES3_302M audio stream";
+        QTest::newRow("layer 1") << uint(MP2DEMUX_MPEG1A) << 1 << 16u << "mp1"
+                                 << "";
+        QTest::newRow("layer 3, MPEG-2") << uint(MP2DEMUX_MPEG2A) << 3 << 16u << "mp3"
+                                         << "";
+        QTest::newRow("layer 2 with 24 bits") << uint(MP2DEMUX_MPEG1A) << 2 << 24u << ""
+                                              << "MainConceptMpeg2AudioStream: unhandled bit depth 24";
+        QTest::newRow("layer 4") << uint(MP2DEMUX_MPEG1A) << 4 << 16u << ""
+                                 << "unhandled layer 4";
+        QTest::newRow("LPCM") << uint(MP2DEMUX_HDMV_LPCM) << 0 << 16u << "pcm16be"
+                              << "";
+        QTest::newRow("E-AC-3") << uint(MP2DEMUX_AC3_DDPLUS) << 0 << 16u << "eac3"
+                                << "";
+        QTest::newRow("DTS") << uint(MP2DEMUX_DTS) << 0 << 16u << ""
+                             << "unhandled type 172";
+    }
+
+    void audioSetUp()
+    {
+        QFETCH(uint, type);
+        QFETCH(int, layer);
+        QFETCH(uint, bits);
+        QFETCH(QString, encoding);
+        QFETCH(QString, warning);
+        mp2demux_audio_format_tt audio{};
+        audio.layer = uint16_t(layer);
+        audio.channels = 2;
+        audio.frequency = 48000;
+        audio.bits_per_sample = bits;
+        const mp2demux_stream_format_tt format = streamFormat(type, &audio, 27000000 / 2);
+        Media::MainConceptMpeg2AudioStream stream(nullptr, 1);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QCOMPARE(stream.setUp(format), !encoding.isEmpty());
+        if (encoding.isEmpty())
+            return;
+        QCOMPARE(stream.audioEncoding().internalName(), encoding);
+        QCOMPARE(stream.channelCount(), 2);
+        QCOMPARE(stream.sampleCount(), std::optional<qint64>(24000));
+    }
+
+    // A sample repeating the time of the one before is dropped; in discard mode samples are only
+    // noted, and the next one kept after a reset gets the number asked for.
+    void samplesAreNumberedAndRepeatsDropped()
+    {
+        mp2demux_video_format_tt video{};
+        video.frame_time = 400000;
+        const mp2demux_stream_format_tt format = streamFormat(MP2DEMUX_MPEG2V, &video, 27000000);
+        Media::MainConceptMpeg2VideoStream stream(nullptr, 0);
+        QVERIFY(stream.setUp(format));
+        const qint64 frame = stream.ticksPerFrame();
+        deliverSample(stream, "first", 27000000, true);
+        deliverSample(stream, "again", 27000000, false);
+        deliverSample(stream, "second", 27000000 + frame, false);
+        // A group start closes the group of frames 0 and 1.
+        deliverSample(stream, "third", 27000000 + 2 * frame, true);
+        QCOMPARE(stream.getPacketByIndex(0).toByteArray(), QByteArray("first"));
+        QCOMPARE(stream.getPacketByIndex(1).toByteArray(), QByteArray("second"));
+        QCOMPARE(stream.getPacketByIndex(2).toByteArray(), QByteArray("third"));
+        QCOMPARE(stream.getPacketByIndex(3).length(), 0);
+        const std::optional<Media::MainConceptMpeg2VideoStream::GopInfo> first = stream.findGop(1);
+        QVERIFY(first.has_value());
+        QCOMPARE(QList<int>({first->header, first->start, first->min, first->max}), QList<int>({1, 0, 0, 1}));
+        QVERIFY(!stream.findGop(2).has_value());
+
+        stream.startDiscarding();
+        deliverSample(stream, "passes", 27000000 + 12 * frame, true);
+        QCOMPARE(stream.getPacketByIndex(3).length(), 0);
+        // After a seek the demultiplexer starts again at a group start, which may be the sample
+        // seen last.
+        stream.resetTo(12);
+        deliverSample(stream, "same time, after a seek", 27000000 + 12 * frame, true);
+        deliverSample(stream, "kept", 27000000 + 13 * frame, false);
+        QCOMPARE(stream.getPacketByIndex(12).toByteArray(), QByteArray("same time, after a seek"));
+        QCOMPARE(stream.getPacketByIndex(13).toByteArray(), QByteArray("kept"));
+    }
+};
+
+} // namespace Mpeg2ContainerTests
+
+using Mpeg2ContainerTests::MainConceptMpeg2ContainerTest;
+RIZIVE_TEST(MainConceptMpeg2ContainerTest)
+#include "MainConceptMpeg2ContainerTest.moc"
