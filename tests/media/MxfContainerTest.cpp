@@ -653,6 +653,66 @@ private slots:
         QVERIFY(!sony->seek(-31));
     }
 
+    // Layouts ffmpeg does not write, made from its files: a run-in before the header, the OP1b
+    // label, an open incomplete header. Each opens with the same encoding and the same packets.
+    void otherLayouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("run-in") << "run-in";
+        QTest::newRow("op1b") << "op1b";
+        QTest::newRow("open incomplete header") << "open header";
+    }
+    void otherLayouts()
+    {
+        QFETCH(QString, layout);
+        const QString originalPath = Testing::MediaFixtures::path(QStringLiteral("mpeg2-422.mxf"));
+        QByteArray bytes = fixtureBytes(QStringLiteral("mpeg2-422.mxf"));
+        if (layout == QLatin1String("run-in")) {
+            bytes.prepend(QByteArray(3000, '\x5a'));
+        } else if (layout == QLatin1String("op1b")) {
+            const QByteArray op1a = QByteArray::fromHex("060e2b34040101010d01020101010900");
+            QVERIFY(bytes.count(op1a) >= 2);
+            bytes.replace(op1a, QByteArray::fromHex("060e2b34040101010d01020101020900"));
+        } else {
+            QVERIFY(bytes.startsWith(QByteArray::fromHex("060e2b34020501010d01020101020400")));
+            bytes[14] = 0x01;
+        }
+        const QString path = m_folder.filePath(QStringLiteral("layout.mxf"));
+        QVERIFY(writeFile(path, bytes));
+
+        std::unique_ptr<Media::Container> reference = Media::createMxfContainer(mxfFileSet(originalPath));
+        QVERIFY(reference->initialize());
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->encoding().internalName(), reference->encoding().internalName());
+        QCOMPARE(container->frameCount(), reference->frameCount());
+        QCOMPARE(container->audioStreamCount(), 2);
+        QCOMPARE(readPackets(*container->videoStream(0)), readPackets(*reference->videoStream(0)));
+        QCOMPARE(container->startTimecode().toString(), QStringLiteral("10:00:00:00"));
+    }
+
+    // OP-Atom data files: one that does not open is skipped, one without an index gives an empty
+    // stream that lets the container seek.
+    void opAtomDataFiles()
+    {
+        const QString notMxf = m_folder.filePath(QStringLiteral("not-mxf.bin"));
+        QVERIFY(writeFile(notMxf, QByteArray(4000, 'x')));
+        MediaFileSet set = mxfFileSet(Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf")));
+        set.setData(
+            {QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("missing.mxf"))), QUrl::fromLocalFile(notMxf)});
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(set);
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+        const bool initialized = container->initialize();
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(initialized);
+        QCOMPARE(container->dataStreamCount(), 1);
+        Media::DataStream* data = container->dataStream(0);
+        QCOMPARE(data->origin().url(), QUrl::fromLocalFile(notMxf));
+        QCOMPARE(data->frameCount(), 0);
+        QVERIFY(container->seek(3));
+        QVERIFY(data->readFrameData().isEmpty());
+    }
+
 private:
     static int videoComponent(Mxf::Index& index)
     {

@@ -28,4 +28,9 @@ OpAtomDataStream::~OpAtomDataStream()
     setPacketReader(nullptr);
 }
 
+bool OpAtomDataStream::seek(int frame)
+{
+    return m_reader ? MxfDataStream::seek(frame) : true;
+}
+
 } // namespace Media

@@ -23,6 +23,10 @@ public:
     explicit OpAtomDataStream(std::unique_ptr<QIODevice> device);
     ~OpAtomDataStream() override;
 
+    // An empty stream agrees to every seek, so that a data file without an index does not make
+    // the container's seeks fail.
+    bool seek(int frame) override;
+
 private:
     // Declared in the order that destroys the reader before the index, the index before the file
     // and the file before the device.
