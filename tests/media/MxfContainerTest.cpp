@@ -169,6 +169,20 @@ private slots:
                               << "imx50 pal" << 1 << "aes316";
         QTest::newRow("op-atom dnxhr") << "dnxhr-atom.mxf"
                                        << "dnxhr lb" << 0 << "";
+        QTest::newRow("dnxhd 720p") << "dnxhd.mxf"
+                                    << "dnx 90mbit 720p25" << 0 << "";
+        QTest::newRow("avc-intra 100") << "avci100.mxf"
+                                       << "avc100 1080i" << 0 << "";
+        QTest::newRow("avc-intra 50") << "avci50.mxf"
+                                      << "avc50 1080i" << 0 << "";
+        QTest::newRow("dv50") << "dv50.mxf"
+                              << "dv50 pal" << 0 << "";
+        QTest::newRow("dv hd") << "dvhd.mxf"
+                               << "dv100 pal 1080i" << 0 << "";
+        QTest::newRow("op-atom dv") << "dv-atom.mxf"
+                                    << "dv25 pal consumer" << 0 << "";
+        QTest::newRow("op-atom mpeg-2") << "mpeg2-atom.mxf"
+                                        << "mpeg2 generic 420 long-gop pal sd" << 0 << "";
     }
     void opensFfmpegFiles()
     {
@@ -199,10 +213,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("mode");
-        for (const char* name : {"mpeg2-422.mxf", "mpeg2-420.mxf", "dnxhr.mxf", "jpeg2000.mxf", "h264.mxf",
-                                 "prores.mxf", "dv25.mxf", "d10.mxf"})
+        for (const char* name :
+             {"mpeg2-422.mxf", "mpeg2-420.mxf", "dnxhr.mxf", "jpeg2000.mxf", "h264.mxf", "prores.mxf", "dv25.mxf",
+              "d10.mxf", "dnxhd.mxf", "avci100.mxf", "avci50.mxf", "dv50.mxf", "dvhd.mxf"})
             QTest::newRow(name) << name << int(Mxf::PatternMode::Op1a);
-        QTest::newRow("dnxhr-atom.mxf") << "dnxhr-atom.mxf" << int(Mxf::PatternMode::OpAtom);
+        for (const char* name : {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"})
+            QTest::newRow(name) << name << int(Mxf::PatternMode::OpAtom);
     }
     void videoPacketsMatchFfprobe()
     {
