@@ -62,6 +62,7 @@ private slots:
                                        << "seeks in AVI land on another picture than reading in order";
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
+        QTest::newRow("MPEG-2 in OP-Atom MXF") << "mpeg2-atom.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {

@@ -63,11 +63,11 @@ void OpAtomContainer::initDataStreams(const Mxf::DetailsReader&)
     }
 }
 
-// The fixed-frame reader of an unindexed file knows no element keys (and says so when asked).
-Mxf::Key OpAtomContainer::elementKey(int component)
+// Neither the fixed-frame reader nor the index of clip-wrapped essence knows the element key
+// (both say so when asked); the single essence track is found by its index.
+Mxf::Key OpAtomContainer::elementKey(int)
 {
-    Mxf::PacketReader* reader = packetReader();
-    return reader && reader->hasIndex() ? reader->componentKey(component) : Mxf::Key();
+    return Mxf::Key();
 }
 
 } // namespace Media
