@@ -729,6 +729,33 @@ private slots:
         QVERIFY(data->readFrameData().isEmpty());
     }
 
+    // Clip-wrapped OP1a, made from ffmpeg's OP-Atom file (one essence value, a constant-size index)
+    // under the OP1a label: the same packets as the OP-Atom container gives.
+    void clipWrappedOp1a()
+    {
+        const QString atomPath = Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf"));
+        QByteArray bytes = fixtureBytes(QStringLiteral("dnxhr-atom.mxf"));
+        const QByteArray opAtom = QByteArray::fromHex("060e2b34040101020d01020110030000");
+        QVERIFY(bytes.count(opAtom) >= 2);
+        bytes.replace(opAtom, QByteArray::fromHex("060e2b34040101010d01020101010900"));
+        const QString path = m_folder.filePath(QStringLiteral("clip-op1a.mxf"));
+        QVERIFY(writeFile(path, bytes));
+
+        std::unique_ptr<Media::Container> reference = Media::createMxfContainer(mxfFileSet(atomPath));
+        QVERIFY(reference->initialize());
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QCOMPARE(container->encoding().internalName(), QStringLiteral("dnxhr lb"));
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+        const QList<QByteArray> packets = readPackets(*container->videoStream(0));
+        QLoggingCategory::setFilterRules(QString());
+        QEXPECT_FAIL("",
+                     "the OP1a index reads every edit unit as a KLV of its own, so clip-wrapped OP1a essence "
+                     "gives other bytes than its frames",
+                     Abort);
+        QCOMPARE(packets, readPackets(*reference->videoStream(0)));
+    }
+
 private:
     static int videoComponent(Mxf::Index& index)
     {
