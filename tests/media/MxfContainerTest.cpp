@@ -750,8 +750,8 @@ private slots:
         const QList<QByteArray> packets = readPackets(*container->videoStream(0));
         QLoggingCategory::setFilterRules(QString());
         QEXPECT_FAIL("",
-                     "the OP1a index reads every edit unit as a KLV of its own, so clip-wrapped OP1a essence "
-                     "gives other bytes than its frames",
+                     "clip-wrapped essence under the OP1a label gives other bytes than its frames (each is read "
+                     "as a KLV of its own; not yet looked into)",
                      Abort);
         QCOMPARE(packets, readPackets(*reference->videoStream(0)));
     }
