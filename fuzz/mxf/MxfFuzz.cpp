@@ -1,10 +1,13 @@
 // The MXF reader over a file's bytes: the partitions, header metadata and index it finds, the
-// container built on them, and every packet of its streams read to the end, with a few seeks.
+// container built on them, and every packet of its streams (data frames included) read to the end,
+// with a few seeks.
 #include "FuzzSupport.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Op1aContainer.h"
 #include "media/reader/mxf/OpAtomContainer.h"
+#include "media/reader/mxf/OpSonyCustomContainer.h"
 #include "media/reader/stream/AudioStream.h"
+#include "media/reader/stream/DataStream.h"
 #include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QBuffer>
@@ -33,6 +36,11 @@ void readContainer(Media::Container& container, int step)
         readStream(*container.videoStream(i), step);
     for (int i = 0; i < container.audioStreamCount(); ++i)
         readStream(*container.audioStream(i), step);
+    for (int i = 0; i < container.dataStreamCount(); ++i) {
+        Media::DataStream* data = container.dataStream(i);
+        for (int frame = 0; frame < data->frameCount() && frame < 100000; ++frame)
+            data->readFrameData();
+    }
     const int frames = container.frameCount();
     for (int frame : {frames / 2, frames - 1, -1}) {
         container.seek(frame);
@@ -60,13 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     device->open(QIODevice::ReadOnly);
     MediaFileSet set;
     std::unique_ptr<Media::MxfContainer> container;
-    if (options & 1)
+    // Bits 0-1 the pattern (OP1a, OP-Atom, Sony custom), bit 2 unindexed reading, the rest the step.
+    if ((options & 3) == 1)
         container = std::make_unique<Media::OpAtomContainer>(set, std::move(device));
+    else if ((options & 3) == 2)
+        container = std::make_unique<Media::OpSonyCustomContainer>(set, std::move(device));
     else
         container = std::make_unique<Media::Op1aContainer>(set, std::move(device));
     Media::ContainerOptions containerOptions;
-    containerOptions.allowUnindexed = options & 2;
+    containerOptions.allowUnindexed = options & 4;
     container->setOptions(containerOptions);
-    readContainer(*container, (options >> 2) * 61);
+    readContainer(*container, (options >> 3) * 61);
     return 0;
 }

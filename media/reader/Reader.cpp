@@ -47,12 +47,12 @@ std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
     if (fileSet.containerType().isImage())
         return std::make_unique<ImageSeqContainer>(fileSet);
     if (type == QLatin1String("avi") || type == QLatin1String("dv") || type == QLatin1String("wmv")
-        || type == QLatin1String("flv") || type == QLatin1String("mxfopsonycustom"))
+        || type == QLatin1String("flv"))
         return std::make_unique<AvFormatContainer>(fileSet);
     if (type == QLatin1String("mov") || type == QLatin1String("mp4"))
         return std::make_unique<MovContainer>(fileSet);
     if (type == QLatin1String("mxf") || type == QLatin1String("mxfop1a") || type == QLatin1String("mxfop1b")
-        || type == QLatin1String("mxfopatom"))
+        || type == QLatin1String("mxfopatom") || type == QLatin1String("mxfopsonycustom"))
         return createMxfContainer(fileSet);
     if (type == QLatin1String("mp2ts") || type == QLatin1String("mp2ps") || type == QLatin1String("mp2raw"))
         return std::make_unique<MainConceptMpeg2Container>(fileSet);

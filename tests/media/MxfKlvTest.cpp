@@ -1,6 +1,7 @@
 #include "media/reader/mxf/DumbPacketReader.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
+#include "media/reader/mxf/MxfDataStream.h"
 #include "media/reader/mxf/Partition.h"
 #include "media/reader/mxf/Primer.h"
 #include "testing/TestRegistry.h"
@@ -384,6 +385,95 @@ private slots:
             QVERIFY(index.isKeyFrame(7));
             QCOMPARE(index.packet(0, 1), QByteArray(1000, 'p'));
         }
+    }
+
+    // SMPTE 436 ANC elements: 8-bit packets become frame data; 10-bit packets and packets whose
+    // sample count does not fit their payload are passed over; a bad wrapping, coding or element
+    // size, or an array longer than the bytes left, ends the element there.
+    void ancElements_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QStringList>("warnings");
+        // line, wrapping, coding, sample count, array count, element size, then the array.
+        const auto packet = [](quint16 line, const char* wrapping, const char* coding, quint16 samples,
+                               const QByteArray& payload, quint32 elementSize = 1) -> QByteArray {
+            return big(line) + hex(wrapping) + hex(coding) + big(samples) + big(quint32(payload.size()))
+                + big(elementSize) + payload;
+        };
+        const QByteArray user = hex("6101") + char(3) + QByteArray("abc");
+        const QByteArray vanc = packet(9, "02", "04", 6, user);
+        QTest::newRow("two 8-bit VANC packets")
+            << big(quint16(2)) + vanc + packet(11, "02", "04", 6, user) << QList<int>{9, 11} << QStringList();
+        QTest::newRow("a 10-bit packet is passed over")
+            << big(quint16(3)) + vanc + packet(10, "02", "07", 6, user) + packet(12, "02", "04", 6, user)
+            << QList<int>{9, 12} << QStringList{QStringLiteral("10-bit anc packet ignored")};
+        QTest::newRow("wrapping 23 ends the element") << big(quint16(3)) + vanc + packet(10, "23", "04", 6, user)
+                + vanc << QList<int>{9} << QStringList{QStringLiteral("AncPacket: unexpected wrapping type 35")};
+        QTest::newRow("a 1-bit coding ends the element")
+            << big(quint16(2)) + vanc + packet(10, "02", "01", 6, user) << QList<int>{9}
+            << QStringList{QStringLiteral("AncPacket: unexpected sample coding 1")};
+        QTest::newRow("an element size of 2 ends the element")
+            << big(quint16(2)) + vanc + packet(10, "02", "04", 6, user, 2) << QList<int>{9}
+            << QStringList{QStringLiteral("AncPacket: expected a byte array")};
+        QTest::newRow("a sample count past the payload is passed over")
+            << big(quint16(3)) + packet(8, "02", "04", 7, user) + vanc + packet(10, "02", "04", 2, user)
+            << QList<int>{9}
+            << QStringList{QStringLiteral("MxfDataStream: anc packet sample count does not fit its payload 7 6"),
+                           QStringLiteral("MxfDataStream: anc packet sample count does not fit its payload 2 6")};
+        QTest::newRow("an array longer than the element")
+            << big(quint16(2)) + vanc + QByteArray(packet(10, "02", "04", 6, user)).chopped(2) << QList<int>{9}
+            << QStringList{QStringLiteral("AncPacket: not enough bytes found in array 6 left 4")};
+        QTest::newRow("a huge array count")
+            << big(quint16(1)) + big(quint16(9)) + hex("0204") + big(quint16(6)) + hex("ffffffff") + big(quint32(1))
+                + user
+            << QList<int>{}
+            << QStringList{QStringLiteral("AncPacket: not enough bytes found in array 4294967295 left 6")};
+        QTest::newRow("a count past the packets")
+            << big(quint16(5)) + vanc + vanc.left(5) << QList<int>{9} << QStringList();
+        QTest::newRow("empty") << QByteArray() << QList<int>{} << QStringList();
+    }
+    void ancElements()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(QList<int>, lines);
+        QFETCH(QStringList, warnings);
+        for (const QString& warning : warnings)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        const Media::FrameDataList list = Media::MxfDataStream::parseAncElement(element);
+        QCOMPARE(list.kind(), 300);
+        QList<int> found;
+        for (const Media::FrameData& data : list.packets()) {
+            found.append(data.line());
+            QCOMPARE(data, Media::FrameData(data.line(), 1, 2, 1, 1, 0, 0x61, 0x01, "abc"));
+        }
+        QCOMPARE(found, lines);
+    }
+
+    // The picture coding labels' names, whole labels compared: a name without a constant, a
+    // constant without a name, one name for three versions, a name with a leading space.
+    void pictureCodingNames_data()
+    {
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("VC3 1080I 1244") << hex("060e2b340401010a04010202710a0000") << "VC3 1080I 1244";
+        QTest::newRow("VC3 1080P 1259, version 0A") << Mxf::Key::vc3_1080p1259().bytes() << "VC3 1080P 1259";
+        QTest::newRow("VC3 1080P 1259, version 0D") << Mxf::Key::vc3_1080p1259V0D().bytes() << "[unknown]";
+        QTest::newRow("DNxHR LB, version 01") << Mxf::Key::dnxhrLbV01().bytes() << "DNxHR LB";
+        QTest::newRow("DNxHR LB, version 0A") << Mxf::Key::dnxhrLb().bytes() << "DNxHR LB";
+        QTest::newRow("DNxHR LB, version 0D") << hex("060e2b340401010d0401020271280000") << "DNxHR LB";
+        QTest::newRow("VC3 720P 1252") << Mxf::Key::vc3_720p1252().bytes() << " VC3 720P 1252";
+        QTest::newRow("JPEG 2000") << Mxf::Key::jpeg2000().bytes() << "JPEG 2000";
+        QTest::newRow("Sony RAW SQ") << hex("060e2b34040101060e06040102040201") << "Sony RAW SQ";
+        QTest::newRow("ARRIRAW") << Mxf::Key::arriraw().bytes() << "ARRIRAW";
+        QTest::newRow("DV25 PAL (IEC)") << Mxf::Key::dv25PalIec().bytes() << "DV25 PAL (IEC)";
+        QTest::newRow("JFIF 2:1 NTSC") << hex("060e2b34040101010e04020102010107") << "JFIF 2:1 NTSC";
+    }
+    void pictureCodingNames()
+    {
+        QFETCH(QByteArray, label);
+        QFETCH(QString, name);
+        QCOMPARE(Mxf::KeyName::name(Mxf::Key::fromSixteenByteArray(label)), name);
     }
 
     // The fixed-frame reader of clip-wrapped essence stops at its last whole frame, instead of

@@ -67,6 +67,7 @@ private slots:
         QTest::newRow("MPEG-2 closed GOPs in PS") << "mpeg2-mp2-closed.mpg" << QString();
         QTest::newRow("MPEG-2 open GOPs in TS") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
+        QTest::newRow("MPEG-2 in OP-Atom MXF") << "mpeg2-atom.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {

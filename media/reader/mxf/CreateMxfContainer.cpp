@@ -2,6 +2,7 @@
 #include "media/reader/mxf/MxfContainer.h"
 #include "media/reader/mxf/Op1aContainer.h"
 #include "media/reader/mxf/OpAtomContainer.h"
+#include "media/reader/mxf/OpSonyCustomContainer.h"
 #include "media/reader/mxf/Reader.h"
 
 #include <QtCore/QDebug>
@@ -19,6 +20,8 @@ std::unique_ptr<Container> createMxfContainer(const MediaFileSet& fileSet)
         return std::make_unique<OpAtomContainer>(fileSet, std::move(device));
     if (!fileSet.audio().isEmpty())
         qWarning() << "audio urls supplied with op1a - will be ignored";
+    if (pattern == 4)
+        return std::make_unique<OpSonyCustomContainer>(fileSet, std::move(device));
     return std::make_unique<Op1aContainer>(fileSet, std::move(device));
 }
 

@@ -3,8 +3,10 @@
 #include "media/MediaLogging.h"
 #include "media/reader/mxf/Package.h"
 #include "media/reader/mxf/Reader.h"
+#include "media/reader/mxf/Track.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QtEndian>
 
 namespace Mxf {
 
@@ -184,12 +186,25 @@ std::optional<bool> DetailsReader::dropFrame() const
     return std::nullopt;
 }
 
-qint64 DetailsReader::sourcePackageTrackOrigin(int index) const
+qint64 DetailsReader::sourcePackageTrackOrigin(int index, const Key& elementKey) const
 {
     Package* essence = m_reader->essencePackageData();
     if (!essence)
         return 0;
     const QList<Track*> tracks = essence->tracks();
+    // Writers put a timecode track before the essence tracks, so a component's index is not its
+    // track's; the element key names its track by number.
+    const QByteArray key = elementKey.bytes();
+    if (key.size() == 16) {
+        const quint32 number = qFromBigEndian<quint32>(key.constData() + 12);
+        for (const Track* track : tracks) {
+            if (track->trackNumber() == number) {
+                qCDebug(Media::lcMxf) << "DetailsReader::offsetFromStart(): essence package, track " << index
+                                      << " origin " << track->origin();
+                return track->origin();
+            }
+        }
+    }
     if (index < 0 || index >= tracks.size()) {
         qCDebug(Media::lcMxf) << "DetailsReader::sourcePackageTrackOrigin() : track not found" << index;
         return 0;

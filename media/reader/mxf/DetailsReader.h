@@ -61,8 +61,10 @@ public:
     qint64 offsetFromStart() const;
     qint64 startTimecodeFrames() const;
     std::optional<bool> dropFrame() const;
-    // The origin of the essence package's track at a component index.
-    qint64 sourcePackageTrackOrigin(int index) const;
+    // The origin of the essence package's track that carries a component: the track whose track
+    // number is the last four bytes of the component's element key; without a key, or when no
+    // track has that number, the track at the component's index.
+    qint64 sourcePackageTrackOrigin(int index, const Key& elementKey) const;
     virtual QVariantMap taggedValues() const;
     int operationalPattern() const;
     qint64 firstEssenceOffset() const;

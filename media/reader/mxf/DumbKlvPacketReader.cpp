@@ -9,8 +9,14 @@ DumbKlvPacketReader::DumbKlvPacketReader(QIODevice* device, int frameCount)
     : m_frameCount(qMax(frameCount, 0))
     , m_file(std::make_unique<File>(device))
 {
-    for (Klv klv = nextEssenceKlv(); !klv.isNull() && !m_keys.contains(klv.key()); klv = nextEssenceKlv())
+    for (Klv klv = nextEssenceKlv(); !klv.isNull(); klv = nextEssenceKlv()) {
+        if (m_keys.contains(klv.key())) {
+            m_secondFrameStart = klv.keyOffset();
+            break;
+        }
         m_keys.append(klv.key());
+        m_firstFrame.append(qMakePair(klv.valueStart(), klv.valueLength()));
+    }
     m_firstRead = true;
 }
 
@@ -62,7 +68,12 @@ QByteArray DumbKlvPacketReader::packet(int component, int frame)
     }
     if (component < 0 || component >= m_keys.size() || !ensureScanned(component, frame))
         return QByteArray();
-    const QPair<qint64, qint64> element = m_frames.at(frame).at(component);
+    return readElement(component, frame);
+}
+
+QByteArray DumbKlvPacketReader::readElement(int component, int frame)
+{
+    const Element element = m_frames.at(frame).at(component);
     return m_file->readBytes(element.first, element.second);
 }
 

@@ -26,14 +26,29 @@ public:
     QByteArray packet(int component, int frame) override;
     virtual bool ensureScanned(int component, int frame);
 
-private:
+protected:
+    using Element = QPair<qint64, qint64>;
+
     Klv nextEssenceKlv();
+    // Reads component c of an entry of the frame table, which the caller made sure exists.
+    QByteArray readElement(int component, int frame);
+    File* file() const { return m_file.get(); }
+    void setFirstRead(bool first) { m_firstRead = first; }
+    // The (value position, value length) of each element of the first frame, in component order.
+    const QList<Element>& firstFrameElements() const { return m_firstFrame; }
+    // The key position of the first element of the second frame; -1 when the file has one frame.
+    qint64 secondFrameStart() const { return m_secondFrameStart; }
+    QList<QList<Element>>& frameTable() { return m_frames; }
+
+private:
     bool scanNext();
 
     int m_frameCount;
     bool m_firstRead = true;
     std::unique_ptr<File> m_file;
     QList<Key> m_keys;
-    QList<QList<QPair<qint64, qint64>>> m_frames;
+    QList<Element> m_firstFrame;
+    qint64 m_secondFrameStart = -1;
+    QList<QList<Element>> m_frames;
 };
 } // namespace Mxf

@@ -24,6 +24,13 @@ IndexedMxfStream::IndexedMxfStream(Mxf::PacketReader* reader, int component)
 
 IndexedMxfStream::~IndexedMxfStream() = default;
 
+void IndexedMxfStream::setPacketReader(Mxf::PacketReader* reader)
+{
+    m_reader = reader;
+    m_nextEditUnit = 0;
+    m_buffer.reset(0);
+}
+
 void IndexedMxfStream::setStartOffset(int offset)
 {
     m_startOffset = offset;
@@ -33,7 +40,7 @@ Mem::Section IndexedMxfStream::data()
 {
     while (!m_buffer.hasUnconsumed()) {
         // Never past the frame count, whatever the reader would give.
-        if (m_nextEditUnit >= m_reader->frameCount())
+        if (!m_reader || m_nextEditUnit >= m_reader->frameCount())
             return Mem::Section();
         QByteArray bytes = m_reader->packet(m_component, m_nextEditUnit);
         if (bytes.isEmpty()) {
@@ -53,16 +60,21 @@ void IndexedMxfStream::consume(int bytes)
 
 bool IndexedMxfStream::seek(int frame)
 {
-    if (frame < -m_startOffset || frame >= m_reader->frameCount() - m_startOffset)
+    if (!m_reader || frame < -m_startOffset || frame >= m_reader->frameCount() - m_startOffset)
         return false;
-    m_nextEditUnit = frame + m_startOffset;
-    m_buffer.reset(m_nextEditUnit);
+    restartAt(frame + m_startOffset);
     return true;
+}
+
+void IndexedMxfStream::restartAt(int packet)
+{
+    m_nextEditUnit = packet;
+    m_buffer.reset(packet);
 }
 
 std::optional<int> IndexedMxfStream::gopStartToDecode(int frame)
 {
-    if (!m_reader->hasIndex())
+    if (!m_reader || !m_reader->hasIndex())
         return frame;
     const int e = frame + m_startOffset;
     const int lowest = qMax(e - IndexedMxfStreamLimits::gopSearchBack, 0);
@@ -83,7 +95,7 @@ Mem::Section IndexedMxfStream::packetByIndex(int frame) const
 
 int IndexedMxfStream::frameCount() const
 {
-    return qMax(0, m_reader->frameCount() - m_startOffset);
+    return m_reader ? qMax(0, m_reader->frameCount() - m_startOffset) : 0;
 }
 
 int IndexedMxfStream::position() const
@@ -93,14 +105,14 @@ int IndexedMxfStream::position() const
 
 int IndexedMxfStream::displayOffset(int frame) const
 {
-    return m_reader->hasIndex() ? m_reader->displayOffset(frame + m_startOffset) : 0;
+    return m_reader && m_reader->hasIndex() ? m_reader->displayOffset(frame + m_startOffset) : 0;
 }
 
 int IndexedMxfStream::gopStartAtOrAfter(int frame) const
 {
-    const int total = m_reader->frameCount();
-    if (!m_reader->hasIndex())
+    if (!m_reader || !m_reader->hasIndex())
         return frame;
+    const int total = m_reader->frameCount();
     const int e = frame + m_startOffset;
     for (int j = qMax(e, 0); j < qMin(total, e + IndexedMxfStreamLimits::gopSearchForward); ++j) {
         if (m_reader->isKeyFrame(j))

@@ -12,7 +12,8 @@ class PacketReader;
 namespace Media {
 
 // Reads one component of every edit unit through a packet reader into a packet buffer. Frame 0 of
-// the stream is the file's edit unit `startOffset`. The packet reader stays its owner's.
+// the stream is the file's edit unit `startOffset`. The packet reader stays its owner's; without
+// one the stream is empty.
 class IndexedMxfStream
 {
 public:
@@ -38,10 +39,15 @@ public:
     int gopStartAtOrAfter(int frame) const;
     int startOffset() const { return m_startOffset; }
     void setStartOffset(int offset);
+    // Makes `packet` the next one read, dropping what was buffered; for streams whose packets are
+    // not edit units.
+    void restartAt(int packet);
     int component() const { return m_component; }
 
 protected:
     Mxf::PacketReader* packetReader() const { return m_reader; }
+    // For streams that build their reader after this part; drops what was buffered.
+    void setPacketReader(Mxf::PacketReader* reader);
 
 private:
     Mxf::PacketReader* m_reader;

@@ -7,7 +7,9 @@
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/IndexPacketReader.h"
+#include "media/reader/mxf/MxfArriRawVideoStream.h"
 #include "media/reader/mxf/MxfAudioStream.h"
+#include "media/reader/mxf/MxfDataStream.h"
 #include "media/reader/mxf/MxfVideoStream.h"
 #include "media/values/Rational.h"
 
@@ -36,6 +38,7 @@ bool MxfContainer::initialize()
     // and index that are replaced below.
     m_videoStreams.clear();
     m_audioStreams.clear();
+    m_dataStreams.clear();
     m_packetReader.reset();
     m_index.reset();
     m_file.reset();
@@ -60,6 +63,7 @@ bool MxfContainer::initialize()
         qWarning() << "MxfContainer: unhandled audio quantization, ignoring audio";
     else
         initAudioStreams(details);
+    initDataStreams(details);
     if (!details.hasVideo() && !details.hasUsableAudio()) {
         qWarning() << "MxfContainer: no video or audio";
         return false;
@@ -133,9 +137,9 @@ bool MxfContainer::setFrameRate(const Mxf::DetailsReader& details, int numerator
 
 void MxfContainer::createVideoStream(int component, const Mxf::DetailsReader& details)
 {
-    auto stream = std::make_unique<MxfVideoStream>(m_packetReader.get(), component, m_encoding);
+    std::unique_ptr<MxfVideoStream> stream = makeVideoStream(component);
     stream->setOrigin(StreamOrigin(fileSet().primary(), component));
-    const qint64 origin = details.sourcePackageTrackOrigin(component);
+    const qint64 origin = details.sourcePackageTrackOrigin(component, elementKey(component));
     if (m_startOffset != 0 && origin != 0) {
         qWarning() << "MxfContainer::createVideoStream: video startOffset_ " << m_startOffset << " origin " << origin
                    << " both non-zero is not yet handled";
@@ -144,9 +148,26 @@ void MxfContainer::createVideoStream(int component, const Mxf::DetailsReader& de
     m_videoStreams.push_back(std::move(stream));
 }
 
+std::unique_ptr<MxfVideoStream> MxfContainer::makeVideoStream(int component)
+{
+    if (m_encoding.type() == Encoding::ArriRaw)
+        return std::make_unique<MxfArriRawVideoStream>(m_packetReader.get(), component, m_encoding);
+    return std::make_unique<MxfVideoStream>(m_packetReader.get(), component, m_encoding);
+}
+
 void MxfContainer::addAudioStream(std::unique_ptr<MxfAudioStream> stream)
 {
     m_audioStreams.push_back(std::move(stream));
+}
+
+void MxfContainer::addDataStream(std::unique_ptr<MxfDataStream> stream)
+{
+    m_dataStreams.push_back(std::move(stream));
+}
+
+Mxf::Key MxfContainer::elementKey(int component)
+{
+    return m_packetReader ? m_packetReader->componentKey(component) : Mxf::Key();
 }
 
 MxfVideoStream* MxfContainer::firstVideoStream() const
@@ -162,6 +183,11 @@ VideoStream* MxfContainer::videoStream(int index)
 AudioStream* MxfContainer::audioStream(int index)
 {
     return index >= 0 && index < audioStreamCount() ? m_audioStreams.at(size_t(index)).get() : nullptr;
+}
+
+DataStream* MxfContainer::dataStream(int index)
+{
+    return index >= 0 && index < dataStreamCount() ? m_dataStreams.at(size_t(index)).get() : nullptr;
 }
 
 int MxfContainer::frameCount()
@@ -182,6 +208,8 @@ bool MxfContainer::seek(int frame)
     for (const auto& stream : m_videoStreams)
         all = stream->seek(frame) && all;
     for (const auto& stream : m_audioStreams)
+        all = stream->seek(frame) && all;
+    for (const auto& stream : m_dataStreams)
         all = stream->seek(frame) && all;
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "media/encoding/Encoding.h"
 #include "media/reader/container/Container.h"
+#include "media/reader/mxf/Key.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
 
@@ -21,6 +22,7 @@ namespace Media {
 
 class IndexedMxfStream;
 class MxfAudioStream;
+class MxfDataStream;
 class MxfVideoStream;
 
 // What the MXF operational patterns share: the header metadata, the index or an unindexed
@@ -37,10 +39,10 @@ public:
     bool initialize() override;
     int videoStreamCount() override { return int(m_videoStreams.size()); }
     int audioStreamCount() override { return int(m_audioStreams.size()); }
-    int dataStreamCount() override { return 0; }
+    int dataStreamCount() override { return int(m_dataStreams.size()); }
     VideoStream* videoStream(int index) override;
     AudioStream* audioStream(int index) override;
-    DataStream* dataStream(int) override { return nullptr; }
+    DataStream* dataStream(int index) override;
     int frameCount() override;
     int pos() override;
     bool seek(int frame) override;
@@ -64,17 +66,24 @@ public:
 
 protected:
     virtual void createVideoStream(int component, const Mxf::DetailsReader& details);
+    // The video stream class of the pattern and encoding, over the container's packet reader.
+    virtual std::unique_ptr<MxfVideoStream> makeVideoStream(int component);
     virtual std::unique_ptr<Mxf::Index> createIndex(Mxf::File* file) = 0;
     virtual std::unique_ptr<Mxf::PacketReader> createDumbPacketReader(const Mxf::DetailsReader& details,
                                                                       QIODevice* device)
         = 0;
     virtual void initVideoStreams(const Mxf::DetailsReader& details) = 0;
     virtual void initAudioStreams(const Mxf::DetailsReader& details) = 0;
+    virtual void initDataStreams(const Mxf::DetailsReader& details) = 0;
+    // The element key of a component, for finding its track; the null key where the packet reader
+    // knows none.
+    virtual Mxf::Key elementKey(int component);
 
     bool openIndex(const Mxf::DetailsReader& details);
     // False for a rate with a zero or negative numerator or denominator.
     bool setFrameRate(const Mxf::DetailsReader& details, int numerator, int denominator);
     void addAudioStream(std::unique_ptr<MxfAudioStream> stream);
+    void addDataStream(std::unique_ptr<MxfDataStream> stream);
     Mxf::PacketReader* packetReader() const { return m_packetReader.get(); }
     qint64 startOffset() const { return m_startOffset; }
     QIODevice* device() const { return m_device.get(); }
@@ -90,6 +99,7 @@ private:
     std::unique_ptr<Mxf::PacketReader> m_packetReader;
     std::vector<std::unique_ptr<MxfVideoStream>> m_videoStreams;
     std::vector<std::unique_ptr<MxfAudioStream>> m_audioStreams;
+    std::vector<std::unique_ptr<MxfDataStream>> m_dataStreams;
     Encoding m_encoding;
     FrameRate m_frameRate = FrameRate(-1, -1, false);
     QString m_materialPackageName;

@@ -5,6 +5,7 @@
 #include "media/reader/mxf/DumbKlvPacketReader.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/Op1aAudioStream.h"
+#include "media/reader/mxf/Op1aDataStream.h"
 
 #include <QtCore/QDebug>
 
@@ -86,10 +87,27 @@ void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
         auto stream = std::make_unique<Op1aAudioStream>(reader, c, details.audioChannelCount(),
                                                         details.audioSampleRate(), audio);
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
-        const qint64 origin = details.sourcePackageTrackOrigin(c);
+        const qint64 origin = details.sourcePackageTrackOrigin(c, reader->componentKey(c));
         qCDebug(lcMxf) << "Op1aContainer::initAudioStreams() track " << c << " origin " << origin;
         stream->setStartOffset(int(origin));
         addAudioStream(std::move(stream));
+    }
+}
+
+void Op1aContainer::initDataStreams(const Mxf::DetailsReader& details)
+{
+    Mxf::PacketReader* reader = packetReader();
+    const int count = reader ? reader->componentCount() : 0;
+    for (int c = 0; c < count; ++c) {
+        const Mxf::Key key = reader->componentKey(c);
+        if (!Mxf::Key::isDataElement(key))
+            continue;
+        auto stream = std::make_unique<Op1aDataStream>(reader, c);
+        stream->setOrigin(StreamOrigin(fileSet().primary(), c));
+        const qint64 origin = details.sourcePackageTrackOrigin(c, key);
+        qCDebug(lcMxf) << "Op1aContainer::initDataStreams() track " << c << " origin " << origin;
+        stream->setStartOffset(int(origin));
+        addDataStream(std::move(stream));
     }
 }
 

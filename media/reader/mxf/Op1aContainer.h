@@ -17,6 +17,7 @@ protected:
                                                               QIODevice* device) override;
     void initVideoStreams(const Mxf::DetailsReader& details) override;
     void initAudioStreams(const Mxf::DetailsReader& details) override;
+    void initDataStreams(const Mxf::DetailsReader& details) override;
 };
 
 } // namespace Media

@@ -1,10 +1,12 @@
 #include "media/reader/mxf/OpAtomContainer.h"
 
+#include "media/MediaLogging.h"
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/DumbPacketReader.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/OpAtomAudioStream.h"
+#include "media/reader/mxf/OpAtomDataStream.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QIODevice>
@@ -45,6 +47,27 @@ void OpAtomContainer::initAudioStreams(const Mxf::DetailsReader&)
         stream->setStartOffset(int(startOffset()));
         addAudioStream(std::move(stream));
     }
+}
+
+void OpAtomContainer::initDataStreams(const Mxf::DetailsReader&)
+{
+    const MediaFileSet set = fileSet();
+    for (const QUrl& url : set.data()) {
+        std::unique_ptr<QIODevice> device(openUrl(url));
+        if (!device)
+            continue;
+        qCDebug(lcMxf) << "data stream:;" << url;
+        auto stream = std::make_unique<OpAtomDataStream>(std::move(device));
+        stream->setOrigin(StreamOrigin(url, 0));
+        addDataStream(std::move(stream));
+    }
+}
+
+// Neither the fixed-frame reader nor the index of clip-wrapped essence knows the element key
+// (both say so when asked); the single essence track is found by its index.
+Mxf::Key OpAtomContainer::elementKey(int)
+{
+    return Mxf::Key();
 }
 
 } // namespace Media

@@ -16,6 +16,8 @@ protected:
                                                               QIODevice* device) override;
     void initVideoStreams(const Mxf::DetailsReader& details) override;
     void initAudioStreams(const Mxf::DetailsReader& details) override;
+    void initDataStreams(const Mxf::DetailsReader& details) override;
+    Mxf::Key elementKey(int component) override;
 };
 
 } // namespace Media

@@ -17,11 +17,14 @@ Partitions::~Partitions() = default;
 
 bool Partitions::read()
 {
+    const Klv first = m_file->firstKlv();
+    // Positions in partition packs and the random index pack count from the header partition, so
+    // a run-in before it moves every one; the Sony pattern's fixed shift stands for its run-in.
+    m_runIn = m_mode == PatternMode::SonyCustom ? 0 : qMax<qint64>(first.keyOffset(), 0);
     if (m_forwardWalk) {
-        walkForward(0);
+        walkForward(m_runIn);
         return true;
     }
-    const Klv first = m_file->firstKlv();
     qint64 footer = 0;
     if (Key::isHeaderPartition(first.key()))
         footer = first.partitionPack().footerPartition;
@@ -30,15 +33,17 @@ bool Partitions::read()
     footer += sonyShift();
     if (footer == 0)
         footer = lastPartitionFromRandomIndexPack();
+    footer += m_runIn;
     const Klv at = m_file->klvAt(footer);
-    const bool usable = footer == 0 ? Key::isHeaderPartition(at.key())
-                                    : Key::isFooterPartition(at.key()) || Key::isBodyPartition(at.key());
+    const bool atHeader = footer == m_runIn;
+    const bool usable = atHeader ? Key::isHeaderPartition(at.key())
+                                 : Key::isFooterPartition(at.key()) || Key::isBodyPartition(at.key());
     if (!usable) {
         qWarning() << "Mxf::Index: failed to find any partition";
         return false;
     }
-    if (footer == 0 && at.partitionPack().bodySid == 0)
-        walkForward(0);
+    if (atHeader && at.partitionPack().bodySid == 0)
+        walkForward(footer);
     else
         walkBackward(footer);
     return true;
@@ -81,9 +86,9 @@ void Partitions::walkBackward(qint64 position)
         std::unique_ptr<Partition> partition = readPartition(position, false);
         if (!partition)
             return;
-        const qint64 previous = partition->pack().previousPartition + sonyShift();
+        const qint64 previous = partition->pack().previousPartition + sonyShift() + m_runIn;
         m_partitions.insert(m_partitions.begin(), std::move(partition));
-        if (position == 0)
+        if (position == m_runIn)
             return;
         if (visited.contains(previous)) {
             qWarning() << "previous partition at already visited position";

@@ -52,6 +52,8 @@ private:
 
     File* m_file;
     PatternMode m_mode;
+    // The bytes before the header partition, outside the Sony pattern.
+    qint64 m_runIn = 0;
     std::vector<std::unique_ptr<Partition>> m_partitions;
     QList<PartitionPack> m_essencePacks;
     QList<qint64> m_essenceOffsets;

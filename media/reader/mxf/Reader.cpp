@@ -68,7 +68,8 @@ Partition* Reader::metadataPartition() const
     Partition* footer = m_partitions->footerPartition();
     if (header && header->isClosed())
         return header;
-    if (footer && footer->isClosed())
+    // A footer without header metadata has nothing to offer in place of an open header's.
+    if (footer && footer->isClosed() && (!header || footer->materialPackage()))
         return footer;
     return header;
 }

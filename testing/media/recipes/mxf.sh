@@ -15,6 +15,16 @@ recipes+=(
   "dnxhr-atom.mxf|file|-f lavfi -i testsrc=size=256x144:rate=25:duration=0.4 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p -f mxf_opatom"
   "pcm-atom.mxf|file|-f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.4 -c:a pcm_s24le -f mxf_opatom"
 )
+# Codings whose frame sizes are fixed: two frames each, to keep them small.
+recipes+=(
+  "dnxhd.mxf|file|-f lavfi -i testsrc=size=1280x720:rate=25:duration=0.08 -c:v dnxhd -b:v 90M -pix_fmt yuv422p"
+  "avci100.mxf|file|-f lavfi -i testsrc=size=1920x1080:rate=25:duration=0.08 -c:v libx264 -avcintra-class 100 -pix_fmt yuv422p10le -flags +ildct -x264opts interlaced=1"
+  "avci50.mxf|file|-f lavfi -i testsrc=size=1440x1080:rate=25:duration=0.08 -c:v libx264 -avcintra-class 50 -pix_fmt yuv420p10le -x264opts interlaced=1"
+  "dv50.mxf|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.08 -c:v dvvideo -pix_fmt yuv422p"
+  "dvhd.mxf|file|-f lavfi -i testsrc=size=1440x1080:rate=25:duration=0.08 -c:v dvvideo -pix_fmt yuv422p"
+  "dv-atom.mxf|file|-f lavfi -i testsrc=size=720x576:rate=25:duration=0.08 -c:v dvvideo -pix_fmt yuv420p -f mxf_opatom"
+  "mpeg2-atom.mxf|file|${mxf_short[*]} -c:v mpeg2video -f mxf_opatom"
+)
 # Long files for the benchmark: a constant-size DNxHR file and a long-GOP MPEG-2 file whose writer
 # starts a body partition every ten seconds.
 recipes+=(

@@ -1,0 +1,22 @@
+#include "media/reader/mxf/SonyCustomChunks.h"
+
+#include "media/encoding/Encoding.h"
+#include "media/reader/mxf/IndexedMxfStream.h"
+
+namespace Media::SonyCustomChunks {
+
+int framesPerPacket(const Encoding& video)
+{
+    return video.exactlyEquals(Encoding::mpeg4ProxyNtsc()) ? 60 : 50;
+}
+
+bool seekChunk(IndexedMxfStream& stream, int frame, int framesPerPacket)
+{
+    const int offset = stream.startOffset();
+    if (frame < -offset || frame >= stream.frameCount())
+        return false;
+    stream.restartAt((frame + offset) / framesPerPacket);
+    return true;
+}
+
+} // namespace Media::SonyCustomChunks
