@@ -233,6 +233,11 @@ private slots:
         const QString difference
             = compareSamples(after.decoded.mid(frameBytes), reference.decoded.mid((target + 1) * frameBytes), 2, 8);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // The frame parser restarts afresh: nothing of the frames before the jump blends into the
+        // first one after it, which a decoder started at the target gives too.
+        Media::MainConceptDolbyAudioDecoder fresh(stream.sampleRate, stream.channels, QVariant());
+        const AudioRun fromTarget = decodeAllAudio(fresh, stream.packets.mid(target));
+        QCOMPARE(after.decoded.left(frameBytes), fromTarget.decoded.left(frameBytes));
     }
 
     // Hostile packets draw warnings, never a crash; without error concealment a frame that fails
