@@ -19,7 +19,7 @@ Media::OwnedInterleavedAudio countingChunk(int first, int frames)
     return chunk;
 }
 
-QList<int> samplesOf(const Media::InterleavedAudio& audio)
+QList<int> fifoSamples(const Media::InterleavedAudio& audio)
 {
     QList<int> samples;
     for (int i = 0; i < audio.sampleCount(); ++i)
@@ -27,7 +27,7 @@ QList<int> samplesOf(const Media::InterleavedAudio& audio)
     return samples;
 }
 
-QList<int> counting(int first, int count)
+QList<int> countingValues(int first, int count)
 {
     QList<int> values;
     for (int i = 0; i < count; ++i)
@@ -57,7 +57,7 @@ private slots:
         for (int take = 0; take < 3; ++take) {
             Media::OwnedInterleavedAudio buffer(monoSpec, 1024);
             fifo.takeSamples(buffer.toInterleavedAudio());
-            QCOMPARE(samplesOf(buffer.toInterleavedAudio()), counting(take * 1024, 1024));
+            QCOMPARE(fifoSamples(buffer.toInterleavedAudio()), countingValues(take * 1024, 1024));
             QCOMPARE(fifo.count(), 3072 - (take + 1) * 1024);
         }
     }
@@ -71,9 +71,9 @@ private slots:
         Media::OwnedInterleavedAudio buffer = countingChunk(-500, 100);
         fifo.takeSamples(buffer.toInterleavedAudio());
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("AudioFifo::takeSamples: not enough samples")), 1);
-        const QList<int> samples = samplesOf(buffer.toInterleavedAudio());
-        QCOMPARE(samples.mid(0, 60), counting(1, 60));
-        QCOMPARE(samples.mid(60), counting(-440, 40));
+        const QList<int> samples = fifoSamples(buffer.toInterleavedAudio());
+        QCOMPARE(samples.mid(0, 60), countingValues(1, 60));
+        QCOMPARE(samples.mid(60), countingValues(-440, 40));
         QCOMPARE(fifo.count(), 0);
     }
 
@@ -92,7 +92,7 @@ private slots:
         chunk.audio().setSample(0, 0, 99);
         Media::OwnedInterleavedAudio buffer(monoSpec, 4);
         fifo.takeSamples(buffer.toInterleavedAudio());
-        QCOMPARE(samplesOf(buffer.toInterleavedAudio()), counting(10, 4));
+        QCOMPARE(fifoSamples(buffer.toInterleavedAudio()), countingValues(10, 4));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "DecoderLogCapture.h"
 #include "KitAudioTestSupport.h"
 #include "core/settings/Settings.h"
+#include "media/reader/audio/GeneralUncompressedAudioStream.h"
 #include "media/reader/mainconcept/MainConceptAc3AudioDecoder.h"
 #include "media/reader/mainconcept/MainConceptDolbyAudioConfig.h"
 #include "media/reader/mainconcept/MainConceptDolbyAudioDecoder.h"
@@ -171,20 +172,25 @@ private slots:
 
     void outputWordSizes_data()
     {
-        QTest::addColumn<Media::AudioPacking>("packing");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("byteOrder");
+        QTest::addColumn<int>("isFloat");
         QTest::addColumn<int>("wordSize");
-        QTest::newRow("16-bit") << Media::AudioPacking::le16() << 0;
-        QTest::newRow("16-bit swapped") << Media::AudioPacking::be16() << 1;
-        QTest::newRow("24-bit") << Media::AudioPacking::le24() << 8;
-        QTest::newRow("32-bit") << Media::AudioPacking::le32() << 16;
-        QTest::newRow("float") << Media::AudioPacking::le32float() << 2;
-        QTest::newRow("double") << Media::AudioPacking::le64float() << 4;
-        QTest::newRow("24-bit big-endian") << Media::AudioPacking::be24() << -1;
+        QTest::newRow("16-bit") << 16 << 0 << 0 << 0;
+        QTest::newRow("16-bit swapped") << 16 << 1 << 0 << 1;
+        QTest::newRow("24-bit") << 24 << 0 << 0 << 8;
+        QTest::newRow("32-bit") << 32 << 0 << 0 << 16;
+        QTest::newRow("float") << 32 << 0 << 1 << 2;
+        QTest::newRow("double") << 64 << 0 << 1 << 4;
+        QTest::newRow("24-bit big-endian") << 24 << 1 << 0 << -1;
     }
     void outputWordSizes()
     {
-        QFETCH(Media::AudioPacking, packing);
+        QFETCH(int, bits);
+        QFETCH(int, byteOrder);
+        QFETCH(int, isFloat);
         QFETCH(int, wordSize);
+        const Media::AudioPacking packing(bits, byteOrder, bits, isFloat);
         QCOMPARE(Media::MainConceptAc3AudioDecoder::outputWordSizeFor(packing), wordSize);
     }
 
@@ -233,6 +239,11 @@ private slots:
         const QString difference
             = compareSamples(after.decoded.mid(frameBytes), reference.decoded.mid((target + 1) * frameBytes), 2, 8);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // The frame parser restarts afresh: nothing of the frames before the jump blends into the
+        // first one after it, which a decoder started at the target gives too.
+        Media::MainConceptDolbyAudioDecoder fresh(stream.sampleRate, stream.channels, QVariant());
+        const AudioRun fromTarget = decodeAllAudio(fresh, stream.packets.mid(target));
+        QCOMPARE(after.decoded.left(frameBytes), fromTarget.decoded.left(frameBytes));
     }
 
     // Hostile packets draw warnings, never a crash; without error concealment a frame that fails
@@ -269,6 +280,35 @@ private slots:
             Mem::BlockPtr holder;
             QCOMPARE(decoder.decodeData(DecoderTestSupport::sectionOf(stream.packets[0].bytes, holder)), 0);
         }
+    }
+
+    // The reader's options reach the Dolby decoder as its option map; keys only where stated.
+    void readerOptionMap_data()
+    {
+        QTest::addColumn<bool>("produceRaw");
+        QTest::addColumn<int>("channels");
+        // 0 bits: the null packing.
+        QTest::addColumn<int>("rawBits");
+        QTest::addColumn<int>("rawByteOrder");
+        QTest::addColumn<QVariantMap>("options");
+        QTest::newRow("nothing asked") << false << -1 << 24 << 0 << QVariantMap();
+        QTest::newRow("channels") << false << 2 << 0 << 0 << QVariantMap{{"output_num_channels", 2}};
+        QTest::newRow("raw 24-bit") << true << -1 << 24 << 0 << rawOptions(24, 0);
+        QTest::newRow("raw big-endian") << true << -1 << 16 << 1 << rawOptions(16, 1);
+        QTest::newRow("raw without packing")
+            << true << 6 << 0 << 0 << QVariantMap{{"produce_raw_decoded_audio", true}, {"output_num_channels", 6}};
+    }
+    void readerOptionMap()
+    {
+        QFETCH(bool, produceRaw);
+        QFETCH(int, channels);
+        QFETCH(int, rawBits);
+        QFETCH(int, rawByteOrder);
+        QFETCH(QVariantMap, options);
+        const Media::AudioPacking rawPacking
+            = rawBits ? Media::AudioPacking(rawBits, rawByteOrder) : Media::AudioPacking();
+        const std::optional<quint8> count = channels < 0 ? std::nullopt : std::optional<quint8>(quint8(channels));
+        QCOMPARE(Media::GeneralUncompressedAudioStream::dolbyOptions(produceRaw, count, rawPacking), options);
     }
 
     void configuration()

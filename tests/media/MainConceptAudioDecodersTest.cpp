@@ -43,7 +43,7 @@ KitAudioMaker wmaWithStreamFormat()
     };
 }
 
-Testing::AvPackets::StreamPackets audioPackets(const QString& fixture, QString* error)
+Testing::AvPackets::StreamPackets kitAudioPackets(const QString& fixture, QString* error)
 {
     if (Testing::MediaFixtures::folder(error).isEmpty())
         return {};
@@ -89,7 +89,7 @@ private slots:
         QFETCH(KitAudioMaker, maker);
         QFETCH(QStringList, ffmpegOptions);
         QString error;
-        const auto stream = audioPackets(fixture, &error);
+        const auto stream = kitAudioPackets(fixture, &error);
         QVERIFY2(!stream.packets.isEmpty(), qPrintable(error));
         const QString path = Testing::MediaFixtures::path(fixture);
         const QByteArray expected = ffmpegSamples(path, QStringLiteral("s16le"), ffmpegOptions, &error);
@@ -130,7 +130,7 @@ private slots:
         QFETCH(int, frameSize);
         QFETCH(int, tolerance);
         QString error;
-        const auto stream = audioPackets(fixture, &error);
+        const auto stream = kitAudioPackets(fixture, &error);
         QVERIFY2(stream.packets.size() > 12, qPrintable(error));
         auto whole = maker(QString(), stream.sampleRate, stream.channels);
         whole->initialize();
@@ -174,7 +174,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(KitAudioMaker, maker);
         QString error;
-        const auto stream = audioPackets(fixture, &error);
+        const auto stream = kitAudioPackets(fixture, &error);
         QVERIFY2(!stream.packets.isEmpty(), qPrintable(error));
         QList<Testing::AvPackets::Packet> hostile;
         QRandomGenerator random(27);
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(mpeg.decodeData(DecoderTestSupport::sectionOf(bytes, holder)) >= 0);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("MainConceptAudioDecoder: didn't get header")), 1);
         QString error;
-        const auto stream = audioPackets(QStringLiteral("mp2-stereo.mp2"), &error);
+        const auto stream = kitAudioPackets(QStringLiteral("mp2-stereo.mp2"), &error);
         QVERIFY2(!stream.packets.isEmpty(), qPrintable(error));
         QCOMPARE(mpeg.decodeData(DecoderTestSupport::sectionOf(stream.packets[0].bytes, holder)), 0);
         QCOMPARE(mpeg.samplesAvailableCount(), 0);
@@ -220,7 +220,7 @@ private slots:
     void mpegHeaderThatDiffersWarns()
     {
         QString error;
-        const auto stream = audioPackets(QStringLiteral("mp2-stereo.mp2"), &error);
+        const auto stream = kitAudioPackets(QStringLiteral("mp2-stereo.mp2"), &error);
         QVERIFY2(!stream.packets.isEmpty(), qPrintable(error));
         DecoderLogCapture log;
         Media::MainConceptMpegAudioDecoder decoder(44100, 2);
@@ -237,7 +237,7 @@ private slots:
     void wmaWithoutStreamFormatFails()
     {
         QString error;
-        const auto stream = audioPackets(QStringLiteral("wmav2-stereo.wma"), &error);
+        const auto stream = kitAudioPackets(QStringLiteral("wmav2-stereo.wma"), &error);
         QVERIFY2(!stream.packets.isEmpty(), qPrintable(error));
         DecoderLogCapture log;
         Media::MainConceptWmaAudioDecoder decoder(stream.sampleRate, stream.channels);

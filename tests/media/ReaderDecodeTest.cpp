@@ -1,5 +1,6 @@
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
+#include "media/reader/audio/UncompressedAudioStream.h"
 #include "media/reader/frames/PictureStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -32,10 +33,26 @@ QByteArray pictureDigest(const Media::Picture& picture)
     return hash.result();
 }
 
+// All the reader's decoded audio, read in requests of a video frame's worth at 25 frames per second.
+QByteArray readAllAudio(Media::UncompressedAudioStream& audio, qint64 frames)
+{
+    QByteArray all;
+    for (qint64 at = 0; at < frames;) {
+        const int count = int(qMin<qint64>(1920, frames - at));
+        const Media::InterleavedAudio chunk = audio.getAudio(count);
+        if (chunk.sampleCount() != count)
+            break;
+        all += chunk.section().toByteArray();
+        at += count;
+    }
+    return all;
+}
+
 } // namespace ReaderDecodeTests
 
 using ReaderDecodeTests::openVideo;
 using ReaderDecodeTests::pictureDigest;
+using ReaderDecodeTests::readAllAudio;
 
 // Files ffmpeg writes, opened by the reader factory and decoded through the decoder the general
 // reader chooses for their encoding: every frame decodes, and a seek lands on the picture that
@@ -102,6 +119,65 @@ private slots:
         }
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(frames > 1);
+    }
+
+    // Compressed audio in files the factory opens reaches the decoder the reader chooses for its
+    // encoding, and reads as ffmpeg decodes it.
+    void audioDecodesLikeFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("ffmpegOptions");
+        // Frames at the end that libavcodec gives only when drained, which audio decoders never are.
+        QTest::addColumn<int>("heldBackFrames");
+        // A fault still open on the row's path, which the row then expects to see; empty when none is.
+        QTest::addColumn<QString>("openFault");
+        // The reader starts the audio at the track's first sample, not where the edit list does.
+        const QStringList ignoreEdits{QStringLiteral("-ignore_editlist"), QStringLiteral("1")};
+        QTest::newRow("AAC in MP4") << "h264-aac.mp4" << ignoreEdits << 0 << QString();
+        // The decoders give ffmpeg's samples from these files' packets (DolbyAudioDecoderTest,
+        // MainConceptAudioDecodersTest); the reader's audio starts elsewhere.
+        QTest::newRow("AC-3 in MOV") << "ac3-stereo.mov" << ignoreEdits << 0
+                                     << "the reader's AC-3 audio from MOV lags ffmpeg's by 864 sample frames";
+        QTest::newRow("WMA in ASF")
+            << "wmav2-stereo.wmv" << QStringList() << 2048
+            << "the reader's WMA audio from ASF lacks its first two frames (4096 sample frames)";
+    }
+    void audioDecodesLikeFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, ffmpegOptions);
+        QFETCH(int, heldBackFrames);
+        QFETCH(QString, openFault);
+        const QString path = Testing::MediaFixtures::path(name);
+        MediaFileSet set;
+        set.setPrimary(path);
+        set.setContainerType(FileType::forFile(QFileInfo(path)));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QVERIFY(reader && reader->initialize());
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            ffmpegOptions + QStringList{QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
+        QVERIFY(frameBytes > 0);
+        const QByteArray got = readAllAudio(*audio, expected.size() / frameBytes);
+        QCOMPARE(got.size(), expected.size());
+        const int compared = got.size() - heldBackFrames * frameBytes;
+        QString problem;
+        for (int i = 0; problem.isEmpty() && i + 1 < compared; i += 2) {
+            const int a = qint16(quint16(uchar(got[i]) | uchar(got[i + 1]) << 8));
+            const int b = qint16(quint16(uchar(expected[i]) | uchar(expected[i + 1]) << 8));
+            if (a != b)
+                problem = QStringLiteral("sample %1: %2 not %3").arg(i / 2).arg(a).arg(b);
+        }
+        if (!openFault.isEmpty()) {
+            qInfo().noquote() << name << "shows:" << (problem.isEmpty() ? QStringLiteral("nothing") : problem);
+            QEXPECT_FAIL("", qPrintable(openFault), Abort);
+        }
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

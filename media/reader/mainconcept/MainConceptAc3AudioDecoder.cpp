@@ -11,7 +11,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 namespace Media {
 
@@ -82,21 +81,6 @@ void ac3DebugPrint(void* user, const char* format, ...)
 
 void ac3FilePrint(void*, const char*, ...)
 {}
-
-void* ac3Allocate(void*, size_t size)
-{
-    return std::malloc(size);
-}
-
-void ac3Release(void*, void* pointer)
-{
-    std::free(pointer);
-}
-
-void* ac3Reallocate(void*, void* pointer, size_t size)
-{
-    return std::realloc(pointer, size);
-}
 
 template <typename Function> void* ac3Entry(Function function)
 {
@@ -497,9 +481,11 @@ int MainConceptAc3AudioDecoder::initialize()
     void** table = d->link.table;
     std::fill(std::begin(d->link.table), std::end(d->link.table), nullptr);
     table[MainConceptCallbacks::UserEntry] = this;
-    table[MainConceptCallbacks::MallocEntry] = Ac3Text::ac3Entry(&Ac3Text::ac3Allocate);
-    table[MainConceptCallbacks::FreeEntry] = Ac3Text::ac3Entry(&Ac3Text::ac3Release);
-    table[MainConceptCallbacks::ReallocEntry] = Ac3Text::ac3Entry(&Ac3Text::ac3Reallocate);
+    // The memory entries are every binding's; the print entries name this decoder.
+    MainConceptCallbacks common(QStringLiteral("MainConceptAc3AudioDecoder"), MainConceptCallbacks::idFor(this));
+    for (const auto entry :
+         {MainConceptCallbacks::MallocEntry, MainConceptCallbacks::FreeEntry, MainConceptCallbacks::ReallocEntry})
+        table[entry] = common.callbacks()[entry];
     table[MainConceptCallbacks::ErrorPrintEntry] = Ac3Text::ac3Entry(&Ac3Text::ac3ErrorPrint);
     table[MainConceptCallbacks::InfoPrintEntry] = Ac3Text::ac3Entry(&Ac3Text::ac3InfoPrint);
     table[MainConceptCallbacks::WarningPrintEntry] = Ac3Text::ac3Entry(&Ac3Text::ac3WarningPrint);

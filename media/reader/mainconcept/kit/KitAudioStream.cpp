@@ -442,14 +442,21 @@ struct KitAudioStream
         return reinterpret_cast<aud_output_tt*>(callbacks + kitCallbackEntries);
     }
 
-    // Forgets partial frames, as after a seek; the decoder's configuration stays.
+    // Forgets partial frames, as after a seek; the decoder's configuration stays. libavcodec's
+    // Dolby decoder keeps the last frame's overlap over a flush, which would blend into the first
+    // frame after a seek: it starts afresh.
     void restartParsing()
     {
         pending.clear();
         dolbyInput.clear();
         reported = false;
-        if (context)
+        if (kind == KitAudioKind::Ddp && context) {
+            const int recognition = context->err_recognition;
+            if (openDecoder(AV_CODEC_ID_EAC3, 0, 0))
+                context->err_recognition = recognition;
+        } else if (context) {
             avcodec_flush_buffers(context);
+        }
         if (parser) {
             QMutexLocker locker(ffmpegGlobalInitLock());
             av_parser_close(parser);
