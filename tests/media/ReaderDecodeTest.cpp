@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("AVC-Intra 50 in MOV") << "avci50-720p50.mov" << QString();
         QTest::newRow("DV in MOV") << "dv25-pal.mov" << QString();
         QTest::newRow("DNxHD in MOV") << "dnxhd-36-1080p25.mov" << QString();
+        QTest::newRow("DPX sequence") << "dpxseq/frame_0001.dpx" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi"
                                        << "seeks in AVI land on another picture than reading in order";
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf"
