@@ -31,3 +31,9 @@ recipes+=(
 recipes+=(
   "dpxseq|seq|${picture[*]} -pix_fmt rgb24 dpxseq/frame_%04d.dpx"
 )
+# QuickTime uncompressed: 8-bit 2vuy, and v210 whose 128-byte aligned lines hold 16 pixels more
+# than a 128-pixel picture.
+recipes+=(
+  "uyvy422.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt uyvy422"
+  "v210-128.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v v210"
+)
