@@ -17,14 +17,6 @@ Media::Encoding sizedEncoding(const Media::Encoding& encoding, int width, int he
     return sized;
 }
 
-int decodeUncompressed(Media::VideoDecoder& decoder, const QByteArray& bytes)
-{
-    Mem::BlockPtr holder;
-    int consumed = 0;
-    int dropped = 0;
-    return decoder.decodeSomeData(sectionOf(bytes, holder), consumed, dropped);
-}
-
 } // namespace QuicktimeUncompressedDecoderTests
 
 using namespace QuicktimeUncompressedDecoderTests;
@@ -77,7 +69,7 @@ private slots:
         Media::QuicktimeUncompressedDecoder decoder(encoding);
         QCOMPARE(decoder.initialize(), int(Media::VideoDecoder::InitReady));
         DecoderLogCapture log;
-        const int result = decodeUncompressed(decoder, QByteArray(firstBytes, '\0'));
+        const int result = decodePacket(decoder, QByteArray(firstBytes, '\0'));
         QCOMPARE(result, int(packing < 0 ? Media::VideoDecoder::DecodeError : Media::VideoDecoder::DecodePictureReady));
         QCOMPARE(decoder.haveFrame(), packing >= 0);
         if (packing < 0) {
@@ -88,7 +80,7 @@ private slots:
         QCOMPARE(int(picture.pixelPacking()), packing);
         QCOMPARE(picture.frameSize(), encoding.frameSize());
         // The first packet fixed the size.
-        QCOMPARE(decodeUncompressed(decoder, QByteArray(firstBytes + 16, '\0')), int(Media::VideoDecoder::DecodeError));
+        QCOMPARE(decodePacket(decoder, QByteArray(firstBytes + 16, '\0')), int(Media::VideoDecoder::DecodeError));
         QVERIFY(!decoder.haveFrame());
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("QuicktimeUncompressedDecoder: unexpected size")), 1);
     }
@@ -105,7 +97,7 @@ private slots:
         Media::QuicktimeUncompressedDecoder copying(sizedEncoding(Media::Encoding::fromId(600), 128, 72));
         copying.initialize();
         for (int i = 0; i < uyvy.packets.size(); ++i) {
-            QCOMPARE(decodeUncompressed(copying, uyvy.packets[i].bytes), int(Media::VideoDecoder::DecodePictureReady));
+            QCOMPARE(decodePacket(copying, uyvy.packets[i].bytes), int(Media::VideoDecoder::DecodePictureReady));
             QCOMPARE(copying.frame().plane(0).section().toByteArray(), uyvyFrames.value(i));
         }
 
@@ -117,7 +109,7 @@ private slots:
         Media::QuicktimeUncompressedDecoder cropping(sizedEncoding(Media::Encoding::fromId(601), 128, 72));
         cropping.initialize();
         for (int i = 0; i < v210.packets.size(); ++i) {
-            QCOMPARE(decodeUncompressed(cropping, v210.packets[i].bytes), int(Media::VideoDecoder::DecodePictureReady));
+            QCOMPARE(decodePacket(cropping, v210.packets[i].bytes), int(Media::VideoDecoder::DecodePictureReady));
             const Media::Picture picture = cropping.frame();
             QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::yuv444p));
             const auto* expected = reinterpret_cast<const uchar*>(lumaFrames.value(i).constData());

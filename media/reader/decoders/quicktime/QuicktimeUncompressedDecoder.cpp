@@ -86,7 +86,7 @@ private:
 } // namespace
 
 QuicktimeUncompressedDecoder::QuicktimeUncompressedDecoder(const Encoding& encoding)
-    : VideoDecoder(encoding)
+    : SinglePictureDecoder(encoding)
 {}
 
 QuicktimeUncompressedDecoder::~QuicktimeUncompressedDecoder() = default;
@@ -120,8 +120,7 @@ bool QuicktimeUncompressedDecoder::chooseStrategy(int packetBytes)
         qCWarning(lcDecoder) << "QuicktimeUncompressedDecoder: unexpected pixel packing" << input;
         return false;
     }
-    m_picture = OwnedPicture(m_strategy->outputPacking(), input.dominance().value_or(Dominance::Progressive),
-                             input.physicalDominance().value_or(0), input.geometry(), ColorTable());
+    makeOutputPicture(m_strategy->outputPacking(), input);
     return true;
 }
 
@@ -129,23 +128,17 @@ int QuicktimeUncompressedDecoder::decodeSomeData(const Mem::Section& packet, int
 {
     if (!m_strategy && !chooseStrategy(packet.length()))
         return DecodeError;
-    m_haveFrame = false;
+    setHaveFrame(false);
     if (packet.length() != m_strategy->expectedSize()) {
         qCWarning(lcDecoder) << "QuicktimeUncompressedDecoder: unexpected size" << packet.length() << "expected"
                              << m_strategy->expectedSize();
         return DecodeError;
     }
-    Picture picture = m_picture.picture();
+    Picture picture = outputPicture().picture();
     m_strategy->decode(picture, packet);
-    m_haveFrame = true;
+    setHaveFrame(true);
     consumed = packet.length();
     return DecodePictureReady;
-}
-
-Picture QuicktimeUncompressedDecoder::frame()
-{
-    m_haveFrame = false;
-    return m_picture.picture();
 }
 
 } // namespace Media

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "media/picture/OwnedPicture.h"
-#include "media/reader/decoder/VideoDecoder.h"
+#include "media/reader/decoders/SinglePictureDecoder.h"
 #include "media/reader/decoders/quicktime/QuicktimeUncompressedDecoderStrategy.h"
 
 #include <memory>
@@ -10,7 +9,7 @@ namespace Media {
 
 // Uncompressed QuickTime and AJA video: each packet is one frame in the encoding's packing, copied
 // as it is or, for 10-bit 4:2:2 lines wider than the picture, converted to 8-bit 4:4:4 and cropped.
-class QuicktimeUncompressedDecoder : public VideoDecoder
+class QuicktimeUncompressedDecoder : public SinglePictureDecoder
 {
 public:
     explicit QuicktimeUncompressedDecoder(const Encoding& encoding);
@@ -20,18 +19,11 @@ public:
     // 2 with `consumed` the packet's length; 0 with a warning for a packet of another size than the
     // first one set, or a first packet whose size or packing cannot be decoded.
     int decodeSomeData(const Mem::Section& packet, int& consumed, int& dropped) override;
-    bool flush() override { return true; }
-    bool haveFrame() override { return m_haveFrame; }
-    // The output picture, sharing its planes: the next packet overwrites it.
-    Picture frame() override;
-    void notifySeeked() override { m_haveFrame = false; }
 
 private:
     bool chooseStrategy(int packetBytes);
 
     std::unique_ptr<QuicktimeUncompressedDecoderStrategy> m_strategy;
-    OwnedPicture m_picture;
-    bool m_haveFrame = false;
 };
 
 } // namespace Media
