@@ -5,7 +5,7 @@
 //
 //   decoders_bench [--frames N]
 
-#include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
+#include "media/reader/decoders/avid/AvidDNXDecoder.h"
 #include "media/reader/mainconcept/MainConceptH264Decoder.h"
 #include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
 #include "testing/media/AvPackets.h"
@@ -98,8 +98,9 @@ int main(int argc, char** argv)
         {"DNxHD 1080p",
          "dnxhd.mov",
          {"-c:v", "dnxhd", "-b:v", "120M", "-pix_fmt", "yuv422p"},
-         "1",
-         [] { return std::make_unique<Media::AvCodecDecoder>(sized(Media::Encoding::dnxhd()), Media::ColorTable()); }},
+         // The DNx decoder's default of the setting avid-dnxhd/thread-count.
+         "4",
+         [] { return std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnx120mbit1080p25()); }},
         {"MPEG-2 4:2:2 1080i",
          "mpeg2.m2v",
          {"-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-b:v", "50M", "-g", "12", "-bf", "2", "-pix_fmt", "yuv422p"},

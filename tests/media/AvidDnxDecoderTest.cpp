@@ -11,42 +11,6 @@
 using namespace DecoderTestSupport;
 using Testing::AvPackets::StreamPackets;
 
-namespace AvidDnxDecoderTests {
-
-StreamPackets readDnxFixture(const QString& name)
-{
-    QString error;
-    const StreamPackets stream = Testing::AvPackets::read(Testing::MediaFixtures::path(name), false, &error);
-    if (stream.packets.isEmpty())
-        qWarning("%s", qPrintable(error));
-    return stream;
-}
-
-int decodeDnx(Media::VideoDecoder& decoder, const QByteArray& bytes, int& consumed)
-{
-    Mem::BlockPtr holder;
-    int dropped = 0;
-    consumed = -1;
-    return decoder.decodeSomeData(sectionOf(bytes, holder), consumed, dropped);
-}
-
-// initialize, and initializeWithData with the first packet when asked: the reader's set-up.
-int initializeDnx(Media::VideoDecoder& decoder, const QByteArray& first)
-{
-    int state = decoder.initialize();
-    if (state == Media::VideoDecoder::InitNeedsData) {
-        Mem::BlockPtr holder;
-        const Mem::Section section = sectionOf(first, holder);
-        int bytesUsed = section.length();
-        state = decoder.initializeWithData(section, bytesUsed);
-    }
-    return state;
-}
-
-} // namespace AvidDnxDecoderTests
-
-using namespace AvidDnxDecoderTests;
-
 class AvidDnxDecoderTest : public QObject
 {
     Q_OBJECT
@@ -85,7 +49,7 @@ private slots:
         QFETCH(QString, output);
         QFETCH(QString, pixelFormat);
         QFETCH(int, depth);
-        const StreamPackets stream = readDnxFixture(fixture);
+        const StreamPackets stream = fixturePackets(fixture);
         QVERIFY(!stream.packets.isEmpty());
         const int w = stream.width;
         const int h = stream.height;
@@ -97,12 +61,12 @@ private slots:
         QCOMPARE(frames.size(), stream.packets.size());
 
         Media::AvidDNXDecoder decoder(container);
-        QCOMPARE(initializeDnx(decoder, stream.packets.first().bytes), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(initializeWithPacket(decoder, stream.packets.first().bytes), int(Media::VideoDecoder::InitReady));
         QCOMPARE(decoder.outputEncoding().internalName(), output);
         QCOMPARE(decoder.outputEncoding().frameSize(), Media::FrameSize(w, h));
         for (int i = 0; i < frames.size(); ++i) {
             int consumed = 0;
-            QCOMPARE(decodeDnx(decoder, stream.packets[i].bytes, consumed),
+            QCOMPARE(decodePacket(decoder, stream.packets[i].bytes, consumed),
                      int(Media::VideoDecoder::DecodePictureReady));
             QCOMPARE(consumed, stream.packets[i].bytes.size());
             QVERIFY(decoder.haveFrame());
@@ -126,36 +90,36 @@ private slots:
     // switching frame decodes; another frame size cannot be followed.
     void flavourChanges()
     {
-        const QByteArray dnx36 = readDnxFixture(QStringLiteral("dnxhd-36-1080p25.mov")).packets.value(0).bytes;
-        const QByteArray dnx120 = readDnxFixture(QStringLiteral("dnxhd-120-1080p25.mov")).packets.value(0).bytes;
-        const QByteArray dnx720 = readDnxFixture(QStringLiteral("dnxhd-60-720p25.mov")).packets.value(0).bytes;
+        const QByteArray dnx36 = fixturePackets(QStringLiteral("dnxhd-36-1080p25.mov")).packets.value(0).bytes;
+        const QByteArray dnx120 = fixturePackets(QStringLiteral("dnxhd-120-1080p25.mov")).packets.value(0).bytes;
+        const QByteArray dnx720 = fixturePackets(QStringLiteral("dnxhd-60-720p25.mov")).packets.value(0).bytes;
         QVERIFY(!dnx36.isEmpty() && !dnx120.isEmpty() && !dnx720.isEmpty());
         DecoderLogCapture log;
         Media::AvidDNXDecoder decoder(Media::Encoding::dnx36mbit1080p25());
         QCOMPARE(decoder.initialize(), int(Media::VideoDecoder::InitReady));
         int consumed = 0;
-        QCOMPARE(decodeDnx(decoder, dnx120, consumed), int(Media::VideoDecoder::DecodePictureReady));
+        QCOMPARE(decodePacket(decoder, dnx120, consumed), int(Media::VideoDecoder::DecodePictureReady));
         QCOMPARE(consumed, dnx120.size());
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Decoding with new decoder for encoding:")), 1);
-        QCOMPARE(decodeDnx(decoder, dnx36, consumed), int(Media::VideoDecoder::DecodePictureReady));
-        QCOMPARE(decodeDnx(decoder, dnx720, consumed), int(Media::VideoDecoder::DecodeError));
+        QCOMPARE(decodePacket(decoder, dnx36, consumed), int(Media::VideoDecoder::DecodePictureReady));
+        QCOMPARE(decodePacket(decoder, dnx720, consumed), int(Media::VideoDecoder::DecodeError));
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Frame geometry changed. Can't replace previous decoder")), 1);
         QVERIFY(!decoder.haveFrame());
-        QCOMPARE(decodeDnx(decoder, dnx36, consumed), int(Media::VideoDecoder::DecodePictureReady));
+        QCOMPARE(decodePacket(decoder, dnx36, consumed), int(Media::VideoDecoder::DecodePictureReady));
     }
 
     // The SDK stays initialised while any decoder lives and is initialised again for the next one.
     void sdkLifetime()
     {
-        const QByteArray packet = readDnxFixture(QStringLiteral("dnxhr-hq.mov")).packets.value(0).bytes;
+        const QByteArray packet = fixturePackets(QStringLiteral("dnxhr-hq.mov")).packets.value(0).bytes;
         auto first = std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnxhrHq());
         auto second = std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnxhrHq());
-        QCOMPARE(initializeDnx(*first, packet), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(initializeWithPacket(*first, packet), int(Media::VideoDecoder::InitReady));
         first.reset();
-        QCOMPARE(initializeDnx(*second, packet), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(initializeWithPacket(*second, packet), int(Media::VideoDecoder::InitReady));
         second.reset();
         Media::AvidDNXDecoder third(Media::Encoding::dnxhrHq());
-        QCOMPARE(initializeDnx(third, packet), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(initializeWithPacket(third, packet), int(Media::VideoDecoder::InitReady));
     }
 
     void refusals_data()
@@ -171,7 +135,7 @@ private slots:
             << Media::Encoding::dnxhrHq() << QByteArray(4096, '\x11') << "AvidDNXDecoder: encodingFromData error";
         QTest::newRow("DNxHR cut inside its header")
             << Media::Encoding::dnxhrHq()
-            << readDnxFixture(QStringLiteral("dnxhr-hq.mov")).packets.value(0).bytes.left(300)
+            << fixturePackets(QStringLiteral("dnxhr-hq.mov")).packets.value(0).bytes.left(300)
             << "AvidDNXDecoder: encodingFromData error";
     }
     void refusals()
@@ -181,7 +145,7 @@ private slots:
         QFETCH(QString, warning);
         DecoderLogCapture log;
         Media::AvidDNXDecoder decoder(container);
-        QCOMPARE(initializeDnx(decoder, packet), int(Media::VideoDecoder::InitFailed));
+        QCOMPARE(initializeWithPacket(decoder, packet), int(Media::VideoDecoder::InitFailed));
         QCOMPARE(log.count(QtWarningMsg, warning), 1);
     }
 
@@ -189,7 +153,7 @@ private slots:
     // the next good packet decodes.
     void hostilePackets()
     {
-        const StreamPackets stream = readDnxFixture(QStringLiteral("dnxhr-hqx.mov"));
+        const StreamPackets stream = fixturePackets(QStringLiteral("dnxhr-hqx.mov"));
         QVERIFY(!stream.packets.isEmpty());
         const QByteArray good = stream.packets.first().bytes;
         QRandomGenerator random(27);
@@ -204,12 +168,12 @@ private slots:
             byte = char(random.generate());
         DecoderLogCapture log;
         Media::AvidDNXDecoder decoder(Media::Encoding::dnxhrHqx10bit());
-        QCOMPARE(initializeDnx(decoder, good), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(initializeWithPacket(decoder, good), int(Media::VideoDecoder::InitReady));
         int failures = 0;
         for (const QByteArray& bytes :
              {good.left(good.size() / 2), good.left(40), overwritten, header, noise, QByteArray()}) {
             int consumed = 0;
-            const int result = decodeDnx(decoder, bytes, consumed);
+            const int result = decodePacket(decoder, bytes, consumed);
             QVERIFY(result == Media::VideoDecoder::DecodeError || result == Media::VideoDecoder::DecodePictureReady);
             QCOMPARE(decoder.haveFrame(), result == Media::VideoDecoder::DecodePictureReady);
             failures += result == Media::VideoDecoder::DecodeError;
@@ -217,7 +181,7 @@ private slots:
         QVERIFY(failures >= 3);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Unable to decode buffer")), failures);
         int consumed = 0;
-        QCOMPARE(decodeDnx(decoder, good, consumed), int(Media::VideoDecoder::DecodePictureReady));
+        QCOMPARE(decodePacket(decoder, good, consumed), int(Media::VideoDecoder::DecodePictureReady));
     }
 };
 

@@ -21,6 +21,43 @@ inline Mem::Section sectionOf(const QByteArray& bytes, Mem::BlockPtr& holder)
     return Mem::Section(holder);
 }
 
+// The packets of a fixture's first video stream; none, with a warning, when it cannot be read.
+inline Testing::AvPackets::StreamPackets fixturePackets(const QString& name)
+{
+    QString error;
+    const Testing::AvPackets::StreamPackets stream
+        = Testing::AvPackets::read(Testing::MediaFixtures::path(name), false, &error);
+    if (stream.packets.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return stream;
+}
+
+// One packet through decodeSomeData; `consumed` receives what the decoder took.
+inline int decodePacket(Media::VideoDecoder& decoder, const QByteArray& bytes, int& consumed)
+{
+    Mem::BlockPtr holder;
+    int dropped = 0;
+    consumed = -1;
+    return decoder.decodeSomeData(sectionOf(bytes, holder), consumed, dropped);
+}
+inline int decodePacket(Media::VideoDecoder& decoder, const QByteArray& bytes)
+{
+    int consumed = 0;
+    return decodePacket(decoder, bytes, consumed);
+}
+
+// initialize, then initializeWithData with `packet` when the decoder asks for data.
+inline int initializeWithPacket(Media::VideoDecoder& decoder, const QByteArray& packet)
+{
+    const int state = decoder.initialize();
+    if (state != Media::VideoDecoder::InitNeedsData)
+        return state;
+    Mem::BlockPtr holder;
+    const Mem::Section section = sectionOf(packet, holder);
+    int bytesUsed = section.length();
+    return decoder.initializeWithData(section, bytesUsed);
+}
+
 struct VideoRun
 {
     Pictures pictures;

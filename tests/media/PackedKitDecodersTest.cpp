@@ -10,31 +10,6 @@
 using namespace DecoderTestSupport;
 using Testing::AvPackets::StreamPackets;
 
-namespace PackedKitDecodersTests {
-
-StreamPackets readDvFixture(const QString& name)
-{
-    QString error;
-    const StreamPackets stream = Testing::AvPackets::read(Testing::MediaFixtures::path(name), false, &error);
-    if (stream.packets.isEmpty())
-        qWarning("%s", qPrintable(error));
-    return stream;
-}
-
-int initializeDv(Media::VideoDecoder& decoder, const QByteArray& packet)
-{
-    if (decoder.initialize() != Media::VideoDecoder::InitNeedsData)
-        return -1;
-    Mem::BlockPtr holder;
-    const Mem::Section section = sectionOf(packet, holder);
-    int bytesUsed = section.length();
-    return decoder.initializeWithData(section, bytesUsed);
-}
-
-} // namespace PackedKitDecodersTests
-
-using namespace PackedKitDecodersTests;
-
 class PackedKitDecodersTest : public QObject
 {
     Q_OBJECT
@@ -72,7 +47,7 @@ private slots:
         QFETCH(QString, pixelFormat);
         QFETCH(int, shiftX);
         QFETCH(int, shiftY);
-        const StreamPackets stream = readDvFixture(fixture);
+        const StreamPackets stream = fixturePackets(fixture);
         QVERIFY(!stream.packets.isEmpty());
         const int w = stream.width;
         const int h = stream.height;
@@ -85,7 +60,7 @@ private slots:
         std::unique_ptr<Media::VideoDecoder> made;
         if (expected.type() == Media::Encoding::Dv) {
             made = std::make_unique<Media::MainConceptDvDecoder>(Media::Encoding::miscDv());
-            QCOMPARE(initializeDv(*made, stream.packets.first().bytes), int(Media::VideoDecoder::InitReady));
+            QCOMPARE(initializeWithPacket(*made, stream.packets.first().bytes), int(Media::VideoDecoder::InitReady));
         } else {
             Media::Encoding sized = expected;
             sized.setGeometry(Media::Geometry(Media::FrameSize(w, h)), true);
@@ -140,10 +115,10 @@ private slots:
         QFETCH(QString, output);
         QFETCH(QString, warning);
         const QByteArray packet
-            = fixture.isEmpty() ? QByteArray(144000, '\x5A') : readDvFixture(fixture).packets.value(0).bytes;
+            = fixture.isEmpty() ? QByteArray(144000, '\x5A') : fixturePackets(fixture).packets.value(0).bytes;
         DecoderLogCapture log;
         Media::MainConceptDvDecoder decoder(container);
-        const int state = initializeDv(decoder, packet);
+        const int state = initializeWithPacket(decoder, packet);
         QCOMPARE(state, int(output.isEmpty() ? Media::VideoDecoder::InitFailed : Media::VideoDecoder::InitReady));
         if (!output.isEmpty())
             QCOMPARE(decoder.outputEncoding().internalName(), output);
@@ -156,7 +131,7 @@ private slots:
     {
         Mem::BlockPtr holder;
         const Media::Encoding encoding = Media::MainConceptDvDecoder::encodingFromData(
-            sectionOf(readDvFixture(QStringLiteral("dv25-pal.dv")).packets.value(0).bytes, holder));
+            sectionOf(fixturePackets(QStringLiteral("dv25-pal.dv")).packets.value(0).bytes, holder));
         QCOMPARE(encoding.internalName(), QStringLiteral("dv25 pal consumer"));
         QVERIFY(encoding.aspectRatio().has_value());
         QCOMPARE(encoding.aspectRatio()->numerator(), 4);
@@ -166,7 +141,7 @@ private slots:
     // Cut short, overwritten or random packets fail with a warning; the next good one decodes.
     void hostilePackets()
     {
-        const StreamPackets stream = readDvFixture(QStringLiteral("dv50-pal.dv"));
+        const StreamPackets stream = fixturePackets(QStringLiteral("dv50-pal.dv"));
         QVERIFY(!stream.packets.isEmpty());
         const QByteArray good = stream.packets.first().bytes;
         QRandomGenerator random(27);
@@ -178,21 +153,16 @@ private slots:
             byte = char(random.generate());
         DecoderLogCapture log;
         Media::MainConceptDvDecoder decoder(Media::Encoding::dv50Pal());
-        QCOMPARE(initializeDv(decoder, good), int(Media::VideoDecoder::InitReady));
+        QCOMPARE(initializeWithPacket(decoder, good), int(Media::VideoDecoder::InitReady));
         for (const QByteArray& bytes : {good.left(good.size() / 3), good.left(100), overwritten, noise, QByteArray()}) {
-            Mem::BlockPtr holder;
             int consumed = 0;
-            int dropped = 0;
-            const int result = decoder.decodeSomeData(sectionOf(bytes, holder), consumed, dropped);
+            const int result = decodePacket(decoder, bytes, consumed);
             QVERIFY(result == Media::VideoDecoder::DecodeError || result == Media::VideoDecoder::DecodePictureReady);
             QCOMPARE(decoder.haveFrame(), result == Media::VideoDecoder::DecodePictureReady);
         }
         QVERIFY(log.count(QtWarningMsg, QStringLiteral("MainConceptDvDecoder: decode error")) >= 3);
-        Mem::BlockPtr holder;
         int consumed = 0;
-        int dropped = 0;
-        QCOMPARE(decoder.decodeSomeData(sectionOf(good, holder), consumed, dropped),
-                 int(Media::VideoDecoder::DecodePictureReady));
+        QCOMPARE(decodePacket(decoder, good, consumed), int(Media::VideoDecoder::DecodePictureReady));
         QCOMPARE(consumed, good.size());
     }
 };

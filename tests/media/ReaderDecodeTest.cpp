@@ -78,6 +78,14 @@ private slots:
         QTest::newRow("AVC-Intra 50 in MOV") << "avci50-720p50.mov" << QString();
         QTest::newRow("DV in MOV") << "dv25-pal.mov" << QString();
         QTest::newRow("DNxHD in MOV") << "dnxhd-36-1080p25.mov" << QString();
+        QTest::newRow("DPX sequence") << "dpxseq/frame_0001.dpx" << QString();
+        QTest::newRow("uncompressed 2vuy in MOV") << "uyvy422.mov" << QString();
+        QTest::newRow("v210 with padded lines in MOV") << "v210-128.mov" << QString();
+        QTest::newRow("Motion JPEG in MOV") << "mjpeg-420.mov" << QString();
+        QTest::newRow("Motion JPEG in AVI") << "mjpeg-422.avi"
+                                            << "the FFmpeg container refuses yuvj422p, so the reader does not open";
+        QTest::newRow("DV stream") << "dv25-pal.dv" << QString();
+        QTest::newRow("DNxHR in MOV") << "dnxhr-hq.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
         QTest::newRow("MPEG-2 closed GOPs in TS") << "mpeg2-302m-closed.ts" << QString();

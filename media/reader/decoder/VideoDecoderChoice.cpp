@@ -9,6 +9,7 @@
 #include "media/reader/decoders/passthrough/BRawDecoder.h"
 #include "media/reader/decoders/passthrough/ImageSeqDecoder.h"
 #include "media/reader/decoders/passthrough/R3dDecoder.h"
+#include "media/reader/decoders/quicktime/QuicktimeUncompressedDecoder.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 #include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/reader/mainconcept/MainConceptDvDecoder.h"
@@ -44,6 +45,10 @@ VideoDecoderChoice VideoDecoderChoice::standard()
     choice.add(
         {Encoding::DnxHd, Encoding::DnxHr, Encoding::DnxHdx},
         [](const Encoding& encoding, Container&, VideoStream&) { return std::make_unique<AvidDNXDecoder>(encoding); });
+    choice.add({Encoding::QuickTimeUncompressed, Encoding::AjaUncompressed},
+               [](const Encoding& encoding, Container&, VideoStream&) {
+                   return std::make_unique<QuicktimeUncompressedDecoder>(encoding);
+               });
     choice.add({Encoding::Jfif}, [](const Encoding& encoding, Container&, VideoStream&) {
         return std::make_unique<JfifDecoder>(encoding);
     });

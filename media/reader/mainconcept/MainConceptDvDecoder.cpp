@@ -50,7 +50,7 @@ bool isSdDisplaySize(const FrameSize& size)
 } // namespace
 
 MainConceptDvDecoder::MainConceptDvDecoder(const Encoding& encoding)
-    : VideoDecoder(encoding)
+    : SinglePictureDecoder(encoding)
     , m_callbacks(QStringLiteral("MainConceptDvDecoder"), MainConceptCallbacks::idFor(this))
 {}
 
@@ -136,20 +136,18 @@ int MainConceptDvDecoder::initializeWithData(const Mem::Section& packet, int&)
             return InitFailed;
         }
     }
-    m_picture = OwnedPicture(PixelPacking::yuv422, fromData.dominance().value_or(Dominance::Progressive),
-                             fromData.physicalDominance().value_or(0), fromData.geometry(), ColorTable());
-    return m_picture.isNull() ? InitFailed : InitReady;
+    return makeOutputPicture(PixelPacking::yuv422, fromData) ? InitReady : InitFailed;
 }
 
 int MainConceptDvDecoder::decodeSomeData(const Mem::Section& packet, int& consumed, int&)
 {
-    m_haveFrame = false;
+    setHaveFrame(false);
     if (!m_handle) {
         qCWarning(lcDecoder) << "MainConceptDvDecoder: decode error: no decoder";
         return DecodeError;
     }
     const int32_t result = decodeIntoPackedPicture(
-        packet, m_picture, outputEncoding().frameSize(),
+        packet, outputPicture(), outputEncoding().frameSize(),
         [this](const uint8_t* data, uint32_t length, uint8_t* output, int32_t stride, int32_t width, int32_t height) {
             return DVDecompressBuffer(m_handle, data, length, output, stride, width, height, 0, FOURCC_YUYV, 0, 0);
         });
@@ -157,15 +155,9 @@ int MainConceptDvDecoder::decodeSomeData(const Mem::Section& packet, int& consum
         qCWarning(lcDecoder) << "MainConceptDvDecoder: decode error" << result;
         return DecodeError;
     }
-    m_haveFrame = true;
+    setHaveFrame(true);
     consumed = packet.length();
     return DecodePictureReady;
-}
-
-Picture MainConceptDvDecoder::frame()
-{
-    m_haveFrame = false;
-    return m_picture.picture();
 }
 
 } // namespace Media

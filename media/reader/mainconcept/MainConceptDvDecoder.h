@@ -1,7 +1,6 @@
 #pragma once
 
-#include "media/picture/OwnedPicture.h"
-#include "media/reader/decoder/VideoDecoder.h"
+#include "media/reader/decoders/SinglePictureDecoder.h"
 #include "media/reader/mainconcept/MainConceptCallbacks.h"
 
 namespace Media {
@@ -9,7 +8,7 @@ namespace Media {
 // DV, DVCPRO, DVCPRO50 and DVCPRO HD through the kit's DV library, which is called directly rather
 // than through a buffer stream. The exact DV encoding comes from the first packet; each packet
 // decodes into the one packed 4:2:2 output picture.
-class MainConceptDvDecoder : public VideoDecoder
+class MainConceptDvDecoder : public SinglePictureDecoder
 {
 public:
     explicit MainConceptDvDecoder(const Encoding& encoding);
@@ -22,11 +21,6 @@ public:
     int initializeWithData(const Mem::Section& packet, int& bytesUsed) override;
     // One whole packet into the output picture: 2 with `consumed` the packet's length, else 0.
     int decodeSomeData(const Mem::Section& packet, int& consumed, int& dropped) override;
-    bool flush() override { return true; }
-    bool haveFrame() override { return m_haveFrame; }
-    // The output picture, sharing its planes: the next decode overwrites it.
-    Picture frame() override;
-    void notifySeeked() override { m_haveFrame = false; }
 
     // The DV encoding the frame's own header announces, or the null encoding with a warning.
     static Encoding encodingFromData(const Mem::Section& packet);
@@ -34,8 +28,6 @@ public:
 private:
     MainConceptCallbacks m_callbacks;
     void* m_handle = nullptr;
-    OwnedPicture m_picture;
-    bool m_haveFrame = false;
 };
 
 } // namespace Media

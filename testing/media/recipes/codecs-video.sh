@@ -27,3 +27,13 @@ recipes+=(
   "mjpeg-422.avi|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v mjpeg -q:v 3 -pix_fmt yuvj422p"
   "mjpeg-420.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v mjpeg -q:v 3 -pix_fmt yuvj420p"
 )
+# A DPX sequence, read through the image-sequence pass-through.
+recipes+=(
+  "dpxseq|seq|${picture[*]} -pix_fmt rgb24 dpxseq/frame_%04d.dpx"
+)
+# QuickTime uncompressed: 8-bit 2vuy, and v210 whose 128-byte aligned lines hold 16 pixels more
+# than a 128-pixel picture.
+recipes+=(
+  "uyvy422.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt uyvy422"
+  "v210-128.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v v210"
+)

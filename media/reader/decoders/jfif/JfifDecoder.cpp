@@ -4,27 +4,7 @@
 
 #include <QtCore/QBuffer>
 
-#include <cstring>
-
 namespace Media {
-
-namespace {
-
-// Line 2i of the frame from the even field's line i, line 2i+1 from the odd field's.
-void weaveFieldImages(QImage& frame, const QImage& even, const QImage& odd)
-{
-    for (int y = 0; y < frame.height(); ++y) {
-        const QImage& field = y % 2 == 0 ? even : odd;
-        const int line = y / 2;
-        if (line >= field.height())
-            continue;
-        const QImage source = field.format() == frame.format() ? field : field.convertToFormat(frame.format());
-        std::memcpy(frame.scanLine(y), source.constScanLine(line),
-                    size_t(qMin(frame.bytesPerLine(), source.bytesPerLine())));
-    }
-}
-
-} // namespace
 
 JfifDecoder::JfifDecoder(const Encoding& encoding)
     : VideoDecoder(encoding)
@@ -58,9 +38,17 @@ int JfifDecoder::decodeSomeData(const Mem::Section& packet, int& consumed, int&)
                 const FrameSize size = outputEncoding().frameSize();
                 m_image = QImage(size.width(), size.height(), QImage::Format_RGB32);
                 m_image.fill(Qt::black);
-                const bool firstIsEven = dominance == Dominance::TopFieldFirst;
-                weaveFieldImages(m_image, firstIsEven ? first : second, firstIsEven ? second : first);
                 m_current = fromQImage(m_image, m_imageHolder);
+                QImage firstRgb = first.convertToFormat(QImage::Format_RGB32);
+                QImage secondRgb = second.convertToFormat(QImage::Format_RGB32);
+                Mem::BlockPtr firstHolder;
+                Mem::BlockPtr secondHolder;
+                const Picture firstField = fromQImage(firstRgb, firstHolder);
+                const Picture secondField = fromQImage(secondRgb, secondHolder);
+                if (dominance == Dominance::TopFieldFirst)
+                    m_current.interleaveFieldsFrom(firstField, secondField);
+                else
+                    m_current.interleaveFieldsFrom(secondField, firstField);
                 m_current.setDominance(dominance);
             }
         }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "media/picture/OwnedPicture.h"
-#include "media/reader/decoder/VideoDecoder.h"
+#include "media/reader/decoders/SinglePictureDecoder.h"
 
 namespace Media {
 
 // The decoder of sources whose container already hands over finished pictures, laid out as the
 // picture's planes: each packet is copied into the one output picture.
-class PassThroughDecoder : public VideoDecoder
+class PassThroughDecoder : public SinglePictureDecoder
 {
 public:
     ~PassThroughDecoder() override;
@@ -17,11 +16,6 @@ public:
     // Copies the packet into the output picture: 2 with `consumed` its length, or 0 with a warning
     // when the packet cannot fill the picture, which then keeps what it held.
     int decodeSomeData(const Mem::Section& packet, int& consumed, int& dropped) override;
-    bool flush() override { return true; }
-    bool haveFrame() override { return m_haveFrame; }
-    // The output picture, sharing its planes: the next packet overwrites it.
-    Picture frame() override;
-    void notifySeeked() override { m_haveFrame = false; }
 
 protected:
     // `truncateLonger`: a packet longer than the picture gives its first bytes.
@@ -30,8 +24,6 @@ protected:
 private:
     PixelPacking m_packing;
     bool m_truncateLonger;
-    OwnedPicture m_picture;
-    bool m_haveFrame = false;
 };
 
 } // namespace Media
