@@ -131,8 +131,8 @@ public:
     QString sourceName(const QUuid& id) const
     {
         for (const Ingest::Source& source : sources) {
-            if (source.uuid == id)
-                return source.name;
+            if (source.uuid() == id)
+                return source.name();
         }
         return QStringLiteral("unknown");
     }
@@ -232,7 +232,7 @@ public:
         QRPC::caughtCall(lcRpcIngest, QtWarningMsg, "[Ingest::Server::updateSourceCache()] - caught exception:", [&] {
             const QList<Ingest::Source> answer = stub.getIngestSources();
             for (Ingest::Source source : answer) {
-                source.serverID = serverId;
+                source.setServerId(serverId);
                 qCDebug(lcRpcIngest) << source;
                 sources.append(source);
             }
@@ -426,11 +426,11 @@ bool Server::acquireSource(const Ingest::Source& source, int channel)
 {
     if (!isConnected())
         return false;
-    qCDebug(lcRpcIngest) << "Server::acquireSource" << source.name << "on" << channel;
+    qCDebug(lcRpcIngest) << "Server::acquireSource" << source.name() << "on" << channel;
     qCDebug(lcRpcIngest) << "[Ingest::Server::acquireSource()]";
     bool answer = false;
     QRPC::caughtCall(lcRpcIngest, QtWarningMsg, "[Ingest::Server::acquireSource()] caught exception:", [&] {
-        answer = p->stub.acquireSource(channel, source.uuid, 0);
+        answer = p->stub.acquireSource(channel, source.uuid(), 0);
     });
     return answer;
 }
@@ -439,10 +439,10 @@ void Server::releaseSource(const Ingest::Source& source, int channel)
 {
     if (!isConnected())
         return;
-    qCDebug(lcRpcIngest) << "Server::releaseSource" << source.name;
+    qCDebug(lcRpcIngest) << "Server::releaseSource" << source.name();
     qCDebug(lcRpcIngest) << "[Ingest::Server::releaseSource()]";
     QRPC::caughtCall(lcRpcIngest, QtWarningMsg, "[Ingest::Server::releaseSource()] caught exception:", [&] {
-        p->stub.releaseSource(channel, source.uuid, 0);
+        p->stub.releaseSource(channel, source.uuid(), 0);
     });
 }
 

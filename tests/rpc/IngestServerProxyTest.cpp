@@ -32,9 +32,9 @@ const QString proxyPassword = QStringLiteral("s3cret");
 Ingest::Source ingestSource(const QString& name)
 {
     Ingest::Source source;
-    source.uuid = QUuid::createUuid();
-    source.name = name;
-    source.deviceName = QStringLiteral("card");
+    source.setUuid(QUuid::createUuid());
+    source.setName(name);
+    source.setDeviceName(QStringLiteral("card"));
     return source;
 }
 
@@ -151,7 +151,7 @@ private slots:
         fixture.ingest.setId(serverId);
         const Ingest::Source camera = ingestSource(QStringLiteral("camera"));
         fixture.ingest.setSources({camera, ingestSource(QStringLiteral("deck"))});
-        fixture.ingest.setSourceUse({{QStringLiteral("camera"), 3, camera.uuid, Ingest::SourceUseClient}});
+        fixture.ingest.setSourceUse({{QStringLiteral("camera"), 3, camera.uuid(), Ingest::SourceUseClient}});
         fixture.ingest.setCaptureJobs({captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress),
                                        captureJob(QStringLiteral("ann"), 4, Ingest::JobTypeUser, JobComplete)});
 
@@ -186,8 +186,8 @@ private slots:
 
         const QList<Ingest::Source> sources = fixture.proxy->sources();
         QCOMPARE(sources.size(), 2);
-        QCOMPARE(sources.first().uuid, camera.uuid);
-        QCOMPARE(sources.first().serverID, serverId);
+        QCOMPARE(sources.first().uuid(), camera.uuid());
+        QCOMPARE(sources.first().serverId(), serverId);
         QCOMPARE(fixture.proxy->sources().size(), 2);
         QCOMPARE(fixture.calls(StandInIngestServer::MethodIngestSources), 1);
         QVERIFY(fixture.proxy->isChannelRecording(3));
@@ -444,7 +444,7 @@ private slots:
                                   QStringLiteral("in use"));
         QVERIFY(!fixture.proxy->acquireSource(source, 1));
         QCOMPARE(fixture.ingest.callArguments(StandInIngestServer::MethodAcquireSource).first().toHex(),
-                 streamed([&](QDataStream& out) { out << qint32(1) << source.uuid << qint32(0); }).toHex());
+                 streamed([&](QDataStream& out) { out << qint32(1) << source.uuid() << qint32(0); }).toHex());
     }
 
     void mountsAndDiskSpace()
