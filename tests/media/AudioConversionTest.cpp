@@ -12,7 +12,6 @@ using Media::AudioSpec;
 using Media::InterleavedAudio;
 using Media::OwnedInterleavedAudio;
 
-
 namespace {
 
 OwnedInterleavedAudio audioOf(const AudioPacking& packing, int channels, const QByteArray& bytes)
