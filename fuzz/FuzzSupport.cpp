@@ -47,4 +47,21 @@ QByteArray Input::rest()
     return QByteArray::fromRawData(reinterpret_cast<const char*>(m_data + start), int(m_size - start));
 }
 
+QList<QByteArray> Input::packets(int maxCount)
+{
+    const int count = 1 + choice(maxCount);
+    QList<int> sizes;
+    for (int i = 0; i < count; ++i)
+        sizes.append(byte() << 8 | byte());
+    const QByteArray bytes = rest();
+    QList<QByteArray> packets;
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        const int size = i + 1 == count ? bytes.size() - at : qMin(sizes[i], bytes.size() - at);
+        packets.append(QByteArray(bytes.constData() + at, size));
+        at += size;
+    }
+    return packets;
+}
+
 } // namespace Fuzz

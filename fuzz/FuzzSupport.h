@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <cstddef>
@@ -31,6 +32,9 @@ public:
     QByteArray field();
     // The bytes not yet read, not copied: they are valid while the input is.
     QByteArray rest();
+    // Packets for a decoder: one byte counts them (1 to maxCount), pairs of bytes give their sizes;
+    // the rest is cut into them in order, the last taking what remains.
+    QList<QByteArray> packets(int maxCount);
     bool atEnd() const { return m_at >= m_size; }
 
 private:

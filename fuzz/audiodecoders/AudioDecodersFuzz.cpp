@@ -14,25 +14,6 @@
 
 namespace {
 
-// The first byte counts the packets (1 to 16), pairs of bytes give their sizes; the rest is cut
-// into them in order, the last taking what remains.
-QList<QByteArray> audioFuzzPackets(Fuzz::Input& input)
-{
-    const int count = 1 + input.choice(16);
-    QList<int> sizes;
-    for (int i = 0; i < count; ++i)
-        sizes.append(input.byte() << 8 | input.byte());
-    const QByteArray rest = input.rest();
-    QList<QByteArray> packets;
-    int at = 0;
-    for (int i = 0; i < count; ++i) {
-        const int size = i + 1 == count ? rest.size() - at : qMin(sizes[i], rest.size() - at);
-        packets.append(QByteArray(rest.constData() + at, size));
-        at += size;
-    }
-    return packets;
-}
-
 void readAvailable(Media::AudioDecoder& decoder)
 {
     const int frames = qMin(decoder.samplesAvailableCount() + 1, 8192);
@@ -71,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Input input(data, size);
     const int which = input.choice(5);
     const int channels = 1 + input.choice(6);
-    const QList<QByteArray> packets = audioFuzzPackets(input);
+    const QList<QByteArray> packets = input.packets(16);
     switch (which) {
     case 0: {
         Media::MainConceptAacAudioDecoder decoder(48000, channels);

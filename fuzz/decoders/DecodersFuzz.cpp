@@ -15,25 +15,6 @@
 
 namespace {
 
-// The first byte counts the packets (1 to 8), pairs of bytes give their sizes; the rest is cut into
-// them in order, the last taking what remains.
-QList<QByteArray> fuzzPackets(Fuzz::Input& input)
-{
-    const int count = 1 + input.choice(8);
-    QList<int> sizes;
-    for (int i = 0; i < count; ++i)
-        sizes.append(input.byte() << 8 | input.byte());
-    const QByteArray rest = input.rest();
-    QList<QByteArray> packets;
-    int at = 0;
-    for (int i = 0; i < count; ++i) {
-        const int size = i + 1 == count ? rest.size() - at : qMin(sizes[i], rest.size() - at);
-        packets.append(QByteArray(rest.constData() + at, size));
-        at += size;
-    }
-    return packets;
-}
-
 Mem::Section fuzzSection(const QByteArray& bytes, Mem::BlockPtr& holder)
 {
     holder = Mem::Block::create(bytes);
@@ -107,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int which = input.choice(7);
-    const QList<QByteArray> packets = fuzzPackets(input);
+    const QList<QByteArray> packets = input.packets(8);
     switch (which) {
     case 0: {
         Media::MainConceptH264Decoder decoder(Media::Encoding::h264());
