@@ -128,28 +128,38 @@ private slots:
         QTest::addColumn<int>("audioStreams");
         QTest::addColumn<QString>("frameRate");
         QTest::addColumn<bool>("dropFrame");
+        // The encoding's colour range: 0 unspecified, 1 full, 2 limited.
+        QTest::addColumn<int>("colourRange");
 
         QTest::newRow("avi mpeg-4") << "mpeg4.avi"
                                     << "avi"
-                                    << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false;
+                                    << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false
+                                    << 0;
         QTest::newRow("avi 29.97") << "ntsc.avi"
                                    << "avi"
-                                   << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "" << 0 << "30000/1001" << true;
+                                   << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "" << 0 << "30000/1001" << true
+                                   << 0;
         // AC-3 is not read here: only the PCM stream stays.
         QTest::newRow("avi ac-3 and pcm")
             << "ac3-and-pcm.avi"
             << "avi"
-            << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false;
+            << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false << 0;
         QTest::newRow("dv pal") << "pal.dv"
                                 << "dv"
-                                << "dv25 pal consumer" << int(Media::Encoding::Dv) << "pcm16le" << 1 << "25/1" << false;
+                                << "dv25 pal consumer" << int(Media::Encoding::Dv) << "pcm16le" << 1 << "25/1" << false
+                                << 0;
         QTest::newRow("windows media") << "wmv2.wmv"
                                        << "wmv"
-                                       << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false;
+                                       << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0;
         QTest::newRow("flash video") << "flv1.flv"
                                      << "flv"
                                      << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "mp3" << 1 << "25/1"
-                                     << false;
+                                     << false << 0;
+        // Full-range JPEG pictures are planar as their limited-range twins, and keep their range.
+        QTest::newRow("avi motion jpeg, full range")
+            << "mjpeg-422.avi"
+            << "avi"
+            << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "" << 0 << "25/1" << false << 1;
     }
 
     void describesFilesAsFfprobeDoes()
@@ -162,6 +172,7 @@ private slots:
         QFETCH(int, audioStreams);
         QFETCH(QString, frameRate);
         QFETCH(bool, dropFrame);
+        QFETCH(int, colourRange);
 
         Media::AvFormatContainer container(avFileSet(name, type));
         QVERIFY(container.initialize());
@@ -172,6 +183,7 @@ private slots:
         QCOMPARE(container.audioEncoding().internalName(), audioEncoding);
         QCOMPARE(container.frameRate().toRationalString(), frameRate);
         QCOMPARE(container.frameRate().dropFrame(), dropFrame);
+        QCOMPARE(container.encoding().colourRange(), colourRange);
 
         const QJsonObject probed = probe(path(name), QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
                                        .value(QStringLiteral("streams"))
@@ -197,40 +209,49 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
+        // A fault still open after a seek to the first frame, which the row then expects to see;
+        // empty when none is.
+        QTest::addColumn<QString>("seekFault");
         QTest::newRow("avi") << "mpeg4.avi"
-                             << "avi";
+                             << "avi" << QString();
         QTest::newRow("avi, second audio stream") << "ac3-and-pcm.avi"
-                                                  << "avi";
+                                                  << "avi" << QString();
         QTest::newRow("dv") << "pal.dv"
-                            << "dv";
+                            << "dv" << QString();
         QTest::newRow("windows media") << "wmv2.wmv"
-                                       << "wmv";
-        QTest::newRow("flash video") << "flv1.flv"
-                                     << "flv";
+                                       << "wmv" << QString();
+        QTest::newRow("flash video")
+            << "flv1.flv"
+            << "flv"
+            << "a seek to the first frame lands on the first picture's tag and loses the audio tag before it";
     }
 
     // Video and audio read side by side, as a reader does: the packets of the other stream wait in
-    // its buffer.
+    // its buffer. After a seek to the first frame the same packets come again, audio that comes
+    // before the first picture included.
     void packetsAreFfmpegsPackets()
     {
         QFETCH(QString, name);
         QFETCH(QString, type);
+        QFETCH(QString, seekFault);
         Media::AvFormatContainer container(avFileSet(name, type));
         QVERIFY(container.initialize());
         Media::VideoStream& video = *container.videoStream(0);
         Media::AudioStream& audio = *container.audioStream(0);
+        const auto readAll = [&video, &audio]() {
+            std::pair<QList<QByteArray>, QList<QByteArray>> packets;
+            for (bool more = true; more;) {
+                const QList<QByteArray> v = readPackets(video, 1);
+                const QList<QByteArray> a = readPackets(audio, 1);
+                packets.first += v;
+                packets.second += a;
+                more = !v.isEmpty() || !a.isEmpty();
+            }
+            return packets;
+        };
 
-        QList<QByteArray> videoPackets;
-        QList<QByteArray> audioPackets;
-        for (bool more = true; more;) {
-            const QList<QByteArray> v = readPackets(video, 1);
-            const QList<QByteArray> a = readPackets(audio, 1);
-            videoPackets += v;
-            audioPackets += a;
-            more = !v.isEmpty() || !a.isEmpty();
-        }
+        const auto [videoPackets, audioPackets] = readAll();
         QVERIFY(!container.readFailed());
-
         const int audioIndex = audio.origin().index();
         const QString audioSelector = QString::number(audioIndex);
         for (const auto& [packets, selector] :
@@ -239,6 +260,13 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+
+        QVERIFY(container.seek(0));
+        const auto [videoAgain, audioAgain] = readAll();
+        QCOMPARE(videoAgain, videoPackets);
+        if (!seekFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(seekFault), Abort);
+        QCOMPARE(audioAgain, audioPackets);
     }
 
     void seekLandsOnTheFrame_data()

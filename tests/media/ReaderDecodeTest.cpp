@@ -82,8 +82,7 @@ private slots:
         QTest::newRow("uncompressed 2vuy in MOV") << "uyvy422.mov" << QString();
         QTest::newRow("v210 with padded lines in MOV") << "v210-128.mov" << QString();
         QTest::newRow("Motion JPEG in MOV") << "mjpeg-420.mov" << QString();
-        QTest::newRow("Motion JPEG in AVI") << "mjpeg-422.avi"
-                                            << "the FFmpeg container refuses yuvj422p, so the reader does not open";
+        QTest::newRow("Motion JPEG in AVI") << "mjpeg-422.avi" << QString();
         QTest::newRow("DV stream") << "dv25-pal.dv" << QString();
         QTest::newRow("DNxHR in MOV") << "dnxhr-hq.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
@@ -142,13 +141,10 @@ private slots:
         // The reader starts the audio at the track's first sample, not where the edit list does.
         const QStringList ignoreEdits{QStringLiteral("-ignore_editlist"), QStringLiteral("1")};
         QTest::newRow("AAC in MP4") << "h264-aac.mp4" << ignoreEdits << 0 << QString();
-        // The decoders give ffmpeg's samples from these files' packets (DolbyAudioDecoderTest,
-        // MainConceptAudioDecodersTest); the reader's audio starts elsewhere.
-        QTest::newRow("AC-3 in MOV") << "ac3-stereo.mov" << ignoreEdits << 0
-                                     << "the reader's AC-3 audio from MOV lags ffmpeg's by 864 sample frames";
-        QTest::newRow("WMA in ASF")
-            << "wmav2-stereo.wmv" << QStringList() << 2048
-            << "the reader's WMA audio from ASF lacks its first two frames (4096 sample frames)";
+        // The edit starts inside the first packet, past the encoder's priming.
+        QTest::newRow("AC-3 in MOV") << "ac3-stereo.mov" << ignoreEdits << 0 << QString();
+        // The first audio packets come before the first picture.
+        QTest::newRow("WMA in ASF") << "wmav2-stereo.wmv" << QStringList() << 2048 << QString();
     }
     void audioDecodesLikeFfmpeg()
     {

@@ -58,14 +58,19 @@ const char* avInputFormatNameFor(const QString& fileType)
 
 PixelPacking packingOfAvPixelFormat(int format)
 {
+    // The full-range JPEG formats lay out their planes as their limited-range twins do; the stream's
+    // colour range says full range.
     switch (format) {
     case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
         return PixelPacking::yuv420p;
     case AV_PIX_FMT_YUYV422:
         return PixelPacking::yuv422;
     case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
         return PixelPacking::yuv422p;
     case AV_PIX_FMT_YUV411P:
+    case AV_PIX_FMT_YUVJ411P:
         return PixelPacking::yuv411p;
     case AV_PIX_FMT_UYVY422:
         return PixelPacking::uyvy422;
@@ -496,6 +501,15 @@ void AvFormatContainer::giveBack(std::unique_ptr<AvFormatPacket> packet)
         packet.release();
 }
 
+AvFormatAudioStream* AvFormatContainer::audioStreamOfIndex(int index) const
+{
+    for (const auto& stream : m_audioStreams) {
+        if (stream->avStream()->index == index)
+            return stream.get();
+    }
+    return nullptr;
+}
+
 bool AvFormatContainer::readPacket()
 {
     if (!m_context)
@@ -522,11 +536,9 @@ bool AvFormatContainer::readPacket()
             return true;
         }
     }
-    for (const auto& stream : m_audioStreams) {
-        if (stream->avStream()->index == index) {
-            stream->buffer().add(packet.release());
-            return true;
-        }
+    if (AvFormatAudioStream* audio = audioStreamOfIndex(index)) {
+        audio->buffer().add(packet.release());
+        return true;
     }
     giveBack(std::move(packet));
     return true;
@@ -574,7 +586,6 @@ bool AvFormatContainer::seek(int frame)
     std::unique_ptr<AvFormatPacket> packet = takePacket();
     if (!packet)
         return false;
-    AVPacket* landed = packet->record();
     bool found = false;
     for (const qint64 back : {qint64(0), qint64(1), twoSeconds, qint64(frame)}) {
         const qint64 target = qMax<qint64>(0, frame - back);
@@ -585,33 +596,44 @@ bool AvFormatContainer::seek(int frame)
             giveBack(std::move(packet));
             return false;
         }
+        // Audio read on the way to the frame is what follows the seek: ASF puts the first audio
+        // before the first picture. A pass from further back than the buffers hold keeps none.
+        const bool keepAudio = back <= twoSeconds;
+        for (const auto& audio : m_audioStreams)
+            audio->buffer().reset(frame);
         qint64 reached = -1;
         found = false;
-        while (av_read_frame(m_context, landed) >= 0) {
+        while (packet && av_read_frame(m_context, packet->record()) >= 0) {
+            const AVPacket* landed = packet->avPacket();
             if (landed->stream_index == index) {
                 reached = frameOfPacket(landed);
                 if (reached < 0 || reached >= frame) {
                     found = true;
                     break;
                 }
+            } else if (AvFormatAudioStream* audio = keepAudio ? audioStreamOfIndex(landed->stream_index) : nullptr) {
+                packet->bind();
+                audio->buffer().add(packet.release());
+                packet = takePacket();
+                continue;
             }
-            av_packet_unref(landed);
+            av_packet_unref(packet->record());
         }
+        if (!packet)
+            return false;
         if (!found || reached <= frame || target == 0)
             break;
-        av_packet_unref(landed);
+        av_packet_unref(packet->record());
     }
     m_readFailed = false;
     m_lastSeekFrame = frame;
     for (const auto& video : m_videoStreams)
         video->buffer().reset(frame);
-    for (const auto& audio : m_audioStreams)
-        audio->buffer().reset(frame);
     if (found) {
         packet->bind();
         m_videoStreams.front()->buffer().add(packet.release());
     } else {
-        av_packet_unref(landed);
+        av_packet_unref(packet->record());
         giveBack(std::move(packet));
     }
     return true;

@@ -85,6 +85,7 @@ private:
     // A blank packet for av_read_frame, from the pool when it holds one; null without memory.
     std::unique_ptr<AvFormatPacket> takePacket();
     void giveBack(std::unique_ptr<AvFormatPacket> packet);
+    AvFormatAudioStream* audioStreamOfIndex(int index) const;
     qint64 frameOfPacket(const AVPacket* packet) const;
 
     std::shared_ptr<PacketPool<AvFormatPacket>> m_packetPool;

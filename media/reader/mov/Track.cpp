@@ -218,9 +218,11 @@ bool Track::settleTimings(bool afterFragments)
             m_editStart = m - p;
         }
         // An edit that starts inside a frame (a cut at a time between frames) begins with the next
-        // whole frame; the frame it cuts into is not shown.
+        // whole frame; the frame it cuts into is not shown. Audio instead starts with the packet
+        // that holds the edit's start: an edit past an encoder's priming cuts into the first packet,
+        // whose samples the rest decode from.
         const qint64 step = qint64(m_frameDuration);
-        if (step > 0 && m_editStart % step != 0) {
+        if (step > 0 && m_editStart % step != 0 && !isAudio()) {
             const qint64 shift = step - m_editStart % step;
             m_editStart += shift;
             m_duration -= double(shift);

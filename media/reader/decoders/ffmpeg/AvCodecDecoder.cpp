@@ -54,9 +54,12 @@ PixelPacking packingForPixelFormat(int format)
         return PixelPacking::yuv422;
     case AV_PIX_FMT_RGB24:
         return PixelPacking::rgb;
+    // The full-range JPEG formats are planar as their limited-range twins.
     case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
         return PixelPacking::yuv422p;
     case AV_PIX_FMT_YUV411P:
+    case AV_PIX_FMT_YUVJ411P:
         return PixelPacking::yuv411p;
     case AV_PIX_FMT_MONOWHITE:
         return PixelPacking::mono;
