@@ -220,6 +220,12 @@ bool MainConceptHevcDecoder::setParameters()
     return true;
 }
 
+void MainConceptHevcDecoder::logParseState(const char* prefix) const
+{
+    if (m_config.verbose)
+        qCDebug(lcDecoder).noquote() << QLatin1String(prefix) + hexState(m_parseState);
+}
+
 unsigned int MainConceptHevcDecoder::parseState(uint32_t code)
 {
     m_parseState = m_stream->auxInfo(0, code, nullptr, 0);
@@ -243,9 +249,7 @@ int MainConceptHevcDecoder::initializeWithData(const Mem::Section& packet, int& 
     if (m_config.verbose)
         qCDebug(lcDecoder) << "MainConceptHevcDecoder::initializeWithData: consumed:" << bytesUsed;
     parseState(CLEAN_PARSE_STATE);
-    if (m_config.verbose)
-        qCDebug(lcDecoder).noquote() << "MainConceptHevcDecoder::initializeWithData: parser_state: 0x"
-                + hexState(m_parseState);
+    logParseState("MainConceptHevcDecoder::initializeWithData: parser_state: 0x");
     if ((m_parseState & HEVCVD_FIRST_PICTURE) != HEVCVD_FIRST_PICTURE) {
         ++m_initializationCount;
         return InitNeedsData;
@@ -327,9 +331,7 @@ int MainConceptHevcDecoder::decodeSomeData(const Mem::Section& packet, int& cons
         if (m_config.verbose)
             qCDebug(lcDecoder) << "MainConceptHevcDecoder::decodeSomeData: consumed:" << consumed;
         parseState(FLUSH_STATE);
-        if (m_config.verbose)
-            qCDebug(lcDecoder).noquote() << "MainConceptHevcDecoder::decodeSomeData: parser_state: 0x"
-                    + hexState(m_parseState);
+        logParseState("MainConceptHevcDecoder::decodeSomeData: parser_state: 0x");
         if (m_parseState & HEVCVD_PICTURE_AVAILABLE)
             return DecodePictureReady;
         if (m_parseState & (hevcStateError | hevcStateFatal)) {
@@ -354,8 +356,7 @@ bool MainConceptHevcDecoder::haveFrame()
     if (!m_stream)
         return false;
     parseState(FLUSH_STATE);
-    if (m_config.verbose)
-        qCDebug(lcDecoder).noquote() << "MainConceptHevcDecoder::haveFrame: parser_state: 0x" + hexState(m_parseState);
+    logParseState("MainConceptHevcDecoder::haveFrame: parser_state: 0x");
     return m_parseState & HEVCVD_PICTURE_AVAILABLE;
 }
 
@@ -369,8 +370,7 @@ bool MainConceptHevcDecoder::flush()
         if (m_config.verbose)
             qCDebug(lcDecoder) << "MainConceptHevcDecoder::flush: bytesStillCached " << n;
         parseState(FLUSH_STATE);
-        if (m_config.verbose)
-            qCDebug(lcDecoder).noquote() << "MainConceptHevcDecoder::flush: parser_state: 0x" + hexState(m_parseState);
+        logParseState("MainConceptHevcDecoder::flush: parser_state: 0x");
         if ((m_parseState & HEVCVD_PICTURE_AVAILABLE) || n <= 0)
             break;
     }
@@ -419,16 +419,13 @@ bool MainConceptHevcDecoder::getFrame()
     if (!m_picture && !(m_config.convert ? initializeFrame() : initializeFrameNoConversion()))
         return false;
     profile.step(QStringLiteral("initialize"), 5);
-    if (m_config.verbose)
-        qCDebug(lcDecoder).noquote() << "MainConceptHevcDecoder::getFrame: parser_state: 0x" + hexState(m_parseState);
+    logParseState("MainConceptHevcDecoder::getFrame: parser_state: 0x");
     // Without conversion the kit lends its own planes and names its format: ask it afresh each time.
     if (!m_config.convert)
         m_descriptor.four_cc = 0;
     const unsigned int result = m_stream->getPicture(&m_descriptor);
     parseState(CLEAN_PARSE_STATE);
-    if (m_config.verbose)
-        qCDebug(lcDecoder).noquote() << "MainConceptHevcDecoder::getFrame: new parser_state: 0x"
-                + hexState(m_parseState);
+    logParseState("MainConceptHevcDecoder::getFrame: new parser_state: 0x");
     if (result != 0)
         return false;
     ++m_decodedCount;

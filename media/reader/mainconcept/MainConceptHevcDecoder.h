@@ -51,6 +51,8 @@ private:
     bool setParameters();
     bool sendParameter(uint32_t code, uint32_t value);
     unsigned int parseState(uint32_t code);
+    // The last parse state after `prefix`, when verbose.
+    void logParseState(const char* prefix) const;
     void checkForHigherBitDepth(Encoding& encoding);
     bool getFrame();
     bool initializeFrame();
