@@ -371,6 +371,44 @@ private slots:
             QCOMPARE(config.hwAccelerationMode, 2);
     }
 
+    // Options become kit requests at initialize(): a refused one fails it and is named; an
+    // out-of-range full-range mode warns and sends no colorimetry rather than reading past its table.
+    void initializeSendsTheOptions_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("initState");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("defaults") << QString() << int(Media::VideoDecoder::InitNeedsData) << QString();
+        QTest::newRow("frames not parsed")
+            << "parse-frames=false" << int(Media::VideoDecoder::InitNeedsData) << QString();
+        QTest::newRow("full-range mode out of range")
+            << "video-full-range-mode=9" << int(Media::VideoDecoder::InitNeedsData)
+            << "invalid value for 'video-full-range-mode' parameter";
+        QTest::newRow("hardware the kit does not have")
+            << "hw-acceleration=d3d11" << int(Media::VideoDecoder::InitFailed)
+            << "MainConceptHevcDecoder:: decoder failed to initialize parameter: HWACC_SET_ACC_MODE";
+    }
+    void initializeSendsTheOptions()
+    {
+        QFETCH(QString, settings);
+        QFETCH(int, initState);
+        QFETCH(QString, warning);
+        HevcSettings options;
+        options.setAll(settings + QStringLiteral(";fourcc=I420"));
+        DecoderLogCapture log;
+        Media::MainConceptHevcDecoder decoder(hevcEncoding());
+        QCOMPARE(decoder.initialize(), initState);
+        if (!warning.isEmpty())
+            QCOMPARE(log.count(QtWarningMsg, warning), 1);
+        if (initState == Media::VideoDecoder::InitFailed)
+            return;
+        const Testing::AvPackets::StreamPackets stream = fixturePackets(QStringLiteral("hevc-420.hevc"));
+        Media::MainConceptHevcDecoder decoding(hevcEncoding());
+        const VideoRun run = decodeLikeReader(decoding, stream.packets);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        QCOMPARE(run.pictures.size(), 12);
+    }
+
     // Options the kit refuses nothing of still decode; verbose logging names the pictures it gives.
     void verboseLogNamesEachPicture()
     {
