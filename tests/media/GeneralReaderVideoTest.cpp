@@ -411,8 +411,8 @@ private slots:
         QTest::addColumn<bool>("initializes");
         QTest::addColumn<QStringList>("warnings");
         QTest::newRow("no decoder for the encoding")
-            << qint32(2950) << true << 0 << false
-            << QStringList{"Media::GeneralReader: can't handle encoding type HEVC"};
+            << qint32(2525) << true << 0 << false
+            << QStringList{"Media::GeneralReader: can't handle encoding type Avid Proxy"};
         QTest::newRow("CineForm") << qint32(2200) << true << 0 << false
                                   << QStringList{"Media::GeneralReader: no cinefrom decode, can't handle CFHD"};
         QTest::newRow("no sequence header: the encoding might be incomplete")

@@ -74,6 +74,7 @@ private slots:
         // A fault still open on the row's path, which the row then expects to see; empty when none is.
         QTest::addColumn<QString>("openFault");
         QTest::newRow("H.264 in MOV") << "h264.mov" << QString();
+        QTest::newRow("HEVC in MOV") << "hevc.mov" << QString();
         QTest::newRow("ProRes in MOV") << "prores.mov" << QString();
         QTest::newRow("AVC-Intra 50 in MOV") << "avci50-720p50.mov" << QString();
         QTest::newRow("DV in MOV") << "dv25-pal.mov" << QString();

@@ -14,6 +14,7 @@
 #include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/reader/mainconcept/MainConceptDvDecoder.h"
 #include "media/reader/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/mainconcept/MainConceptHevcDecoder.h"
 #include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/reader/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
@@ -31,6 +32,9 @@ VideoDecoderChoice VideoDecoderChoice::standard()
     });
     choice.add({Encoding::H264}, [](const Encoding& encoding, Container&, VideoStream&) {
         return std::make_unique<MainConceptH264Decoder>(encoding);
+    });
+    choice.add({Encoding::Hevc}, [](const Encoding& encoding, Container&, VideoStream&) {
+        return std::make_unique<MainConceptHevcDecoder>(encoding);
     });
     choice.add({Encoding::AvcIntra, Encoding::Xavc}, [](const Encoding& encoding, Container& container, VideoStream&) {
         return std::make_unique<MainConceptAvcIntraDecoder>(encoding, container.frameRate());

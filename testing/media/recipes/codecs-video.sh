@@ -37,3 +37,8 @@ recipes+=(
   "uyvy422.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v rawvideo -pix_fmt uyvy422"
   "v210-128.mov|file|-f lavfi -i testsrc2=size=128x72:rate=25 -frames:v 3 -c:v v210"
 )
+# HEVC as a raw stream (each packet starts with its start code), 8 and 10 bits, with B pictures.
+recipes+=(
+  "hevc-420.hevc|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 12 -c:v libx265 -x265-params log-level=error:keyint=6:bframes=2 -pix_fmt yuv420p -f hevc"
+  "hevc-420-10bit.hevc|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 12 -c:v libx265 -x265-params log-level=error:bframes=2 -pix_fmt yuv420p10le -f hevc"
+)

@@ -2,11 +2,13 @@
 #include "media/reader/mainconcept/kit/KitH264Sps.h"
 #include "media/reader/mainconcept/kit/KitPictureCopy.h"
 #include "media/reader/mainconcept/kit/mcdecoders.h"
+#include "media/reader/mainconcept/kit/mchevcdec.h"
 
 #include <QtCore/QMutexLocker>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -49,10 +51,17 @@ struct KitVideoStream
     bool offered = false;
     h264_sps_tt sps{};
     seq_info_tt sequenceInfo{};
+    // HEVC: a picture came out since creation; the picture whose planes a native GET_PIC lent out,
+    // kept until the next one; its type; the sequence record of its bit depths.
+    bool firstPictureDecoded = false;
+    AVFrame* lentPicture = nullptr;
+    int32_t lastSliceType = 2;
+    std::vector<uint8_t> hevcSequenceRecord;
 
     ~KitVideoStream()
     {
         clearPictures();
+        av_frame_free(&lentPicture);
         sws_freeContext(scaler);
         QMutexLocker locker(ffmpegGlobalInitLock());
         av_parser_close(parser);
@@ -96,6 +105,7 @@ struct KitVideoStream
                 sequenceInfo.progressive_sequence = picture->interlaced_frame ? 0 : 1;
                 sequenceInfo.top_field_first = picture->top_field_first ? 1 : 0;
             }
+            firstPictureDecoded = true;
             pictures.push_back(picture);
         }
     }
@@ -228,6 +238,8 @@ struct KitVideoStream
             word |= SEQ_HDR_FLAG;
         if (!pictures.empty())
             word |= PIC_FULL_MASK;
+        if (codecId == AV_CODEC_ID_HEVC && firstPictureDecoded)
+            word |= HEVCVD_FIRST_PICTURE & ~PIC_FULL_MASK;
         errorEvent = false;
         sequenceEvent = false;
         return word;
@@ -245,9 +257,139 @@ struct KitVideoStream
         return copied ? 0 : 1;
     }
 
+    // The HEVC planar layouts, converted by libswscale where the decoded format differs; the part of
+    // the picture that fits the descriptor is written.
+    bool copyPlanarPicture(const AVFrame* picture, const frame_tt* frame, AVPixelFormat format)
+    {
+        const int width = std::min<int>(picture->width, int(std::min<uint32_t>(frame->width, INT32_MAX)));
+        const int height = std::min<int>(picture->height, int(std::min<uint32_t>(frame->height, INT32_MAX)));
+        if (width <= 0 || height <= 0 || !frame->plane[0] || !frame->plane[1] || !frame->plane[2])
+            return false;
+        scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(picture->format), width, height, format,
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!scaler)
+            return false;
+        uint8_t* planes[4] = {frame->plane[0], frame->plane[1], frame->plane[2], nullptr};
+        const int strides[4] = {frame->stride[0], frame->stride[1], frame->stride[2], 0};
+        return sws_scale(scaler, picture->data, picture->linesize, 0, height, planes, strides) > 0;
+    }
+
+    static uint32_t nativeFourCc(int format)
+    {
+        switch (format) {
+        case AV_PIX_FMT_YUV420P:
+            return FOURCC_I420;
+        case AV_PIX_FMT_YUV422P:
+            return FOURCC_I422;
+        case AV_PIX_FMT_YUV444P:
+            return FOURCC_I444;
+        default:
+            // Deeper samples: a code of no 8-bit layout, which the caller cannot take as it is.
+            return FOURCC_X212;
+        }
+    }
+
+    // GET_PIC of the HEVC decoder: a descriptor without FourCC borrows the decoder's own planes.
+    uint32_t getHevcPicture(frame_tt* frame)
+    {
+        if (pictures.empty())
+            return 1;
+        AVFrame* picture = pictures.front();
+        pictures.pop_front();
+        offered = false;
+        lastSliceType = picture->pict_type == AV_PICTURE_TYPE_B ? 0 : picture->pict_type == AV_PICTURE_TYPE_P ? 1 : 2;
+        bool copied = false;
+        if (frame->four_cc == 0) {
+            av_frame_free(&lentPicture);
+            lentPicture = picture;
+            frame->width = uint32_t(picture->width);
+            frame->height = uint32_t(picture->height);
+            frame->four_cc = nativeFourCc(picture->format);
+            for (int p = 0; p < 4; ++p) {
+                frame->plane[p] = picture->data[p];
+                frame->stride[p] = picture->linesize[p];
+            }
+            return 0;
+        }
+        switch (frame->four_cc) {
+        case FOURCC_I420:
+            copied = copyPlanarPicture(picture, frame, AV_PIX_FMT_YUV420P);
+            break;
+        case FOURCC_I422:
+            copied = copyPlanarPicture(picture, frame, AV_PIX_FMT_YUV422P);
+            break;
+        case FOURCC_I444:
+            copied = copyPlanarPicture(picture, frame, AV_PIX_FMT_YUV444P);
+            break;
+        default:
+            copied = copyPictureToFrame(picture, frame, &scaler);
+            break;
+        }
+        av_frame_free(&picture);
+        return copied ? 0 : 1;
+    }
+
+    uint32_t hevcAuxInfo(uint32_t code, void* pointer, uint32_t size)
+    {
+        switch (code) {
+        case HEVCVD_SET_MAX_TEMPORAL_LAYER:
+        case HEVCVD_SET_PREVIEW_MODE:
+        case HEVCVD_SET_ASYNC_INPUT_OUTPUT_MODE:
+        case HEVCVD_SET_DEINTERLACING_MODE:
+        case HEVCVD_SET_CPU_NUM:
+        case HEVCVD_SET_SMP_MODE:
+        case HEVCVD_OVERRIDE_NATIVE_COLORIMETRY:
+        case HEVCVD_SET_OUTPUT_COLORIMETRY:
+            return 0;
+        case GET_PIC:
+            return pointer && size == sizeof(frame_tt) ? getHevcPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case HEVCVD_GET_PIC_INFO:
+            if (!pointer || size < 32)
+                return 1;
+            std::memset(pointer, 0, 32);
+            std::memcpy(static_cast<uint8_t*>(pointer) + 8, &lastSliceType, sizeof(lastSliceType));
+            return 0;
+        case HEVCVD_GET_PIC_PARAMSET:
+            if (!pointer || size != sizeof(void*) || !haveSequenceInfo)
+                return 1;
+            *static_cast<seq_info_tt**>(pointer) = &sequenceInfo;
+            return 0;
+        case HEVCVD_GET_CODED_SIZE:
+            if (!pointer || size < 48 || context->width <= 0 || context->height <= 0)
+                return 1;
+            std::memset(pointer, 0, 48);
+            std::memcpy(pointer, &context->width, sizeof(int32_t));
+            std::memcpy(static_cast<uint8_t*>(pointer) + 4, &context->height, sizeof(int32_t));
+            return 0;
+        case HEVCVD_GET_NATIVE_FOURCC: {
+            if (!pointer || size < 4 || context->pix_fmt == AV_PIX_FMT_NONE)
+                return 1;
+            const uint32_t fourCc = nativeFourCc(context->pix_fmt);
+            std::memcpy(pointer, &fourCc, sizeof(fourCc));
+            return 0;
+        }
+        case HEVCVD_GET_SEQ_PAR_SET: {
+            const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(context->pix_fmt);
+            if (!pointer || size != hevc_seq_par_set_size || !format || format->nb_components < 3)
+                return 1;
+            hevcSequenceRecord.assign(hevc_seq_par_set_size, 0);
+            hevcSequenceRecord[hevc_luma_bit_depth_offset] = uint8_t(format->comp[0].depth);
+            hevcSequenceRecord[hevc_chroma_bit_depth_offset] = uint8_t(format->comp[1].depth);
+            *static_cast<uint8_t**>(pointer) = hevcSequenceRecord.data();
+            return 0;
+        }
+        default:
+            // No hardware, and no SEI list: the stand-in's libavcodec keeps the messages to itself.
+            return 1;
+        }
+    }
+
     uint32_t auxInfo(uint32_t offset, uint32_t code, void* pointer, uint32_t size)
     {
         (void)offset;
+        if (codecId == AV_CODEC_ID_HEVC && code != FLUSH_STATE && code != CLEAN_PARSE_STATE && code != PARSE_INIT
+            && code != PARSE_OPTIONS && code != PARSE_SEQ_HDR && code != PARSE_FRAMES)
+            return hevcAuxInfo(code, pointer, size);
         switch (code) {
         case PARSE_OPTIONS:
         case PARSE_INIT:
@@ -348,6 +490,11 @@ bufstream_tt* createDecoderMPEG2Video(void** callbacks, long, long)
 bufstream_tt* createDecoderJ2K(void** callbacks, long, long)
 {
     return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_JPEG2000);
+}
+
+bufstream_tt* createDecoderHEVC(void** callbacks, void**, const hevc_create_params_tt*)
+{
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_HEVC);
 }
 
 } // extern "C"
