@@ -729,10 +729,9 @@ private slots:
         QVERIFY(data->readFrameData().isEmpty());
     }
 
-    // Clip-wrapped OP1a, made from ffmpeg's OP-Atom file (one essence value, a constant-size index)
-    // under the OP1a label: the same packets as the OP-Atom container gives.
-    // OP-Atom picture files relabelled OP1a: one KLV holds every edit unit and the index gives
-    // offsets inside its value, constant-size (DNxHR, DV) or entry by entry (MPEG-2).
+    // Clip-wrapped OP1a, made from OP-Atom picture files relabelled OP1a: one KLV holds every edit
+    // unit and the index gives offsets inside its value, constant-size (DNxHR, DV) or entry by
+    // entry (MPEG-2). The same packets as the OP-Atom container gives.
     void clipWrappedOp1a_data()
     {
         QTest::addColumn<QString>("name");
