@@ -729,31 +729,54 @@ private slots:
         QVERIFY(data->readFrameData().isEmpty());
     }
 
-    // Clip-wrapped OP1a, made from ffmpeg's OP-Atom file (one essence value, a constant-size index)
-    // under the OP1a label: the same packets as the OP-Atom container gives.
+    // Clip-wrapped OP1a, made from OP-Atom picture files relabelled OP1a: one KLV holds every edit
+    // unit and the index gives offsets inside its value, constant-size (DNxHR, DV) or entry by
+    // entry (MPEG-2). The same packets as the OP-Atom container gives.
+    void clipWrappedOp1a_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
     void clipWrappedOp1a()
     {
-        const QString atomPath = Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf"));
-        QByteArray bytes = fixtureBytes(QStringLiteral("dnxhr-atom.mxf"));
-        const QByteArray opAtom = QByteArray::fromHex("060e2b34040101020d01020110030000");
-        QVERIFY(bytes.count(opAtom) >= 2);
-        bytes.replace(opAtom, QByteArray::fromHex("060e2b34040101010d01020101010900"));
-        const QString path = m_folder.filePath(QStringLiteral("clip-op1a.mxf"));
+        QFETCH(QString, name);
+        QByteArray bytes = fixtureBytes(name);
+        const QByteArray labelStart = QByteArray::fromHex("060e2b34040101");
+        const QByteArray opAtomTail = QByteArray::fromHex("0d01020110");
+        int relabelled = 0;
+        for (int at = bytes.indexOf(opAtomTail); at >= 0; at = bytes.indexOf(opAtomTail, at + 1)) {
+            if (at < 8 || bytes.mid(at - 8, labelStart.size()) != labelStart)
+                continue;
+            bytes.replace(at - 8, 16, QByteArray::fromHex("060e2b34040101010d01020101010900"));
+            ++relabelled;
+        }
+        QVERIFY(relabelled >= 2);
+        const QString path = m_folder.filePath(QStringLiteral("clip-op1a-") + name);
         QVERIFY(writeFile(path, bytes));
 
-        std::unique_ptr<Media::Container> reference = Media::createMxfContainer(mxfFileSet(atomPath));
+        std::unique_ptr<Media::Container> reference
+            = Media::createMxfContainer(mxfFileSet(Testing::MediaFixtures::path(name)));
         QVERIFY(reference->initialize());
         std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
         QVERIFY(container->initialize());
-        QCOMPARE(container->encoding().internalName(), QStringLiteral("dnxhr lb"));
-        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-        const QList<QByteArray> packets = readPackets(*container->videoStream(0));
-        QLoggingCategory::setFilterRules(QString());
-        QEXPECT_FAIL("",
-                     "clip-wrapped essence under the OP1a label gives other bytes than its frames (each is read "
-                     "as a KLV of its own; not yet looked into)",
-                     Abort);
-        QCOMPARE(packets, readPackets(*reference->videoStream(0)));
+        QCOMPARE(container->encoding().internalName(), reference->encoding().internalName());
+        QCOMPARE(container->frameCount(), reference->frameCount());
+        QCOMPARE(container->videoStreamCount(), reference->videoStreamCount());
+        QCOMPARE(container->audioStreamCount(), reference->audioStreamCount());
+        for (int s = 0; s < container->videoStreamCount(); ++s) {
+            const QList<QByteArray> packets = readPackets(*container->videoStream(s));
+            QCOMPARE(packets.size(), reference->frameCount());
+            QCOMPARE(packets, readPackets(*reference->videoStream(s)));
+            QVERIFY(container->seek(1));
+            QCOMPARE(readPackets(*container->videoStream(s)), packets.mid(1));
+        }
+        for (int s = 0; s < container->audioStreamCount(); ++s) {
+            const QByteArray samples = readPackets(*container->audioStream(s)).join();
+            QVERIFY(!samples.isEmpty());
+            QCOMPARE(samples, readPackets(*reference->audioStream(s)).join());
+        }
     }
 
 private:

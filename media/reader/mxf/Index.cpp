@@ -1,5 +1,6 @@
 #include "media/reader/mxf/Index.h"
 
+#include "media/MediaLogging.h"
 #include "media/reader/mxf/File.h"
 
 #include <QtCore/QDebug>
@@ -52,7 +53,35 @@ bool Index::build()
         if (Key::isSystemItem(m_file->klvAtSkippingFill(start).key()))
             m_layout = std::make_unique<ParsedEditUnitLayout>(m_file, start, start + first.editUnitByteCount());
     }
+    if (m_mode != PatternMode::OpAtom && m_frameCount >= 2)
+        detectClipWrapping();
     return true;
+}
+
+void Index::detectClipWrapping()
+{
+    const qint64 first = streamToFilePosition(location(0, 0).first);
+    const Klv klv = m_file->klvAtSkippingFill(first);
+    if (klv.isNull() || !Key::isEssenceElement(klv.key()))
+        return;
+    // A value that holds the second edit unit too means one KLV holds them all: one element,
+    // whatever delta entries the index lists, whose offsets count from the value, as in OP-Atom.
+    // A constant size that leaves out the key and length only reaches into the first value.
+    const qint64 second = streamToFilePosition(location(0, 1).first);
+    const bool holdsSecond = isConstantSize() ? klv.valueLength() >= 2 * editUnitByteCountOfFirst()
+                                              : second < klv.valueStart() + klv.valueLength();
+    if (second <= klv.valueStart() || !holdsSecond)
+        return;
+    qCDebug(Media::lcMxf) << "Mxf::Index: clip-wrapped essence of" << klv.valueLength() << "bytes";
+    m_layout = std::make_unique<SingleComponentEditUnitLayout>();
+    m_clipKey = klv.key();
+    m_clipLength = klv.valueLength();
+    m_partitions.addExtraEssenceOffset(int(klv.valueStart() - first));
+}
+
+qint64 Index::clipWrappedEssenceLength() const
+{
+    return m_clipKey ? m_clipLength : m_partitions.clipWrappedEssenceLength();
 }
 
 int Index::frameCountRule() const
@@ -175,10 +204,9 @@ QPair<qint64, qint64> Index::location(int component, int editUnit) const
         return qMakePair(offset, size);
     }
     const qint64 offset = entryOffset(component, editUnit);
-    if (m_mode == PatternMode::Op1a || componentCount() != 1)
+    if ((m_mode == PatternMode::Op1a && !m_clipKey) || componentCount() != 1)
         return qMakePair(offset, qint64(-1));
-    const qint64 end
-        = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1) : m_partitions.clipWrappedEssenceLength();
+    const qint64 end = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1) : clipWrappedEssenceLength();
     if (end < offset) {
         qWarning() << "Mxf::Index: out of order entries" << component << editUnit << offset << end;
         return qMakePair(qint64(-1), qint64(-1));
@@ -199,19 +227,29 @@ qint64 Index::streamToFilePosition(qint64 streamOffset) const
 
 QByteArray Index::packet(int component, int editUnit)
 {
+    QByteArray bytes;
+    const int read = readPacket(component, editUnit, roomIn(&bytes));
+    return read < 0 ? QByteArray() : bytes;
+}
+
+int Index::readPacket(int component, int editUnit, const ReadRoom& room)
+{
     if (editUnit < 0 || editUnit >= m_frameCount)
-        return QByteArray();
+        return -1;
     const QPair<qint64, qint64> at = location(component, editUnit);
     if (at.first < 0)
-        return QByteArray();
-    const qint64 position = streamToFilePosition(at.first);
-    if (m_mode == PatternMode::OpAtom) {
+        return -1;
+    FileRange range(streamToFilePosition(at.first), at.second);
+    if (readsExactBytes()) {
         if (at.second < 0)
-            return QByteArray();
-        return m_file->readBytes(position, at.second);
+            return -1;
+    } else {
+        const Klv klv = m_file->klvAtSkippingFill(range.start());
+        if (klv.isNull())
+            return -1;
+        range = FileRange(klv.valueStart(), klv.valueLength());
     }
-    const Klv klv = m_file->klvAtSkippingFill(position);
-    return klv.isNull() ? QByteArray() : klv.bytes();
+    return m_file->parser()->readInto(range, room) ? int(range.length()) : -1;
 }
 
 Key Index::getComponentKey(int component)
@@ -220,6 +258,8 @@ Key Index::getComponentKey(int component)
         qWarning() << "Mxf::Index::getComponentKey called for clip-wrapped";
         return Key();
     }
+    if (m_clipKey)
+        return *m_clipKey;
     const QPair<qint64, qint64> at = location(component, 0);
     if (at.first < 0)
         return Key();

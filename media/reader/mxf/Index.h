@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/reader/mxf/EditUnitLayout.h"
+#include "media/reader/mxf/Parser.h"
 #include "media/reader/mxf/Partitions.h"
 #include "media/reader/mxf/PatternMode.h"
 
@@ -32,6 +33,8 @@ public:
     // (stream offset, size); the size is -1 when the index does not give it.
     QPair<qint64, qint64> location(int component, int editUnit) const;
     QByteArray packet(int component, int editUnit);
+    // packet() read into the room `room` gives: the byte count, or -1 where packet() is empty.
+    int readPacket(int component, int editUnit, const ReadRoom& room);
     Key getComponentKey(int component);
     int displayOffset(int editUnit) const;
     bool isKeyFrame(int editUnit) const;
@@ -48,6 +51,9 @@ private:
     IndexEntry entry(int editUnit) const;
     qint64 entryOffset(int component, int editUnit) const;
     int frameCountRule() const;
+    void detectClipWrapping();
+    bool readsExactBytes() const { return m_mode == PatternMode::OpAtom || m_clipKey.has_value(); }
+    qint64 clipWrappedEssenceLength() const;
 
     File* m_file;
     Partitions m_partitions;
@@ -56,6 +62,9 @@ private:
     std::optional<int> m_extraEssenceOffset;
     int m_frameCount = 0;
     std::unique_ptr<EditUnitLayout> m_layout;
+    // Set when one KLV outside OP-Atom holds the edit units (clip wrapping): its key and length.
+    std::optional<Key> m_clipKey;
+    qint64 m_clipLength = 0;
 };
 
 } // namespace Mxf

@@ -33,6 +33,11 @@ QByteArray IndexPacketReader::packet(int component, int frame)
     return m_index->packet(component, frame);
 }
 
+int IndexPacketReader::readPacket(int component, int frame, const ReadRoom& room)
+{
+    return m_index->readPacket(component, frame, room);
+}
+
 int IndexPacketReader::displayOffset(int frame)
 {
     return m_index->displayOffset(frame);

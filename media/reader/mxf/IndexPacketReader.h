@@ -17,6 +17,7 @@ public:
     std::optional<int> fixedPacketSize() override;
     Key componentKey(int component) override;
     QByteArray packet(int component, int frame) override;
+    int readPacket(int component, int frame, const ReadRoom& room) override;
     bool hasIndex() override { return true; }
     int displayOffset(int frame) override;
     bool isKeyFrame(int frame) override;

@@ -2,6 +2,7 @@
 
 #include "media/reader/mxf/PacketReader.h"
 #include "media/reader/packet/ByteArrayPacket.h"
+#include "media/reader/packet/PacketPool.h"
 
 #include <QtCore/QDebug>
 
@@ -18,8 +19,10 @@ constexpr int gopSearchForward = 30;
 IndexedMxfStream::IndexedMxfStream(Mxf::PacketReader* reader, int component)
     : m_reader(reader)
     , m_component(component)
+    , m_pool(std::make_shared<PacketPool<ByteArrayPacket>>(IndexedMxfStreamLimits::packetLimit + 4))
 {
     m_buffer.setPacketLimit(IndexedMxfStreamLimits::packetLimit);
+    m_buffer.setRecycler(m_pool);
 }
 
 IndexedMxfStream::~IndexedMxfStream() = default;
@@ -42,12 +45,17 @@ Mem::Section IndexedMxfStream::data()
         // Never past the frame count, whatever the reader would give.
         if (!m_reader || m_nextEditUnit >= m_reader->frameCount())
             return Mem::Section();
-        QByteArray bytes = m_reader->packet(m_component, m_nextEditUnit);
-        if (bytes.isEmpty()) {
+        std::unique_ptr<ByteArrayPacket> packet = m_pool->take();
+        if (!packet)
+            packet = std::make_unique<ByteArrayPacket>(QByteArray());
+        const int size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet](int bytes) {
+            return reinterpret_cast<char*>(packet->refill(bytes));
+        });
+        if (size <= 0) {
             qWarning() << "IndexedMxfStream: failed to read packet" << m_component << m_nextEditUnit;
             return Mem::Section();
         }
-        m_buffer.add(new ByteArrayPacket(std::move(bytes)));
+        m_buffer.add(packet.release());
         ++m_nextEditUnit;
     }
     return m_buffer.currentData();

@@ -3,6 +3,7 @@
 #include "core/mem/Section.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
 
+#include <memory>
 #include <optional>
 
 namespace Mxf {
@@ -10,6 +11,9 @@ class PacketReader;
 }
 
 namespace Media {
+
+class ByteArrayPacket;
+template <typename Packet> class PacketPool;
 
 // Reads one component of every edit unit through a packet reader into a packet buffer. Frame 0 of
 // the stream is the file's edit unit `startOffset`. The packet reader stays its owner's; without
@@ -54,6 +58,8 @@ private:
     int m_component;
     int m_nextEditUnit = 0;
     StreamPacketBuffer m_buffer;
+    // The stream's freed packets, filled again by the next reads.
+    std::shared_ptr<PacketPool<ByteArrayPacket>> m_pool;
     int m_startOffset = 0;
 };
 

@@ -2,9 +2,21 @@
 
 #include <QtCore/QtGlobal>
 
+#include <cstring>
+
 namespace Mxf {
 
 PacketReader::~PacketReader() = default;
+
+int PacketReader::readPacket(int component, int frame, const ReadRoom& room)
+{
+    const QByteArray bytes = packet(component, frame);
+    char* to = bytes.isEmpty() ? nullptr : room(bytes.size());
+    if (!to)
+        return -1;
+    memcpy(to, bytes.constData(), size_t(bytes.size()));
+    return bytes.size();
+}
 
 int PacketReader::displayOffset(int)
 {

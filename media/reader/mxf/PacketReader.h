@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/reader/mxf/Key.h"
+#include "media/reader/mxf/Parser.h"
 
 #include <QtCore/QByteArray>
 
@@ -26,6 +27,9 @@ public:
     virtual Key componentKey(int component) = 0;
     // Empty for a frame outside [0, frameCount()) and on any read failure.
     virtual QByteArray packet(int component, int frame) = 0;
+    // The same bytes read into the room `room` gives for them: their count, or -1 where packet()
+    // would be empty. The base copies packet(); readers that know where a packet lies read it there.
+    virtual int readPacket(int component, int frame, const ReadRoom& room);
     // Whether displayOffset() and isKeyFrame() may be asked.
     virtual bool hasIndex() { return false; }
     // Asked only of readers with an index; the base reports a programming error.

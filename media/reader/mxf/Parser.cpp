@@ -6,6 +6,8 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QTimeZone>
 
+#include <cstring>
+
 namespace Mxf {
 
 namespace ParserLimits {
@@ -67,15 +69,28 @@ bool Parser::readAt(qint64 position, qint64 length, QByteArray* bytes)
         *bytes = m_device->read(length);
         return true;
     }
-    const bool cached
-        = m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cache.size();
-    if (!cached) {
-        if (!m_device->seek(position))
-            return false;
-        m_cache = m_device->read(readCacheBytes);
-        m_cacheStart = position;
-    }
+    if (!cacheAt(position, length))
+        return false;
     *bytes = m_cache.mid(int(position - m_cacheStart), int(length));
+    return true;
+}
+
+bool Parser::inCache(qint64 position, qint64 length) const
+{
+    return m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cache.size();
+}
+
+bool Parser::cacheAt(qint64 position, qint64 length)
+{
+    if (inCache(position, length))
+        return true;
+    if (!m_device->seek(position))
+        return false;
+    // Filled in place: a fresh array per fill costs more in page faults than the read itself.
+    m_cache.resize(int(readCacheBytes));
+    const qint64 read = m_device->read(m_cache.data(), readCacheBytes);
+    m_cache.resize(int(qMax<qint64>(read, 0)));
+    m_cacheStart = position;
     return true;
 }
 
@@ -213,22 +228,42 @@ Klv Parser::randomIndexPack()
 
 QByteArray Parser::readBytes(const FileRange& range)
 {
-    // Never allocate more than the file can give.
-    if (range.start() < 0 || range.length() < 0 || range.start() > m_size || range.length() > m_size - range.start()
-        || range.length() > std::numeric_limits<int>::max()) {
-        qWarning() << "failed to read" << range.length() << "bytes";
-        return QByteArray();
-    }
     QByteArray bytes;
-    if (!readAt(range.start(), range.length(), &bytes)) {
+    const bool read = readInto(range, roomIn(&bytes));
+    return read ? bytes : QByteArray();
+}
+
+bool Parser::readInto(const FileRange& range, const ReadRoom& room)
+{
+    const qint64 start = range.start();
+    const qint64 length = range.length();
+    // Never allocate more than the file can give.
+    if (start < 0 || length < 0 || start > m_size || length > m_size - start
+        || length > std::numeric_limits<int>::max()) {
+        qWarning() << "failed to read" << length << "bytes";
+        return false;
+    }
+    // Essence that the cache holds already (the key was just read there) is copied from it.
+    const bool direct = length > directReadBytes && !inCache(start, length);
+    if (!m_device || (direct ? !m_device->seek(start) : !cacheAt(start, length))) {
         qWarning() << "failed to seek";
-        return QByteArray();
+        return false;
     }
-    if (bytes.size() != range.length()) {
-        qWarning() << "failed to read" << range.length() << "bytes";
-        return QByteArray();
+    char* to = room(int(length));
+    if (!to)
+        return false;
+    bool whole = true;
+    if (direct) {
+        whole = m_device->read(to, length) == length;
+    } else {
+        const qint64 at = start - m_cacheStart;
+        whole = at + length <= m_cache.size();
+        if (whole)
+            memcpy(to, m_cache.constData() + at, size_t(length));
     }
-    return bytes;
+    if (!whole)
+        qWarning() << "failed to read" << length << "bytes";
+    return whole;
 }
 
 qint64 Parser::integerFromSection(const FileRange& range, int width, const char* tooLong)

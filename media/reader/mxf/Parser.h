@@ -11,9 +11,23 @@
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
+#include <functional>
+
 class QIODevice;
 
 namespace Mxf {
+
+// Gives room for `size` bytes that a read fills; null refuses the read.
+using ReadRoom = std::function<char*(int size)>;
+
+// Room in `bytes`, resized to each read's size.
+inline ReadRoom roomIn(QByteArray* bytes)
+{
+    return [bytes](int size) {
+        bytes->resize(size);
+        return bytes->data();
+    };
+}
 
 // Reads the KLV coding of an MXF file from a random-access device and decodes the value types
 // MXF uses. The file is read-only while the parser reads it: small reads come from a cache. Never writes and never
@@ -42,6 +56,9 @@ public:
     qint64 size() const { return m_size; }
 
     QByteArray readBytes(const FileRange& range);
+    // Reads the range whole into the room `room` gives for its length, asked only once the range is
+    // known to lie inside the file; false, with the warning of readBytes, when it cannot.
+    bool readInto(const FileRange& range, const ReadRoom& room);
     bool boolFromSection(const FileRange& range);
     qint8 int8FromSection(const FileRange& range);
     int uint16FromSection(const FileRange& range);
@@ -63,6 +80,10 @@ private:
     // Up to `length` bytes at a position (fewer at the end of the file); false when the device
     // cannot seek there.
     bool readAt(qint64 position, qint64 length, QByteArray* bytes);
+    // Makes the cache hold what of [position, position + length) the file has; false when the
+    // device cannot seek there.
+    bool cacheAt(qint64 position, qint64 length);
+    bool inCache(qint64 position, qint64 length) const;
     // The KLV at a position; `resumeAt` is where a key search goes on when it is not one.
     Klv readKlvHere(qint64 keyOffset, qint64* resumeAt);
     Klv readAtCursor(bool skipFill);
