@@ -82,7 +82,10 @@ int MainConceptAvcIntraDecoder::initializeWithData(const Mem::Section& packet, i
                                         "decoder was unable to parse it";
                 return InitFailed;
             }
-            m_parameterSetHeader = packet.left(avcIntraHeaderBytes).toByteArray();
+            // A copy: the packet's bytes go when the caller lets the packet go, and the header is sent
+            // again after every seek.
+            const QByteArray header = packet.left(avcIntraHeaderBytes).toByteArray();
+            m_parameterSetHeader = QByteArray(header.constData(), header.size());
             m_headerSent = true;
             return InitReady;
         }
