@@ -7,6 +7,7 @@
 #include "assets/register/AssetRegister.h"
 #include "database/capture/CaptureRows.h"
 #include "media/values/Wrapper.h"
+#include "records/file/LocationData.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QFileInfo>
@@ -38,8 +39,10 @@ Clip::Clip(const MediaFileSet& files, Registration registration)
 {
     ++liveClipCount;
     const QFileInfo primary(files.primary().toLocalFile());
-    if (!files.primary().isLocalFile() || !primary.exists())
+    if (!files.primary().isLocalFile() || !primary.exists()) {
+        d->registrable = false;
         return;
+    }
     d->hasLocalFiles = true;
     d->fileSet = files;
     d->quickPassPending = true;
@@ -435,6 +438,12 @@ QList<FileLocationData> Clip::fileLocations() const
     return d->record.fileLocations();
 }
 
+QList<FileLocationData> Clip::videoFileLocations() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->record.videoFileLocations();
+}
+
 QString Clip::videoCodecName() const
 {
     QMutexLocker locker(&d->lock);
@@ -499,6 +508,36 @@ const CaptureData& Clip::captureData() const
 const ClipData& Clip::rawData() const
 {
     return d->record;
+}
+
+const QList<AudioEssenceData>& Clip::audioEssences() const
+{
+    return d->record.audioEssences();
+}
+
+namespace {
+
+// An essence of a list in place; an index outside it would read past the list.
+template <typename Essence>
+const Essence& essenceAt(const QList<Essence>& list, int index, const char* what, int clipId)
+{
+    static const Essence empty;
+    if (index >= 0 && index < list.size())
+        return list.at(index);
+    qCWarning(Assets::lcClip) << what << "index" << index << "out of range for clip" << clipId << "with" << list.size();
+    return empty;
+}
+
+} // namespace
+
+const AudioEssenceData& Clip::audioEssenceData(int index) const
+{
+    return essenceAt(d->record.audioEssences(), index, "Clip::audioEssenceData:", d->record.clipID());
+}
+
+const DataEssenceData& Clip::dataEssenceData(int index) const
+{
+    return essenceAt(d->record.dataEssences(), index, "Clip::dataEssenceData:", d->record.clipID());
 }
 
 VideoEssenceData& Clip::videoEssenceData()
@@ -780,6 +819,30 @@ bool Clip::isOpAtom() const
     return !(!record.videoEssences().isEmpty() && !record.audioEssences().isEmpty()
              && record.videoEssences().first().fileData().fileID()
                  == record.audioEssences().first().fileData().fileID());
+}
+
+bool Clip::isP2Clip() const
+{
+    if (!isOpAtom())
+        return false;
+    const QList<LocationData> locations = primaryFileLocation().locations();
+    return !locations.isEmpty() && locations.first().userDirectory().contains(QLatin1String("CONTENTS/VIDEO"));
+}
+
+void Clip::addToRegister()
+{
+    if (!d->registrable || isRegistered())
+        return;
+    if (AssetRegister* assetRegister = AssetRegister::instance())
+        assetRegister->addImpl(this);
+}
+
+void Clip::removeFromRegister()
+{
+    if (!isRegistered())
+        return;
+    if (AssetRegister* assetRegister = AssetRegister::instance())
+        assetRegister->removeImpl(this);
 }
 
 bool Clip::matchesLocalFile(const QFileInfo& file) const

@@ -96,6 +96,8 @@ public:
     Media::TimecodePeriod inOutPeriod() const;
     qint64 totalFileSize() const;
     QList<Quarn::FileLocationData> fileLocations() const;
+    // The distinct video files only.
+    QList<Quarn::FileLocationData> videoFileLocations() const;
     QString videoCodecName() const;
     QString localProxyPath() const;
     bool isCapturing() const;
@@ -109,6 +111,10 @@ public:
     const Quarn::ClipMetaData& metaData() const;
     const Quarn::CaptureData& captureData() const;
     const Quarn::ClipData& rawData() const;
+    const QList<Quarn::AudioEssenceData>& audioEssences() const;
+    // An index outside the list warns and gives an empty essence.
+    const Quarn::AudioEssenceData& audioEssenceData(int index) const;
+    const Quarn::DataEssenceData& dataEssenceData(int index) const;
     Quarn::VideoEssenceData& videoEssenceData();
     Quarn::FileLocationData primaryFileLocation() const;
 
@@ -131,12 +137,19 @@ public:
     int wrapper() const;
     bool isOp1a() const;
     bool isOpAtom() const;
+    // OP-Atom media in a camera card's "CONTENTS/VIDEO" folder.
+    bool isP2Clip() const;
     bool matchesLocalFile(const QFileInfo& file) const;
     bool containsPeriod(const Media::TimecodePeriod& period) const;
     Quarn::ClipPtrList clipsContainingPeriod(const Media::TimecodePeriod& period) const;
     Quarn::ClipPtrList captureClips(int mode) const;
     Quarn::ClipPtrList chunkGroupClips(int mode) const;
     int offsetInCapture() const;
+
+    // Puts the clip back into the asset register, or takes it out, when it is one the register keeps
+    // (every clip but one made from a missing local file); otherwise nothing.
+    void addToRegister();
+    void removeFromRegister();
 
     // Sends the marked record parts with source 1; true when a request was made.
     bool pushEdits(int source);

@@ -27,6 +27,8 @@ public:
     QString fileExtension;
     QString localProxyPath;
     bool hasLocalFiles = false;
+    // The register keeps this clip: false only for a clip made from a missing local file.
+    bool registrable = true;
     MediaFileSet fileSet;
     ClipData record;
 

@@ -281,6 +281,8 @@ void AssetRegister::removeImpl(Clip* clip)
     QMutexLocker locker(&d->clips.mutex);
     if (!d->clips.all.remove(clip))
         return;
+    // Out of the register until it is added again.
+    clip->m_registered = false;
     removeFromIdIndex(d->clips.byId, clip->clipId(), clip);
     const MediaFileSet files = clip->fileSet();
     if (!files.primary().isEmpty())

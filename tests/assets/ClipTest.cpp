@@ -25,6 +25,15 @@ Quarn::ClipData withFileName(Quarn::ClipData record, const QString& fileName, co
     return record;
 }
 
+// An essence of its own file, so that its location lists are its own.
+template <typename Essence> Essence inFile(Essence essence, int fileId)
+{
+    Quarn::FileData file;
+    file.setFileID(fileId);
+    essence.setFileLocation(Quarn::FileLocationData(file));
+    return essence;
+}
+
 QList<Quarn::Field> fields(const QSignalSpy& spy)
 {
     QList<Quarn::Field> found;
@@ -227,6 +236,96 @@ private slots:
         const ClipPtr clip = Clip::clipForRecord(record);
         QCOMPARE(clip->fileType().name(), type);
         QCOMPARE(clip->wrapper(), wrapper);
+    }
+
+    void p2Clips_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("userPath");
+        QTest::addColumn<bool>("p2");
+        QTest::newRow("OP-Atom on a card") << "mxfopatom"
+                                           << "cards/A001/CONTENTS/VIDEO/0001AB.MXF" << true;
+        QTest::newRow("the folder's case counts") << "mxfopatom"
+                                                  << "cards/A001/contents/video/0001AB.MXF" << false;
+        QTest::newRow("OP-Atom elsewhere") << "mxfopatom"
+                                           << "Avid MediaFiles/MXF/1/0001AB.MXF" << false;
+        QTest::newRow("OP1a on a card") << "mxfop1a"
+                                        << "cards/A001/CONTENTS/VIDEO/0001AB.MXF" << false;
+        QTest::newRow("a file named like the folder") << "mxfopatom"
+                                                      << "cards/CONTENTS/VIDEO.MXF" << false;
+        QTest::newRow("no location") << "mxfopatom" << QString() << false;
+    }
+    void p2Clips()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, userPath);
+        QFETCH(bool, p2);
+        AssetsTest::Fixture f;
+        Quarn::ClipData record = AssetsTest::clipRecord(11);
+        Quarn::FileLocationData& file = record.videoEssences().first().fileLocation();
+        file.fileData().setType(type == QLatin1String("mxfopatom") ? FileType::mxfOpAtom() : FileType::mxfOp1a());
+        if (!userPath.isNull()) {
+            Quarn::LocationData location;
+            location.setUserPath(userPath);
+            file.setLocations({location});
+        }
+        QCOMPARE(Clip::clipForRecord(record)->isP2Clip(), p2);
+    }
+
+    // The essence lists read in place; an index outside a list warns and reads an empty essence
+    // instead of memory past the list.
+    void essencesInPlace()
+    {
+        AssetsTest::Fixture f;
+        Quarn::ClipData record = AssetsTest::clipRecord(12);
+        const Quarn::VideoEssenceData video = record.videoEssences().first();
+        record.setVideoEssences({video, video, inFile(video, 600)});
+        record.setAudioEssences({inFile(Quarn::AudioEssenceData(1, 1, 24, 48000, QStringLiteral("pcm")), 601),
+                                 inFile(Quarn::AudioEssenceData(1, 2, 16, 44100, QStringLiteral("pcm")), 602)});
+        record.setDataEssences({inFile(Quarn::DataEssenceData(3, 1), 603)});
+        const ClipPtr clip = Clip::clipForRecord(record);
+
+        QCOMPARE(clip->audioEssences().size(), 2);
+        QCOMPARE(&clip->audioEssences(), &clip->rawData().audioEssences());
+        QCOMPARE(clip->audioEssenceData(1).channel(), 2);
+        QCOMPARE(clip->audioEssenceData(1).sampleRate(), 44100u);
+        QCOMPARE(clip->dataEssenceData(0).track(), 3);
+        QTest::ignoreMessage(QtWarningMsg, "Clip::audioEssenceData: index 2 out of range for clip 12 with 2");
+        QCOMPARE(clip->audioEssenceData(2).channel(), Quarn::AudioEssenceData().channel());
+        QTest::ignoreMessage(QtWarningMsg, "Clip::dataEssenceData: index -1 out of range for clip 12 with 1");
+        QCOMPARE(clip->dataEssenceData(-1).fileData().fileID(), -1);
+
+        QList<int> videoFiles;
+        for (const Quarn::FileLocationData& location : clip->videoFileLocations())
+            videoFiles.append(location.fileData().fileID());
+        QCOMPARE(videoFiles, (QList<int>{video.fileData().fileID(), 600}));
+        QCOMPARE(clip->fileLocations().size(), 5);
+    }
+
+    void registerOnRequest()
+    {
+        AssetsTest::Fixture f;
+        Quarn::AssetRegister* assets = Quarn::AssetRegister::instance();
+        const ClipPtr clip = Clip::clipForRecord(AssetsTest::clipRecord(13));
+        QCOMPARE(assets->clipById(13), clip);
+
+        clip->removeFromRegister();
+        QVERIFY(!clip->isRegistered());
+        QVERIFY(!assets->clipById(13));
+        QCOMPARE(assets->clipCount(), 0);
+        clip->removeFromRegister();
+
+        clip->addToRegister();
+        QVERIFY(clip->isRegistered());
+        QCOMPARE(assets->clipById(13), clip);
+        clip->addToRegister();
+        QCOMPARE(assets->clipCount(), 1);
+
+        // A clip of a missing file is not one the register keeps.
+        const ClipPtr missing = Clip::createClip(QFileInfo(QStringLiteral("/nonexistent/clip.mov")));
+        missing->addToRegister();
+        QVERIFY(!missing->isRegistered());
+        QCOMPARE(assets->clipCount(), 1);
     }
 
     void clipForIdLoadsNow()
