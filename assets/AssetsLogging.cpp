@@ -10,5 +10,6 @@ Q_LOGGING_CATEGORY(lcCustom, "assets.custom")
 Q_LOGGING_CATEGORY(lcSequence, "assets.sequence")
 Q_LOGGING_CATEGORY(lcUser, "assets.user")
 Q_LOGGING_CATEGORY(lcStore, "assets.store")
+Q_LOGGING_CATEGORY(lcMount, "assets.mount")
 
 } // namespace Assets

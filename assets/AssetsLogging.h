@@ -12,5 +12,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcCustom) // "assets.custom": custom fields and confi
 Q_DECLARE_LOGGING_CATEGORY(lcSequence) // "assets.sequence": sequences, entries and their synchronisation
 Q_DECLARE_LOGGING_CATEGORY(lcUser) // "assets.user": the current user's record
 Q_DECLARE_LOGGING_CATEGORY(lcStore) // "assets.store": asset entries and data stores
+Q_DECLARE_LOGGING_CATEGORY(lcMount) // "assets.mount": local paths of files on mounted media spaces
 
 } // namespace Assets
