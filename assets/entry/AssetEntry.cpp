@@ -2,12 +2,16 @@
 
 #include "assets/AssetsLogging.h"
 #include "assets/entry/EntryPictures.h"
+#include "assets/entry/ShowInFolder.h"
+#include "assets/mount/MountUtils.h"
 #include "core/filetype/FileType.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QSet>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 
 #include <numeric>
 
@@ -145,6 +149,54 @@ bool AssetEntry::hasValidImage() const
 bool AssetEntry::hasValidFile() const
 {
     return file && file->isValid();
+}
+
+bool AssetEntry::hasAccessibleMedia() const
+{
+    enum { Online = 0x1, Local = 0x4 };
+    auto accessible = [](int flags, const auto& mountedPath) {
+        return (flags & Local) || ((flags & Online) && !mountedPath().isEmpty());
+    };
+    if (hasValidClip() && accessible(clip->statusFlags(), [this] { return MountUtils::mountedFilePath(clip); }))
+        return true;
+    if (hasValidImage()
+        && accessible(image->statusFlags(), [this] { return MountUtils::mountedFilePath(image->location()); }))
+        return true;
+    return hasValidFile()
+        && accessible(file->statusFlags(), [this] { return MountUtils::mountedFilePath(file->fileDataCopy()); });
+}
+
+QString AssetEntry::mediaFilePath() const
+{
+    if (hasValidClip())
+        return MountUtils::localOrMountedFilePath(clip);
+    if (hasValidImage())
+        return MountUtils::mountedFilePath(image->location());
+    if (hasValidFile())
+        return MountUtils::mountedFilePath(file->fileDataCopy());
+    return QString();
+}
+
+bool AssetEntry::showInExplorer() const
+{
+    QString path;
+    if (location.isValid())
+        path = MountUtils::mountedFilePath(location);
+    if (path.isEmpty())
+        path = mediaFilePath();
+    if (path.isEmpty())
+        return false;
+    Assets::showFileInFolder(path);
+    return true;
+}
+
+bool AssetEntry::openFile() const
+{
+    const QString path = mediaFilePath();
+    if (path.isEmpty())
+        return false;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return true;
 }
 
 void AssetEntry::checkCache()

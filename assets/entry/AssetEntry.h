@@ -93,6 +93,16 @@ public:
     QList<Quarn::LocationData> goneLocations() const;
     QList<Quarn::LocationData> archiveLocations() const;
 
+    // Local media: a clip, image or file (each that is valid, in that order) that is local, or online
+    // and reachable on a mounted media space.
+    bool hasAccessibleMedia() const;
+    // Shows the row's file in the file manager: the row's own location first, then the clip's local or
+    // mounted file, the image's or the file's mounted file. False when no path was found.
+    bool showInExplorer() const;
+    // Opens the clip's local or mounted file, else the image's or file's mounted file, with the
+    // desktop's default application. False when no path was found.
+    bool openFile() const;
+
     // valueChanged of the clip, image and file, each that is set; a null receiver connects nothing.
     void connectValueChanged(QObject* receiver, const char* slot) const;
     void disconnectValueChanged(QObject* receiver, const char* slot) const;
@@ -170,6 +180,8 @@ private:
         QStringList mediaSpaceNames;
         QStringList backupNames;
     };
+    // The clip's local or mounted file, else the valid image's or file's mounted file.
+    QString mediaFilePath() const;
     // The first video essence of the clip, or of the first entry's clip of a sequence.
     bool firstVideoEssence(Quarn::VideoEssenceData& essence) const;
     // The file record of the clip's first video essence, else of its first audio essence.
