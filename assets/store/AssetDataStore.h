@@ -3,6 +3,7 @@
 #include "assets/asset/Field.h"
 #include "assets/entry/AssetEntry.h"
 #include "records/log/LogEntryData.h"
+#include "records/search/SearchFields.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -35,6 +36,8 @@ public:
     virtual int pageCount() const { return 0; }
     virtual bool setCurrentPage(int) { return false; }
     virtual int currentPage() const { return -1; }
+    // The order of a paged store's results; the others ignore it.
+    virtual void setSorting(const Search::Sort&) {}
     virtual QUuid searchId() const { return QUuid(); }
     // Moves an entry that became valid into the current list.
     virtual void insertEntry(AssetEntry* entry);
