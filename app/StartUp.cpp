@@ -2,6 +2,7 @@
 
 #include "app/AppLogging.h"
 #include "app/Application.h"
+#include "app/AssetsStartUp.h"
 #include "app/DatabaseStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
@@ -17,6 +18,7 @@
 #include "services/login/PasswordKeyring.h"
 #include "services/login/RememberedLogin.h"
 #include "services/messages/AMQPServiceMonitor.h"
+#include "services/messages/SystemMessageHandler.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -120,6 +122,7 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<QTranslator> qtTranslator;
     std::unique_ptr<QTranslator> translator;
     std::unique_ptr<QSocketNotifier> stopNotifier;
+    std::unique_ptr<AssetsStartUp> assets = nullptr;
     bool stopping = false;
 };
 
@@ -318,7 +321,9 @@ int StartUp::runSession()
             return 0;
     }
 
-    // Steps 9 to 11 are not built yet: a window that says who is logged in where.
+    createAssets();
+
+    // Steps 10 and 11 are not built yet: a window that says who is logged in where.
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("QUARN Rizive"));
     auto* label = new QLabel(&window);
@@ -330,6 +335,12 @@ int StartUp::runSession()
     window.resize(640, 400);
     window.show();
     return QApplication::exec();
+}
+
+// Step 9: the live assets: their register, generation and message handlers.
+void StartUp::createAssets()
+{
+    d->assets.reset(new AssetsStartUp(SystemMessageHandler::systemMessages()));
 }
 
 void StartUp::stopOnSignals()
@@ -359,6 +370,7 @@ void StartUp::stopOnSignals()
 void StartUp::shutdown()
 {
     Settings::instance()->sync();
+    d->assets.reset();
     d->application->closeConnections();
     Settings::instance()->shutdown();
     qInfo() << "StartUp: exit";

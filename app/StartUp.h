@@ -24,6 +24,7 @@ private:
     void installLookAndUser();
     void stopOnSignals();
     int runSession();
+    void createAssets();
     void shutdown();
 
     struct StartUpPrivate;

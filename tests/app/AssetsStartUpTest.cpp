@@ -1,0 +1,113 @@
+#include "app/AssetsStartUp.h"
+
+#include "assets/clip/Clip.h"
+#include "assets/generator/AssetDataGenerator.h"
+#include "assets/register/AssetRegister.h"
+#include "core/util/Retry.h"
+#include "database/connection/Connection.h"
+#include "records/clip/ClipData.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/messages/SystemMessage.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/metadata/QuarnAPI.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+#include "testing/peers/Peers.h"
+#include "testing/services/StandInMetadataService.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+// Start-up's step for the live assets, against a stand-in metadata service and the test database:
+// what it creates works together, and its end takes all of it down.
+class AssetsStartUpTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Testing::StandInMetadataService m_metadata;
+    std::function<void(int)> m_previousSleep;
+
+private slots:
+    void initTestCase()
+    {
+        m_previousSleep = Core::setSleepFunction([](int) {});
+        Services::ServiceLocation location;
+        location.address = m_metadata.address();
+        location.port = m_metadata.port();
+        location.scheme = 0;
+        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+        QuarnAPI::setTimeout(10);
+    }
+
+    void cleanupTestCase()
+    {
+        Services::ServiceLocations::clear(Quarn::Service::Metadata);
+        Core::setSleepFunction(m_previousSleep);
+    }
+
+    // Local files become clips through the register's generator and the media scan it was given,
+    // four at once as the generator's pool runs them; a file message reaches the register's clips.
+    void createsWhatWorksTogether()
+    {
+        const Testing::PeerAddress database = Testing::Peers::mysql();
+        if (!database.isValid())
+            return;
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
+        connection->setHost(QHostAddress(database.host));
+        connection->setPort(database.port);
+        connection->setUser(database.user);
+        connection->setPassword(database.password);
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        const QString source = Testing::MediaFixtures::path(QStringLiteral("h264.mov"));
+        const int frames
+            = Testing::MediaFixtures::probeStream(source).value(QStringLiteral("nb_frames")).toString().toInt();
+        QVERIFY(frames > 1);
+        Testing::TemporaryFolder folder;
+
+        SystemMessageHandler dispatcher(QStringLiteral("assets_startup_test"));
+        QVERIFY(!Quarn::AssetRegister::instance());
+        {
+            AssetsStartUp assets(&dispatcher);
+            QVERIFY(Quarn::AssetRegister::instance());
+            Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+            QVERIFY(generator && generator->metadataProvider());
+
+            Quarn::ClipPtrList clips;
+            for (int i = 0; i < 4; ++i) {
+                const QString path = folder.filePath(QStringLiteral("clip%1.mov").arg(i));
+                QVERIFY(QFile::copy(source, path));
+                clips.append(Quarn::Clip::createClip(QFileInfo(path)));
+            }
+            QVERIFY(generator->waitForIdle(120000));
+            for (const Quarn::ClipPtr& clip : qAsConst(clips)) {
+                QVERIFY(clip->isValid());
+                QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames + 1);
+                QCOMPARE(clip->rawData().videoEssences().first().fileData().fileSize(),
+                         QFileInfo(clip->videoFilePath()).size());
+            }
+
+            Quarn::ClipData record;
+            record.setClipID(91);
+            record.setProxy(91000, QStringLiteral("proxy91.mp4"));
+            const Quarn::ClipPtr known = Quarn::Clip::clipForRecord(record);
+            QSignalSpy changes(known.data(), &Quarn::Asset::valueChanged);
+            dispatcher.handleMessage(SystemMessage(QStringLiteral("refresh:clip"), 91, QStringLiteral("elsewhere")));
+            QCOMPARE(changes.count(), 1);
+        }
+        QVERIFY(!Quarn::AssetRegister::instance());
+        QVERIFY(!Quarn::AssetDataGenerator::instance());
+        // The handlers left the dispatcher with the rest.
+        dispatcher.handleMessage(SystemMessage(QStringLiteral("refresh:clip"), 91, QStringLiteral("elsewhere")));
+        dispatcher.shutdown();
+    }
+};
+
+RIZIVE_TEST(AssetsStartUpTest)
+#include "AssetsStartUpTest.moc"
