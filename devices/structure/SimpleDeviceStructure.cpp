@@ -1,0 +1,49 @@
+#include "devices/structure/SimpleDeviceStructure.h"
+
+#include "devices/structure/StructureAsset.h"
+
+bool SimpleVideoFolder::hasVideo() const
+{
+    const QDir folder = videoFolder();
+    if (!folder.exists())
+        return false;
+    return !folder.entryList(videoNameFilters(), QDir::Files).isEmpty();
+}
+
+SimpleDeviceStructure::SimpleDeviceStructure(const QDir& root)
+    : LeafStructure(root)
+{}
+
+SimpleDeviceStructure::SimpleDeviceStructure() = default;
+
+bool SimpleDeviceStructure::hasMedia() const
+{
+    return hasVideo();
+}
+
+StructureAssetPtr SimpleDeviceStructure::assetForLocation(const StructureLocation& location)
+{
+    if (isBelow(location.path(), videoFolder()) && FileType::fromPathSuffix(location.path()).isMedia())
+        return StructureAssetPtr(new SingleClipStructureAsset(location, {}, mediaFileType()));
+    return StructureAssetPtr(new SingleFileStructureAsset(location));
+}
+
+QString SimpleDeviceStructure::typeName() const
+{
+    return QStringLiteral("SimpleDeviceStructure");
+}
+
+QDir SimpleDeviceStructure::enterFolders(const QStringList& names) const
+{
+    QDir folder = rootDir();
+    for (const QString& name : names)
+        folder.cd(name);
+    return folder;
+}
+
+bool SimpleDeviceStructure::isBelow(const QString& path, const QDir& folder)
+{
+    const QString base = folder.absolutePath();
+    return path.startsWith(base)
+        && (base.endsWith(QLatin1Char('/')) || (path.size() > base.size() && path.at(base.size()) == QLatin1Char('/')));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/filetype/FileType.h"
+#include "devices/structure/LeafStructure.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QStringList>
+
+// A layout whose clips lie in one folder.
+class SimpleVideoFolder
+{
+public:
+    virtual ~SimpleVideoFolder() = default;
+    // The video folder exists and holds a file matching the name filters (letter case ignored).
+    virtual bool hasVideo() const;
+    virtual QDir videoFolder() const = 0;
+    virtual QStringList videoNameFilters() const = 0;
+};
+
+// A leaf whose media files below the video folder are clips and every other file a single file.
+class SimpleDeviceStructure : public LeafStructure, public SimpleVideoFolder
+{
+public:
+    explicit SimpleDeviceStructure(const QDir& root);
+    SimpleDeviceStructure();
+
+    bool hasMedia() const override;
+    StructureAssetPtr assetForLocation(const StructureLocation& location) override;
+    QString typeName() const override;
+
+    virtual FileType mediaFileType() const = 0;
+
+protected:
+    // The root's sub-folder path, entered one folder at a time: a missing folder leaves the path at
+    // the last one that exists.
+    QDir enterFolders(const QStringList& names) const;
+    // True when path lies below folder (the folder's absolute path, then a slash).
+    static bool isBelow(const QString& path, const QDir& folder);
+};
