@@ -3,6 +3,7 @@
 #include "app/AppLogging.h"
 #include "app/Application.h"
 #include "app/DatabaseStartUp.h"
+#include "app/DevicesStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
@@ -317,6 +318,9 @@ int StartUp::runSession()
         if (d->stopping)
             return 0;
     }
+
+    // Step 9 (in part): the devices monitor and the metadata provider of clip generation.
+    DevicesStartUp::start();
 
     // Steps 9 to 11 are not built yet: a window that says who is logged in where.
     QMainWindow window;
