@@ -21,9 +21,20 @@ bool SimpleDeviceStructure::hasMedia() const
     return hasVideo();
 }
 
+void SimpleDeviceStructure::createWalker()
+{
+    LeafStructure::createWalker();
+    m_walkVideoFolder = videoFolder().absolutePath();
+}
+
+QString SimpleDeviceStructure::walkVideoFolderPath() const
+{
+    return m_walkVideoFolder.isEmpty() ? videoFolder().absolutePath() : m_walkVideoFolder;
+}
+
 StructureAssetPtr SimpleDeviceStructure::assetForLocation(const StructureLocation& location)
 {
-    if (isBelow(location.path(), videoFolder()) && FileType::fromPathSuffix(location.path()).isMedia())
+    if (isBelow(location.path(), walkVideoFolderPath()) && FileType::fromPathSuffix(location.path()).isMedia())
         return StructureAssetPtr(new SingleClipStructureAsset(location, {}, mediaFileType()));
     return StructureAssetPtr(new SingleFileStructureAsset(location));
 }
@@ -43,7 +54,11 @@ QDir SimpleDeviceStructure::enterFolders(const QStringList& names) const
 
 bool SimpleDeviceStructure::isBelow(const QString& path, const QDir& folder)
 {
-    const QString base = folder.absolutePath();
+    return isBelow(path, folder.absolutePath());
+}
+
+bool SimpleDeviceStructure::isBelow(const QString& path, const QString& base)
+{
     return path.startsWith(base)
         && (base.endsWith(QLatin1Char('/')) || (path.size() > base.size() && path.at(base.size()) == QLatin1Char('/')));
 }

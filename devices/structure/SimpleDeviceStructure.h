@@ -25,6 +25,8 @@ public:
     SimpleDeviceStructure();
 
     bool hasMedia() const override;
+    // Also notes the video folder's path for the walk, so that each location does not look it up.
+    void createWalker() override;
     StructureAssetPtr assetForLocation(const StructureLocation& location) override;
     QString typeName() const override;
 
@@ -36,4 +38,10 @@ protected:
     QDir enterFolders(const QStringList& names) const;
     // True when path lies below folder (the folder's absolute path, then a slash).
     static bool isBelow(const QString& path, const QDir& folder);
+    static bool isBelow(const QString& path, const QString& folderPath);
+    // The video folder's absolute path as the current walk found it (looked up when no walk ran).
+    QString walkVideoFolderPath() const;
+
+private:
+    QString m_walkVideoFolder;
 };

@@ -202,15 +202,24 @@ bool Structure::containsPath(const QString& path) const
 QList<StructureAssetPtr> Structure::assets()
 {
     WalkLock lock(*this);
+    // The walk order picks the next location: taking "the first" of a hash set again and again
+    // scans its emptied buckets each time, which made listing a large card quadratic.
+    QList<StructureLocation> walked;
     QSet<StructureLocation> pending;
     createWalker();
-    while (hasMoreLocations())
-        pending.insert(nextLocation());
+    while (hasMoreLocations()) {
+        StructureLocation location = nextLocation();
+        if (!pending.contains(location)) {
+            pending.insert(location);
+            walked.append(std::move(location));
+        }
+    }
 
     const QString root = m_root.absolutePath();
     QList<StructureAssetPtr> result;
-    while (!pending.isEmpty()) {
-        const StructureLocation first = *pending.constBegin();
+    for (const StructureLocation& first : qAsConst(walked)) {
+        if (!pending.contains(first))
+            continue;
         const StructureAssetPtr asset = assetForLocation(first);
         const QList<StructureLocation> locations = asset ? asset->locations() : QList<StructureLocation>();
         bool complete = !locations.isEmpty();

@@ -94,7 +94,7 @@ QPair<bool, int> CanonXFStructure::formatCode() const
 StructureAssetPtr CanonXFStructure::assetForLocation(const StructureLocation& location)
 {
     const QString& path = location.path();
-    if (!isBelow(path, videoFolder()) || !path.endsWith(QLatin1String("MXF"), Qt::CaseInsensitive))
+    if (!isBelow(path, walkVideoFolderPath()) || !path.endsWith(QLatin1String("MXF"), Qt::CaseInsensitive))
         return StructureAssetPtr(new SingleFileStructureAsset(location));
     const QDir folder = location.fileInfo().absoluteDir();
     const QStringList pieces = folder.entryList({QStringLiteral("*.MXF")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
