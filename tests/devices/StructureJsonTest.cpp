@@ -1,6 +1,7 @@
 #include "devices/cards/canon/CanonStructures.h"
 #include "devices/cards/dcf/DCFStructures.h"
 #include "devices/cards/fallback/FallbackStructures.h"
+#include "devices/cards/jvc/JVCStructure.h"
 #include "devices/structure/BranchStructure.h"
 #include "devices/types/DeviceType.h"
 #include "records/json/JsonText.h"
