@@ -2,12 +2,30 @@
 
 #include "devices/structure/StructureAsset.h"
 
+#include <QtCore/QDirIterator>
+
+namespace {
+
+// The text after the last dot of the file name, without making a QFileInfo per walked file.
+QString walkedFileSuffix(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.mid(dot + 1) : QString();
+}
+
+} // namespace
+
+bool folderHasFile(const QDir& folder, const QStringList& nameFilters)
+{
+    return QDirIterator(folder.absolutePath(), nameFilters, QDir::Files).hasNext();
+}
+
 bool SimpleVideoFolder::hasVideo() const
 {
     const QDir folder = videoFolder();
     if (!folder.exists())
         return false;
-    return !folder.entryList(videoNameFilters(), QDir::Files).isEmpty();
+    return folderHasFile(folder, videoNameFilters());
 }
 
 SimpleDeviceStructure::SimpleDeviceStructure(const QDir& root)
@@ -34,7 +52,7 @@ QString SimpleDeviceStructure::walkVideoFolderPath() const
 
 StructureAssetPtr SimpleDeviceStructure::assetForLocation(const StructureLocation& location)
 {
-    if (isBelow(location.path(), walkVideoFolderPath()) && FileType::fromPathSuffix(location.path()).isMedia())
+    if (isBelow(location.path(), walkVideoFolderPath()) && FileType::fromSuffix(walkedFileSuffix(location.path())).isMedia())
         return StructureAssetPtr(new SingleClipStructureAsset(location, {}, mediaFileType()));
     return StructureAssetPtr(new SingleFileStructureAsset(location));
 }

@@ -6,6 +6,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
 
+// True when folder holds a plain file (not hidden) matching one of the name filters (letter case
+// ignored; no filters: any file). Stops at the first: a card folder may hold thousands.
+bool folderHasFile(const QDir& folder, const QStringList& nameFilters = {});
+
 // A layout whose clips lie in one folder.
 class SimpleVideoFolder
 {

@@ -8,6 +8,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QVector>
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
@@ -204,7 +205,7 @@ QList<StructureAssetPtr> Structure::assets()
     WalkLock lock(*this);
     // The walk order picks the next location: taking "the first" of a hash set again and again
     // scans its emptied buckets each time, which made listing a large card quadratic.
-    QList<StructureLocation> walked;
+    QVector<StructureLocation> walked;
     QSet<StructureLocation> pending;
     createWalker();
     while (hasMoreLocations()) {

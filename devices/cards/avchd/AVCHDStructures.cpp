@@ -20,7 +20,7 @@ bool panaGroupHasClip(const QDir& folder)
 {
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         QDir group(folder);
-        if (group.cd(name) && !group.entryList({QStringLiteral("*.MOV")}, QDir::Files).isEmpty())
+        if (group.cd(name) && folderHasFile(group, {QStringLiteral("*.MOV")}))
             return true;
     }
     return false;

@@ -61,7 +61,7 @@ bool CanonXFStructure::hasMedia() const
             continue;
         for (const QString& clip : groupFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QDir clipFolder(groupFolder);
-            if (clipFolder.cd(clip) && !clipFolder.entryList(QDir::Files).isEmpty())
+            if (clipFolder.cd(clip) && folderHasFile(clipFolder))
                 return true;
         }
     }

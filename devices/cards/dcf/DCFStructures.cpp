@@ -56,7 +56,7 @@ bool DCFStructure::hasMedia() const
         if (!dcfFolderMatches(folder, m_dirName, m_isRegExp))
             continue;
         QDir camera(video);
-        if (camera.cd(folder) && !camera.entryList(QDir::Files).isEmpty())
+        if (camera.cd(folder) && folderHasFile(camera))
             return true;
     }
     return false;
@@ -149,7 +149,7 @@ FileType FlipStructure::mediaFileType() const
 bool DriftStructure::hasMedia() const
 {
     QDir folder = videoFolder();
-    return folder.exists() && folder.cd(QStringLiteral("100DRIFT")) && !folder.entryList(QDir::Files).isEmpty();
+    return folder.exists() && folder.cd(QStringLiteral("100DRIFT")) && folderHasFile(folder);
 }
 
 DeviceInfo DriftStructure::deviceInfo() const
