@@ -52,7 +52,8 @@ QString SimpleDeviceStructure::walkVideoFolderPath() const
 
 StructureAssetPtr SimpleDeviceStructure::assetForLocation(const StructureLocation& location)
 {
-    if (isBelow(location.path(), walkVideoFolderPath()) && FileType::fromSuffix(walkedFileSuffix(location.path())).isMedia())
+    if (isBelow(location.path(), walkVideoFolderPath())
+        && FileType::fromSuffix(walkedFileSuffix(location.path())).isMedia())
         return StructureAssetPtr(new SingleClipStructureAsset(location, {}, mediaFileType()));
     return StructureAssetPtr(new SingleFileStructureAsset(location));
 }

@@ -8,8 +8,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
-#include <QtCore/QVector>
 #include <QtCore/QVariantMap>
+#include <QtCore/QVector>
 
 #include <algorithm>
 
