@@ -48,13 +48,6 @@ Times measure(const QString& root, int rounds)
         times.files = files;
 
         timer.restart();
-        QProcess find;
-        find.setStandardOutputFile(QProcess::nullDevice());
-        find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
-        find.waitForFinished(600000);
-        times.find = bestOf(times.find, timer.nsecsElapsed());
-
-        timer.restart();
         int walked = 0;
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -72,6 +65,17 @@ Times measure(const QString& root, int rounds)
             std::fprintf(stderr, "devices_bench: %s: assets hold %d files, QDirIterator walked %d\n", qPrintable(root),
                          files, walked);
     }
+    // find runs last: each QProcess forks this process, and the copy-on-write faults that follow a
+    // fork would be charged to whichever in-process walk came next.
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess find;
+        find.setStandardOutputFile(QProcess::nullDevice());
+        find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
+        find.waitForFinished(600000);
+        times.find = bestOf(times.find, timer.nsecsElapsed());
+    }
     return times;
 }
 
@@ -80,9 +84,9 @@ void print(const char* title, const Times& times)
     auto rate = [&times](qint64 ns) { return times.files * 1e9 / double(qMax<qint64>(1, ns)); };
     std::printf("%s: %d files\n", title, times.files);
     std::printf("  ours (detectStructure + assets): %10.0f files/s\n", rate(times.ours));
+    std::printf("    of which detection:            %10.2f ms\n", times.detection / 1e6);
     std::printf("  find -type f:                    %10.0f files/s\n", rate(times.find));
     std::printf("  QDirIterator walk:               %10.0f files/s\n", rate(times.iterator));
-    std::printf("    of which detection:            %10.2f ms\n", times.detection / 1e6);
     std::printf("  DirTreeWalker walk alone:        %10.0f files/s\n", rate(times.walker));
     std::printf("  time ours / find:                %10.2f\n", double(times.ours) / double(times.find));
     std::printf("  time ours / QDirIterator:        %10.2f (target <= 1.5)\n",

@@ -7,11 +7,12 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSet>
+#include <QtCore/QHash>
 #include <QtCore/QVariantMap>
 #include <QtCore/QVector>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -203,44 +204,53 @@ bool Structure::containsPath(const QString& path) const
 QList<StructureAssetPtr> Structure::assets()
 {
     WalkLock lock(*this);
-    // The walk order picks the next location: taking "the first" of a hash set again and again
-    // scans its emptied buckets each time, which made listing a large card quadratic.
+    // Locations are taken in walk order and marked done by their walk position; the hash finds the
+    // position of an asset's other files. (Taking "the first" of a hash set again and again scans
+    // its emptied buckets each time, which made listing a large card quadratic.)
     QVector<StructureLocation> walked;
-    QSet<StructureLocation> pending;
+    QHash<StructureLocation, int> positions; // walk position + 1
     createWalker();
     while (hasMoreLocations()) {
         StructureLocation location = nextLocation();
-        if (!pending.contains(location)) {
-            pending.insert(location);
+        int& slot = positions[location];
+        if (slot == 0) {
+            slot = walked.size() + 1;
             walked.append(std::move(location));
         }
     }
+    std::vector<char> done(size_t(walked.size()), 0);
 
     const QString root = m_root.absolutePath();
     QList<StructureAssetPtr> result;
-    for (const StructureLocation& first : qAsConst(walked)) {
-        if (!pending.contains(first))
+    QVector<int> members;
+    for (int at = 0; at < walked.size(); ++at) {
+        if (done[size_t(at)])
             continue;
+        const StructureLocation& first = walked.at(at);
         const StructureAssetPtr asset = assetForLocation(first);
         const QList<StructureLocation> locations = asset ? asset->locations() : QList<StructureLocation>();
         bool complete = !locations.isEmpty();
         bool inside = false;
+        members.clear();
         for (const StructureLocation& location : locations) {
-            if (!pending.contains(location)) {
+            const int position = location == first ? at + 1 : positions.value(location);
+            if (position == 0 || done[size_t(position - 1)]) {
                 complete = false;
                 qCDebug(Devices::lcStructure) << "missing:" << location.path() << !location.isNull();
+            } else {
+                members.append(position - 1);
             }
             inside = inside || location.path().startsWith(root);
         }
         if (complete) {
             if (inside)
                 result.append(asset);
-            for (const StructureLocation& location : locations)
-                pending.remove(location);
+            for (int member : qAsConst(members))
+                done[size_t(member)] = 1;
         } else {
             if (first.path().startsWith(root))
                 result.append(StructureAssetPtr(new SingleFileStructureAsset(first)));
-            pending.remove(first);
+            done[size_t(at)] = 1;
         }
     }
     return result;
