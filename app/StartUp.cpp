@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/AssetsStartUp.h"
 #include "app/DatabaseStartUp.h"
+#include "app/DevicesStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
@@ -322,6 +323,8 @@ int StartUp::runSession()
     }
 
     createAssets();
+    // The devices monitor, whose card reader then serves clip generation in place of the plain scan.
+    DevicesStartUp::start();
 
     // Steps 10 and 11 are not built yet: a window that says who is logged in where.
     QMainWindow window;

@@ -10,6 +10,8 @@ class DirTreeWalker::DirTreeWalkerPrivate
 {
 public:
     bool recursive = true;
+    bool stayInside = false;
+    QString canonicalRoot; // with a trailing slash, for StayInside
     QStringList dirBlackList;
     QStringList fileWhiteList;
     QStringList fileBlackList;
@@ -24,11 +26,15 @@ public:
 };
 
 DirTreeWalker::DirTreeWalker(const QDir& root, bool recursive, const QStringList& dirBlackList,
-                             const QStringList& fileWhiteList, const QStringList& fileBlackList, QObject* parent)
+                             const QStringList& fileWhiteList, const QStringList& fileBlackList, QObject* parent,
+                             Links links)
     : QObject(parent)
     , d(new DirTreeWalkerPrivate)
 {
     d->recursive = recursive;
+    d->stayInside = links == Links::StayInside;
+    if (d->stayInside)
+        d->canonicalRoot = QFileInfo(root.absolutePath()).canonicalFilePath() + QLatin1Char('/');
     d->dirBlackList = dirBlackList;
     d->fileWhiteList = fileWhiteList;
     d->fileBlackList = fileBlackList;
@@ -74,6 +80,13 @@ void DirTreeWalker::DirTreeWalkerPrivate::listFolder(const QString& path)
         = QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     QStringList subFolders;
     for (const QFileInfo& entry : entries) {
+        if (stayInside && entry.isSymLink()) {
+            // Outside input (a camera card) must not lead the walk around in circles or off the card.
+            if (entry.isDir() || !entry.canonicalFilePath().startsWith(canonicalRoot)) {
+                qCDebug(Core::lcFiles) << "DirTreeWalker: not following link" << entry.absoluteFilePath();
+                continue;
+            }
+        }
         if (entry.isDir()) {
             if (recursive && !dirBlackList.contains(entry.fileName(), Qt::CaseSensitive))
                 subFolders.append(entry.absoluteFilePath());

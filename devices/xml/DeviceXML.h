@@ -1,0 +1,94 @@
+#pragma once
+
+#include "media/time/FrameRate.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
+
+// Reading the XML files that camera cards keep beside their clips. Every function answers an empty
+// text, a null element, an invalid list or value instead of failing; look-ups that expect something
+// warn with "DeviceXML:" and what was missing. Stateless: safe on any thread.
+namespace DeviceXML {
+
+// {found, value}
+using Found = QPair<bool, QString>;
+
+// Cards are outside input: larger files are refused unread.
+constexpr qint64 maxClipDataBytes = 4 * 1024 * 1024;
+// Element nesting deeper than this is refused before a DOM is built.
+constexpr int maxElementDepth = 256;
+
+// Elements found by a look-up. Invalid (and empty) when there was no node to look in.
+class ElementList
+{
+public:
+    ElementList() = default;
+    ElementList(bool valid, const QList<QDomElement>& elements);
+
+    bool isValid() const { return m_valid; }
+    int size() const { return m_valid ? m_elements.size() : 0; }
+    const QList<QDomElement>& elements() const { return m_elements; }
+
+    // The attribute of each element in order (empty where absent); invalid for an invalid list or
+    // one that holds a null element.
+    QPair<bool, QStringList> attributeValues(const QString& name) const;
+    // The elements without the attribute; invalid for an invalid list.
+    ElementList withoutAttribute(const QString& name) const;
+    ElementList copy() const { return *this; }
+
+private:
+    bool m_valid = false;
+    QList<QDomElement> m_elements;
+};
+
+// An expression parsed: "Device:serialNo", "Device serialNo" or "Meta name=Model content".
+struct Query
+{
+    QString element;
+    QString matchAttribute;
+    QString matchValue;
+    QString targetAttribute;
+};
+
+// Loads a card XML file. A missing, unreadable or oversized file, one that declares entities, nests
+// too deeply or does not parse gives a null document and a warning naming the file (and for a
+// parse failure its line and column).
+QDomDocument readClipData(const QString& path);
+// The checks and parsing of readClipData on bytes already read; source names them in warnings.
+QDomDocument parseClipData(const QByteArray& bytes, const QString& source);
+
+QString firstElementAttribute(const QDomDocument& doc, const QString& tag, const QString& attribute, bool quiet);
+QString firstElementText(const QDomDocument& doc, const QString& tag);
+int elementCount(const QDomDocument& doc, const QString& tag);
+// The document element when its tag name is tag, else a null element.
+QDomElement rootElement(const QDomDocument& doc, const QString& tag);
+
+// The data of the node's first child when that is text or character data, else empty.
+QString nodeText(const QDomNode& node);
+Found optionalText(const QDomNode& node);
+Found optionalAttribute(const QDomElement& element, const QString& name);
+QDomElement firstChildElement(const QDomNode& node, const QString& tag);
+// The one descendant named tag; null when there are none or several.
+QDomElement singleElement(const QDomElement& element, const QString& tag);
+ElementList childElements(const QDomNode& node, const QString& tag);
+
+Query parseQuery(const QString& expression);
+QString evaluate(const QDomDocument& doc, const Query& query);
+QString value(const QDomDocument& doc, const QString& expression);
+// The query's text converted to the QMetaType type (16, QDateTime, through capturedDateTime); an
+// invalid value when the text is empty or does not convert (with a warning).
+QVariant typedValue(const QDomDocument& doc, const Query& query, int type);
+QVariant typedValue(const QDomDocument& doc, const QString& expression, int type);
+
+// An ISO 8601 date-time as UTC; invalid when the text does not parse.
+QDateTime capturedDateTime(const QString& text);
+// A card's rate text ("25p", "59.94i" ...); the null rate (with a warning) for any other text.
+Media::FrameRate frameRate(const QString& text, bool dropFrame);
+
+} // namespace DeviceXML

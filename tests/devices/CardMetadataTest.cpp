@@ -1,0 +1,147 @@
+#include "devices/cards/canon/CanonStructures.h"
+#include "devices/cards/jvc/JVCStructure.h"
+#include "devices/types/DeviceType.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "tests/devices/CardTrees.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QtTest>
+
+// Where a card keeps a clip's XML, and the values read from it.
+class CardMetadataTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!CardTrees::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    void metaDataFile_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("expected"); // relative to the card; empty: none
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("jvc clip") << "jvc"
+                                  << "private/JVC/CQAV/CLIP/A001.MOV"
+                                  << "private/JVC/CQAV/INFO/A001.XML"
+                                  << "";
+        QTest::newRow("jvc clip without its xml") << "jvc"
+                                                  << "private/JVC/CQAV/CLIP/A002.MOV"
+                                                  << "private/JVC/CQAV/INFO/A002.XML"
+                                                  << "";
+        QTest::newRow("jvc card without INFO") << "jvc-noinfo"
+                                               << "private/JVC/CQAV/CLIP/A001.MOV"
+                                               << ""
+                                               << "JVCStructure: didn't find info dir";
+        QTest::newRow("jvc file not in CLIP") << "jvc"
+                                              << "private/JVC/CQAV/INFO/A001.XML"
+                                              << ""
+                                              << "JVCStructure: didn't find info dir";
+        QTest::newRow("canon XF clip") << "canonxf"
+                                       << "CONTENTS/CLIPS001/AA0001/AA000102.MXF"
+                                       << "CONTENTS/CLIPS001/AA0001/AA0001.XML"
+                                       << "";
+        QTest::newRow("canon XF folder with two xml files")
+            << "canonxf"
+            << "CONTENTS/CLIPS001/AA0002/AA000201.MXF"
+            << ""
+            << "CanonXFStructure: unexpected number of XML files: (\"AA0002.XML\", \"EXTRA.XML\")";
+    }
+
+    void metaDataFile()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, clip);
+        QFETCH(QString, expected);
+        QFETCH(QString, warning);
+        const QDir root(CardTrees::path(card));
+        const StructurePtr structure = detectStructure(root);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, warning.toUtf8().constData());
+        const QString file = structure->metaDataFile(root.absoluteFilePath(clip));
+        QCOMPARE(file, expected.isEmpty() ? QString() : root.absoluteFilePath(expected));
+    }
+
+    void metaDataValue_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("expected");
+
+        QTest::newRow("jvc serial") << "jvc"
+                                    << "private/JVC/CQAV/CLIP/A001.MOV"
+                                    << "Device:serialNo" << int(QMetaType::QString)
+                                    << QVariant(QStringLiteral("JVC123"));
+        QTest::newRow("jvc duration") << "jvc"
+                                      << "private/JVC/CQAV/CLIP/A001.MOV"
+                                      << "Duration" << int(QMetaType::Int) << QVariant(5);
+        QTest::newRow("canon XF model by match")
+            << "canonxf"
+            << "CONTENTS/CLIPS001/AA0001/AA000101.MXF"
+            << "Meta name=Model content" << int(QMetaType::QString) << QVariant(QStringLiteral("XF305"));
+        QTest::newRow("canon XF title") << "canonxf"
+                                        << "CONTENTS/CLIPS001/AA0001/AA000103.MXF"
+                                        << "Title" << int(QMetaType::QString) << QVariant(QStringLiteral("Harbour"));
+    }
+
+    void metaDataValue()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, clip);
+        QFETCH(QString, expression);
+        QFETCH(int, type);
+        QFETCH(QVariant, expected);
+        const QDir root(CardTrees::path(card));
+        const StructurePtr structure = detectStructure(root);
+        QCOMPARE(structure->metaDataValue(root.absoluteFilePath(clip), expression, type), expected);
+    }
+
+    void missingXmlGivesInvalidValue()
+    {
+        const QDir root(CardTrees::path(QStringLiteral("jvc")));
+        const StructurePtr structure = detectStructure(root);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DeviceXML: didn't find clips xml file:.*A002.XML"));
+        QVERIFY(!structure
+                     ->metaDataValue(root.absoluteFilePath("private/JVC/CQAV/CLIP/A002.MOV"),
+                                     QStringLiteral("Device:serialNo"), QMetaType::QString)
+                     .isValid());
+    }
+
+    // A clip XML that is a link off the card is not read.
+    void metadataOffCardIsMissing()
+    {
+        Testing::TemporaryFolder folder;
+        QDir root(folder.filePath(QStringLiteral("card")));
+        QVERIFY(root.mkpath(QStringLiteral("private/JVC/CQAV/CLIP")));
+        QVERIFY(root.mkpath(QStringLiteral("private/JVC/CQAV/INFO")));
+        QFile outside(folder.filePath(QStringLiteral("secret.xml")));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write("<Clip><Device serialNo=\"leaked\"/></Clip>");
+        outside.close();
+        QVERIFY(
+            QFile::link(outside.fileName(), root.absoluteFilePath(QStringLiteral("private/JVC/CQAV/INFO/A001.XML"))));
+        const StructurePtr structure(new JVCStructure(root));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("metadata file lies off the card"));
+        QVERIFY(!structure
+                     ->metaDataValue(root.absoluteFilePath(QStringLiteral("private/JVC/CQAV/CLIP/A001.MOV")),
+                                     QStringLiteral("Device:serialNo"), QMetaType::QString)
+                     .isValid());
+    }
+
+    void formatCodes()
+    {
+        QCOMPARE(detectStructure(QDir(CardTrees::path(QStringLiteral("canonxf"))))->formatCode(), qMakePair(true, 17));
+        QCOMPARE(detectStructure(QDir(CardTrees::path(QStringLiteral("jvc"))))->formatCode(), qMakePair(false, 0));
+    }
+};
+
+RIZIVE_TEST(CardMetadataTest)
+#include "CardMetadataTest.moc"
