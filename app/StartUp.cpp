@@ -3,6 +3,7 @@
 #include "app/AppLogging.h"
 #include "app/Application.h"
 #include "app/DatabaseStartUp.h"
+#include "app/PlaybackStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
@@ -12,11 +13,13 @@
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
+#include "playback/audio/AudioSystem.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
 #include "services/login/RememberedLogin.h"
 #include "services/messages/AMQPServiceMonitor.h"
+#include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -34,7 +37,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QSplashScreen>
 
 #include <cerrno>
 #include <csignal>
@@ -120,11 +122,12 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<QTranslator> qtTranslator;
     std::unique_ptr<QTranslator> translator;
     std::unique_ptr<QSocketNotifier> stopNotifier;
+    std::unique_ptr<AudioSystem> audioSystem;
     bool stopping = false;
 };
 
 StartUp::StartUp(int& argc, char** argv)
-    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr})
+    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr, nullptr, nullptr})
 {}
 
 StartUp::~StartUp() = default;
@@ -298,24 +301,23 @@ int StartUp::runSession()
         QMessageBox::information(nullptr, QObject::tr("System Message"), message);
     });
 
-    // Step 8: the database connections, with a splash that says which one is being opened.
+    // Step 8: the splash screen, the database connections and the playback engine.
     {
-        QPixmap picture(480, 200);
-        picture.fill(QColor(0x20, 0x24, 0x2a));
-        QSplashScreen splash(picture);
-        splash.show();
+        PlaybackStartUp::showSplash();
+        if (SplashScreen* splash = SplashScreen::instance())
+            splash->setMessage(QObject::tr("Initializing Database connections..."));
         // The database store of settings keeps the values of the user who logged in.
         Settings::instance()->setUserName(Assets::CurrentUser::username());
         const ServiceDetails database = session.getDatabaseServerDetails();
-        const DatabaseStartUp::Outcome databases = DatabaseStartUp::open(database, [&splash](const QString& schema) {
-            splash.showMessage(QObject::tr("Connecting to the %1 database...").arg(schema),
-                               Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
-            QCoreApplication::processEvents();
+        const DatabaseStartUp::Outcome databases = DatabaseStartUp::open(database, [](const QString& schema) {
+            if (SplashScreen* splash = SplashScreen::instance())
+                splash->setMessage(QObject::tr("Connecting to the %1 database...").arg(schema));
         });
         qCInfo(lcAppStartUp) << "StartUp: databases available:" << databases.available
                              << "unavailable:" << databases.unavailable;
         if (d->stopping)
             return 0;
+        d->audioSystem = PlaybackStartUp::startPlayback();
     }
 
     // Steps 9 to 11 are not built yet: a window that says who is logged in where.
@@ -329,6 +331,7 @@ int StartUp::runSession()
     window.setCentralWidget(label);
     window.resize(640, 400);
     window.show();
+    PlaybackStartUp::finishSplash(d->application->logging());
     return QApplication::exec();
 }
 
@@ -360,6 +363,7 @@ void StartUp::shutdown()
 {
     Settings::instance()->sync();
     d->application->closeConnections();
+    d->audioSystem.reset();
     Settings::instance()->shutdown();
     qInfo() << "StartUp: exit";
 }
