@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/format/AspectRatio.h"
+#include "media/time/FrameRate.h"
 #include "playback/FrameInput.h"
 
 #include <QtCore/QList>

@@ -4,53 +4,18 @@
 // prints "shown <pictures> seconds <s> fps <rate> late <ticks> dropped <pictures>". Run by
 // bench/playback/run-playback-bench, which runs mpv and ffplay on the same file beside it.
 
-#include "playback/ControlInterface.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerThread.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLPlayer.h"
+#include "testing/player/FileControl.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
-
-namespace {
-
-class BenchControl : public ControlInterface
-{
-public:
-    BenchControl(std::unique_ptr<MediaInput> input, MediaPlayerWidget* display)
-        : ControlInterface(display, nullptr)
-        , m_rate(input->frameRate())
-    {
-        setDuration(input->frameCount());
-        setInput(input.release());
-    }
-    bool isLive() override { return false; }
-    State state() override { return Stopped; }
-    bool isPlaying() override { return false; }
-    double speed() override { return 1.0; }
-    Media::FrameRate frameRate() override { return m_rate; }
-    void toStart() override {}
-    void toEnd() override {}
-    void rewind() override {}
-    void forward() override {}
-    void framesBack(int) override {}
-    void framesForward(int) override {}
-    void stop() override {}
-    void play() override {}
-    void shuttle(double) override {}
-    void seek(const Media::Timecode&) override {}
-    void jog(int) override {}
-
-private:
-    Media::FrameRate m_rate;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,7 +33,8 @@ int main(int argc, char** argv)
     MediaPlayerWidget widget(nullptr);
     widget.resize(960, 540);
     widget.show();
-    BenchControl control(std::move(input), &widget);
+    const Media::FrameRate rate = input->frameRate();
+    Testing::FileControl control(std::move(input), rate, &widget);
     widget.setControlInterface(&control);
     auto* display = widget.findChild<GLPlayer*>();
     if (!display || !widget.openGlAllowed()) {

@@ -3,12 +3,12 @@
 // Space plays and stops, the arrows step a frame, Home and End go to the ends, M mutes. With
 // --screenshot the window saves itself as PNG after MS milliseconds of playing and closes.
 #include "core/cmdline/CommandLineParser.h"
-#include "playback/ControlInterface.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerThread.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlayerEvents.h"
 #include "playback/audio/OpenAlSystem.h"
+#include "testing/player/FileControl.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -19,48 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-// A file played from start to end through the widget's clock.
-class FileControl : public ControlInterface
-{
-public:
-    FileControl(std::unique_ptr<MediaInput> input, MediaPlayerWidget* display)
-        : ControlInterface(display, nullptr)
-        , m_rate(input->frameRate())
-    {
-        setStart(input->startFrame());
-        setDuration(input->frameCount());
-        setInput(input.release());
-    }
-
-    bool isLive() override { return false; }
-    State state() override { return display()->speed() > 0 ? Playing : display()->speed() < 0 ? Rewinding : Stopped; }
-    bool isPlaying() override { return display()->speed() != 0; }
-    double speed() override { return 1.0; }
-    Media::FrameRate frameRate() override { return m_rate; }
-
-    void toStart() override { seekTo(0); }
-    void toEnd() override { seekTo(int(duration()) - 1); }
-    void rewind() override { display()->setSpeed(-4); }
-    void forward() override { display()->setSpeed(4); }
-    void framesBack(int n) override { seekTo(position() - n); }
-    void framesForward(int n) override { seekTo(position() + n); }
-    void stop() override { display()->stopLoop(); }
-    void play() override { display()->startLoop(); }
-    void shuttle(double speed) override { display()->setSpeed(speed); }
-    void seek(const Media::Timecode& time) override { display()->setCurrentTimecode(time); }
-    void jog(int frames) override { framesForward(frames); }
-
-private:
-    void seekTo(int index)
-    {
-        display()->stopLoop();
-        display()->setCurrentTimecode(
-            Media::Timecode::fromFrameCount(startFrame() + qBound(0, index, int(duration()) - 1), m_rate));
-    }
-
-    Media::FrameRate m_rate;
-};
 
 class PlayerWindow : public QMainWindow
 {
@@ -78,11 +36,13 @@ public:
         std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(path), {});
         if (!input->open())
             return false;
-        m_control = std::make_unique<FileControl>(std::move(input), m_widget);
+        const Media::FrameRate rate = input->frameRate();
+        const int start = input->startFrame();
+        m_control = std::make_unique<Testing::FileControl>(std::move(input), rate, m_widget, start);
         m_widget->setControlInterface(m_control.get());
         return true;
     }
-    FileControl* control() const { return m_control.get(); }
+    Testing::FileControl* control() const { return m_control.get(); }
     MediaPlayerWidget* widget() const { return m_widget; }
 
 protected:
@@ -128,7 +88,7 @@ private:
     void statusBarText(const QString& text) { setWindowTitle(QStringLiteral("Rizive test player  ") + text); }
 
     MediaPlayerWidget* m_widget;
-    std::unique_ptr<FileControl> m_control;
+    std::unique_ptr<Testing::FileControl> m_control;
     bool m_muted = false;
 };
 

@@ -61,14 +61,8 @@ QByteArray waveSamples(const QString& path)
 }
 
 TestControl::TestControl(FrameInput* input, const Media::FrameRate& rate, MediaPlayerWidget* display)
-    : ControlInterface(display, nullptr)
-    , m_rate(rate)
-{
-    setInput(input);
-    setDuration(input->frameCount());
-    setInFrame(0);
-    setOutFrame(input->frameCount() - 1);
-}
+    : Testing::FileControl(std::unique_ptr<FrameInput>(input), rate, display)
+{}
 
 bool TestControl::frameToggle()
 {
@@ -116,7 +110,7 @@ bool TestControl::event(QEvent* event)
         ++m_stateEvents;
         return true;
     }
-    return ControlInterface::event(event);
+    return Testing::FileControl::event(event);
 }
 
 void RecordingTarget::setFrame(const Media::Picture& picture)

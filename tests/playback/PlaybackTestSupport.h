@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/picture/Picture.h"
-#include "playback/ControlInterface.h"
 #include "playback/Player.h"
+#include "testing/player/FileControl.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
@@ -24,7 +24,7 @@ QByteArray waveSamples(const QString& path);
 
 // A control over any FrameInput, with switches for the cases the clock treats apart, and a log
 // of what the clock asked of it.
-class TestControl : public ControlInterface
+class TestControl : public Testing::FileControl
 {
     Q_OBJECT
 
@@ -32,26 +32,11 @@ public:
     TestControl(FrameInput* input, const Media::FrameRate& rate, MediaPlayerWidget* display = nullptr);
 
     bool isLive() override { return live; }
-    State state() override { return Stopped; }
-    bool isPlaying() override { return false; }
     double speed() override { return controlSpeed.load(); }
-    Media::FrameRate frameRate() override { return m_rate; }
     bool isOpen() const override { return open.load() && ControlInterface::isOpen(); }
     bool frameToggle() override;
     bool seekFrame(int position, bool relative) override;
     Media::Frame currentFrame() override;
-
-    void toStart() override {}
-    void toEnd() override {}
-    void rewind() override {}
-    void forward() override {}
-    void framesBack(int) override {}
-    void framesForward(int) override {}
-    void stop() override {}
-    void play() override {}
-    void shuttle(double) override {}
-    void seek(const Media::Timecode&) override {}
-    void jog(int) override {}
 
     void setStartFrame(qint64 frame) { setStart(frame); }
 
@@ -70,7 +55,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    Media::FrameRate m_rate;
     bool m_toggle = true;
     mutable QMutex m_logLock;
     QStringList m_log;
