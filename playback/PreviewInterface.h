@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/format/AspectRatio.h"
 #include "media/time/Timecode.h"
 
 #include <QtCore/QObject>
