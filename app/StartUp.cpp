@@ -28,6 +28,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QStringList>
 #include <QtCore/QTextCodec>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
@@ -123,11 +124,13 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<QTranslator> translator;
     std::unique_ptr<QSocketNotifier> stopNotifier;
     std::unique_ptr<AudioSystem> audioSystem;
+    // Failures met before the splash screen is up, which it then shows.
+    QStringList startUpErrors;
     bool stopping = false;
 };
 
 StartUp::StartUp(int& argc, char** argv)
-    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr, nullptr, nullptr})
+    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr, nullptr, nullptr, {}})
 {}
 
 StartUp::~StartUp() = default;
@@ -226,8 +229,10 @@ void StartUp::prepareEnvironment()
     const QByteArray codecName = settings->value(textCodecKey, QStringLiteral("UTF-8")).toString().toLatin1();
     if (QTextCodec* codec = QTextCodec::codecForName(codecName))
         QTextCodec::setCodecForLocale(codec);
-    else
+    else {
         qWarning() << "StartUp: unknown text codec" << codecName;
+        d->startUpErrors.append(QObject::tr("Failed to set text codec to '%1'").arg(QString::fromLatin1(codecName)));
+    }
     d->qtTranslator.reset(new QTranslator);
     if (d->qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                               QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
@@ -304,8 +309,11 @@ int StartUp::runSession()
     // Step 8: the splash screen, the database connections and the playback engine.
     {
         PlaybackStartUp::showSplash();
-        if (SplashScreen* splash = SplashScreen::instance())
+        if (SplashScreen* splash = SplashScreen::instance()) {
+            for (const QString& error : qAsConst(d->startUpErrors))
+                splash->addError(error);
             splash->setMessage(QObject::tr("Initializing Database connections..."));
+        }
         // The database store of settings keeps the values of the user who logged in.
         Settings::instance()->setUserName(Assets::CurrentUser::username());
         const ServiceDetails database = session.getDatabaseServerDetails();
@@ -315,6 +323,9 @@ int StartUp::runSession()
         });
         qCInfo(lcAppStartUp) << "StartUp: databases available:" << databases.available
                              << "unavailable:" << databases.unavailable;
+        SplashScreen* splash = SplashScreen::instance();
+        if (splash && !databases.settingsStore)
+            splash->addError(QObject::tr("Failed to connect to the settings database"));
         if (d->stopping)
             return 0;
         d->audioSystem = PlaybackStartUp::startPlayback();
