@@ -66,6 +66,35 @@ Media::OwnedPicture glPlayerTo444(const Media::Picture& picture)
     return converted;
 }
 
+// The first field of a tall picture as a view of every other line of its planes, without a copy,
+// so that only the field is converted; the null picture when its planes do not divide into whole
+// field lines.
+Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
+{
+    const Media::Geometry& geometry = picture.geometry();
+    const Media::FrameSize size = geometry.frameSize();
+    if (size.height() % 4 != 0)
+        return {};
+    const int planes = picture.planeCount();
+    for (int i = 0; i < planes; ++i) {
+        const Media::Plane& plane = picture.plane(i);
+        const int stride = plane.fullBytesPerLine();
+        if (stride <= 0 || plane.section().isNull() || plane.section().length() % (2 * stride) != 0)
+            return {};
+    }
+    const Media::Geometry half(Media::FrameSize(size.width(), size.height() / 2), geometry.x0(), geometry.x1(),
+                               geometry.y0() / 2, geometry.y1() / 2);
+    Media::Picture field = planes == 1
+        ? Media::Picture(picture.pixelPacking(), picture.dominance(), picture.physicalDominance(), half,
+                         picture.plane(0).section(), 2 * picture.plane(0).fullBytesPerLine(), picture.colorTable())
+        : Media::Picture(picture.pixelPacking(), picture.dominance(), picture.physicalDominance(), half,
+                         picture.plane(0).section(), 2 * picture.plane(0).fullBytesPerLine(),
+                         picture.plane(1).section(), 2 * picture.plane(1).fullBytesPerLine(),
+                         picture.plane(2).section(), 2 * picture.plane(2).fullBytesPerLine());
+    field.setAspectRatio(picture.aspectRatio());
+    return field;
+}
+
 // Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 limited
 // range, the fixed-point factors of the media library).
 QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb)
@@ -393,9 +422,12 @@ void GLPlayer::paintGL()
     }
 
     if (d->newPicture && !picture.isNull()) {
-        Media::OwnedPicture converted = glPlayerTo444(picture);
-        // Tall pictures are shown from one field: half the upload, and no combing of moving fields.
-        if (!converted.isNull() && converted.picture().frameSize().height() > 479) {
+        // Tall pictures are shown from one field: half the conversion and upload, and no combing of
+        // moving fields.
+        const bool tall = picture.displaySize().height() > 479;
+        const Media::Picture field = tall ? glPlayerFirstFieldView(picture) : Media::Picture();
+        Media::OwnedPicture converted = glPlayerTo444(field.isNull() ? picture : field);
+        if (field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
             const Media::FrameSize full = converted.picture().frameSize();
             Media::OwnedPicture field(Media::PixelPacking::yuv444p, picture.dominance(), 0,
                                       Media::Geometry(Media::FrameSize(full.width(), full.height() / 2)),

@@ -79,37 +79,46 @@ private slots:
 
     void colours_data()
     {
+        QTest::addColumn<QString>("fixture");
         QTest::addColumn<QVariant>("disableShader");
         QTest::addColumn<bool>("shader");
-        QTest::newRow("shader") << QVariant() << true;
-        QTest::newRow("CPU conversion") << QVariant(true) << false;
+        const QString small = QStringLiteral("play-fields.mov");
+        const QString tall = QStringLiteral("play-fields-tall.mov");
+        QTest::newRow("shader") << small << QVariant() << true;
+        QTest::newRow("CPU conversion") << small << QVariant(true) << false;
+        QTest::newRow("shader, one field of 480 lines") << tall << QVariant() << true;
+        QTest::newRow("CPU conversion, one field of 480 lines") << tall << QVariant(true) << false;
     }
     // Flat colour fields come out within 2 levels of ffmpeg's RGB conversion of the same frame,
     // through the shader and through the CPU path alike.
     void colours()
     {
+        QFETCH(QString, fixture);
         QFETCH(QVariant, disableShader);
         QFETCH(bool, shader);
         setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
         QString error;
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
-        const QString clip = Testing::MediaFixtures::path(QStringLiteral("play-fields.mov"));
+        const QString clip = Testing::MediaFixtures::path(fixture);
         const QByteArray rgb = Testing::MediaFixtures::ffmpegOutput(
             {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
              QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
             &error);
-        QCOMPARE(rgb.size(), 320 * 240 * 3);
         std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(clip), {});
         QVERIFY(input->open());
         const Media::Frame frame = input->frame();
         QVERIFY(!frame.picture().isNull());
-        auto display = showPicture(QSize(400, 300), frame.picture());
+        const int w = frame.picture().displaySize().width();
+        const int h = frame.picture().displaySize().height();
+        QCOMPARE(rgb.size(), w * h * 3);
+        auto display = showPicture(QSize(w + 80, h + 60), frame.picture());
         QVERIFY(display);
         QCOMPARE(display->usesShaders(), shader);
         const QImage shot = display->grabFramebuffer();
-        QCOMPARE(display->drawnSize(), QSize(320, 240));
-        for (const QPoint& at : {QPoint(80, 60), QPoint(240, 60), QPoint(80, 180), QPoint(240, 180)}) {
-            const uchar* wanted = reinterpret_cast<const uchar*>(rgb.constData()) + (at.y() * 320 + at.x()) * 3;
+        QCOMPARE(display->drawnSize(), QSize(w, h));
+        for (const QPoint& at :
+             {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, 3 * h / 4)}) {
+            const uchar* wanted = reinterpret_cast<const uchar*>(rgb.constData()) + (at.y() * w + at.x()) * 3;
             const QColor got(shot.pixel(at.x() + 40, at.y() + 30));
             const int worst
                 = qMax(qAbs(got.red() - wanted[0]), qMax(qAbs(got.green() - wanted[1]), qAbs(got.blue() - wanted[2])));
@@ -126,7 +135,7 @@ private slots:
         }
         // Outside the picture and its border: black.
         QCOMPARE(QColor(shot.pixel(5, 5)), QColor(Qt::black));
-        QCOMPARE(QColor(shot.pixel(39, 150)), QColor(0, 255, 0));
+        QCOMPARE(QColor(shot.pixel(39, 30 + h / 2)), QColor(0, 255, 0));
         // Y 16 is black, not grey.
         display->setFrame(glTestPicture(64, 48, 16).picture());
         const QImage black = display->grabFramebuffer();
