@@ -30,6 +30,8 @@ public:
         setWindowTitle(QStringLiteral("Rizive test player - %1").arg(path));
         m_widget->installEventFilter(this);
     }
+    // The clock uses the control until it lets go of it.
+    ~PlayerWindow() override { m_widget->setControlInterface(nullptr); }
 
     bool open(const QString& path)
     {
