@@ -151,6 +151,18 @@ private slots:
         QCOMPARE(player->freeBufferCount(), 1024);
     }
 
+    // A buffer OpenAL refuses to load (a frequency of 0) goes back to the pool.
+    void refusedBufferReturnsToThePool()
+    {
+        OpenAlPlayer player(Media::AudioSpec(Media::AudioPacking::le16(), 0, 2));
+        QVERIFY(player.init());
+        player.setAutoPlayCount(1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("error .* in alBufferData"));
+        player.push(openAlTestAudio(2, 480, 0).toInterleavedAudio());
+        QCOMPARE(player.queuedBufferCount(), 0);
+        QCOMPARE(player.freeBufferCount(), 1024);
+    }
+
     // Packings other than 16-bit are never handed to OpenAL as if they were.
     void onlySixteenBitPlays()
     {
