@@ -5,6 +5,7 @@
 #include "app/AssetsStartUp.h"
 #include "app/DatabaseStartUp.h"
 #include "app/DevicesStartUp.h"
+#include "app/PlaybackStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
 #include "core/cmdline/CommandLineParser.h"
@@ -14,12 +15,14 @@
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
+#include "playback/audio/AudioSystem.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
 #include "services/login/RememberedLogin.h"
 #include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -28,6 +31,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QStringList>
 #include <QtCore/QTextCodec>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
@@ -37,7 +41,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QSplashScreen>
 
 #include <cerrno>
 #include <csignal>
@@ -117,18 +120,23 @@ void choosePrivateRuntimeFolder()
 
 struct StartUp::StartUpPrivate
 {
+    StartUpPrivate(int& argcIn, char** argvIn) : argc(argcIn), argv(argvIn) {}
+
     int& argc;
     char** argv;
     std::unique_ptr<Util::Application> application;
     std::unique_ptr<QTranslator> qtTranslator;
     std::unique_ptr<QTranslator> translator;
     std::unique_ptr<QSocketNotifier> stopNotifier;
-    std::unique_ptr<AssetsStartUp> assets = nullptr;
+    std::unique_ptr<AssetsStartUp> assets;
+    std::unique_ptr<AudioSystem> audioSystem;
+    // Failures met before the splash screen is up, which it then shows.
+    QStringList startUpErrors;
     bool stopping = false;
 };
 
 StartUp::StartUp(int& argc, char** argv)
-    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr})
+    : d(new StartUpPrivate(argc, argv))
 {}
 
 StartUp::~StartUp() = default;
@@ -227,8 +235,10 @@ void StartUp::prepareEnvironment()
     const QByteArray codecName = settings->value(textCodecKey, QStringLiteral("UTF-8")).toString().toLatin1();
     if (QTextCodec* codec = QTextCodec::codecForName(codecName))
         QTextCodec::setCodecForLocale(codec);
-    else
+    else {
         qWarning() << "StartUp: unknown text codec" << codecName;
+        d->startUpErrors.append(QObject::tr("Failed to set text codec to '%1'").arg(QString::fromLatin1(codecName)));
+    }
     d->qtTranslator.reset(new QTranslator);
     if (d->qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                               QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
@@ -302,24 +312,29 @@ int StartUp::runSession()
         QMessageBox::information(nullptr, QObject::tr("System Message"), message);
     });
 
-    // Step 8: the database connections, with a splash that says which one is being opened.
+    // Step 8: the splash screen, the database connections and the playback engine.
     {
-        QPixmap picture(480, 200);
-        picture.fill(QColor(0x20, 0x24, 0x2a));
-        QSplashScreen splash(picture);
-        splash.show();
+        PlaybackStartUp::showSplash();
+        if (SplashScreen* splash = SplashScreen::instance()) {
+            for (const QString& error : qAsConst(d->startUpErrors))
+                splash->addError(error);
+            splash->setMessage(QObject::tr("Initializing Database connections..."));
+        }
         // The database store of settings keeps the values of the user who logged in.
         Settings::instance()->setUserName(Assets::CurrentUser::username());
         const ServiceDetails database = session.getDatabaseServerDetails();
-        const DatabaseStartUp::Outcome databases = DatabaseStartUp::open(database, [&splash](const QString& schema) {
-            splash.showMessage(QObject::tr("Connecting to the %1 database...").arg(schema),
-                               Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
-            QCoreApplication::processEvents();
+        const DatabaseStartUp::Outcome databases = DatabaseStartUp::open(database, [](const QString& schema) {
+            if (SplashScreen* splash = SplashScreen::instance())
+                splash->setMessage(QObject::tr("Connecting to the %1 database...").arg(schema));
         });
         qCInfo(lcAppStartUp) << "StartUp: databases available:" << databases.available
                              << "unavailable:" << databases.unavailable;
+        SplashScreen* splash = SplashScreen::instance();
+        if (splash && !databases.settingsStore)
+            splash->addError(QObject::tr("Failed to connect to the settings database"));
         if (d->stopping)
             return 0;
+        d->audioSystem = PlaybackStartUp::startPlayback();
     }
 
     createAssets();
@@ -337,6 +352,7 @@ int StartUp::runSession()
     window.setCentralWidget(label);
     window.resize(640, 400);
     window.show();
+    PlaybackStartUp::finishSplash(d->application->logging());
     return QApplication::exec();
 }
 
@@ -375,6 +391,7 @@ void StartUp::shutdown()
     Settings::instance()->sync();
     d->assets.reset();
     d->application->closeConnections();
+    d->audioSystem.reset();
     Settings::instance()->shutdown();
     qInfo() << "StartUp: exit";
 }

@@ -1,0 +1,64 @@
+// Plays a file from its first frame to its last in a 960x540 player widget with the OpenGL display
+// and sound (OpenAL Soft), then prints what the display showed:
+//   playback_bench FILE
+// prints "shown <pictures> seconds <s> fps <rate> late <ticks> dropped <pictures>". Run by
+// bench/playback/run-playback-bench, which runs mpv and ffplay on the same file beside it.
+
+#include "playback/MediaInput.h"
+#include "playback/MediaPlayerThread.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/audio/OpenAlSystem.h"
+#include "playback/display/GLPlayer.h"
+#include "testing/player/FileControl.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().size() < 2) {
+        std::fprintf(stderr, "usage: playback_bench FILE\n");
+        return 2;
+    }
+    OpenAlSystem audio;
+    std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(app.arguments().at(1)), {});
+    if (!input->open()) {
+        std::fprintf(stderr, "playback_bench: cannot open %s\n", qPrintable(app.arguments().at(1)));
+        return 1;
+    }
+    MediaPlayerWidget widget(nullptr);
+    widget.resize(960, 540);
+    widget.show();
+    const Media::FrameRate rate = input->frameRate();
+    Testing::FileControl control(std::move(input), rate, &widget);
+    widget.setControlInterface(&control);
+    auto* display = widget.findChild<GLPlayer*>();
+    if (!display || !widget.openGlAllowed()) {
+        std::fprintf(stderr, "playback_bench: no OpenGL display\n");
+        return 1;
+    }
+    QElapsedTimer timer;
+    QTimer::singleShot(500, &widget, [&] {
+        timer.start();
+        widget.startLoop();
+        // The clock stops by itself at the last frame.
+        auto* poll = new QTimer(&widget);
+        QObject::connect(poll, &QTimer::timeout, &app, [&] {
+            if (widget.speed() == 0 && timer.elapsed() > 1000)
+                app.quit();
+        });
+        poll->start(20);
+    });
+    app.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const qint64 shown = display->picturesShown();
+    std::printf("shown %lld seconds %.2f fps %.2f late %lld dropped %lld\n", static_cast<long long>(shown), seconds,
+                shown / seconds, static_cast<long long>(widget.clock()->lateTicks()),
+                static_cast<long long>(display->picturesDropped()));
+    widget.setControlInterface(nullptr);
+    return 0;
+}

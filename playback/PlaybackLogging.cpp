@@ -1,0 +1,12 @@
+#include "playback/PlaybackLogging.h"
+
+namespace Playback {
+
+Q_LOGGING_CATEGORY(lcControl, "playback.control", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcClock, "playback.clock", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDisplay, "playback.display", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAudioSystem, "playback.audio", QtInfoMsg)
+// Its debug lines come per push and per buffer: off unless asked for with "debug-al".
+Q_LOGGING_CATEGORY(lcOpenAlPlayer, "openAlPlayer", QtInfoMsg)
+
+} // namespace Playback

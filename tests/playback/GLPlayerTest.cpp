@@ -1,0 +1,250 @@
+#include "playback/display/GLPlayer.h"
+
+#include "core/settings/Settings.h"
+#include "media/picture/OwnedPicture.h"
+#include "playback/MediaInput.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/PlaybackSettings.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
+#include <QtTest/QtTest>
+
+#include <cstring>
+
+namespace GLPlayerTests {
+
+// A flat picture of planar 8-bit 4:4:4.
+Media::OwnedPicture glTestPicture(int width, int height, uchar y = 128)
+{
+    Media::OwnedPicture picture(Media::PixelPacking::yuv444p, Media::Dominance::Progressive, 0,
+                                Media::Geometry(Media::FrameSize(width, height)), Media::ColorTable());
+    for (int plane = 0; plane < 3; ++plane) {
+        Mem::Section section = picture.plane(plane).section();
+        const Mem::WriteAccess access = section.write();
+        std::memset(access.data(), plane == 0 ? y : 128, size_t(access.length()));
+    }
+    return picture;
+}
+
+void setRunSetting(Key key, const QVariant& value)
+{
+    Settings::instance()->setValue(key, value, Settings::Level::Override);
+}
+
+// The OpenGL display on the X server of the tests (Mesa's llvmpipe), read back with
+// grabFramebuffer.
+class GLPlayerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A shown display of `size` that has painted `picture`.
+    std::unique_ptr<GLPlayer> showPicture(const QSize& size, const Media::Picture& picture)
+    {
+        auto display = std::make_unique<GLPlayer>(nullptr);
+        display->resize(size);
+        display->show();
+        if (!QTest::qWaitForWindowExposed(display.get()))
+            return nullptr;
+        display->setFrame(picture);
+        display->grabFramebuffer();
+        return display;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        QVERIFY2(context.create(), "no OpenGL context: is the tests' X server running?");
+        QVERIFY(context.makeCurrent(&surface));
+        const QString renderer
+            = QString::fromLatin1(reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER)));
+        QVERIFY2(renderer.contains(QLatin1String("llvmpipe")), qPrintable(QStringLiteral("renderer: ") + renderer));
+        context.doneCurrent();
+    }
+    void cleanup()
+    {
+        for (Key key : {Playback::SettingsKeys::disableShader(), Playback::SettingsKeys::debugShader()})
+            setRunSetting(key, QVariant());
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QVariant>("disableShader");
+        QTest::addColumn<bool>("shader");
+        const QString small = QStringLiteral("play-fields.mov");
+        const QString tall = QStringLiteral("play-fields-tall.mov");
+        QTest::newRow("shader") << small << QVariant() << true;
+        QTest::newRow("CPU conversion") << small << QVariant(true) << false;
+        QTest::newRow("shader, one field of 480 lines") << tall << QVariant() << true;
+        QTest::newRow("CPU conversion, one field of 480 lines") << tall << QVariant(true) << false;
+    }
+    // Flat colour fields come out within 2 levels of ffmpeg's RGB conversion of the same frame,
+    // through the shader and through the CPU path alike.
+    void colours()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QVariant, disableShader);
+        QFETCH(bool, shader);
+        setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        const QString clip = Testing::MediaFixtures::path(fixture);
+        const QByteArray rgb = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+            &error);
+        std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(clip), {});
+        QVERIFY(input->open());
+        const Media::Frame frame = input->frame();
+        QVERIFY(!frame.picture().isNull());
+        const int w = frame.picture().displaySize().width();
+        const int h = frame.picture().displaySize().height();
+        QCOMPARE(rgb.size(), w * h * 3);
+        auto display = showPicture(QSize(w + 80, h + 60), frame.picture());
+        QVERIFY(display);
+        QCOMPARE(display->usesShaders(), shader);
+        const QImage shot = display->grabFramebuffer();
+        QCOMPARE(display->drawnSize(), QSize(w, h));
+        for (const QPoint& at :
+             {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, 3 * h / 4)}) {
+            const uchar* wanted = reinterpret_cast<const uchar*>(rgb.constData()) + (at.y() * w + at.x()) * 3;
+            const QColor got(shot.pixel(at.x() + 40, at.y() + 30));
+            const int worst
+                = qMax(qAbs(got.red() - wanted[0]), qMax(qAbs(got.green() - wanted[1]), qAbs(got.blue() - wanted[2])));
+            QVERIFY2(worst <= 2,
+                     qPrintable(QStringLiteral("at %1,%2: %3 %4 %5, ffmpeg %6 %7 %8")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(got.red())
+                                    .arg(got.green())
+                                    .arg(got.blue())
+                                    .arg(wanted[0])
+                                    .arg(wanted[1])
+                                    .arg(wanted[2])));
+        }
+        // Outside the picture and its border: black.
+        QCOMPARE(QColor(shot.pixel(5, 5)), QColor(Qt::black));
+        QCOMPARE(QColor(shot.pixel(39, 30 + h / 2)), QColor(0, 255, 0));
+        // Y 16 is black, not grey.
+        display->setFrame(glTestPicture(64, 48, 16).picture());
+        const QImage black = display->grabFramebuffer();
+        QCOMPARE(QColor(black.pixel(200, 150)), QColor(Qt::black));
+    }
+
+    void textureSizes_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("texture");
+        QTest::newRow("width not a multiple of 4: powers of two") << QSize(1002, 400) << QSize(1024, 512);
+        QTest::newRow("own size") << QSize(1920, 400) << QSize(1920, 400);
+        QTest::newRow("taller than 479 lines: one field") << QSize(1920, 1080) << QSize(1920, 540);
+        QTest::newRow("480 lines: one field") << QSize(640, 480) << QSize(640, 240);
+    }
+    void textureSizes()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, texture);
+        auto display = showPicture(QSize(320, 200), glTestPicture(picture.width(), picture.height()).picture());
+        QVERIFY(display);
+        QCOMPARE(display->textureSize(), texture);
+    }
+
+    // The border: 1920 x 1080 in 960 x 540 is drawn 956 x 536 inside a 958 x 538 frame.
+    void border()
+    {
+        auto display = showPicture(QSize(960, 540), glTestPicture(1920, 1080, 180).picture());
+        QVERIFY(display);
+        display->setBorderColor(QColor(255, 0, 0));
+        const QImage shot = display->grabFramebuffer();
+        QCOMPARE(display->drawnSize(), QSize(956, 536));
+        QCOMPARE(QColor(shot.pixel(0, 270)), QColor(Qt::black));
+        QCOMPARE(QColor(shot.pixel(1, 270)), QColor(255, 0, 0));
+        QCOMPARE(QColor(shot.pixel(480, 1)), QColor(255, 0, 0));
+        QVERIFY(QColor(shot.pixel(3, 270)).red() < 255 && QColor(shot.pixel(3, 270)).green() > 100);
+        QCOMPARE(display->grabImage().size(), QSize(960, 540));
+        QCOMPARE(display->relativePosition(QPoint(480, 270)), QPointF(0.5, 0.5));
+    }
+
+    void shaderSettings_data()
+    {
+        QTest::addColumn<QVariant>("disableShader");
+        QTest::addColumn<bool>("debugShader");
+        QTest::addColumn<bool>("brokenFile");
+        QTest::addColumn<bool>("shader");
+        QTest::newRow("unset: on") << QVariant() << false << false << true;
+        QTest::newRow("false: on") << QVariant(false) << false << false << true;
+        QTest::newRow("true: off") << QVariant(true) << false << false << false;
+        QTest::newRow("a shader file without debug-shader: ignored") << QVariant() << false << true << true;
+        QTest::newRow("a broken shader file with debug-shader: CPU path") << QVariant() << true << true << false;
+    }
+    void shaderSettings()
+    {
+        QFETCH(QVariant, disableShader);
+        QFETCH(bool, debugShader);
+        QFETCH(bool, brokenFile);
+        QFETCH(bool, shader);
+        Testing::TemporaryFolder folder;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        if (brokenFile) {
+            QFile file(QStringLiteral("FragmentShader.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("void main() { this does not compile }\n");
+        }
+        setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
+        setRunSetting(Playback::SettingsKeys::debugShader(), debugShader ? QVariant(true) : QVariant());
+        if (brokenFile && debugShader)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to compile the fragment shader"));
+        if (brokenFile && debugShader)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the shader is not used"));
+        auto display = showPicture(QSize(320, 240), glTestPicture(160, 120, 235).picture());
+        QDir::setCurrent(before);
+        QVERIFY(display);
+        QCOMPARE(display->usesShaders(), shader);
+        // Either way the picture is drawn: Y 235 is white (254 in the CPU path's fixed point).
+        const QColor white(display->grabFramebuffer().pixel(160, 120));
+        QVERIFY2(white.red() >= 254 && white.green() >= 254 && white.blue() >= 254, qPrintable(white.name()));
+    }
+
+    // A picture from the clock's thread while the plain display shows a still: the switch to
+    // OpenGL is made on the main thread, and the picture is shown once it is done.
+    void widgetSwitchesOnTheMainThread()
+    {
+        MediaPlayerWidget widget(nullptr);
+        widget.resize(320, 240);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QVERIFY(widget.openGlAllowed());
+        QCOMPARE(widget.currentDisplayKind(), MediaPlayerWidget::OpenGl);
+        widget.setImage(QImage(32, 32, QImage::Format_RGB32));
+        QCOMPARE(widget.currentDisplayKind(), MediaPlayerWidget::Plain);
+        const Media::OwnedPicture picture = glTestPicture(64, 48, 235);
+        std::unique_ptr<QThread> clockLike(QThread::create([&] { widget.setFrame(picture.picture()); }));
+        clockLike->start();
+        QVERIFY(clockLike->wait(5000));
+        QCOMPARE(widget.currentDisplayKind(), MediaPlayerWidget::Plain);
+        QTRY_COMPARE(widget.currentDisplayKind(), MediaPlayerWidget::OpenGl);
+        for (QWidget* display : widget.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QCOMPARE(display->thread(), QThread::currentThread());
+        auto* gl = widget.findChild<GLPlayer*>();
+        QVERIFY(gl);
+        QTRY_COMPARE(gl->grabImage().size(), QSize(64, 48));
+    }
+};
+
+} // namespace GLPlayerTests
+
+using GLPlayerTests::GLPlayerTest;
+RIZIVE_TEST(GLPlayerTest)
+#include "GLPlayerTest.moc"

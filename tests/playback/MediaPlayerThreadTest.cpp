@@ -1,0 +1,245 @@
+#include "playback/MediaPlayerThread.h"
+
+#include "PlaybackTestSupport.h"
+#include "playback/MediaInput.h"
+#include "playback/audio/OpenAlSystem.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtTest/QtTest>
+
+namespace MediaPlayerThreadTests {
+
+using PlaybackTestSupport::RecordingTarget;
+using PlaybackTestSupport::TestControl;
+using Command = MediaPlayerThread::Command;
+
+class MediaPlayerThreadTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestControl> openControl()
+    {
+        std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(m_clip), {});
+        if (!input->open())
+            return nullptr;
+        const Media::FrameRate rate = input->frameRate();
+        return std::make_unique<TestControl>(input.release(), rate);
+    }
+    // Waits for the clock to come to a stop (speed 0) or for `ms`.
+    static bool waitForStop(MediaPlayerThread& clock, int ms)
+    {
+        return QTest::qWaitFor([&] { return clock.speed() == 0; }, ms);
+    }
+
+    Testing::TemporaryFolder m_folder;
+    std::unique_ptr<OpenAlSystem> m_audio;
+    QString m_clip;
+
+private slots:
+    void initTestCase()
+    {
+        PlaybackTestSupport::useOpenAlNullDriver(m_folder.path());
+        m_audio = std::make_unique<OpenAlSystem>();
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        m_clip = Testing::MediaFixtures::path(QStringLiteral("play-stereo48k.mov"));
+    }
+    void cleanupTestCase() { m_audio.reset(); }
+
+    // Commands queued while the control cannot be served: of two jumps only the newer is applied,
+    // one command per tick, the older type first.
+    void queueRules()
+    {
+        auto control = openControl();
+        QVERIFY(control);
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        control->open = false;
+        QTest::qWait(250);
+        control->clearLog();
+        clock.addCommand({Command::JumpToPosition, 3});
+        clock.addCommand({Command::SetSpeed, 1});
+        clock.addCommand({Command::JumpToPosition, 7});
+        control->open = true;
+        QVERIFY(QTest::qWaitFor([&] { return control->log().count(QStringLiteral("read")) >= 3; }, 2000));
+        const QStringList log = control->log();
+        // The jump to 7 replaced the jump to 3 and stands behind the speed: tick 1 applies the
+        // speed, tick 2 the jump.
+        QCOMPARE(log.mid(0, 2), QStringList({QStringLiteral("rel 1"), QStringLiteral("read")}));
+        QCOMPARE(log.mid(2, 3),
+                 QStringList({QStringLiteral("abs 7"), QStringLiteral("rel 1"), QStringLiteral("read")}));
+        QVERIFY(!log.contains(QStringLiteral("abs 3")));
+        clock.setControlInterface(nullptr);
+    }
+
+    // A speed equal to the current one is not queued and posts no state change.
+    void sameSpeedIsNotQueued()
+    {
+        auto control = openControl();
+        QVERIFY(control);
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        QTest::qWait(250);
+        const int before = control->stateEvents();
+        clock.addCommand({Command::SetSpeed, 0});
+        QTest::qWait(300);
+        QCOMPARE(control->stateEvents(), before);
+        clock.addCommand({Command::SetSpeed, 1});
+        QVERIFY(QTest::qWaitFor([&] { return control->stateEvents() > before; }, 1000));
+        clock.setControlInterface(nullptr);
+    }
+
+    void stopsAtBothEnds_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("end");
+        QTest::newRow("forwards into the last frame") << 44 << 1 << 49;
+        QTest::newRow("fast forwards past the end: lands on it") << 30 << 4 << 49;
+        QTest::newRow("fast backwards past frame 0: lands on it") << 10 << -4 << 0;
+        QTest::newRow("backwards to frame 0") << 5 << -1 << 0;
+    }
+    void stopsAtBothEnds()
+    {
+        QFETCH(int, from);
+        QFETCH(int, speed);
+        QFETCH(int, end);
+        auto control = openControl();
+        QVERIFY(control);
+        QCOMPARE(control->duration(), 50);
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        clock.addCommand({Command::JumpToPosition, from});
+        QTest::qWait(300);
+        const int before = control->stateEvents();
+        clock.addCommand({Command::SetSpeed, speed});
+        QVERIFY(QTest::qWaitFor([&] { return clock.speed() == speed; }, 1000));
+        QVERIFY(waitForStop(clock, 5000));
+        QCOMPARE(control->position(), end);
+        QTRY_VERIFY(control->stateEvents() >= before + 2); // the speed applied, then the end
+        clock.setControlInterface(nullptr);
+    }
+
+    // A live control is never stopped by the end check.
+    void liveSourceKeepsGoing()
+    {
+        auto control = openControl();
+        QVERIFY(control);
+        control->live = true;
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        clock.addCommand({Command::JumpToPosition, 47});
+        clock.addCommand({Command::SetSpeed, 1});
+        QTest::qWait(600);
+        QCOMPARE(clock.speed(), 1);
+        QCOMPARE(control->position(), 49);
+        clock.setControlInterface(nullptr);
+    }
+
+    // A source whose position stays while its toggle flips gets every picture shown; without the
+    // flips only the first.
+    void toggleRule_data()
+    {
+        QTest::addColumn<bool>("flip");
+        QTest::newRow("flipping") << true;
+        QTest::newRow("steady") << false;
+    }
+    void toggleRule()
+    {
+        QFETCH(bool, flip);
+        auto control = openControl();
+        QVERIFY(control);
+        control->refuseSeeks = true;
+        control->flipToggle = flip;
+        control->live = true;
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        clock.addCommand({Command::SetSpeed, 1});
+        QTest::qWait(520);
+        clock.setControlInterface(nullptr);
+        const int reads = control->log().count(QStringLiteral("read"));
+        QVERIFY(reads >= 8);
+        if (flip)
+            QVERIFY2(target.frames() >= reads - 1,
+                     qPrintable(QStringLiteral("%1 of %2").arg(target.frames()).arg(reads)));
+        else
+            QCOMPARE(target.frames(), 1);
+    }
+
+    // Controls swapped back and forth while the clock plays: each swap returns, the display is reset
+    // each time and the clock keeps its thread.
+    void swapsWhilePlaying()
+    {
+        auto first = openControl();
+        auto second = openControl();
+        QVERIFY(first && second);
+        first->live = true;
+        second->live = true;
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        for (int i = 0; i < 30; ++i) {
+            TestControl* control = i % 2 ? second.get() : first.get();
+            clock.setControlInterface(control);
+            QCOMPARE(clock.control(), control);
+            clock.addCommand({Command::SetSpeed, 1});
+            QTest::qWait(15 + i % 4 * 10);
+        }
+        QCOMPARE(target.nullFrames(), 30);
+        QVERIFY(target.frames() > 0);
+        clock.setControlInterface(nullptr);
+        QVERIFY(clock.isRunning());
+    }
+
+    // Destroying the clock while it plays stops its loop first.
+    void destroyWhilePlaying()
+    {
+        auto control = openControl();
+        QVERIFY(control);
+        RecordingTarget target;
+        auto clock = std::make_unique<MediaPlayerThread>(nullptr, &target);
+        clock->setControlInterface(control.get());
+        clock->addCommand({Command::JumpToPosition, 40});
+        clock->addCommand({Command::SetSpeed, 1});
+        QTest::qWait(200);
+        MediaPlayerThread* raw = clock.get();
+        clock.reset();
+        Q_UNUSED(raw)
+        QVERIFY(control->isOpen());
+    }
+
+    void exactSchedule_data()
+    {
+        QTest::addColumn<Media::FrameRate>("rate");
+        QTest::addColumn<qint64>("ticks");
+        QTest::addColumn<qint64>("expectedNs");
+        QTest::newRow("29.97: 33.367 ms a tick, not 33")
+            << Media::FrameRate(30000, 1001, true) << qint64(30) << qint64(1001000000);
+        QTest::newRow("29.97 over an hour")
+            << Media::FrameRate(30000, 1001, true) << qint64(107892) << qint64(3599996400000);
+        QTest::newRow("25") << Media::FrameRate(25, 1, false) << qint64(25) << qint64(1000000000);
+        QTest::newRow("23.976") << Media::FrameRate(24000, 1001, false) << qint64(24) << qint64(1001000000);
+        QTest::newRow("null rate: 40 ms") << Media::FrameRate() << qint64(10) << qint64(400000000);
+    }
+    // The N-th tick after a restart is due N intervals after it, in exact time.
+    void exactSchedule()
+    {
+        QFETCH(Media::FrameRate, rate);
+        QFETCH(qint64, ticks);
+        QFETCH(qint64, expectedNs);
+        QCOMPARE(MediaPlayerThread::scheduleOffsetNs(ticks, rate), expectedNs);
+    }
+};
+
+} // namespace MediaPlayerThreadTests
+
+using MediaPlayerThreadTests::MediaPlayerThreadTest;
+RIZIVE_TEST(MediaPlayerThreadTest)
+#include "MediaPlayerThreadTest.moc"
