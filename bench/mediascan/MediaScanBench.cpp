@@ -13,6 +13,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -61,7 +62,9 @@ struct Rates
 };
 
 // The best of a few rounds of each side, in files per second; nothing when mediainfo fails.
-std::optional<Rates> measureScans(const QStringList& files, int rounds)
+// `sniff`: the file type from the file's bytes, as the program opens files (a .ts or .mpg suffix
+// alone does not tell the reader); else from the suffix.
+std::optional<Rates> measureScans(const QStringList& files, int rounds, bool sniff = false)
 {
     Rates rates;
     for (int round = 0; round < rounds; ++round) {
@@ -71,7 +74,7 @@ std::optional<Rates> measureScans(const QStringList& files, int rounds)
         for (const QString& file : files) {
             MediaFileSet set;
             set.setPrimary(file);
-            set.setContainerType(FileType::fromPathSuffix(file));
+            set.setContainerType(sniff ? FileType::forFile(QFileInfo(file)) : FileType::fromPathSuffix(file));
             Media::ScanFile scanner(false, 0, false);
             if (scanner.metadata(set, Media::ScanFile::Scan).hasStreams())
                 ++rates.scanned;
@@ -177,7 +180,7 @@ int main(int argc, char** argv)
                 groupFiles.append(link);
             }
         }
-        const std::optional<Rates> rates = measureScans(groupFiles, rounds);
+        const std::optional<Rates> rates = measureScans(groupFiles, rounds, true);
         if (!rates)
             return 1;
         std::printf("%s: %lld files (%lld fixtures x %d names), scanned with streams by ours: %d\n", group.container,
@@ -186,7 +189,7 @@ int main(int argc, char** argv)
         printRates(*rates, nullptr);
         mixed += groupFiles;
     }
-    const std::optional<Rates> all = measureScans(mixed, rounds);
+    const std::optional<Rates> all = measureScans(mixed, rounds, true);
     if (!all)
         return 1;
     std::printf("Mixed set of every container: %lld files, scanned with streams by ours: %d\n",

@@ -243,18 +243,7 @@ private slots:
         QCOMPARE(container.frameRate().dropFrame(), dropFrame);
         QCOMPARE(int(container.encoding().dominance().value_or(Media::Dominance::Undefined)), dominance);
         // The first group of pictures' time code, as ffprobe tags the first frame; none without one.
-        const QJsonArray frames
-            = probe(path(name), QStringLiteral("v:0"), {QStringLiteral("-show_entries"), QStringLiteral("frame_tags")})
-                  .value(QStringLiteral("frames"))
-                  .toArray();
-        QString timecode;
-        for (int i = 0; i < frames.size() && timecode.isEmpty(); ++i)
-            timecode = frames.at(i)
-                           .toObject()
-                           .value(QStringLiteral("tags"))
-                           .toObject()
-                           .value(QStringLiteral("timecode"))
-                           .toString();
+        const QString timecode = ReaderTestSupport::probeFirstFrameTimecode(path(name));
         QCOMPARE(container.startTimecode().isNull(), timecode.isEmpty());
         if (!timecode.isEmpty())
             QCOMPARE(container.startTimecode().toString(Media::Timecode::FormatDisplay), timecode);

@@ -1,3 +1,4 @@
+#include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/GeneralReader.h"
 #include "media/reader/Reader.h"
@@ -9,9 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 
 namespace ReaderFormatsTests {
@@ -27,21 +26,9 @@ std::unique_ptr<Media::Reader> openFormatsFixture(const QString& path)
     return reader;
 }
 
-QJsonObject ffprobeFormatsJson(const QStringList& arguments)
-{
-    QProcess probe;
-    probe.start(
-        QStringLiteral("ffprobe"),
-        QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"), QStringLiteral("json")}
-            + arguments);
-    probe.waitForFinished(60000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
-}
-
 QJsonObject probeVideoStream(const QString& path)
 {
-    return ffprobeFormatsJson(
-               {QStringLiteral("-show_streams"), QStringLiteral("-select_streams"), QStringLiteral("v:0"), path})
+    return ReaderTestSupport::probe(path, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
         .value(QStringLiteral("streams"))
         .toArray()
         .at(0)
@@ -52,28 +39,14 @@ QJsonObject probeVideoStream(const QString& path)
 // group of pictures' header).
 QString probeStartTimecode(const QString& path)
 {
-    const QJsonObject format = ffprobeFormatsJson({QStringLiteral("-show_format"), path});
+    const QJsonObject format = ReaderTestSupport::probe(path, QStringLiteral("v:0"), {QStringLiteral("-show_format")});
     QString timecode = format.value(QStringLiteral("format"))
                            .toObject()
                            .value(QStringLiteral("tags"))
                            .toObject()
                            .value(QStringLiteral("timecode"))
                            .toString();
-    if (timecode.isEmpty()) {
-        const QJsonArray frames
-            = ffprobeFormatsJson({QStringLiteral("-show_entries"), QStringLiteral("frame_tags=timecode"),
-                                  QStringLiteral("-select_streams"), QStringLiteral("v:0"), path})
-                  .value(QStringLiteral("frames"))
-                  .toArray();
-        for (int i = 0; i < frames.size() && timecode.isEmpty(); ++i)
-            timecode = frames.at(i)
-                           .toObject()
-                           .value(QStringLiteral("tags"))
-                           .toObject()
-                           .value(QStringLiteral("timecode"))
-                           .toString();
-    }
-    return timecode;
+    return timecode.isEmpty() ? ReaderTestSupport::probeFirstFrameTimecode(path) : timecode;
 }
 
 // ffmpeg's name of the raw layout of a picture packing; empty for packings compared otherwise.

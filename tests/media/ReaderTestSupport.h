@@ -278,6 +278,23 @@ inline QJsonObject probe(const QString& file, const QString& stream, const QStri
     return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 }
 
+// The first timecode tag ffprobe gives a frame of the first video stream (a group of pictures'
+// header's time code); empty without one.
+inline QString probeFirstFrameTimecode(const QString& file)
+{
+    const QJsonArray frames
+        = probe(file, QStringLiteral("v:0"), {QStringLiteral("-show_entries"), QStringLiteral("frame_tags")})
+              .value(QStringLiteral("frames"))
+              .toArray();
+    for (const QJsonValue& frame : frames) {
+        const QString timecode
+            = frame.toObject().value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString();
+        if (!timecode.isEmpty())
+            return timecode;
+    }
+    return {};
+}
+
 // ffprobe's packets of one stream in file order.
 inline QJsonArray probePackets(const QString& file, const QString& stream)
 {
