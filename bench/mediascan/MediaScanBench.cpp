@@ -1,10 +1,11 @@
-// The media scan of a set of WAV and AIFF fixtures, and of a DPX sequence, against Debian's
-// mediainfo writing its JSON report of the same files, in one run. Each fixture is linked under many
-// names so that both sides see a few hundred files (the sequence by its folder, named by its first
-// frame); mediainfo gets them all in one process, so its start-up is shared out. Prints files per
-// second for both and the ratio ours / mediainfo, for each set.
+// The media scan of a set of WAV and AIFF fixtures, of a DPX sequence, and of a mixed set with
+// files of every container the reader opens, against Debian's mediainfo writing its JSON report of
+// the same files, in one run. Each fixture is linked under many names so that both sides see a few
+// hundred files (the sequence by its folder, named by its first frame); mediainfo gets each set in
+// one process, so its start-up is shared out. Prints files per second for both and the ratio
+// ours / mediainfo, for each set and for each container of the mixed set.
 //
-//   mediascan_bench [--copies N] [--rounds R]
+//   mediascan_bench [--copies N] [--video-copies N] [--rounds R]
 
 #include "core/filetype/FileType.h"
 #include "media/reader/scan/ScanFile.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -23,6 +25,28 @@ namespace {
 
 const char* const FixtureNames[] = {"s16.wav",  "s24.wav",  "f32.wav",  "ext6ch.wav", "bext.wav",
                                     "rf64.wav", "s16.aiff", "s24.aiff", "sowt.aifc",  "f32.aifc"};
+
+// The mixed set: one group per container, each of the files ffmpeg writes in it.
+struct ContainerFixtures
+{
+    const char* container;
+    QStringList names;
+};
+
+const ContainerFixtures MixedFixtures[] = {
+    {"MOV", {"h264.mov", "prores.mov", "dnxhd.mov", "timecode.mov"}},
+    {"MP4", {"h264-aac.mp4", "faststart.mp4", "fragmented.mp4", "mpeg2-sd.mp4"}},
+    {"MXF OP1a", {"mpeg2-422.mxf", "dnxhr.mxf", "d10.mxf", "dv25.mxf"}},
+    {"MXF OP-Atom", {"dnxhr-atom.mxf", "dv-atom.mxf", "mpeg2-atom.mxf"}},
+    {"DV", {"pal.dv", "dv-timecode.dv"}},
+    {"MPEG-2 TS", {"mpeg2-302m-closed.ts", "mpeg2-mp2-open.ts", "mpeg2-aac.ts"}},
+    {"MPEG-2 PS", {"mpeg2-mp2-closed.mpg", "mpeg2-ac3-open.mpg"}},
+    {"AVI", {"mpeg4.avi", "i420.avi", "mjpeg-422.avi"}},
+    {"ASF", {"wmv2.wmv"}},
+    {"FLV", {"flv1.flv"}},
+    {"WAV", {"s16.wav", "bext.wav"}},
+    {"AIFF", {"s16.aiff", "s24.aiff"}},
+};
 
 int argumentValue(const QStringList& arguments, const QString& name, int fallback)
 {
@@ -38,7 +62,9 @@ struct Rates
 };
 
 // The best of a few rounds of each side, in files per second; nothing when mediainfo fails.
-std::optional<Rates> measureScans(const QStringList& files, int rounds)
+// `sniff`: the file type from the file's bytes, as the program opens files (a .ts or .mpg suffix
+// alone does not tell the reader); else from the suffix.
+std::optional<Rates> measureScans(const QStringList& files, int rounds, bool sniff = false)
 {
     Rates rates;
     for (int round = 0; round < rounds; ++round) {
@@ -48,7 +74,7 @@ std::optional<Rates> measureScans(const QStringList& files, int rounds)
         for (const QString& file : files) {
             MediaFileSet set;
             set.setPrimary(file);
-            set.setContainerType(FileType::fromPathSuffix(file));
+            set.setContainerType(sniff ? FileType::forFile(QFileInfo(file)) : FileType::fromPathSuffix(file));
             Media::ScanFile scanner(false, 0, false);
             if (scanner.metadata(set, Media::ScanFile::Scan).hasStreams())
                 ++rates.scanned;
@@ -85,6 +111,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int copies = argumentValue(arguments, QStringLiteral("--copies"), 40);
     const int rounds = argumentValue(arguments, QStringLiteral("--rounds"), 3);
+    const int videoCopies = argumentValue(arguments, QStringLiteral("--video-copies"), 10);
     QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));
 
     QProcess script;
@@ -138,5 +165,35 @@ int main(int argc, char** argv)
     std::printf("DPX sequence: %lld names of one sequence, scanned with streams by ours: %d\n",
                 static_cast<long long>(sequences.size()), dpx->scanned);
     printRates(*dpx, nullptr);
+
+    // The mixed set: each container on its own, then all of them together.
+    QStringList mixed;
+    for (const ContainerFixtures& group : MixedFixtures) {
+        QStringList groupFiles;
+        for (int copy = 0; copy < videoCopies; ++copy) {
+            for (const QString& name : group.names) {
+                const QString link = links.filePath(QStringLiteral("mixed-%1-%2").arg(copy).arg(name));
+                if (!QFile::link(fixtures.filePath(name), link)) {
+                    std::fprintf(stderr, "mediascan_bench: cannot link %s\n", qPrintable(link));
+                    return 1;
+                }
+                groupFiles.append(link);
+            }
+        }
+        const std::optional<Rates> rates = measureScans(groupFiles, rounds, true);
+        if (!rates)
+            return 1;
+        std::printf("%s: %lld files (%lld fixtures x %d names), scanned with streams by ours: %d\n", group.container,
+                    static_cast<long long>(groupFiles.size()), static_cast<long long>(group.names.size()), videoCopies,
+                    rates->scanned);
+        printRates(*rates, nullptr);
+        mixed += groupFiles;
+    }
+    const std::optional<Rates> all = measureScans(mixed, rounds, true);
+    if (!all)
+        return 1;
+    std::printf("Mixed set of every container: %lld files, scanned with streams by ours: %d\n",
+                static_cast<long long>(mixed.size()), all->scanned);
+    printRates(*all, "2");
     return 0;
 }

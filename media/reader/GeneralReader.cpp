@@ -312,24 +312,28 @@ int GeneralReader::frameCount() const
     return d->videoStreamIndex < 0 || !d->container ? 0 : d->container->frameCount();
 }
 
+// Without a video stream the questions about frames have no answer from the container (an audio
+// file's container refuses them): the answers are the null ones.
 FrameRate GeneralReader::frameRate() const
 {
-    return d->container->frameRate();
+    return d->videoStreamIndex < 0 || !d->container ? FrameRate() : d->container->frameRate();
 }
 
 int GeneralReader::gopStartToDecode(int frame) const
 {
+    if (d->videoStreamIndex < 0 || !d->container)
+        return frame;
     return d->container->gopStartToDecode(frame).value_or(frame);
 }
 
 int GeneralReader::gopStartAtOrAfter(int frame) const
 {
-    return d->container->gopStartAtOrAfter(frame);
+    return d->videoStreamIndex < 0 || !d->container ? frame : d->container->gopStartAtOrAfter(frame);
 }
 
 bool GeneralReader::hasVariableFrameDurations() const
 {
-    return d->container->hasVariableFrameDurations();
+    return d->videoStreamIndex >= 0 && d->container && d->container->hasVariableFrameDurations();
 }
 
 AudioEncoding GeneralReader::storedAudioEncoding() const

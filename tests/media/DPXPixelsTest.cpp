@@ -58,12 +58,18 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("pixelFormat");
         QTest::addColumn<int>("bytesPerPixel");
+        // 8-bit pictures are blue first (bgr), whatever the file's component order.
         QTest::newRow("8-bit") << "dpx8"
-                               << "rgb24" << 3;
+                               << "bgr24" << 3;
         QTest::newRow("10-bit") << "dpx10"
                                 << "gbrp10le" << 4;
         QTest::newRow("16-bit") << "dpx16"
                                 << "rgb48le" << 6;
+        // An odd width: each line is padded to 32 bits in the file.
+        QTest::newRow("8-bit, odd width") << "dpx8-odd"
+                                          << "bgr24" << 3;
+        QTest::newRow("16-bit, odd width") << "dpx16-odd"
+                                           << "rgb48le" << 6;
     }
     void picturesLikeFfmpeg()
     {

@@ -54,17 +54,19 @@ private slots:
                                               << "png" << eight;
         QTest::newRow("four frames scanned") << numbered("s%1.png", 1, 4) << "png"
                                              << "" << QStringList();
+        // The run before a gap is the sequence.
         QTest::newRow("a gap") << QStringList{"f1.tif", "f2.tif", "f4.tif", "f5.tif", "f6.tif"} << "tiff"
-                               << "" << QStringList();
+                               << "tiff" << QStringList{"f1.tif", "f2.tif"};
         QTest::newRow("second suffix of the type") << numbered("f%1.tif", 1, 5) << "tiff"
                                                    << "tiff" << numbered("f%1.tif", 1, 5);
         QTest::newRow("suffixes in either case")
             << QStringList{"b0003.jpg", "b0004.jpg", "b0005.JPG", "b0001.JPG", "b0002.JPG"} << "jpeg"
             << "jpeg" << QStringList{"b0001.JPG", "b0002.JPG", "b0003.jpg", "b0004.jpg", "b0005.JPG"};
         // Plain code-point order puts "Shot0003" before "shot0001": the numbers then break.
+        // Upper case sorts first: frame 3 comes before 1, a gap right after the first file.
         QTest::newRow("upper case sorts first")
             << QStringList{"shot0001.png", "shot0002.png", "Shot0003.png", "shot0004.png", "shot0005.png"} << "png"
-            << "" << QStringList();
+            << "png" << QStringList{"Shot0003.png"};
         QTest::newRow("whole digit runs") << numbered("take9_%1.png", 98, 102) << "png"
                                           << "png" << numbered("take9_%1.png", 98, 102);
         QTest::newRow("digits too long for a frame number")

@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("dpx 8-bit") << "dpx8"
                                    << "dpx"
                                    << "dpx_rgb_8"
-                                   << "rgb24" << 0 << "24/1";
+                                   << "bgr24" << 0 << "24/1";
         QTest::newRow("dpx 10-bit") << "dpx10"
                                     << "dpx"
                                     << "dpx_rgb_10"
@@ -171,7 +171,7 @@ private slots:
     }
 
     // A DPX sequence runs at its first frame's header rate from that frame's time code; without a
-    // usable rate it runs at 24 frames per second.
+    // usable rate it runs at 24 frames per second, from its first file's number.
     void dpxHeaderRates_data()
     {
         QTest::addColumn<float>("filmRate");
@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("television 30") << 0.f << 30.f << "30/1"
                                        << "10:00:00:00";
         QTest::newRow("none") << std::numeric_limits<float>::quiet_NaN() << 0.f << "24/1"
-                              << "--:--:--:--";
+                              << "00:00:00:01";
     }
     void dpxHeaderRates()
     {

@@ -33,10 +33,13 @@ public:
 // The demultiplexer's sample information: size at byte 8, flags at 12, time at 32.
 QByteArray sampleInfo(quint32 size, quint32 flags, qint64 time, int bytes = 48)
 {
-    QByteArray info(qMax(bytes, 40), '\0');
-    std::memcpy(info.data() + 8, &size, 4);
-    std::memcpy(info.data() + 12, &flags, 4);
-    std::memcpy(info.data() + 32, &time, 8);
+    // Filled in a fixed array: GCC takes the writes into a QByteArray's data for overflows.
+    char fields[40] = {};
+    std::memcpy(fields + 8, &size, 4);
+    std::memcpy(fields + 12, &flags, 4);
+    std::memcpy(fields + 32, &time, 8);
+    QByteArray info(fields, int(sizeof fields));
+    info.append(QByteArray(qMax(bytes - 40, 0), '\0'));
     info.resize(bytes);
     return info;
 }

@@ -242,7 +242,11 @@ private slots:
         QCOMPARE(container.frameRate().toRationalString(), frameRate);
         QCOMPARE(container.frameRate().dropFrame(), dropFrame);
         QCOMPARE(int(container.encoding().dominance().value_or(Media::Dominance::Undefined)), dominance);
-        QVERIFY(container.startTimecode().isNull());
+        // The first group of pictures' time code, as ffprobe tags the first frame; none without one.
+        const QString timecode = ReaderTestSupport::probeFirstFrameTimecode(path(name));
+        QCOMPARE(container.startTimecode().isNull(), timecode.isEmpty());
+        if (!timecode.isEmpty())
+            QCOMPARE(container.startTimecode().toString(Media::Timecode::FormatDisplay), timecode);
 
         const QJsonObject video = probe(path(name), QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
                                       .value(QStringLiteral("streams"))
@@ -287,7 +291,10 @@ private slots:
                 : static_cast<Media::Stream&>(*container.audioStream(0));
             const QList<QByteArray> packets = readPackets(stream);
             QVERIFY(!stream.readFailed());
-            ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), selector);
+            // SMPTE 302M audio comes without the 4-byte AES3 header that ffmpeg keeps in its packets.
+            const bool aes3 = selector.startsWith(QLatin1Char('a'))
+                && container.audioStream(0)->audioEncoding().internalName().startsWith(QLatin1String("aes3302m"));
+            ReaderTestSupport::compareWithFfmpegCopy(packets, path(name), selector, aes3 ? 4 : 0);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -382,10 +389,6 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("two programs with streams") << "mpeg2-two-programs.ts"
                                                    << "MainConceptMpeg2Container: 2 programs (expected 1)" << false;
-        QTest::newRow("AAC audio is left out") << "mpeg2-aac.ts"
-                                               << "MediaMainConceptMpeg2VideoStream: ignoring audio stream 1 type "
-                                                  "\"AAC_ADTS\""
-                                               << true;
         QTest::newRow("not an MPEG file") << ""
                                           << "MainConceptMpeg2Container: failed to open demuxer" << false;
     }
@@ -562,6 +565,8 @@ private slots:
                               << "";
         QTest::newRow("E-AC-3") << uint(MP2DEMUX_AC3_DDPLUS) << 0 << 16u << "eac3"
                                 << "";
+        QTest::newRow("AAC in ADTS frames") << uint(MP2DEMUX_AAC_ADTS) << 0 << 16u << "aac"
+                                            << "";
         QTest::newRow("DTS") << uint(MP2DEMUX_DTS) << 0 << 16u << ""
                              << "unhandled type 172";
     }

@@ -469,6 +469,71 @@ private slots:
         QVERIFY(opened > 0);
     }
 
+    // Index values far beyond any file (found by fuzzing) are range-checked when read: the file is
+    // refused or reads no more frames than it holds, and no position sum leaves its range. Without
+    // the durations of the tracks, an index duration near 2^63 once made 2^31 - 1 frames.
+    void hostileIndexValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("value");
+        const QByteArray huge = QByteArray::fromHex("7fffffffffffffff");
+        const QByteArray negative = QByteArray::fromHex("8000000000000001");
+        QTest::newRow("index duration near 2^63") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0d0008") << huge;
+        QTest::newRow("negative index duration") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0d0008") << negative;
+        QTest::newRow("index start near 2^63") << "mpeg2-420.mxf" << QByteArray::fromHex("3f0c0008") << huge;
+        QTest::newRow("op-atom index duration near 2^63")
+            << "mpeg2-atom.mxf" << QByteArray::fromHex("3f0d0008") << huge;
+        QTest::newRow("stream offsets near 2^63") << "mpeg2-420.mxf" << QByteArray("stream offsets") << huge;
+        QTest::newRow("op-atom negative stream offsets")
+            << "mpeg2-atom.mxf" << QByteArray("stream offsets") << negative;
+    }
+    void hostileIndexValues()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, value);
+        const QString path = Testing::MediaFixtures::path(name);
+        const int probed = probeVideoPackets(path).size();
+        QByteArray bytes = fixtureBytes(name);
+        QVERIFY(probed > 2 && !bytes.isEmpty());
+        // The tracks' durations go, so that the index alone counts the frames.
+        for (const QByteArray& duration : {QByteArray::fromHex("02020008"), QByteArray::fromHex("30020008")}) {
+            for (int at = bytes.indexOf(duration); at >= 0; at = bytes.indexOf(duration, at + 1))
+                bytes.replace(at + 4, 8, QByteArray(8, '\0'));
+        }
+        int patched = 0;
+        if (item == "stream offsets") {
+            // Every index entry after the first: 11 bytes of flags and offset at least.
+            const QByteArray array = QByteArray::fromHex("3f0a");
+            for (int at = bytes.indexOf(array); at >= 0 && at + 12 <= bytes.size(); at = bytes.indexOf(array, at + 1)) {
+                const int count = qFromBigEndian<qint32>(bytes.constData() + at + 4);
+                const int size = qFromBigEndian<qint32>(bytes.constData() + at + 8);
+                for (int e = 1; e < count && size >= 11 && at + 12 + (e + 1) * size <= bytes.size(); ++e, ++patched)
+                    bytes.replace(at + 12 + e * size + 3, 8, value);
+            }
+        } else {
+            for (int at = bytes.indexOf(item); at >= 0; at = bytes.indexOf(item, at + 1), ++patched)
+                bytes.replace(at + item.size(), 8, value);
+        }
+        QVERIFY(patched > 0);
+        const QString copy = m_folder.filePath(QStringLiteral("hostile-index.mxf"));
+        QVERIFY(writeFile(copy, bytes));
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false\nmedia.*.warning=false"));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(copy));
+        const bool opened = container->initialize() && container->videoStream(0);
+        QLoggingCategory::setFilterRules(QString());
+        if (!opened)
+            return;
+        const int frames = container->frameCount();
+        QVERIFY2(frames <= probed, qPrintable(QString::number(frames)));
+        for (int frame : {0, frames / 2, frames - 1}) {
+            QVERIFY(container->gopStartAtOrAfter(frame) <= frames);
+            QVERIFY(container->gopStartToDecode(frame).value_or(0) <= frame);
+        }
+        QVERIFY(readPackets(*container->videoStream(0)).size() <= frames);
+    }
+
     // A stream starts at the origin of its own track, found by the track number that its element
     // key carries. In ffmpeg's files a component's index names its track only by chance (a system
     // item comes first in the edit unit, the timecode track first in the package): here the tracks

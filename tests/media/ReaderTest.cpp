@@ -92,6 +92,11 @@ private slots:
         QVERIFY(general);
         QVERIFY(reader->initialize());
         QCOMPARE(general->frameCount(), 0);
+        // The frame questions get null answers, never the audio container's refusal.
+        QVERIFY(general->frameRate().isNull());
+        QCOMPARE(general->gopStartToDecode(5), 5);
+        QCOMPARE(general->gopStartAtOrAfter(5), 5);
+        QVERIFY(!general->hasVariableFrameDurations());
         QVERIFY(!reader->results().videoTrack);
         QCOMPARE(reader->results().audioTracks.size(), 1);
         const Media::AudioStreamInfo track = reader->results().audioTracks.first();

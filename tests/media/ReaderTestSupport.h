@@ -278,6 +278,23 @@ inline QJsonObject probe(const QString& file, const QString& stream, const QStri
     return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 }
 
+// The first timecode tag ffprobe gives a frame of the first video stream (a group of pictures'
+// header's time code); empty without one.
+inline QString probeFirstFrameTimecode(const QString& file)
+{
+    const QJsonArray frames
+        = probe(file, QStringLiteral("v:0"), {QStringLiteral("-show_entries"), QStringLiteral("frame_tags")})
+              .value(QStringLiteral("frames"))
+              .toArray();
+    for (const QJsonValue& frame : frames) {
+        const QString timecode
+            = frame.toObject().value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString();
+        if (!timecode.isEmpty())
+            return timecode;
+    }
+    return {};
+}
+
 // ffprobe's packets of one stream in file order.
 inline QJsonArray probePackets(const QString& file, const QString& stream)
 {
@@ -288,19 +305,29 @@ inline QJsonArray probePackets(const QString& file, const QString& stream)
 
 // A stream's packets in file order against ffprobe's sizes and the bytes of ffmpeg's stream copy of
 // the stream `selector` ("v:0", "2"). Callers check QTest::currentTestFailed() after it.
-inline void compareWithFfmpegCopy(const QList<QByteArray>& packets, const QString& file, const QString& selector)
+// `headerBytes` leading bytes of each of ffmpeg's packets are not handed out (the AES3 header of
+// SMPTE 302M audio).
+inline void compareWithFfmpegCopy(const QList<QByteArray>& packets, const QString& file, const QString& selector,
+                                  int headerBytes = 0)
 {
     const QJsonArray probed = probePackets(file, selector);
     QCOMPARE(packets.size(), probed.size());
     for (int i = 0; i < packets.size(); ++i)
-        QCOMPARE(packets[i].size(), probed[i].toObject().value(QStringLiteral("size")).toString().toInt());
+        QCOMPARE(packets[i].size(),
+                 probed[i].toObject().value(QStringLiteral("size")).toString().toInt() - headerBytes);
     QString error;
     const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
         {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:") + selector, QStringLiteral("-c"),
          QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
         &error);
     QVERIFY2(!copied.isEmpty(), qPrintable(error));
-    QCOMPARE(packets.join(), copied);
+    QByteArray expected;
+    for (int i = 0, at = 0; i < probed.size(); ++i) {
+        const int size = probed[i].toObject().value(QStringLiteral("size")).toString().toInt();
+        expected += copied.mid(at + headerBytes, size - headerBytes);
+        at += size;
+    }
+    QCOMPARE(packets.join(), expected);
 }
 
 // Every packet a stream hands out, each consumed whole.

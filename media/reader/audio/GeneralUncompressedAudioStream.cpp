@@ -6,6 +6,10 @@
 #include "media/reader/decoder/AudioDecoder.h"
 #include "media/reader/decoder/NullAudioDecoder.h"
 #include "media/reader/decoder/PcmAudioDecoder.h"
+#include "media/reader/decoders/aes3/Aes3_16BitEightChannelDecoder.h"
+#include "media/reader/decoders/aes3/Aes3_20BitEightChannelDecoder.h"
+#include "media/reader/decoders/aes3/Aes3_24BitEightChannelDecoder.h"
+#include "media/reader/decoders/aes3/Aes3_302mDecoder.h"
 #include "media/reader/decoders/dolby/DolbyStreams.h"
 #include "media/reader/mainconcept/MainConceptAacAudioDecoder.h"
 #include "media/reader/mainconcept/MainConceptDolbyAudioDecoder.h"
@@ -349,7 +353,16 @@ std::unique_ptr<AudioDecoder> GeneralUncompressedAudioStream::audioDecoderFor(Au
     }
     if (encoding == AudioEncoding::ac3() || encoding == AudioEncoding::eac3())
         return std::make_unique<MainConceptDolbyAudioDecoder>(frequency, channels, dolbyOptions);
-    // The AES3 decoders are not bound here yet: their streams read as silence.
+    if (encoding == AudioEncoding::aes316())
+        return std::make_unique<Aes3_16BitEightChannelDecoder>(frequency, channels);
+    if (encoding == AudioEncoding::aes320())
+        return std::make_unique<Aes3_20BitEightChannelDecoder>(frequency, channels);
+    if (encoding == AudioEncoding::aes324())
+        return std::make_unique<Aes3_24BitEightChannelDecoder>(frequency, channels);
+    // Every 302M encoding shares one code; its bits tell them apart.
+    if (encoding == AudioEncoding::aes3302m(24)
+        && (encoding.bits() == 16 || encoding.bits() == 20 || encoding.bits() == 24))
+        return std::make_unique<Aes3_302mDecoder>(frequency, channels, int(encoding.bits()));
     qCWarning(lcReader) << "Unhandled audio encoding:" << encoding.internalName();
     return nullptr;
 }

@@ -11,7 +11,7 @@ namespace Cineon {
 namespace {
 
 Media::LoadedImage completedImage(Media::OwnedPicture picture, Media::Encoding encoding, const char* suffix,
-                                  const Media::Timecode& timecode)
+                                  const Media::Timecode& timecode, bool timecodeStored = false)
 {
     if (picture.isNull())
         return {};
@@ -22,6 +22,7 @@ Media::LoadedImage completedImage(Media::OwnedPicture picture, Media::Encoding e
     image.encoding = encoding;
     image.picture = std::move(picture);
     image.timecode = timecode;
+    image.timecodeStored = timecodeStored;
     return image;
 }
 
@@ -39,7 +40,7 @@ Media::LoadedImage loadFile(const QString& path)
         DPXFile dpx(&file);
         Media::LoadedImage header;
         Media::OwnedPicture picture = dpx.load(header);
-        return completedImage(std::move(picture), header.encoding, "dpx", header.timecode);
+        return completedImage(std::move(picture), header.encoding, "dpx", header.timecode, header.timecodeStored);
     }
     if (magic == QByteArray::fromHex("802a5fd7") || magic == QByteArray::fromHex("d75f2a80")) {
         CINFile cin(&file);

@@ -11,10 +11,12 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace Cineon {
 
@@ -130,19 +132,29 @@ Media::OwnedPicture DPXFile::loadRGB()
         return {};
     const Media::Plane plane = owned.plane(0);
     const qint64 lineBytes = qint64(width()) * 3 * (bits / 8);
+    // Writers pad each line to a 32-bit boundary (the standard's filled layout); a file too short
+    // for padded lines holds them one after another, as other readers accept too.
+    const qint64 alignedBytes = (std::max(lineBytes, bytesPerLine()) + 3) & ~qint64(3);
+    const qint64 available = m_file->size() - qint64(imageOffset());
+    const qint64 skipBytes = alignedBytes * qint64(height()) <= available ? alignedBytes - lineBytes : 0;
     for (int y = 0; y < int(height()); ++y) {
         Mem::Section line = plane.line(y);
         const Mem::WriteAccess write = line.write();
         if (!write || write.length() < lineBytes)
             return {};
-        // Lines follow each other without padding in the layouts read here.
-        if (m_file->read(reinterpret_cast<char*>(write.data()), lineBytes) != lineBytes) {
+        if (m_file->read(reinterpret_cast<char*>(write.data()), lineBytes) != lineBytes
+            || (skipBytes > 0 && y + 1 < int(height()) && !m_file->skip(skipBytes))) {
             qCWarning(Media::lcFileFormat) << "DPXFile::loadRGB: failed to read line" << y;
             return {};
         }
-        if (bits == 16 && swapBytes()) {
+        uchar* bytes = write.data();
+        if (bits == 8) {
+            // The file holds red, green, blue; the picture's packing is blue first.
+            for (qint64 i = 0; i + 2 < lineBytes; i += 3)
+                std::swap(bytes[i], bytes[i + 2]);
+        } else if (swapBytes()) {
             for (qint64 i = 0; i < lineBytes; i += 2)
-                qToLittleEndian<quint16>(qFromBigEndian<quint16>(write.data() + i), write.data() + i);
+                qToLittleEndian<quint16>(qFromBigEndian<quint16>(bytes + i), bytes + i);
         }
     }
     return owned;
@@ -231,6 +243,7 @@ Media::OwnedPicture DPXFile::load(Media::LoadedImage& out)
         break;
     }
     out.timecode = timecode();
+    out.timecodeStored = !out.timecode.isNull() && qint32(read32(TimeCodeOffset)) >= 0;
     return picture;
 }
 

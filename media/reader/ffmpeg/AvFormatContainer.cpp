@@ -2,6 +2,7 @@
 
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "core/filetype/FileType.h"
+#include "core/text/QuotedPrefix.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/ffmpeg/AvFormatAudioStream.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
@@ -351,6 +352,9 @@ Encoding AvFormatContainer::encodingTypeFromAvCodecId(int codecId, const FrameSi
         break;
     case AV_CODEC_ID_RAWVIDEO:
         entry = Encoding::quicktimeUncompressed();
+        // Planar YUV (I420 in AVI) keeps its own layout; the entry's packing is the packed one.
+        if (packing == PixelPacking::yuv420p || packing == PixelPacking::yuv422p)
+            entry.setPixelPacking(packing, true);
         break;
     case AV_CODEC_ID_WMV1:
     case AV_CODEC_ID_WMV2:
@@ -484,6 +488,28 @@ FrameRate AvFormatContainer::frameRate()
         rate = {60000, 1001};
     const bool drop = rate.den == 1001 && (rate.num == 30000 || rate.num == 60000);
     return FrameRate(rate.num, rate.den, drop);
+}
+
+Timecode AvFormatContainer::startTimecode()
+{
+    if (!m_context || m_videoStreams.empty())
+        return {};
+    const AVDictionaryEntry* tag = av_dict_get(m_context->metadata, "timecode", nullptr, 0);
+    if (!tag)
+        tag = av_dict_get(m_videoStreams.front()->avStream()->metadata, "timecode", nullptr, 0);
+    if (!tag)
+        return {};
+    // "hh:mm:ss;ff" is drop-frame numbering, "hh:mm:ss:ff" not, whatever the rate.
+    QString text = QString::fromUtf8(tag->value);
+    const FrameRate rate = frameRate();
+    const bool drop = text.contains(QLatin1Char(';'));
+    const Timecode timecode
+        = Timecode::fromSimpleString(text.replace(QLatin1Char(';'), QLatin1Char(':')),
+                                     FrameRate(rate.numerator(), rate.denominator(), drop && rate.dropFrame()));
+    if (timecode.isNull())
+        qCWarning(lcReader) << "AvFormatContainer::startTimecode: unreadable timecode"
+                            << Core::quotedPrefix(QByteArray(tag->value)) << "in" << fileSet().primary();
+    return timecode;
 }
 
 std::unique_ptr<AvFormatPacket> AvFormatContainer::takePacket()

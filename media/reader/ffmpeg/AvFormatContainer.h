@@ -50,7 +50,8 @@ public:
     QString comment() override { return {}; }
     QDateTime creationDate() override { return {}; }
     QDateTime modificationDate() override { return {}; }
-    Timecode startTimecode() override { return {}; }
+    // The "timecode" tag libavformat reads from the file (a DV frame's subcode, a header's field).
+    Timecode startTimecode() override;
     std::optional<AspectRatio> displayAspectRatio() override { return m_displayAspectRatio; }
 
     // From a fixed group length (12 at 25 frames per second, else 15); no index is read.

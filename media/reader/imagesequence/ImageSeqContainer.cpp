@@ -1,6 +1,7 @@
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/imagesequence/ImageSeqDir.h"
 #include "media/reader/imagesequence/ImageSeqVideoStream.h"
 #include "media/reader/stream/AudioStream.h"
 #include "media/reader/wav/WavContainer.h"
@@ -44,6 +45,9 @@ bool ImageSeqContainer::initialize()
     }
     d->stream = std::make_unique<ImageSeqVideoStream>(files.containerType(), folder);
     d->stream->setOrigin(StreamOrigin(files.primary(), 0));
+    if (d->stream->frameCount() == 0 && !d->stream->dir().problem().isEmpty())
+        qCWarning(lcReader).noquote() << "ImageSeqContainer: no image sequence in" << folder.absolutePath() << "-"
+                                      << d->stream->dir().problem();
     d->audio.clear();
     for (const QUrl& url : files.audio()) {
         MediaFileSet audioFiles;
@@ -117,7 +121,13 @@ QString ImageSeqContainer::clipName()
 
 Timecode ImageSeqContainer::startTimecode()
 {
-    return d->stream ? d->stream->timecode() : Timecode();
+    if (!d->stream)
+        return {};
+    // A DPX header without a time code of its own leaves the start to the first file's number.
+    if (d->stream->timecodeStored() || d->stream->dir().fileType() != FileType::fromSuffix(QStringLiteral("dpx"))
+        || d->stream->frameCount() == 0)
+        return d->stream->timecode();
+    return Timecode::fromFrameCount(d->stream->dir().firstNumber(), frameRate());
 }
 
 FrameSize ImageSeqContainer::frameSize()

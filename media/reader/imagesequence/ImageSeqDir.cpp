@@ -86,6 +86,7 @@ bool ImageSeqDir::scan(const FileType& type)
     }
     if (candidates.size() < MinimumScannedFiles) {
         qCDebug(lcReader) << " - only" << candidates.size() << "files.  too short to be an image sequence";
+        m_problem = QStringLiteral("only %1 files of the type").arg(candidates.size());
         return false;
     }
     if (!mostFilesBelong(m_dir, candidates.size()))
@@ -101,12 +102,24 @@ bool ImageSeqDir::scan(const FileType& type)
         const QString digits = match.captured(1);
         if (!match.hasMatch() || digits.size() > MaximumFrameDigits) {
             qCDebug(lcReader) << " - unexpected file" << candidates.at(i);
+            m_problem = QStringLiteral("unexpected file %1").arg(candidates.at(i));
             return false;
         }
         const qint64 number = digits.isEmpty() ? 0 : digits.toLongLong();
+        if (i == 0)
+            m_firstNumber = number;
         if (i > 0 && number != previous + 1) {
             qCDebug(lcReader) << " - break in image sequence.  went from" << previous << "to" << number;
-            return false;
+            // The frames up to the gap still play; those after it are named in the warning.
+            m_problem = QStringLiteral("break in the numbering from %1 to %2: %3 of %4 files from %5 on left out")
+                            .arg(previous)
+                            .arg(number)
+                            .arg(candidates.size() - i)
+                            .arg(candidates.size())
+                            .arg(candidates.at(i));
+            qCWarning(lcReader).noquote() << "ImageSeqDir::scan:" << m_problem << "in" << m_dir.absolutePath();
+            candidates = candidates.mid(0, i);
+            break;
         }
         previous = number;
     }

@@ -8,8 +8,8 @@
 namespace Media {
 
 // A folder of numbered still images of one file type, played as one clip: decides whether the
-// folder is such a sequence and lists its frames in order. Frame numbers in the names must follow
-// each other without a gap; the first may be any number.
+// folder is such a sequence and lists its frames in order. Frame numbers in the names follow each
+// other; the first may be any number. At a gap in the numbering the sequence is the run before it.
 class ImageSeqDir
 {
 public:
@@ -27,6 +27,10 @@ public:
     const QDir& dir() const { return m_dir; }
     // The absolute path of frame `index`; empty, with a warning, outside 0..count()-1.
     QString filePath(int index) const;
+    // The number in the first file's name (0 when it has none).
+    qint64 firstNumber() const { return m_firstNumber; }
+    // Why the folder is no sequence, or why files were left out of it; empty when neither.
+    QString problem() const { return m_problem; }
 
 private:
     bool scan(const FileType& type);
@@ -34,6 +38,8 @@ private:
     QDir m_dir;
     QStringList m_files;
     FileType m_fileType;
+    qint64 m_firstNumber = 0;
+    QString m_problem;
 };
 
 } // namespace Media

@@ -58,6 +58,7 @@ public:
     Encoding encoding;
     FrameSize frameSize;
     Timecode timecode;
+    bool timecodeStored = false;
     bool tryQImage = true;
     bool tryImageMagick = false;
 };
@@ -71,6 +72,7 @@ ImageSeqVideoStream::ImageSeqVideoStream(const FileType& type, const QDir& dir)
         d->frameSize = first.picture.picture().frameSize();
     }
     d->timecode = first.timecode;
+    d->timecodeStored = first.timecodeStored;
 }
 
 ImageSeqVideoStream::~ImageSeqVideoStream() = default;
@@ -115,6 +117,11 @@ FrameSize ImageSeqVideoStream::frameSize() const
 Timecode ImageSeqVideoStream::timecode() const
 {
     return d->timecode;
+}
+
+bool ImageSeqVideoStream::timecodeStored() const
+{
+    return d->timecodeStored;
 }
 
 FrameRate ImageSeqVideoStream::frameRate() const

@@ -36,6 +36,8 @@ public:
     Encoding encoding() const;
     FrameSize frameSize() const;
     Timecode timecode() const;
+    // Frame 0's header held a time code of its own.
+    bool timecodeStored() const;
     // The time code's rate; null unless frame 0 carries a time code.
     FrameRate frameRate() const;
 

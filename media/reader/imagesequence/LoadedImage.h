@@ -16,6 +16,8 @@ struct LoadedImage
     OwnedPicture picture;
     // Only DPX files carry one.
     Timecode timecode;
+    // The header held a time code of its own, not the undefined word.
+    bool timecodeStored = false;
 
     bool isNull() const { return picture.isNull(); }
 };

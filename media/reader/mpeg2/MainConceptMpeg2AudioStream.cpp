@@ -66,6 +66,10 @@ bool MainConceptMpeg2AudioStream::setUp(const mp2demux_stream_format_tt& format)
     case MP2DEMUX_AC3_DDPLUS:
         m_encoding = AudioEncoding::eac3();
         return true;
+    // Each packet is one ADTS frame, header and all, as the AAC decoder takes it.
+    case MP2DEMUX_AAC_ADTS:
+        m_encoding = AudioEncoding::aac();
+        return true;
     default:
         qCWarning(lcReader) << "MainConceptMpeg2AudioStream: unhandled type" << format.stream_type;
         return false;

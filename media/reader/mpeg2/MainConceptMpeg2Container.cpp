@@ -7,6 +7,8 @@
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"
 
+#include <QtCore/QtEndian>
+
 #include <cstdlib>
 
 namespace Media {
@@ -202,8 +204,10 @@ bool MainConceptMpeg2Container::initialize()
         qCWarning(lcReader) << "MainConceptMpeg2Container: no video or audio streams";
         return false;
     }
-    if (!m_videoStreams.empty())
+    if (!m_videoStreams.empty()) {
         setDominanceFromImport();
+        readStartTimecode();
+    }
     return true;
 }
 
@@ -278,7 +282,7 @@ bool MainConceptMpeg2Container::addStreams()
             m_videoStreams.push_back(std::move(stream));
         } else if (isAudioType(type)) {
             if (type != MP2DEMUX_MPEG1A && type != MP2DEMUX_MPEG2A && type != MP2DEMUX_HDMV_LPCM && type != MP2DEMUX_AC3
-                && type != MP2DEMUX_AC3_DDPLUS && type != MP2DEMUX_AES3_302M) {
+                && type != MP2DEMUX_AC3_DDPLUS && type != MP2DEMUX_AES3_302M && type != MP2DEMUX_AAC_ADTS) {
                 qCWarning(lcReader) << "MediaMainConceptMpeg2VideoStream: ignoring audio stream" << k << "type"
                                     << mpegStreamTypeName(int(type));
                 continue;
@@ -321,6 +325,31 @@ void MainConceptMpeg2Container::setDominanceFromImport()
     }
     mfImportClose(import);
     m_externalIo->seekDevice(demuxerPosition);
+}
+
+void MainConceptMpeg2Container::readStartTimecode()
+{
+    // The first packet stays in the stream for the reading that follows.
+    const Mem::Section first = m_videoStreams.front()->getData();
+    if (first.length() <= 0)
+        return;
+    const QByteArray bytes = first.toByteArray();
+    const int gop = bytes.indexOf(QByteArray::fromRawData("\x00\x00\x01\xb8", 4));
+    if (gop < 0 || gop + 8 > bytes.size())
+        return;
+    // drop flag (1), hours (5), minutes (6), marker (1), seconds (6), pictures (6)
+    const quint32 word = qFromBigEndian<quint32>(bytes.constData() + gop + 4);
+    const int hours = int(word >> 26 & 0x1f);
+    const int minutes = int(word >> 20 & 0x3f);
+    const int seconds = int(word >> 13 & 0x3f);
+    const int pictures = int(word >> 7 & 0x3f);
+    const FrameRate fileRate = frameRate();
+    const FrameRate rate(fileRate.numerator(), fileRate.denominator(), (word >> 31) != 0 && fileRate.dropFrame());
+    if (!rate.isNull() && hours < 24 && minutes < 60 && seconds < 60 && pictures < rate.roundedFps())
+        m_startTimecode = Timecode(hours, minutes, seconds, pictures, rate);
+    else
+        qCWarning(lcReader) << "MainConceptMpeg2Container::readStartTimecode: time code out of range" << hours
+                            << minutes << seconds << pictures << "in" << fileSet().primary();
 }
 
 int MainConceptMpeg2Container::videoStreamCount()

@@ -51,7 +51,8 @@ public:
     QString comment() override { return {}; }
     QDateTime creationDate() override { return {}; }
     QDateTime modificationDate() override { return {}; }
-    Timecode startTimecode() override { return {}; }
+    // The time code of the first group of pictures' header; null without one.
+    Timecode startTimecode() override { return m_startTimecode; }
     std::optional<AspectRatio> displayAspectRatio() override { return AspectRatio(); }
 
     std::optional<int> gopStartToDecode(int frame) override;
@@ -71,6 +72,7 @@ private:
     bool chooseProgram();
     bool addStreams();
     void setDominanceFromImport();
+    void readStartTimecode();
     bool seekDemuxer(qint64 pts, qint64* sought, qint64* reached);
 
     MainConceptCallbacks m_callbacks;
@@ -81,6 +83,7 @@ private:
     std::vector<std::unique_ptr<MainConceptMpeg2AudioStream>> m_audioStreams;
     int m_program = -1;
     int m_importMode = 0;
+    Timecode m_startTimecode;
     bool m_stepFailed = false;
 };
 

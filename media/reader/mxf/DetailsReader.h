@@ -39,6 +39,9 @@ public:
     int resolutionId() const;
     int storedWidth() const;
     int storedHeight() const;
+    int displayWidth() const;
+    int displayHeight() const;
+    std::optional<int> fieldDominance() const;
     std::optional<FrameLayout> frameLayout() const;
     std::optional<int> componentDepth() const;
     Key pictureEssenceCoding() const;

@@ -2,10 +2,13 @@
 
 #include "media/MediaLogging.h"
 #include "media/encoding/MxfEncoding.h"
+#include "media/format/Dominance.h"
 #include "media/picture/Geometry.h"
 #include "media/reader/mxf/DetailsReader.h"
 
 #include <QtCore/QDebug>
+
+#include <limits>
 
 namespace Mxf {
 
@@ -64,17 +67,24 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
         qWarning() << "MxfEncoding::require a size in the mxf";
         return Media::Encoding();
     }
-    int height = details.storedHeight();
-    if (*layout == FrameLayout::SeparateFields || *layout == FrameLayout::SegmentedFrame)
-        height = int(qMin<qint64>(qint64(height) * 2, std::numeric_limits<int>::max()));
-    if (height == 1088)
-        height = 1080;
+    const bool fields = *layout == FrameLayout::SeparateFields || *layout == FrameLayout::SegmentedFrame;
+    const auto frameHeight = [fields](int height) {
+        height = fields ? int(qMin<qint64>(qint64(height) * 2, std::numeric_limits<int>::max())) : height;
+        return height == 1088 ? 1080 : height;
+    };
+    const Media::FrameSize stored(details.storedWidth(), frameHeight(details.storedHeight()));
+    // Writers round the stored size up to whole macroblocks; the display size, where the file
+    // gives one inside the stored one, is the picture the essence codes.
+    Media::FrameSize shown = stored;
+    if (details.displayWidth() > 0 && details.displayWidth() <= details.storedWidth() && details.displayHeight() > 0
+        && details.displayHeight() <= details.storedHeight())
+        shown = Media::FrameSize(details.displayWidth(), frameHeight(details.displayHeight()));
     const bool progressive = isProgressive(*layout);
 
     MxfEncoding::Picture picture;
     picture.label = EncodingMatchFamilies::tableLabel(details.pictureEssenceCoding());
     picture.avidResolutionId = details.resolutionId();
-    picture.frameSize = Media::FrameSize(details.storedWidth(), height);
+    picture.frameSize = stored;
     picture.progressive = progressive;
     picture.componentDepth = details.componentDepth();
     picture.frameBytes = fixedPacketSize;
@@ -87,10 +97,26 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
         return encoding;
     }
     qCDebug(Media::lcMxf) << "encoding:" << picture.label << encoding.name();
-    if (!encoding.isComplete() && EncodingMatchFamilies::takesFileGeometry(encoding.type()))
-        encoding.setGeometry(Media::Geometry(picture.frameSize), true);
-    if ((encoding.type() == 30 || encoding.type() == 39) && !encoding.dominance())
+    if (!encoding.isComplete() && EncodingMatchFamilies::takesFileGeometry(encoding.type())) {
+        encoding.setGeometry(Media::Geometry(shown), true);
+    } else if (encoding.frameSize() != stored && encoding.frameSize() != shown) {
+        // A catalogue entry names the usual size of its coding; the file's own descriptor holds
+        // (an MPEG-2 long GOP file at 352x288 matches the PAL entry by its label alone).
+        qCDebug(Media::lcMxf) << "MxfEncoding: the file's size" << shown.width() << shown.height()
+                              << "over the catalogue's" << encoding.frameSize().width()
+                              << encoding.frameSize().height();
+        encoding.setGeometry(Media::Geometry(shown), true);
+    }
+    if ((encoding.type() == 30 || encoding.type() == 39) && !encoding.dominance()) {
         encoding.setDominance(progressive ? Media::Dominance::Progressive : Media::Dominance::TopFieldFirst);
+    } else if (details.frameLayout() && encoding.dominance() && *encoding.dominance() != Media::Dominance::Undefined
+               && Media::isProgressiveScan(*encoding.dominance()) != progressive) {
+        // The same for the scan: a progressive file is progressive whatever its entry says.
+        const Media::Dominance fileDominance = progressive ? Media::Dominance::Progressive
+            : details.fieldDominance() == 2                ? Media::Dominance::BottomFieldFirst
+                                                           : Media::Dominance::TopFieldFirst;
+        encoding.setDominance(fileDominance, true);
+    }
     return encoding;
 }
 

@@ -196,14 +196,19 @@ QPair<qint64, qint64> Index::location(int component, int editUnit) const
         const QPair<int, qint64> at = locateEditUnit(editUnit);
         if (at.first >= segments.size())
             return qMakePair(qint64(-1), qint64(-1));
+        // Durations and byte counts are in an int's range when read; the sum stops beyond any file.
         qint64 offset = 0;
-        for (int s = 0; s < at.first; ++s)
+        for (int s = 0; s < at.first && offset <= MaximumByteOffset; ++s)
             offset += segmentDuration(s) * segments.at(s).editUnitByteCount();
         const qint64 size = segments.at(at.first).editUnitByteCount();
         offset += at.second * size + m_layout->elementDelta(component);
+        if (offset < 0 || offset > MaximumByteOffset)
+            return qMakePair(qint64(-1), qint64(-1));
         return qMakePair(offset, size);
     }
     const qint64 offset = entryOffset(component, editUnit);
+    if (offset < 0)
+        return qMakePair(qint64(-1), qint64(-1));
     if ((m_mode == PatternMode::Op1a && !m_clipKey) || componentCount() != 1)
         return qMakePair(offset, qint64(-1));
     const qint64 end = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1) : clipWrappedEssenceLength();
@@ -275,8 +280,10 @@ int Index::displayOffset(int editUnit) const
 {
     if (isConstantSize())
         return 0;
-    for (int i = qMax(0, editUnit - 10); i < qMin(m_frameCount, editUnit + 10); ++i) {
-        const int temporal = entry(i).temporalOffset;
+    // In 64 bits: the frame count may reach an int's end.
+    const qint64 end = qMin<qint64>(m_frameCount, qint64(editUnit) + 10);
+    for (qint64 i = qMax<qint64>(0, qint64(editUnit) - 10); i < end; ++i) {
+        const int temporal = entry(int(i)).temporalOffset;
         if (i + temporal == editUnit)
             return -temporal;
     }

@@ -5,8 +5,10 @@
 namespace Mxf {
 
 IndexTableSegment::IndexTableSegment(const LocalSet& set)
-    : m_indexStartPosition(set.int64Value(0x3f0c).value_or(0))
-    , m_indexDuration(set.int64Value(0x3f0d).value_or(0))
+    : m_indexStartPosition(checkedFileValue(set.int64Value(0x3f0c).value_or(0), MaximumEditUnits, "IndexStartPosition",
+                                            set.range(0x3f0c).start()))
+    , m_indexDuration(checkedFileValue(set.int64Value(0x3f0d).value_or(0), MaximumEditUnits, "IndexDuration",
+                                       set.range(0x3f0d).start()))
     , m_editUnitByteCount(set.int32Value(0x3f05).value_or(0))
     , m_indexSid(set.int32Value(0x3f06).value_or(0))
     , m_bodySid(set.int32Value(0x3f07).value_or(0))

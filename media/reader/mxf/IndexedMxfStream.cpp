@@ -6,6 +6,8 @@
 
 #include <QtCore/QDebug>
 
+#include <limits>
+
 namespace Media {
 
 namespace IndexedMxfStreamLimits {
@@ -84,14 +86,15 @@ std::optional<int> IndexedMxfStream::gopStartToDecode(int frame)
 {
     if (!m_reader || !m_reader->hasIndex())
         return frame;
-    const int e = frame + m_startOffset;
-    const int lowest = qMax(e - IndexedMxfStreamLimits::gopSearchBack, 0);
+    // In 64 bits: the frame count and the start offset come from the file and may reach an int's end.
+    const qint64 e = qint64(frame) + m_startOffset;
+    const qint64 lowest = qMax<qint64>(e - IndexedMxfStreamLimits::gopSearchBack, 0);
     int keyFrames = 0;
-    for (int j = e; j >= lowest; --j) {
-        if (m_reader->isKeyFrame(j))
+    for (qint64 j = qMin<qint64>(e, std::numeric_limits<int>::max()); j >= lowest; --j) {
+        if (m_reader->isKeyFrame(int(j)))
             ++keyFrames;
         if (keyFrames == 2 || (j == 0 && keyFrames == 1))
-            return j - m_startOffset;
+            return int(j - m_startOffset);
     }
     return std::nullopt;
 }
@@ -120,13 +123,14 @@ int IndexedMxfStream::gopStartAtOrAfter(int frame) const
 {
     if (!m_reader || !m_reader->hasIndex())
         return frame;
-    const int total = m_reader->frameCount();
-    const int e = frame + m_startOffset;
-    for (int j = qMax(e, 0); j < qMin(total, e + IndexedMxfStreamLimits::gopSearchForward); ++j) {
-        if (m_reader->isKeyFrame(j))
-            return j - m_startOffset;
+    const qint64 total = m_reader->frameCount();
+    const qint64 e = qint64(frame) + m_startOffset;
+    const qint64 end = qMin(total, e + IndexedMxfStreamLimits::gopSearchForward);
+    for (qint64 j = qMax<qint64>(e, 0); j < end; ++j) {
+        if (m_reader->isKeyFrame(int(j)))
+            return int(j - m_startOffset);
     }
-    return total - m_startOffset;
+    return int(total - m_startOffset);
 }
 
 } // namespace Media

@@ -363,7 +363,8 @@ QList<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int slice
         entry.temporalOffset = qint8(bytes.at(at));
         entry.keyFrameOffset = qint8(bytes.at(at + 1));
         entry.flags = quint8(bytes.at(at + 2));
-        entry.streamOffset = qint64(bigEndianAt(bytes, at + 3, 8));
+        entry.streamOffset = checkedFileValue(qint64(bigEndianAt(bytes, at + 3, 8)), MaximumByteOffset, "StreamOffset",
+                                              range.start() + at + 3);
         for (int s = 1; s < sliceCount; ++s)
             entry.sliceOffsets.append(qint32(bigEndianAt(bytes, at + 11 + 4 * (s - 1), 4)));
         entries.append(entry);
@@ -458,13 +459,17 @@ PartitionPack Parser::parsePartitionPack(const FileRange& range, qint32 packSize
     pack.majorVersion = quint16(uint16FromSection(FileRange(s, 2)));
     pack.minorVersion = quint16(uint16FromSection(FileRange(s + 2, 2)));
     pack.kagSize = int32FromSection(FileRange(s + 4, 4));
-    pack.thisPartition = int64FromSection(FileRange(s + 8, 8));
-    pack.previousPartition = int64FromSection(FileRange(s + 16, 8));
-    pack.footerPartition = int64FromSection(FileRange(s + 24, 8));
-    pack.headerByteCount = int64FromSection(FileRange(s + 32, 8));
-    pack.indexByteCount = int64FromSection(FileRange(s + 40, 8));
+    // Positions and byte counts beyond any file would overflow the sums made of them.
+    const auto position = [this, s](int offset, const char* field) {
+        return checkedFileValue(int64FromSection(FileRange(s + offset, 8)), MaximumByteOffset, field, s + offset);
+    };
+    pack.thisPartition = position(8, "ThisPartition");
+    pack.previousPartition = position(16, "PreviousPartition");
+    pack.footerPartition = position(24, "FooterPartition");
+    pack.headerByteCount = position(32, "HeaderByteCount");
+    pack.indexByteCount = position(40, "IndexByteCount");
     pack.indexSid = int32FromSection(FileRange(s + 48, 4));
-    pack.bodyOffset = int64FromSection(FileRange(s + 52, 8));
+    pack.bodyOffset = position(52, "BodyOffset");
     pack.bodySid = int32FromSection(FileRange(s + 60, 4));
     pack.packSize = packSize;
     return pack;
@@ -482,7 +487,9 @@ RandomIndexEntries Parser::parseRandomIndexPack(const FileRange& range)
     RandomIndexEntries entries;
     for (qint64 i = 0; i < range.length() / 12; ++i) {
         const int at = int(12 * i);
-        entries.append(qMakePair(qint32(bigEndianAt(bytes, at, 4)), qint64(bigEndianAt(bytes, at + 4, 8))));
+        entries.append(qMakePair(qint32(bigEndianAt(bytes, at, 4)),
+                                 checkedFileValue(qint64(bigEndianAt(bytes, at + 4, 8)), MaximumByteOffset,
+                                                  "ByteOffset", range.start() + at + 4)));
     }
     return entries;
 }

@@ -1,8 +1,18 @@
 #include "media/reader/mxf/ParserValues.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtCore/QDebug>
 
 namespace Mxf {
+
+qint64 checkedFileValue(qint64 value, qint64 maximum, const char* field, qint64 at)
+{
+    if (value >= 0 && value <= maximum)
+        return value;
+    qCWarning(Media::lcMxf) << "Mxf::checkedFileValue:" << field << "out of range:" << value << "at" << at;
+    return 0;
+}
 
 qint64 IndexEntry::sliceOffset(int slice) const
 {

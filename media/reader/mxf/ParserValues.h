@@ -5,6 +5,16 @@
 
 namespace Mxf {
 
+// The largest edit unit position or count read from an index: frames are counted in an int.
+constexpr qint64 MaximumEditUnits = 0x7fffffff;
+// The largest byte position read from a partition pack or an index: 256 TiB, far beyond any file,
+// and small enough that sums of a few of them stay in range.
+constexpr qint64 MaximumByteOffset = qint64(1) << 48;
+
+// A value read from a file, range-checked: out of [0, maximum] it reads as 0, with a warning
+// naming the field and where it was read.
+qint64 checkedFileValue(qint64 value, qint64 maximum, const char* field, qint64 at);
+
 // One entry of an index entry array.
 struct IndexEntry
 {

@@ -158,7 +158,7 @@ void Partitions::canAddSegmentAtFront(const QList<IndexTableSegment>& segments)
         if (m_indexSegments.isEmpty()
             || it->indexStartPosition() + it->indexDuration() == m_indexSegments.first().indexStartPosition()) {
             m_indexSegments.prepend(*it);
-            m_totalIndexDuration += it->indexDuration();
+            addToTotalIndexDuration(it->indexDuration());
         } else {
             qWarning() << "Mxf::Partitions: unexpected repeat or overlapping index segment";
         }
@@ -169,8 +169,14 @@ void Partitions::addSegmentsAtBack(const QList<IndexTableSegment>& segments)
 {
     for (const IndexTableSegment& segment : segments) {
         m_indexSegments.append(segment);
-        m_totalIndexDuration += segment.indexDuration();
+        addToTotalIndexDuration(segment.indexDuration());
     }
+}
+
+void Partitions::addToTotalIndexDuration(qint64 duration)
+{
+    // Each duration is at most an int's range when read; the sum stops there too.
+    m_totalIndexDuration = qMin(m_totalIndexDuration + qMax<qint64>(duration, 0), MaximumEditUnits);
 }
 
 void Partitions::addExtraEssenceOffset(int n)

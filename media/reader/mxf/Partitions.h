@@ -48,6 +48,7 @@ private:
     void addEssencePartition(const Partition& partition, bool atBack);
     void canAddSegmentAtFront(const QList<IndexTableSegment>& segments);
     void addSegmentsAtBack(const QList<IndexTableSegment>& segments);
+    void addToTotalIndexDuration(qint64 duration);
     qint64 sonyShift() const { return m_mode == PatternMode::SonyCustom ? 8 : 0; }
 
     File* m_file;

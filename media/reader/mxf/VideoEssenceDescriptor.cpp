@@ -21,6 +21,8 @@ VideoEssenceDescriptor::VideoEssenceDescriptor(const Primer& primer, LocalSet se
     m_displayHeight = set.int32Value(0x3208).value_or(0);
     m_displayXOffset = set.int32Value(0x320a).value_or(0);
     m_displayYOffset = set.int32Value(0x320b).value_or(0);
+    if (const std::optional<quint8> dominance = set.uint8Value(0x3212))
+        m_fieldDominance = *dominance;
     m_imageSize = qint32(set.int64Value(primer.localTag(Key::aafImageSize())).value_or(0));
     m_blackRefLevel = set.int32Value(0x3304).value_or(0);
     m_whiteRefLevel = set.int32Value(0x3305).value_or(0);

@@ -24,6 +24,10 @@ public:
     qint32 extraEssenceOffset() const { return m_extraEssenceOffset; }
     qint32 storedWidth() const { return m_storedWidth; }
     qint32 storedHeight() const { return m_storedHeight; }
+    qint32 displayWidth() const { return m_displayWidth; }
+    qint32 displayHeight() const { return m_displayHeight; }
+    // 1 when the first field in time is the first stored (top), 2 when it is the second; absent when not stored.
+    std::optional<qint32> fieldDominance() const { return m_fieldDominance; }
     qint32 resolutionId() const { return m_resolutionId; }
     Key pictureEssenceCoding() const { return m_pictureEssenceCoding; }
     std::optional<FrameLayout> frameLayout() const { return m_frameLayout; }
@@ -58,6 +62,7 @@ private:
     Key m_pictureEssenceCoding;
     qint32 m_resolutionId = 0;
     std::optional<FrameLayout> m_frameLayout;
+    std::optional<qint32> m_fieldDominance;
     std::optional<qint32> m_horizontalSubsampling;
     std::optional<qint32> m_verticalSubsampling;
     std::optional<qint32> m_optionalComponentDepth;

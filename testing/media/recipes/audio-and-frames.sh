@@ -25,6 +25,8 @@ recipes+=(
   "dpx10|seq|${picture[*]} -pix_fmt gbrp10le dpx10/%06d.dpx"
   "dpx12|seq|${picture[*]} -pix_fmt gbrp12le dpx12/%06d.dpx"
   "dpx16|seq|${picture[*]} -pix_fmt rgb48le dpx16/%06d.dpx"
+  "dpx8-odd|seq|-f lavfi -i testsrc=size=65x21:rate=25:duration=0.12 -pix_fmt rgb24 dpx8-odd/%06d.dpx"
+  "dpx16-odd|seq|-f lavfi -i testsrc=size=65x21:rate=25:duration=0.12 -pix_fmt rgb48le dpx16-odd/%06d.dpx"
   "png|seq|${picture[*]} png/frame.%04d.png"
   "tiff|seq|${picture[*]} tiff/frame.%04d.tif"
   "jpeg|seq|${picture[*]} -q:v 2 jpeg/frame.%04d.jpg"

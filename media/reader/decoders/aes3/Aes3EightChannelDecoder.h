@@ -15,8 +15,8 @@ public:
     Aes3EightChannelDecoder(const char* name, int frequency, int channels);
     ~Aes3EightChannelDecoder() override;
 
-    // Buffers stay on a seek: the element's frames are whole.
-    void reset() override {}
+    // A seek drops the samples buffered from before it: they belong to the old place.
+    void reset() override { m_buffer.clear(); }
     int decodeData(const Mem::Section& packet) override;
     int samplesAvailableCount() override;
     void read(const InterleavedAudio& decoded, const InterleavedAudio& raw) override;

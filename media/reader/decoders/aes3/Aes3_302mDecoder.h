@@ -15,7 +15,8 @@ public:
     Aes3_302mDecoder(int frequency, int channels, int bitsPerSample);
     ~Aes3_302mDecoder() override;
 
-    void reset() override {}
+    // A seek drops the samples buffered from before it: they belong to the old place.
+    void reset() override { m_buffer.clear(); }
     // 16-bit for 16-bit samples; 24-bit otherwise, the raw samples' own layout.
     AudioSpec inputSpec() override;
     // Takes the packet's whole groups; a packet longer than the first is refused (0).

@@ -73,8 +73,14 @@ PixelPacking packingForPixelFormat(int format)
         return PixelPacking::rgb555le;
     case AV_PIX_FMT_YUV422P10LE:
         return PixelPacking::yuv422p10;
+    // ProRes 4444 (12 bits, with or without alpha): the first three planes are those of 4:4:4; an
+    // alpha plane is left out.
     case AV_PIX_FMT_YUV444P10LE:
+    case AV_PIX_FMT_YUVA444P10LE:
         return PixelPacking::yuv444p10;
+    case AV_PIX_FMT_YUV444P12LE:
+    case AV_PIX_FMT_YUVA444P12LE:
+        return PixelPacking::yuv444p12;
     default:
         qCWarning(lcDecoder) << "AvCodecDecoder: can't handle pixel format" << format
                              << av_get_pix_fmt_name(AVPixelFormat(format));
@@ -223,7 +229,8 @@ AvCodecDecoder::AvCodecDecoder(const Encoding& encoding, const ColorTable& color
             context->bits_per_coded_sample = (depth & 0x20) && (bits == 2 || bits == 4 || bits == 8) ? bits : depth;
         }
     }
-    if (encoding.type() == Encoding::SpeedHq)
+    // ProRes decodes 4444 profiles at 12 bits of precision, chosen by the tag.
+    if (encoding.type() == Encoding::SpeedHq || encoding.type() == Encoding::ProRes)
         context->codec_tag = encoding.fourCC().toUInt32();
 }
 

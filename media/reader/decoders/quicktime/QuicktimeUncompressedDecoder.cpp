@@ -1,7 +1,11 @@
 #include "media/reader/decoders/quicktime/QuicktimeUncompressedDecoder.h"
 
+#include "media/picture/Picture.h"
+#include "media/picture/Plane.h"
 #include "media/reader/mainconcept/MainConceptLogging.h"
 #include "media/values/Rational.h"
+
+#include <limits>
 
 namespace Media {
 
@@ -52,6 +56,50 @@ public:
 private:
     PixelPacking m_packing;
     int m_expectedSize;
+};
+
+// Planar 8-bit 4:2:0 (I420) or 4:2:2: the luma plane, then Cb, then Cr, lines without padding.
+class PlanarCopyStrategy : public QuicktimeUncompressedDecoderStrategy
+{
+public:
+    explicit PlanarCopyStrategy(const Encoding& encoding)
+        : m_packing(encoding.pixelPacking())
+        , m_width(encoding.frameSize().width())
+        , m_height(encoding.frameSize().height())
+        , m_chromaWidth((m_width + 1) / 2)
+        , m_chromaHeight(m_packing == PixelPacking::yuv420p ? (m_height + 1) / 2 : m_height)
+    {
+        const qint64 bytes = qint64(m_width) * m_height + 2 * qint64(m_chromaWidth) * m_chromaHeight;
+        m_expectedSize = bytes <= std::numeric_limits<int>::max() ? int(bytes) : 0;
+    }
+
+    static bool handles(PixelPacking packing)
+    {
+        return packing == PixelPacking::yuv420p || packing == PixelPacking::yuv422p;
+    }
+
+    PixelPacking outputPacking() const override { return m_packing; }
+    int expectedSize() const override { return m_expectedSize; }
+    void decode(Picture& picture, const Mem::Section& packet) override
+    {
+        int offset = 0;
+        for (int p = 0; p < 3; ++p) {
+            const int lineBytes = p == 0 ? m_width : m_chromaWidth;
+            const int lines = p == 0 ? m_height : m_chromaHeight;
+            const Plane source(packet.subSection(offset, lineBytes * lines), lineBytes, lineBytes);
+            Plane destination = picture.plane(p);
+            destination.copyLinesFrom(0, source, 0, lines);
+            offset += lineBytes * lines;
+        }
+    }
+
+private:
+    PixelPacking m_packing;
+    int m_width;
+    int m_height;
+    int m_chromaWidth;
+    int m_chromaHeight;
+    int m_expectedSize = 0;
 };
 
 class UYVY10BitCropStrategy : public QuicktimeUncompressedDecoderStrategy
@@ -115,6 +163,8 @@ bool QuicktimeUncompressedDecoder::chooseStrategy(int packetBytes)
             m_strategy = std::make_unique<UYVY10BitCropStrategy>(input, extra);
     } else if (directCopyBytesPerLine(packing, size.width()) > 0) {
         m_strategy = std::make_unique<DirectCopyStrategy>(input);
+    } else if (PlanarCopyStrategy::handles(packing)) {
+        m_strategy = std::make_unique<PlanarCopyStrategy>(input);
     } else {
         // Refused rather than fatal: the packing comes from a file.
         qCWarning(lcDecoder) << "QuicktimeUncompressedDecoder: unexpected pixel packing" << input;

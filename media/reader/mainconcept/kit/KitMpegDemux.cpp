@@ -390,14 +390,25 @@ struct mp2demux_tt
         if (index >= sinks.size() || !sinks[index] || packet->size <= 0)
             return;
         bufstream_tt* sink = sinks[index];
+        // The demultiplexer hands out an AES3 (SMPTE 302M) sample's audio without the 4-byte header
+        // of the PES payload (size, channels, bits), as the 302M decoder takes it.
+        uint8_t* data = packet->data;
+        int length = packet->size;
+        if (index < input.context->nb_streams
+            && input.context->streams[index]->codecpar->codec_id == AV_CODEC_ID_S302M) {
+            if (length <= 4)
+                return;
+            data += 4;
+            length -= 4;
+        }
         uint8_t info[40] = {};
-        const uint32_t size = uint32_t(packet->size);
+        const uint32_t size = uint32_t(length);
         const uint32_t flags = isGopStart(packet) ? uint32_t(MP2DEMUX_SAMPLE_GOP_START) : 0u;
         const int64_t time = read.ticks;
         std::memcpy(info + 8, &size, sizeof size);
         std::memcpy(info + 12, &flags, sizeof flags);
         std::memcpy(info + 32, &time, sizeof time);
-        sink->copybytes(sink, packet->data, size);
+        sink->copybytes(sink, data, size);
         sink->auxinfo(sink, 0, ID_SAMPLE_INFO, info, sizeof info);
     }
 

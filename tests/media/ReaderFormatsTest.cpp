@@ -1,0 +1,284 @@
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/GeneralReader.h"
+#include "media/reader/Reader.h"
+#include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/frames/PictureStream.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtTest/QtTest>
+
+namespace ReaderFormatsTests {
+
+std::unique_ptr<Media::Reader> openFormatsFixture(const QString& path)
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    set.setContainerType(FileType::forFile(QFileInfo(path)));
+    std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+    if (!reader || !reader->initialize())
+        return nullptr;
+    return reader;
+}
+
+QJsonObject probeVideoStream(const QString& path)
+{
+    return ReaderTestSupport::probe(path, QStringLiteral("v:0"), {QStringLiteral("-show_streams")})
+        .value(QStringLiteral("streams"))
+        .toArray()
+        .at(0)
+        .toObject();
+}
+
+// The timecode ffprobe finds: the format's or the video stream's tag, else the first frame's (a
+// group of pictures' header).
+QString probeStartTimecode(const QString& path)
+{
+    const QJsonObject format = ReaderTestSupport::probe(path, QStringLiteral("v:0"), {QStringLiteral("-show_format")});
+    QString timecode = format.value(QStringLiteral("format"))
+                           .toObject()
+                           .value(QStringLiteral("tags"))
+                           .toObject()
+                           .value(QStringLiteral("timecode"))
+                           .toString();
+    return timecode.isEmpty() ? ReaderTestSupport::probeFirstFrameTimecode(path) : timecode;
+}
+
+// ffmpeg's name of the raw layout of a picture packing; empty for packings compared otherwise.
+QString ffmpegPixelFormatOf(Media::PixelPacking packing)
+{
+    switch (packing) {
+    case Media::PixelPacking::yuv420p:
+        return QStringLiteral("yuv420p");
+    case Media::PixelPacking::yuv422p:
+        return QStringLiteral("yuv422p");
+    case Media::PixelPacking::yuv444p10:
+        return QStringLiteral("yuv444p10le");
+    case Media::PixelPacking::yuv444p12:
+        return QStringLiteral("yuv444p12le");
+    case Media::PixelPacking::yuv422p10:
+        return QStringLiteral("yuv422p10le");
+    case Media::PixelPacking::uyvy422:
+        return QStringLiteral("uyvy422");
+    case Media::PixelPacking::yuv422:
+        return QStringLiteral("yuyv422");
+    case Media::PixelPacking::bgra:
+        return QStringLiteral("bgra");
+    default:
+        return {};
+    }
+}
+
+// Every line of every plane, one after another: ffmpeg's raw frame of the same layout.
+QByteArray pictureLines(const Media::Picture& picture)
+{
+    QByteArray bytes;
+    for (int p = 0; p < picture.planeCount(); ++p) {
+        for (int y = 0; y < picture.plane(p).lineCount(); ++y)
+            bytes += picture.plane(p).line(y).toByteArray();
+    }
+    return bytes;
+}
+
+} // namespace ReaderFormatsTests
+
+using namespace ReaderFormatsTests;
+
+// Files whose pixel format, frame size, scan, start timecode or audio coding the readers take from
+// the file itself: each against ffprobe's description and ffmpeg's decode of the same file.
+class ReaderFormatsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+    }
+
+    // Every picture has ffprobe's size and scan and ffmpeg's samples: no line of it is memory that
+    // the decoder did not write.
+    void picturesLikeFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("uncompressed I420 in AVI") << "i420.avi";
+        QTest::newRow("ProRes 4444 with alpha in MOV") << "prores4444-alpha.mov";
+        QTest::newRow("MPEG-2 long GOP at 352x288 in MXF") << "mpeg2-cif.mxf";
+        QTest::newRow("JPEG 2000 at 640x360 in MXF") << "jpeg2000-360.mxf";
+        QTest::newRow("progressive MPEG-2 long GOP in MXF") << "mpeg2-420.mxf";
+    }
+    void picturesLikeFfmpeg()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        const std::unique_ptr<Media::Reader> reader = openFormatsFixture(path);
+        QVERIFY(reader);
+        Media::PictureStream* pictures = reader->pictureStream();
+        QVERIFY(pictures);
+        const QJsonObject probe = probeVideoStream(path);
+        const Media::FrameSize size(probe.value(QStringLiteral("width")).toInt(),
+                                    probe.value(QStringLiteral("height")).toInt());
+        const auto* general = dynamic_cast<Media::GeneralReader*>(reader.get());
+        QVERIFY(general);
+        QCOMPARE(general->encoding().frameSize(), size);
+        const QString fieldOrder = probe.value(QStringLiteral("field_order")).toString();
+        if (fieldOrder == QLatin1String("progressive"))
+            QCOMPARE(general->encoding().dominance(), std::optional<Media::Dominance>(Media::Dominance::Progressive));
+        const int frames = pictures->frameCount();
+        QVERIFY(frames > 0);
+        QVERIFY(pictures->seek(0));
+        const Media::Picture first = pictures->getPicture();
+        QVERIFY(!first.isNull());
+        QCOMPARE(first.frameSize(), size);
+        // A 4:2:0 source comes as 4:2:2 whose chroma lines each stand for the two lines they cover.
+        const bool doubledChroma = first.pixelPacking() == Media::PixelPacking::yuv422p
+            && probe.value(QStringLiteral("pix_fmt")).toString() == QLatin1String("yuv420p");
+        const QString pixelFormat
+            = doubledChroma ? QStringLiteral("yuv420p") : ffmpegPixelFormatOf(first.pixelPacking());
+        QVERIFY2(!pixelFormat.isEmpty(), qPrintable(QString::number(int(first.pixelPacking()))));
+        QString error;
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+             QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), pixelFormat},
+            &error);
+        QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        QByteArray all = decoded;
+        if (doubledChroma) {
+            all.clear();
+            const int w = size.width();
+            const int h = size.height();
+            const int chroma = (w + 1) / 2;
+            const int frameBytes = w * h + 2 * chroma * ((h + 1) / 2);
+            for (int at = 0; at + frameBytes <= decoded.size(); at += frameBytes) {
+                all += decoded.mid(at, w * h);
+                for (int plane = 0; plane < 2; ++plane) {
+                    const int start = at + w * h + plane * chroma * ((h + 1) / 2);
+                    for (int y = 0; y < h; ++y)
+                        all += decoded.mid(start + (y / 2) * chroma, chroma);
+                }
+            }
+        }
+        const QByteArray firstBytes = pictureLines(first);
+        QCOMPARE(all.size(), firstBytes.size() * frames);
+        for (int frame = 0; frame < frames; ++frame) {
+            QVERIFY(pictures->seek(frame));
+            const QByteArray got = pictureLines(pictures->getPicture());
+            QVERIFY2(got == all.mid(frame * firstBytes.size(), firstBytes.size()),
+                     qPrintable(QStringLiteral("frame %1").arg(frame)));
+        }
+    }
+
+    // Audio codings that the container lists reach a decoder and read as ffmpeg decodes them.
+    void audioLikeFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        // A fault still open on the row's path, which the row then expects to see; empty when none is.
+        QTest::addColumn<QString>("openFault");
+        QTest::newRow("AAC in TS") << "mpeg2-aac.ts" << QString();
+        QTest::newRow("SMPTE 302M in TS")
+            << "mpeg2-302m-closed.ts"
+            << QStringLiteral("the first two audio packets are lost to the seek back to frame 0 after the set-up");
+        QTest::newRow("AES3 in D-10 MXF") << "d10.mxf" << QString();
+    }
+    void audioLikeFfmpeg()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        const std::unique_ptr<Media::Reader> reader = openFormatsFixture(path);
+        QVERIFY(reader);
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-f"),
+             QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
+        QVERIFY(frameBytes > 0);
+        const qint64 samples = expected.size() / frameBytes;
+        QByteArray got;
+        for (qint64 at = 0; at < samples;) {
+            const int count = int(qMin<qint64>(1920, samples - at));
+            const Media::InterleavedAudio chunk = audio->getAudio(count);
+            QCOMPARE(chunk.sampleCount(), count);
+            got += chunk.section().toByteArray();
+            at += count;
+        }
+        QCOMPARE(got.size(), expected.size());
+        // The samples decode as ffmpeg's; where the reader's audio starts is checked apart, so that
+        // an open fault of the start shows as that.
+        int lostBytes = -1;
+        for (int lost = 0; lost < qMin(got.size() / 2, 16384 * frameBytes) && lostBytes < 0; lost += frameBytes) {
+            const int compared = qMin(got.size() - lost, 48000 * frameBytes);
+            if (got.left(compared) == expected.mid(lost, compared))
+                lostBytes = lost;
+        }
+        QVERIFY2(lostBytes >= 0, "the samples are not ffmpeg's");
+        QFETCH(QString, openFault);
+        if (!openFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(openFault), Abort);
+        QCOMPARE(lostBytes / frameBytes, 0);
+        QVERIFY(got == expected);
+    }
+
+    // The start timecode that ffprobe finds in the file.
+    void startTimecodes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("timecode");
+        QTest::newRow("DV subcode") << "dv-timecode.dv"
+                                    << "00:00:59;28";
+        QTest::newRow("MPEG-2 program stream, first group") << "mpeg2-mp2-closed.mpg"
+                                                            << "01:02:03:04";
+        QTest::newRow("MPEG-2 transport stream, first group") << "mpeg2-mp2-open.ts"
+                                                              << "10:00:00:00";
+    }
+    void startTimecodes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, timecode);
+        const QString path = Testing::MediaFixtures::path(name);
+        QCOMPARE(probeStartTimecode(path), timecode);
+        const std::unique_ptr<Media::Reader> reader = openFormatsFixture(path);
+        QVERIFY(reader);
+        QCOMPARE(reader->results().startTimecode.toString(Media::Timecode::FormatDisplay), timecode);
+    }
+
+    // A gap in the numbering: the run before it plays, and the warning names what was left out.
+    // The first file's number (one hour at 24 frames a second) gives the start timecode of DPX
+    // frames whose headers hold none.
+    void sequenceWithAGap()
+    {
+        const QDir frames(Testing::MediaFixtures::path(QStringLiteral("dpx8")));
+        const QStringList names = frames.entryList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 10);
+        Testing::TemporaryFolder folder;
+        for (int i = 0; i < names.size(); ++i) {
+            const int number = 86400 + i + (i >= 6 ? 4 : 0);
+            QVERIFY(QFile::copy(frames.filePath(names.at(i)),
+                                folder.filePath(QStringLiteral("shot_%1.dpx").arg(number, 7, 10, QLatin1Char('0')))));
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^ImageSeqDir::scan: break in the numbering from 86405 to 86410: 4 of "
+                                                "10 files from shot_0086410.dpx on left out"));
+        const std::unique_ptr<Media::Reader> reader
+            = openFormatsFixture(folder.filePath(QStringLiteral("shot_0086400.dpx")));
+        QVERIFY(reader);
+        Media::PictureStream* pictures = reader->pictureStream();
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), 6);
+        QVERIFY(pictures->seek(5));
+        QVERIFY(!pictures->getPicture().isNull());
+        QCOMPARE(reader->results().startTimecode.toString(Media::Timecode::FormatPlain), QStringLiteral("01:00:00:00"));
+    }
+};
+
+RIZIVE_TEST(ReaderFormatsTest)
+#include "ReaderFormatsTest.moc"
