@@ -1,5 +1,6 @@
 #include "media/reader/mainconcept/kit/KitPictureCopy.h"
 
+#include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
 
 extern "C" {
@@ -94,6 +95,13 @@ void writeV210(const PlanarSamples& samples, const frame_tt* frame, int width, i
 {
     for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
+        if (samples.depth() == 10 && samples.chromaShiftX() == 1) {
+            // 10-bit 4:2:2 planes as they are: the vector row packer.
+            planarRowToV210(reinterpret_cast<const quint16*>(lines[0]), reinterpret_cast<const quint16*>(lines[1]),
+                            reinterpret_cast<const quint16*>(lines[2]), width,
+                            frame->plane[0] + ptrdiff_t(y) * frame->stride[0]);
+            continue;
+        }
         packV210Line(frame->plane[0] + ptrdiff_t(y) * frame->stride[0], width,
                      [&](int x, int plane) { return samples.sample(lines[plane], plane, x); });
     }
@@ -120,6 +128,10 @@ void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, i
     for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
         uint8_t* destination = frame->plane[0] + ptrdiff_t(y) * frame->stride[0];
+        if (samples.depth() == 8 && samples.chromaShiftX() == 1) {
+            planarRowToYuyv(lines[0], lines[1], lines[2], width, destination);
+            continue;
+        }
         for (int x = 0; x + 1 < width; x += 2) {
             destination[2 * x] = uint8_t(samples.sample(lines[0], 0, x));
             destination[2 * x + 1] = uint8_t(samples.sample(lines[1], 1, x));
