@@ -1,9 +1,13 @@
 // Pixel conversion and scaling: ours and the FFmpeg libraries' on the same 1080p pictures in the
-// same run, with one thread and with all cores. Prints frames per second and the ratio ours / theirs.
-// Where ours has no single conversion for a pair it runs its own chain (through planar 4:4:4), as the
-// program does.
+// same run, with one thread (band threads off on both sides) and with all cores. Prints frames per
+// second and the ratio ours / theirs with the peer's name. Where ours has no single conversion for a
+// pair it runs its own chain (through planar 4:4:4), as the program does. The v210 rows do the work
+// of libavcodec's v210 codec on both sides: one frame between v210 and 10-bit 4:2:2 planes.
+// Pin the run for steady figures: `taskset -c 2,3 pixels_bench`.
 
 #include "media/convert/PictureConversion.h"
+#include "media/convert/PixelRows.h"
+#include "media/convert/TenBitPacked.h"
 #include "media/picture/OwnedPicture.h"
 
 extern "C" {
@@ -21,6 +25,7 @@ extern "C" {
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -108,13 +113,25 @@ struct Sws
     void run() { sws_scale(context, in, inStrides, 0, height, out, outStrides); }
 };
 
-// libavcodec's v210 decoder or encoder on one 1080p frame.
+// libavcodec's v210 decoder or encoder on one 1080p frame. The encoder writes into one buffer kept
+// for the run, as ours writes into a picture allocated beforehand.
 struct V210Codec
 {
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    AVBufferRef* output = nullptr;
     bool encode;
+
+    static int keptBuffer(AVCodecContext* context, AVPacket* packet, int)
+    {
+        auto* self = static_cast<V210Codec*>(context->opaque);
+        if (size_t(packet->size) > self->output->size)
+            return AVERROR(EINVAL);
+        packet->buf = av_buffer_ref(self->output);
+        packet->data = self->output->data;
+        return packet->buf ? 0 : AVERROR(ENOMEM);
+    }
 
     V210Codec(bool encoder, int threads)
         : encode(encoder)
@@ -127,6 +144,10 @@ struct V210Codec
         context->pix_fmt = AV_PIX_FMT_YUV422P10LE;
         context->time_base = {1, 25};
         context->thread_count = threads;
+        context->opaque = this;
+        output = av_buffer_allocz(5120 * H + AV_INPUT_BUFFER_PADDING_SIZE);
+        if (encoder)
+            context->get_encode_buffer = &V210Codec::keptBuffer;
         avcodec_open2(context, codec, nullptr);
         packet = av_packet_alloc();
         frame = av_frame_alloc();
@@ -144,14 +165,14 @@ struct V210Codec
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&context);
+        av_buffer_unref(&output);
     }
     void run()
     {
         if (encode) {
             avcodec_send_frame(context, frame);
-            AVPacket* out = av_packet_alloc();
-            avcodec_receive_packet(context, out);
-            av_packet_free(&out);
+            avcodec_receive_packet(context, packet);
+            av_packet_unref(packet);
         } else {
             avcodec_send_packet(context, packet);
             avcodec_receive_frame(context, frame);
@@ -181,15 +202,47 @@ void viaPlanar444(PixelPacking from, PixelPacking to, AVPixelFormat avFrom, AVPi
     report(name, ours, framesPerSecond([&] { sws.run(); }), "libswscale");
 }
 
+// One frame between v210 lines and 10-bit 4:2:2 planes through our row kernels, as the colour-space
+// kit and the decoders' picture copy run them.
+struct V210Planes
+{
+    std::vector<uchar> v210 = std::vector<uchar>(size_t(5120) * H, 0x11);
+    std::vector<quint16> y = std::vector<quint16>(size_t(W) * H, 64);
+    std::vector<quint16> cb = std::vector<quint16>(size_t(W / 2) * H, 512);
+    std::vector<quint16> cr = std::vector<quint16>(size_t(W / 2) * H, 512);
+
+    void unpack()
+    {
+        for (int row = 0; row < H; ++row)
+            Media::v210RowToPlanar(v210.data() + size_t(row) * 5120, W, y.data() + size_t(row) * W,
+                                   cb.data() + size_t(row) * (W / 2), cr.data() + size_t(row) * (W / 2));
+    }
+    void pack()
+    {
+        for (int row = 0; row < H; ++row)
+            Media::planarRowToV210(y.data() + size_t(row) * W, cb.data() + size_t(row) * (W / 2),
+                                   cr.data() + size_t(row) * (W / 2), W, v210.data() + size_t(row) * 5120);
+    }
+};
+
+// 8-bit 4:2:x to RGB in one pass, as the program converts decoded pictures for display.
+void toRgb(PixelPacking from, AVPixelFormat avFrom, const char* name, int threads)
+{
+    const OwnedPicture source = picture(from);
+    OwnedPicture out = picture(PixelPacking::rgb);
+    Picture o = out.picture();
+    const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+    Sws sws(avFrom, W, H, AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
+    report(name, ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+}
+
 void runAll(int threads)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     std::printf("\n== %d thread%s ==\n", threads, threads == 1 ? "" : "s");
 
-    viaPlanar444(PixelPacking::yuv422p, PixelPacking::rgb, AV_PIX_FMT_YUV422P, AV_PIX_FMT_RGB24,
-                 "4:2:2 8-bit -> RGB (ours via 4:4:4)", threads);
-    viaPlanar444(PixelPacking::yuv420p, PixelPacking::rgb, AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGB24,
-                 "4:2:0 -> RGB (ours via 4:4:4)", threads);
+    toRgb(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "4:2:2 8-bit -> RGB (ours one pass)", threads);
+    toRgb(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, "4:2:0 -> RGB (ours one pass)", threads);
     viaPlanar444(PixelPacking::bgra, PixelPacking::uyvy422, AV_PIX_FMT_BGRA, AV_PIX_FMT_UYVY422,
                  "BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", threads);
     {
@@ -201,22 +254,16 @@ void runAll(int threads)
         report("BGRA -> 4:4:4 8-bit", ours, framesPerSecond([&] { sws.run(); }), "libswscale");
     }
     {
-        const OwnedPicture source = picture(PixelPacking::uyvy10);
-        OwnedPicture out = picture(PixelPacking::yuv444p10);
-        Picture o = out.picture();
-        const double ours = framesPerSecond([&] { o.convertFrom(source.picture()); });
+        V210Planes planes;
+        const double ours = framesPerSecond([&] { planes.unpack(); });
         V210Codec decoder(false, threads);
-        report("v210 -> planar 10-bit (ours 4:4:4)", ours, framesPerSecond([&] { decoder.run(); }),
-               "libavcodec v210 decoder");
+        report("v210 -> 10-bit 4:2:2 planar", ours, framesPerSecond([&] { decoder.run(); }), "libavcodec v210 decoder");
     }
     {
-        const OwnedPicture source = picture(PixelPacking::yuv444p10);
-        OwnedPicture out = picture(PixelPacking::uyvy10);
-        Picture o = out.picture();
-        const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+        V210Planes planes;
+        const double ours = framesPerSecond([&] { planes.pack(); });
         V210Codec encoder(true, threads);
-        report("planar 10-bit -> v210 (ours from 4:4:4)", ours, framesPerSecond([&] { encoder.run(); }),
-               "libavcodec v210 encoder");
+        report("10-bit 4:2:2 planar -> v210", ours, framesPerSecond([&] { encoder.run(); }), "libavcodec v210 encoder");
     }
     for (int code : {1, 2}) {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
