@@ -262,18 +262,21 @@ __attribute__((target("avx2"))) int yuvToRgbAvx2(const uchar* y, const uchar* cb
         const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
         const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
         const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
-        const __m256i quarters[4] = {_mm256_unpacklo_epi16(rgLo, bLo), _mm256_unpackhi_epi16(rgLo, bLo),
-                                     _mm256_unpacklo_epi16(rgHi, bHi), _mm256_unpackhi_epi16(rgHi, bHi)};
         // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
         // store reaches four bytes into the next pixels, so they go in pixel order.
-        __m256i packed[4];
-        for (int k = 0; k < 4; ++k)
-            packed[k] = _mm256_shuffle_epi8(quarters[k], squeeze);
-        uchar* out = rgb + 6 * j;
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12 * k), _mm256_castsi256_si128(packed[k]));
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 12 * k), _mm256_extracti128_si256(packed[k], 1));
+        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
+        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
+        const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
+        const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
+        auto* out = reinterpret_cast<__m128i*>(rgb + 6 * j);
+        _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 12), _mm256_castsi256_si128(p1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 24), _mm256_castsi256_si128(p2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 36), _mm256_castsi256_si128(p3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 48), _mm256_extracti128_si256(p0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 60), _mm256_extracti128_si256(p1, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 72), _mm256_extracti128_si256(p2, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 84), _mm256_extracti128_si256(p3, 1));
     }
     return 2 * j;
 }
