@@ -141,6 +141,25 @@ void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, i
     }
 }
 
+// Zeroes what the picture did not cover: the line ends past `lineBytes[p]` and the lines from
+// `height` on. The frame's memory may come from earlier pictures, and what the caller reads of a
+// frame must not depend on them.
+void clearUncovered(const frame_tt* frame, int planes, const int lineBytes[3], int height)
+{
+    const int frameHeight = int(std::min<uint32_t>(frame->height, INT32_MAX));
+    for (int p = 0; p < planes; ++p) {
+        const ptrdiff_t stride = frame->stride[p];
+        if (!frame->plane[p] || stride <= 0)
+            continue;
+        if (lineBytes[p] < stride) {
+            for (int y = 0; y < height; ++y)
+                std::memset(frame->plane[p] + y * stride + lineBytes[p], 0, size_t(stride - lineBytes[p]));
+        }
+        if (height < frameHeight)
+            std::memset(frame->plane[p] + height * stride, 0, size_t(stride) * size_t(frameHeight - height));
+    }
+}
+
 } // namespace
 
 bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler)
@@ -195,18 +214,30 @@ bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContex
 
     const PlanarSamples samples(picture, format, outDepth);
     switch (frame->four_cc) {
-    case FOURCC_YV16:
+    case FOURCC_YV16: {
         writeYv16(samples, frame, width, height);
+        const int lineBytes[3] = {width, width / 2, width / 2};
+        clearUncovered(frame, 3, lineBytes, height);
         break;
-    case FOURCC_V210:
+    }
+    case FOURCC_V210: {
         writeV210(samples, frame, width, height);
+        const int lineBytes[3] = {(width + 5) / 6 * v210GroupBytes, 0, 0};
+        clearUncovered(frame, 1, lineBytes, height);
         break;
-    case FOURCC_YUYV:
+    }
+    case FOURCC_YUYV: {
         writeYuyv(samples, frame, width, height);
+        const int lineBytes[3] = {width / 2 * 4, 0, 0};
+        clearUncovered(frame, 1, lineBytes, height);
         break;
-    default:
+    }
+    default: {
         writeW412(samples, frame, width, height);
+        const int lineBytes[3] = {2 * width, 2 * width, 2 * width};
+        clearUncovered(frame, 3, lineBytes, height);
         break;
+    }
     }
     return true;
 }
