@@ -58,19 +58,35 @@ OwnedPicture picture(PixelPacking packing, int width = W, int height = H)
     return owned;
 }
 
-double framesPerSecond(const std::function<void()>& work)
+// Frames per second of two works measured in alternating slices of a tenth of a second, ten each,
+// so that a change in the machine's load falls on both sides alike.
+struct PairedRates
+{
+    double ours = 0;
+    double theirs = 0;
+};
+
+PairedRates pairedRates(const std::function<void()>& ours, const std::function<void()>& theirs)
 {
     using Clock = std::chrono::steady_clock;
-    work();
-    int frames = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        work();
-        ++frames;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 1.0);
-    return frames / seconds;
+    ours();
+    theirs();
+    double seconds[2] = {0, 0};
+    int frames[2] = {0, 0};
+    for (int round = 0; round < 10; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const std::function<void()>& work = side == 0 ? ours : theirs;
+            const auto start = Clock::now();
+            double elapsed = 0;
+            do {
+                work();
+                ++frames[side];
+                elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            } while (elapsed < 0.1);
+            seconds[side] += elapsed;
+        }
+    }
+    return {frames[0] / seconds[0], frames[1] / seconds[1]};
 }
 
 // A libswscale conversion between two FFmpeg-allocated pictures.
@@ -180,9 +196,12 @@ struct V210Codec
     }
 };
 
-void report(const char* pair, double ours, double theirs, const char* against)
+void report(const char* pair, const std::function<void()>& oursWork, const std::function<void()>& theirsWork,
+            const char* against)
 {
-    std::printf("%-44s ours %8.1f fps   %-26s %8.1f fps   ratio %5.2f\n", pair, ours, against, theirs, ours / theirs);
+    const PairedRates rates = pairedRates(oursWork, theirsWork);
+    std::printf("%-44s ours %8.1f fps   %-26s %8.1f fps   ratio %5.2f\n", pair, rates.ours, against, rates.theirs,
+                rates.ours / rates.theirs);
     std::fflush(stdout);
 }
 
@@ -194,12 +213,13 @@ void viaPlanar444(PixelPacking from, PixelPacking to, AVPixelFormat avFrom, AVPi
     OwnedPicture mid = picture(PixelPacking::yuv444p);
     OwnedPicture out = picture(to);
     Picture m = mid.picture(), o = out.picture();
-    const double ours = framesPerSecond([&] {
+    const std::function<void()> ours = [&] {
         m.convertFrom(source.picture());
         Media::scaleAndConvert(o, m);
-    });
+    };
     Sws sws(avFrom, W, H, avTo, W, H, SWS_POINT, threads);
-    report(name, ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+    report(
+        name, ours, [&] { sws.run(); }, "libswscale");
 }
 
 // One frame between v210 lines and 10-bit 4:2:2 planes through our row kernels, as the colour-space
@@ -231,9 +251,10 @@ void toRgb(PixelPacking from, AVPixelFormat avFrom, const char* name, int thread
     const OwnedPicture source = picture(from);
     OwnedPicture out = picture(PixelPacking::rgb);
     Picture o = out.picture();
-    const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+    const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
     Sws sws(avFrom, W, H, AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
-    report(name, ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+    report(
+        name, ours, [&] { sws.run(); }, "libswscale");
 }
 
 void runAll(int threads)
@@ -249,52 +270,56 @@ void runAll(int threads)
         const OwnedPicture source = picture(PixelPacking::bgra);
         OwnedPicture out = picture(PixelPacking::yuv444p);
         Picture o = out.picture();
-        const double ours = framesPerSecond([&] { o.convertFrom(source.picture()); });
+        const std::function<void()> ours = [&] { o.convertFrom(source.picture()); };
         Sws sws(AV_PIX_FMT_BGRA, W, H, AV_PIX_FMT_YUV444P, W, H, SWS_POINT, threads);
-        report("BGRA -> 4:4:4 8-bit", ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+        report(
+            "BGRA -> 4:4:4 8-bit", ours, [&] { sws.run(); }, "libswscale");
     }
     {
         V210Planes planes;
-        const double ours = framesPerSecond([&] { planes.unpack(); });
+        const std::function<void()> ours = [&] { planes.unpack(); };
         V210Codec decoder(false, threads);
-        report("v210 -> 10-bit 4:2:2 planar", ours, framesPerSecond([&] { decoder.run(); }), "libavcodec v210 decoder");
+        report(
+            "v210 -> 10-bit 4:2:2 planar", ours, [&] { decoder.run(); }, "libavcodec v210 decoder");
     }
     {
         V210Planes planes;
-        const double ours = framesPerSecond([&] { planes.pack(); });
+        const std::function<void()> ours = [&] { planes.pack(); };
         V210Codec encoder(true, threads);
-        report("10-bit 4:2:2 planar -> v210", ours, framesPerSecond([&] { encoder.run(); }), "libavcodec v210 encoder");
+        report(
+            "10-bit 4:2:2 planar -> v210", ours, [&] { encoder.run(); }, "libavcodec v210 encoder");
     }
     for (int code : {1, 2}) {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
         OwnedPicture out = picture(PixelPacking::yuv444p, W >> code, H >> code);
         Picture o = out.picture();
         std::unique_ptr<Media::PictureConverter> slot;
-        const double ours = framesPerSecond([&] { Media::convertFromYuv444p(o, source.picture(), code, slot); });
+        const std::function<void()> ours = [&] { Media::convertFromYuv444p(o, source.picture(), code, slot); };
         Sws sws(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV444P, W >> code, H >> code, SWS_FAST_BILINEAR, threads);
-        report(code == 1 ? "2:1 decimation 4:4:4" : "4:1 decimation 4:4:4", ours, framesPerSecond([&] { sws.run(); }),
-               "libswscale fast bilinear");
+        report(
+            code == 1 ? "2:1 decimation 4:4:4" : "4:1 decimation 4:4:4", ours, [&] { sws.run(); },
+            "libswscale fast bilinear");
     }
     {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
         OwnedPicture out = picture(PixelPacking::yuv444p, 640, 360);
         Picture o = out.picture();
-        const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+        const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
         Sws bilinear(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV444P, 640, 360, SWS_BILINEAR, threads);
-        report("scale 1920x1080 -> 640x360 (ours nearest)", ours, framesPerSecond([&] { bilinear.run(); }),
-               "libswscale bilinear");
+        report(
+            "scale 1920x1080 -> 640x360 (ours nearest)", ours, [&] { bilinear.run(); }, "libswscale bilinear");
         Sws point(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV444P, 640, 360, SWS_POINT, threads);
-        report("scale 1920x1080 -> 640x360 (ours nearest)", ours, framesPerSecond([&] { point.run(); }),
-               "libswscale point");
+        report(
+            "scale 1920x1080 -> 640x360 (ours nearest)", ours, [&] { point.run(); }, "libswscale point");
     }
     {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
         OwnedPicture out = picture(PixelPacking::yuv422p, 1440, H);
         Picture o = out.picture();
-        const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+        const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
         Sws sws(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV422P, 1440, H, SWS_FAST_BILINEAR, threads);
-        report("4:4:4 1920 -> 4:2:2 1440 (ours 4:3 area)", ours, framesPerSecond([&] { sws.run(); }),
-               "libswscale fast bilinear");
+        report(
+            "4:4:4 1920 -> 4:2:2 1440 (ours 4:3 area)", ours, [&] { sws.run(); }, "libswscale fast bilinear");
     }
 }
 
