@@ -1,9 +1,10 @@
 // Frames per second of decoding 1080-line H.264, DNxHD and MPEG-2 4:2:2 through our decoder stack
-// (packets read beforehand, pictures taken as the reader takes them) against
-// `ffmpeg -threads N -i F -f null -` on the same file in the same run, N being the threads our
-// decoder gives libavcodec. Prints both rates and the ratio ours / ffmpeg.
+// (packets read beforehand, pictures taken as the reader takes them) against an in-process
+// libavcodec loop over the same packets with the same thread count and threading kind, in the same
+// run. Each pair runs three times, alternating; prints every ratio ours / libavcodec and their
+// median. Pin the run for steady figures: `taskset -c 2,3 decoders_bench`.
 //
-//   decoders_bench [--frames N]
+//   decoders_bench [--frames N] [--only TEXT]   (--only: the cases whose name holds TEXT)
 
 #include "media/reader/decoders/avid/AvidDNXDecoder.h"
 #include "media/reader/mainconcept/MainConceptH264Decoder.h"
@@ -16,7 +17,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -27,7 +34,10 @@ struct BenchCase
     const char* name;
     const char* file;
     QStringList encode;
-    QString threads;
+    AVCodecID codec;
+    // What our decoder gives libavcodec: the thread count (0: one per core) and kind.
+    int threads;
+    int threadType;
     std::function<std::unique_ptr<Media::VideoDecoder>()> make;
 };
 
@@ -48,7 +58,7 @@ bool runFfmpeg(const QStringList& arguments)
 }
 
 // Decodes every packet in the reader's order and counts the pictures taken.
-int decodeAll(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets)
+int decodeOurs(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets)
 {
     int pictures = 0;
     int state = decoder.initialize();
@@ -76,6 +86,51 @@ int decodeAll(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Pack
     return pictures;
 }
 
+// The peer: libavcodec's own send/receive loop over the same packets, each copied into a packet of
+// its own as ours copies it into a block, every picture taken and released.
+int decodeLibavcodec(const BenchCase& bench, const QList<Testing::AvPackets::Packet>& packets)
+{
+    const AVCodec* codec = avcodec_find_decoder(bench.codec);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->thread_count = bench.threads;
+    context->thread_type = bench.threadType;
+    if (avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+        return 0;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* picture = av_frame_alloc();
+    int pictures = 0;
+    auto receive = [&] {
+        while (avcodec_receive_frame(context, picture) >= 0) {
+            ++pictures;
+            av_frame_unref(picture);
+        }
+    };
+    for (const auto& bytes : packets) {
+        if (av_new_packet(packet, int(bytes.bytes.size())) < 0)
+            break;
+        std::memcpy(packet->data, bytes.bytes.constData(), size_t(bytes.bytes.size()));
+        avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        receive();
+    }
+    avcodec_send_packet(context, nullptr);
+    receive();
+    av_frame_free(&picture);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    return pictures;
+}
+
+double rate(const std::function<int()>& work, int* pictures)
+{
+    QElapsedTimer timer;
+    timer.start();
+    *pictures = work();
+    return *pictures / (timer.nsecsElapsed() / 1e9);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,30 +140,41 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int at = arguments.indexOf(QStringLiteral("--frames"));
     const QString frames = at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QStringLiteral("100");
+    const int onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < arguments.size() ? arguments.at(onlyAt + 1) : QString();
     QTemporaryDir folder;
     const QStringList source = {QStringLiteral("-f"),        QStringLiteral("lavfi"),
                                 QStringLiteral("-i"),        QStringLiteral("testsrc2=size=1920x1080:rate=25"),
                                 QStringLiteral("-frames:v"), frames};
+    const int frameAndSlice = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const QList<BenchCase> cases = {
         {"H.264 1080p",
          "h264.h264",
          {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p"},
-         "0",
+         AV_CODEC_ID_H264,
+         0,
+         frameAndSlice,
          [] { return std::make_unique<Media::MainConceptH264Decoder>(Media::Encoding::h264()); }},
         {"DNxHD 1080p",
          "dnxhd.mov",
          {"-c:v", "dnxhd", "-b:v", "120M", "-pix_fmt", "yuv422p"},
-         // The DNx decoder's default of the setting avid-dnxhd/thread-count.
-         "4",
+         AV_CODEC_ID_DNXHD,
+         // The DNx decoder's default of the setting avid-dnxhd/thread-count, in slices.
+         4,
+         FF_THREAD_SLICE,
          [] { return std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnx120mbit1080p25()); }},
         {"MPEG-2 4:2:2 1080i",
          "mpeg2.m2v",
          {"-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-b:v", "50M", "-g", "12", "-bf", "2", "-pix_fmt", "yuv422p"},
-         "0",
+         AV_CODEC_ID_MPEG2VIDEO,
+         0,
+         frameAndSlice,
          [] { return std::make_unique<Media::MainConceptMpeg2Decoder>(sized(Media::Encoding::miscMpeg2())); }},
     };
-    std::printf("%-20s %10s %10s %8s\n", "file", "ours fps", "ffmpeg", "ratio");
+    std::printf("%-20s %10s %22s %8s\n", "file", "ours fps", "libavcodec loop fps", "ratio");
     for (const BenchCase& bench : cases) {
+        if (!QLatin1String(bench.name).contains(only))
+            continue;
         const QString path = folder.filePath(QLatin1String(bench.file));
         if (!runFfmpeg(source + bench.encode + QStringList{QStringLiteral("-y"), path})) {
             std::fprintf(stderr, "decoders_bench: cannot make %s\n", bench.file);
@@ -116,16 +182,23 @@ int main(int argc, char** argv)
         }
         QString error;
         const auto stream = Testing::AvPackets::read(path, false, &error);
-        auto decoder = bench.make();
-        QElapsedTimer timer;
-        timer.start();
-        const int pictures = decodeAll(*decoder, stream.packets);
-        const double ours = pictures / (timer.nsecsElapsed() / 1e9);
-        timer.restart();
-        runFfmpeg({QStringLiteral("-threads"), bench.threads, QStringLiteral("-i"), path, QStringLiteral("-f"),
-                   QStringLiteral("null"), QStringLiteral("-")});
-        const double theirs = stream.packets.size() / (timer.nsecsElapsed() / 1e9);
-        std::printf("%-20s %10.1f %10.1f %8.2f  (%d pictures)\n", bench.name, ours, theirs, ours / theirs, pictures);
+        double ratios[3];
+        for (double& ratio : ratios) {
+            int ourPictures = 0, theirPictures = 0;
+            const double ours = rate(
+                [&] {
+                    auto decoder = bench.make();
+                    return decodeOurs(*decoder, stream.packets);
+                },
+                &ourPictures);
+            const double theirs = rate([&] { return decodeLibavcodec(bench, stream.packets); }, &theirPictures);
+            ratio = ours / theirs;
+            std::printf("%-20s %10.1f %22.1f %8.2f  (%d / %d pictures, peer: libavcodec loop, %d threads)\n",
+                        bench.name, ours, theirs, ratio, ourPictures, theirPictures, bench.threads);
+        }
+        std::sort(ratios, ratios + 3);
+        std::printf("%-20s median ratio ours / libavcodec loop: %.2f\n", bench.name, ratios[1]);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -1,9 +1,13 @@
 // Pixel conversion and scaling: ours and the FFmpeg libraries' on the same 1080p pictures in the
-// same run, with one thread and with all cores. Prints frames per second and the ratio ours / theirs.
-// Where ours has no single conversion for a pair it runs its own chain (through planar 4:4:4), as the
-// program does.
+// same run, with one thread (band threads off on both sides) and with all cores. Prints frames per
+// second and the ratio ours / theirs with the peer's name. Where ours has no single conversion for a
+// pair it runs its own chain (through planar 4:4:4), as the program does. The v210 rows do the work
+// of libavcodec's v210 codec on both sides: one frame between v210 and 10-bit 4:2:2 planes.
+// Pin the run for steady figures: `taskset -c 2,3 pixels_bench`.
 
 #include "media/convert/PictureConversion.h"
+#include "media/convert/PixelRows.h"
+#include "media/convert/TenBitPacked.h"
 #include "media/picture/OwnedPicture.h"
 
 extern "C" {
@@ -21,6 +25,7 @@ extern "C" {
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -53,19 +58,35 @@ OwnedPicture picture(PixelPacking packing, int width = W, int height = H)
     return owned;
 }
 
-double framesPerSecond(const std::function<void()>& work)
+// Frames per second of two works measured in alternating slices of a tenth of a second, ten each,
+// so that a change in the machine's load falls on both sides alike.
+struct PairedRates
+{
+    double ours = 0;
+    double theirs = 0;
+};
+
+PairedRates pairedRates(const std::function<void()>& ours, const std::function<void()>& theirs)
 {
     using Clock = std::chrono::steady_clock;
-    work();
-    int frames = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        work();
-        ++frames;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 1.0);
-    return frames / seconds;
+    ours();
+    theirs();
+    double seconds[2] = {0, 0};
+    int frames[2] = {0, 0};
+    for (int round = 0; round < 10; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const std::function<void()>& work = side == 0 ? ours : theirs;
+            const auto start = Clock::now();
+            double elapsed = 0;
+            do {
+                work();
+                ++frames[side];
+                elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            } while (elapsed < 0.1);
+            seconds[side] += elapsed;
+        }
+    }
+    return {frames[0] / seconds[0], frames[1] / seconds[1]};
 }
 
 // A libswscale conversion between two FFmpeg-allocated pictures.
@@ -108,13 +129,25 @@ struct Sws
     void run() { sws_scale(context, in, inStrides, 0, height, out, outStrides); }
 };
 
-// libavcodec's v210 decoder or encoder on one 1080p frame.
+// libavcodec's v210 decoder or encoder on one 1080p frame. The encoder writes into one buffer kept
+// for the run, as ours writes into a picture allocated beforehand.
 struct V210Codec
 {
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    AVBufferRef* output = nullptr;
     bool encode;
+
+    static int keptBuffer(AVCodecContext* context, AVPacket* packet, int)
+    {
+        auto* self = static_cast<V210Codec*>(context->opaque);
+        if (size_t(packet->size) > self->output->size)
+            return AVERROR(EINVAL);
+        packet->buf = av_buffer_ref(self->output);
+        packet->data = self->output->data;
+        return packet->buf ? 0 : AVERROR(ENOMEM);
+    }
 
     V210Codec(bool encoder, int threads)
         : encode(encoder)
@@ -127,6 +160,10 @@ struct V210Codec
         context->pix_fmt = AV_PIX_FMT_YUV422P10LE;
         context->time_base = {1, 25};
         context->thread_count = threads;
+        context->opaque = this;
+        output = av_buffer_allocz(5120 * H + AV_INPUT_BUFFER_PADDING_SIZE);
+        if (encoder)
+            context->get_encode_buffer = &V210Codec::keptBuffer;
         avcodec_open2(context, codec, nullptr);
         packet = av_packet_alloc();
         frame = av_frame_alloc();
@@ -144,14 +181,14 @@ struct V210Codec
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&context);
+        av_buffer_unref(&output);
     }
     void run()
     {
         if (encode) {
             avcodec_send_frame(context, frame);
-            AVPacket* out = av_packet_alloc();
-            avcodec_receive_packet(context, out);
-            av_packet_free(&out);
+            avcodec_receive_packet(context, packet);
+            av_packet_unref(packet);
         } else {
             avcodec_send_packet(context, packet);
             avcodec_receive_frame(context, frame);
@@ -159,9 +196,12 @@ struct V210Codec
     }
 };
 
-void report(const char* pair, double ours, double theirs, const char* against)
+void report(const char* pair, const std::function<void()>& oursWork, const std::function<void()>& theirsWork,
+            const char* against)
 {
-    std::printf("%-44s ours %8.1f fps   %-26s %8.1f fps   ratio %5.2f\n", pair, ours, against, theirs, ours / theirs);
+    const PairedRates rates = pairedRates(oursWork, theirsWork);
+    std::printf("%-44s ours %8.1f fps   %-26s %8.1f fps   ratio %5.2f\n", pair, rates.ours, against, rates.theirs,
+                rates.ours / rates.theirs);
     std::fflush(stdout);
 }
 
@@ -173,12 +213,48 @@ void viaPlanar444(PixelPacking from, PixelPacking to, AVPixelFormat avFrom, AVPi
     OwnedPicture mid = picture(PixelPacking::yuv444p);
     OwnedPicture out = picture(to);
     Picture m = mid.picture(), o = out.picture();
-    const double ours = framesPerSecond([&] {
+    const std::function<void()> ours = [&] {
         m.convertFrom(source.picture());
         Media::scaleAndConvert(o, m);
-    });
+    };
     Sws sws(avFrom, W, H, avTo, W, H, SWS_POINT, threads);
-    report(name, ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+    report(
+        name, ours, [&] { sws.run(); }, "libswscale");
+}
+
+// One frame between v210 lines and 10-bit 4:2:2 planes through our row kernels, as the colour-space
+// kit and the decoders' picture copy run them.
+struct V210Planes
+{
+    std::vector<uchar> v210 = std::vector<uchar>(size_t(5120) * H, 0x11);
+    std::vector<quint16> y = std::vector<quint16>(size_t(W) * H, 64);
+    std::vector<quint16> cb = std::vector<quint16>(size_t(W / 2) * H, 512);
+    std::vector<quint16> cr = std::vector<quint16>(size_t(W / 2) * H, 512);
+
+    void unpack()
+    {
+        for (int row = 0; row < H; ++row)
+            Media::v210RowToPlanar(v210.data() + size_t(row) * 5120, W, y.data() + size_t(row) * W,
+                                   cb.data() + size_t(row) * (W / 2), cr.data() + size_t(row) * (W / 2));
+    }
+    void pack()
+    {
+        for (int row = 0; row < H; ++row)
+            Media::planarRowToV210(y.data() + size_t(row) * W, cb.data() + size_t(row) * (W / 2),
+                                   cr.data() + size_t(row) * (W / 2), W, v210.data() + size_t(row) * 5120);
+    }
+};
+
+// 8-bit 4:2:x to RGB in one pass, as the program converts decoded pictures for display.
+void toRgb(PixelPacking from, AVPixelFormat avFrom, const char* name, int threads)
+{
+    const OwnedPicture source = picture(from);
+    OwnedPicture out = picture(PixelPacking::rgb);
+    Picture o = out.picture();
+    const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
+    Sws sws(avFrom, W, H, AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
+    report(
+        name, ours, [&] { sws.run(); }, "libswscale");
 }
 
 void runAll(int threads)
@@ -186,68 +262,64 @@ void runAll(int threads)
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     std::printf("\n== %d thread%s ==\n", threads, threads == 1 ? "" : "s");
 
-    viaPlanar444(PixelPacking::yuv422p, PixelPacking::rgb, AV_PIX_FMT_YUV422P, AV_PIX_FMT_RGB24,
-                 "4:2:2 8-bit -> RGB (ours via 4:4:4)", threads);
-    viaPlanar444(PixelPacking::yuv420p, PixelPacking::rgb, AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGB24,
-                 "4:2:0 -> RGB (ours via 4:4:4)", threads);
+    toRgb(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "4:2:2 8-bit -> RGB (ours one pass)", threads);
+    toRgb(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, "4:2:0 -> RGB (ours one pass)", threads);
     viaPlanar444(PixelPacking::bgra, PixelPacking::uyvy422, AV_PIX_FMT_BGRA, AV_PIX_FMT_UYVY422,
                  "BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", threads);
     {
         const OwnedPicture source = picture(PixelPacking::bgra);
         OwnedPicture out = picture(PixelPacking::yuv444p);
         Picture o = out.picture();
-        const double ours = framesPerSecond([&] { o.convertFrom(source.picture()); });
+        const std::function<void()> ours = [&] { o.convertFrom(source.picture()); };
         Sws sws(AV_PIX_FMT_BGRA, W, H, AV_PIX_FMT_YUV444P, W, H, SWS_POINT, threads);
-        report("BGRA -> 4:4:4 8-bit", ours, framesPerSecond([&] { sws.run(); }), "libswscale");
+        report(
+            "BGRA -> 4:4:4 8-bit", ours, [&] { sws.run(); }, "libswscale");
     }
     {
-        const OwnedPicture source = picture(PixelPacking::uyvy10);
-        OwnedPicture out = picture(PixelPacking::yuv444p10);
-        Picture o = out.picture();
-        const double ours = framesPerSecond([&] { o.convertFrom(source.picture()); });
+        V210Planes planes;
+        const std::function<void()> ours = [&] { planes.unpack(); };
         V210Codec decoder(false, threads);
-        report("v210 -> planar 10-bit (ours 4:4:4)", ours, framesPerSecond([&] { decoder.run(); }),
-               "libavcodec v210 decoder");
+        report(
+            "v210 -> 10-bit 4:2:2 planar", ours, [&] { decoder.run(); }, "libavcodec v210 decoder");
     }
     {
-        const OwnedPicture source = picture(PixelPacking::yuv444p10);
-        OwnedPicture out = picture(PixelPacking::uyvy10);
-        Picture o = out.picture();
-        const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+        V210Planes planes;
+        const std::function<void()> ours = [&] { planes.pack(); };
         V210Codec encoder(true, threads);
-        report("planar 10-bit -> v210 (ours from 4:4:4)", ours, framesPerSecond([&] { encoder.run(); }),
-               "libavcodec v210 encoder");
+        report(
+            "10-bit 4:2:2 planar -> v210", ours, [&] { encoder.run(); }, "libavcodec v210 encoder");
     }
     for (int code : {1, 2}) {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
         OwnedPicture out = picture(PixelPacking::yuv444p, W >> code, H >> code);
         Picture o = out.picture();
         std::unique_ptr<Media::PictureConverter> slot;
-        const double ours = framesPerSecond([&] { Media::convertFromYuv444p(o, source.picture(), code, slot); });
+        const std::function<void()> ours = [&] { Media::convertFromYuv444p(o, source.picture(), code, slot); };
         Sws sws(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV444P, W >> code, H >> code, SWS_FAST_BILINEAR, threads);
-        report(code == 1 ? "2:1 decimation 4:4:4" : "4:1 decimation 4:4:4", ours, framesPerSecond([&] { sws.run(); }),
-               "libswscale fast bilinear");
+        report(
+            code == 1 ? "2:1 decimation 4:4:4" : "4:1 decimation 4:4:4", ours, [&] { sws.run(); },
+            "libswscale fast bilinear");
     }
     {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
         OwnedPicture out = picture(PixelPacking::yuv444p, 640, 360);
         Picture o = out.picture();
-        const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+        const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
         Sws bilinear(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV444P, 640, 360, SWS_BILINEAR, threads);
-        report("scale 1920x1080 -> 640x360 (ours nearest)", ours, framesPerSecond([&] { bilinear.run(); }),
-               "libswscale bilinear");
+        report(
+            "scale 1920x1080 -> 640x360 (ours nearest)", ours, [&] { bilinear.run(); }, "libswscale bilinear");
         Sws point(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV444P, 640, 360, SWS_POINT, threads);
-        report("scale 1920x1080 -> 640x360 (ours nearest)", ours, framesPerSecond([&] { point.run(); }),
-               "libswscale point");
+        report(
+            "scale 1920x1080 -> 640x360 (ours nearest)", ours, [&] { point.run(); }, "libswscale point");
     }
     {
         const OwnedPicture source = picture(PixelPacking::yuv444p);
         OwnedPicture out = picture(PixelPacking::yuv422p, 1440, H);
         Picture o = out.picture();
-        const double ours = framesPerSecond([&] { Media::scaleAndConvert(o, source.picture()); });
+        const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
         Sws sws(AV_PIX_FMT_YUV444P, W, H, AV_PIX_FMT_YUV422P, 1440, H, SWS_FAST_BILINEAR, threads);
-        report("4:4:4 1920 -> 4:2:2 1440 (ours 4:3 area)", ours, framesPerSecond([&] { sws.run(); }),
-               "libswscale fast bilinear");
+        report(
+            "4:4:4 1920 -> 4:2:2 1440 (ours 4:3 area)", ours, [&] { sws.run(); }, "libswscale fast bilinear");
     }
 }
 

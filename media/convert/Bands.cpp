@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFuture>
+#include <QtCore/QThreadPool>
 
 namespace Media {
 
@@ -31,6 +32,15 @@ QVector<Band> splitBands(int count, int rows, bool evenStarts)
 
 void runBands(const QVector<Band>& bands, const std::function<void(const Band&)>& work)
 {
+    // With one worker the bands run one after the other anyway: on the calling thread they cost no
+    // hand-over, and the caller's one thread is all the conversion uses.
+    if (QThreadPool::globalInstance()->maxThreadCount() <= 1) {
+        for (const Band& band : bands) {
+            if (band.rows > 0)
+                work(band);
+        }
+        return;
+    }
     QVector<QFuture<void>> futures;
     futures.reserve(bands.size());
     for (const Band& band : bands) {

@@ -22,7 +22,8 @@ struct Band
 // the last row (later bands are then empty).
 QVector<Band> splitBands(int count, int rows, bool evenStarts);
 
-// Runs `work` for each band on the global thread pool and waits for all of them.
+// Runs `work` for each band on the global thread pool and waits for all of them; on the calling
+// thread, band after band, when the pool has one thread at most.
 void runBands(const QVector<Band>& bands, const std::function<void(const Band&)>& work);
 
 } // namespace Media

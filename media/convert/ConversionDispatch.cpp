@@ -124,7 +124,16 @@ void scaleAndConvert(Picture& destination, const Picture& source, std::unique_pt
         convertThroughConverter(destination, source, slot);
         break;
     case PixelPacking::yuv422p:
-        convertFromYUV422P(destination, source, slot);
+        if (to == PixelPacking::rgb)
+            convertYuv42xToRgb(destination, source);
+        else
+            convertFromYUV422P(destination, source, slot);
+        break;
+    case PixelPacking::yuv420p:
+        if (to == PixelPacking::rgb)
+            convertYuv42xToRgb(destination, source);
+        else
+            qCWarning(lcPictureScale).noquote() << "can't convert from" << pixelPackingName(source.pixelPacking());
         break;
     case PixelPacking::yuv444p10:
         convertFromYuv444p10(destination, source, 0, slot);

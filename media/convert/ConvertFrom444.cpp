@@ -4,8 +4,10 @@
 #include "media/convert/ConversionFormats.h"
 #include "media/convert/MainConceptPictureConverter.h"
 #include "media/convert/PictureConversion.h"
+#include "media/convert/PixelRows.h"
 #include "media/convert/ScalingKernels.h"
 #include "media/convert/TenBitPacked.h"
+#include "media/picture/OwnedPicture.h"
 #include "media/picture/Picture.h"
 
 #include <QtCore/QDebug>
@@ -423,6 +425,72 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
         qCWarning(lcPicture).noquote() << "Unsupported conversion to" << pixelPackingName(destination.pixelPacking());
         return;
     }
+    destination.setDominance(formats.destination().dominance());
+}
+
+void convertYuv42xToRgb(Picture& destination, const Picture& source)
+{
+    using namespace From444;
+    const PixelPacking packing = source.pixelPacking();
+    if ((packing != PixelPacking::yuv422p && packing != PixelPacking::yuv420p)
+        || destination.pixelPacking() != PixelPacking::rgb) {
+        qCWarning(lcPicture).noquote() << "convertYuv42xToRgb: can't convert" << pixelPackingName(packing) << "to"
+                                       << pixelPackingName(destination.pixelPacking());
+        return;
+    }
+    const auto [formats, sourceArea, sourceSize, destSize, top, rowsBelow] = Areas(source, destination);
+    Q_UNUSED(rowsBelow);
+    const bool swapAsked = source.physicalDominance() != 0 && destination.physicalDominance() != 0
+        && source.physicalDominance() != destination.physicalDominance();
+    if (sourceSize != destSize || swapAsked) {
+        // Scaling and line swaps go the long way, through a 4:4:4 picture of the whole frame.
+        OwnedPicture planar(PixelPacking::yuv444p, source.dominance(), source.physicalDominance(), source.geometry(),
+                            ColorTable());
+        if (planar.isNull())
+            return;
+        Picture planes = planar.picture();
+        planes.convertFrom(source);
+        std::unique_ptr<PictureConverter> slot;
+        convertFromYuv444p(destination, planes, 0, slot);
+        return;
+    }
+    const int width = sourceSize.width();
+    const int height = sourceSize.height();
+    const int first = sourceArea.top();
+    if (sourceSize.isNull() || width <= 0 || height <= 0 || first < 0)
+        return;
+    const bool halfHeight = packing == PixelPacking::yuv420p;
+    const Mem::ReadAccess planes[3]
+        = {source.plane(0).section().read(), source.plane(1).section().read(), source.plane(2).section().read()};
+    const qint64 strides[3]
+        = {source.plane(0).fullBytesPerLine(), source.plane(1).fullBytesPerLine(), source.plane(2).fullBytesPerLine()};
+    // 4:2:0 rows past the chroma plane's last line take its last line.
+    const qint64 chromaLines
+        = strides[1] > 0 && strides[2] > 0 ? qMin(planes[1].length() / strides[1], planes[2].length() / strides[2]) : 0;
+    auto chromaRow = [&](int row) { return halfHeight ? int(qMin<qint64>(row / 2, chromaLines - 1)) : row; };
+    const qint64 lastRow = qint64(first) + height - 1;
+    bool fits = planes[0] && lastRow * strides[0] + width <= planes[0].length() && strides[0] >= width;
+    for (int p = 1; p < 3 && fits; ++p)
+        fits = planes[p] && chromaLines > 0 && strides[p] >= width / 2
+            && qint64(chromaRow(int(lastRow))) * strides[p] + width / 2 <= planes[p].length();
+    if (!fits) {
+        qCWarning(lcPicture) << "convertYuv42xToRgb: source planes too small for" << sourceSize;
+        return;
+    }
+    fillPattern(destination, qint64(top) * destination.plane(0).fullBytesPerLine(), 0, 0);
+    int stride = 0;
+    uchar* out = packedDest(destination, top, height, 3 * qint64(width), stride);
+    if (!out)
+        return;
+    const ChromaUpsampling upsampling = halfHeight ? ChromaUpsampling::Repeated : ChromaUpsampling::Interpolated;
+    runBands(splitBands(bandCount(BandRule::A, width), height, false), [&](const Band& band) {
+        for (int i = band.firstRow; i < band.firstRow + band.rows; ++i) {
+            const int row = first + i;
+            const int c = chromaRow(row);
+            yuv42xRowToRgb(planes[0].constData() + row * strides[0], planes[1].constData() + c * strides[1],
+                           planes[2].constData() + c * strides[2], width, upsampling, out + qint64(i) * stride);
+        }
+    });
     destination.setDominance(formats.destination().dominance());
 }
 

@@ -3,6 +3,7 @@
 #include "media/MediaLogging.h"
 #include "media/convert/Bands.h"
 #include "media/convert/PictureConversion.h"
+#include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
 #include "media/picture/Picture.h"
 
@@ -16,12 +17,9 @@ namespace Media {
 
 namespace To444 {
 
-// BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
 inline void ycbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)
 {
-    y = uchar(((263 * r + 516 * g + 100 * b) >> 10) + 16);
-    cb = uchar(((450 * b - 152 * r - 298 * g) >> 10) + 128);
-    cr = uchar(((450 * r - 377 * g - 73 * b) >> 10) + 128);
+    studioYcbcrFromRgb(r, g, b, y, cb, cr);
 }
 
 inline void rgbToYcbcr(int r, int g, int b, uchar* out)
@@ -209,6 +207,10 @@ template <int Step, int A, int B, int C, bool Matrix> void convertByteRows(const
         uchar* y = job.destLine(0, i);
         uchar* cb = job.destLine(1, i);
         uchar* cr = job.destLine(2, i);
+        if (Step == 4 && Matrix) {
+            rgb32RowToYuv444(p, job.width, A, B, C, y, cb, cr);
+            continue;
+        }
         for (int x = 0; x < job.width; ++x, p += Step) {
             if (Matrix) {
                 ycbcrFromRgb(p[A], p[B], p[C], y[x], cb[x], cr[x]);

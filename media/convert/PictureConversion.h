@@ -29,6 +29,10 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
 void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
                           std::unique_ptr<PictureConverter>& slot);
 
+// yuv422p or yuv420p into rgb in one pass, with the result of convertTo444P followed by
+// convertFromYuv444p; display sizes that differ, or a line swap, go through a 4:4:4 picture.
+void convertYuv42xToRgb(Picture& destination, const Picture& source);
+
 // yuv422p into yuv422 (the converter) or into yuv422p of the same geometry (a shared copy).
 void convertFromYUV422P(Picture& destination, const Picture& source, std::unique_ptr<PictureConverter>& slot);
 // Hands the pictures to the picture converter with their conversion formats.

@@ -1,6 +1,9 @@
 #include "media/convert/ScalingKernels.h"
 
+#include "media/convert/PixelRows.h"
+
 #include <cstring>
+#include <type_traits>
 
 namespace Media {
 
@@ -135,6 +138,38 @@ void fixedRatioGroup(const uchar* p, int destWidth, int sourceWidth, int ratio, 
 
 } // namespace ScalingRows
 
+namespace ScalingRows {
+
+// One 1920 to 1440 4:2:2 row of fixedRatioGroup's results: every group of eight outputs reads the
+// eleven source samples from its start h, which stay inside the 1920 samples, and its chroma takes
+// the samples h, h + 2, h + 4 and h + 6.
+void scale1920To1440Row(const uchar* y, const TransferPlanarSrcParams& src, int fromRow,
+                        const TransferPlanarDestParams& dst, int row, qint64 xstep)
+{
+    uchar* outY = destRow<uchar>(dst, 0, row);
+    const uchar* cb = sourceRow<uchar>(src, 1, fromRow);
+    const uchar* cr = sourceRow<uchar>(src, 2, fromRow);
+    uchar* outCb = destRow<uchar>(dst, 1, row);
+    uchar* outCr = destRow<uchar>(dst, 2, row);
+    for (int g = 0; g < 180; ++g, outY += 8, outCb += 4, outCr += 4) {
+        const int h = int((8 * g * xstep) >> 16);
+        const uchar* p = y + h;
+        for (int s = 0; s < 3; ++s, p += 4) {
+            const int l0 = p[0] + third(p[1]);
+            outY[3 * s] = uchar((l0 >> 1) + (l0 >> 2));
+            outY[3 * s + 1] = uchar(3 * (twoThirds(p[1]) + twoThirds(p[2])) / 4);
+            if (s < 2)
+                outY[3 * s + 2] = uchar(3 * (third(p[2]) + p[3]) / 4);
+        }
+        for (int n = 0; n < 4; ++n) {
+            outCb[n] = cb[h + 2 * n];
+            outCr[n] = cr[h + 2 * n];
+        }
+    }
+}
+
+} // namespace ScalingRows
+
 void scalePlanarFixedRatio(const TransferPlanarSrcParams& src, const TransferPlanarDestParams& dst, ChromaLayout layout,
                            const Band& band)
 {
@@ -157,6 +192,10 @@ void scalePlanarFixedRatio(const TransferPlanarSrcParams& src, const TransferPla
             const int chromaRow = layout == ChromaLayout::HalfHalf ? row / 2 : row;
             const bool chroma
                 = !(layout == ChromaLayout::HalfHalf && (half == 1 || chromaRow >= dst.size.height() / 2));
+            if (dw == 1440 && layout == ChromaLayout::Half && sw == 1920) {
+                scale1920To1440Row(y, src, rows[half], dst, row, xstep);
+                continue;
+            }
             for (int g = 0; 8 * g < dw; ++g) {
                 const int h = int((8 * g * xstep) >> 16);
                 int out[8];
@@ -238,6 +277,13 @@ void decimateRows(const TransferPlanarSrcParams& src, const TransferPlanarDestPa
             const Sample* in = sourceRow<Sample>(src, p, from);
             if (p == 0 || layout == ChromaLayout::Full) {
                 Sample* out = destRow<Sample>(dst, p, r);
+                if constexpr (std::is_same_v<Sample, quint8>) {
+                    // Whole groups averaged: the vector row.
+                    if (meanOf == factor) {
+                        meanRow8(in, dw, code, out);
+                        continue;
+                    }
+                }
                 for (int j = 0; j < dw; ++j)
                     out[j] = mean(in + j * factor);
                 continue;

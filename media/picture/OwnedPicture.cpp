@@ -97,6 +97,11 @@ OwnedPicture::OwnedPicture(const Picture& picture)
         m_picture.copySamePackingFrom(picture);
 }
 
+OwnedPicture::OwnedPicture(const Mem::BlockPtr& block, const Picture& picture)
+    : m_block(block)
+    , m_picture(picture)
+{}
+
 QSharedPointer<OwnedPicture> OwnedPicture::createShared(const Picture& picture)
 {
     return QSharedPointer<OwnedPicture>::create(picture);

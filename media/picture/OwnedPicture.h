@@ -21,6 +21,8 @@ public:
                  const FrameLayout& layout, const ColorTable& colorTable);
     // An owned copy of the visible samples of `picture`.
     explicit OwnedPicture(const Picture& picture);
+    // Takes `picture`, whose planes lie in `block`, as it is: no copy.
+    OwnedPicture(const Mem::BlockPtr& block, const Picture& picture);
 
     static QSharedPointer<OwnedPicture> createShared(const Picture& picture);
 

@@ -33,13 +33,10 @@ public:
 // The demultiplexer's sample information: size at byte 8, flags at 12, time at 32.
 QByteArray sampleInfo(quint32 size, quint32 flags, qint64 time, int bytes = 48)
 {
-    // Filled in a fixed array: GCC takes the writes into a QByteArray's data for overflows.
-    char fields[40] = {};
-    std::memcpy(fields + 8, &size, 4);
-    std::memcpy(fields + 12, &flags, 4);
-    std::memcpy(fields + 32, &time, 8);
-    QByteArray info(fields, int(sizeof fields));
-    info.append(QByteArray(qMax(bytes - 40, 0), '\0'));
+    QByteArray info(qMax(bytes, 40), '\0');
+    info.replace(8, 4, reinterpret_cast<const char*>(&size), 4);
+    info.replace(12, 4, reinterpret_cast<const char*>(&flags), 4);
+    info.replace(32, 8, reinterpret_cast<const char*>(&time), 8);
     info.resize(bytes);
     return info;
 }

@@ -113,6 +113,27 @@ private slots:
         QCOMPARE(owned->picture().physicalDominance(), 1);
     }
 
+    // A picture handed over without a copy keeps its planes; the kit's next picture lands in new ones
+    // of the same layout.
+    void takenPictureSurvivesReuse()
+    {
+        MainConceptFrame frame(Media::PixelPacking::yuv422p, Media::Dominance::TopFieldFirst, 1, Media::Geometry(4, 2),
+                               8, Media::ColorTable());
+        uchar* first = frame.descriptor()->plane[0];
+        std::fill_n(first, 16, uchar(7));
+        const auto taken = frame.takePicture();
+        QVERIFY(frame.isValid());
+        QVERIFY(frame.descriptor()->plane[0] != first);
+        QCOMPARE(frame.descriptor()->four_cc, uint32_t(FOURCC_YV16));
+        QCOMPARE(frame.descriptor()->stride[1], 2);
+        std::fill_n(frame.descriptor()->plane[0], 16, uchar(9));
+        QCOMPARE(taken->picture().plane(0).section().constData(), static_cast<const uchar*>(first));
+        QCOMPARE(taken->picture().plane(0).line(1).toByteArray(), QByteArray(4, 7));
+        QCOMPARE(taken->picture().dominance(), Media::Dominance::TopFieldFirst);
+        QCOMPARE(taken->picture().physicalDominance(), 1);
+        QCOMPARE(frame.picture().plane(0).line(1).toByteArray(), QByteArray(4, 9));
+    }
+
     void ownedPackets_data()
     {
         QTest::addColumn<int>("size");

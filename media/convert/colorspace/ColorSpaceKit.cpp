@@ -1,5 +1,6 @@
 #include "media/convert/colorspace/ColorSpaceKit.h"
 
+#include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
 
 #include <QtCore/QVector>
@@ -151,13 +152,7 @@ void unpackSource(const Side& side)
             auto* y = reinterpret_cast<quint16*>(side.planes[0] + qint64(row) * side.strides[0]);
             auto* cb = reinterpret_cast<quint16*>(side.planes[1] + qint64(row) * side.strides[1]);
             auto* cr = reinterpret_cast<quint16*>(side.planes[2] + qint64(row) * side.strides[2]);
-            unpackV210Line(from, side.width, [&](int x, quint16 ys, quint16 cbs, quint16 crs) {
-                y[x] = ys;
-                if (x % 2 == 0) {
-                    cb[x / 2] = cbs;
-                    cr[x / 2] = crs;
-                }
-            });
+            v210RowToPlanar(from, side.width, y, cb, cr);
         } else {
             // A R G B to R G B A, 16 bits each, big-endian both.
             uchar* to = side.planes[0] + qint64(row) * side.strides[0];
@@ -177,9 +172,7 @@ void packDestination(const Side& side)
             const auto* y = reinterpret_cast<const quint16*>(side.planes[0] + qint64(row) * side.strides[0]);
             const auto* cb = reinterpret_cast<const quint16*>(side.planes[1] + qint64(row) * side.strides[1]);
             const auto* cr = reinterpret_cast<const quint16*>(side.planes[2] + qint64(row) * side.strides[2]);
-            packV210Line(to, side.width, [&](int x, int plane) {
-                return plane == 0 ? y[x] : plane == 1 ? cb[x / 2] : cr[x / 2];
-            });
+            planarRowToV210(y, cb, cr, side.width, to);
         } else {
             const uchar* from = side.planes[0] + qint64(row) * side.strides[0];
             for (int x = 0; x < side.width; ++x, from += 8, to += 8) {

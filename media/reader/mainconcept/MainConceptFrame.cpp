@@ -46,11 +46,26 @@ KitFrameLayout kitFrameLayout(int bitDepth, qint64 w, qint64 h)
 
 MainConceptFrame::MainConceptFrame(PixelPacking packing, Dominance dominance, int physicalDominance,
                                    const Geometry& geometry, int bitDepth, const ColorTable& palette)
+    : m_packing(packing)
+    , m_dominance(dominance)
+    , m_physicalDominance(physicalDominance)
+    , m_geometry(geometry)
+    , m_bitDepth(bitDepth)
+    , m_palette(palette)
 {
     if (bitDepth != 8 && bitDepth != 10 && bitDepth != 12)
         MAINCONCEPT_RAISE(QStringLiteral("Invalid bitdepth"));
-    const FrameSize size = geometry.frameSize();
-    const KitFrameLayout layout = kitFrameLayout(bitDepth, size.width(), size.height());
+    allocatePlanes();
+}
+
+void MainConceptFrame::allocatePlanes()
+{
+    m_block.reset();
+    m_section = Mem::Section();
+    m_picture = Picture();
+    m_descriptor = frame_tt{};
+    const FrameSize size = m_geometry.frameSize();
+    const KitFrameLayout layout = kitFrameLayout(m_bitDepth, size.width(), size.height());
     if (layout.planeCount == 0)
         return;
     m_section = allocate(int(layout.totalSize), m_block);
@@ -67,10 +82,10 @@ MainConceptFrame::MainConceptFrame(PixelPacking packing, Dominance dominance, in
         m_descriptor.stride[p] = int32_t(layout.strides[p]);
     }
     if (layout.planeCount == 1)
-        m_picture
-            = Picture(packing, dominance, physicalDominance, geometry, planes[0], int(layout.strides[0]), palette);
+        m_picture = Picture(m_packing, m_dominance, m_physicalDominance, m_geometry, planes[0], int(layout.strides[0]),
+                            m_palette);
     else
-        m_picture = Picture(packing, dominance, physicalDominance, geometry, planes[0], int(layout.strides[0]),
+        m_picture = Picture(m_packing, m_dominance, m_physicalDominance, m_geometry, planes[0], int(layout.strides[0]),
                             planes[1], int(layout.strides[1]), planes[2], int(layout.strides[2]));
 }
 
@@ -87,6 +102,15 @@ Mem::Section MainConceptFrame::allocate(int size, Mem::BlockPtr& block)
 QSharedPointer<OwnedPicture> MainConceptFrame::toOwnedPicture() const
 {
     return OwnedPicture::createShared(m_picture);
+}
+
+QSharedPointer<OwnedPicture> MainConceptFrame::takePicture()
+{
+    if (m_picture.isNull())
+        return {};
+    auto picture = QSharedPointer<OwnedPicture>::create(m_block, m_picture);
+    allocatePlanes();
+    return picture;
 }
 
 } // namespace Media

@@ -30,8 +30,19 @@ public:
     const Picture& picture() const { return m_picture; }
     // An owned copy of the picture, so that the kit may overwrite this frame at once.
     QSharedPointer<OwnedPicture> toOwnedPicture() const;
+    // The picture with its block, handed over without a copy; the frame takes new planes of the
+    // same layout for the kit's next picture (an invalid frame when they cannot be had).
+    QSharedPointer<OwnedPicture> takePicture();
 
 private:
+    void allocatePlanes();
+
+    PixelPacking m_packing = PixelPacking::invalid;
+    Dominance m_dominance = Dominance::Progressive;
+    int m_physicalDominance = 0;
+    Geometry m_geometry;
+    int m_bitDepth = 8;
+    ColorTable m_palette;
     Mem::BlockPtr m_block;
     Mem::Section m_section;
     Picture m_picture;

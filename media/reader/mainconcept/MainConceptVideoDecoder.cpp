@@ -181,7 +181,8 @@ bool MainConceptVideoDecoder::allocateFrame()
 
 void MainConceptVideoDecoder::queuePicture(MainConceptFrame& frame)
 {
-    QSharedPointer<OwnedPicture> picture = frame.toOwnedPicture();
+    // The decoded planes go to the queue as they are; the frame takes new ones for the next picture.
+    QSharedPointer<OwnedPicture> picture = frame.takePicture();
     if (picture && !picture->isNull())
         m_queue.append(picture);
 }

@@ -1,5 +1,6 @@
 #include "media/reader/mainconcept/kit/KitPictureCopy.h"
 
+#include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
 
 extern "C" {
@@ -94,6 +95,13 @@ void writeV210(const PlanarSamples& samples, const frame_tt* frame, int width, i
 {
     for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
+        if (samples.depth() == 10 && samples.chromaShiftX() == 1) {
+            // 10-bit 4:2:2 planes as they are: the vector row packer.
+            planarRowToV210(reinterpret_cast<const quint16*>(lines[0]), reinterpret_cast<const quint16*>(lines[1]),
+                            reinterpret_cast<const quint16*>(lines[2]), width,
+                            frame->plane[0] + ptrdiff_t(y) * frame->stride[0]);
+            continue;
+        }
         packV210Line(frame->plane[0] + ptrdiff_t(y) * frame->stride[0], width,
                      [&](int x, int plane) { return samples.sample(lines[plane], plane, x); });
     }
@@ -120,12 +128,35 @@ void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, i
     for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
         uint8_t* destination = frame->plane[0] + ptrdiff_t(y) * frame->stride[0];
+        if (samples.depth() == 8 && samples.chromaShiftX() == 1) {
+            planarRowToYuyv(lines[0], lines[1], lines[2], width, destination);
+            continue;
+        }
         for (int x = 0; x + 1 < width; x += 2) {
             destination[2 * x] = uint8_t(samples.sample(lines[0], 0, x));
             destination[2 * x + 1] = uint8_t(samples.sample(lines[1], 1, x));
             destination[2 * x + 2] = uint8_t(samples.sample(lines[0], 0, x + 1));
             destination[2 * x + 3] = uint8_t(samples.sample(lines[2], 2, x));
         }
+    }
+}
+
+// Zeroes what the picture did not cover: the line ends past `lineBytes[p]` and the lines from
+// `height` on. The frame's memory may come from earlier pictures, and what the caller reads of a
+// frame must not depend on them.
+void clearUncovered(const frame_tt* frame, int planes, const int lineBytes[3], int height)
+{
+    const int frameHeight = int(std::min<uint32_t>(frame->height, INT32_MAX));
+    for (int p = 0; p < planes; ++p) {
+        const ptrdiff_t stride = frame->stride[p];
+        if (!frame->plane[p] || stride <= 0)
+            continue;
+        if (lineBytes[p] < stride) {
+            for (int y = 0; y < height; ++y)
+                std::memset(frame->plane[p] + y * stride + lineBytes[p], 0, size_t(stride - lineBytes[p]));
+        }
+        if (height < frameHeight)
+            std::memset(frame->plane[p] + height * stride, 0, size_t(stride) * size_t(frameHeight - height));
     }
 }
 
@@ -183,18 +214,30 @@ bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContex
 
     const PlanarSamples samples(picture, format, outDepth);
     switch (frame->four_cc) {
-    case FOURCC_YV16:
+    case FOURCC_YV16: {
         writeYv16(samples, frame, width, height);
+        const int lineBytes[3] = {width, width / 2, width / 2};
+        clearUncovered(frame, 3, lineBytes, height);
         break;
-    case FOURCC_V210:
+    }
+    case FOURCC_V210: {
         writeV210(samples, frame, width, height);
+        const int lineBytes[3] = {(width + 5) / 6 * v210GroupBytes, 0, 0};
+        clearUncovered(frame, 1, lineBytes, height);
         break;
-    case FOURCC_YUYV:
+    }
+    case FOURCC_YUYV: {
         writeYuyv(samples, frame, width, height);
+        const int lineBytes[3] = {width / 2 * 4, 0, 0};
+        clearUncovered(frame, 1, lineBytes, height);
         break;
-    default:
+    }
+    default: {
         writeW412(samples, frame, width, height);
+        const int lineBytes[3] = {2 * width, 2 * width, 2 * width};
+        clearUncovered(frame, 3, lineBytes, height);
         break;
+    }
     }
     return true;
 }

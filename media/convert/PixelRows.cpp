@@ -1,0 +1,587 @@
+#include "media/convert/PixelRows.h"
+
+#include "media/convert/ScalingKernels.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+#define RIZIVE_PIXEL_ROWS_X86 1
+#include <immintrin.h>
+#endif
+
+namespace Media {
+
+namespace PixelRowKernels {
+
+int upsampledChroma(const uchar* c, int x, int width, ChromaUpsampling upsampling)
+{
+    const int n = width / 2;
+    if (n == 0)
+        return 128;
+    const int j = x / 2;
+    if (j >= n - 1)
+        return c[n - 1];
+    if (upsampling == ChromaUpsampling::Repeated || x % 2 == 0)
+        return c[j];
+    return (c[j] >> 1) + (c[j + 1] >> 1);
+}
+
+void yuvToRgbFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width, ChromaUpsampling upsampling,
+                  uchar* rgb)
+{
+    for (int x = first; x < width; ++x)
+        studioYcbcrToRgb(y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
+                         rgb + 3 * x);
+}
+
+void rgb32ToYuvFrom(const uchar* pixels, int first, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)
+{
+    for (int x = first; x < width; ++x) {
+        const uchar* p = pixels + 4 * x;
+        studioYcbcrFromRgb(p[r], p[g], p[b], y[x], cb[x], cr[x]);
+    }
+}
+
+void meanFrom(const uchar* in, int first, int outWidth, int log2Factor, uchar* out)
+{
+    const int factor = 1 << log2Factor;
+    for (int j = first; j < outWidth; ++j) {
+        int sum = 0;
+        for (int k = 0; k < factor; ++k)
+            sum += in[factor * j + k];
+        out[j] = uchar(sum >> log2Factor);
+    }
+}
+
+quint32 readWordLe(const uchar* at)
+{
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+}
+
+void writeWordLe(uchar* at, quint32 word)
+{
+    at[0] = uchar(word);
+    at[1] = uchar(word >> 8);
+    at[2] = uchar(word >> 16);
+    at[3] = uchar(word >> 24);
+}
+
+// Groups from pixel `first` (a multiple of 6) on.
+void v210ToPlanarFrom(const uchar* line, int first, int width, quint16* y, quint16* cb, quint16* cr)
+{
+    line += first / 6 * 16;
+    for (int x = first; x < width; x += 6, line += 16) {
+        const quint32 w0 = readWordLe(line), w1 = readWordLe(line + 4), w2 = readWordLe(line + 8),
+                      w3 = readWordLe(line + 12);
+        const quint16 ys[6] = {quint16((w0 >> 10) & 0x3FF), quint16(w1 & 0x3FF), quint16((w1 >> 20) & 0x3FF),
+                               quint16((w2 >> 10) & 0x3FF), quint16(w3 & 0x3FF), quint16((w3 >> 20) & 0x3FF)};
+        const quint16 cbs[3] = {quint16(w0 & 0x3FF), quint16((w1 >> 10) & 0x3FF), quint16((w2 >> 20) & 0x3FF)};
+        const quint16 crs[3] = {quint16((w0 >> 20) & 0x3FF), quint16(w2 & 0x3FF), quint16((w3 >> 10) & 0x3FF)};
+        const int count = qMin(6, width - x);
+        for (int k = 0; k < count; ++k)
+            y[x + k] = ys[k];
+        for (int k = 0; k < (count + 1) / 2; ++k) {
+            cb[x / 2 + k] = cbs[k];
+            cr[x / 2 + k] = crs[k];
+        }
+    }
+}
+
+void planarToV210From(const quint16* y, const quint16* cb, const quint16* cr, int first, int width, uchar* line)
+{
+    line += first / 6 * 16;
+    for (int x = first; x < width; x += 6, line += 16) {
+        quint32 v[12]; // Cb0 Y0 Cr0 Y1 Cb1 Y2 Cr1 Y3 Cb2 Y4 Cr2 Y5
+        for (int p = 0; p < 3; ++p) {
+            const int x0 = x + 2 * p;
+            v[4 * p] = x0 < width ? cb[x0 / 2] : 0;
+            v[4 * p + 1] = x0 < width ? y[x0] : 0;
+            v[4 * p + 2] = x0 < width ? cr[x0 / 2] : 0;
+            v[4 * p + 3] = x0 + 1 < width ? y[x0 + 1] : 0;
+        }
+        for (int k = 0; k < 4; ++k)
+            writeWordLe(line + 4 * k, (v[3 * k] & 0x3FF) | (v[3 * k + 1] & 0x3FF) << 10 | (v[3 * k + 2] & 0x3FF) << 20);
+    }
+}
+
+void yuyvFrom(const uchar* y, const uchar* cb, const uchar* cr, int firstPair, int pairs, uchar* out)
+{
+    for (int p = firstPair; p < pairs; ++p) {
+        out[4 * p] = y[2 * p];
+        out[4 * p + 1] = cb[p];
+        out[4 * p + 2] = y[2 * p + 1];
+        out[4 * p + 3] = cr[p];
+    }
+}
+
+#ifdef RIZIVE_PIXEL_ROWS_X86
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// Madd constants: the low 16 bits multiply the first of each pair, the high 16 the second.
+constexpr int pairOf(int first, int second)
+{
+    return int(quint32(quint16(first)) | quint32(quint16(second)) << 16);
+}
+
+// Eight pixels of 16-bit Y - 16, Cb - 128 and Cr - 128 into R, G, B as 16-bit values, clamped
+// later by the byte pack. With the offsets taken first, studioYcbcrToRgb's sums need no constant.
+inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g, __m128i& b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kR = _mm_set1_epi32(pairOf(1192, 1634));
+    const __m128i kB = _mm_set1_epi32(pairOf(1192, 2066));
+    const __m128i kG = _mm_set1_epi32(pairOf(1192, -400));
+    const __m128i kGCr = _mm_set1_epi32(pairOf(-832, 0));
+    const __m128i ycbLo = _mm_unpacklo_epi16(y, cb), ycbHi = _mm_unpackhi_epi16(y, cb);
+    const __m128i ycrLo = _mm_unpacklo_epi16(y, cr), ycrHi = _mm_unpackhi_epi16(y, cr);
+    const __m128i crLo = _mm_unpacklo_epi16(cr, zero), crHi = _mm_unpackhi_epi16(cr, zero);
+    auto channel
+        = [](__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 10), _mm_srai_epi32(hi, 10)); };
+    r = channel(_mm_madd_epi16(ycrLo, kR), _mm_madd_epi16(ycrHi, kR));
+    b = channel(_mm_madd_epi16(ycbLo, kB), _mm_madd_epi16(ycbHi, kB));
+    g = channel(_mm_add_epi32(_mm_madd_epi16(ycbLo, kG), _mm_madd_epi16(crLo, kGCr)),
+                _mm_add_epi32(_mm_madd_epi16(ycbHi, kG), _mm_madd_epi16(crHi, kGCr)));
+}
+
+// Four pixels as R G B 0 words, from 16 R, G and B bytes: quarter k of them.
+inline void rgb0Quarters(__m128i r, __m128i g, __m128i b, __m128i quarters[4])
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
+    const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+    quarters[0] = _mm_unpacklo_epi16(rgLo, bLo);
+    quarters[1] = _mm_unpackhi_epi16(rgLo, bLo);
+    quarters[2] = _mm_unpacklo_epi16(rgHi, bHi);
+    quarters[3] = _mm_unpackhi_epi16(rgHi, bHi);
+}
+
+// 16 chroma values for 16 pixels from the 8 (Interpolated: 9) samples at c, as two 8-lane halves.
+inline void chroma16Sse2(const uchar* c, bool interpolate, __m128i& lo, __m128i& hi)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i even = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)), zero);
+    __m128i odd = even;
+    if (interpolate) {
+        const __m128i next = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + 1)), zero);
+        odd = _mm_add_epi16(_mm_srli_epi16(even, 1), _mm_srli_epi16(next, 1));
+    }
+    const __m128i offset = _mm_set1_epi16(128);
+    lo = _mm_sub_epi16(_mm_unpacklo_epi16(even, odd), offset);
+    hi = _mm_sub_epi16(_mm_unpackhi_epi16(even, odd), offset);
+}
+
+// Pixels [0, return) of a row, 16 at a time; every step leaves at least two pixels of the row after
+// it, which its last 8-byte store reaches into before they are written.
+int yuvToRgbSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* rgb)
+{
+    const int n = width / 2;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low24 = _mm_set1_epi64x(0xFFFFFF);
+    const __m128i high24 = _mm_set1_epi64x(0xFFFFFF000000);
+    int j = 0;
+    for (; j + 9 <= n; j += 8) {
+        __m128i cbLo, cbHi, crLo, crHi;
+        chroma16Sse2(cb + j, interpolate, cbLo, cbHi);
+        chroma16Sse2(cr + j, interpolate, crLo, crHi);
+        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
+        __m128i r0, g0, b0, r1, g1, b1;
+        const __m128i black = _mm_set1_epi16(16);
+        rgbOf8Sse2(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+        rgbOf8Sse2(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+        __m128i quarters[4];
+        rgb0Quarters(_mm_packus_epi16(r0, r1), _mm_packus_epi16(g0, g1), _mm_packus_epi16(b0, b1), quarters);
+        uchar* out = rgb + 6 * j;
+        for (int k = 0; k < 4; ++k, out += 12) {
+            // Two pixels of each 64-bit half: R G B R G B in its low six bytes.
+            const __m128i packed = _mm_or_si128(_mm_and_si128(quarters[k], low24),
+                                                _mm_and_si128(_mm_srli_epi64(quarters[k], 8), high24));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
+        }
+    }
+    return 2 * j;
+}
+
+__attribute__((target("avx2"))) inline void rgbOf16Avx2(__m256i y, __m256i cb, __m256i cr, __m256i& r, __m256i& g,
+                                                        __m256i& b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i kR = _mm256_set1_epi32(pairOf(1192, 1634));
+    const __m256i kB = _mm256_set1_epi32(pairOf(1192, 2066));
+    const __m256i kG = _mm256_set1_epi32(pairOf(1192, -400));
+    const __m256i kGCr = _mm256_set1_epi32(pairOf(-832, 0));
+    const __m256i ycbLo = _mm256_unpacklo_epi16(y, cb), ycbHi = _mm256_unpackhi_epi16(y, cb);
+    const __m256i ycrLo = _mm256_unpacklo_epi16(y, cr), ycrHi = _mm256_unpackhi_epi16(y, cr);
+    const __m256i crLo = _mm256_unpacklo_epi16(cr, zero), crHi = _mm256_unpackhi_epi16(cr, zero);
+    r = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(ycrLo, kR), 10),
+                           _mm256_srai_epi32(_mm256_madd_epi16(ycrHi, kR), 10));
+    b = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(ycbLo, kB), 10),
+                           _mm256_srai_epi32(_mm256_madd_epi16(ycbHi, kB), 10));
+    const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(ycbLo, kG), _mm256_madd_epi16(crLo, kGCr));
+    const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(ycbHi, kG), _mm256_madd_epi16(crHi, kGCr));
+    g = _mm256_packs_epi32(_mm256_srai_epi32(gLo, 10), _mm256_srai_epi32(gHi, 10));
+}
+
+// 32 chroma values for 32 pixels from 16 (Interpolated: 17) samples, halves in lane order: lo holds
+// pixels 0-7 and 16-23, hi pixels 8-15 and 24-31, as the unpacked luma bytes lie.
+__attribute__((target("avx2"))) inline void chroma32Avx2(const uchar* c, bool interpolate, __m256i& lo, __m256i& hi)
+{
+    const __m256i even = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)));
+    __m256i odd = even;
+    if (interpolate) {
+        const __m256i next = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 1)));
+        odd = _mm256_add_epi16(_mm256_srli_epi16(even, 1), _mm256_srli_epi16(next, 1));
+    }
+    const __m256i offset = _mm256_set1_epi16(128);
+    lo = _mm256_sub_epi16(_mm256_unpacklo_epi16(even, odd), offset);
+    hi = _mm256_sub_epi16(_mm256_unpackhi_epi16(even, odd), offset);
+}
+
+__attribute__((target("avx2"))) int yuvToRgbAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
+                                                 bool interpolate, uchar* rgb)
+{
+    const int n = width / 2;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                                             8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int j = 0;
+    for (; j + 17 <= n; j += 16) {
+        __m256i cbLo, cbHi, crLo, crHi;
+        chroma32Avx2(cb + j, interpolate, cbLo, cbHi);
+        chroma32Avx2(cr + j, interpolate, crLo, crHi);
+        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
+        __m256i r0, g0, b0, r1, g1, b1;
+        const __m256i black = _mm256_set1_epi16(16);
+        rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+        rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+        const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
+        const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
+        const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+        // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
+        // store reaches four bytes into the next pixels, so they go in pixel order.
+        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
+        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
+        const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
+        const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
+        auto* out = reinterpret_cast<__m128i*>(rgb + 6 * j);
+        _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 12), _mm256_castsi256_si128(p1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 24), _mm256_castsi256_si128(p2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 36), _mm256_castsi256_si128(p3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 48), _mm256_extracti128_si256(p0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 60), _mm256_extracti128_si256(p1, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 72), _mm256_extracti128_si256(p2, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 84), _mm256_extracti128_si256(p3, 1));
+    }
+    return 2 * j;
+}
+
+// Y, Cb and Cr of four 4-byte pixels as 32-bit sums before the shift.
+struct Rgb32Coefficients
+{
+    int y[4] = {0, 0, 0, 0};
+    int cb[4] = {0, 0, 0, 0};
+    int cr[4] = {0, 0, 0, 0};
+
+    Rgb32Coefficients(int r, int g, int b)
+    {
+        y[r] = 263, y[g] = 516, y[b] = 100;
+        cb[r] = -152, cb[g] = -298, cb[b] = 450;
+        cr[r] = 450, cr[g] = -377, cr[b] = -73;
+    }
+};
+
+int rgb32ToYuvSse2(const uchar* pixels, int width, const Rgb32Coefficients& k, uchar* y, uchar* cb, uchar* cr)
+{
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i yEven = _mm_set1_epi32(pairOf(k.y[0], k.y[2])), yOdd = _mm_set1_epi32(pairOf(k.y[1], k.y[3]));
+    const __m128i cbEven = _mm_set1_epi32(pairOf(k.cb[0], k.cb[2])), cbOdd = _mm_set1_epi32(pairOf(k.cb[1], k.cb[3]));
+    const __m128i crEven = _mm_set1_epi32(pairOf(k.cr[0], k.cr[2])), crOdd = _mm_set1_epi32(pairOf(k.cr[1], k.cr[3]));
+    const __m128i yOffset = _mm_set1_epi16(16), cOffset = _mm_set1_epi16(128);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i sums[3][4];
+        for (int q = 0; q < 4; ++q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * (x + 4 * q)));
+            const __m128i even = _mm_and_si128(v, lowBytes), odd = _mm_srli_epi16(v, 8);
+            sums[0][q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(even, yEven), _mm_madd_epi16(odd, yOdd)), 10);
+            sums[1][q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(even, cbEven), _mm_madd_epi16(odd, cbOdd)), 10);
+            sums[2][q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(even, crEven), _mm_madd_epi16(odd, crOdd)), 10);
+        }
+        uchar* planes[3] = {y, cb, cr};
+        for (int p = 0; p < 3; ++p) {
+            const __m128i offset = p == 0 ? yOffset : cOffset;
+            const __m128i lo = _mm_add_epi16(_mm_packs_epi32(sums[p][0], sums[p][1]), offset);
+            const __m128i hi = _mm_add_epi16(_mm_packs_epi32(sums[p][2], sums[p][3]), offset);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[p] + x), _mm_packus_epi16(lo, hi));
+        }
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int rgb32ToYuvAvx2(const uchar* pixels, int width, const Rgb32Coefficients& k, uchar* y,
+                                                   uchar* cb, uchar* cr)
+{
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i even[3] = {_mm256_set1_epi32(pairOf(k.y[0], k.y[2])), _mm256_set1_epi32(pairOf(k.cb[0], k.cb[2])),
+                             _mm256_set1_epi32(pairOf(k.cr[0], k.cr[2]))};
+    const __m256i odd[3] = {_mm256_set1_epi32(pairOf(k.y[1], k.y[3])), _mm256_set1_epi32(pairOf(k.cb[1], k.cb[3])),
+                            _mm256_set1_epi32(pairOf(k.cr[1], k.cr[3]))};
+    const __m256i offsets[3] = {_mm256_set1_epi16(16), _mm256_set1_epi16(128), _mm256_set1_epi16(128)};
+    // The packs leave the 4-pixel groups in the order 0 2 4 6 1 3 5 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    uchar* planes[3] = {y, cb, cr};
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i v[4], lows[4], highs[4];
+        for (int q = 0; q < 4; ++q) {
+            v[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 4 * (x + 8 * q)));
+            lows[q] = _mm256_and_si256(v[q], lowBytes);
+            highs[q] = _mm256_srli_epi16(v[q], 8);
+        }
+        for (int p = 0; p < 3; ++p) {
+            __m256i sums[4];
+            for (int q = 0; q < 4; ++q)
+                sums[q] = _mm256_srai_epi32(
+                    _mm256_add_epi32(_mm256_madd_epi16(lows[q], even[p]), _mm256_madd_epi16(highs[q], odd[p])), 10);
+            const __m256i lo = _mm256_add_epi16(_mm256_packs_epi32(sums[0], sums[1]), offsets[p]);
+            const __m256i hi = _mm256_add_epi16(_mm256_packs_epi32(sums[2], sums[3]), offsets[p]);
+            const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[p] + x), bytes);
+        }
+    }
+    return x;
+}
+
+// Sums of byte pairs of 16 bytes as eight 16-bit values.
+inline __m128i pairSums(__m128i v)
+{
+    return _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(v, 8));
+}
+
+int meanSse2(const uchar* in, int outWidth, int log2Factor, uchar* out)
+{
+    int j = 0;
+    auto load = [in](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)); };
+    if (log2Factor == 1) {
+        for (; j + 16 <= outWidth; j += 16) {
+            const __m128i lo = _mm_srli_epi16(pairSums(load(2 * j)), 1);
+            const __m128i hi = _mm_srli_epi16(pairSums(load(2 * j + 16)), 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(lo, hi));
+        }
+        return j;
+    }
+    const __m128i ones = _mm_set1_epi16(1);
+    for (; j + 16 <= outWidth; j += 16) {
+        __m128i quads[4];
+        for (int q = 0; q < 4; ++q)
+            quads[q] = _mm_srli_epi32(_mm_madd_epi16(pairSums(load(4 * j + 16 * q)), ones), 2);
+        const __m128i lo = _mm_packs_epi32(quads[0], quads[1]), hi = _mm_packs_epi32(quads[2], quads[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(lo, hi));
+    }
+    return j;
+}
+
+__attribute__((target("avx2"))) inline __m256i pairSumsAvx2(__m256i v)
+{
+    return _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(v, 8));
+}
+
+__attribute__((target("avx2"))) inline __m256i load256(const uchar* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) int meanAvx2(const uchar* in, int outWidth, int log2Factor, uchar* out)
+{
+    int j = 0;
+    if (log2Factor == 1) {
+        for (; j + 32 <= outWidth; j += 32) {
+            const __m256i lo = _mm256_srli_epi16(pairSumsAvx2(load256(in + 2 * j)), 1);
+            const __m256i hi = _mm256_srli_epi16(pairSumsAvx2(load256(in + 2 * j + 32)), 1);
+            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
+        }
+        return j;
+    }
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; j + 32 <= outWidth; j += 32) {
+        __m256i quads[4];
+        for (int q = 0; q < 4; ++q)
+            quads[q] = _mm256_srli_epi32(_mm256_madd_epi16(pairSumsAvx2(load256(in + 4 * j + 32 * q)), ones), 2);
+        const __m256i lo = _mm256_packs_epi32(quads[0], quads[1]), hi = _mm256_packs_epi32(quads[2], quads[3]);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), bytes);
+    }
+    return j;
+}
+
+// Two v210 groups (12 pixels) a step. A step stores 16 bytes of luma from pixel x + 6 and 8 bytes of
+// each chroma from x / 2 + 3, so it runs while x + 14 <= width.
+__attribute__((target("avx2"))) int v210ToPlanarAvx2(const uchar* line, int width, quint16* y, quint16* cb, quint16* cr)
+{
+    const __m256i mask = _mm256_set1_epi32(0x3FF);
+    // ab = Cb0 Y1 Cr1 Y4 Y0 Cb1 Y3 Cr2, cc = Cr0 Y2 Cb2 Y5 (twice), as 16-bit samples.
+    const __m256i lumaAb = _mm256_setr_epi8(8, 9, 2, 3, -1, -1, 12, 13, 6, 7, -1, -1, -1, -1, -1, -1, 8, 9, 2, 3, -1,
+                                            -1, 12, 13, 6, 7, -1, -1, -1, -1, -1, -1);
+    const __m256i lumaCc = _mm256_setr_epi8(-1, -1, -1, -1, 2, 3, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            2, 3, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1);
+    // Cb0 Cb1 Cb2 - Cr0 Cr1 Cr2 -.
+    const __m256i chromaAb = _mm256_setr_epi8(0, 1, 10, 11, -1, -1, -1, -1, -1, -1, 4, 5, 14, 15, -1, -1, 0, 1, 10, 11,
+                                              -1, -1, -1, -1, -1, -1, 4, 5, 14, 15, -1, -1);
+    const __m256i chromaCc = _mm256_setr_epi8(-1, -1, -1, -1, 4, 5, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              -1, 4, 5, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 14 <= width; x += 12, line += 32) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+        const __m256i a = _mm256_and_si256(w, mask);
+        const __m256i b = _mm256_and_si256(_mm256_srli_epi32(w, 10), mask);
+        const __m256i c = _mm256_and_si256(_mm256_srli_epi32(w, 20), mask);
+        const __m256i ab = _mm256_packs_epi32(a, b);
+        const __m256i cc = _mm256_packs_epi32(c, c);
+        const __m256i luma = _mm256_or_si256(_mm256_shuffle_epi8(ab, lumaAb), _mm256_shuffle_epi8(cc, lumaCc));
+        const __m256i chroma = _mm256_or_si256(_mm256_shuffle_epi8(ab, chromaAb), _mm256_shuffle_epi8(cc, chromaCc));
+        const __m128i chroma0 = _mm256_castsi256_si128(chroma), chroma1 = _mm256_extracti128_si256(chroma, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), _mm256_castsi256_si128(luma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x + 6), _mm256_extracti128_si256(luma, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + x / 2), chroma0);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + x / 2 + 3), chroma1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + x / 2), _mm_srli_si128(chroma0, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + x / 2 + 3), _mm_srli_si128(chroma1, 8));
+    }
+    return x;
+}
+
+// Two groups a step. A step reads 16 luma samples from x and 8 of each chroma from x / 2, so it
+// runs while x + 16 <= width; a permute gives lane 1 the second group's samples.
+__attribute__((target("avx2"))) int planarToV210Avx2(const quint16* y, const quint16* cb, const quint16* cr, int width,
+                                                     uchar* line)
+{
+    const __m256i mask = _mm256_set1_epi16(0x3FF);
+    // Luma Y0 .. Y5 of each group at the start of its lane; chroma Cb0 Cb1 Cb2 Cb3 Cr0 Cr1 Cr2 Cr3 in
+    // lane 0 and Cb2 .. Cb5 Cr2 .. Cr5 in lane 1, where the second group's chroma starts a sample in.
+    const __m256i lumaOrder = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
+    const __m256i chromaOrder = _mm256_setr_epi32(0, 1, 4, 5, 1, 2, 5, 6);
+    // The 32-bit slots of A = Cb0 Y1 Cr1 Y4, B = Y0 Cb1 Y3 Cr2, C = Cr0 Y2 Cb2 Y5.
+    const __m256i aChroma = _mm256_setr_epi8(0, 1, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1, 2, 3, -1, -1,
+                                             -1, -1, -1, -1, 12, 13, -1, -1, -1, -1, -1, -1);
+    const __m256i aLuma = _mm256_setr_epi8(-1, -1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1, 8, 9, -1, -1, -1, -1, -1, -1,
+                                           2, 3, -1, -1, -1, -1, -1, -1, 8, 9, -1, -1);
+    const __m256i bChroma = _mm256_setr_epi8(-1, -1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1, 12, 13, -1, -1, -1, -1, -1,
+                                             -1, 4, 5, -1, -1, -1, -1, -1, -1, 14, 15, -1, -1);
+    const __m256i bLuma = _mm256_setr_epi8(0, 1, -1, -1, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, -1,
+                                           -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1);
+    const __m256i cChroma = _mm256_setr_epi8(8, 9, -1, -1, -1, -1, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1,
+                                             -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1);
+    const __m256i cLuma = _mm256_setr_epi8(-1, -1, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1,
+                                           4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1);
+    int x = 0;
+    for (; x + 16 <= width; x += 12, line += 32) {
+        const __m256i luma = _mm256_and_si256(
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + x)), lumaOrder), mask);
+        const __m256i both = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x / 2)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x / 2)));
+        const __m256i chroma = _mm256_and_si256(_mm256_permutevar8x32_epi32(both, chromaOrder), mask);
+        const __m256i a = _mm256_or_si256(_mm256_shuffle_epi8(chroma, aChroma), _mm256_shuffle_epi8(luma, aLuma));
+        const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(chroma, bChroma), _mm256_shuffle_epi8(luma, bLuma));
+        const __m256i c = _mm256_or_si256(_mm256_shuffle_epi8(chroma, cChroma), _mm256_shuffle_epi8(luma, cLuma));
+        const __m256i words = _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi32(b, 10), _mm256_slli_epi32(c, 20)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), words);
+    }
+    return x;
+}
+
+int yuyvSse2(const uchar* y, const uchar* cb, const uchar* cr, int pairs, uchar* out)
+{
+    int p = 0;
+    for (; p + 8 <= pairs; p += 8) {
+        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * p));
+        const __m128i chroma = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + p)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + p)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * p), _mm_unpacklo_epi8(luma, chroma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * p + 16), _mm_unpackhi_epi8(luma, chroma));
+    }
+    return p;
+}
+
+#endif
+
+} // namespace PixelRowKernels
+
+void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
+                    uchar* rgb)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
+    done = haveAvx2() ? yuvToRgbAvx2(y, cb, cr, width, interpolate, rgb) : 0;
+    // The rest of the row as a row of its own: the vector steps stop before its last pair, where
+    // the two rows' chroma rules could differ.
+    done += yuvToRgbSse2(y + done, cb + done / 2, cr + done / 2, width - done, interpolate, rgb + 3 * done);
+#endif
+    yuvToRgbFrom(y, cb, cr, done, width, upsampling, rgb);
+}
+
+void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    const Rgb32Coefficients k(r, g, b);
+    done = haveAvx2() ? rgb32ToYuvAvx2(pixels, width, k, y, cb, cr) : 0;
+    done += rgb32ToYuvSse2(pixels + 4 * done, width - done, k, y + done, cb + done, cr + done);
+#endif
+    rgb32ToYuvFrom(pixels, done, width, r, g, b, y, cb, cr);
+}
+
+void meanRow8(const uchar* in, int outWidth, int log2Factor, uchar* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = haveAvx2() ? meanAvx2(in, outWidth, log2Factor, out) : 0;
+    done += meanSse2(in + (done << log2Factor), outWidth - done, log2Factor, out + done);
+#endif
+    meanFrom(in, done, outWidth, log2Factor, out);
+}
+
+void v210RowToPlanar(const uchar* line, int width, quint16* y, quint16* cb, quint16* cr)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    if (haveAvx2())
+        done = v210ToPlanarAvx2(line, width, y, cb, cr);
+#endif
+    v210ToPlanarFrom(line, done, width, y, cb, cr);
+}
+
+void planarRowToV210(const quint16* y, const quint16* cb, const quint16* cr, int width, uchar* line)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    if (haveAvx2())
+        done = planarToV210Avx2(y, cb, cr, width, line);
+#endif
+    planarToV210From(y, cb, cr, done, width, line);
+}
+
+void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width, uchar* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = yuyvSse2(y, cb, cr, width / 2, out);
+#endif
+    yuyvFrom(y, cb, cr, done, width / 2, out);
+}
+
+} // namespace Media

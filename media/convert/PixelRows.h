@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtCore/QtGlobal>
+
+namespace Media {
+
+// Row kernels of the pixel conversions. Each gives exactly the result of its plain definition below;
+// on x86 it runs with SSE2, or with AVX2 where the processor has it (chosen once at run time). None
+// reads or writes a byte past the samples of its row: any width and any line stride will do.
+
+// How the chroma of an 8-bit 4:2:x row reaches each pixel. Interpolated (4:2:2): an even pixel takes
+// its pair's sample, an odd one c[j] / 2 + c[j + 1] / 2, and from the last pair on every pixel
+// takes the last sample. Repeated (4:2:0): pixel x takes c[min(x / 2, width / 2 - 1)]. A row of one
+// pixel has no chroma sample: it takes 128.
+enum class ChromaUpsampling { Interpolated, Repeated };
+
+// One 8-bit 4:2:x row (chroma rows of width / 2 samples) into 3-byte RGB, BT.601 studio-range
+// YCbCr to full-range RGB as studioYcbcrToRgb converts it.
+void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
+                    uchar* rgb);
+
+// BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
+inline void studioYcbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)
+{
+    y = uchar(((263 * r + 516 * g + 100 * b) >> 10) + 16);
+    cb = uchar(((450 * b - 152 * r - 298 * g) >> 10) + 128);
+    cr = uchar(((450 * r - 377 * g - 73 * b) >> 10) + 128);
+}
+
+// One row of 4-byte RGB pixels, R, G and B at byte offsets r, g and b of each pixel, into Y, Cb and
+// Cr planes as studioYcbcrFromRgb converts them.
+void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr);
+
+// `outWidth` means of `1 << log2Factor` consecutive samples (log2Factor 1 or 2), truncated.
+void meanRow8(const uchar* in, int outWidth, int log2Factor, uchar* out);
+
+// One v210 row of `width` pixels into 10-bit 4:2:2 planes: width luma samples and (width + 1) / 2
+// of each chroma, the chroma of a pixel pair from its group.
+void v210RowToPlanar(const uchar* line, int width, quint16* y, quint16* cb, quint16* cr);
+// 10-bit 4:2:2 planes into one v210 row of `width` pixels: whole groups of 16 bytes, each sample
+// masked to 10 bits, the samples of pixels past the width 0 (packV210Line's result).
+void planarRowToV210(const quint16* y, const quint16* cb, const quint16* cr, int width, uchar* line);
+
+// 8-bit 4:2:2 planes into one packed Y0 Cb Y1 Cr row of width / 2 whole pairs.
+void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width, uchar* out);
+
+} // namespace Media

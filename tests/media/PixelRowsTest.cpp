@@ -1,0 +1,269 @@
+#include "media/convert/PixelRows.h"
+
+#include "PictureFixture.h"
+#include "media/convert/PictureConversion.h"
+#include "media/convert/TenBitPacked.h"
+#include "media/picture/OwnedPicture.h"
+#include "testing/TestRegistry.h"
+
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+using Media::ChromaUpsampling;
+using Media::PixelPacking;
+
+Q_DECLARE_METATYPE(Media::ChromaUpsampling)
+
+namespace {
+
+// Widths around every step of the vector kernels (16 and 32 pixels, 12-pixel v210 pairs of groups)
+// and their tails, odd ones included.
+const int rowWidths[] = {1, 2, 3, 5, 6, 7, 13, 14, 17, 31, 33, 34, 35, 36, 37, 50, 51, 66, 67, 97, 130, 1919, 1920};
+
+template <typename T> std::vector<T> randomRow(size_t count, int seed, int limit = 256)
+{
+    std::mt19937 generator{quint32(seed)};
+    std::vector<T> row(count);
+    for (T& v : row)
+        v = T(generator() % quint32(limit));
+    return row;
+}
+
+// An output row followed by guard bytes that no kernel may touch.
+constexpr int guardBytes = 32;
+constexpr uchar guardByte = 0xA5;
+
+template <typename T> std::vector<T> guardedRow(size_t count)
+{
+    return std::vector<T>(count + guardBytes / sizeof(T), T(guardByte * 0x0101));
+}
+
+template <typename T> bool guardsIntact(const std::vector<T>& row, size_t count)
+{
+    return std::all_of(row.begin() + long(count), row.end(), [](T v) { return v == T(guardByte * 0x0101); });
+}
+
+int clampByte(int v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+void addWidthRows()
+{
+    QTest::addColumn<int>("width");
+    for (int width : rowWidths)
+        QTest::newRow(qPrintable(QStringLiteral("width %1").arg(width))) << width;
+}
+
+} // namespace
+
+class PixelRowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every pixel of a 4:2:x row against the plain arithmetic, chroma as each rule spreads it.
+    void yuvToRgb_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<ChromaUpsampling>("upsampling");
+        for (int width : rowWidths) {
+            QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1").arg(width)))
+                << width << ChromaUpsampling::Interpolated;
+            QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1").arg(width)))
+                << width << ChromaUpsampling::Repeated;
+        }
+    }
+    void yuvToRgb()
+    {
+        QFETCH(int, width);
+        QFETCH(ChromaUpsampling, upsampling);
+        // Rows exactly as long as their samples: a read past them is a sanitizer error.
+        const auto y = randomRow<uchar>(size_t(width), width);
+        const auto cb = randomRow<uchar>(size_t(width / 2), width + 1);
+        const auto cr = randomRow<uchar>(size_t(width / 2), width + 2);
+        auto rgb = guardedRow<uchar>(size_t(3 * width));
+        Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, rgb.data());
+        const int n = width / 2;
+        auto chroma = [&](const std::vector<uchar>& c, int x) {
+            if (n == 0)
+                return 128;
+            const int j = qMin(x / 2, n - 1);
+            if (upsampling == ChromaUpsampling::Interpolated && x % 2 == 1 && j < n - 1)
+                return c[j] / 2 + c[j + 1] / 2;
+            return int(c[j]);
+        };
+        for (int x = 0; x < width; ++x) {
+            const int l = 1192 * (y[x] - 16);
+            const int u = chroma(cb, x) - 128, v = chroma(cr, x) - 128;
+            const int expected[3] = {clampByte((l + 1634 * v) >> 10), clampByte((l - 400 * u - 832 * v) >> 10),
+                                     clampByte((l + 2066 * u) >> 10)};
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(rgb[3 * x + k] == expected[k],
+                         qPrintable(QStringLiteral("pixel %1 channel %2").arg(x).arg(k)));
+        }
+        QVERIFY(guardsIntact(rgb, size_t(3 * width)));
+    }
+
+    void rgb32ToYuv_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QVector<int>>("offsets");
+        for (int width : rowWidths) {
+            QTest::newRow(qPrintable(QStringLiteral("bgra width %1").arg(width))) << width << QVector<int>{2, 1, 0};
+            QTest::newRow(qPrintable(QStringLiteral("argb width %1").arg(width))) << width << QVector<int>{1, 2, 3};
+        }
+    }
+    void rgb32ToYuv()
+    {
+        QFETCH(int, width);
+        QFETCH(QVector<int>, offsets);
+        const auto pixels = randomRow<uchar>(size_t(4 * width), width);
+        auto y = guardedRow<uchar>(size_t(width)), cb = guardedRow<uchar>(size_t(width)),
+             cr = guardedRow<uchar>(size_t(width));
+        Media::rgb32RowToYuv444(pixels.data(), width, offsets[0], offsets[1], offsets[2], y.data(), cb.data(),
+                                cr.data());
+        for (int x = 0; x < width; ++x) {
+            const int r = pixels[4 * x + offsets[0]], g = pixels[4 * x + offsets[1]], b = pixels[4 * x + offsets[2]];
+            QCOMPARE(int(y[x]), PictureFixture::floorDiv(263 * r + 516 * g + 100 * b, 1024) + 16);
+            QCOMPARE(int(cb[x]), PictureFixture::floorDiv(450 * b - 152 * r - 298 * g, 1024) + 128);
+            QCOMPARE(int(cr[x]), PictureFixture::floorDiv(450 * r - 377 * g - 73 * b, 1024) + 128);
+        }
+        QVERIFY(guardsIntact(y, size_t(width)) && guardsIntact(cb, size_t(width)) && guardsIntact(cr, size_t(width)));
+    }
+
+    void means_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("log2Factor");
+        for (int width : rowWidths) {
+            QTest::newRow(qPrintable(QStringLiteral("by 2, %1 out").arg(width))) << width << 1;
+            QTest::newRow(qPrintable(QStringLiteral("by 4, %1 out").arg(width))) << width << 2;
+        }
+    }
+    void means()
+    {
+        QFETCH(int, width);
+        QFETCH(int, log2Factor);
+        const int factor = 1 << log2Factor;
+        const auto in = randomRow<uchar>(size_t(factor * width), width);
+        auto out = guardedRow<uchar>(size_t(width));
+        Media::meanRow8(in.data(), width, log2Factor, out.data());
+        for (int j = 0; j < width; ++j) {
+            int sum = 0;
+            for (int k = 0; k < factor; ++k)
+                sum += in[size_t(factor * j + k)];
+            QCOMPARE(int(out[j]), sum / factor);
+        }
+        QVERIFY(guardsIntact(out, size_t(width)));
+    }
+
+    // v210 rows both ways against the plain group packers, whose results match libavcodec's v210 codec.
+    void v210Rows_data() { addWidthRows(); }
+    void v210Rows()
+    {
+        QFETCH(int, width);
+        const int chromaWidth = (width + 1) / 2;
+        const size_t lineBytes = size_t((width + 5) / 6 * Media::v210GroupBytes);
+        // Samples above 10 bits: the packer keeps their low ten.
+        const auto y = randomRow<quint16>(size_t(width), width, 65536);
+        const auto cb = randomRow<quint16>(size_t(chromaWidth), width + 1, 65536);
+        const auto cr = randomRow<quint16>(size_t(chromaWidth), width + 2, 65536);
+        auto packed = guardedRow<uchar>(lineBytes);
+        Media::planarRowToV210(y.data(), cb.data(), cr.data(), width, packed.data());
+        std::vector<uchar> expected(lineBytes);
+        Media::packV210Line(expected.data(), width, [&](int x, int plane) {
+            return quint32(plane == 0 ? y[size_t(x)] : plane == 1 ? cb[size_t(x / 2)] : cr[size_t(x / 2)]);
+        });
+        QVERIFY(std::equal(expected.begin(), expected.end(), packed.begin()));
+        QVERIFY(guardsIntact(packed, lineBytes));
+
+        const std::vector<uchar> line(packed.begin(), packed.begin() + long(lineBytes));
+        auto outY = guardedRow<quint16>(size_t(width)), outCb = guardedRow<quint16>(size_t(chromaWidth)),
+             outCr = guardedRow<quint16>(size_t(chromaWidth));
+        Media::v210RowToPlanar(line.data(), width, outY.data(), outCb.data(), outCr.data());
+        for (int x = 0; x < width; ++x) {
+            QCOMPARE(int(outY[size_t(x)]), y[size_t(x)] & 0x3FF);
+            if (x % 2 == 0) {
+                QCOMPARE(int(outCb[size_t(x / 2)]), cb[size_t(x / 2)] & 0x3FF);
+                QCOMPARE(int(outCr[size_t(x / 2)]), cr[size_t(x / 2)] & 0x3FF);
+            }
+        }
+        QVERIFY(guardsIntact(outY, size_t(width)) && guardsIntact(outCb, size_t(chromaWidth))
+                && guardsIntact(outCr, size_t(chromaWidth)));
+    }
+
+    void yuyvRows_data() { addWidthRows(); }
+    void yuyvRows()
+    {
+        QFETCH(int, width);
+        const auto y = randomRow<uchar>(size_t(width), width);
+        const auto cb = randomRow<uchar>(size_t(width / 2), width + 1);
+        const auto cr = randomRow<uchar>(size_t(width / 2), width + 2);
+        const size_t bytes = size_t(width / 2 * 4);
+        auto out = guardedRow<uchar>(bytes);
+        Media::planarRowToYuyv(y.data(), cb.data(), cr.data(), width, out.data());
+        for (int p = 0; p < width / 2; ++p) {
+            const uchar expected[4] = {y[size_t(2 * p)], cb[size_t(p)], y[size_t(2 * p + 1)], cr[size_t(p)]};
+            QVERIFY(std::equal(expected, expected + 4, out.begin() + 4 * p));
+        }
+        QVERIFY(guardsIntact(out, bytes));
+    }
+
+    // The one-pass route gives the two-step result (up to 4:4:4, then to RGB) byte for byte: odd sizes,
+    // padded lines, a window inside the frame, and a scaled destination that takes the long way.
+    void onePassMatchesTwoSteps_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QSize>("destination");
+        for (PixelPacking packing : {PixelPacking::yuv422p, PixelPacking::yuv420p}) {
+            const QString name = packing == PixelPacking::yuv422p ? QStringLiteral("4:2:2") : QStringLiteral("4:2:0");
+            QTest::newRow(qPrintable(name + QStringLiteral(" 67x5")))
+                << packing << QSize(67, 5) << QRect() << QSize(67, 5);
+            QTest::newRow(qPrintable(name + QStringLiteral(" 130x6")))
+                << packing << QSize(130, 6) << QRect() << QSize(130, 6);
+            QTest::newRow(qPrintable(name + QStringLiteral(" window")))
+                << packing << QSize(98, 9) << QRect(0, 2, 98, 6) << QSize(98, 6);
+            QTest::newRow(qPrintable(name + QStringLiteral(" scaled")))
+                << packing << QSize(96, 8) << QRect() << QSize(48, 4);
+        }
+    }
+    void onePassMatchesTwoSteps()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(QSize, size);
+        QFETCH(QRect, window);
+        QFETCH(QSize, destination);
+        auto source = PictureFixture::makePicture(packing, size.width(), size.height(), 3, size.width());
+        Media::Picture picture = source.picture;
+        if (window.isValid())
+            picture = picture.withGeometry(Media::Geometry(Media::FrameSize(size.width(), size.height()), window.x(),
+                                                           window.right() + 1, window.y(), window.bottom() + 1));
+        auto target = [&] {
+            return PictureFixture::makePicture(PixelPacking::rgb, destination.width(), destination.height(), 5, 1,
+                                               0x33);
+        };
+        auto onePass = target();
+        Media::scaleAndConvert(onePass.picture, picture);
+
+        Media::OwnedPicture planar(PixelPacking::yuv444p, picture.dominance(), 0, picture.geometry(),
+                                   Media::ColorTable());
+        Media::Picture planes = planar.picture();
+        planes.convertFrom(picture);
+        auto twoSteps = target();
+        std::unique_ptr<Media::PictureConverter> slot;
+        Media::convertFromYuv444p(twoSteps.picture, planes, 0, slot);
+        for (int line = 0; line < destination.height(); ++line)
+            QCOMPARE(
+                QByteArray((const char*)PictureFixture::lineOf(onePass.picture, 0, line), 3 * destination.width()),
+                QByteArray((const char*)PictureFixture::lineOf(twoSteps.picture, 0, line), 3 * destination.width()));
+    }
+};
+
+RIZIVE_TEST(PixelRowsTest)
+#include "PixelRowsTest.moc"
