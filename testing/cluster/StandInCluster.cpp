@@ -3,6 +3,7 @@
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/services/StandInMetadataService.h"
+#include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -37,6 +38,7 @@ public:
     StandInAdminServer admin;
     StandInMetadataService metadata;
     StandInConsul consul;
+    std::unique_ptr<StandInSearchService> search;
     QString error;
 };
 
@@ -77,13 +79,23 @@ bool StandInCluster::start()
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
 
-    d->consul.setCatalog({QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("amqp")});
+    d->consul.setCatalog(
+        {QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("amqp"), QStringLiteral("search")});
     d->consul.setHealth(QStringLiteral("admin"), {localRegistration(QStringLiteral("admin"), d->admin.httpPort())});
     d->consul.setHealth(QStringLiteral("api"), {localRegistration(QStringLiteral("api"), d->metadata.port())});
     d->consul.setHealth(
         QStringLiteral("amqp"),
         {localRegistration(QStringLiteral("amqp"), qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"))});
     d->consul.setLeader(QStringLiteral("admin"), standInMachineId, QStringLiteral("standin"));
+
+    // The search service over the clips the database holds.
+    PeerAddress searchDatabase;
+    searchDatabase.host = qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST");
+    searchDatabase.port = quint16(qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT"));
+    searchDatabase.user = qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER");
+    searchDatabase.password = qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD");
+    d->search = std::make_unique<StandInSearchService>(searchDatabase);
+    d->consul.setHealth(QStringLiteral("search"), {localRegistration(QStringLiteral("search"), d->search->port())});
     return true;
 }
 
