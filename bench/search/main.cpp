@@ -120,10 +120,11 @@ QByteArray runCurlOnce(const QStringList& arguments, bool* ok)
 double runCurl(quint16 port, const QByteArray& body)
 {
     const QString base = QStringLiteral("http://127.0.0.1:%1/search/cached").arg(port);
-    const QStringList common{QStringLiteral("-s"), QStringLiteral("-f"),
-                             QStringLiteral("-u"), QStringLiteral("ann:pw"),
-                             QStringLiteral("-H"), QStringLiteral("X-Quarn-User: ann"),
-                             QStringLiteral("-H"), QStringLiteral("Accept: application/json")};
+    const QStringList common{QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-u"), QStringLiteral("ann:pw"),
+                             QStringLiteral("-H"), QStringLiteral("X-Quarn-User: ann"), QStringLiteral("-H"),
+                             QStringLiteral("Accept: application/json"),
+                             // Like our client, the stand-in knows no "100 Continue": curl would wait for it.
+                             QStringLiteral("-H"), QStringLiteral("Expect:")};
     QElapsedTimer timer;
     timer.start();
     bool ok = false;
@@ -218,11 +219,7 @@ int main(int argc, char** argv)
 
     pageDecoding(rounds * 4);
 
-    Testing::PeerAddress database;
-    database.host = qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST");
-    database.port = quint16(qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT"));
-    database.user = qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER");
-    database.password = qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD");
+    const Testing::PeerAddress database = Testing::StandInSearchService::databaseFromEnvironment();
     if (!database.isValid()) {
         std::printf("no MariaDB server (RIZIVE_TEST_MYSQL_*): the quick-search figure needs testing/peers/start-all\n");
         return 0;

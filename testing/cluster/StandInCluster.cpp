@@ -89,11 +89,7 @@ bool StandInCluster::start()
     d->consul.setLeader(QStringLiteral("admin"), standInMachineId, QStringLiteral("standin"));
 
     // The search service over the clips the database holds.
-    PeerAddress searchDatabase;
-    searchDatabase.host = qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST");
-    searchDatabase.port = quint16(qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT"));
-    searchDatabase.user = qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER");
-    searchDatabase.password = qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD");
+    const PeerAddress searchDatabase = StandInSearchService::databaseFromEnvironment();
     d->search = std::make_unique<StandInSearchService>(searchDatabase);
     d->consul.setHealth(QStringLiteral("search"), {localRegistration(QStringLiteral("search"), d->search->port())});
     return true;

@@ -23,11 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rizive-seed-search-clips: --clips N (a positive number) is required\n");
         return 2;
     }
-    Testing::PeerAddress database;
-    database.host = qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST");
-    database.port = quint16(qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT"));
-    database.user = qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER");
-    database.password = qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD");
+    const Testing::PeerAddress database = Testing::StandInSearchService::databaseFromEnvironment();
     if (!database.isValid()) {
         std::fprintf(stderr, "rizive-seed-search-clips: RIZIVE_TEST_MYSQL_* are not set (testing/peers/start-all)\n");
         return 2;

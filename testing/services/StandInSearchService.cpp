@@ -80,20 +80,44 @@ private:
     QString m_error;
 };
 
-bool loadSearchTable(const PeerAddress& address, SearchTable& table, QString* error)
+// What changes whenever a row the table is made of is added or removed, or a searched text of it is
+// written (custom values only when rows come or go): loading a hundred thousand clips takes seconds,
+// telling whether they changed a small part of that.
+QString searchTableSignature(const QSqlDatabase& db, QString* error)
 {
-    StandInSearchDatabase connection(address);
-    if (!connection.error().isEmpty()) {
-        *error = connection.error();
-        return false;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral(
+            "SELECT (SELECT CONCAT(COUNT(*), ':', COALESCE(MAX(clip_id), 0), ':', COALESCE(SUM(clip_meta_id), 0), ':', "
+            "COALESCE(SUM(asset_id), 0)) FROM corvanel.clips), "
+            "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS('|', clip_meta_id, clipname, scene, take, "
+            "captured))), 0)) FROM corvanel.clip_meta_data), "
+            "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS('|', asset_id, comments, nle_id, "
+            "last_modified, "
+            "version_collection_uuid))), 0)) FROM corvanel.assets), "
+            "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS('|', chain_id, project, tape))), 0)) "
+            "FROM corvanel.chains), "
+            "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(clip_id + chunk_group_id), 0)) "
+            "FROM corvanel.link_chunk_groups_files), "
+            "(SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data)"))
+        || !query.next()) {
+        *error = query.lastError().text();
+        return QString();
     }
+    QStringList parts;
+    for (int i = 0; i < 6; ++i)
+        parts.append(query.value(i).toString());
+    return parts.join(QLatin1Char('/'));
+}
+
+bool loadSearchTable(const QSqlDatabase& db, SearchTable& table, QString* error)
+{
     QStringList select;
     for (const auto& column : clipColumns) {
         table.columns.insert(QLatin1String(column[0]), select.size());
         select.append(QLatin1String(column[1]));
     }
     // The custom asset columns the installation has, by their key.
-    QSqlQuery columns(connection.db());
+    QSqlQuery columns(db);
     columns.setForwardOnly(true);
     if (!columns.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
                                      "'quarn_custom' AND table_name = 'link_custom_asset_meta_data' "
@@ -109,7 +133,7 @@ bool loadSearchTable(const PeerAddress& address, SearchTable& table, QString* er
     const int captured = table.columns.value(QStringLiteral("CAPTURED"));
     const int lastModified = table.columns.value(QStringLiteral("LAST_MODIFIED"));
 
-    QSqlQuery query(connection.db());
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     const QString sql
         = QStringLiteral("SELECT %1 FROM corvanel.clips c "
@@ -429,6 +453,33 @@ public:
         return at < 0 ? QUuid() : QUuid(QString::fromLatin1(path.mid(at + int(qstrlen("/cached/")))));
     }
 
+    // The clips as the database holds them now; loaded again only when they changed.
+    bool currentTable(SearchTable& table, StandInReply* failure) const
+    {
+        StandInSearchDatabase connection(database);
+        QString error = connection.error();
+        const QString signature = error.isEmpty() ? searchTableSignature(connection.db(), &error) : QString();
+        if (!error.isEmpty()) {
+            *failure = text(500, "database: " + error.toUtf8());
+            return false;
+        }
+        {
+            QMutexLocker locker(&lock);
+            if (signature == loadedSignature) {
+                table = loadedTable;
+                return true;
+            }
+        }
+        if (!loadSearchTable(connection.db(), table, &error)) {
+            *failure = text(500, "database: " + error.toUtf8());
+            return false;
+        }
+        QMutexLocker locker(&lock);
+        loadedSignature = signature;
+        loadedTable = table;
+        return true;
+    }
+
     // The table and the rows that match the tree of the request's body.
     bool evaluate(const StandInRequest& request, SearchTable& table, QVector<int>& hits, StandInReply* failure) const
     {
@@ -437,11 +488,8 @@ public:
             *failure = text(400, "the body is no search tree");
             return false;
         }
-        QString error;
-        if (!loadSearchTable(database, table, &error)) {
-            *failure = text(500, "database: " + error.toUtf8());
+        if (!currentTable(table, failure))
             return false;
-        }
         const SearchTree tree = compileSearchTree(body.toMap(), table);
         for (int i = 0; i < table.rows.size(); ++i)
             if (testSearchTree(tree, table, table.rows.at(i)))
@@ -533,6 +581,8 @@ public:
 
     const PeerAddress database;
     mutable QMutex lock;
+    mutable QString loadedSignature;
+    mutable SearchTable loadedTable;
     QHash<QUuid, CachedSet> sets;
     int readsToComplete = 1;
 };
@@ -595,6 +645,16 @@ QList<QUuid> StandInSearchService::cachedSets() const
 {
     QMutexLocker locker(&d->lock);
     return d->sets.keys();
+}
+
+PeerAddress StandInSearchService::databaseFromEnvironment()
+{
+    PeerAddress database;
+    database.host = qEnvironmentVariable("RIZIVE_TEST_MYSQL_HOST");
+    database.port = quint16(qEnvironmentVariableIntValue("RIZIVE_TEST_MYSQL_PORT"));
+    database.user = qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER");
+    database.password = qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD");
+    return database;
 }
 
 QList<int> StandInSearchService::addClips(const PeerAddress& database, const QList<Clip>& clips, QString* error)

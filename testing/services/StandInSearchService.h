@@ -17,7 +17,8 @@ namespace Testing {
 // holds: POST "/search/cached" makes a cached set of the hits of the node tree in its body, GET
 // "/search/cached/<id>?sort_order=..&sort_by=..&start=..&max_results=.." reads a sorted range of it with
 // each hit's "data" record, DELETE "/search/cached/<id>" forgets it, and a GET of "/search" with the tree
-// as its body answers every hit at once. Replies are JSON, or a serialised QVariant when the request
+// as its body answers every hit at once; the gateway's paths ("/api/v2/search/...") lead to the same
+// service. Replies are JSON, or a serialised QVariant when the request
 // accepts "application/x-qvariant". Every request is kept in the log.
 //
 // The tree is evaluated as the service does it: "combine" MATCH_ALL or MATCH_ANY over the filters and
@@ -60,6 +61,9 @@ public:
     // The ids of the cached sets held now.
     QList<QUuid> cachedSets() const;
 
+    // The MariaDB server that testing/peers/start-all names in the environment (RIZIVE_TEST_MYSQL_*);
+    // invalid when it names none.
+    static PeerAddress databaseFromEnvironment();
     // Adds the clips to the database with their assets, metadata, captures and custom values; their clip
     // ids in order, empty (with the reason in *error) on failure.
     static QList<int> addClips(const PeerAddress& database, const QList<Clip>& clips, QString* error = nullptr);

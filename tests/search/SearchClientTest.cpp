@@ -1,7 +1,6 @@
 #include "SearchTestSupport.h"
 #include "records/custom/CustomMetaDataConfigurationData.h"
 #include "records/json/JsonText.h"
-#include "records/user/UserData.h"
 #include "search/client/SearchJSONClient.h"
 #include "testing/TestRegistry.h"
 
@@ -9,32 +8,17 @@
 
 namespace SearchClientTestData {
 
-Quarn::UserData ann()
-{
-    Quarn::UserData user;
-    user.setUsername(QStringLiteral("ann"));
-    user.setPassword(QStringLiteral("pw"));
-    return user;
-}
-
 // The client as the program makes it (serialised variants), or one on the gateway's JSON transport.
 std::unique_ptr<Search::JSONClient> makeClient(const SearchTest::Fixture& fixture, bool qvariant)
 {
     if (qvariant)
-        return std::make_unique<Search::JSONClient>(ann());
+        return std::make_unique<Search::JSONClient>(SearchTest::testUser());
     auto client = std::make_unique<Search::JSONClient>(fixture.standIn->address(),
                                                        qMakePair(QStringLiteral("ann"), QStringLiteral("pw")));
     client->setExplicitPort(fixture.standIn->port());
     client->setScheme(Util::JSONClient::Scheme::Http);
     client->setGatewayMode(true);
     return client;
-}
-
-Search::Description tapeSearch(const QString& tape)
-{
-    Search::Description description;
-    description.root.filters.append(Search::Filter(Search::TAPE, Search::EQUAL_TO, tape));
-    return description;
 }
 
 QStringList clipNames(const QList<Search::ResultWithData>& hits)
@@ -48,11 +32,8 @@ QStringList clipNames(const QList<Search::ResultWithData>& hits)
 Testing::StandInSearchService::Clip clip(const QString& name, const QString& tape, const QString& scene = {},
                                          const QVariantMap& custom = {})
 {
-    Testing::StandInSearchService::Clip made;
-    made.clipName = name;
-    made.tape = tape;
+    Testing::StandInSearchService::Clip made = SearchTest::clipOnTape(name, tape);
     made.scene = scene;
-    made.project = QStringLiteral("project");
     made.comments = QStringLiteral("comment of ") + name;
     made.custom = custom;
     made.captured = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
@@ -89,7 +70,7 @@ private slots:
         QCOMPARE(ids.size(), 4);
         auto client = makeClient(fixture, qvariant);
 
-        const Search::Description description = tapeSearch(tape);
+        const Search::Description description = SearchTest::searchOfTape(tape);
         bool failed = true;
         const Search::ResultPage created = client->createCachedSearch(description, &failed);
         QVERIFY2(!failed, qPrintable(Util::JSONClient::lastErrorMessage()));
@@ -158,15 +139,15 @@ private slots:
         const QList<int> ids = fixture.addClips({clip(tape + " a", tape), clip(tape + " b", tape)});
         auto client = makeClient(fixture, qvariant);
         bool failed = true;
-        const QList<Search::Result> hits = client->search(tapeSearch(tape), &failed);
+        const QList<Search::Result> hits = client->search(SearchTest::searchOfTape(tape), &failed);
         QVERIFY(!failed);
         QCOMPARE(hits.size(), 2);
         QCOMPARE(QSet<int>({hits.at(0).clipID, hits.at(1).clipID}), QSet<int>(ids.begin(), ids.end()));
         const Testing::StandInRequest get = fixture.requests("GET", QString()).last();
         QVERIFY(get.path().endsWith("/search"));
-        QCOMPARE(jsonToVariant(get.body), QVariant(tapeSearch(tape).root.toJSON(0)));
+        QCOMPARE(jsonToVariant(get.body), QVariant(SearchTest::searchOfTape(tape).root.toJSON(0)));
 
-        QVERIFY(client->search(tapeSearch(tape + "none"), &failed).isEmpty());
+        QVERIFY(client->search(SearchTest::searchOfTape(tape + "none"), &failed).isEmpty());
         QVERIFY(!failed);
     }
 
@@ -178,7 +159,7 @@ private slots:
             return;
         auto client = makeClient(fixture, true);
         bool failed = true;
-        const Search::ResultPage page = client->createCachedSearch(tapeSearch(fixture.tag()), &failed);
+        const Search::ResultPage page = client->createCachedSearch(SearchTest::searchOfTape(fixture.tag()), &failed);
         QVERIFY(!failed);
         QCOMPARE(page.total, 0);
         QVERIFY(page.cacheId.isNull());
@@ -260,9 +241,9 @@ private slots:
         const QString tape = fixture.tag();
         fixture.addClips({clip(tape + " a", tape)});
         auto client = makeClient(fixture, false);
-        client->setTimeoutSeconds(1);
-        const QUuid cache = client->createCachedSearch(tapeSearch(tape)).cacheId;
+        const QUuid cache = client->createCachedSearch(SearchTest::searchOfTape(tape)).cacheId;
         QVERIFY(!cache.isNull());
+        client->setTimeoutSeconds(1);
 
         // Exact routes come before prefix routes, and the newest of either kind wins.
         Testing::StandInService& service = fixture.standIn->service();
@@ -276,7 +257,7 @@ private slots:
                 .delay(delayMs);
 
         bool failed = false;
-        Search::ResultPage page = client->createCachedSearch(tapeSearch(tape), &failed);
+        Search::ResultPage page = client->createCachedSearch(SearchTest::searchOfTape(tape), &failed);
         QVERIFY(failed);
         QVERIFY(!Util::JSONClient::lastErrorMessage().isEmpty());
         QCOMPARE(page.total, 0);
@@ -291,7 +272,7 @@ private slots:
         QVERIFY(page.cacheId.isNull());
 
         failed = false;
-        QVERIFY(client->search(tapeSearch(tape), &failed).isEmpty());
+        QVERIFY(client->search(SearchTest::searchOfTape(tape), &failed).isEmpty());
         QVERIFY(failed);
         QVERIFY(!Util::JSONClient::lastErrorMessage().isEmpty());
 
@@ -328,9 +309,10 @@ private slots:
         fixture.addClips({clip(tape + " a", tape)});
         auto client = makeClient(fixture, true);
         QVERIFY(client->retry());
-        client->setTimeoutSeconds(1);
         Search::RangeRequest request;
-        request.cacheId = client->createCachedSearch(tapeSearch(tape)).cacheId;
+        request.cacheId = client->createCachedSearch(SearchTest::searchOfTape(tape)).cacheId;
+        QVERIFY(!request.cacheId.isNull());
+        client->setTimeoutSeconds(1);
         fixture.standIn->service().clearRequests();
 
         Testing::StandInService& service = fixture.standIn->service();
@@ -341,7 +323,7 @@ private slots:
             .times(1);
         bool failed = false;
         if (method == "POST")
-            client->createCachedSearch(tapeSearch(tape), &failed);
+            client->createCachedSearch(SearchTest::searchOfTape(tape), &failed);
         else
             client->getCachedRange(request, &failed);
         QCOMPARE(fixture.requests(method, QString()).size(), requests);
@@ -394,7 +376,7 @@ private slots:
         fixture.addClips({clip("one", tape, "beach day", {{"cf_text", "red"}, {"cf_count", 2}}),
                           clip("two", tape, "on the beach", {{"cf_text", "blue"}, {"cf_count", 5}}),
                           clip("three", tape, "forest", {{"cf_text", "green"}, {"cf_count", 9}})});
-        Search::Description description = tapeSearch(tape);
+        Search::Description description = SearchTest::searchOfTape(tape);
         description.root.filters.append(filter);
         auto client = makeClient(fixture, true);
         const Search::ResultPage page = client->createCachedSearch(description);
@@ -420,7 +402,7 @@ private slots:
         any.rule = Search::MATCH_ANY;
         any.filters = {Search::Filter(Search::SCENE, Search::EQUAL_TO, QStringLiteral("beach")),
                        Search::Filter(Search::SCENE, Search::EQUAL_TO, QStringLiteral("city"))};
-        Search::Description description = tapeSearch(tape);
+        Search::Description description = SearchTest::searchOfTape(tape);
         description.root.children = {any};
         auto client = makeClient(fixture, false);
         QCOMPARE(client->search(description).size(), 2);

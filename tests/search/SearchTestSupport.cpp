@@ -64,4 +64,28 @@ QList<Testing::StandInRequest> Fixture::requests(const QByteArray& method, const
     return found;
 }
 
+Quarn::UserData testUser()
+{
+    Quarn::UserData user;
+    user.setUsername(QStringLiteral("ann"));
+    user.setPassword(QStringLiteral("pw"));
+    return user;
+}
+
+Search::Description searchOfTape(const QString& tape)
+{
+    Search::Description description;
+    description.root.filters.append(Search::Filter(Search::TAPE, Search::EQUAL_TO, tape));
+    return description;
+}
+
+Testing::StandInSearchService::Clip clipOnTape(const QString& name, const QString& tape)
+{
+    Testing::StandInSearchService::Clip clip;
+    clip.clipName = name;
+    clip.tape = tape;
+    clip.project = QStringLiteral("project");
+    return clip;
+}
+
 } // namespace SearchTest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/user/UserData.h"
+#include "search/description/Description.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/StandInSearchService.h"
 
@@ -43,5 +45,12 @@ private:
     QString m_tag;
     std::function<void(int)> m_previousSleep;
 };
+
+// The user the tests search as ("ann").
+Quarn::UserData testUser();
+// Everything on one tape: TAPE equal to the text.
+Search::Description searchOfTape(const QString& tape);
+// A clip on the tape, in a capture of "project".
+Testing::StandInSearchService::Clip clipOnTape(const QString& name, const QString& tape);
 
 } // namespace SearchTest

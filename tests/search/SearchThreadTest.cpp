@@ -1,36 +1,12 @@
 #include "search/thread/SearchThread.h"
 
 #include "SearchTestSupport.h"
-#include "records/user/UserData.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 namespace SearchThreadTestData {
-
-Quarn::UserData threadUser()
-{
-    Quarn::UserData user;
-    user.setUsername(QStringLiteral("ann"));
-    user.setPassword(QStringLiteral("pw"));
-    return user;
-}
-
-Search::Description searchOfTape(const QString& tape)
-{
-    Search::Description description;
-    description.root.filters.append(Search::Filter(Search::TAPE, Search::EQUAL_TO, tape));
-    return description;
-}
-
-Testing::StandInSearchService::Clip clipOnTape(const QString& name, const QString& tape)
-{
-    Testing::StandInSearchService::Clip clip;
-    clip.clipName = name;
-    clip.tape = tape;
-    return clip;
-}
 
 // The owner's side: takes each payload once per signal, on its own thread, as the search store does.
 class Owner : public QObject
@@ -101,18 +77,19 @@ private slots:
         if (!fixture.isReady())
             return;
         const QString tape = fixture.tag();
-        const QList<int> ids = fixture.addClips({clipOnTape("a", tape), clipOnTape("b", tape), clipOnTape("c", tape)});
+        const QList<int> ids = fixture.addClips(
+            {SearchTest::clipOnTape("a", tape), SearchTest::clipOnTape("b", tape), SearchTest::clipOnTape("c", tape)});
         QCOMPARE(ids.size(), 3);
         Search::Thread thread;
-        thread.setUser(threadUser());
+        thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
-        thread.addSearch(searchOfTape(tape));
+        thread.addSearch(SearchTest::searchOfTape(tape));
         QTRY_COMPARE(owner.results.size(), 1);
         QCOMPARE(clipIds(owner.results.first()), QList<int>({ids.at(2), ids.at(1), ids.at(0)}));
         QVERIFY(owner.failures.isEmpty());
         // The run has ended; the next search starts it again.
         QTRY_VERIFY(thread.isFinished());
-        thread.addSearch(searchOfTape(tape + "none"));
+        thread.addSearch(SearchTest::searchOfTape(tape + "none"));
         QTRY_COMPARE(owner.results.size(), 2);
         QVERIFY(owner.results.at(1).isEmpty());
         QCOMPARE(fixture.standIn->requests().first().header("X-Quarn-User"), QByteArray("ann"));
@@ -125,21 +102,21 @@ private slots:
         if (!fixture.isReady())
             return;
         const QString tape = fixture.tag();
-        fixture.addClips({clipOnTape("a", tape)});
+        fixture.addClips({SearchTest::clipOnTape("a", tape)});
         fixture.standIn->setDelay(300);
         Search::Thread thread;
-        thread.setUser(threadUser());
+        thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
-        thread.addSearch(searchOfTape(tape));
+        thread.addSearch(SearchTest::searchOfTape(tape));
         QVERIFY(fixture.standIn->service().waitForRequests(1));
         QTest::ignoreMessage(QtDebugMsg, "skipping duplicate search");
-        thread.addSearch(searchOfTape(tape + "b"));
-        thread.addSearch(searchOfTape(tape + "b"));
+        thread.addSearch(SearchTest::searchOfTape(tape + "b"));
+        thread.addSearch(SearchTest::searchOfTape(tape + "b"));
         // Without criteria: skipped with a warning, and what waits behind it still runs.
         QTest::ignoreMessage(QtWarningMsg, "skipping invalid search");
         thread.addSearch(Search::Description());
-        thread.addSearch(searchOfTape(tape + "c"));
-        thread.addSearch(searchOfTape(tape));
+        thread.addSearch(SearchTest::searchOfTape(tape + "c"));
+        thread.addSearch(SearchTest::searchOfTape(tape));
         QTRY_COMPARE_WITH_TIMEOUT(owner.completedTapes.size(), 4, 10000);
         QCOMPARE(owner.completedTapes, QStringList({tape, tape + "b", tape + "c", tape}));
         QCOMPARE(owner.results.at(3).size(), 1);
@@ -152,11 +129,11 @@ private slots:
         if (!fixture.isReady())
             return;
         Search::Thread thread;
-        thread.setUser(threadUser());
+        thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
         const int count = 40;
         for (int i = 0; i < count; ++i) {
-            thread.addSearch(searchOfTape(fixture.tag() + QString::number(i)));
+            thread.addSearch(SearchTest::searchOfTape(fixture.tag() + QString::number(i)));
             QTest::qWait(i % 7);
         }
         QTRY_COMPARE_WITH_TIMEOUT(owner.completedTapes.size(), count, 20000);
@@ -168,14 +145,15 @@ private slots:
         if (!fixture.isReady())
             return;
         const QString tape = fixture.tag();
-        fixture.addClips({clipOnTape("b", tape), clipOnTape("a", tape), clipOnTape("c", tape)});
+        fixture.addClips(
+            {SearchTest::clipOnTape("b", tape), SearchTest::clipOnTape("a", tape), SearchTest::clipOnTape("c", tape)});
         QUuid second;
         {
             Search::Thread thread;
             thread.setPaged(true);
-            thread.setUser(threadUser());
+            thread.setUser(SearchTest::testUser());
             Owner owner(&thread);
-            thread.addSearch(searchOfTape(tape));
+            thread.addSearch(SearchTest::searchOfTape(tape));
             QTRY_COMPARE(owner.created.size(), 1);
             const QUuid first = owner.created.first().first;
             QVERIFY(!first.isNull());
@@ -192,8 +170,8 @@ private slots:
             QVERIFY(page.complete);
 
             // A new search deletes the set it replaces before it makes its own.
-            thread.addSearch(searchOfTape(tape + "x"));
-            thread.addSearch(searchOfTape(tape));
+            thread.addSearch(SearchTest::searchOfTape(tape + "x"));
+            thread.addSearch(SearchTest::searchOfTape(tape));
             QTRY_COMPARE(owner.created.size(), 3);
             QCOMPARE(owner.created.at(1), qMakePair(QUuid(), 0));
             second = owner.created.at(2).first;
@@ -224,14 +202,14 @@ private slots:
         const QString tape = fixture.tag();
         QList<Testing::StandInSearchService::Clip> clips;
         for (int i = 0; i < 8; ++i)
-            clips.append(clipOnTape(QStringLiteral("clip%1").arg(i), tape));
+            clips.append(SearchTest::clipOnTape(QStringLiteral("clip%1").arg(i), tape));
         fixture.addClips(clips);
         fixture.standIn->setReadsToComplete(3);
         Search::Thread thread;
         thread.setPaged(true);
-        thread.setUser(threadUser());
+        thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
-        thread.addSearch(searchOfTape(tape));
+        thread.addSearch(SearchTest::searchOfTape(tape));
         QTRY_COMPARE(owner.created.size(), 1);
         const QUuid cache = owner.created.first().first;
 
@@ -266,13 +244,13 @@ private slots:
         if (!fixture.isReady())
             return;
         const QString tape = fixture.tag();
-        fixture.addClips({clipOnTape("a", tape)});
+        fixture.addClips({SearchTest::clipOnTape("a", tape)});
         fixture.standIn->service().route("GET", QStringLiteral("/search")).reply(500, "\"no index\"");
         {
             Search::Thread thread;
-            thread.setUser(threadUser());
+            thread.setUser(SearchTest::testUser());
             Owner owner(&thread);
-            thread.addSearch(searchOfTape(tape));
+            thread.addSearch(SearchTest::searchOfTape(tape));
             QTRY_COMPARE(owner.results.size(), 1);
             QVERIFY(owner.results.first().isEmpty());
             QCOMPARE(owner.failures.size(), 1);
@@ -281,9 +259,9 @@ private slots:
 
         Search::Thread thread;
         thread.setPaged(true);
-        thread.setUser(threadUser());
+        thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
-        thread.addSearch(searchOfTape(tape + "none"));
+        thread.addSearch(SearchTest::searchOfTape(tape + "none"));
         QTRY_COMPARE(owner.created.size(), 1);
         QCOMPARE(owner.created.first(), qMakePair(QUuid(), 0));
         QVERIFY(owner.failures.isEmpty());
@@ -292,13 +270,13 @@ private slots:
             .route("POST", QStringLiteral("/search/cached"))
             .reply(200, "{\"results\": 3,")
             .times(1);
-        thread.addSearch(searchOfTape(tape));
+        thread.addSearch(SearchTest::searchOfTape(tape));
         QTRY_COMPARE(owner.created.size(), 2);
         QCOMPARE(owner.created.at(1), qMakePair(QUuid(), 0));
         QCOMPARE(owner.failures.size(), 1);
 
-        thread.addSearch(searchOfTape(tape + "again"));
-        thread.addSearch(searchOfTape(tape));
+        thread.addSearch(SearchTest::searchOfTape(tape + "again"));
+        thread.addSearch(SearchTest::searchOfTape(tape));
         QTRY_COMPARE(owner.created.size(), 4);
         const Search::RangeRequest request = owner.request(owner.created.at(3).first, 0, 10);
         fixture.standIn->service().routePrefix("GET", QStringLiteral("/search/cached/")).reply(404, "gone");
@@ -328,17 +306,17 @@ private slots:
         fixture.setRetry(true);
         fixture.useRealSleeps();
         const QString tape = fixture.tag();
-        fixture.addClips({clipOnTape("a", tape)});
+        fixture.addClips({SearchTest::clipOnTape("a", tape)});
         QElapsedTimer timer;
         {
             Search::Thread thread;
             thread.setPaged(true);
-            thread.setUser(threadUser());
+            thread.setUser(SearchTest::testUser());
             Owner owner(&thread);
-            thread.addSearch(searchOfTape(tape));
+            thread.addSearch(SearchTest::searchOfTape(tape));
             QTRY_COMPARE(owner.created.size(), 1);
             fixture.standIn->service().route("POST", QStringLiteral("/search/cached")).reply(503);
-            thread.addSearch(searchOfTape(tape + "x"));
+            thread.addSearch(SearchTest::searchOfTape(tape + "x"));
             // The previous set is deleted, then the create is refused and the worker waits 5 s to retry.
             QTRY_COMPARE(fixture.requests("POST", QString()).size(), 2);
             QTest::qWait(200);
