@@ -1,4 +1,5 @@
 #include "records/base/ResourceLocation.h"
+#include "records/search/SearchFields.h"
 #include "search/results/ResultPage.h"
 #include "testing/TestRegistry.h"
 

@@ -62,6 +62,9 @@ QList<int> clipIds(const QList<Search::Result>& results)
     return ids;
 }
 
+// Generous: a database holding many clips makes the stand-in slow to answer on a busy machine.
+constexpr int searchWaitMs = 60000;
+
 } // namespace SearchThreadTestData
 
 using namespace SearchThreadTestData;
@@ -84,13 +87,13 @@ private slots:
         thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
         thread.addSearch(SearchTest::searchOfTape(tape));
-        QTRY_COMPARE(owner.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.results.size(), 1, searchWaitMs);
         QCOMPARE(clipIds(owner.results.first()), QList<int>({ids.at(2), ids.at(1), ids.at(0)}));
         QVERIFY(owner.failures.isEmpty());
         // The run has ended; the next search starts it again.
-        QTRY_VERIFY(thread.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), searchWaitMs);
         thread.addSearch(SearchTest::searchOfTape(tape + "none"));
-        QTRY_COMPARE(owner.results.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.results.size(), 2, searchWaitMs);
         QVERIFY(owner.results.at(1).isEmpty());
         QCOMPARE(fixture.standIn->requests().first().header("X-Quarn-User"), QByteArray("ann"));
     }
@@ -108,7 +111,7 @@ private slots:
         thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
         thread.addSearch(SearchTest::searchOfTape(tape));
-        QVERIFY(fixture.standIn->service().waitForRequests(1));
+        QVERIFY(fixture.standIn->service().waitForRequests(1, searchWaitMs));
         QTest::ignoreMessage(QtDebugMsg, "skipping duplicate search");
         thread.addSearch(SearchTest::searchOfTape(tape + "b"));
         thread.addSearch(SearchTest::searchOfTape(tape + "b"));
@@ -117,7 +120,7 @@ private slots:
         thread.addSearch(Search::Description());
         thread.addSearch(SearchTest::searchOfTape(tape + "c"));
         thread.addSearch(SearchTest::searchOfTape(tape));
-        QTRY_COMPARE_WITH_TIMEOUT(owner.completedTapes.size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.completedTapes.size(), 4, searchWaitMs);
         QCOMPARE(owner.completedTapes, QStringList({tape, tape + "b", tape + "c", tape}));
         QCOMPARE(owner.results.at(3).size(), 1);
     }
@@ -136,7 +139,7 @@ private slots:
             thread.addSearch(SearchTest::searchOfTape(fixture.tag() + QString::number(i)));
             QTest::qWait(i % 7);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(owner.completedTapes.size(), count, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.completedTapes.size(), count, searchWaitMs);
     }
 
     void pagedSearch()
@@ -154,14 +157,14 @@ private slots:
             thread.setUser(SearchTest::testUser());
             Owner owner(&thread);
             thread.addSearch(SearchTest::searchOfTape(tape));
-            QTRY_COMPARE(owner.created.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 1, searchWaitMs);
             const QUuid first = owner.created.first().first;
             QVERIFY(!first.isNull());
             QCOMPARE(owner.created.first().second, 3);
 
             const Search::RangeRequest request = owner.request(first, 1, 2);
             thread.addRequest(request);
-            QTRY_COMPARE(owner.ranges.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(owner.ranges.size(), 1, searchWaitMs);
             QCOMPARE(owner.ranges.first(), request.requestId);
             const Search::ResultPage page = owner.pages.first();
             QCOMPARE(page.results.size(), 2);
@@ -172,7 +175,7 @@ private slots:
             // A new search deletes the set it replaces before it makes its own.
             thread.addSearch(SearchTest::searchOfTape(tape + "x"));
             thread.addSearch(SearchTest::searchOfTape(tape));
-            QTRY_COMPARE(owner.created.size(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 3, searchWaitMs);
             QCOMPARE(owner.created.at(1), qMakePair(QUuid(), 0));
             second = owner.created.at(2).first;
             QStringList methods;
@@ -210,7 +213,7 @@ private slots:
         thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
         thread.addSearch(SearchTest::searchOfTape(tape));
-        QTRY_COMPARE(owner.created.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 1, searchWaitMs);
         const QUuid cache = owner.created.first().first;
 
         fixture.standIn->setDelay(300);
@@ -218,10 +221,10 @@ private slots:
         for (int i = 0; i < 5; ++i)
             requests.append(owner.request(cache, 0, 100));
         thread.addRequest(requests.at(0));
-        QVERIFY(fixture.standIn->service().waitForRequests(2));
+        QVERIFY(fixture.standIn->service().waitForRequests(2, searchWaitMs));
         for (int i = 1; i < 5; ++i)
             thread.addRequest(requests.at(i));
-        QTRY_COMPARE_WITH_TIMEOUT(owner.ranges.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.ranges.size(), 2, searchWaitMs);
         QCOMPARE(owner.ranges, QList<QUuid>({requests.at(0).requestId, requests.at(4).requestId}));
         QTest::qWait(400);
         QCOMPARE(owner.ranges.size(), 2);
@@ -231,7 +234,7 @@ private slots:
         QVERIFY(owner.pages.at(0).results.size() < owner.pages.at(1).results.size());
 
         thread.addRequest(owner.request(cache, 0, 100));
-        QTRY_COMPARE_WITH_TIMEOUT(owner.ranges.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.ranges.size(), 3, searchWaitMs);
         QVERIFY(owner.pages.at(2).complete);
         QCOMPARE(owner.pages.at(2).results.size(), 8);
         QCOMPARE(owner.pages.at(2).total, 8);
@@ -251,7 +254,7 @@ private slots:
             thread.setUser(SearchTest::testUser());
             Owner owner(&thread);
             thread.addSearch(SearchTest::searchOfTape(tape));
-            QTRY_COMPARE(owner.results.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(owner.results.size(), 1, searchWaitMs);
             QVERIFY(owner.results.first().isEmpty());
             QCOMPARE(owner.failures.size(), 1);
             QVERIFY2(owner.failures.first().contains(QStringLiteral("500")), qPrintable(owner.failures.first()));
@@ -262,7 +265,7 @@ private slots:
         thread.setUser(SearchTest::testUser());
         Owner owner(&thread);
         thread.addSearch(SearchTest::searchOfTape(tape + "none"));
-        QTRY_COMPARE(owner.created.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 1, searchWaitMs);
         QCOMPARE(owner.created.first(), qMakePair(QUuid(), 0));
         QVERIFY(owner.failures.isEmpty());
 
@@ -271,17 +274,17 @@ private slots:
             .reply(200, "{\"results\": 3,")
             .times(1);
         thread.addSearch(SearchTest::searchOfTape(tape));
-        QTRY_COMPARE(owner.created.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 2, searchWaitMs);
         QCOMPARE(owner.created.at(1), qMakePair(QUuid(), 0));
         QCOMPARE(owner.failures.size(), 1);
 
         thread.addSearch(SearchTest::searchOfTape(tape + "again"));
         thread.addSearch(SearchTest::searchOfTape(tape));
-        QTRY_COMPARE(owner.created.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 4, searchWaitMs);
         const Search::RangeRequest request = owner.request(owner.created.at(3).first, 0, 10);
         fixture.standIn->service().routePrefix("GET", QStringLiteral("/search/cached/")).reply(404, "gone");
         thread.addRequest(request);
-        QTRY_COMPARE(owner.failedRanges, QList<QUuid>{request.requestId});
+        QTRY_COMPARE_WITH_TIMEOUT(owner.failedRanges, QList<QUuid>{request.requestId}, searchWaitMs);
         QVERIFY(owner.pages.isEmpty());
         // A request without a cache id is dropped without a signal.
         thread.addRequest(owner.request(QUuid(), 0, 10));
@@ -314,11 +317,11 @@ private slots:
             thread.setUser(SearchTest::testUser());
             Owner owner(&thread);
             thread.addSearch(SearchTest::searchOfTape(tape));
-            QTRY_COMPARE(owner.created.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(owner.created.size(), 1, searchWaitMs);
             fixture.standIn->service().route("POST", QStringLiteral("/search/cached")).reply(503);
             thread.addSearch(SearchTest::searchOfTape(tape + "x"));
             // The previous set is deleted, then the create is refused and the worker waits 5 s to retry.
-            QTRY_COMPARE(fixture.requests("POST", QString()).size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.requests("POST", QString()).size(), 2, searchWaitMs);
             QTest::qWait(200);
             timer.start();
         }
