@@ -3,6 +3,7 @@
 #include "core/logging/CoreLogging.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
 
@@ -40,6 +41,8 @@ Sleeper& sleeper()
     return instance;
 }
 
+thread_local std::function<bool()> threadSleepInterrupt;
+
 } // namespace
 
 void sleepSeconds(int seconds)
@@ -49,10 +52,16 @@ void sleepSeconds(int seconds)
         QMutexLocker locker(&sleeper().lock);
         function = sleeper().function;
     }
-    if (function)
+    if (function) {
         function(seconds);
-    else if (seconds > 0)
+    } else if (seconds > 0 && threadSleepInterrupt) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!threadSleepInterrupt() && timer.elapsed() < qint64(seconds) * 1000)
+            QThread::msleep(10);
+    } else if (seconds > 0) {
         QThread::sleep(static_cast<unsigned long>(seconds));
+    }
 }
 
 std::function<void(int)> Core::setSleepFunction(std::function<void(int)> function)
@@ -60,4 +69,9 @@ std::function<void(int)> Core::setSleepFunction(std::function<void(int)> functio
     QMutexLocker locker(&sleeper().lock);
     std::swap(sleeper().function, function);
     return function;
+}
+
+void Core::setThreadSleepInterrupt(std::function<bool()> interrupted)
+{
+    threadSleepInterrupt = std::move(interrupted);
 }

@@ -17,6 +17,10 @@ void sleepSeconds(int seconds);
 namespace Core {
 // Installs a replacement sleeper (an empty function restores the real one); returns the previous one.
 std::function<void(int)> setSleepFunction(std::function<void(int)> sleeper);
+// Lets the calling thread cut its own sleeps short: while the check is set, the real sleeper wakes every
+// 10 ms and returns as soon as the check gives true (a worker that is told to stop does not wait out a
+// back-off). An empty function removes it. A replacement sleeper takes precedence.
+void setThreadSleepInterrupt(std::function<bool()> interrupted);
 } // namespace Core
 
 using Util::retryFactor;

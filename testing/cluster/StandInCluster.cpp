@@ -3,6 +3,7 @@
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/services/StandInMetadataService.h"
+#include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -37,6 +38,7 @@ public:
     StandInAdminServer admin;
     StandInMetadataService metadata;
     StandInConsul consul;
+    std::unique_ptr<StandInSearchService> search;
     QString error;
 };
 
@@ -77,13 +79,19 @@ bool StandInCluster::start()
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
 
-    d->consul.setCatalog({QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("amqp")});
+    d->consul.setCatalog(
+        {QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("amqp"), QStringLiteral("search")});
     d->consul.setHealth(QStringLiteral("admin"), {localRegistration(QStringLiteral("admin"), d->admin.httpPort())});
     d->consul.setHealth(QStringLiteral("api"), {localRegistration(QStringLiteral("api"), d->metadata.port())});
     d->consul.setHealth(
         QStringLiteral("amqp"),
         {localRegistration(QStringLiteral("amqp"), qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"))});
     d->consul.setLeader(QStringLiteral("admin"), standInMachineId, QStringLiteral("standin"));
+
+    // The search service over the clips the database holds.
+    const PeerAddress searchDatabase = StandInSearchService::databaseFromEnvironment();
+    d->search = std::make_unique<StandInSearchService>(searchDatabase);
+    d->consul.setHealth(QStringLiteral("search"), {localRegistration(QStringLiteral("search"), d->search->port())});
     return true;
 }
 

@@ -9,7 +9,8 @@ namespace Testing {
 
 // The local stand-in cluster beside the MariaDB and RabbitMQ servers of testing/peers: a Consul agent
 // that names the services on 127.0.0.1, the admin server (binary RPC and its HTTPS routes) with one
-// demo user, and the metadata service. It writes a settings folder that points the program at them.
+// demo user, the metadata service, and the search service over the database's clips. It writes a
+// settings folder that points the program at them.
 class StandInCluster
 {
 public:

@@ -28,6 +28,7 @@ public:
         Headers headers;
         QByteArray body;
         int delayMs = 0;
+        StandInHandler handler;
     };
 
     struct Route
@@ -235,6 +236,14 @@ private:
             reply.body = pending.refusalReason + '\n';
         } else {
             reply = m_impl->pick(pending.request);
+            if (reply.handler) {
+                const StandInReply made = reply.handler(pending.request);
+                reply.status = made.status;
+                reply.body = made.body;
+                reply.headers.clear();
+                if (!made.contentType.isEmpty())
+                    reply.headers.append(qMakePair(QByteArray("Content-Type"), made.contentType));
+            }
         }
         m_busy = true;
         const auto answer = [this, pending, reply] {
@@ -383,6 +392,13 @@ StandInRoute& StandInRoute::delay(int delayMs)
 {
     m_service->d->changeRoute(
         m_id, [&](StandInService::StandInServicePrivate::Route& route) { route.reply.delayMs = qMax(0, delayMs); });
+    return *this;
+}
+
+StandInRoute& StandInRoute::handle(StandInHandler handler)
+{
+    m_service->d->changeRoute(
+        m_id, [&](StandInService::StandInServicePrivate::Route& route) { route.reply.handler = std::move(handler); });
     return *this;
 }
 

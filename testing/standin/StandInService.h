@@ -5,11 +5,22 @@
 #include <QtCore/QList>
 #include <QtCore/QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
 
 class StandInService;
+
+// What a handler route answers to one request.
+struct StandInReply
+{
+    int status = 200;
+    QByteArray body;
+    // Sent as Content-Type when not empty.
+    QByteArray contentType;
+};
+using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 
 // The reply of one route, set up by chained calls:
 //     service.route("GET", "/assets/1").reply(200, json, "application/json").delay(500);
@@ -23,6 +34,9 @@ public:
     StandInRoute& header(const QByteArray& name, const QByteArray& value);
     // Holds the reply back for this long. Other connections are served meanwhile.
     StandInRoute& delay(int delayMs);
+    // Answers every request with what the handler makes of it, on the service's thread; the route's delay
+    // still holds the answer back.
+    StandInRoute& handle(StandInHandler handler);
     // Answers only this many requests; afterwards the route is passed over, so an older route for the same
     // path answers again (a 503 once, then the usual reply).
     StandInRoute& times(int count);

@@ -1,0 +1,269 @@
+// Two figures of the search engine, each against a named peer in the same run:
+//
+// 1. The time from Search::Thread::addSearch of a one-word quick search to the first page of 100 hits
+//    taken from the thread (paged mode, the program's serialised-variant transport), against curl making
+//    the same POST "/search/cached" and GET "/search/cached/<id>?..." (the cache id read from the first
+//    reply), both against the stand-in search service over --assets clips in the MariaDB server of
+//    testing/peers (seeded with synthetic clips when there are fewer). Target: under 1 s and within 1.5x
+//    of curl's time.
+// 2. A page of 1 000 hits with their clip records decoded by Search::ResultPage::fromJSON (after the JSON
+//    parse the client does), against a plain QJsonDocument parse of the same body. Target: within 3x.
+//
+//   search_bench [--assets N] [--rounds R]
+// Needs the environment of testing/peers/start-all for the first figure.
+
+#include "records/clip/ClipData.h"
+#include "records/json/JsonText.h"
+#include "records/user/UserData.h"
+#include "search/client/SearchJSONClient.h"
+#include "search/thread/SearchThread.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
+#include "testing/services/StandInSearchService.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString benchWord = QStringLiteral("seeded");
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int seededClips(const Testing::PeerAddress& database)
+{
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-count"));
+        db.setHostName(database.host);
+        db.setPort(database.port);
+        db.setUserName(database.user);
+        db.setPassword(database.password);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(
+                    QStringLiteral("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clipname LIKE 'seeded %'"))
+                && query.next())
+                count = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return count;
+}
+
+// Milliseconds from addSearch to the first page taken; -1 on failure.
+double runThread(int* hits)
+{
+    Search::Thread thread;
+    thread.setPaged(true);
+    Quarn::UserData user;
+    user.setUsername(QStringLiteral("ann"));
+    user.setPassword(QStringLiteral("pw"));
+    thread.setUser(user);
+    QEventLoop loop;
+    QElapsedTimer timer;
+    double elapsed = -1;
+    QUuid wanted;
+    QObject::connect(&thread, &Search::Thread::searchCreated, &loop, [&](const QUuid& cache, int) {
+        if (cache.isNull()) {
+            loop.quit();
+            return;
+        }
+        Search::RangeRequest request;
+        request.requestId = wanted = QUuid::createUuid();
+        request.cacheId = cache;
+        request.sort.fixedField = Search::CLIPNAME;
+        request.count = 100;
+        thread.addRequest(request);
+    });
+    QObject::connect(&thread, &Search::Thread::rangeRequestCompleted, &loop, [&](const QUuid& id) {
+        const Search::ResultPage page = thread.takeRange();
+        if (id == wanted) {
+            elapsed = timer.nsecsElapsed() / 1e6;
+            *hits = page.results.size();
+            loop.quit();
+        }
+    });
+    QObject::connect(&thread, &Search::Thread::rangeRequestFailed, &loop, [&](const QUuid&) { loop.quit(); });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    timer.start();
+    thread.addSearch(Search::Description(benchWord, Quarn::CustomMetaDataConfigurationData()));
+    loop.exec();
+    return elapsed;
+}
+
+QByteArray runCurlOnce(const QStringList& arguments, bool* ok)
+{
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), arguments);
+    *ok = curl.waitForFinished(60000) && curl.exitCode() == 0;
+    return curl.readAllStandardOutput();
+}
+
+// Milliseconds of curl's POST and GET; -1 on failure.
+double runCurl(quint16 port, const QByteArray& body)
+{
+    const QString base = QStringLiteral("http://127.0.0.1:%1/search/cached").arg(port);
+    const QStringList common{QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-u"), QStringLiteral("ann:pw"),
+                             QStringLiteral("-H"), QStringLiteral("X-Quarn-User: ann"), QStringLiteral("-H"),
+                             QStringLiteral("Accept: application/json"),
+                             // Like our client, the stand-in knows no "100 Continue": curl would wait for it.
+                             QStringLiteral("-H"), QStringLiteral("Expect:")};
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    const QByteArray created
+        = runCurlOnce(common
+                          + QStringList{QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                                        QStringLiteral("--data-binary"), QString::fromUtf8(body), base},
+                      &ok);
+    if (!ok)
+        return -1;
+    const QString cache = QJsonDocument::fromJson(created).object().value(QStringLiteral("cache_id")).toString();
+    const QByteArray page = runCurlOnce(
+        common
+            + QStringList{base + QLatin1Char('/') + cache
+                          + QStringLiteral(
+                              "?sort_order=ascending&sort_by=CLIPNAME&max_results=100&wait_for_results=true")},
+        &ok);
+    if (!ok || QJsonDocument::fromJson(page).object().value(QStringLiteral("range")).toInt() != 100)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QByteArray thousandHitPage()
+{
+    QVariantList hits;
+    for (int i = 1; i <= 1000; ++i) {
+        Quarn::ClipData clip;
+        clip.setClipID(i);
+        clip.assetData().setAssetID(100000 + i);
+        clip.assetData().setComment(QStringLiteral("synthetic clip %1").arg(i));
+        clip.metadata().setClipName(QStringLiteral("seeded %1").arg(i));
+        clip.metadata().setScene(QStringLiteral("scene %1").arg(i % 100));
+        clip.metadata().setTake(QString::number(i % 10));
+        clip.metadata().setCaptured(QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC));
+        clip.capture().setCaptureID(200000 + i);
+        clip.capture().setProject(QStringLiteral("project"));
+        clip.capture().setTape(QStringLiteral("tape %1").arg(i % 20));
+        hits.append(QVariantMap{{QStringLiteral("clip_id"), i},
+                                {QStringLiteral("capture_id"), 200000 + i},
+                                {QStringLiteral("data"), clip.toJSON()},
+                                {QStringLiteral("name"), clip.metadata().clipName()}});
+    }
+    return variantToJson(QVariantMap{{QStringLiteral("cache_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                     {QStringLiteral("complete"), true},
+                                     {QStringLiteral("total"), 100000},
+                                     {QStringLiteral("start"), 0},
+                                     {QStringLiteral("range"), 1000},
+                                     {QStringLiteral("results"), hits}});
+}
+
+void pageDecoding(int rounds)
+{
+    const QByteArray body = thousandHitPage();
+    std::vector<double> ours;
+    std::vector<double> plain;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        Search::ResultPage page;
+        page.fromJSON(Util::JSONClient::replyToVariant(body, QString()));
+        ours.push_back(timer.nsecsElapsed() / 1e6);
+        if (page.results.size() != 1000) {
+            std::fprintf(stderr, "the page holds %d hits\n", int(page.results.size()));
+            return;
+        }
+        timer.restart();
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        plain.push_back(timer.nsecsElapsed() / 1e6);
+        if (!document.isObject())
+            return;
+    }
+    std::printf("page of 1000 hits (%d bytes): ResultPage::fromJSON %.2f ms, QJsonDocument %.2f ms, ratio %.2f "
+                "(target at most 3)\n",
+                int(body.size()), median(ours), median(plain), median(ours) / median(plain));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false"));
+    int assets = 100000;
+    int rounds = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--assets"))
+            assets = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--rounds"))
+            rounds = qMax(1, args.at(i + 1).toInt());
+    }
+
+    pageDecoding(rounds * 4);
+
+    const Testing::PeerAddress database = Testing::StandInSearchService::databaseFromEnvironment();
+    if (!database.isValid()) {
+        std::printf("no MariaDB server (RIZIVE_TEST_MYSQL_*): the quick-search figure needs testing/peers/start-all\n");
+        return 0;
+    }
+    const int present = seededClips(database);
+    if (present < 0) {
+        std::fprintf(stderr, "cannot count the clips of the database\n");
+        return 1;
+    }
+    if (present < assets) {
+        std::printf("seeding %d clips...\n", assets - present);
+        std::fflush(stdout);
+        QString error;
+        if (!Testing::StandInSearchService::seedClips(database, assets - present, benchWord, &error)) {
+            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+
+    Testing::StandInSearchService standIn(database);
+    Services::ServiceLocation location;
+    location.address = standIn.address();
+    location.port = standIn.port();
+    location.scheme = 0;
+    Services::ServiceLocations::set(Quarn::Service::Search, location);
+    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+    QuarnAPI::setTimeout(60);
+    const QByteArray body
+        = variantToJson(Search::Description(benchWord, Quarn::CustomMetaDataConfigurationData()).root.toJSON(0));
+
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (int round = 0; round < rounds; ++round) {
+        int hits = 0;
+        ours.push_back(runThread(&hits));
+        theirs.push_back(runCurl(standIn.port(), body));
+        std::printf("round %d: thread %.0f ms (%d hits on the page), curl %.0f ms\n", round + 1, ours.back(), hits,
+                    theirs.back());
+        std::fflush(stdout);
+        if (ours.back() < 0 || theirs.back() < 0 || hits != 100)
+            return 1;
+    }
+    std::printf("quick search over %d clips to the first page of 100: thread %.0f ms, curl %.0f ms, ratio %.2f "
+                "(targets: under 1000 ms, ratio at most 1.5)\n",
+                qMax(present, assets), median(ours), median(theirs), median(ours) / median(theirs));
+    return 0;
+}

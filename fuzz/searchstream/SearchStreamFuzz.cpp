@@ -1,0 +1,40 @@
+// Stored searches: the stream form of descriptions (versions 1 to 3), nodes, filters and search fields
+// as the settings hold them, read, written and read again, then sent as JSON.
+#include "FuzzSupport.h"
+#include "search/description/Description.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::Input input(data, size);
+    const int kind = input.choice(3);
+    QDataStream stream(input.rest());
+    switch (kind) {
+    case 0: {
+        Search::Description description;
+        if (Fuzz::readAndRewrite(stream, description)) {
+            description.root.toJSON(0);
+            description.expandKeywords();
+        }
+        break;
+    }
+    case 1: {
+        Search::SearchNode node;
+        if (Fuzz::readAndRewrite(stream, node))
+            node.toJSON(1);
+        break;
+    }
+    default: {
+        // As a settings value: a variant naming the type.
+        QVariant value;
+        try {
+            stream >> value;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+        if (value.canConvert<Search::Description>())
+            value.value<Search::Description>().root.toJSON(0);
+        break;
+    }
+    }
+    return 0;
+}
