@@ -62,7 +62,7 @@ std::unique_ptr<AbstractPacket> MovStream::readRange(const Binary::Section& rang
 
 bool MovStream::seekIndex(qint64 index)
 {
-    if (index < 0 || index >= indexCount())
+    if (index < firstIndex() || index >= indexCount())
         return false;
     m_readIndex = index;
     m_buffer.reset(int(qMin<qint64>(index, std::numeric_limits<int>::max())));
