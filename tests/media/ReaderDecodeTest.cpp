@@ -172,6 +172,7 @@ private slots:
         // The edit starts past the first key frame, in the middle of a group with B pictures.
         QTest::newRow("H.264 cut by stream copy") << "h264-cut.mp4";
         QTest::newRow("video after an empty edit") << "delayed-video.mov";
+        // The audio, after an empty edit, ends before the video does.
         QTest::newRow("audio after an empty edit") << "delayed-audio.mov";
         QTest::newRow("a fragment per frame, the first in the movie") << "frag-every-frame.mp4";
         QTest::newRow("a fragment per frame, empty movie") << "frag-every-frame-empty.mp4";

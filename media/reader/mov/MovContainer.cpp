@@ -156,6 +156,7 @@ bool MovContainer::seek(int frame)
         const qint64 d = m_frameRate.denominator();
         const qint64 f = stream->frequency();
         const qint64 sample = n > 0 ? (shown * d * f + n - 1) / n : 0;
+        // Audio that ends before the video stands at its end.
         ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
     }
     for (const auto& stream : m_data) {

@@ -30,8 +30,9 @@ public:
     Mem::Section fetchData();
     void consumeBytes(int bytes) { m_buffer.consume(bytes); }
     Mem::Section packetAt(int index) const { return m_buffer.packetData(index); }
-    // False for an index outside firstIndex()..indexCount()-1.
-    bool seekIndex(qint64 index);
+    // False for an index outside firstIndex()..indexCount()-1; with `endAllowed`, indexCount()
+    // stands at the end, where nothing more is read.
+    bool seekIndex(qint64 index, bool endAllowed = false);
     qint64 readIndex() const { return m_readIndex; }
 
     Mov::Track* track() const { return m_track; }

@@ -28,7 +28,7 @@ recipes+=(
   "h264-gop25.mp4|file|${movLong[*]} ${movLongTone[*]} -c:v libx264 -g 25 -bf 3 -c:a aac"
   "h264-cut.mp4|file|-ss 1.3 -i $out/h264-gop25.mp4 -c copy"
   "delayed-video.mov|file|-itsoffset 0.4 ${movPicture[*]} ${movTone[*]} -fps_mode passthrough -c:v libx264 -g 8 -c:a pcm_s16le"
-  "delayed-audio.mov|file|${movPicture[*]} -itsoffset 0.4 ${movTone[*]} -c:v libx264 -g 8 -c:a pcm_s16le"
+  "delayed-audio.mov|file|${movPicture[*]} -itsoffset 0.4 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.3 -c:v libx264 -g 8 -c:a pcm_s16le"
   "frag-every-frame.mp4|file|${movFragments[*]} frag_every_frame"
   "frag-every-frame-empty.mp4|file|${movFragments[*]} frag_every_frame+empty_moov"
   "frag-duration.mp4|file|${movFragments[*]} frag_keyframe+empty_moov -frag_duration 40000"
