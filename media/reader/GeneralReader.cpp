@@ -64,6 +64,7 @@ public:
     bool feed(const Mem::Section& data, int& skipped);
     bool feedOrFlush(int& skipped);
     bool decodeFrame();
+    void discardFrame();
     bool variableDurationAudio();
     InterleavedAudio frameAudio(int frame);
     FrameRawData encodedPacket(int frame);
@@ -140,20 +141,27 @@ bool GeneralReader::GeneralReaderPrivate::decodeFrame()
         if (!feedOrFlush(skipped))
             break;
         // Pictures the decoder will never deliver still stand for frames, with their audio.
-        for (; skipped > 0 && framesToDiscard > 0; --skipped) {
-            frameAudio(position - framesToDiscard);
-            --framesToDiscard;
-        }
+        for (; skipped > 0 && framesToDiscard > 0; --skipped)
+            discardFrame();
         while (decoder->haveFrame()) {
             if (framesToDiscard < 1)
                 return feedOrFlush(skipped);
-            frameAudio(position - framesToDiscard);
-            --framesToDiscard;
+            discardFrame();
             decoder->frame();
         }
     }
     qCInfo(lcReader) << "Media::GeneralReader::decodeFrame: no more frames to discard";
     return false;
+}
+
+// A frame decoded only to reach the position drops its audio; frames before the first (decoded
+// for a file cut past its key frame) have none.
+void GeneralReader::GeneralReaderPrivate::discardFrame()
+{
+    const int frame = position - framesToDiscard;
+    if (frame >= 0)
+        frameAudio(frame);
+    --framesToDiscard;
 }
 
 bool GeneralReader::GeneralReaderPrivate::variableDurationAudio()
@@ -210,7 +218,8 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
     int target = frame;
     int discard = 0;
     int duplicates = 0;
-    if (start && *start >= 0 && *start <= frame) {
+    // A start before frame 0 is a key frame the file keeps before its first shown frame.
+    if (start && *start <= frame) {
         target = *start;
         discard = frame - *start;
     } else if (!start) {
@@ -496,7 +505,9 @@ bool GeneralReader::startDecoder()
 {
     Container& container = *d->container;
     VideoStream* stream = d->videoStream();
-    if (!container.seek(0))
+    // A file cut past its key frame keeps that key frame before frame 0: the decoder's set-up reads
+    // from there.
+    if (!container.seek(qMin(0, container.gopStartToDecode(0).value_or(0))))
         return false;
     int state = d->decoder->initialize();
     int count = 0;

@@ -209,21 +209,17 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
-        // A fault still open after a seek to the first frame, which the row then expects to see;
-        // empty when none is.
-        QTest::addColumn<QString>("seekFault");
         QTest::newRow("avi") << "mpeg4.avi"
-                             << "avi" << QString();
+                             << "avi";
         QTest::newRow("avi, second audio stream") << "ac3-and-pcm.avi"
-                                                  << "avi" << QString();
+                                                  << "avi";
         QTest::newRow("dv") << "pal.dv"
-                            << "dv" << QString();
+                            << "dv";
         QTest::newRow("windows media") << "wmv2.wmv"
-                                       << "wmv" << QString();
-        QTest::newRow("flash video")
-            << "flv1.flv"
-            << "flv"
-            << "a seek to the first frame lands on the first picture's tag and loses the audio tag before it";
+                                       << "wmv";
+        // The first audio tag comes before the first picture's, which FLV's index leads to.
+        QTest::newRow("flash video") << "flv1.flv"
+                                     << "flv";
     }
 
     // Video and audio read side by side, as a reader does: the packets of the other stream wait in
@@ -233,7 +229,6 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, type);
-        QFETCH(QString, seekFault);
         Media::AvFormatContainer container(avFileSet(name, type));
         QVERIFY(container.initialize());
         Media::VideoStream& video = *container.videoStream(0);
@@ -264,8 +259,6 @@ private slots:
         QVERIFY(container.seek(0));
         const auto [videoAgain, audioAgain] = readAll();
         QCOMPARE(videoAgain, videoPackets);
-        if (!seekFault.isEmpty())
-            QEXPECT_FAIL("", qPrintable(seekFault), Abort);
         QCOMPARE(audioAgain, audioPackets);
     }
 
@@ -382,6 +375,57 @@ private slots:
         QCOMPARE(container.hasXdcamEncoding(), name.startsWith(QLatin1String("xdcam")));
         QCOMPARE(container.gopStartAtOrAfter(frame), atOrAfter);
         QCOMPARE(container.gopStartToDecode(frame), std::optional<int>(toDecode));
+    }
+
+    void groupStartsAreTheFilesKeyFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("avi, from its index") << "mpeg4-gop50.avi"
+                                             << "avi";
+        QTest::newRow("windows media, by reading") << "wmv2-gop50.wmv"
+                                                   << "wmv";
+        QTest::newRow("flash video, by reading") << "flv1-gop50.flv"
+                                                 << "flv";
+        QTest::newRow("dv, every frame") << "pal.dv"
+                                         << "dv";
+    }
+
+    // Decoding starts at the last of ffprobe's key frames at or before a frame, and the next group
+    // at the first at or after it. Finding them leaves the streams where they were.
+    void groupStartsAreTheFilesKeyFrames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        const QJsonArray probed = probePackets(path(name), QStringLiteral("v:0"));
+        QList<int> keys;
+        for (int i = 0; i < probed.size(); ++i) {
+            if (probed[i].toObject().value(QStringLiteral("flags")).toString().startsWith('K'))
+                keys.append(i);
+        }
+        QVERIFY(!keys.isEmpty());
+        Media::AvFormatContainer reference(avFileSet(name, type));
+        QVERIFY(reference.initialize());
+        const QList<QByteArray> all = readVideoPackets(reference);
+        QCOMPARE(all.size(), probed.size());
+
+        Media::AvFormatContainer container(avFileSet(name, type));
+        QVERIFY(container.initialize());
+        QCOMPARE(readVideoPackets(container, 3), all.mid(0, 3));
+        for (int frame = 0; frame < probed.size(); ++frame) {
+            int before = -1;
+            int after = int(probed.size());
+            for (int key : qAsConst(keys)) {
+                if (key <= frame)
+                    before = key;
+                if (key >= frame && after == probed.size())
+                    after = key;
+            }
+            const QString where = QStringLiteral("frame %1").arg(frame);
+            QVERIFY2(container.gopStartToDecode(frame) == std::optional<int>(before), qPrintable(where));
+            QVERIFY2(container.gopStartAtOrAfter(frame) == after, qPrintable(where));
+        }
+        QCOMPARE(readVideoPackets(container, 3), all.mid(3, 3));
     }
 
     void encodingOfCodecIds_data()

@@ -126,6 +126,14 @@ private slots:
                                              << "v:0";
         QTest::newRow("edit list") << "edit.mov"
                                    << "v:0";
+        QTest::newRow("hevc, open groups") << "hevc-gop25.mp4"
+                                           << "v:0";
+        // Every fragment layout ffmpeg writes: composition offsets and audio come with each fragment.
+        for (const char* name : {"frag-every-frame.mp4", "frag-every-frame-empty.mp4", "frag-duration.mp4",
+                                 "frag-separate-moof.mp4", "frag-base-moof.mp4"}) {
+            QTest::addRow("%s video", name) << name << "v:0";
+            QTest::addRow("%s audio", name) << name << "a:0";
+        }
     }
     void samplesMatchFfprobe()
     {
@@ -160,6 +168,12 @@ private slots:
         const qint64 firstSample = video ? track->sampleForFrame(0).value_or(-1) : 0;
         QCOMPARE(firstSample, qint64(discarded));
         const qint64 firstDts = probeNumber(packets.at(discarded).toObject(), "dts");
+        // ffmpeg reads the decode times of fragments written one per frame from their base times,
+        // which jump and repeat now and then: such times are no measure.
+        bool monotonic = true;
+        for (int i = discarded + 1; i < packets.size(); ++i)
+            monotonic = monotonic
+                && probeNumber(packets.at(i).toObject(), "dts") > probeNumber(packets.at(i - 1).toObject(), "dts");
         for (int i = discarded; i < packets.size(); ++i) {
             const QJsonObject packet = packets.at(i).toObject();
             const qint64 sample = i;
@@ -168,9 +182,10 @@ private slots:
             const QString where = QStringLiteral("packet %1").arg(i);
             QVERIFY2(location.start() == probeNumber(packet, "pos"), qPrintable(where));
             QVERIFY2(location.length() == probeNumber(packet, "size"), qPrintable(where));
-            QVERIFY2(track->sampleTable().decodeTime(sample) - track->sampleTable().decodeTime(discarded)
-                         == probeNumber(packet, "dts") - firstDts,
-                     qPrintable(where));
+            if (monotonic)
+                QVERIFY2(track->sampleTable().decodeTime(sample) - track->sampleTable().decodeTime(discarded)
+                             == probeNumber(packet, "dts") - firstDts,
+                         qPrintable(where));
             // Display offsets: the composition offsets as ffprobe's pts - dts, relative to frame 0.
             if (videoTrack && videoTrack->hasCompositionOffsets()) {
                 const QJsonObject first = packets.at(discarded).toObject();
@@ -255,6 +270,29 @@ private slots:
         if (!audio.isEmpty())
             QCOMPARE(container.audioEncoding().internalName(), audio);
         QVERIFY(container.startTimecode().isNull());
+    }
+
+    void audioLengthIsFfprobes_data()
+    {
+        QTest::addColumn<QString>("name");
+        // AAC's packets hold the encoder's priming and padding; the edit list leaves them out.
+        QTest::newRow("aac, two seconds") << "h264-gop25.mp4";
+        QTest::newRow("aac") << "h264-aac.mp4";
+        QTest::newRow("aac, movie header first") << "faststart.mp4";
+        QTest::newRow("pcm") << "h264.mov";
+    }
+    // The audio's length in sample frames is ffprobe's duration of the stream.
+    void audioLengthIsFfprobes()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probed
+            = ReaderTestSupport::probe(path, "a:0", {"-show_streams"}).value("streams").toArray().at(0).toObject();
+        QCOMPARE(probed.value("time_base").toString(), QStringLiteral("1/48000"));
+        Media::MovContainer container(movFileSet(path));
+        QVERIFY(container.initialize());
+        QCOMPARE(container.audioStream(0)->sampleCount(),
+                 std::optional<qint64>(probed.value("duration_ts").toVariant().toLongLong()));
     }
 
     // A 10-bit reader asks for 10-bit pictures of the codings that have them.

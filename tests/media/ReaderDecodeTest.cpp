@@ -1,6 +1,8 @@
+#include "DecoderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/frames/FrameStream.h"
 #include "media/reader/frames/PictureStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -8,6 +10,8 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonObject>
 #include <QtTest/QtTest>
+
+#include <limits>
 
 namespace ReaderDecodeTests {
 
@@ -48,11 +52,37 @@ QByteArray readAllAudio(Media::UncompressedAudioStream& audio, qint64 frames)
     return all;
 }
 
+// Whether a picture shows ffmpeg's yuv420p frame `frame` of width x height: no other frame's luma
+// lies nearer (the colour conversions on the way may move a sample by one; an encoder may repeat a
+// frame).
+bool showsFfmpegFrame(const Media::Picture& picture, const QList<QByteArray>& frames, int frame, int width, int height)
+{
+    if (picture.isNull() || picture.planeCount() < 1 || frame < 0 || frame >= frames.size())
+        return false;
+    const auto distance = [&](int f) {
+        const auto* expected = reinterpret_cast<const uchar*>(frames.at(f).constData());
+        qint64 difference = 0;
+        for (int y = 0; y < height; ++y) {
+            const Mem::ReadAccess line = picture.plane(0).line(y).read();
+            for (int x = 0; x < width; ++x)
+                difference += x < line.length() ? qAbs(int(line.constData()[x]) - int(expected[y * width + x])) : 255;
+        }
+        return difference;
+    };
+    const qint64 own = distance(frame);
+    for (int f = 0; f < frames.size(); ++f) {
+        if (distance(f) < own)
+            return false;
+    }
+    return true;
+}
+
 } // namespace ReaderDecodeTests
 
 using ReaderDecodeTests::openVideo;
 using ReaderDecodeTests::pictureDigest;
 using ReaderDecodeTests::readAllAudio;
+using ReaderDecodeTests::showsFfmpegFrame;
 
 // Files ffmpeg writes, opened by the reader factory and decoded through the decoder the general
 // reader chooses for their encoding: every frame decodes, and a seek lands on the picture that
@@ -87,6 +117,10 @@ private slots:
         QTest::newRow("DV stream") << "dv25-pal.dv" << QString();
         QTest::newRow("DNxHR in MOV") << "dnxhr-hq.mov" << QString();
         QTest::newRow("MPEG-4 in AVI") << "mpeg4.avi" << QString();
+        // Key frames 50 apart: decoding starts at the file's own key frames.
+        QTest::newRow("MPEG-4 in AVI, groups of 50") << "mpeg4-gop50.avi" << QString();
+        QTest::newRow("Windows Media, groups of 50") << "wmv2-gop50.wmv" << QString();
+        QTest::newRow("Flash video, groups of 50") << "flv1-gop50.flv" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
         QTest::newRow("MPEG-2 closed GOPs in TS") << "mpeg2-302m-closed.ts" << QString();
         QTest::newRow("MPEG-2 closed GOPs in PS") << "mpeg2-mp2-closed.mpg" << QString();
@@ -129,29 +163,122 @@ private slots:
         QVERIFY(frames > 1);
     }
 
+    void picturesMatchFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        // Open groups: a key frame is read before the frames it shows after.
+        QTest::newRow("HEVC, open groups") << "hevc-gop25.mp4";
+        QTest::newRow("H.264 with B pictures") << "h264-gop25.mp4";
+        // The edit starts past the first key frame, in the middle of a group with B pictures.
+        QTest::newRow("H.264 cut by stream copy") << "h264-cut.mp4";
+        QTest::newRow("video after an empty edit") << "delayed-video.mov";
+        // The audio, after an empty edit, ends before the video does.
+        QTest::newRow("audio after an empty edit") << "delayed-audio.mov";
+        QTest::newRow("a fragment per frame, the first in the movie") << "frag-every-frame.mp4";
+        QTest::newRow("a fragment per frame, empty movie") << "frag-every-frame-empty.mp4";
+        QTest::newRow("short fragments") << "frag-duration.mp4";
+        QTest::newRow("short fragments, a movie fragment per track") << "frag-separate-moof.mp4";
+        QTest::newRow("a fragment per frame, offsets from the moof") << "frag-base-moof.mp4";
+    }
+    // The frames ffmpeg decodes, in its order, and each one again after seeks to key frames, into
+    // groups and to the last frame.
+    void picturesMatchFfmpeg()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QList<QByteArray> expected
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), 64 * 48 * 3 / 2, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        QVERIFY(pictures);
+        const int frames = pictures->frameCount();
+        QCOMPARE(frames, expected.size());
+        QList<int> shown;
+        QList<int> inOrder;
+        for (int frame = 0; frame < frames; ++frame) {
+            inOrder.append(frame);
+            const bool shows
+                = pictures->seek(frame) && showsFfmpegFrame(pictures->getPicture(), expected, frame, 64, 48);
+            shown.append(shows ? frame : -1);
+        }
+        QCOMPARE(shown, inOrder);
+        for (int frame : {frames - 1, 25, 33, 24, 0, frames / 2, 26, 1, 49, frames - 2}) {
+            if (frame >= frames)
+                continue;
+            const QString where = QStringLiteral("after a seek to frame %1").arg(frame);
+            QVERIFY2(pictures->seek(frame), qPrintable(where));
+            QVERIFY2(showsFfmpegFrame(pictures->getPicture(), expected, frame, 64, 48), qPrintable(where));
+        }
+    }
+
+    void audioAfterSeekMatchesReadingInOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PCM in AVI, groups of 50") << "mpeg4-gop50.avi";
+        QTest::newRow("WMA in ASF, groups of 50") << "wmv2-gop50.wmv";
+        QTest::newRow("MP3 in FLV, groups of 50") << "flv1-gop50.flv";
+    }
+    // A frame read after a seek carries the picture and the audio that reading in order gives it,
+    // though the seek decodes from a key frame far before it.
+    void audioAfterSeekMatchesReadingInOrder()
+    {
+        QFETCH(QString, name);
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::FrameStream* frames = reader ? reader->frameStream() : nullptr;
+        QVERIFY(frames);
+        const int count = frames->frameCount();
+        QCOMPARE(count, 100);
+        QVERIFY(frames->seek(0));
+        QList<QByteArray> pictures;
+        QList<QByteArray> audio;
+        for (int frame = 0; frame < count; ++frame) {
+            const Media::Frame read = frames->getFrame();
+            QVERIFY(!read.picture().isNull());
+            pictures.append(pictureDigest(read.picture()));
+            audio.append(read.audio().section().toByteArray());
+            QVERIFY(!audio.last().isEmpty());
+        }
+        for (int frame : {60, 75, 99, 49, 51, 20}) {
+            QVERIFY(frames->seek(frame));
+            const Media::Frame read = frames->getFrame();
+            const QString where = QStringLiteral("frame %1").arg(frame);
+            QVERIFY2(pictureDigest(read.picture()) == pictures.at(frame), qPrintable(where));
+            QVERIFY2(read.audio().section().toByteArray() == audio.at(frame), qPrintable(where));
+        }
+    }
+
     // Compressed audio in files the factory opens reaches the decoder the reader chooses for its
     // encoding, and reads as ffmpeg decodes it.
     void audioDecodesLikeFfmpeg_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("ffmpegOptions");
-        // Frames at the end that libavcodec gives only when drained, which audio decoders never are.
-        QTest::addColumn<int>("heldBackFrames");
+        // Frames at the start decoded without the packet before them, which ffmpeg decodes and drops.
+        QTest::addColumn<int>("warmUpFrames");
+        // How far a sample may lie from ffmpeg's after those.
+        QTest::addColumn<int>("tolerance");
         // A fault still open on the row's path, which the row then expects to see; empty when none is.
         QTest::addColumn<QString>("openFault");
-        // The reader starts the audio at the track's first sample, not where the edit list does.
+        // The edit list leaves out the encoder's priming packet. Decoded without it, the first
+        // packet lacks its overlap and later ones differ by a few steps here and there: a shift by
+        // the priming would miss by thousands.
+        QTest::newRow("AAC in MP4") << "h264-aac.mp4" << QStringList() << 1024 << 8 << QString();
+        // The edit starts inside the first packet, past the encoder's priming: the reader starts the
+        // audio with that packet, not where the edit list does.
         const QStringList ignoreEdits{QStringLiteral("-ignore_editlist"), QStringLiteral("1")};
-        QTest::newRow("AAC in MP4") << "h264-aac.mp4" << ignoreEdits << 0 << QString();
-        // The edit starts inside the first packet, past the encoder's priming.
-        QTest::newRow("AC-3 in MOV") << "ac3-stereo.mov" << ignoreEdits << 0 << QString();
-        // The first audio packets come before the first picture.
-        QTest::newRow("WMA in ASF") << "wmav2-stereo.wmv" << QStringList() << 2048 << QString();
+        QTest::newRow("AC-3 in MOV") << "ac3-stereo.mov" << ignoreEdits << 0 << 0 << QString();
+        // The first audio packets come before the first picture; the last frame comes when the
+        // decoder is drained at the end.
+        QTest::newRow("WMA in ASF") << "wmav2-stereo.wmv" << QStringList() << 0 << 0 << QString();
     }
     void audioDecodesLikeFfmpeg()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, ffmpegOptions);
-        QFETCH(int, heldBackFrames);
+        QFETCH(int, warmUpFrames);
+        QFETCH(int, tolerance);
         QFETCH(QString, openFault);
         const QString path = Testing::MediaFixtures::path(name);
         MediaFileSet set;
@@ -170,12 +297,11 @@ private slots:
         QVERIFY(frameBytes > 0);
         const QByteArray got = readAllAudio(*audio, expected.size() / frameBytes);
         QCOMPARE(got.size(), expected.size());
-        const int compared = got.size() - heldBackFrames * frameBytes;
         QString problem;
-        for (int i = 0; problem.isEmpty() && i + 1 < compared; i += 2) {
+        for (int i = warmUpFrames * frameBytes; problem.isEmpty() && i + 1 < got.size(); i += 2) {
             const int a = qint16(quint16(uchar(got[i]) | uchar(got[i + 1]) << 8));
             const int b = qint16(quint16(uchar(expected[i]) | uchar(expected[i + 1]) << 8));
-            if (a != b)
+            if (qAbs(a - b) > tolerance)
                 problem = QStringLiteral("sample %1: %2 not %3").arg(i / 2).arg(a).arg(b);
         }
         if (!openFault.isEmpty()) {

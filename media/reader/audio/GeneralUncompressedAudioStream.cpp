@@ -140,8 +140,14 @@ void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::fill
     take();
     while (view.sampleCount() > 0) {
         const Mem::Section data = stream->getData();
-        if (data.length() == 0)
+        if (data.length() == 0) {
+            // The end of the stream, not a failed read: what the decoder holds back is the last audio.
+            if (!stream->readFailed()) {
+                decoder.flush();
+                take();
+            }
             break;
+        }
         const int used = qBound(0, decoder.decodeData(data), data.length());
         stream->consume(used);
         if (decoder.samplesAvailableCount() == 0 && used == 0)

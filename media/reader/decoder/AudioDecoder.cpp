@@ -20,6 +20,9 @@ int AudioDecoder::initializeWithData(const Mem::Section&, int&)
     qFatal("AudioDecoder::initializeWithData not implemented");
 }
 
+void AudioDecoder::flush()
+{}
+
 void AudioDecoder::setConfig(const QVariant&)
 {
     qFatal("AudioDecoder::setConfig() not implemented");

@@ -25,6 +25,10 @@ public:
     virtual int initializeWithData(const Mem::Section& packet, int& bytesUsed);
     // Forgets buffered samples after a seek.
     virtual void reset() = 0;
+    // The end of the stream: what the decoder still holds back (the last frame of a codec whose
+    // frames overlap) joins samplesAvailableCount(). Once per stream end; reset() makes it take
+    // packets again. Decoders that hold nothing back do nothing.
+    virtual void flush();
     virtual void setConfig(const QVariant& options);
     // The decoded audio: le16 at the decoder's frequency and channel count unless overridden.
     virtual AudioSpec outputSpec();

@@ -13,6 +13,7 @@
 #include <QtCore/QtGlobal>
 
 extern "C" {
+#include <libavcodec/codec_desc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
@@ -20,6 +21,7 @@ extern "C" {
 
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <limits>
 
 namespace Media {
@@ -55,6 +57,12 @@ const char* avInputFormatNameFor(const QString& fileType)
     if (fileType == QLatin1String("mxfopsonycustom"))
         return "mxf";
     return nullptr;
+}
+
+// The name libavformat opens: a local file by its path, any other URL by its text.
+QByteArray pathForAvFormat(const QUrl& url)
+{
+    return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()) : url.toString().toLocal8Bit();
 }
 
 PixelPacking packingOfAvPixelFormat(int format)
@@ -163,6 +171,8 @@ bool AvFormatContainer::initialize()
     m_audioEncoding = AudioEncoding();
     m_displayAspectRatio.reset();
     m_readFailed = false;
+    m_firstPacketPosition = -1;
+    m_keyFrames.reset();
 
     const MediaFileSet set = fileSet();
     const QString type = set.containerType().name();
@@ -176,7 +186,7 @@ bool AvFormatContainer::initialize()
         return false;
 
     const QUrl url = set.primary();
-    const QByteArray path = url.isLocalFile() ? QFile::encodeName(url.toLocalFile()) : url.toString().toLocal8Bit();
+    const QByteArray path = pathForAvFormat(url);
     if (url.scheme() == QLatin1String("http")) {
         m_customIo = true;
         m_context = avformat_alloc_context();
@@ -222,6 +232,9 @@ bool AvFormatContainer::initialize()
         return false;
     if (!m_audioStreams.empty())
         m_audioEncoding = audioEncodingFromAvCodecId(m_audioStreams.front()->avStream()->codecpar->codec_id);
+    // Where the first packet lies, for seeks to the first frame (the packet waits in its buffer).
+    if (m_firstPacketPosition < 0)
+        readPacket();
     return true;
 }
 
@@ -555,6 +568,8 @@ bool AvFormatContainer::readPacket()
     }
     m_readFailed = false;
     packet->bind();
+    if (m_firstPacketPosition < 0 && !m_seeked)
+        m_firstPacketPosition = qMax<int64_t>(-1, packet->avPacket()->pos);
     const int index = packet->avPacket()->stream_index;
     for (const auto& stream : m_videoStreams) {
         if (stream->avStream()->index == index) {
@@ -586,10 +601,13 @@ int64_t AvFormatContainer::timestampOfFrame(qint64 frame) const
 
 qint64 AvFormatContainer::frameOfPacket(const AVPacket* packet) const
 {
+    const int64_t timestamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    return timestamp == AV_NOPTS_VALUE ? -1 : frameOfTimestamp(timestamp);
+}
+
+qint64 AvFormatContainer::frameOfTimestamp(int64_t timestamp) const
+{
     const AVStream* stream = m_videoStreams.front()->avStream();
-    int64_t timestamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-    if (timestamp == AV_NOPTS_VALUE)
-        return -1;
     if (stream->start_time != AV_NOPTS_VALUE)
         timestamp -= stream->start_time;
     const AVRational rate = stream->r_frame_rate;
@@ -629,8 +647,19 @@ bool AvFormatContainer::seek(int frame)
             audio->buffer().reset(frame);
         qint64 reached = -1;
         found = false;
+        // FLV's index leads to the first picture's tag, past the audio tags before it: the first
+        // frame starts where the file's first packet does.
+        bool checkStart = target == 0 && m_firstPacketPosition >= 0;
         while (packet && av_read_frame(m_context, packet->record()) >= 0) {
             const AVPacket* landed = packet->avPacket();
+            if (checkStart) {
+                checkStart = false;
+                if (landed->pos > m_firstPacketPosition
+                    && av_seek_frame(m_context, -1, m_firstPacketPosition, AVSEEK_FLAG_BYTE) >= 0) {
+                    av_packet_unref(packet->record());
+                    continue;
+                }
+            }
             if (landed->stream_index == index) {
                 reached = frameOfPacket(landed);
                 if (reached < 0 || reached >= frame) {
@@ -652,6 +681,7 @@ bool AvFormatContainer::seek(int frame)
         av_packet_unref(packet->record());
     }
     m_readFailed = false;
+    m_seeked = true;
     m_lastSeekFrame = frame;
     for (const auto& video : m_videoStreams)
         video->buffer().reset(frame);
@@ -671,26 +701,127 @@ bool AvFormatContainer::seekAudio(qint64)
     return false;
 }
 
-int AvFormatContainer::gopLength()
+bool AvFormatContainer::everyFrameIsKey() const
 {
-    return frameRate() == FrameRate(25, 1, false) ? 12 : 15;
+    if (m_videoStreams.empty())
+        return false;
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(m_videoStreams.front()->avStream()->codecpar->codec_id);
+    return codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+
+std::vector<int> AvFormatContainer::keyFramesFromIndex() const
+{
+    std::vector<int> keys;
+    AVStream* stream = m_videoStreams.front()->avStream();
+    const int entries = avformat_index_get_entries_count(stream);
+    // AVI's index lists every packet; others list some (ASF's once a second, FLV's as read).
+    if (entries < m_videoStreams.front()->frameCount())
+        return keys;
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (!entry || !(entry->flags & AVINDEX_KEYFRAME) || entry->timestamp == AV_NOPTS_VALUE)
+            continue;
+        const qint64 frame = frameOfTimestamp(entry->timestamp);
+        if (frame >= 0 && frame <= std::numeric_limits<int>::max())
+            keys.push_back(int(frame));
+    }
+    return keys;
+}
+
+std::vector<int> AvFormatContainer::keyFramesByReading() const
+{
+    std::vector<int> keys;
+    const QUrl url = fileSet().primary();
+    AVFormatContext* context = nullptr;
+    AVIOContext* io = nullptr;
+    {
+        QMutexLocker locker(lockFfmpegForAvFormat());
+        // A context of its own: the streams' own reading stays where it is.
+        if (m_customIo) {
+            context = avformat_alloc_context();
+            io = context ? openAvio(url) : nullptr;
+            if (!io) {
+                avformat_free_context(context);
+                return keys;
+            }
+            context->pb = io;
+            context->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
+        if (avformat_open_input(&context, pathForAvFormat(url).constData(), m_context->iformat, nullptr) < 0) {
+            if (io) {
+                closeAvio(io);
+                avio_context_free(&io);
+            }
+            qCWarning(lcReader) << "AvFormatContainer: cannot open the file again to find its key frames" << url;
+            return keys;
+        }
+    }
+    const int index = m_videoStreams.front()->avStream()->index;
+    if (AVPacket* packet = av_packet_alloc()) {
+        while (av_read_frame(context, packet) >= 0) {
+            if (packet->stream_index == index && (packet->flags & AV_PKT_FLAG_KEY)) {
+                const qint64 frame = frameOfPacket(packet);
+                if (frame >= 0 && frame <= std::numeric_limits<int>::max())
+                    keys.push_back(int(frame));
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    QMutexLocker locker(lockFfmpegForAvFormat());
+    avformat_close_input(&context);
+    if (io) {
+        closeAvio(io);
+        avio_context_free(&io);
+    }
+    return keys;
+}
+
+const std::vector<int>& AvFormatContainer::keyFrames()
+{
+    if (!m_keyFrames) {
+        std::vector<int> keys;
+        if (!m_videoStreams.empty()) {
+            keys = keyFramesFromIndex();
+            if (keys.empty())
+                keys = keyFramesByReading();
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        if (keys.empty())
+            qCWarning(lcReader) << "AvFormatContainer: no key frames found" << fileSet().primary();
+        m_keyFrames = std::move(keys);
+    }
+    return *m_keyFrames;
 }
 
 int AvFormatContainer::gopStartAtOrAfter(int frame)
 {
-    const int length = gopLength();
-    const int start
-        = int(qMin<qint64>(qint64(length) * ((qint64(frame) + length - 1) / length), std::numeric_limits<int>::max()));
-    return qMin(start, frameCount());
+    const int count = frameCount();
+    if (everyFrameIsKey())
+        return qBound(0, frame, count);
+    const std::vector<int>& keys = keyFrames();
+    const auto next = std::lower_bound(keys.begin(), keys.end(), frame);
+    return next == keys.end() ? count : qMin(*next, count);
 }
 
 std::optional<int> AvFormatContainer::gopStartToDecode(int frame)
 {
-    const int length = gopLength();
-    const int start = length * (frame / length);
-    if (hasXdcamEncoding() && start != 0 && frame - start < 2)
-        return qMax(0, start - length);
-    return start;
+    // Nothing comes before the first frame here; the reader's set-up asks for it on opening, which
+    // then needs no key frames found.
+    if (everyFrameIsKey() || frame == 0)
+        return frame;
+    const std::vector<int>& keys = keyFrames();
+    auto start = std::upper_bound(keys.begin(), keys.end(), frame);
+    if (start == keys.begin()) {
+        qCWarning(lcReader) << "AvFormatContainer: no key frame at or before" << frame;
+        return std::nullopt;
+    }
+    --start;
+    // XDCAM's open groups: the first frames after a group's I picture refer to the group before.
+    if (hasXdcamEncoding() && start != keys.begin() && frame - *start < 2)
+        --start;
+    return *start;
 }
 
 } // namespace Media

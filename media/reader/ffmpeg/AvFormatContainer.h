@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AVFormatContext;
@@ -54,7 +55,10 @@ public:
     Timecode startTimecode() override;
     std::optional<AspectRatio> displayAspectRatio() override { return m_displayAspectRatio; }
 
-    // From a fixed group length (12 at 25 frames per second, else 15); no index is read.
+    // From the key frames of the first video stream: every frame of an intra-only coding;
+    // otherwise libavformat's index where it lists every packet (AVI), else the file is read once
+    // through a context of its own, so the streams' reading is not moved. Absent before the
+    // first key frame.
     std::optional<int> gopStartToDecode(int frame) override;
     int gopStartAtOrAfter(int frame) override;
 
@@ -79,7 +83,10 @@ private:
     Encoding mpeg2Encoding(const FrameSize& size, PixelPacking packing);
     void releaseCustomIo();
     void closeContext();
-    int gopLength();
+    bool everyFrameIsKey() const;
+    const std::vector<int>& keyFrames();
+    std::vector<int> keyFramesFromIndex() const;
+    std::vector<int> keyFramesByReading() const;
     // The first video stream's timestamp of a frame, and the frame of one of its packets (-1 when
     // the packet has no time).
     int64_t timestampOfFrame(qint64 frame) const;
@@ -88,6 +95,7 @@ private:
     void giveBack(std::unique_ptr<AvFormatPacket> packet);
     AvFormatAudioStream* audioStreamOfIndex(int index) const;
     qint64 frameOfPacket(const AVPacket* packet) const;
+    qint64 frameOfTimestamp(int64_t timestamp) const;
 
     std::shared_ptr<PacketPool<AvFormatPacket>> m_packetPool;
     AVFormatContext* m_context = nullptr;
@@ -100,6 +108,11 @@ private:
     bool m_customIo = false;
     int m_colourRange = 0;
     bool m_readFailed = false;
+    // The file position of the first packet, read before any seek; -1 when unknown.
+    int64_t m_firstPacketPosition = -1;
+    bool m_seeked = false;
+    // Key frames of the first video stream in frame numbers, ascending; found on first use.
+    std::optional<std::vector<int>> m_keyFrames;
 };
 
 } // namespace Media

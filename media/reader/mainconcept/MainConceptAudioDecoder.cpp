@@ -33,15 +33,16 @@ public:
         return MainConceptKitAudio::feed(stream.get(), packet);
     }
 
-    // Queues what the kit reports as written into the output record.
-    void collect(const AudioSpec& spec)
+    // Queues what the kit reports as written into the output record; false when it wrote nothing.
+    bool collect(const AudioSpec& spec)
     {
         if (!(MainConceptKitAudio::request(stream.get(), FLUSH_STATE) & AUDIO_DECODED_FLAG))
-            return;
+            return false;
         const int written = int(qMin<uint32_t>(output.bfr_size, uint32_t(outputSection.length())));
         const qint64 frameBytes = spec.storageByteCount(1);
         const int frames = frameBytes > 0 ? int(written / frameBytes) : 0;
         fifo.push(InterleavedAudio(spec, frames, outputSection.left(int(frames * frameBytes))));
+        return frames > 0;
     }
 
     MainConceptCallbacks callbacks;
@@ -51,6 +52,8 @@ public:
     aud_output_tt output{};
     MainConceptKitAudio::StreamPtr stream;
     AudioFifo fifo;
+    // The kit stream was drained at the stream's end; reset() clears it.
+    bool drained = false;
 };
 
 MainConceptAudioDecoder::MainConceptAudioDecoder(const QString& className, int frequency, int channels)
@@ -92,6 +95,21 @@ int MainConceptAudioDecoder::initialize()
 void MainConceptAudioDecoder::reset()
 {
     d->fifo.clear();
+    d->drained = false;
+}
+
+void MainConceptAudioDecoder::flush()
+{
+    if (d->drained || d->state != KitAudioState::Decoding)
+        return;
+    d->drained = true;
+    bufstream_tt* stream = d->stream.get();
+    // Copy bytes without bytes asks the kit to flush; what it gives may take several output blocks.
+    if (!stream->copybytes || stream->copybytes(stream, nullptr, 0) == 0)
+        return;
+    do
+        d->output.bfr_size = uint32_t(d->outputSection.length());
+    while (d->collect(outputSpec()));
 }
 
 AudioSpec MainConceptAudioDecoder::inputSpec()

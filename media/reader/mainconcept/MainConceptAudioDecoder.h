@@ -22,6 +22,8 @@ public:
     int initialize() override;
     // Empties the queue; the kit keeps its parsing state.
     void reset() override;
+    // Drains the kit stream's held-back audio into the queue.
+    void flush() override;
     // The output spec: decoded audio is all there is.
     AudioSpec inputSpec() override;
     // The bytes of `packet` the kit took; 0 before initialize and once the decoder failed.

@@ -207,14 +207,20 @@ qint64 AudioTrack::sampleFrameCount() const
 {
     if (!m_compressed)
         return frameCount();
-    if (!hasVariableDurations())
-        return frameCount() * samplesPerPacket();
-    return qint64(nominalDuration());
+    const qint64 packets = !hasVariableDurations() ? frameCount() * samplesPerPacket() : qint64(nominalDuration());
+    // Compressed audio keeps whole packets, the encoder's priming among them; its length is the
+    // edit's, as players give it.
+    const qint64 edited = editedDuration();
+    if (edited > 0 && mediaTimeScale() > 0 && m_sampleRate > 0) {
+        const qint64 frames = qint64(double(edited) * m_sampleRate / double(mediaTimeScale()) + 0.5);
+        return qMin(packets, frames);
+    }
+    return packets;
 }
 
-qint64 AudioTrack::packetDurationAt(qint64 time) const
+qint64 AudioTrack::packetDurationAt(qint64 position) const
 {
-    const std::optional<qint64> sample = sampleTable().sampleAtTime(time);
+    const std::optional<qint64> sample = sampleTable().sampleAtTime(position + editedStart());
     return sample ? sampleTable().sampleDuration(*sample) : 0;
 }
 
@@ -227,7 +233,9 @@ Binary::Section AudioTrack::sampleLocationForPosition(qint64 position) const
             return {};
         frame = position / samplesPerPacket();
     } else {
-        frame = sampleTable().sampleAtTime(position).value_or(-1);
+        // Packets of differing lengths (AAC's last) leave the edit list unfollowed for the frames;
+        // its start still leaves out the encoder's priming, as it does for packets of one length.
+        frame = sampleTable().sampleAtTime(position + editedStart()).value_or(-1);
     }
     return sampleLocation(frame);
 }

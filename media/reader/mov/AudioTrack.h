@@ -32,8 +32,8 @@ public:
 
     // The length in audio sample frames.
     qint64 sampleFrameCount() const;
-    // The duration of the sample at a media time; 0 when there is none.
-    qint64 packetDurationAt(qint64 time) const;
+    // The duration of the sample holding an audio sample frame position; 0 when there is none.
+    qint64 packetDurationAt(qint64 position) const;
     // The bytes of the sample holding an audio sample frame position.
     Binary::Section sampleLocationForPosition(qint64 position) const;
 

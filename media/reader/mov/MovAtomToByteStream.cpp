@@ -309,15 +309,23 @@ void MovHevcToH265ByteStream::warnSplit(const char* problem) const
     qCWarning(lcReader).noquote() << "Media::MovHevcToH265ByteStream:" << problem;
 }
 
-QByteArray MovHevcToH265ByteStream::rebuild(int index, const QByteArray& sample, const QVector<NalUnit>& units)
+QByteArray MovHevcToH265ByteStream::rebuild(int, const QByteArray& sample, const QVector<NalUnit>& units)
 {
     QByteArray out;
-    if (index == 0) {
-        for (const QByteArray& set : qAsConst(m_parameterSets))
-            out.append(longStartCode, 4).append(set);
+    // The parameter sets go before each sample's first random access picture, as ffmpeg's own
+    // conversion puts them: decoding can then start at any key frame.
+    bool setsWritten = false;
+    for (int i = 0; i < units.size(); ++i) {
+        const NalUnit& unit = units.at(i);
+        const int type = unit.length > 0 ? (quint8(sample.at(unit.offset)) >> 1) & 0x3F : -1;
+        const bool randomAccess = type >= 16 && type <= 23;
+        if (randomAccess && !setsWritten) {
+            for (const QByteArray& set : qAsConst(m_parameterSets))
+                out.append(longStartCode, 4).append(set);
+            setsWritten = true;
+        }
+        appendUnit(out, sample, unit, i == 0);
     }
-    for (int i = 0; i < units.size(); ++i)
-        appendUnit(out, sample, units.at(i), i == 0);
     return out;
 }
 

@@ -20,7 +20,8 @@ public:
     Mem::Section getData() override { return fetchData(); }
     void consume(int bytes) override { consumeBytes(bytes); }
     void* codecContext() override { return nullptr; }
-    bool seek(qint64 index) { return seekIndex(index); }
+    // Audio that ends before the video does stands at its end for frames past it.
+    bool seek(qint64 index) { return seekIndex(index, true); }
 
     AudioEncoding audioEncoding() override;
     int channelCount() override;

@@ -15,6 +15,8 @@
 
 #include <QtCore/QIODevice>
 
+#include <algorithm>
+
 namespace Media {
 
 MovContainer::MovContainer(MediaFileSet fileSet)
@@ -146,19 +148,31 @@ bool MovContainer::seek(int frame)
 {
     bool ok = true;
     for (const auto& stream : m_video)
-        ok = stream->seek(frame) && ok;
+        ok = stream->seek(decodeFrameOf(*stream, frame)) && ok;
+    // Frames before frame 0 (a cut's key frame) have no audio or data of their own.
+    const qint64 shown = qMax(frame, 0);
     for (const auto& stream : m_audio) {
         const qint64 n = m_frameRate.numerator();
         const qint64 d = m_frameRate.denominator();
         const qint64 f = stream->frequency();
-        const qint64 sample = n > 0 ? (qint64(frame) * d * f + n - 1) / n : 0;
+        const qint64 sample = n > 0 ? (shown * d * f + n - 1) / n : 0;
+        // Audio that ends before the video stands at its end.
         ok = stream->seek(qMin(sample, stream->indexCount())) && ok;
     }
     for (const auto& stream : m_data) {
-        qCDebug(lcReader) << "MovDataStream: seek:" << frame;
-        ok = stream->seek(frame) && ok;
+        qCDebug(lcReader) << "MovDataStream: seek:" << shown;
+        ok = stream->seek(shown) && ok;
     }
     return ok;
+}
+
+qint64 MovContainer::decodeFrameOf(MovVideoStream& stream, int frame) const
+{
+    // A key frame named by the frame it shows is read where it lies in decode order.
+    const std::vector<Mov::VideoTrack::KeyFrame>& keys = stream.videoTrack()->keyFrames();
+    const auto key = std::lower_bound(keys.begin(), keys.end(), qint64(frame),
+                                      [](const Mov::VideoTrack::KeyFrame& k, qint64 f) { return k.display < f; });
+    return key != keys.end() && key->display == frame ? key->decode : frame;
 }
 
 bool MovContainer::seekAudio(qint64 sample)
@@ -221,6 +235,9 @@ std::optional<AspectRatio> MovContainer::displayAspectRatio()
     return m_reader->videoTracks().first()->displayAspectRatio();
 }
 
+// Key frames are named by the frame they show: with reordered frames (open groups of HEVC and
+// H.264) a key frame is read before frames it shows after, and decoding from it shows its own
+// frame first.
 int MovContainer::gopStartAtOrAfter(int frame)
 {
     if (m_video.empty())
@@ -229,14 +246,10 @@ int MovContainer::gopStartAtOrAfter(int frame)
     if (!track->hasSyncSamples())
         return frame;
     const int count = frameCount();
-    for (int f = frame; f < frame + 30; ++f) {
-        if (f == count)
-            return f;
-        if (track->frameSyncType(f) > 0)
-            return f;
-    }
-    qCWarning(lcReader) << "MovContainer: didn't find a sync sample after" << frame;
-    return frame;
+    const std::vector<Mov::VideoTrack::KeyFrame>& keys = track->keyFrames();
+    const auto key = std::lower_bound(keys.begin(), keys.end(), qint64(frame),
+                                      [](const Mov::VideoTrack::KeyFrame& k, qint64 f) { return k.display < f; });
+    return key == keys.end() ? count : int(qMin<qint64>(key->display, count));
 }
 
 std::optional<int> MovContainer::gopStartToDecode(int frame)
@@ -245,18 +258,20 @@ std::optional<int> MovContainer::gopStartToDecode(int frame)
         return std::nullopt;
     const Mov::VideoTrack* track = m_video.front()->videoTrack();
     const int floor = frame >= 301 ? frame - 300 : 0;
-    if (!track->hasSyncSamples() && options().searchBackWithoutSyncInfo)
-        return floor;
+    if (!track->hasSyncSamples())
+        return options().searchBackWithoutSyncInfo ? floor : frame;
+    const std::vector<Mov::VideoTrack::KeyFrame>& keys = track->keyFrames();
+    auto key = std::upper_bound(keys.begin(), keys.end(), qint64(frame),
+                                [](qint64 f, const Mov::VideoTrack::KeyFrame& k) { return f < k.display; });
+    // A partial sync sample (an open group's I picture) needs the one before it.
     bool partialSeen = false;
-    for (int f = frame; f >= floor; --f) {
-        const int type = track->frameSyncType(f);
-        if (type == 2)
-            return f;
-        if (type == 1) {
-            if (partialSeen)
-                return f;
-            partialSeen = true;
-        }
+    while (key != keys.begin()) {
+        --key;
+        if (key->display < qint64(frame) - 300)
+            break;
+        if (key->type == 2 || partialSeen)
+            return int(key->display);
+        partialSeen = true;
     }
     qCWarning(lcReader) << "MovContainer: didn't find a sync sample before" << frame;
     return std::nullopt;

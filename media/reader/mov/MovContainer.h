@@ -65,6 +65,8 @@ public:
 private:
     void settleRateAndTimecode();
     bool firstVideoIsVariable() const;
+    // The stream frame (decode order) to seek a video stream to for a frame.
+    qint64 decodeFrameOf(MovVideoStream& stream, int frame) const;
 
     std::unique_ptr<QIODevice> m_device;
     std::unique_ptr<Mov::Reader> m_reader;

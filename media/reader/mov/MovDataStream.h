@@ -18,7 +18,8 @@ public:
     int frameCount() override;
     int pos() override { return int(qMin<qint64>(readIndex(), std::numeric_limits<int>::max())); }
     FrameDataList readFrameData() override;
-    bool seek(qint64 index) { return seekIndex(index); }
+    // A track that ends before the video does stands at its end for frames past it.
+    bool seek(qint64 index) { return seekIndex(qMin(index, indexCount()), true); }
 
     Binary::Section sampleRange(qint64 index, qint64* count) override;
     qint64 indexCount() override;

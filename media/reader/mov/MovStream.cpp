@@ -60,9 +60,9 @@ std::unique_ptr<AbstractPacket> MovStream::readRange(const Binary::Section& rang
     return std::make_unique<ByteArrayPacket>(bytes);
 }
 
-bool MovStream::seekIndex(qint64 index)
+bool MovStream::seekIndex(qint64 index, bool endAllowed)
 {
-    if (index < 0 || index >= indexCount())
+    if (index < firstIndex() || index > indexCount() || (index == indexCount() && !endAllowed))
         return false;
     m_readIndex = index;
     m_buffer.reset(int(qMin<qint64>(index, std::numeric_limits<int>::max())));

@@ -30,8 +30,9 @@ public:
     Mem::Section fetchData();
     void consumeBytes(int bytes) { m_buffer.consume(bytes); }
     Mem::Section packetAt(int index) const { return m_buffer.packetData(index); }
-    // False for an index outside 0..indexCount()-1.
-    bool seekIndex(qint64 index);
+    // False for an index outside firstIndex()..indexCount()-1; with `endAllowed`, indexCount()
+    // stands at the end, where nothing more is read.
+    bool seekIndex(qint64 index, bool endAllowed = false);
     qint64 readIndex() const { return m_readIndex; }
 
     Mov::Track* track() const { return m_track; }
@@ -41,6 +42,8 @@ public:
     // The file range of the data at an index and how many index units it covers.
     virtual Binary::Section sampleRange(qint64 index, qint64* count) = 0;
     virtual qint64 indexCount() = 0;
+    // Below 0 where samples before the first frame are read for decoding it.
+    virtual qint64 firstIndex() { return 0; }
     virtual std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) = 0;
 
 private:

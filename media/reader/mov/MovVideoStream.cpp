@@ -39,9 +39,14 @@ qint64 MovVideoStream::displayDelta(int pos)
     return videoTrack()->hasCompositionOffsets() ? videoTrack()->displayDelta(pos) : 0;
 }
 
+qint64 MovVideoStream::firstIndex()
+{
+    return -videoTrack()->prerollFrames();
+}
+
 Binary::Section MovVideoStream::sampleRange(qint64 index, qint64* count)
 {
-    const Binary::Section range = videoTrack()->sampleLocation(index);
+    const Binary::Section range = videoTrack()->frameLocation(index);
     *count = range.isNull() ? 0 : 1;
     return range;
 }

@@ -32,6 +32,8 @@ public:
 
     Binary::Section sampleRange(qint64 index, qint64* count) override;
     qint64 indexCount() override;
+    // The samples a cut keeps before its edit come before frame 0.
+    qint64 firstIndex() override;
     std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) override;
 
     // Resolves the encoding and installs the packet transformer; false refuses the stream.

@@ -293,11 +293,13 @@ qint64 Reader::ReaderPrivate::readTrackFragment(Binary::Reader traf, int index, 
                 quint32 sampleFlags = (flags & 0x400) ? cursor.u32Unchecked() : defaults.flags;
                 if (i == 0 && firstFlags)
                     sampleFlags = *firstFlags;
+                // Unsigned in version 0, signed in version 1: the same bits either way.
+                std::optional<qint32> compositionOffset;
                 if (flags & 0x800)
-                    cursor.u32Unchecked(); // composition offset
+                    compositionOffset = qint32(cursor.u32Unchecked());
                 runBytes += size;
                 if (track)
-                    track->addFragmentSample(size, duration, !(sampleFlags & nonSyncSampleFlag));
+                    track->addFragmentSample(size, duration, !(sampleFlags & nonSyncSampleFlag), compositionOffset);
             }
             dataEnd = offset + runBytes;
             if (track && !fragmented.contains(track))

@@ -264,12 +264,22 @@ void SampleTable::appendRun(qint64 count, qint64 chunkOffset)
     m_chunkOffsets->append(chunkOffset);
 }
 
-void SampleTable::appendSample(quint32 size, qint64 duration, bool sync)
+void SampleTable::appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset)
 {
+    const qint64 sample = sampleCount();
     if (sync)
-        m_syncSamples->add(sampleCount() + 1);
+        m_syncSamples->add(sample + 1);
+    if (compositionOffset || m_compositionOffsets) {
+        if (!m_compositionOffsets)
+            m_compositionOffsets = std::make_unique<ComposTimeToSampleTable>();
+        // Samples without an offset of their own (the movie header's, a run without offsets) have 0.
+        const qint64 missing = sample - m_compositionOffsets->sampleCount();
+        if (missing > 0)
+            m_compositionOffsets->addEntry(missing, 0);
+        m_compositionOffsets->addEntry(1, compositionOffset.value_or(0));
+    }
     m_timeToSample->addEntry(1, duration);
-    m_sampleSizes->addSample(size); // refused, with its warning, by a table of one constant size
+    m_sampleSizes->addSample(size);
 }
 
 } // namespace Mov

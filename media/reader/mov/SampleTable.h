@@ -62,8 +62,9 @@ public:
     // A movie fragment's run of `count` samples in one new chunk. Called before the run's samples
     // are appended.
     void appendRun(qint64 count, qint64 chunkOffset);
-    // One fragment sample: its size, duration and whether it is a sync sample.
-    void appendSample(quint32 size, qint64 duration, bool sync);
+    // One fragment sample: its size, duration, whether it is a sync sample, and its composition
+    // offset when the run gives one.
+    void appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset);
 
 private:
     QVector<SampleDescriptionEntry> m_descriptions;

@@ -127,8 +127,15 @@ void ComposTimeToSampleTable::addEntry(qint64 count, qint32 offset)
     const qint64 first = m_runs.empty() ? 0 : m_runs.back().firstSample + m_runs.back().count;
     if (!m_runs.empty() && m_runs.back().firstSample == first)
         m_runs.back() = Run{first, count, offset};
+    else if (!m_runs.empty() && m_runs.back().offset == offset)
+        m_runs.back().count += count; // fragments add one sample at a time
     else
         m_runs.push_back(Run{first, count, offset});
+}
+
+qint64 ComposTimeToSampleTable::sampleCount() const
+{
+    return m_runs.empty() ? 0 : m_runs.back().firstSample + m_runs.back().count;
 }
 
 qint32 ComposTimeToSampleTable::offset(qint64 sample) const
@@ -219,8 +226,10 @@ std::unique_ptr<SampleSizeTable> SampleSizeTable::read(Binary::Reader reader)
     auto table = std::make_unique<SampleSizeTable>();
     table->m_constant = *constant;
     table->m_count = *count;
-    if (*constant != 0)
+    if (*constant != 0) {
+        table->m_constantCount = *count;
         return table;
+    }
     if (qint64(*count) * 4 > cursor.left()) {
         qCWarning(Media::lcFileFormat) << "Mov: entry count beyond its atom in stsz" << *count << "entries,"
                                        << cursor.left() << "bytes" << reader.sourceName();
@@ -234,13 +243,14 @@ std::unique_ptr<SampleSizeTable> SampleSizeTable::read(Binary::Reader reader)
 
 void SampleSizeTable::addSample(quint32 size)
 {
-    if (m_constant != 0) {
-        qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: refusing to add sample "
-                                       << "because we already have a constant size";
-        return;
-    }
     m_starts.push_back(m_starts.back() + size);
     ++m_count;
+}
+
+qint64 SampleSizeTable::bytesBefore(qint64 sample) const
+{
+    const qint64 constant = qMin(sample, m_constantCount);
+    return qint64(m_constant) * constant + m_starts[size_t(sample - constant)];
 }
 
 qint64 SampleSizeTable::sampleSize(qint64 sample) const
@@ -249,19 +259,17 @@ qint64 SampleSizeTable::sampleSize(qint64 sample) const
         qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: out of range" << sample << m_count;
         return 0;
     }
-    return m_constant != 0 ? m_constant : m_starts[size_t(sample) + 1] - m_starts[size_t(sample)];
+    return bytesBefore(sample + 1) - bytesBefore(sample);
 }
 
 qint64 SampleSizeTable::sizeOfRange(qint64 from, qint64 to) const
 {
-    if (m_constant != 0)
-        return qint64(m_constant) * (to - from);
     if (from < 0 || to > m_count || from > to) {
         qCWarning(Media::lcFileFormat) << "Mov::SampleSizeTable: out of range" << from << to << m_count;
         from = qBound<qint64>(0, from, m_count);
         to = qBound<qint64>(from, to, m_count);
     }
-    return m_starts[size_t(to)] - m_starts[size_t(from)];
+    return bytesBefore(to) - bytesBefore(from);
 }
 
 ChunkOffsetTable::~ChunkOffsetTable() = default;

@@ -54,6 +54,7 @@ public:
     void addEntry(qint64 count, qint32 offset);
     // 0, with a warning, outside the table.
     qint32 offset(qint64 sample) const;
+    qint64 sampleCount() const;
 
 private:
     struct Run
@@ -88,13 +89,14 @@ private:
     std::vector<Chunk> m_runs;
 };
 
-// "stsz": a constant size, or one size per sample.
+// "stsz": a constant size, or one size per sample. Fragments add listed samples after either.
 class SampleSizeTable
 {
 public:
     virtual ~SampleSizeTable();
     static std::unique_ptr<SampleSizeTable> read(Binary::Reader reader);
 
+    // A fragment's sample: listed after those of the atom, whatever their form.
     void addSample(quint32 size);
     // 0, with a warning, outside the table.
     qint64 sampleSize(qint64 sample) const;
@@ -104,7 +106,12 @@ public:
     quint32 constantSize() const { return m_constant; }
 
 private:
+    // The bytes of samples 0..sample-1.
+    qint64 bytesBefore(qint64 sample) const;
+
     quint32 m_constant = 0;
+    // The samples of the constant size, first; listed samples follow them.
+    qint64 m_constantCount = 0;
     qint64 m_count = 0;
     // The bytes before each listed sample, and their total last: a range is one subtraction, so
     // finding a sample in a chunk of thousands costs no walk.

@@ -194,6 +194,12 @@ bool Track::settleTimings(bool afterFragments)
         qCWarning(Media::lcFileFormat) << "Mov::Track: edit list with a movie time scale of 0 dropped";
         m_editList.reset();
     }
+    // The edit's length holds even where the edit list is not followed: an encoder's priming and
+    // padding lie outside it.
+    m_editedDuration = m_editList ? editDuration() : 0;
+    m_editedStart = m_editList
+        ? qMax<qint64>(0, m_editList->firstNonEmptyEntry().mediaTime - m_sampleTable->earliestPresentationTime())
+        : 0;
     if (!m_editList || hasVariableDurations()) {
         m_editList.reset();
         if (!hasVariableDurations() || acceptsVariableDurations()) {

@@ -95,6 +95,10 @@ public:
     QByteArray format() const { return m_sampleTable->format(); }
     std::optional<quint8> objectTypeIndication() const;
     qint64 editDuration() const;
+    // The length the edit list gives the track in media units; 0 without one.
+    qint64 editedDuration() const { return m_editedDuration; }
+    // Where the edit list starts the track, in media units; 0 without one.
+    qint64 editedStart() const { return m_editedStart; }
     const QByteArray& matrix() const { return m_matrix; }
 
     const SampleTable& sampleTable() const { return *m_sampleTable; }
@@ -102,9 +106,9 @@ public:
 
     // Movie fragments.
     void addFragmentRun(qint64 count, qint64 chunkOffset) { m_sampleTable->appendRun(count, chunkOffset); }
-    void addFragmentSample(quint32 size, qint64 duration, bool sync)
+    void addFragmentSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset)
     {
-        m_sampleTable->appendSample(size, duration, sync);
+        m_sampleTable->appendSample(size, duration, sync, compositionOffset);
     }
 
 protected:
@@ -128,6 +132,8 @@ private:
     quint32 m_trackId = 0;
     std::optional<EditList> m_editList;
     qint64 m_editStart = 0;
+    qint64 m_editedDuration = 0;
+    qint64 m_editedStart = 0;
     double m_duration = 0;
     double m_frameDuration = 0;
 };

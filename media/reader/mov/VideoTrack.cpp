@@ -5,6 +5,8 @@
 
 #include <QtCore/QtEndian>
 
+#include <algorithm>
+
 namespace Mov {
 
 double VideoTrack::nominalFrameDuration() const
@@ -170,6 +172,55 @@ qint64 VideoTrack::displayDelta(qint64 frame) const
     if (!sample || step == 0)
         return 0;
     return (sampleTable().compositionOffset(*sample) - sampleTable().earliestPresentationTime()) / step;
+}
+
+qint64 VideoTrack::prerollFrames() const
+{
+    // Without an edit past the first sample, frame 0 is the first sample.
+    if (editStart() <= 0 || sampleTable().sampleCount() <= 0)
+        return 0;
+    return sampleForFrame(0).value_or(0);
+}
+
+Binary::Section VideoTrack::frameLocation(qint64 frame) const
+{
+    if (frame >= 0)
+        return sampleLocation(frame);
+    const qint64 sample = prerollFrames() + frame;
+    return sample >= 0 ? sampleTable().location(sample) : Binary::Section();
+}
+
+const std::vector<VideoTrack::KeyFrame>& VideoTrack::keyFrames() const
+{
+    if (m_keyFrames)
+        return *m_keyFrames;
+    m_keyFrames.emplace();
+    const SampleTable& table = sampleTable();
+    if (!hasSyncSamples())
+        return *m_keyFrames;
+    const qint64 first = prerollFrames();
+    const qint64 step = qint64(frameDuration());
+    // Display frames come from the presentation times where frames are reordered and last alike;
+    // frame 0 is shown at the earliest presentation time plus the edit's start.
+    const bool reordered = hasCompositionOffsets() && !hasVariableDurations() && step > 0;
+    const qint64 origin = table.earliestPresentationTime() + editStart();
+    const qint64 count = table.sampleCount();
+    for (qint64 sample = 0; sample < count; ++sample) {
+        const int type = table.isSyncSample(sample) ? 2 : table.isPartialSyncSample(sample) ? 1 : 0;
+        if (type == 0)
+            continue;
+        const qint64 decode = sample - first;
+        qint64 display = decode;
+        if (reordered) {
+            const qint64 offset = table.decodeTime(sample) + table.compositionOffset(sample) - origin;
+            // Rounded down, also below 0.
+            display = offset >= 0 ? offset / step : -((-offset + step - 1) / step);
+        }
+        m_keyFrames->push_back(KeyFrame{display, decode, type});
+    }
+    std::stable_sort(m_keyFrames->begin(), m_keyFrames->end(),
+                     [](const KeyFrame& a, const KeyFrame& b) { return a.display < b.display; });
+    return *m_keyFrames;
 }
 
 int VideoTrack::frameSyncType(qint64 frame) const

@@ -9,6 +9,7 @@
 #include <QtCore/QByteArray>
 
 #include <optional>
+#include <vector>
 
 namespace Mov {
 
@@ -39,6 +40,23 @@ public:
     std::optional<int> getOrientation() const;
     // How many frames the frame's presentation lies from its decode position.
     qint64 displayDelta(qint64 frame) const;
+
+    // A sample decoding can start from, by the frame it shows (display order) and the frame it is
+    // read as (decode order). Frames count from the edit's first; the samples a cut keeps before
+    // its edit have negative numbers.
+    struct KeyFrame
+    {
+        qint64 display = 0;
+        qint64 decode = 0;
+        // 2 sync sample, 1 partial sync sample.
+        int type = 0;
+    };
+    // The track's key frames in display order; made on first use. Empty without sync samples.
+    const std::vector<KeyFrame>& keyFrames() const;
+    // The samples before frame 0 that decoding it may need: those a cut keeps before its edit.
+    qint64 prerollFrames() const;
+    // sampleLocation() for frames from -prerollFrames() on.
+    Binary::Section frameLocation(qint64 frame) const;
     // 2 sync sample, 1 partial sync sample, 0 neither.
     int frameSyncType(qint64 frame) const;
     bool hasCompositionOffsets() const { return sampleTable().hasCompositionOffsets(); }
@@ -61,6 +79,7 @@ private:
     std::optional<int> m_dominance;
     std::optional<int> m_physicalDominance;
     std::optional<Rational> m_pixelAspect;
+    mutable std::optional<std::vector<KeyFrame>> m_keyFrames;
 };
 
 } // namespace Mov

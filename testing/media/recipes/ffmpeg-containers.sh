@@ -6,6 +6,11 @@ tone48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2)
 tone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2")
 hd30=(-f lavfi -i "testsrc=size=1280x720:rate=30000/1001:duration=1")
 hd25=(-f lavfi -i "testsrc=size=1280x720:rate=25:duration=1")
+# Four seconds with key frames 50 apart and no scene-cut key frames: groups longer than any guess.
+long=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=4")
+longTone48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4" -ac 2)
+longTone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=4")
+gop50=(-g 50 -sc_threshold 1000000000)
 recipes+=(
   "mpeg4.avi|file|${clip[*]} ${tone48[*]} -c:v mpeg4 -g 12 -bf 0 -c:a pcm_s16le"
   "ntsc.avi|file|${ntsc[*]} -c:v mpeg4 -g 15"
@@ -15,4 +20,7 @@ recipes+=(
   "flv1.flv|file|${clip[*]} ${tone44[*]} -c:v flv -g 12 -c:a libmp3lame"
   "xdcam720-30.avi|file|${hd30[*]} -c:v mpeg2video -pix_fmt yuv420p -g 15 -q:v 24"
   "xdcam720-25.avi|file|${hd25[*]} -c:v mpeg2video -pix_fmt yuv420p -g 12 -q:v 24"
+  "mpeg4-gop50.avi|file|${long[*]} ${longTone48[*]} -c:v mpeg4 ${gop50[*]} -bf 0 -c:a pcm_s16le"
+  "wmv2-gop50.wmv|file|${long[*]} ${longTone48[*]} -c:v wmv2 ${gop50[*]} -c:a wmav2"
+  "flv1-gop50.flv|file|${long[*]} ${longTone44[*]} -c:v flv ${gop50[*]} -c:a libmp3lame"
 )

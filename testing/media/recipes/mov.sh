@@ -2,6 +2,10 @@
 # follow (composition offsets, edit lists, a timecode track, fragments, the movie header first).
 movPicture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=0.8")
 movTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.8")
+# Two seconds with a key frame each second, for reordered decoding and cuts.
+movLong=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=2")
+movLongTone=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2")
+movFragments=(${movPicture[*]} ${movTone[*]} -c:v libx264 -g 5 -c:a aac -movflags)
 recipes+=(
   "xdcam-1080i.mp4|file|-f lavfi -i testsrc=size=1440x1080:rate=25:duration=0.08 -c:v mpeg2video -flags +ilme+ildct -top 1 -b:v 25M"
   "xdcam-1080p.mp4|file|-f lavfi -i testsrc=size=1920x1080:rate=25:duration=0.08 -c:v mpeg2video -b:v 35M"
@@ -20,4 +24,14 @@ recipes+=(
   "fragmented-moof.mp4|file|${movPicture[*]} -c:v libx264 -g 5 -movflags frag_keyframe+empty_moov+default_base_moof"
   "timecode.mov|file|${movPicture[*]} -c:v prores_ks -timecode 10:00:00:12"
   "edit.mov|file|-ss 0.3 -i $out/h264.mov -c copy"
+  "hevc-gop25.mp4|file|${movLong[*]} -c:v libx265 -tag:v hvc1 -x265-params keyint=25:min-keyint=25:log-level=error"
+  "h264-gop25.mp4|file|${movLong[*]} ${movLongTone[*]} -c:v libx264 -g 25 -bf 3 -c:a aac"
+  "h264-cut.mp4|file|-ss 1.3 -i $out/h264-gop25.mp4 -c copy"
+  "delayed-video.mov|file|-itsoffset 0.4 ${movPicture[*]} ${movTone[*]} -fps_mode passthrough -c:v libx264 -g 8 -c:a pcm_s16le"
+  "delayed-audio.mov|file|${movPicture[*]} -itsoffset 0.4 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.3 -c:v libx264 -g 8 -c:a pcm_s16le"
+  "frag-every-frame.mp4|file|${movFragments[*]} frag_every_frame"
+  "frag-every-frame-empty.mp4|file|${movFragments[*]} frag_every_frame+empty_moov"
+  "frag-duration.mp4|file|${movFragments[*]} frag_keyframe+empty_moov -frag_duration 40000"
+  "frag-separate-moof.mp4|file|${movFragments[*]} frag_keyframe+empty_moov+separate_moof -frag_duration 40000"
+  "frag-base-moof.mp4|file|${movFragments[*]} frag_every_frame+empty_moov+default_base_moof"
 )

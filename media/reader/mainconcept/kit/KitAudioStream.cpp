@@ -366,8 +366,35 @@ struct KitAudioStream
         dolbyInput.erase(dolbyInput.begin(), dolbyInput.begin() + long(at));
     }
 
+    // The end of the stream: the parser's last frame and what the decoder holds back (codecs whose
+    // frames overlap keep the last one until drained) join the waiting audio. The decoder then
+    // takes packets again, as after a seek. Non-zero while audio waits.
+    uint32_t drain()
+    {
+        if (!reported)
+            pending.clear();
+        reported = false;
+        if (parser && parseContext) {
+            uint8_t* coded = nullptr;
+            int codedSize = 0;
+            av_parser_parse2(parser, parseContext, &coded, &codedSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            decodeCodedFrame(coded, codedSize);
+            QMutexLocker locker(ffmpegGlobalInitLock());
+            av_parser_close(parser);
+            parser = av_parser_init(AV_CODEC_ID_MP3);
+        }
+        if (context && kind != KitAudioKind::Ddp) {
+            if (avcodec_send_packet(context, nullptr) == 0)
+                receiveFrames(0);
+            avcodec_flush_buffers(context);
+        }
+        return pending.empty() ? 0 : 1;
+    }
+
     uint32_t copyBytes(const uint8_t* data, uint32_t size)
     {
+        if (!data && size == 0)
+            return drain();
         if (!data || size == 0)
             return 0;
         if (!reported)
