@@ -1,7 +1,12 @@
 #include "logentries/list/LogListEntry.h"
 
+#include "records/base/ResourceLocation.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/StandInMetadataService.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDebug>
 #include <QtTest/QtTest>
 
@@ -167,6 +172,68 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("LogListEntry @ 0x")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral(" : ") + times.trimmed()), qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("\"\" 3 ")), qPrintable(text));
+    }
+
+    // The picture is fetched once on first use from the files service; a missing picture reads as
+    // the black placeholder, and neither counts as a change to write back. Another failure leaves
+    // it null, to be asked for again.
+    void thumbnailLoading_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("corner");
+        QTest::addColumn<int>("requestsAfterTwoReads");
+        QTest::newRow("stored picture") << 200 << QSize(4, 4) << qRgb(255, 0, 0) << 1;
+        QTest::newRow("missing: placeholder") << 404 << QSize(177, 100) << qRgb(0, 0, 0) << 1;
+        QTest::newRow("refused: asked again") << 403 << QSize(0, 0) << QRgb(0) << 2;
+    }
+
+    void thumbnailLoading()
+    {
+        QFETCH(int, status);
+        QFETCH(QSize, size);
+        QFETCH(QRgb, corner);
+        QFETCH(int, requestsAfterTwoReads);
+
+        Testing::StandInMetadataService standIn;
+        Services::ServiceLocation location;
+        location.address = standIn.address();
+        location.port = standIn.port();
+        location.scheme = 0;
+        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        const QString path
+            = QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, QStringLiteral("log-1.png"));
+        standIn.answerBytes("GET", path, status, status == 200 ? buffer.data() : QByteArray(),
+                            "application/octet-stream");
+        if (status != 200)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^get resource:")));
+        // One warning of the HTTP layer and one of the client per failed fetch.
+        for (int fetch = 0; fetch < (status == 200 ? 0 : status == 404 ? 1 : 2); ++fetch) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SyncHttp::syncGet: ")));
+            if (fetch > 0)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^get resource:")));
+        }
+
+        LogListEntry entry = twoCaptureEntry();
+        entry.setThumbnailName(QStringLiteral("log-1.png"), -1);
+        const QImage first = entry.thumbnail(11);
+        const QImage second = entry.thumbnail(11);
+        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+
+        QCOMPARE(first.size(), size);
+        QCOMPARE(second.size(), size);
+        if (!size.isEmpty())
+            QCOMPARE(first.pixel(0, 0), corner);
+        QCOMPARE(standIn.requestCount(), requestsAfterTwoReads);
+        QVERIFY2(!entry.isModified(), "a loaded picture is no change");
+        // Only the chosen capture's record was loaded.
+        QVERIFY(entry.records().at(0).thumbnailImage().isNull());
     }
 };
 
