@@ -2,6 +2,7 @@
 // commands that do the same edit and merge the same way. Every second push moves the marker of the
 // one before and merges into it. The stack's own checks should keep at least half the bare rate.
 
+#include "../SecondsReporter.h"
 #include "logentries/undo/QuarnCmd.h"
 #include "logentries/undo/QuarnUndoStack.h"
 
@@ -117,19 +118,6 @@ void quarnUndoStack(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * pushCount);
 }
 
-// Keeps the real times of the runs for the ratio.
-class UndoRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 BENCHMARK(bareQUndoStack)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -147,7 +135,7 @@ int main(int argc, char** argv)
             warmUp.push(new BareMarkerMove(benchMarkerOf(i), i + 1));
         std::fill(markerTimes.begin(), markerTimes.end(), 0);
     }
-    UndoRatioReporter reporter;
+    Bench::SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.seconds["bareQUndoStack/iterations:5"];
     const double quarn = reporter.seconds["quarnUndoStack/iterations:5"];
