@@ -1,6 +1,7 @@
 // Clip records through fromJSON and toJSON, against Qt's JSON document parsing and writing the
 // same text alone. The records' own work should cost no more than twice the JSON work.
 
+#include "../SecondsReporter.h"
 #include "records/clip/ClipData.h"
 #include "records/json/JsonText.h"
 
@@ -135,19 +136,6 @@ void textToRecordToText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * clipCount);
 }
 
-// Keeps the real times of the runs for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 BENCHMARK(jsonDocumentAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -160,7 +148,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     std::printf("%d clip records, %lld bytes of JSON per %d distinct clips\n", clipCount,
                 static_cast<long long>(inputs().bytes), distinctClips);
-    RatioReporter reporter;
+    Bench::SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double json = reporter.seconds["jsonDocumentAlone/iterations:1"];
     const double records = reporter.seconds["clipRecords/iterations:1"];

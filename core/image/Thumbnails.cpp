@@ -31,3 +31,10 @@ QImage scaleThumbnailToAspect(const QImage& image, int numerator, int denominato
         return image;
     return image.scaled(side, targetHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+QImage blankThumbnailImage()
+{
+    QImage image(177, 100, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    return image;
+}

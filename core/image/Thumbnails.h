@@ -11,3 +11,6 @@ QImage scaleThumbnail(const QImage& image);
 // is smaller than the target both ways, else scaled smoothly to exactly the target. A ratio that
 // is not positive falls back to scaleThumbnail.
 QImage scaleThumbnailToAspect(const QImage& image, int numerator, int denominator);
+
+// The placeholder of an asset or log entry without a picture: 177 x 100, ARGB32, black.
+QImage blankThumbnailImage();
