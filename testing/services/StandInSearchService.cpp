@@ -18,7 +18,8 @@
 
 namespace Testing {
 
-namespace {
+// Named rather than anonymous: the service's private part holds these types as fields.
+namespace StandInSearchServiceDetail {
 
 // The clips with what the service searches of them: the fixed fields by identifier, the custom asset
 // columns as "CUSTOM_<key>".
@@ -421,7 +422,18 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
         hits[i] = keys.at(i).index;
 }
 
-} // namespace
+} // namespace StandInSearchServiceDetail
+
+using StandInSearchServiceDetail::SearchTable;
+using StandInSearchServiceDetail::SearchTree;
+using StandInSearchServiceDetail::StandInSearchDatabase;
+using StandInSearchServiceDetail::compileSearchTree;
+using StandInSearchServiceDetail::encodeSearchReply;
+using StandInSearchServiceDetail::loadSearchTable;
+using StandInSearchServiceDetail::searchHit;
+using StandInSearchServiceDetail::searchTableSignature;
+using StandInSearchServiceDetail::sortSearchHits;
+using StandInSearchServiceDetail::testSearchTree;
 
 class StandInSearchService::StandInSearchServicePrivate
 {
