@@ -424,15 +424,15 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
 
 } // namespace StandInSearchServiceDetail
 
-using StandInSearchServiceDetail::SearchTable;
-using StandInSearchServiceDetail::SearchTree;
-using StandInSearchServiceDetail::StandInSearchDatabase;
 using StandInSearchServiceDetail::compileSearchTree;
 using StandInSearchServiceDetail::encodeSearchReply;
 using StandInSearchServiceDetail::loadSearchTable;
 using StandInSearchServiceDetail::searchHit;
+using StandInSearchServiceDetail::SearchTable;
 using StandInSearchServiceDetail::searchTableSignature;
+using StandInSearchServiceDetail::SearchTree;
 using StandInSearchServiceDetail::sortSearchHits;
+using StandInSearchServiceDetail::StandInSearchDatabase;
 using StandInSearchServiceDetail::testSearchTree;
 
 class StandInSearchService::StandInSearchServicePrivate
