@@ -114,6 +114,11 @@ void choosePrivateRuntimeFolder()
 
 struct StartUp::StartUpPrivate
 {
+    StartUpPrivate(int& count, char** values)
+        : argc(count)
+        , argv(values)
+    {}
+
     int& argc;
     char** argv;
     std::unique_ptr<Util::Application> application;
@@ -124,7 +129,7 @@ struct StartUp::StartUpPrivate
 };
 
 StartUp::StartUp(int& argc, char** argv)
-    : d(new StartUpPrivate{argc, argv, nullptr, nullptr, nullptr})
+    : d(new StartUpPrivate(argc, argv))
 {}
 
 StartUp::~StartUp() = default;

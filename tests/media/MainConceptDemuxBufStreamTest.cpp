@@ -6,8 +6,6 @@
 
 #include <QtTest/QtTest>
 
-#include <cstring>
-
 namespace MainConceptDemuxBufStreamTests {
 
 struct Sample
@@ -34,9 +32,9 @@ public:
 QByteArray sampleInfo(quint32 size, quint32 flags, qint64 time, int bytes = 48)
 {
     QByteArray info(qMax(bytes, 40), '\0');
-    std::memcpy(info.data() + 8, &size, 4);
-    std::memcpy(info.data() + 12, &flags, 4);
-    std::memcpy(info.data() + 32, &time, 8);
+    info.replace(8, 4, reinterpret_cast<const char*>(&size), 4);
+    info.replace(12, 4, reinterpret_cast<const char*>(&flags), 4);
+    info.replace(32, 8, reinterpret_cast<const char*>(&time), 8);
     info.resize(bytes);
     return info;
 }

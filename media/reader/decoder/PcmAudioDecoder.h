@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 
 #include <memory>
+#include <optional>
 
 namespace Media {
 
