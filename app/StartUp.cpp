@@ -120,7 +120,10 @@ void choosePrivateRuntimeFolder()
 
 struct StartUp::StartUpPrivate
 {
-    StartUpPrivate(int& argcIn, char** argvIn) : argc(argcIn), argv(argvIn) {}
+    StartUpPrivate(int& count, char** values)
+        : argc(count)
+        , argv(values)
+    {}
 
     int& argc;
     char** argv;

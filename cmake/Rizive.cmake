@@ -21,6 +21,9 @@ if(RIZIVE_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-deprecated-declarations)
+if(RIZIVE_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # Sanitized builds go to folders of their own (scripts/test --sanitize, scripts/fuzz). Undefined
 # behaviour ends the program so that a test or fuzzer sees it as a failure.

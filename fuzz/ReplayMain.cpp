@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <vector>
 
+// Weak, as libFuzzer declares it: null when the target does not define it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
 namespace {
 
 // "target/file" lines; "#" starts a comment.
@@ -58,6 +61,12 @@ int main(int argc, char** argv)
             target = QString::fromLocal8Bit(argv[++i]);
         else
             paths << arg;
+    }
+    // libFuzzer calls the initialiser only when the program defines it (its reference is weak, so it
+    // pulls nothing out of a static library): the replay links the same way and insists on it.
+    if (!LLVMFuzzerInitialize) {
+        std::fprintf(stderr, "the target does not link the shared initialiser of fuzz/FuzzSupport.cpp\n");
+        return 3;
     }
     LLVMFuzzerInitialize(&argc, &argv);
     const QSet<QString> knownOpen = readKnownOpen(knownOpenPath);

@@ -30,6 +30,8 @@ QString cleanRelativePath(const QString& path)
                 segments.removeLast();
             continue;
         }
+        // NULs go before the tilde rule looks at the segment's first character.
+        segment.remove(QChar(0));
         if (segment.startsWith(QLatin1Char('~')))
             segment[0] = QLatin1Char('-');
         segments.append(safeFileName(segment));

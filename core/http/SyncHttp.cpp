@@ -17,6 +17,8 @@ public:
     Http::TlsPolicy tls;
     QByteArray authorization;
     int timeoutMs = DefaultTimeoutMs;
+    qint64 maxReplyBytes = -1;
+    QList<int> quietStatuses;
     QMap<QByteArray, QByteArray> headers;
     // Made with the first request.
     std::unique_ptr<HttpWrapper> wrapper;
@@ -67,6 +69,7 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
     if (!wrapper)
         wrapper = std::make_unique<HttpWrapper>(std::make_unique<WrappableHttp>(host, quint16(port), tls));
     WrappableHttpRequest request(kind, networkRequest, body, timeoutMs > 0 ? timeoutMs : -1);
+    request.setMaxReplyBytes(maxReplyBytes);
     wrapper->execute(request);
 
     errorText = request.errorText();
@@ -85,7 +88,10 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
         if (!success)
             errorText = QStringLiteral("unexpected HTTP status %1").arg(httpStatus);
     }
-    if (!success) {
+    if (!success && httpStatus > 0 && quietStatuses.contains(httpStatus)) {
+        qCDebug(Core::lcHttpSync).nospace().noquote()
+            << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " answered " << httpStatus;
+    } else if (!success) {
         qCWarning(Core::lcHttpSync).nospace().noquote()
             << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " failed, status " << httpStatus
             << ": " << errorText;
@@ -125,6 +131,16 @@ int SyncHttp::port() const
 const Http::TlsPolicy& SyncHttp::tlsPolicy() const
 {
     return d->tls;
+}
+
+void SyncHttp::setMaxReplyBytes(qint64 bytes)
+{
+    d->maxReplyBytes = bytes;
+}
+
+void SyncHttp::setQuietStatuses(const QList<int>& statuses)
+{
+    d->quietStatuses = statuses;
 }
 
 void SyncHttp::setTimeout(int timeoutMs)

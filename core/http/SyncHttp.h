@@ -3,6 +3,7 @@
 #include "core/http/TlsPolicy.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
@@ -39,6 +40,12 @@ public:
     // The time-out of each later request; 0 or less sets no limit.
     void setTimeout(int timeoutMs);
     int timeout() const;
+
+    // The largest reply body of each later request (see WrappableHttpRequest); -1 sets no limit.
+    void setMaxReplyBytes(qint64 bytes);
+    // Statuses that later requests may fail with as a normal answer (a key that is not there): such a
+    // failure is logged as debug, not as a warning. The request still fails.
+    void setQuietStatuses(const QList<int>& statuses);
 
     // Extra headers sent with every later request, name and value as UTF-8.
     void setHeader(const QString& name, const QString& value);

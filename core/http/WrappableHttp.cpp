@@ -135,6 +135,25 @@ void WrappableHttp::start(const WrappableHttpRequest& request)
     }
     data->reply = reply;
     d->running.insert(reply, data);
+    if (data->maxReplyBytes >= 0) {
+        const qint64 limit = data->maxReplyBytes;
+        // The total is the Content-Length when the peer sent one; what arrived counts either way.
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, limit](qint64 received, qint64 total) {
+            if (received <= limit && total <= limit)
+                return;
+            const std::shared_ptr<WrappableHttpRequest::WrappableHttpRequestPrivate> running = d->running.value(reply);
+            if (!running)
+                return;
+            qCWarning(Core::lcHttpWrapper).noquote() << "WrappableHttp: the reply of" << reply->url().toDisplayString()
+                                                     << "is larger than" << limit << "bytes; dropped";
+            {
+                QMutexLocker locker(&running->mutex);
+                if (running->errorText.isNull())
+                    running->errorText = QStringLiteral("reply larger than %1 bytes").arg(limit);
+            }
+            reply->abort();
+        });
+    }
 }
 
 void WrappableHttp::abort(const WrappableHttpRequest& request, const QString& errorText)

@@ -42,6 +42,16 @@ void WrappableHttpRequest::setTimeoutMs(int timeoutMs)
     d->timeoutMs = timeoutMs;
 }
 
+qint64 WrappableHttpRequest::maxReplyBytes() const
+{
+    return d->maxReplyBytes;
+}
+
+void WrappableHttpRequest::setMaxReplyBytes(qint64 bytes)
+{
+    d->maxReplyBytes = bytes;
+}
+
 QByteArray WrappableHttpRequest::customVerb() const
 {
     return d->customVerb;

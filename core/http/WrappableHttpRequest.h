@@ -28,6 +28,10 @@ public:
     QByteArray body() const;
     int timeoutMs() const;
     void setTimeoutMs(int timeoutMs);
+    // The largest reply body taken; a longer one (by its Content-Length or as it arrives) ends the
+    // request with an error. -1, the default, sets no limit.
+    qint64 maxReplyBytes() const;
+    void setMaxReplyBytes(qint64 bytes);
     // The method of a Custom request.
     QByteArray customVerb() const;
     void setCustomVerb(const QByteArray& verb);

@@ -15,6 +15,7 @@ struct WrappableHttpRequest::WrappableHttpRequestPrivate
     QNetworkRequest request;
     QByteArray body;
     int timeoutMs = -1;
+    qint64 maxReplyBytes = -1;
     QByteArray customVerb;
 
     // Released once when the request is done.

@@ -158,6 +158,23 @@ Record readRecord(const QString& text, int position, QChar separator, bool whole
     return parseRecord(text, position, chosen, wholeText);
 }
 
+// Where the comment record at position ends, read with the separator in effect (or the one the
+// record would choose) so that its quoted fields end where a data record's would. A quote the
+// comment never closes would swallow every record after it: such a comment ends with its line.
+int commentRecordEnd(const QString& text, int position, QChar separator)
+{
+    int end = 0;
+    if (!separator.isNull())
+        end = parseRecord(text, position, separator).end;
+    else
+        guessSeparator(text, position, false, &end);
+    const QStringView record = QStringView(text).mid(position, end - position);
+    if (end < text.size() || record.count(quote) % 2 == 0)
+        return end;
+    const int feed = text.indexOf(lineFeed, position);
+    return feed < 0 ? text.size() : feed + 1;
+}
+
 } // namespace
 
 CSVReader::CSVReader()
@@ -195,11 +212,17 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
         const int feed = text.indexOf(lineFeed, position);
         const QStringView line = rest.left(feed < 0 ? rest.size() : feed - position);
         const bool blank = line.trimmed().isEmpty();
-        if (blank || isCommentLine(line)) {
-            if (blank)
-                qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << lineNumber;
+        if (blank) {
+            qCDebug(Core::lcText) << "CSVReader: ignoring empty line" << lineNumber;
             position = feed < 0 ? text.size() : feed + 1;
             ++lineNumber;
+            continue;
+        }
+        if (isCommentLine(line)) {
+            // A comment is a whole record: a quoted field in it may span lines.
+            const int end = commentRecordEnd(text, position, fixed);
+            lineNumber += QStringView(text).mid(position, end - position).count(lineFeed);
+            position = end;
             continue;
         }
         const Record record = readRecord(text, position, fixed, false, lineNumber);

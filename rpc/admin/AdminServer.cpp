@@ -215,8 +215,8 @@ void AdminServer::handleSignalPacket(const QByteArray& payload)
         break;
     case 1: {
         QList<ChannelStatus> status;
-        QRPC::readValue(in, status);
-        emit channelStatusChanged(status);
+        if (readSignalArguments(in, number, status))
+            emit channelStatusChanged(status);
         break;
     }
     case 2:

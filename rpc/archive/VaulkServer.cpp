@@ -137,42 +137,41 @@ void VaulkServer::handleSignalPacket(const QByteArray& payload)
         break;
     case 1: {
         QString text;
-        in >> text;
-        emit notification(text);
+        if (readSignalArguments(in, number, text))
+            emit notification(text);
         break;
     }
     case 2:
-        in >> jobID;
-        emit restoreStarted(jobID);
+        if (readSignalArguments(in, number, jobID))
+            emit restoreStarted(jobID);
         break;
     case 3: {
         qint32 done = 0;
         qint32 failed = 0;
         qint32 total = 0;
-        in >> jobID >> done >> failed >> total;
-        emit restoreProgressChanged(jobID, done, failed, total);
+        if (readSignalArguments(in, number, jobID, done, failed, total))
+            emit restoreProgressChanged(jobID, done, failed, total);
         break;
     }
     case 4: {
         bool errors = false;
         QStringList messages;
-        in >> jobID >> errors;
-        QRPC::readValue(in, messages);
-        emit restoreCompleted(jobID, errors, messages);
+        if (readSignalArguments(in, number, jobID, errors, messages))
+            emit restoreCompleted(jobID, errors, messages);
         break;
     }
     case 5: {
         QUuid itemID;
         qint32 percent = 0;
-        in >> jobID >> itemID >> percent;
-        emit itemProgressChanged(jobID, itemID, percent);
+        if (readSignalArguments(in, number, jobID, itemID, percent))
+            emit itemProgressChanged(jobID, itemID, percent);
         break;
     }
     case 6: {
         QUuid itemID;
         qint32 state = 0;
-        in >> jobID >> itemID >> state;
-        emit itemStateChanged(jobID, itemID, JobState(state));
+        if (readSignalArguments(in, number, jobID, itemID, state))
+            emit itemStateChanged(jobID, itemID, JobState(state));
         break;
     }
     default:

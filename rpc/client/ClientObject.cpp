@@ -50,6 +50,8 @@ public:
     FrameReader reader;
     QHash<int, QByteArray> replies;
     QList<QByteArray> signalQueue;
+    // Ids sent on this connection and not yet answered: only their replies are kept.
+    QSet<int> outstandingIDs;
     QSet<int> abandonedIDs;
     int timeoutMs = 0;
     ExceptionFactory exceptionFactory = nullptr;
@@ -59,12 +61,16 @@ public:
 
     int waitStepMs() const { return timeoutMs == 0 ? unlimitedWaitStepMs : timeoutMs; }
     // What a connection leaves behind must not reach the next one: a cut frame's bytes would be read
-    // as the head of its first frame, and a stored reply could answer a new request of the same id.
+    // as the head of its first frame, a stored reply could answer a new request of the same id, and a
+    // queued signal would report the old connection's state as the new one's.
     void forgetConnection()
     {
         reader.clear();
         replies.clear();
+        outstandingIDs.clear();
         abandonedIDs.clear();
+        QMutexLocker locker(&queueLock);
+        signalQueue.clear();
     }
 };
 
@@ -182,6 +188,7 @@ int ClientObject::sendPacket(const QByteArray& payload)
     frame.reserve(payload.size() + 8);
     QDataStream out(&frame, QIODevice::WriteOnly);
     out << qint32(packetID) << payload;
+    d->outstandingIDs.insert(packetID);
     d->socket->write(frame);
     if (payload.size() < pushedPayloadBytes && d->socket->bytesToWrite() > 0
         && !d->socket->waitForBytesWritten(writeWaitMs)) {
@@ -204,9 +211,11 @@ QByteArray ClientObject::waitForResponse(int packetID)
         if (found != d->replies.end()) {
             const QByteArray payload = found.value();
             d->replies.erase(found);
+            d->outstandingIDs.remove(packetID);
             return payload;
         }
         if (d->timeoutMs != 0 && clock.elapsed() > d->timeoutMs) {
+            d->outstandingIDs.remove(packetID);
             d->abandonedIDs.insert(packetID);
             throw TimeoutException(QStringLiteral("waitForResponse: timed out waiting for packet %1 (%2)")
                                        .arg(packetID)
@@ -272,6 +281,17 @@ bool ClientObject::readSignalNumber(QDataStream& in, qint32& number)
     return in.status() == QDataStream::Ok;
 }
 
+bool ClientObject::checkSignalRead(const QDataStream& in, qint32 number) const
+{
+    if (in.status() == QDataStream::Ok)
+        return true;
+    qCWarning(lcRpcClient).noquote() << "ClientObject::checkSignalRead: signal" << number << "of" << interfaceName()
+                                     << "from"
+                                     << (d->socket ? peerText(d->socket) : QStringLiteral("a closed connection"))
+                                     << "is shorter than its arguments; dropped";
+    return false;
+}
+
 ExceptionFactory ClientObject::exceptionFactory() const
 {
     return d->exceptionFactory;
@@ -308,8 +328,14 @@ void ClientObject::dataReady()
             return;
         }
         if (frame.packetID != 0) {
-            if (!d->abandonedIDs.remove(frame.packetID))
+            if (d->outstandingIDs.contains(frame.packetID) && !d->replies.contains(frame.packetID)) {
                 d->replies.insert(frame.packetID, frame.payload);
+            } else if (!d->abandonedIDs.remove(frame.packetID)) {
+                qCWarning(lcRpcClient).noquote()
+                    << "ClientObject::dataReady: dropping a reply of" << frame.payload.size() << "bytes from"
+                    << peerText(d->socket) << "for" << interfaceName() << "packet" << frame.packetID
+                    << "that no call is waiting for";
+            }
             continue;
         }
         {

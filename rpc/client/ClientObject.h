@@ -79,6 +79,14 @@ protected:
     // The signal number at the head of a signal packet; false for a packet too short to hold one (an
     // empty packet would read as 0, a ping).
     static bool readSignalNumber(QDataStream& in, qint32& number);
+    // Reads a signal's arguments in order with the checked readers of replies; false, with a warning,
+    // when the packet ends before they do (a cut list, a missing id): the signal is then not emitted.
+    template <typename... Values> bool readSignalArguments(QDataStream& in, qint32 number, Values&... values) const
+    {
+        (readValue(in, values), ...);
+        return checkSignalRead(in, number);
+    }
+    bool checkSignalRead(const QDataStream& in, qint32 number) const;
 
     // The interface namespace's factory that turns a reply's status 1 into its exception.
     void setExceptionFactory(ExceptionFactory factory);

@@ -13,7 +13,8 @@ void readReplyStatus(QDataStream& in, ExceptionFactory factory, qint32 method, c
         return;
     QString typeName;
     QString message;
-    in >> typeName >> message;
+    readValue(in, typeName);
+    readValue(in, message);
     checkReplyRead(in, method, interfaceName);
     if (factory)
         factory(typeName, message);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "records/stream/JsonStream.h"
 #include "records/stream/StreamLists.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 namespace QRPC {
 
@@ -25,6 +27,13 @@ inline void readValue(QDataStream& in, QString& text)
 inline void readValue(QDataStream& in, QByteArray& bytes)
 {
     Records::StreamLists::readBytes(in, bytes, "QRPC::readValue");
+}
+
+// A variant from a peer is read as a JSON value only: Qt's own reader takes the type id from the
+// stream and reserves whatever count it names.
+inline void readValue(QDataStream& in, QVariant& value)
+{
+    Records::readJsonVariant(in, value, "QRPC::readValue");
 }
 
 template <typename Element> void readValue(QDataStream& in, QList<Element>& list)

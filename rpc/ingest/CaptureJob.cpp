@@ -78,39 +78,39 @@ void CaptureJob::handleSignalPacket(const QByteArray& payload)
         emit pingClient();
         break;
     case 1:
-        in >> text >> time;
-        emit recordingStarted(text, time);
+        if (readSignalArguments(in, number, text, time))
+            emit recordingStarted(text, time);
         break;
     case 2:
-        in >> text >> time;
-        emit recordingFinalized(text, time);
+        if (readSignalArguments(in, number, text, time))
+            emit recordingFinalized(text, time);
         break;
     case 3:
-        in >> text >> secondText;
-        emit recordingFailed(text, secondText);
+        if (readSignalArguments(in, number, text, secondText))
+            emit recordingFailed(text, secondText);
         break;
     case 4:
-        in >> text >> value;
-        emit diskFillingUp(text, value);
+        if (readSignalArguments(in, number, text, value))
+            emit diskFillingUp(text, value);
         break;
     case 5:
-        in >> text >> time;
-        emit diskFilledUp(text, time);
+        if (readSignalArguments(in, number, text, time))
+            emit diskFilledUp(text, time);
         break;
     case 6:
-        in >> value >> text;
-        emit recordingTerminated(value, text);
+        if (readSignalArguments(in, number, value, text))
+            emit recordingTerminated(value, text);
         break;
     case 7:
         emit jobChanged();
         break;
     case 8:
-        in >> value;
-        emit stateChanged(JobState(value));
+        if (readSignalArguments(in, number, value))
+            emit stateChanged(JobState(value));
         break;
     case 9:
-        in >> value;
-        emit progressChanged(value);
+        if (readSignalArguments(in, number, value))
+            emit progressChanged(value);
         break;
     default:
         break;

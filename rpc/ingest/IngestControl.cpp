@@ -134,8 +134,8 @@ void IngestControl::handleSignalPacket(const QByteArray& payload)
         break;
     case 1: {
         double speed = 0;
-        in >> speed;
-        emit speedChanged(speed);
+        if (readSignalArguments(in, number, speed))
+            emit speedChanged(speed);
         break;
     }
     case 2:

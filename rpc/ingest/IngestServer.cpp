@@ -210,14 +210,14 @@ void IngestServer::handleSignalPacket(const QByteArray& payload)
         break;
     case 1: {
         QStringList ids;
-        QRPC::readValue(in, ids);
-        emit mountedChanged(ids);
+        if (readSignalArguments(in, number, ids))
+            emit mountedChanged(ids);
         break;
     }
     case 2: {
         Ingest::AcquiredSourceList sources;
-        QRPC::readValue(in, sources);
-        emit sourcesInUseChanged(sources);
+        if (readSignalArguments(in, number, sources))
+            emit sourcesInUseChanged(sources);
         break;
     }
     case 3:
@@ -226,7 +226,8 @@ void IngestServer::handleSignalPacket(const QByteArray& payload)
     case 6:
     case 7: {
         QUuid id;
-        in >> id;
+        if (!readSignalArguments(in, number, id))
+            break;
         if (number == 3)
             emit sourceChanged(id);
         else if (number == 4)
@@ -241,8 +242,8 @@ void IngestServer::handleSignalPacket(const QByteArray& payload)
     }
     case 8: {
         Ingest::JobDescriptionList jobs;
-        QRPC::readValue(in, jobs);
-        emit recordingJobsChanged(jobs);
+        if (readSignalArguments(in, number, jobs))
+            emit recordingJobsChanged(jobs);
         break;
     }
     default:

@@ -1,5 +1,6 @@
 #include "services/discovery/BroadcastPacket.h"
 
+#include "core/binary/Inflate.h"
 #include "core/text/QuotedPrefix.h"
 #include "core/util/Uuid.h"
 #include "records/json/JsonText.h"
@@ -34,7 +35,8 @@ QByteArray uncompressPresenceDatagram(const QByteArray& datagram, const QHostAdd
                                        << declared << "bytes for" << datagram.size() - 4 << "compressed bytes";
         return QByteArray();
     }
-    const QByteArray text = qUncompress(datagram);
+    // Inflation stops at the declared size: a datagram may expand a thousandfold beyond its claim.
+    const QByteArray text = Core::inflateExactly(datagram.mid(4), declared);
     if (text.size() != int(declared)) {
         qCWarning(lcServiceMonitorUdp) << "BroadcastPacket::fromJSON: datagram from" << sender.toString()
                                        << "does not uncompress to its declared" << declared << "bytes";

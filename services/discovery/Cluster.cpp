@@ -15,6 +15,16 @@ struct LocalClusterCache
 {
     QMutex mutex;
     Cluster cluster;
+    // Asked at every discovery poll: a trouble is said once, not at each.
+    QString toldTrouble;
+
+    void tell(const QString& trouble)
+    {
+        if (trouble == toldTrouble)
+            return;
+        toldTrouble = trouble;
+        qCWarning(lcServiceMonitor).noquote() << trouble;
+    }
 };
 
 LocalClusterCache& localClusterCache()
@@ -41,12 +51,12 @@ Cluster Cluster::localCluster()
 
     const QString path = configFilePath(QStringLiteral("corvanel"), QStringLiteral("cluster.conf"));
     if (!QFileInfo(path).isFile()) {
-        qCWarning(lcServiceMonitor) << "Cluster::localCluster - local machine is not part of a cluster";
+        cache.tell(QStringLiteral("Cluster::localCluster - local machine is not part of a cluster"));
         return Cluster();
     }
     QSettings file(path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError) {
-        qCWarning(lcServiceMonitor).noquote() << "Cluster::localCluster - failed to read " + path;
+        cache.tell(QStringLiteral("Cluster::localCluster - failed to read ") + path);
         return Cluster();
     }
     file.beginGroup(QStringLiteral("cluster"));
@@ -55,11 +65,14 @@ Cluster Cluster::localCluster()
     if (name.isEmpty())
         name = file.value(QStringLiteral("name")).toString();
     if (id.isNull()) {
-        qCWarning(lcServiceMonitor) << "Cluster::localCluster - configuration is not valid" << Cluster(id, name) << "in"
-                                    << path;
+        QString text;
+        QDebug(&text).noquote() << "Cluster::localCluster - configuration is not valid" << Cluster(id, name) << "in"
+                                << path;
+        cache.tell(text);
         return Cluster();
     }
     cache.cluster = Cluster(id, name);
+    cache.toldTrouble.clear();
     return cache.cluster;
 }
 
@@ -68,6 +81,7 @@ void Cluster::resetLocalCluster()
     LocalClusterCache& cache = localClusterCache();
     QMutexLocker locker(&cache.mutex);
     cache.cluster = Cluster();
+    cache.toldTrouble.clear();
 }
 
 QDebug operator<<(QDebug debug, const Cluster& cluster)

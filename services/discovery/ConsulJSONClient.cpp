@@ -84,6 +84,16 @@ void JSONClient::addHeaders(SyncHttp* http)
         http->setHeader(QStringLiteral("X-Consul-Token"), value);
 }
 
+qint64 JSONClient::maxReplyBytes() const
+{
+    return MaxReplyBytes;
+}
+
+QList<int> JSONClient::quietStatuses() const
+{
+    return {404};
+}
+
 void JSONClient::setConsistencyMode(ConsistencyMode mode)
 {
     d->mode = mode;

@@ -23,6 +23,12 @@ public:
     ~JSONClient() override;
 
     void addHeaders(SyncHttp* http) override;
+    // A reply above MaxReplyBytes fails instead of being held whole on every poll.
+    qint64 maxReplyBytes() const override;
+    // 404 is the agent's answer for a key that is not there (no leader): no warning.
+    QList<int> quietStatuses() const override;
+
+    static constexpr qint64 MaxReplyBytes = 16 * 1024 * 1024;
 
     void setConsistencyMode(ConsistencyMode mode);
     // The mode the paths carry: the configured one when there is one, else the default.

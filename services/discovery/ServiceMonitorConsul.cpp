@@ -13,6 +13,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFuture>
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
@@ -50,6 +51,12 @@ QVariant consulSetting(Key subKey, const QVariant& defaultValue)
     return Settings::instance()->value(Key::join(Services::SettingsKeys::consul(), subKey), defaultValue);
 }
 
+} // namespace
+
+// Named, not anonymous: the private part below holds a list of them, and a unity build compiles this
+// file as if it were a header.
+namespace ServiceMonitorConsulParts {
+
 struct MachineIdEntry
 {
     QHostAddress address;
@@ -57,7 +64,9 @@ struct MachineIdEntry
     bool generated = false;
 };
 
-} // namespace
+} // namespace ServiceMonitorConsulParts
+
+using ServiceMonitorConsulParts::MachineIdEntry;
 
 class ServiceMonitorConsul::ServiceMonitorConsulPrivate
 {
@@ -73,6 +82,9 @@ public:
     bool https = false;
     QList<MachineIdEntry> machineIds;
     QList<QHostAddress> reportedIgnored;
+    // The troubles the last poll met, and the ones this poll met so far.
+    QSet<QString> toldProblems;
+    QSet<QString> pollProblems;
     // The machine's cluster as the last poll read it; read by other threads.
     mutable QMutex localMutex;
     Cluster local;
@@ -229,8 +241,11 @@ void ServiceMonitorConsul::check()
 {
     if (!d->pollInProgress.testAndSetAcquire(0, 1))
         return;
-    if (!isShuttingDown())
+    if (!isShuttingDown()) {
+        d->pollProblems.clear();
         poll();
+        d->toldProblems = d->pollProblems;
+    }
     d->pollInProgress.storeRelease(0);
 }
 
@@ -245,8 +260,9 @@ void ServiceMonitorConsul::poll()
         const QHostAddress address
             = location.host.isEmpty() ? QHostAddress() : resolveHostAddress(location.host, &error);
         if (address.isNull()) {
-            qCWarning(lcServiceMonitor).noquote()
-                << "Failed to resolve consul host:" << Core::quotedPrefix(host) << error;
+            tellProblem(QStringLiteral("Failed to resolve consul host: ") + Core::quotedPrefix(host) + QLatin1Char(' ')
+                            + error,
+                        false);
             d->addressResolved = false;
             d->agentAddress = QHostAddress();
             return;
@@ -262,10 +278,19 @@ void ServiceMonitorConsul::poll()
     client.setTimeoutSeconds(d->timeoutSeconds);
     client.setConsistencyMode(Consul::ConsistencyMode::Stale);
 
-    const QList<BroadcastPacket> found = packets(client);
+    bool answered = false;
+    const QList<BroadcastPacket> found = packets(client, &answered);
     const QList<LeaderRecord> leaderList = found.isEmpty() ? QList<LeaderRecord>() : leaders(client);
-    if (found.isEmpty() || isShuttingDown())
+    if (isShuttingDown())
         return;
+    if (found.isEmpty()) {
+        // An agent that answers, but with nothing usable, no longer vouches for the hosts it named:
+        // they go once not seen for two intervals, as hosts it stopped naming do. One that does not
+        // answer at all leaves the table as it was.
+        if (answered && removeTimedOutHosts(2 * d->pollIntervalSeconds) && !isShuttingDown())
+            emit owner()->servicesChanged(QUuid());
+        return;
+    }
 
     bool changed = false;
     for (const BroadcastPacket& packet : found) {
@@ -283,15 +308,30 @@ void ServiceMonitorConsul::poll()
         emit owner()->servicesChanged(QUuid());
 }
 
-QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
+void ServiceMonitorConsul::tellProblem(const QString& text, bool own)
 {
+    d->pollProblems.insert(text);
+    if (d->toldProblems.contains(text))
+        return;
+    if (own)
+        warning().noquote() << text;
+    else
+        qCWarning(lcServiceMonitor).noquote() << text;
+}
+
+QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client, bool* answered)
+{
+    if (answered)
+        *answered = false;
     const QStringList names = client.services();
     if (Util::JSONClient::hasLastError()) {
-        warning() << "Failed to ask consul for service names." << Util::JSONClient::lastErrorMessage();
+        tellProblem(QStringLiteral("Failed to ask consul for service names. ") + Util::JSONClient::lastErrorMessage());
         return QList<BroadcastPacket>();
     }
     if (names.isEmpty()) {
-        warning() << "consul returned no services";
+        if (answered)
+            *answered = true;
+        tellProblem(QStringLiteral("consul returned no services"));
         return QList<BroadcastPacket>();
     }
     const Cluster local = Cluster::localCluster();
@@ -312,7 +352,8 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
             return QList<BroadcastPacket>();
         const QList<Consul::ServiceHealthData> entries = client.health(name);
         if (Util::JSONClient::hasLastError()) {
-            warning() << "Failed to ask consul for service health." << Util::JSONClient::lastErrorMessage();
+            tellProblem(QStringLiteral("Failed to ask consul for service health. ")
+                        + Util::JSONClient::lastErrorMessage());
             return QList<BroadcastPacket>();
         }
         for (const Consul::ServiceHealthData& entry : entries) {
@@ -328,7 +369,7 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
                 hostName = entry.node.node;
             }
             if (address.isNull()) {
-                qCWarning(lcServiceMonitor).noquote() << "Found null ip in consul service metadata" << name;
+                tellProblem(QStringLiteral("Found null ip in consul service metadata ") + name, false);
                 continue;
             }
             if (ignored.contains(address)) {
@@ -344,7 +385,7 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
             if (meta.contains(QStringLiteral("machine_id"))) {
                 machineId = QUuid(meta.value(QStringLiteral("machine_id")).toString());
                 if (machineId.isNull())
-                    qCWarning(lcServiceMonitor).noquote() << "Found null machine id in consul service metadata" << name;
+                    tellProblem(QStringLiteral("Found null machine id in consul service metadata ") + name, false);
             }
             if (machineId.isNull()) {
                 for (const MachineIdEntry& known : qAsConst(d->machineIds)) {
@@ -437,6 +478,8 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client)
             }
         }
     }
+    if (answered)
+        *answered = true;
     return result;
 }
 

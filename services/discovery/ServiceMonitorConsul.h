@@ -51,8 +51,9 @@ public:
 
     int port() const;
     int pollIntervalSeconds() const;
-    // The health entries of the catalogue as presence packets, one per address; for tests.
-    QList<BroadcastPacket> packets(Consul::JSONClient& client);
+    // The health entries of the catalogue as presence packets, one per address; for tests. answered,
+    // when given, tells whether the agent answered every request, however little its answers held.
+    QList<BroadcastPacket> packets(Consul::JSONClient& client, bool* answered = nullptr);
     QList<LeaderRecord> leaders(Consul::JSONClient& client);
 
 public slots:
@@ -60,6 +61,10 @@ public slots:
 
 private:
     void poll();
+    // A poll's trouble is told once: later polls that meet it again say nothing, until a poll
+    // without it.
+    // own: said as the monitor's own line (with its name), else in the monitor's category.
+    void tellProblem(const QString& text, bool own = true);
 
     class ServiceMonitorConsulPrivate;
     std::unique_ptr<ServiceMonitorConsulPrivate> d;

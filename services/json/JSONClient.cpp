@@ -4,17 +4,21 @@
 #include "core/http/SyncHttpPool.h"
 #include "core/util/Retry.h"
 #include "records/json/JsonText.h"
+#include "records/stream/JsonStream.h"
 #include "services/ServicesConfig.h"
 #include "services/ServicesLogging.h"
 #include "services/ServicesSettings.h"
 #include "services/json/JSONClientTimeout.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QMutex>
 #include <QtCore/QVariantMap>
 
 #include <functional>
-#include <new>
 
 namespace Util {
 
@@ -280,6 +284,16 @@ SyncHttp* JSONClient::connection()
                        Http::TlsPolicy(ignore, settingsPolicy.caFile()));
 }
 
+qint64 JSONClient::maxReplyBytes() const
+{
+    return -1;
+}
+
+QList<int> JSONClient::quietStatuses() const
+{
+    return {};
+}
+
 bool JSONClient::request(int verbCode, const char* operation, const QString& path, JSONClientLastError* lastError,
                          const SendFunction& send, QByteArray* reply, QMap<QByteArray, QByteArray>* replyHeaders)
 {
@@ -299,6 +313,9 @@ bool JSONClient::request(int verbCode, const char* operation, const QString& pat
             const int requestTimeoutMs = timeoutMs();
             http->setTimeout(requestTimeoutMs > 0 ? requestTimeoutMs : DefaultTimeoutMs);
             addHeaders(http);
+            // The connection is shared by the thread's clients of the host: each sets its own limits.
+            http->setMaxReplyBytes(maxReplyBytes());
+            http->setQuietStatuses(quietStatuses());
             const QString prefixed = prefixedPath(path);
             QByteArray body;
             ok = send(http, prefixed, body);
@@ -451,20 +468,86 @@ QVariant JSONClient::replyToVariant(const QByteArray& body, const QString& type)
     if (type == Services::qvariantContentType) {
         QDataStream stream(body);
         stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
+        // Only what a JSON value becomes: Qt's own reader takes any type id from the reply and
+        // reserves whatever count it names.
         QVariant value;
-        try {
-            stream >> value;
-        } catch (const std::bad_alloc&) {
-            // Qt reserves room for whatever count a list claims before reading its elements.
-            qCWarning(lcServicesJson) << "JSONClient::replyToVariant: a count in the serialised reply is too large";
-            return QVariant();
-        }
+        Records::readJsonVariant(stream, value, "JSONClient::replyToVariant");
         if (stream.status() != QDataStream::Ok)
             qCWarning(lcServicesJson)
                 << "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
         return value;
     }
     return jsonToVariant(body);
+}
+
+namespace {
+
+// A JSON key under which a credential travels ("password", "smb_pass", "aws_secret_key_id",
+// "apikey", "auth_key", "token").
+bool keyNamesSecret(const QString& key)
+{
+    const QString lower = key.toLower();
+    return lower.contains(QLatin1String("pass")) || lower.contains(QLatin1String("secret"))
+        || lower.contains(QLatin1String("token")) || lower.endsWith(QLatin1String("key"))
+        || lower.contains(QLatin1String("key_")) || lower.contains(QLatin1String("auth"));
+}
+
+// Plain text that may carry a credential (a form or header echoed back).
+bool textNamesSecret(const QString& text)
+{
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("pass")) || lower.contains(QLatin1String("secret"))
+        || lower.contains(QLatin1String("token")) || lower.contains(QLatin1String("authorization"));
+}
+
+QJsonValue maskedJsonValue(const QJsonValue& value, bool* masked)
+{
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto element = array.begin(); element != array.end(); ++element)
+            *element = maskedJsonValue(*element, masked);
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const QJsonValue inner = member.value();
+            if (keyNamesSecret(member.key()) && (inner.isString() || inner.isDouble())) {
+                member.value() = QStringLiteral("******");
+                *masked = true;
+            } else if (inner.isArray() || inner.isObject()) {
+                member.value() = maskedJsonValue(inner, masked);
+            }
+        }
+        return object;
+    }
+    return value;
+}
+
+} // namespace
+
+QString JSONClient::maskedBody(const QByteArray& body)
+{
+    const QByteArray trimmed = body.trimmed();
+    if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(trimmed, &error);
+        if (error.error == QJsonParseError::NoError) {
+            bool masked = false;
+            const QJsonValue value = maskedJsonValue(
+                document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), &masked);
+            // Unchanged bodies keep their own text (and order of keys).
+            if (!masked)
+                return QString::fromUtf8(body);
+            const QJsonDocument out
+                = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+            return QString::fromUtf8(out.toJson(QJsonDocument::Compact));
+        }
+    }
+    const QString text = QString::fromUtf8(body);
+    if (!textNamesSecret(text))
+        return text;
+    return QStringLiteral("(%1 bytes withheld)").arg(body.size());
 }
 
 int JSONClient::replyToInt(const QByteArray& body)
@@ -511,13 +594,15 @@ void JSONClientLastError::recordFailure(const QString& message, const QString& e
         record.message += QStringLiteral(" error: ") + errorText;
     if (httpStatus > 0)
         record.message += QStringLiteral(" status code: %1").arg(httpStatus);
+    // An error reply may echo the request, credentials and all.
+    const QString masked = JSONClient::maskedBody(body);
     if (!body.isEmpty())
-        record.message += QStringLiteral(" data :") + QString::fromUtf8(body);
+        record.message += QStringLiteral(" data :") + masked;
     record.message += QStringLiteral(" }");
     qCDebug(lcServicesJson) << "JSONClientLastError:" << record.message;
 
     if (!body.isEmpty()) {
-        QString details = QString::fromUtf8(body);
+        QString details = masked;
         if (details.startsWith(QLatin1Char('"')))
             details.remove(0, 1);
         if (details.endsWith(QLatin1Char('"')))

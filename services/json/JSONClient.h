@@ -48,6 +48,11 @@ public:
     virtual QString prefixedPath(const QString& path);
     // The liveness request's path; empty in the base.
     virtual QString pingPath() const;
+    // The largest reply body a request takes; -1 (the base) sets no limit.
+    virtual qint64 maxReplyBytes() const;
+    // Failure statuses that are a normal answer of the service, logged without a warning; none in
+    // the base.
+    virtual QList<int> quietStatuses() const;
 
     void setCredentials(const QString& user, const QString& password);
     QString user() const;
@@ -104,6 +109,10 @@ public:
     static int replyToInt(const QByteArray& body);
     // A JSON array as it is; any other value as a list of that one value.
     static QVariantList replyToList(const QByteArray& body);
+    // A reply body as it may be logged or shown: in a JSON object or array every value under a key
+    // that names a secret (a password, a secret, a key, a token) is "******"; other text is kept only
+    // when it names no secret at all, else only its size is given.
+    static QString maskedBody(const QByteArray& body);
 
 protected:
     // The scheme of the next request; the client's own in the base.

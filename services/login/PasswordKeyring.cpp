@@ -2,6 +2,7 @@
 
 #include "services/ServicesLogging.h"
 
+#include <QtCore/QAtomicInt>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <qt5keychain/keychain.h>
@@ -12,6 +13,23 @@ namespace {
 
 const QString keyringServiceName = QStringLiteral("Corvanel Rizive");
 
+// No keyring answered once (no session bus, no secret service, no answer in time): said once, and
+// the later calls of the process fail at once instead of waiting and saying it again.
+QAtomicInt keyringUnreachable;
+
+bool meansUnreachable(QKeychain::Error error)
+{
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
+        || error == QKeychain::OtherError;
+}
+
+void markUnreachable(const QString& reason)
+{
+    if (keyringUnreachable.testAndSetRelaxed(0, 1))
+        qCWarning(lcServicesLogin).noquote()
+            << "PasswordKeyring: no keyring is reachable (" + reason + "); passwords are not remembered";
+}
+
 class QtKeychainPasswordKeyring : public PasswordKeyring
 {
 public:
@@ -21,6 +39,8 @@ public:
 
     Outcome read(const QString& key, QString* password) override
     {
+        if (keyringUnreachable.loadRelaxed())
+            return Outcome::Unavailable;
         QKeychain::ReadPasswordJob job(keyringServiceName);
         if (!run(job, key, "read"))
             return job.error() == QKeychain::EntryNotFound ? Outcome::NotFound : Outcome::Unavailable;
@@ -31,6 +51,8 @@ public:
 
     bool write(const QString& key, const QString& password) override
     {
+        if (keyringUnreachable.loadRelaxed())
+            return false;
         QKeychain::WritePasswordJob job(keyringServiceName);
         job.setTextData(password);
         return run(job, key, "write");
@@ -38,6 +60,8 @@ public:
 
     bool remove(const QString& key) override
     {
+        if (keyringUnreachable.loadRelaxed())
+            return false;
         QKeychain::DeletePasswordJob job(keyringServiceName);
         return run(job, key, "remove") || job.error() == QKeychain::EntryNotFound;
     }
@@ -60,13 +84,14 @@ private:
         if (!finished)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (!finished) {
-            qCWarning(lcServicesLogin) << "PasswordKeyring::run: no answer from the keyring to" << what << "within"
-                                       << m_timeoutMs << "ms";
+            markUnreachable(QStringLiteral("no answer to %1 within %2 ms").arg(QLatin1String(what)).arg(m_timeoutMs));
             return false;
         }
         if (job.error() == QKeychain::NoError)
             return true;
-        if (job.error() != QKeychain::EntryNotFound)
+        if (meansUnreachable(job.error()))
+            markUnreachable(job.errorString());
+        else if (job.error() != QKeychain::EntryNotFound)
             qCWarning(lcServicesLogin) << "PasswordKeyring::run: could not" << what
                                        << "the password:" << job.errorString();
         return false;

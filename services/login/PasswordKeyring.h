@@ -7,7 +7,9 @@
 namespace Services {
 
 // Where a remembered password lives: the system keyring. Every call blocks its (main) thread for the
-// keyring's answer, bounded by timeoutMs; no answer in time counts as no keyring.
+// keyring's answer, bounded by timeoutMs; no answer in time counts as no keyring. Once no keyring was
+// reachable (no session bus, no secret service, no answer), that is said once and every later call
+// of the process fails at once: Unavailable, or false.
 class PasswordKeyring
 {
 public:

@@ -28,6 +28,12 @@ const int connectionCheckIntervalMs = 5000;
 const int maxQueuedMessages = 100;
 const int maxFailedPasses = 20;
 const qint64 quietReceiveSeconds = 60;
+// Passes a backlog waits for the exchange's subscribers to be bound again before it goes anyway.
+const int maxHeldPasses = 100;
+
+// The dispatchers of the process, so that a backlog can wait for the subscribers of its exchange.
+QMutex liveDispatchersLock;
+QList<SystemMessageHandler*> liveDispatchers;
 
 } // namespace
 
@@ -42,6 +48,9 @@ public:
     void dropSubscriber();
     void makeNewConnections();
     void publishMessages(const QList<SystemMessage>& messages);
+    // Every subscriber of the exchange in this process that is wanted has its queue bound: what is
+    // published now reaches them all.
+    bool exchangeSubscribersBound() const;
     // Puts messages back in front of what was queued meanwhile, keeping the newest 100.
     void requeue(const QList<SystemMessage>& messages);
     bool debugAt(int level) const { return debugLevel >= level; }
@@ -54,6 +63,7 @@ public:
     bool lastPassFailed = false;
     bool lastPassAllOpen = true;
     int failedPasses = 0;
+    int heldPasses = 0;
     QTimer queueTimer;
     QTimer connectionCheckTimer;
     QList<Quarn::AMQP::Publish*> publishers; // children of the dispatcher
@@ -157,6 +167,17 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
         }
     }
 
+    // After a broker restart the queues are gone: a backlog sent before the subscribers have declared
+    // and bound theirs again would be lost to them.
+    if (allOpen && !exchangeSubscribersBound() && heldPasses < maxHeldPasses) {
+        if (heldPasses++ == 0)
+            qCDebug(lcServicesMessages) << "SystemMessageHandler: holding" << messages.size()
+                                        << "messages until the subscribers are bound";
+        requeue(messages);
+        return;
+    }
+    heldPasses = 0;
+
     QList<SystemMessage> failed;
     int sent = 0;
     if (!allOpen) {
@@ -194,6 +215,19 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::publishMessages(const QL
     }
 }
 
+bool SystemMessageHandler::SystemMessageHandlerPrivate::exchangeSubscribersBound() const
+{
+    QMutexLocker locker(&liveDispatchersLock);
+    for (const SystemMessageHandler* dispatcher : qAsConst(liveDispatchers)) {
+        const SystemMessageHandlerPrivate* other = dispatcher->d.get();
+        if (other->exchange != exchange || other->shutDown || other->host.isEmpty())
+            continue;
+        if (!other->subscriber || !other->subscriber->isConnected())
+            return false;
+    }
+    return true;
+}
+
 SystemMessageHandler* SystemMessageHandler::instance(const QString& exchange)
 {
     static QHash<QString, SystemMessageHandler*> dispatchers;
@@ -229,10 +263,16 @@ SystemMessageHandler::SystemMessageHandler(const QString& exchange, QObject* par
     d->connectionCheckTimer.setInterval(connectionCheckIntervalMs);
     connect(&d->connectionCheckTimer, &QTimer::timeout, this, &SystemMessageHandler::onConnectionCheckTimeout);
     d->connectionCheckTimer.start();
+    QMutexLocker locker(&liveDispatchersLock);
+    liveDispatchers.append(this);
 }
 
 SystemMessageHandler::~SystemMessageHandler()
 {
+    {
+        QMutexLocker locker(&liveDispatchersLock);
+        liveDispatchers.removeAll(this);
+    }
     // The connections go first, while the dispatcher is whole: nothing they still hold reaches it.
     shutdown();
 }

@@ -4,8 +4,6 @@
 #include "services/metadata/MetadataReads.h"
 #include "services/metadata/MetadataSupport.h"
 
-#include <QtCore/QUrlQuery>
-
 using namespace Metadata::Support;
 
 namespace Metadata {
@@ -120,14 +118,13 @@ Quarn::FileLocationData JSONClient::getFileLocations(int fileId)
 bool JSONClient::deleteFileLocation(const Quarn::LocationData& location, bool online, bool preserve)
 {
     Util::JSONClientLastError lastError(this);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("location_id"), QString::number(location.mediaSpaceLocationID()));
+    QString path
+        = QStringLiteral("/files/%1?location_id=%2").arg(location.fileID()).arg(location.mediaSpaceLocationID());
     if (online)
-        query.addQueryItem(QStringLiteral("online"), QStringLiteral("true"));
+        path += QStringLiteral("&online=true");
     if (preserve)
-        query.addQueryItem(QStringLiteral("preserve"), QStringLiteral("true"));
-    return doDeleteChecked(QStringLiteral("/files/%1?").arg(location.fileID()) + query.toString(QUrl::FullyEncoded),
-                           &lastError);
+        path += QStringLiteral("&preserve=true");
+    return doDeleteChecked(path, &lastError);
 }
 
 bool JSONClient::updateAssetData(Quarn::AssetData& asset)

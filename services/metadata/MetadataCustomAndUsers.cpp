@@ -3,7 +3,6 @@
 #include "services/metadata/MetadataReads.h"
 #include "services/metadata/MetadataSupport.h"
 
-#include <QtCore/QUrlQuery>
 #include <QtCore/QVariantMap>
 
 using namespace Metadata::Support;
@@ -60,9 +59,7 @@ Quarn::CustomMetaDataFieldData JSONClient::getCustomMetaDataField(const QVariant
         break;
     }
     case QVariant::String: {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("name"), key.toString());
-        path = QStringLiteral("/custom_metadata_fields?") + query.toString(QUrl::FullyEncoded);
+        path = QStringLiteral("/custom_metadata_fields?name=") + encodedQueryValue(key.toString());
         break;
     }
     default:

@@ -3,7 +3,7 @@
 #include "services/metadata/MetadataReads.h"
 #include "services/metadata/MetadataSupport.h"
 
-#include <QtCore/QUrlQuery>
+#include <QtCore/QStringList>
 
 using namespace Metadata::Support;
 
@@ -45,14 +45,14 @@ Quarn::ProjectData JSONClient::getProject(int id, bool countItems)
 QList<Quarn::ProjectData> JSONClient::getProjects(const QString& user, bool countItems)
 {
     Util::JSONClientLastError lastError(this);
-    QUrlQuery query;
+    QStringList query;
     if (!user.isEmpty())
-        query.addQueryItem(QStringLiteral("user"), user);
+        query << QStringLiteral("user=") + encodedQueryValue(user);
     if (countItems)
-        query.addQueryItem(QStringLiteral("countitems"), QStringLiteral("true"));
+        query << QStringLiteral("countitems=true");
     QString path = QStringLiteral("/projects");
     if (!query.isEmpty())
-        path += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+        path += QLatin1Char('?') + query.join(QLatin1Char('&'));
     return getRecordList<Quarn::ProjectData>(*this, path, &lastError);
 }
 

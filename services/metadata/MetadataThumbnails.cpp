@@ -43,7 +43,7 @@ QString JSONClient::setThumbnail(int kind, int id, const QByteArray& data, const
         name = value.toMap().value(QStringLiteral("thumbnail")).toString();
     if (name.isEmpty()) {
         qCWarning(lcServicesMetadata) << "thumbnail id was empty!";
-        qCWarning(lcServicesMetadata) << "output:" << reply.left(256);
+        qCWarning(lcServicesMetadata) << "output:" << Util::JSONClient::maskedBody(reply.left(256));
     }
     return name;
 }

@@ -2,6 +2,7 @@
 
 #include "core/util/Uuid.h"
 #include "records/base/SystemData.h"
+#include "records/stream/JsonStream.h"
 
 #include <QtCore/QDataStream>
 
@@ -85,7 +86,8 @@ QDataStream& operator<<(QDataStream& stream, const AssetScanData& request)
 QDataStream& operator>>(QDataStream& stream, AssetScanData& request)
 {
     QVariant value;
-    stream >> value;
+    if (!Records::readJsonVariant(stream, value, "AssetScanData >>"))
+        return stream;
     QString reason;
     request.fromJSON(value, reason);
     return stream;

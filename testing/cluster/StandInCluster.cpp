@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
+#include <QtCore/QStringList>
 #include <QtCore/QUuid>
 
 namespace Testing {
@@ -16,6 +17,9 @@ namespace {
 
 // The cluster's own identity, the same on every start so that the program's stored server group fits.
 const QUuid standInMachineId(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-000000000001}"));
+
+// Where the program looks for a broker that discovery names: the port never comes from discovery.
+constexpr int programAmqpPort = 5672;
 
 StandInConsul::Registration localRegistration(const QString& service, int port)
 {
@@ -76,16 +80,25 @@ bool StandInCluster::start()
     database.setUserName(qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER"));
     database.setPassword(qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD"));
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Database, {database});
+    // The cluster runs no scan, automation or ingest server: the admin server says so, as a real one
+    // without them does, instead of refusing the question.
+    d->admin.setServerDetails(StandInAdminServer::ServerKind::Scan, {ServiceDetails()});
+    d->admin.setServerDetails(StandInAdminServer::ServerKind::Automation, {ServiceDetails()});
+    d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {});
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
 
-    d->consul.setCatalog(
-        {QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("amqp"), QStringLiteral("search")});
+    // A broker that discovery names is reached on the program's port; on any other port the program
+    // learns it from the "amqp-host" setting instead (writeProgramSettings).
+    const int amqpPort = qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT");
+    QStringList catalog{QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("search")};
+    if (amqpPort == programAmqpPort)
+        catalog.append(QStringLiteral("amqp"));
+    d->consul.setCatalog(catalog);
     d->consul.setHealth(QStringLiteral("admin"), {localRegistration(QStringLiteral("admin"), d->admin.httpPort())});
     d->consul.setHealth(QStringLiteral("api"), {localRegistration(QStringLiteral("api"), d->metadata.port())});
-    d->consul.setHealth(
-        QStringLiteral("amqp"),
-        {localRegistration(QStringLiteral("amqp"), qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"))});
+    if (amqpPort == programAmqpPort)
+        d->consul.setHealth(QStringLiteral("amqp"), {localRegistration(QStringLiteral("amqp"), amqpPort)});
     d->consul.setLeader(QStringLiteral("admin"), standInMachineId, QStringLiteral("standin"));
 
     // The search service over the clips the database holds.
@@ -137,6 +150,15 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     settings.setValue(QStringLiteral("metadata-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->metadata.port()));
     // The agent is local and cheap to ask: discovery hears of the admin server within start-up's wait.
     settings.setValue(QStringLiteral("consul/poll-interval"), 1);
+    const QString amqpHost = qEnvironmentVariable("RIZIVE_TEST_AMQP_HOST");
+    const int amqpPort = qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT");
+    if (amqpPort != programAmqpPort)
+        settings.setValue(QStringLiteral("amqp-host"), QStringLiteral("%1:%2").arg(amqpHost).arg(amqpPort));
+    else
+        settings.remove(QStringLiteral("amqp-host"));
+    // The broker's password of this start, for the connection the program opens before its login tells
+    // it (the user name is the system's own, "quarn", when start-cluster made the broker).
+    settings.setValue(QStringLiteral("amqp/password"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD"));
     settings.sync();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return settings.status() == QSettings::NoError;

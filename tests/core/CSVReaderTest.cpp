@@ -79,6 +79,11 @@ private slots:
         QTest::newRow("NUL read past") << QByteArray("a,b\n1,2\0x\n3,4\n", 14) << ","
                                        << CSVLines{{"a", "b"}, {"1", QString("2") + QChar(0) + "x"}, {"3", "4"}}
                                        << QList<int>{1, 2, 3} << QStringList();
+        QTest::newRow("comment record with a quoted field over lines")
+            << QByteArray("#x,\"\ny\",z\na,b\n") << "," << CSVLines{{"a", "b"}} << QList<int>{3} << QStringList();
+        QTest::newRow("comment record over lines, separator chosen")
+            << QByteArray("\"# note\";\"one\ntwo\"\na;b\n") << "" << CSVLines{{"a", "b"}} << QList<int>{3}
+            << QStringList();
         QTest::newRow("separators inside quotes are not counted")
             << QByteArray("\"a,b,c\";d\n") << "" << CSVLines{{"a,b,c", "d"}} << QList<int>{1} << QStringList();
     }

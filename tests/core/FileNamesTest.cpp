@@ -280,6 +280,8 @@ private slots:
                                                  << "a/b/";
         QTest::newRow("dot-dot behind a NUL stays a name") << QString("a/..") + QChar(0) + "/b"
                                                            << "a/invalid/b/";
+        QTest::newRow("tilde behind a NUL") << QString(QChar(0)) + "~a/b/" + QChar(0) + "~"
+                                            << "-a/b/-/";
     }
     void cleanPaths()
     {

@@ -6,8 +6,6 @@
 
 #include <QtTest/QtTest>
 
-#include <cstring>
-
 namespace MainConceptDemuxBufStreamTests {
 
 struct Sample

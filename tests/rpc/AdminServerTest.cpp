@@ -376,14 +376,20 @@ private slots:
                                                                                  out << quint32(1) << qint32(4) << true
                                                                                      << QStringLiteral("ann");
                                                                              })));
-        // A list cut short reads as an empty list.
+        // A list cut short, or one claiming more entries than a packet could hold, is refused: an
+        // empty list would tell that every channel is free.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("signal 1 of AdminServer .* is shorter than its arguments"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("signal 1 of AdminServer .* is shorter than its arguments"));
         fixture.server.sendSignal(adminName, StandInRpcServer::signalPayload(1, QByteArray::fromHex("00000003000000")));
-        QTRY_COMPARE(channels.count(), 2);
-        QCOMPARE(pings.count(), 1);
+        fixture.server.sendSignal(adminName, StandInRpcServer::signalPayload(1, QByteArray::fromHex("7fffffff")));
+        fixture.server.sendSignal(adminName, StandInRpcServer::signalPayload(0));
+        QTRY_COMPARE(pings.count(), 2);
+        QCOMPARE(channels.count(), 1);
         const QList<iadmin::ChannelStatus> first = channels.at(0).at(0).value<QList<iadmin::ChannelStatus>>();
         QCOMPARE(first.size(), 1);
         QCOMPARE(first.at(0).user, QStringLiteral("ann"));
-        QVERIFY(channels.at(1).at(0).value<QList<iadmin::ChannelStatus>>().isEmpty());
     }
 
     void callsThroughTheMetaObject()

@@ -334,10 +334,53 @@ private slots:
         QCOMPARE(fixture.client.version(), Version(5, 6, 7, 8));
     }
 
+    void strayRepliesAreDropped()
+    {
+        AdminFixture fixture;
+        // Replies for ids nobody asked for: the one the next request will carry, and others. They
+        // are dropped as they come, so the next call gets the server's own answer at once.
+        const int next = QRPC::ClientObject::peekNextPacketID();
+        QByteArray strays;
+        for (const int id : {next, next + 1, 12345})
+            strays += StandInRpcServer::frame(id, StandInRpcAnswer::ok(versionResult(666, 666, 666, 666)).reply);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("dropping a reply of .* packet %1 that no "
+                                                               "call is waiting for")
+                                                    .arg(next)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("packet %1 that no").arg(next + 1)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("packet 12345 that no"));
+        QCOMPARE(fixture.server.sendRaw(admin, strays), 1);
+        QTest::qWait(100);
+        fixture.server.answer(admin, 1, StandInRpcAnswer::ok(versionResult(3, 3, 3, -1)));
+        QCOMPARE(fixture.client.version(), Version(3, 3, 3));
+        fixture.server.answer(admin, 26, StandInRpcAnswer::ok(boolResult(true)));
+        QVERIFY(fixture.client.getVaulkEnabled());
+    }
+
+    void queuedSignalsDoNotSurviveAReconnect()
+    {
+        // Signals read while a call waits are emitted later from the event loop; a reconnect before
+        // then drops them, as they told of the old connection.
+        AdminFixture fixture;
+        QSignalSpy users(&fixture.client, &iadmin::AdminServer::loggedInUsersChanged);
+        StandInRpcAnswer withSignal = StandInRpcAnswer::ok(boolResult(true));
+        withSignal.signalsBefore = {StandInRpcServer::signalPayload(2)};
+        fixture.server.answer(admin, 26, withSignal);
+        QVERIFY(fixture.client.getVaulkEnabled());
+        fixture.client.disconnectFromServer();
+        fixture.client.connectToServer(fixture.server.host(), fixture.server.port());
+        QTest::qWait(200);
+        QCOMPARE(users.count(), 0);
+        // Without a reconnect the same signal is emitted.
+        QVERIFY(fixture.client.getVaulkEnabled());
+        QTRY_COMPARE(users.count(), 1);
+    }
+
     void storedRepliesDoNotSurviveAReconnect()
     {
         AdminFixture fixture;
         // A stray reply for the id the next request will carry, read before the reconnect.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("that no call is waiting for"));
         const int next = QRPC::ClientObject::peekNextPacketID();
         QVERIFY(
             fixture.server.sendRaw(admin, StandInRpcServer::frame(next, StandInRpcAnswer::ok(boolResult(true)).reply))

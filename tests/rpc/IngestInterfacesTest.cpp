@@ -5,9 +5,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <vector>
 
 using RpcTest::streamed;
@@ -425,6 +427,50 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(fixture.client.getIngestPlugins(), QRPC::MalformedReplyException);
     }
 
+    void variantReplies_data()
+    {
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QStringList>("warnings");
+        const QVariantMap details{{QStringLiteral("ports"), QVariantList{9000, 9001}},
+                                  {QStringLiteral("name"), QStringLiteral("ingest-1")}};
+        QTest::newRow("map of JSON values")
+            << streamed([&](QDataStream& out) { out << QVariant(details); }) << QVariant(details) << QStringList();
+        QTest::newRow("list counting 2^32-1 in nothing") << streamed([](QDataStream& out) {
+            out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFFF);
+        }) << QVariant() << QStringList{"shorter than its result"};
+        QTest::newRow("polygon counting 2^32-1 in nothing") << streamed([](QDataStream& out) {
+            out << quint32(QMetaType::QPolygon) << qint8(0) << quint32(0xFFFFFFFF);
+        }) << QVariant() << QStringList{"a value of type 71 .* is not a JSON value", "shorter than its result"};
+        QTest::newRow("byte array list counting 2^32-1") << streamed([](QDataStream& out) {
+            out << quint32(QMetaType::QByteArrayList) << qint8(0) << quint32(0xFFFFFFFF);
+        }) << QVariant() << QStringList{"is not a JSON value", "shorter than its result"};
+        QTest::newRow("a type JSON has not")
+            << streamed([](QDataStream& out) { out << QVariant(QUrl(QStringLiteral("http://x/"))); }) << QVariant()
+            << QStringList{"is not a JSON value", "shorter than its result"};
+    }
+    void variantReplies()
+    {
+        // A variant from the server is read as a JSON value only, whichever interface asks.
+        QFETCH(QByteArray, result);
+        QFETCH(QVariant, expected);
+        QFETCH(QStringList, warnings);
+        RpcTest::Fixture<iingest::IngestServer> server;
+        RpcTest::Fixture<iingest::IngestControl> control;
+        server.server.answer(QStringLiteral("IngestServer"), 32, StandInRpcAnswer::ok(result));
+        control.server.answer(QStringLiteral("IngestControl"), 5, StandInRpcAnswer::ok(result));
+        const std::function<QVariant()> calls[] = {[&] { return server.client.checkIngestServerDetails(); },
+                                                   [&] { return control.client.getValue(QStringLiteral("gain")); }};
+        for (const auto& call : calls) {
+            for (const QString& warning : warnings)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+            if (warnings.isEmpty())
+                QCOMPARE(call(), expected);
+            else
+                QVERIFY_EXCEPTION_THROWN(call(), QRPC::MalformedReplyException);
+        }
+    }
+
     void serverSignals()
     {
         RpcTest::Fixture<iingest::IngestServer> fixture;
@@ -443,15 +489,23 @@ private slots:
         for (qint32 number = 3; number <= 7; ++number)
             fixture.server.sendSignal(name, StandInRpcServer::signalPayload(number, uuidBytes(uuidA)));
         fixture.server.sendSignal(name, StandInRpcServer::signalPayload(8, int32Bytes(1) + jobDescriptionBytes()));
-        // Unknown numbers and arguments cut short.
+        // Unknown numbers are ignored; arguments cut short are refused with a warning, on every signal.
         fixture.server.sendSignal(name, StandInRpcServer::signalPayload(9));
         fixture.server.sendSignal(name, StandInRpcServer::signalPayload(-5));
-        fixture.server.sendSignal(name, StandInRpcServer::signalPayload(3, QByteArray::fromHex("1111")));
+        for (qint32 number = 1; number <= 8; ++number) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("signal %1 of IngestServer .* is "
+                                                                   "shorter than its arguments")
+                                                        .arg(number)));
+            const QByteArray cut = number <= 2 || number == 8 ? int32Bytes(0x7FFFFFFF) : QByteArray::fromHex("1111");
+            fixture.server.sendSignal(name, StandInRpcServer::signalPayload(number, cut));
+        }
+        fixture.server.sendSignal(name, StandInRpcServer::signalPayload(3, uuidBytes(uuidB)));
         QTRY_COMPARE(changed.count(), 2);
         QCOMPARE(mounted.at(0).at(0).toStringList(), QStringList{QStringLiteral("m")});
         QVERIFY(inUse.at(0).at(0).value<Ingest::AcquiredSourceList>().isEmpty());
         QCOMPARE(changed.at(0).at(0).toUuid(), uuidA);
-        QCOMPARE(changed.at(1).at(0).toUuid(), QUuid());
+        QCOMPARE(changed.at(1).at(0).toUuid(), uuidB);
         QCOMPARE(added.at(0).at(0).toUuid(), uuidA);
         QCOMPARE(removed.at(0).at(0).toUuid(), uuidA);
         QCOMPARE(created.at(0).at(0).toUuid(), uuidA);
@@ -495,8 +549,25 @@ private slots:
         job.server.sendSignal({}, StandInRpcServer::signalPayload(8, int32Bytes(1000)));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(9, int32Bytes(40)));
         job.server.sendSignal({}, StandInRpcServer::signalPayload(10, int32Bytes(40)));
-        QTRY_COMPARE(progress.count(), 1);
-        QTRY_COMPARE(source.count(), 1);
+        // Cut short: refused with a warning.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("signal 1 of IngestControl .* is shorter than its arguments"));
+        control.server.sendSignal({}, StandInRpcServer::signalPayload(1, QByteArray::fromHex("40000000")));
+        control.server.sendSignal({}, StandInRpcServer::signalPayload(2));
+        for (qint32 number : {1, 3, 6, 9}) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("signal %1 of CaptureJob .* is "
+                                                                   "shorter than its arguments")
+                                                        .arg(number)));
+            job.server.sendSignal({}, StandInRpcServer::signalPayload(number, path.left(3)));
+        }
+        job.server.sendSignal({}, StandInRpcServer::signalPayload(9, int32Bytes(41)));
+        QTRY_COMPARE(progress.count(), 2);
+        QTRY_COMPARE(source.count(), 2);
+        QCOMPARE(speed.count(), 1);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(terminated.count(), 1);
         QCOMPARE(speed.at(0).at(0).toDouble(), 2.0);
         QCOMPARE(started.at(0).at(0).toString(), QStringLiteral("/p.mxf"));
         QCOMPARE(started.at(0).at(1).value<Media::Timecode>(), Media::Timecode(10, 0, 0, 0, pal));

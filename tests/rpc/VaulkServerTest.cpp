@@ -218,14 +218,18 @@ private slots:
         fixture.server.answer(QStringLiteral("VaulkServer"), 17, StandInRpcAnswer::ok(vaulkInt(0x7FFFFFFF)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("shorter than its result"));
         QVERIFY_EXCEPTION_THROWN(fixture.client.getBackupRaids(), QRPC::MalformedReplyException);
-        // The same for a list of texts, in a signal packet.
+        // The same for a list of texts, in a signal packet: refused, not emitted without its errors.
         QSignalSpy completed(&fixture.client, &ivaulk::VaulkServer::restoreCompleted);
+        QSignalSpy started(&fixture.client, &ivaulk::VaulkServer::restoreStarted);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("signal 4 of VaulkServer .* is shorter than its arguments"));
         fixture.server.sendSignal(
             {},
             StandInRpcServer::signalPayload(
                 4, vaulkInt(5) + QByteArray(1, '\1') + vaulkInt(0x7FFFFFFF) + vaulkText(QStringLiteral("x"))));
-        QTRY_COMPARE(completed.count(), 1);
-        QVERIFY(completed.at(0).at(2).toStringList().isEmpty());
+        fixture.server.sendSignal({}, StandInRpcServer::signalPayload(2, vaulkInt(5)));
+        QTRY_COMPARE(started.count(), 1);
+        QCOMPARE(completed.count(), 0);
     }
 
     void loginExceptionOnAnyMethod()
@@ -265,9 +269,20 @@ private slots:
         send(5, vaulkInt(5) + itemUuid.toRfc4122() + vaulkInt(50));
         send(6, vaulkInt(5) + itemUuid.toRfc4122() + vaulkInt(16));
         send(7, {});
-        // Cut short: still emitted, with what was there and defaults for the rest.
+        // Cut short: refused with a warning; an error list that is missing is no "finished without errors".
+        const QStringList cutWarnings{"signal 4 of VaulkServer", "signal 4 of VaulkServer", "signal 5 of VaulkServer",
+                                      "signal 3 of VaulkServer"};
+        for (const QString& warning : cutWarnings)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning + " .* is shorter than its arguments"));
         send(4, vaulkInt(6) + QByteArray(1, '\1') + vaulkInt(4));
-        QTRY_COMPARE(completed.count(), 2);
+        send(4, vaulkInt(6) + QByteArray(1, '\0'));
+        send(5, vaulkInt(5) + itemUuid.toRfc4122().left(9));
+        send(3, vaulkInt(5) + vaulkInt(1));
+        send(2, vaulkInt(8));
+        QTRY_COMPARE(started.count(), 2);
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(itemProgress.count(), 1);
+        QCOMPARE(progress.count(), 1);
         QCOMPARE(notification.at(0).at(0).toString(), QStringLiteral("hello"));
         QCOMPARE(started.at(0).at(0).toInt(), 5);
         QCOMPARE(progress.at(0).at(1).toInt(), 1);
@@ -275,8 +290,6 @@ private slots:
         QCOMPARE(progress.at(0).at(3).toInt(), 3);
         QVERIFY(completed.at(0).at(1).toBool());
         QCOMPARE(completed.at(0).at(2).toStringList(), QStringList{QStringLiteral("failed")});
-        QCOMPARE(completed.at(1).at(0).toInt(), 6);
-        QVERIFY(completed.at(1).at(2).toStringList().isEmpty());
         QCOMPARE(itemProgress.at(0).at(1).toUuid(), itemUuid);
         QCOMPARE(itemProgress.at(0).at(2).toInt(), 50);
         QCOMPARE(itemState.at(0).at(2).value<JobState>(), JobComplete);

@@ -4,6 +4,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/discovery/PresencePackets.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QtEndian>
 #include <QtTest/QtTest>
@@ -159,6 +160,41 @@ private slots:
         QCOMPARE(!packet.id.isNull(), decoded);
         if (decoded)
             QCOMPARE(packet.data.toList().size(), 1);
+    }
+
+    void expansionStopsAtTheDeclaredSize()
+    {
+        // 64 MiB of zeros deflate to about 65 KB: one datagram declaring 1000 bytes. Its inflation
+        // must stop at the claim, not run on to the whole 64 MiB and drop it afterwards.
+        QByteArray bomb = qCompress(QByteArray(64 << 20, '\0'), 9);
+        QVERIFY(bomb.size() < 65507);
+        qToBigEndian<quint32>(1000, bomb.data());
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(clear.open(QIODevice::WriteOnly));
+        const qint64 residentBefore = statusKiB("VmRSS:");
+        // Resets the peak resident size to the present one.
+        QCOMPARE(clear.write("5"), qint64(1));
+        clear.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not uncompress to its declared 1000 bytes"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to parse JSON data"));
+        const BroadcastPacket packet = BroadcastPacket::fromJSON(bomb, QHostAddress(QStringLiteral("127.0.0.1")));
+        QVERIFY(packet.id.isNull());
+        const qint64 peakGrowthKiB = statusKiB("VmHWM:") - residentBefore;
+        QVERIFY2(peakGrowthKiB < 16 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakGrowthKiB)));
+    }
+
+private:
+    // A size line of /proc/self/status in KiB.
+    static qint64 statusKiB(const char* name)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
     }
 };
 

@@ -100,9 +100,14 @@ private slots:
     {
         StandInConsul consul;
         auto client = clientOf(consul);
-        Consul::KeyData missing = client->key(QStringLiteral("service/admin/leader"));
-        QVERIFY(!missing.isValid());
-        QCOMPARE(Util::JSONClient::lastHttpStatus(), 404);
+        {
+            // A missing key is the agent's answer for "no leader", not a fault.
+            MessageCapture capture;
+            Consul::KeyData missing = client->key(QStringLiteral("service/admin/leader"));
+            QVERIFY(!missing.isValid());
+            QCOMPARE(Util::JSONClient::lastHttpStatus(), 404);
+            QCOMPARE(capture.warnings(), QStringList());
+        }
 
         const QUuid machine = QUuid::createUuid();
         consul.setLeader(QStringLiteral("admin"), machine, QStringLiteral("alpha"));
@@ -179,6 +184,30 @@ private slots:
         QVERIFY(!client->key(QStringLiteral("k")).isValid());
         const QList<Consul::ServiceHealthData> health = client->health(QStringLiteral("admin"));
         QVERIFY(health.isEmpty() || health.first().service.service.isEmpty());
+    }
+
+    void repliesAreReadUpToALimit()
+    {
+        // A reply above the limit fails, whether its length is declared or not; one at it is read.
+        StandInConsul consul;
+        const auto catalogue = [](qint64 bytes) -> QByteArray {
+            const QByteArray head("{\"admin\":[],\"pad\":\"");
+            return head + QByteArray(int(bytes) - head.size() - 2, 'x') + "\"}";
+        };
+        auto client = clientOf(consul);
+        consul.service()
+            .route("GET", QStringLiteral("/v1/catalog/services"))
+            .reply(200, catalogue(Consul::JSONClient::MaxReplyBytes));
+        QCOMPARE(client->services(), (QStringList{QStringLiteral("admin"), QStringLiteral("pad")}));
+        consul.service()
+            .route("GET", QStringLiteral("/v1/catalog/services"))
+            .reply(200, catalogue(Consul::JSONClient::MaxReplyBytes + 1));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is larger than 16777216 bytes; dropped"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("/v1/catalog/services.* failed"));
+        QVERIFY(client->services().isEmpty());
+        QVERIFY(Util::JSONClient::hasLastError());
+        QVERIFY2(Util::JSONClient::lastErrorMessage().contains(QStringLiteral("reply larger than 16777216 bytes")),
+                 qPrintable(Util::JSONClient::lastErrorMessage()));
     }
 
     void agentDown()

@@ -81,6 +81,7 @@ namespace {
 
 QMutex capturedMutex;
 QStringList capturedLines;
+QStringList capturedWarnings;
 QtMessageHandler previousHandler = nullptr;
 
 void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -88,6 +89,8 @@ void captureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     {
         QMutexLocker locker(&capturedMutex);
         capturedLines.append(message);
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            capturedWarnings.append(message);
     }
     if (previousHandler && type != QtDebugMsg)
         previousHandler(type, context, message);
@@ -100,6 +103,7 @@ MessageCapture::MessageCapture()
     {
         QMutexLocker locker(&capturedMutex);
         capturedLines.clear();
+        capturedWarnings.clear();
     }
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
     previousHandler = qInstallMessageHandler(captureMessage);
@@ -115,6 +119,12 @@ QStringList MessageCapture::lines() const
 {
     QMutexLocker locker(&capturedMutex);
     return capturedLines;
+}
+
+QStringList MessageCapture::warnings() const
+{
+    QMutexLocker locker(&capturedMutex);
+    return capturedWarnings;
 }
 
 bool MessageCapture::contains(const QString& text) const

@@ -68,6 +68,8 @@ public:
     MessageCapture();
     ~MessageCapture();
     QStringList lines() const;
+    // The lines logged as warnings or worse.
+    QStringList warnings() const;
     bool contains(const QString& text) const;
 };
 

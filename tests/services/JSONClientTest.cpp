@@ -7,6 +7,7 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
 using Testing::StandInMetadataService;
@@ -155,6 +156,24 @@ private slots:
             << QByteArray("{\"code\":3}") << "GET '/m' failed., http { status code: 404 data :{\"code\":3} }"
             << "{\"code\":3}"
             << "{\"code\":3}";
+        // An error reply that echoes the request: its secrets never reach the log or the user.
+        QTest::newRow("echoed job with its encoded password")
+            << QByteArray(
+                   "{\"details\":\"refused\",\"job\":{\"name\":\"n\",\"password\":\"eJwrSS0u0c0vSgEAEXwDsw==\"}}")
+            << "GET '/m' failed., http { status code: 404 data "
+               ":{\"details\":\"refused\",\"job\":{\"name\":\"n\",\"password\":\"******\"}} }"
+            << "refused"
+            << "{\"details\":\"refused\",\"job\":{\"name\":\"n\",\"password\":\"******\"}}";
+        QTest::newRow("echoed credentials in a list")
+            << QByteArray("[{\"smb_pass\":\"s3\",\"aws_secret_key_id\":\"k\",\"apikey\":\"a\",\"user\":\"u\"}]")
+            << "GET '/m' failed., http { status code: 404 data "
+               ":[{\"apikey\":\"******\",\"aws_secret_key_id\":\"******\",\"smb_pass\":\"******\",\"user\":\"u\"}] }"
+            << "[{\"apikey\":\"******\",\"aws_secret_key_id\":\"******\",\"smb_pass\":\"******\",\"user\":\"u\"}]"
+            << "[{\"apikey\":\"******\",\"aws_secret_key_id\":\"******\",\"smb_pass\":\"******\",\"user\":\"u\"}]";
+        QTest::newRow("echoed form text") << QByteArray("bad request: user=ann&password=hunter2")
+                                          << "GET '/m' failed., http { status code: 404 data :(38 bytes withheld) }"
+                                          << "(38 bytes withheld)"
+                                          << "(38 bytes withheld)";
     }
     void failureRecords()
     {
@@ -303,6 +322,18 @@ private slots:
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large|failed to parse qvariant")));
         QVERIFY(JSONClient::replyToVariant(hostile, QStringLiteral("application/x-qvariant")).toList().isEmpty());
+
+        // Only what a JSON value becomes is read: a polygon counting 2^32-1 points, or any other type
+        // of Qt's, gives no value instead of an allocation the count asks for.
+        QByteArray polygon;
+        QDataStream(&polygon, QIODevice::WriteOnly) << quint32(QMetaType::QPolygon) << quint8(0) << quint32(0xFFFFFFFF);
+        const QByteArray url = StandInMetadataService::encode(QVariant(QUrl(QStringLiteral("http://x/"))),
+                                                              StandInMetadataService::Body::QVariant);
+        for (const QByteArray& bytes : {polygon, url}) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a JSON value"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to parse qvariant"));
+            QVERIFY(!JSONClient::replyToVariant(bytes, QStringLiteral("application/x-qvariant")).isValid());
+        }
     }
 
     void standInStopsMidReply()

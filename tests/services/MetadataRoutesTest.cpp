@@ -42,6 +42,9 @@ private slots:
         QTest::newRow("projects of a user")
             << Call([](C& c) { c.getProjects(QStringLiteral("a b"), true); }) << QByteArray("GET")
             << QByteArray("/projects?user=a%20b&countitems=true") << none << none;
+        QTest::newRow("projects of a user, percent and plus kept")
+            << Call([](C& c) { c.getProjects(QStringLiteral("%41%42+c&d=e"), false); }) << QByteArray("GET")
+            << QByteArray("/projects?user=%2541%2542%2Bc%26d%3De") << none << none;
         QTest::newRow("project with counts") << Call([](C& c) { c.getProject(5, true); }) << QByteArray("GET")
                                              << QByteArray("/projects/5?countitems=true") << none << none;
         QTest::newRow("project names") << Call([](C& c) { c.getProjectNames(); }) << QByteArray("GET")
@@ -96,6 +99,9 @@ private slots:
         QTest::newRow("custom field by name")
             << Call([](C& c) { c.getCustomMetaDataField(QVariant(QStringLiteral("Shot Type"))); }) << QByteArray("GET")
             << QByteArray("/custom_metadata_fields?name=Shot%20Type") << none << none;
+        QTest::newRow("custom field by name, percent and plus kept")
+            << Call([](C& c) { c.getCustomMetaDataField(QVariant(QStringLiteral("%41%42+c&d"))); }) << QByteArray("GET")
+            << QByteArray("/custom_metadata_fields?name=%2541%2542%2Bc%26d") << none << none;
         QTest::newRow("custom field by uuid") << Call([](C& c) {
             c.getCustomMetaDataField(QVariant(QByteArray("{0b7a0000-1111-4222-8333-444455556666}")));
         }) << QByteArray("GET") << QByteArray("/custom_metadata_fields/0b7a0000-1111-4222-8333-444455556666")

@@ -1,5 +1,6 @@
 #include "services/login/RememberedLogin.h"
 
+#include "DiscoveryTestSupport.h"
 #include "core/settings/Settings.h"
 #include "services/ServicesSettings.h"
 #include "services/login/PasswordKeyring.h"
@@ -119,6 +120,7 @@ private slots:
                            Settings::Mode::Encoded);
         Testing::KeyringDaemon::shared()->stopKeyring();
 
+        DiscoveryTest::MessageCapture capture;
         reopenSettings();
         Services::RememberedLogin login(*m_keyring);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the keyring did not take the remembered password"));
@@ -132,6 +134,15 @@ private slots:
         QVERIFY(!ini.contains("username=fay"));
         QVERIFY(!ini.contains("typed"));
         QCOMPARE(runValue(Services::SettingsKeys::password()), QStringLiteral("typed"));
+
+        // A login that is not to be remembered tries to remove the entry: nothing more is said, and a
+        // new keyring object of the process gives up at once too.
+        QVERIFY(!login.store(QStringLiteral("fay"), QStringLiteral("typed"), false));
+        QCOMPARE(Services::PasswordKeyring::system()->read(QStringLiteral("fay"), nullptr),
+                 Services::PasswordKeyring::Outcome::Unavailable);
+        const QStringList warnings = capture.warnings();
+        QCOMPARE(warnings.filter(QStringLiteral("no keyring is reachable")).size(), 1);
+        QCOMPARE(warnings.filter(QStringLiteral("PasswordKeyring")).size(), 1);
     }
 };
 

@@ -378,6 +378,55 @@ private slots:
         QCOMPARE(fixture.monitor->firstService(Quarn::Service::Admin).machineId, machineA);
     }
 
+    void garbageAfterAGoodAnswerForgetsSilentHosts()
+    {
+        // An agent that answers, but with nothing usable, no longer vouches for the hosts it named.
+        ConsulFixture fixture(1);
+        fixture.consul.setCatalog({QStringLiteral("admin")});
+        fixture.consul.setHealth(QStringLiteral("admin"),
+                                 {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
+        fixture.poll();
+        QCOMPARE(fixture.monitor->hosts(Cluster()).size(), 1);
+        fixture.consul.answerGarbage("\x01\x02 not json");
+        MessageCapture capture;
+        fixture.poll();
+        QCOMPARE(fixture.monitor->hosts(Cluster()).size(), 1);
+        QTest::qWait(3100);
+        QSignalSpy changed(fixture.monitor.get(), &ServiceMonitor::servicesChanged);
+        fixture.poll();
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(fixture.monitor->hosts(Cluster()).isEmpty());
+        QVERIFY(fixture.monitor->firstService(Quarn::Service::Admin).isNull());
+        // The trouble was told once, not at every poll.
+        int told = 0;
+        for (const QString& line : capture.warnings())
+            told += line.contains(QStringLiteral("consul returned no services")) ? 1 : 0;
+        QCOMPARE(told, 1);
+    }
+
+    void quietPollsSayNothing()
+    {
+        // A cluster that runs some services: the leader keys of the others are missing (404), which is
+        // the agent's way of saying "no leader"; polls that find what the last found say nothing.
+        ConsulFixture fixture;
+        fixture.consul.setCatalog({QStringLiteral("admin"), QStringLiteral("scan")});
+        fixture.consul.setHealth(QStringLiteral("admin"),
+                                 {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
+        StandInConsul::Registration noMachine = registration(QStringLiteral("scan"), QStringLiteral("10.0.0.2"));
+        noMachine.meta.insert(QStringLiteral("machine_id"), QStringLiteral("not-a-uuid"));
+        fixture.consul.setHealth(QStringLiteral("scan"), {noMachine});
+        fixture.consul.setLeader(QStringLiteral("admin"), machineA, QStringLiteral("alpha"));
+        MessageCapture capture;
+        for (int poll = 0; poll < 3; ++poll)
+            fixture.poll();
+        QCOMPARE(fixture.monitor->hosts(Cluster()).size(), 2);
+        // What a poll meets again is not said again: a machine outside any cluster, a bad machine id.
+        const QStringList warnings = capture.warnings();
+        QCOMPARE(warnings,
+                 (QStringList{QStringLiteral("Cluster::localCluster - local machine is not part of a cluster"),
+                              QStringLiteral("Found null machine id in consul service metadata scan")}));
+    }
+
     void healthFailureDropsThePoll()
     {
         ConsulFixture fixture;

@@ -407,7 +407,7 @@ private slots:
 
     // The broker stops and starts again mid-stream: nothing posted while it was away is lost (a durable
     // queue of the test's own sees everything the broker routed after the restart), and the receiving
-    // dispatcher subscribes again by itself.
+    // dispatcher subscribes again by itself before the backlog goes out, so it hears all of it too.
     void brokerRestarted()
     {
         Testing::RabbitMqNode node;
@@ -444,6 +444,9 @@ private slots:
             60000));
         QCOMPARE(valuesOfObserved(seen, QStringLiteral("test:during")), numbered(0, 29));
         QCOMPARE(valuesOfObserved(seen, QStringLiteral("test:after")), numbered(0, 19));
+        QTRY_COMPARE_WITH_TIMEOUT(heard.valuesOf(QStringLiteral("test:after")).size(), 20, 30000);
+        QCOMPARE(heard.valuesOf(QStringLiteral("test:during")), numbered(0, 29));
+        QCOMPARE(heard.valuesOf(QStringLiteral("test:after")), numbered(0, 19));
 
         heard.subjects.clear();
         heard.values.clear();

@@ -7,13 +7,17 @@
 
 namespace Media {
 
-namespace {
+// Named, not anonymous: the private part below holds a member of this type, and a unity build
+// compiles this file as if it were a header.
+namespace MainConceptAudioDecoderParts {
 
 enum class KitAudioState { NotStarted = 0, Decoding = 1, Failed = 2 };
 
 constexpr int outputBytesPerChannel = 8000;
 
-} // namespace
+} // namespace MainConceptAudioDecoderParts
+
+using namespace MainConceptAudioDecoderParts;
 
 class MainConceptAudioDecoder::MainConceptAudioDecoderPrivate
 {

@@ -2,7 +2,8 @@
 # The RabbitMQ server of the tests: a node of its own in DIR/rabbitmq with its own name, Erlang cookie and
 # port mapper (epmd), served on 127.0.0.1.
 
-PEERS_AMQP_USER=rizive
+# The broker's user; the stand-in cluster names it after the system's own (PEERS_AMQP_USER=quarn).
+PEERS_AMQP_USER=${PEERS_AMQP_USER:-rizive}
 
 # The server's start script in the Debian package; /usr/sbin/rabbitmq-server would switch to the system
 # node's folders and logs.
