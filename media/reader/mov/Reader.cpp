@@ -1,5 +1,6 @@
 #include "media/reader/mov/Reader.h"
 
+#include "core/binary/Inflate.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/AudioTrack.h"
 #include "media/reader/mov/CaptionTrack.h"
@@ -12,7 +13,6 @@
 #include <QtCore/QMap>
 
 #include <vector>
-#include <zlib.h>
 
 namespace Mov {
 
@@ -22,25 +22,6 @@ namespace MovReaderParts {
 constexpr quint32 maxInflatedMovieBytes = quint32(256) << 20;
 // Compressed movie headers inside compressed movie headers are followed this deep.
 constexpr int maxCompressedDepth = 2;
-
-// Inflates a zlib stream into exactly `size` bytes; empty when it holds more, less or bad data.
-QByteArray inflateExactly(const QByteArray& compressed, quint32 size)
-{
-    QByteArray out(int(size), Qt::Uninitialized);
-    z_stream stream = {};
-    if (inflateInit(&stream) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    stream.avail_in = uInt(compressed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(size);
-    const int result = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != size)
-        return {};
-    return out;
-}
 
 // Defaults of a track's fragments ("trex", then "tfhd").
 struct FragmentDefaults
@@ -149,7 +130,7 @@ void Reader::ReaderPrivate::readCompressedMovie(Binary::Reader cmov, int depth)
             const std::optional<quint32> size = payload.readUInt32();
             QByteArray inflated;
             if (size && *size > 0 && *size <= maxInflatedMovieBytes)
-                inflated = inflateExactly(readWhole(payload.subReaderToEnd(), "cmvd"), *size);
+                inflated = Core::inflateExactly(readWhole(payload.subReaderToEnd(), "cmvd"), *size);
             else if (size)
                 qCWarning(Media::lcFileFormat) << "Mov::Reader: cmvd declares" << *size << "bytes" << cmov.sourceName();
             if (inflated.isEmpty()) {
