@@ -190,6 +190,10 @@ public:
         , interfaceVersion(interfaceVersion)
         , owner(owner)
         , thread([this] {
+            // Tests run one after another while the main thread may be busy (the login dialog): a second
+            // success queued behind the first would only find the connection already made.
+            if (successPending.exchange(true))
+                return;
             QPointer<ManagedServerImpl> self(this);
             QMetaObject::invokeMethod(this, [self] {
                 if (self)
@@ -201,6 +205,8 @@ public:
     const Version interfaceVersion;
     ManagedServer* const owner;
     std::atomic<int> state{QAbstractSocket::UnconnectedState};
+    // A test's success is on its way to the main thread; set by the test thread, cleared on arrival.
+    std::atomic<bool> successPending{false};
     // The rising edge was reported: only then does a fall count as a lost connection.
     bool reportedUp = false;
     mutable QMutex addressLock;
@@ -261,6 +267,7 @@ public:
 
     void onServiceTestSucceeded()
     {
+        successPending = false;
         if (owner->d != this)
             return;
         qCDebug(lcRpcSession) << "onServiceTestSucceeded: test succeeded";

@@ -40,7 +40,7 @@ JSONClient::~JSONClient() = default;
 // nothing in the thread's last error. HTTPS on the client's port, unless the admin service was placed at
 // this very address with a port and scheme of its own (a local stand-in speaks plain HTTP).
 static bool directAdminGet(JSONClient& client, const QHostAddress& address, const QString& path, QByteArray& reply,
-                           QString* errorText)
+                           QString* errorText, const QList<int>& quietStatuses = {})
 {
     const Services::ServiceLocation location = Services::ServiceLocations::find(Quarn::Service::Admin);
     const bool placedHere = !location.isNull() && location.address == address;
@@ -48,6 +48,7 @@ static bool directAdminGet(JSONClient& client, const QHostAddress& address, cons
     const int port = placedHere && location.port > 0 ? location.port : client.port();
     SyncHttp http(address.toString(), plain ? SyncHttp::Scheme::Http : SyncHttp::Scheme::Https, port,
                   Http::TlsPolicy::fromSettings(), client.user(), client.password());
+    http.setQuietStatuses(quietStatuses);
     const bool ok = http.syncGet(path, reply);
     if (!ok && errorText)
         *errorText = http.errorText();
@@ -147,8 +148,9 @@ ServiceDetails JSONClient::serviceDetails(Quarn::Service type, const QHostAddres
     qCDebug(lcServicesDetails) << "serviceDetails:" << Quarn::serviceName(type);
     const QString path = QStringLiteral("/service-details/") + Quarn::serviceName(type);
     QByteArray reply;
+    // A cluster that does not run the service answers 404: an answer, not a fault worth a warning.
     const bool ok = address.isNull() ? doGetSimple(path, &lastError, reply)
-                                     : directAdminGet(*this, address, path, reply, nullptr);
+                                     : directAdminGet(*this, address, path, reply, nullptr, {404});
     ServiceDetails details;
     if (ok && !details.fromJSON(jsonToVariant(reply)))
         details = ServiceDetails();

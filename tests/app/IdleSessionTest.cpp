@@ -1,4 +1,5 @@
 #include "testing/TestRegistry.h"
+#include "testing/cluster/KeyringDaemon.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -69,7 +70,7 @@ using namespace IdleSessionTesting;
 
 // The real program against the local stand-in cluster, as scripts/run starts it: an X server of its
 // own (Xvfb), the demo user logged in through the login dialog with keystrokes (xdotool), then a
-// minute of an idle session. Its log then holds no warning from the login on, and its system-message
+// minute of an idle session. Its log then holds no warning from its start on, and its system-message
 // connections reached the cluster's broker.
 class IdleSessionTest : public QObject
 {
@@ -185,8 +186,13 @@ private slots:
         environment.insert(QStringLiteral("TMPDIR"), m_folder.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // No desktop session: no session bus, so no keyring either.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // A desktop session's keyring, on a bus of this test's own, takes the remembered login.
+        if (!Testing::KeyringDaemon::shared())
+            return;
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+        // A test machine has no sound card: sound goes to the audio library's silent output.
+        environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
         m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
         m_program.start(QStringLiteral(RIZIVE_PROGRAM), {});
@@ -231,16 +237,14 @@ private slots:
                      },
                      60000),
                  qPrintable(logLines().mid(qMax(0, logLines().size() - 40)).join(QLatin1Char('\n'))));
-        const int loggedInAt = logLines().size();
         QTest::qWait(idleMs);
         QCOMPARE(m_program.state(), QProcess::Running);
 
         const QStringList lines = logLines();
         QStringList warnings;
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i >= loggedInAt
-                && (lines.at(i).startsWith(QLatin1String("(W)")) || lines.at(i).startsWith(QLatin1String("(C)"))))
-                warnings.append(lines.at(i));
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
+                warnings.append(line);
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         // The system messages reached the cluster's broker: both connections are open.

@@ -1,5 +1,6 @@
 #include "services/admin/AdminJSONClient.h"
 
+#include "DiscoveryTestSupport.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/standin/StandInService.h"
@@ -98,6 +99,26 @@ private slots:
         QVERIFY(client.serviceDetails(Quarn::Service::Scan).address().isNull());
         QVERIFY(Util::JSONClient::hasLastError());
         QCOMPARE(Util::JSONClient::lastHttpStatus(), 404);
+    }
+
+    // Asked straight at an address, a service the cluster does not run (404) is an answer, not a fault:
+    // empty details without a warning. Any other failure still warns.
+    void serviceDetailsAtAnAddress()
+    {
+        AdminServiceFixture fixture;
+        QVERIFY(fixture.start());
+        Admin::JSONClient client(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword());
+        {
+            DiscoveryTest::MessageCapture capture;
+            QVERIFY(
+                client.serviceDetails(Quarn::Service::Sso, QHostAddress(QHostAddress::LocalHost)).address().isNull());
+            QVERIFY2(capture.warnings().isEmpty(), qPrintable(capture.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(capture.contains(QStringLiteral("/service-details/sso answered 404")));
+        }
+        fixture.admin.http()->route("GET", QStringLiteral("/service-details/sso")).reply(500);
+        DiscoveryTest::MessageCapture capture;
+        QVERIFY(client.serviceDetails(Quarn::Service::Sso, QHostAddress(QHostAddress::LocalHost)).address().isNull());
+        QCOMPARE(capture.warnings().size(), 1);
     }
 
     // With an address the client packages are asked once, directly; a failure leaves no last error.
