@@ -486,13 +486,6 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
     } else {
         stream.pending.append(bytes);
     }
-    if (stream.pending.size() > maxPendingBytes) {
-        qCWarning(lcLive) << "LivePreviewRecords::parse:" << stream.name << "holds" << stream.pending.size()
-                          << "bytes without a whole record; skipping to the next marker";
-        stream.pending.clear();
-        stream.discarding = true;
-        return;
-    }
     QDataStream reader(stream.pending);
     qint64 consumed = 0;
     while (consumed < stream.pending.size()) {
@@ -514,6 +507,14 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
         consumed = reader.device()->pos();
     }
     stream.pending.remove(0, int(consumed));
+    // The caps on each field bound a record, so an unfinished one stays below this; kept as the
+    // stream's own bound should a field ever be added without one.
+    if (stream.pending.size() > maxPendingBytes) {
+        qCWarning(lcLive) << "LivePreviewRecords::parse:" << stream.name << "holds" << stream.pending.size()
+                          << "bytes without a whole record; skipping to the next marker";
+        stream.pending.clear();
+        stream.discarding = true;
+    }
 }
 
 Media::Timecode LivePreviewRecords::currentTimecode() const
