@@ -5,6 +5,8 @@
 #include "media/time/TimecodePeriod.h"
 #include "playback/FilePlayer.h"
 
+#include <QtCore/QSize>
+
 // Shows a generated still for a clip that cannot play ("No proxy file", "Capture in progress") or a
 // black picture of a given size for a time period: the sequence player's blank and placeholder.
 class ImagePlayer : public FilePlayer

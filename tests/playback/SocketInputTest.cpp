@@ -169,6 +169,18 @@ AudioPart socketAudio(int frame, Form form, int compression, const LiveMedia& me
     return part;
 }
 
+// Rows of both forms with each compression up to `highest` (0 none, 1 zlib, 2 Motion JPEG).
+void addFormRows(int highest)
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("compression");
+    const char* names[] = {"uncompressed", "zlib", "Motion JPEG"};
+    for (int compression = 0; compression <= highest; ++compression) {
+        QTest::addRow("version 1, %s", names[compression]) << int(Form::Version1) << compression;
+        QTest::addRow("raw, %s", names[compression]) << int(Form::Raw) << compression;
+    }
+}
+
 // Small planar pictures for the ring's pacing tests.
 QByteArray tinyFrames(int first, int count)
 {
@@ -204,17 +216,7 @@ private slots:
     void cleanupTestCase() { m_folder.reset(); }
 
     // Without a sound stream every picture record stores one frame, whatever its form.
-    void pictures_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::addColumn<int>("compression");
-        QTest::newRow("version 1, uncompressed") << int(Form::Version1) << 0;
-        QTest::newRow("raw, uncompressed") << int(Form::Raw) << 0;
-        QTest::newRow("version 1, zlib") << int(Form::Version1) << 1;
-        QTest::newRow("raw, zlib") << int(Form::Raw) << 1;
-        QTest::newRow("version 1, Motion JPEG") << int(Form::Version1) << 2;
-        QTest::newRow("raw, Motion JPEG") << int(Form::Raw) << 2;
-    }
+    void pictures_data() { addFormRows(2); }
     void pictures()
     {
         QFETCH(int, form);
@@ -243,15 +245,7 @@ private slots:
     }
 
     // With a sound stream, frames come at its pace, each with its samples.
-    void sound_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::addColumn<int>("compression");
-        QTest::newRow("version 1") << int(Form::Version1) << 0;
-        QTest::newRow("raw") << int(Form::Raw) << 0;
-        QTest::newRow("version 1, zlib") << int(Form::Version1) << 1;
-        QTest::newRow("raw, zlib") << int(Form::Raw) << 1;
-    }
+    void sound_data() { addFormRows(1); }
     void sound()
     {
         QFETCH(int, form);
