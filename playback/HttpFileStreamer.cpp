@@ -1,0 +1,164 @@
+#include "playback/HttpFileStreamer.h"
+
+#include "playback/MediaInput.h"
+#include "playback/PlaybackLogging.h"
+#include "records/base/ResourceLocation.h"
+#include "records/clip/ClipData.h"
+#include "records/essence/VideoEssenceData.h"
+#include "rpc/session/AdminSession.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/discovery/ServiceMonitor.h"
+
+using Playback::lcPlayers;
+
+HttpFileStreamer::HttpFileStreamer(MediaPlayerWidget* display, QObject* parent)
+    : FilePlayer(display, parent)
+{}
+
+HttpFileStreamer::~HttpFileStreamer()
+{
+    qCDebug(lcPlayers) << "HttpFileStreamer DTOR";
+    releaseClip();
+}
+
+bool HttpFileStreamer::isRecording()
+{
+    return m_clip && m_clip->isCapturing();
+}
+
+HttpFileStreamer::FilesServer HttpFileStreamer::filesServer()
+{
+    const quint16 defaultPort = Quarn::defaultPort(Quarn::Service::FilesHttp, 0, 0);
+    FilesServer server;
+    const ServiceDetails details = Admin::Server::instance().getFileServerDetails();
+    server.address = details.address();
+    server.port = details.port();
+    if (server.address.isNull()) {
+        // The port belongs with the address: a discovered server answers on its own port, not on the
+        // one the admin session named for a server it did not know.
+        const Services::ServiceLocation placed = Services::ServiceLocations::find(Quarn::Service::FilesHttp);
+        if (!placed.isNull()) {
+            server.address = placed.address;
+            server.port = quint16(placed.port);
+        } else {
+            server.address = ServiceMonitor::instance()->firstService(Quarn::Service::FilesHttp).address;
+            server.port = 0;
+        }
+    }
+    if (server.port == 0)
+        server.port = defaultPort;
+    return server;
+}
+
+QUrl HttpFileStreamer::proxyFileUrl(const FilesServer& server, const QString& proxyName)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(server.address.toString());
+    url.setPort(server.port);
+    url.setPath(QStringLiteral("/proxy/") + ResourceLocation::proxyFilePath(proxyName));
+    return url;
+}
+
+QString HttpFileStreamer::proxyUrl(Quarn::ClipPtr clip)
+{
+    const FilesServer server = filesServer();
+    const QString name = clip ? clip->proxyFilename() : QString();
+    return QStringLiteral("%1:%2/proxy/%3")
+        .arg(server.address.toString())
+        .arg(server.port, 0, 10)
+        .arg(ResourceLocation::proxyFilePath(name));
+}
+
+void HttpFileStreamer::setClip(Quarn::ClipPtr clip)
+{
+    if (!clip || !clip->isValid()) {
+        reset();
+        emit stateChanged(Closed);
+        return;
+    }
+    const QString name = clip->proxyFilename();
+    qCDebug(lcPlayers) << "HttpFileStreamer::setFile" << name;
+    if (name == file() && !name.isEmpty()) {
+        qCDebug(lcPlayers) << "HttpFileStreamer::setFile - file unchanged";
+        updateFromClip();
+        return;
+    }
+    reset();
+    if (name.isEmpty()) {
+        emit stateChanged(Closed);
+        return;
+    }
+    const FilesServer server = filesServer();
+    if (server.address.isNull()) {
+        qCWarning(lcPlayers) << "HttpFileStreamer::setFile: address of proxy file server is empty";
+        emit stateChanged(Closed);
+        return;
+    }
+    const QUrl url = proxyFileUrl(server, name);
+    std::unique_ptr<MediaInput> input = MediaInput::createForStream(url);
+    if (!input->open()) {
+        qCWarning(lcPlayers) << "HttpFileStreamer::setFile: failed to initialise input:" << name
+                             << url.toDisplayString();
+        input.reset();
+        reset();
+        // Like every other failure: listeners learn that nothing is open.
+        emit stateChanged(Closed);
+        return;
+    }
+    if (clip->hasVideo()) {
+        const Media::AspectRatio ratio = clip->videoEssenceData().aspectRatio();
+        if (ratio.isValid())
+            input->setAspectRatio(ratio);
+    }
+    m_clip = clip;
+    m_clip->connectValueChanged(this, SLOT(onClipChanged(Quarn::Field)));
+    setInput(input.release());
+    setFile(name);
+    updateFromClip();
+}
+
+void HttpFileStreamer::onClipChanged(Quarn::Field field)
+{
+    if (field == Quarn::FieldRecordingWaypoint) {
+        if (isOpen()) {
+            input()->refresh();
+            updateFromClip();
+        }
+    } else if (field == Quarn::FieldCapturing) {
+        emit stateChanged(state());
+    }
+}
+
+void HttpFileStreamer::reset()
+{
+    releaseClip();
+    FilePlayer::reset();
+    setFile(QString());
+}
+
+void HttpFileStreamer::releaseClip()
+{
+    if (m_clip)
+        m_clip->disconnectValueChanged(this, SLOT(onClipChanged(Quarn::Field)));
+    m_clip.reset();
+}
+
+void HttpFileStreamer::updateFromClip()
+{
+    if (!m_clip || !m_clip->isValid())
+        return;
+    const Media::Timecode start = m_clip->startTimecode();
+    const Media::Timecode end = m_clip->endTimecode();
+    const qint64 frames = Media::TimecodePeriod(start, end).frameCountInclusive();
+    setDuration(frames);
+    setInFrame(0);
+    setOutFrame(frames - 1);
+    setStart(start.toFrameCount());
+    setRate(start.frameRate());
+    qCDebug(lcPlayers) << "start:      " << start;
+    qCDebug(lcPlayers) << "end:        " << end;
+    qCDebug(lcPlayers) << "framerate:  " << start.frameRate();
+    qCDebug(lcPlayers) << "framecount (clip): " << frames;
+    qCDebug(lcPlayers) << "framecount (proxy): " << (input() ? input()->frameCount() : 0);
+}

@@ -1,0 +1,53 @@
+#include "playback/LocalFilePlayer.h"
+
+#include "playback/MediaInput.h"
+#include "playback/PlaybackLogging.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+
+using Playback::lcPlayers;
+
+LocalFilePlayer::LocalFilePlayer(MediaPlayerWidget* display, QObject* parent)
+    : FilePlayer(display, parent)
+{}
+
+LocalFilePlayer::~LocalFilePlayer()
+{
+    qCDebug(lcPlayers) << "LocalFilePlayer DTOR";
+    m_clip.reset();
+}
+
+void LocalFilePlayer::setClip(Quarn::ClipPtr clip, QString videFilePath, QStringList audioFilePaths)
+{
+    if (clip == m_clip)
+        return;
+    reset();
+    m_clip = clip;
+    if (!clip || !clip->isValid() || videFilePath.isEmpty()) {
+        emit stateChanged(Closed);
+        return;
+    }
+    if (!QFileInfo::exists(videFilePath)) {
+        qCWarning(lcPlayers) << "FilePlayer::setFile file does not exist:" << videFilePath;
+        emit stateChanged(Closed);
+        return;
+    }
+    QList<QUrl> audioUrls;
+    for (const QString& path : qAsConst(audioFilePaths))
+        audioUrls.append(QUrl::fromLocalFile(path));
+    std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(videFilePath), audioUrls);
+    if (!input->open()) {
+        qCWarning(lcPlayers) << "LocalFilePlayer::setFile: failed to initialize input" << videFilePath;
+        // Like every other failure: listeners learn that nothing is open.
+        emit stateChanged(Closed);
+        return;
+    }
+    const int frames = input->frameCount();
+    setInput(input.release());
+    setFile(videFilePath);
+    setDuration(frames);
+    const Media::Timecode start = clip->startTimecode();
+    setRate(start.frameRate());
+    setStart(start.toFrameCount());
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "media/audio/OwnedInterleavedAudio.h"
+#include "media/picture/OwnedPicture.h"
+#include "media/time/Timecode.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+namespace Playback {
+
+// One frame as the record parser hands it to its store: the newest picture, the audio that came
+// with the record (empty without) and the timecodes that were current.
+struct LivePreviewFrame
+{
+    Media::OwnedPicture picture;
+    Media::OwnedInterleavedAudio audio;
+    Media::Timecode timecode;
+    // The current timecode equalled the newest video part's.
+    bool timecodesMatch = true;
+};
+
+// The bytes of one live preview stream that have arrived but not yet formed a whole record, and
+// whether the stream is being skipped up to the sender's next "CLEAR" marker.
+struct LivePreviewStream
+{
+    // Names the stream in warnings.
+    QString name;
+    QByteArray pending;
+    bool discarding = false;
+};
+
+// Cuts the records of a live channel's two preview streams (pictures, sound) out of the bytes that
+// arrive and turns them into frames: planar 4:2:2 pictures (packed 4:2:2 for Motion JPEG) of at
+// most 1920 x 1080 and 16-bit interleaved sound. Every size the sender claims is checked before
+// anything is allocated; a record that cannot be read whole within those limits makes the stream
+// skip to the sender's next "CLEAR". One thread at a time.
+class LivePreviewRecords
+{
+public:
+    using StoreFrame = std::function<void(const LivePreviewFrame& frame)>;
+
+    // Largest byte counts a record may claim.
+    static constexpr int maxPictureBytes = 1920 * 1080 * 2;
+    // A Motion JPEG or zlib packet of a picture may exceed the picture's own size a little.
+    static constexpr int maxVideoDataBytes = maxPictureBytes + 65536;
+    static constexpr int maxAudioDataBytes = 4 * 1024 * 1024;
+    // Bytes a stream may hold back waiting for the rest of a record.
+    static constexpr int maxPendingBytes = 16 * 1024 * 1024;
+
+    // With an audio stream, frames are stored at the pace of its records; without, every video
+    // part stores one.
+    LivePreviewRecords(bool hasAudioStream, StoreFrame store);
+    ~LivePreviewRecords();
+    LivePreviewRecords(const LivePreviewRecords&) = delete;
+    LivePreviewRecords& operator=(const LivePreviewRecords&) = delete;
+
+    // Takes the bytes just read from a stream: a "CLEAR" after their first byte drops what was
+    // pending before it; then every whole record is read and leaves the pending bytes.
+    void parse(LivePreviewStream& stream, const QByteArray& bytes);
+
+    // The timecode of the newest audio part (of the newest video part without an audio stream).
+    Media::Timecode currentTimecode() const;
+    Media::Timecode videoTimecode() const;
+
+private:
+    class LivePreviewRecordsPrivate;
+    std::unique_ptr<LivePreviewRecordsPrivate> d;
+};
+
+} // namespace Playback
