@@ -1,6 +1,7 @@
 #include "app/AssetsStartUp.h"
 
 #include "app/AppLogging.h"
+#include "assets/entry/EntryPictures.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/messages/FileMessageHandler.h"
 #include "assets/messages/SequenceMessageHandler.h"
@@ -11,6 +12,7 @@
 #include "logentries/markers/MarkersMessageHandler.h"
 #include "media/reader/scan/ScanFile.h"
 #include "rpc/storage/StorageServer.h"
+#include "widgets/metadata/PaintedEntryPictures.h"
 
 #include <QtCore/QDebug>
 #include <QtGui/QColor>
@@ -45,6 +47,8 @@ struct AssetsStartUp::AssetsStartUpPrivate
 AssetsStartUp::AssetsStartUp(SystemMessageHandler* dispatcher)
     : d(new AssetsStartUpPrivate)
 {
+    // Asset entries draw their decorated thumbnails with the painters of the asset details.
+    Assets::EntryPictures::setInstance(std::make_unique<Widgets::PaintedEntryPictures>());
     Quarn::AssetRegister::create();
     if (Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance())
         generator->setMetadataProvider(&d->scanProvider);
@@ -70,4 +74,5 @@ AssetsStartUp::~AssetsStartUp()
     if (Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance())
         generator->setMetadataProvider(nullptr);
     Quarn::AssetRegister::destroy();
+    Assets::EntryPictures::setInstance(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "app/AssetsStartUp.h"
 
 #include "assets/clip/Clip.h"
+#include "assets/entry/EntryPictures.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "core/settings/Settings.h"
@@ -19,6 +20,7 @@
 #include "testing/media/MediaFixtures.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/StandInMetadataService.h"
+#include "widgets/metadata/PaintedEntryPictures.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -112,8 +114,8 @@ private slots:
         dispatcher.shutdown();
     }
 
-    // The marker defaults come from the settings, and the marker handler hears the dispatcher while
-    // the step lasts.
+    // The marker defaults come from the settings; the marker handler hears the dispatcher and asset
+    // entries draw with the thumbnail painters while the step lasts.
     void markerDefaultsAndMessages_data()
     {
         QTest::addColumn<QVariant>("storedColour");
@@ -140,9 +142,11 @@ private slots:
             QCOMPARE(Markers::defaultMarkerText(), QStringLiteral("Check"));
             dispatcher.handleMessage(message);
             QCOMPARE(added.count(), 1);
+            QVERIFY(dynamic_cast<Widgets::PaintedEntryPictures*>(&Assets::EntryPictures::instance()));
         }
         dispatcher.handleMessage(message);
         QCOMPARE(added.count(), 1);
+        QVERIFY(!dynamic_cast<Widgets::PaintedEntryPictures*>(&Assets::EntryPictures::instance()));
         dispatcher.shutdown();
         Markers::setDefaultMarkerText(QString());
     }
