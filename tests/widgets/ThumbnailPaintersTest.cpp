@@ -141,6 +141,20 @@ private slots:
             QCOMPARE(qAlpha(canvas.pixel(210, 5)), 0);
     }
 
+    // A 160 x 90 thumbnail of 16:9 fills its 176 x 90 cell to the pixel, unscaled: floating point
+    // must not make it 159 wide.
+    void wholePixelFit()
+    {
+        QImage canvas = transparentCanvas(QSize(176, 90));
+        QPixmap thumbnail = solid(QSize(160, 90), Qt::red);
+        QPainter painter(&canvas);
+        paintAssetThumbnail(&painter, QRect(0, 0, 176, 90), Media::AspectRatio(16, 9, true), thumbnail, QString(), 0x01,
+                            QColor(), false, false, 0);
+        painter.end();
+        QCOMPARE(boxOf(canvas, qRgb(255, 0, 0)).adjusted(-1, -1, 1, 1), QRect(0, 0, 160, 90));
+        QVERIFY(drawnAt(canvas, ":/icons/status/offline", QPoint(160, 0)));
+    }
+
     // The decorations of a picture at (10, 10): badges, padlocks, handles and the status column.
     void decorations_data()
     {
