@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assets/custom/CustomUI.h"
-#include "assets/messages/DispatcherRegistration.h"
+#include "services/messages/DispatcherRegistration.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 
 #include <memory>

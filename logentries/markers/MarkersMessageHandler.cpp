@@ -19,17 +19,10 @@ MarkersMessageHandler::MarkersMessageHandler(QObject* parent)
 
 MarkersMessageHandler::MarkersMessageHandler(SystemMessageHandler* dispatcher, QObject* parent)
     : QObject(parent)
-    , m_dispatcher(dispatcher)
-{
-    if (dispatcher)
-        dispatcher->addHandler(this);
-}
+    , m_registration(dispatcher, this)
+{}
 
-MarkersMessageHandler::~MarkersMessageHandler()
-{
-    if (m_dispatcher)
-        m_dispatcher->removeHandler(this);
-}
+MarkersMessageHandler::~MarkersMessageHandler() = default;
 
 bool MarkersMessageHandler::handleMessage(const QString& subject, const QVariant& payload)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "services/messages/DispatcherRegistration.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 
 class SystemMessageHandler;
 
@@ -27,5 +27,5 @@ public:
     bool handleMessage(const QString& subject, const QVariant& payload) override;
 
 private:
-    QPointer<SystemMessageHandler> m_dispatcher;
+    DispatcherRegistration m_registration;
 };
