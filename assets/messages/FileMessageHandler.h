@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/messages/DispatcherRegistration.h"
+#include "services/messages/DispatcherRegistration.h"
 #include "media/time/Timecode.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 

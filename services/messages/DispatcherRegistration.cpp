@@ -1,4 +1,4 @@
-#include "assets/messages/DispatcherRegistration.h"
+#include "services/messages/DispatcherRegistration.h"
 
 #include "services/messages/SystemMessageHandler.h"
 
