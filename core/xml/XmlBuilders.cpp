@@ -99,7 +99,12 @@ QDomText appendXmlText(QDomDocument& document, const QDomNode& node, const QStri
     return textNode;
 }
 
-QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encoding)
+void setXmlAttribute(QDomElement& element, const QString& name, const QString& value)
+{
+    element.setAttribute(name, xmlSafeText(value));
+}
+
+QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encoding, XmlDocumentType documentType)
 {
     QTextCodec* codec = QTextCodec::codecForName(encoding.toLatin1());
     QString encodingName = encoding;
@@ -110,7 +115,7 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
     }
 
     QString body = document.toString(4);
-    // The declaration is ours; a document type line is not wanted by the readers of these files.
+    // The declaration is ours; the document type line only when the caller wants it.
     auto dropLeadingLine = [&body](const QString& start) {
         if (!body.startsWith(start))
             return;
@@ -118,7 +123,8 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
         body = end < 0 ? QString() : body.mid(end + 1);
     };
     dropLeadingLine(QStringLiteral("<?xml"));
-    dropLeadingLine(QStringLiteral("<!DOCTYPE"));
+    if (documentType == XmlDocumentType::Omit)
+        dropLeadingLine(QStringLiteral("<!DOCTYPE"));
 
     const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingName);
     return encode(declaration + body, codec);
