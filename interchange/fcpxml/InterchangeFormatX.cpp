@@ -57,7 +57,37 @@ QString rationalSeconds(qint64 frames, const Media::FrameRate& rate)
     return QStringLiteral("%1/%2s").arg(numerator / divisor).arg(denominator / divisor);
 }
 
+// Lengths on the frame grid: a record's end timecodes name its last frame, which belongs to it.
+Media::Timecode inclusiveLength(const Media::Timecode& from, const Media::Timecode& to)
+{
+    return Media::Timecode::fromFrameCount(Media::TimecodePeriod::framesBetween(from, to) + 1, from.frameRate());
+}
+
+Media::Timecode mediaLength(const FCPClipData& clip)
+{
+    return inclusiveLength(clip.mediaStart, clip.mediaEnd);
+}
+
+Media::Timecode rangeLength(const FCPClipData& clip)
+{
+    return clip.isMasterClip ? mediaLength(clip) : inclusiveLength(clip.inPoint, clip.outPoint);
+}
+
+Media::Timecode longestAngleLength(const FCPMultiClipData& multiClip)
+{
+    Media::Timecode longest(Media::FrameRate(1, 1, false));
+    for (const FCPClipData& angle : multiClip.angles) {
+        const Media::Timecode candidate = rangeLength(angle);
+        if (candidate.toFrameCount() > longest.toFrameCount())
+            longest = candidate;
+    }
+    return longest;
+}
+
 } // namespace FcpxmlText
+
+using FcpxmlText::mediaLength;
+using FcpxmlText::rangeLength;
 
 using FcpxmlText::clipIdText;
 
@@ -238,7 +268,7 @@ QDomElement InterchangeFormatX::createAsset(Build& b, const QDomElement& format,
     asset.setAttribute(QStringLiteral("hasVideo"),
                        size.width() > 0 && size.height() > 0 ? QStringLiteral("1") : QStringLiteral("0"));
     asset.setAttribute(QStringLiteral("start"), timeValue(clip.mediaStart));
-    asset.setAttribute(QStringLiteral("duration"), timeValue(clip.mediaDuration()));
+    asset.setAttribute(QStringLiteral("duration"), timeValue(mediaLength(clip)));
     setXmlAttribute(asset, QStringLiteral("src"), XmemlBuilders::pathUrl(clip));
     setXmlAttribute(asset, QStringLiteral("name"), clip.masterClipName);
     const bool hasAudio = clip.audioInfo.channelMask() != 0;
@@ -273,7 +303,7 @@ QDomElement InterchangeFormatX::createClip(Build& b, QDomElement& parent, const 
         element = appendXmlElement(b.doc, parent, QStringLiteral("clip"));
         b.clips.append(element);
         element.setAttribute(QStringLiteral("start"), timeValue(inSpine ? clip.start() : clip.mediaStart));
-        element.setAttribute(QStringLiteral("duration"), timeValue(inSpine ? clip.duration() : clip.mediaDuration()));
+        element.setAttribute(QStringLiteral("duration"), timeValue(inSpine ? rangeLength(clip) : mediaLength(clip)));
         element.setAttribute(QStringLiteral("tcFormat"),
                              clip.frameFormat.frameRate().dropFrame() ? QStringLiteral("DF") : QStringLiteral("NDF"));
         setXmlAttribute(element, QStringLiteral("name"),
@@ -323,7 +353,7 @@ void InterchangeFormatX::createVideo(Build& b, QDomElement& clipElement, const F
 {
     QDomElement video = appendXmlElement(b.doc, clipElement, QStringLiteral("video"));
     const QString start = timeValue(clip.mediaStart);
-    const QString duration = timeValue(clip.mediaDuration());
+    const QString duration = timeValue(mediaLength(clip));
     const QString ref = clipIdText(QStringLiteral("asset"), clip.clipId);
     video.setAttribute(QStringLiteral("start"), start);
     video.setAttribute(QStringLiteral("duration"), duration);
@@ -356,7 +386,7 @@ void InterchangeFormatX::createKeyword(Build& b, QDomElement& clipElement, const
         clipElement.insertBefore(keyword, metadata);
     const QString text = value.isEmpty() ? uniqueKeywordValue(b, clipElement) : value;
     keyword.setAttribute(QStringLiteral("start"), timeValue(clip.start()));
-    keyword.setAttribute(QStringLiteral("duration"), timeValue(clip.duration()));
+    keyword.setAttribute(QStringLiteral("duration"), timeValue(rangeLength(clip)));
     setXmlAttribute(keyword, QStringLiteral("value"), text);
     if (!clip.logNote.isEmpty())
         setXmlAttribute(keyword, QStringLiteral("note"), clip.logNote);
@@ -433,7 +463,7 @@ QDomElement InterchangeFormatX::createMultiClip(Build& b, QDomElement& parent, c
     const QDomElement media = createMedia(b, multiClip);
     QDomElement mcClip = appendXmlElement(b.doc, parent, QStringLiteral("mc-clip"));
     mcClip.setAttribute(QStringLiteral("start"), timeValue(multiClip.start()));
-    mcClip.setAttribute(QStringLiteral("duration"), timeValue(multiClip.duration()));
+    mcClip.setAttribute(QStringLiteral("duration"), timeValue(FcpxmlText::longestAngleLength(multiClip)));
     mcClip.setAttribute(QStringLiteral("ref"), media.attribute(QStringLiteral("id")));
     mcClip.setAttribute(QStringLiteral("name"), media.attribute(QStringLiteral("name")));
     QDomElement source = appendXmlElement(b.doc, mcClip, QStringLiteral("mc-source"));
@@ -497,7 +527,7 @@ QDomElement InterchangeFormatX::createSequence(Build& b, QDomElement& parent, co
             position = position.convertedTo(entryStart.frameRate());
         const Media::Timecode slotStart = position;
         const Media::Timecode slotEnd = Media::Timecode::fromFrameCount(
-            slotStart.toFrameCount() + e.duration().toFrameCount(), slotStart.frameRate());
+            slotStart.toFrameCount() + rangeLength(e).toFrameCount(), slotStart.frameRate());
         e.markers.clear();
         const Media::TimecodePeriod slot(slotStart, slotEnd);
         for (const FCPMarkerData& marker : sequence.markers) {

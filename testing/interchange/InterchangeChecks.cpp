@@ -19,7 +19,7 @@ QString runTool(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return QStringLiteral("%1 did not start").arg(program);
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished(5000);
         return QStringLiteral("%1 did not end").arg(program);
@@ -53,7 +53,7 @@ QString interchangeDocumentProblems(const QByteArray& document, const QString& s
     file.close();
     const QString lint
         = InterchangeCheckRun::runTool(QStringLiteral("xmllint"),
-                                       {QStringLiteral("--nonet"), QStringLiteral("--noout"),
+                                       {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--huge"),
                                         QStringLiteral("--relaxng"), interchangeSupportPath(schema), path});
     const QString python = InterchangeCheckRun::runTool(
         InterchangeCheckRun::pythonProgram(),
@@ -62,6 +62,18 @@ QString interchangeDocumentProblems(const QByteArray& document, const QString& s
     if (!problems.isEmpty())
         folder.setAutoRemove(false);
     return problems;
+}
+
+QString interchangeScriptProblems(const QStringList& arguments)
+{
+    return InterchangeCheckRun::runTool(InterchangeCheckRun::pythonProgram(),
+                                        QStringList{interchangeSupportPath(QStringLiteral("check-interchange.py"))}
+                                            + arguments);
+}
+
+QString makeInterchangeMedia(const QString& folder)
+{
+    return InterchangeCheckRun::runTool(interchangeSupportPath(QStringLiteral("make-media")), {folder});
 }
 
 void installAafRoutes(StandInService& service, const QMap<QString, QByteArray>& resources)

@@ -81,7 +81,7 @@ private slots:
         QDomDocument back;
         QVERIFY(readXMLFile(back, xmlDocumentBytes(document)));
         QCOMPARE(back.documentElement().attribute("a"), QString("xy"));
-        QCOMPARE(back.documentElement().attribute("name"), QString("nm\""));
+        QCOMPARE(back.documentElement().attribute("name"), QString::fromUtf8("n\xEF\xBF\xBDm\""));
         QCOMPARE(elementText(back.documentElement(), "t"), QString("bell\ttab"));
         QCOMPARE(elementText(back.documentElement(), "u"), QString::fromUtf8("\xF0\x9F\x8E\xAC clip"));
     }

@@ -136,7 +136,7 @@ private slots:
                  (QStringList{"asset-clip-7", "asset-clip-8", "asset-clip-9", "asset-clip-10"}));
         QCOMPARE(assets[0].attribute(QStringLiteral("name")), QStringLiteral("A")); // the first record wins
         QCOMPARE(assets[0].attribute(QStringLiteral("start")), QStringLiteral("36000s"));
-        QCOMPARE(assets[0].attribute(QStringLiteral("duration")), QStringLiteral("24/25s"));
+        QCOMPARE(assets[0].attribute(QStringLiteral("duration")), QStringLiteral("1s")); // the last frame counts
         QCOMPARE(assets[0].attribute(QStringLiteral("src")),
                  QStringLiteral("file://localhost/mnt/media%20space/A.mov"));
         QCOMPARE(assets[0].attribute(QStringLiteral("audioSources")), QStringLiteral("2"));
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(clips.size(), 1);
         QCOMPARE(childTags(clips[0]), (QStringList{"note", "video", "marker", "metadata"}));
         QCOMPARE(clips[0].attribute(QStringLiteral("start")), QStringLiteral("3600s"));
-        QCOMPARE(clips[0].attribute(QStringLiteral("duration")), QStringLiteral("249/25s"));
+        QCOMPARE(clips[0].attribute(QStringLiteral("duration")), QStringLiteral("10s"));
         QVERIFY(!clips[0].hasAttribute(QStringLiteral("id")));
         QCOMPARE(elementAt(clips[0], QStringLiteral("marker")).attribute(QStringLiteral("duration")),
                  QStringLiteral("1/25s"));
@@ -187,11 +187,11 @@ private slots:
         INTERCHANGE_CHECKED(subDoc, writer.clipDocument(sub), schema);
         const QDomElement subClipElement = allElements(subDoc, QStringLiteral("clip")).first();
         QCOMPARE(subClipElement.attribute(QStringLiteral("name")), QStringLiteral("Interview"));
-        QCOMPARE(subClipElement.attribute(QStringLiteral("duration")), QStringLiteral("249/25s"));
+        QCOMPARE(subClipElement.attribute(QStringLiteral("duration")), QStringLiteral("10s"));
         const QDomElement keyword = subClipElement.firstChildElement(QStringLiteral("keyword"));
         QCOMPARE(keyword.attribute(QStringLiteral("value")), QStringLiteral("interview"));
         QCOMPARE(keyword.attribute(QStringLiteral("start")), QStringLiteral("3602s"));
-        QCOMPARE(keyword.attribute(QStringLiteral("duration")), QStringLiteral("1s"));
+        QCOMPARE(keyword.attribute(QStringLiteral("duration")), QStringLiteral("26/25s"));
         QCOMPARE(allElements(subDoc, QStringLiteral("keyword-collection")).size(), 1);
 
         // Two unnamed sub-clips of one clip in one event: one clip element, two distinct keywords.
@@ -219,17 +219,17 @@ private slots:
         sequence.clips
             = {subClip(a, tc(1, 0, 1, 0), tc(1, 0, 2, 0)), FCPClipData(), subClip(b, tc(2, 0, 0, 0), tc(2, 0, 0, 10))};
         // At the frame where the first entry ends and the next begins: written into both.
-        sequence.markers = {{tc(0, 0, 1, 0), Media::Timecode(), QColor(), QStringLiteral("cut"), QString()}};
+        sequence.markers = {{tc(0, 0, 1, 1), Media::Timecode(), QColor(), QStringLiteral("cut"), QString()}};
         INTERCHANGE_CHECKED(doc, writer.sequenceDocument(sequence), schema);
         const QDomElement element = allElements(doc, QStringLiteral("sequence")).first();
-        QCOMPARE(element.attribute(QStringLiteral("duration")), QStringLiteral("7/5s"));
+        QCOMPARE(element.attribute(QStringLiteral("duration")), QStringLiteral("37/25s"));
         QCOMPARE(element.attribute(QStringLiteral("tcStart")), QStringLiteral("0s"));
         QCOMPARE(element.attribute(QStringLiteral("format")), QStringLiteral("format1"));
         const QList<QDomElement> clips = allElements(doc, QStringLiteral("clip"));
-        QCOMPARE(attributes(clips, QStringLiteral("offset")), (QStringList{"0s", "1s"}));
+        QCOMPARE(attributes(clips, QStringLiteral("offset")), (QStringList{"0s", "26/25s"}));
         QCOMPARE(attributes(clips, QStringLiteral("start")), (QStringList{"3601s", "7200s"}));
         QCOMPARE(attributes(allElements(doc, QStringLiteral("marker")), QStringLiteral("start")),
-                 (QStringList{"3602s", "7200s"}));
+                 (QStringList{"90051/25s", "7200s"}));
 
         FCPSequenceData empty;
         INTERCHANGE_CHECKED(emptyDoc, writer.sequenceDocument(empty), schema);
@@ -265,7 +265,7 @@ private slots:
         const QList<QDomElement> mcClips = allElements(doc, QStringLiteral("mc-clip"));
         QCOMPARE(mcClips.size(), 3); // two in the event, one in the spine for the angle's clip id
         QCOMPARE(attributes(mcClips, QStringLiteral("ref")), (QStringList{"media-1", "media-1", "media-1"}));
-        QCOMPARE(mcClips[0].attribute(QStringLiteral("duration")), QStringLiteral("499/25s"));
+        QCOMPARE(mcClips[0].attribute(QStringLiteral("duration")), QStringLiteral("20s"));
         QVERIFY(mcClips[0].firstChildElement(QStringLiteral("marker")).isNull());
         QCOMPARE(mcClips[2].attribute(QStringLiteral("offset")), QStringLiteral("0s"));
         QCOMPARE(mcClips[2].firstChildElement(QStringLiteral("marker")).isNull(), true);
