@@ -10,6 +10,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 
+#include <functional>
+
 namespace NLE::FCP {
 
 namespace XmemlDocumentText {
@@ -37,6 +39,21 @@ std::pair<int, int> sequenceInOut(const FCPClipData& clip)
 
 using XmemlDocumentText::xmemlBool;
 
+namespace XmemlDocumentText {
+
+// The document frame around what fill appends to the root, serialised.
+QByteArray xmemlDocument(const std::function<void(QDomDocument&, QDomElement&)>& fill)
+{
+    QDomDocument doc;
+    QDomElement root = XmemlBuilders::createDocumentFrame(doc);
+    fill(doc, root);
+    return XmemlBuilders::documentBytes(doc);
+}
+
+} // namespace XmemlDocumentText
+
+using XmemlDocumentText::xmemlDocument;
+
 std::unique_ptr<IInterchangeFormat> InterchangeFormat5to7::create(int version)
 {
     if (version == 5 || version == 6 || version == 7)
@@ -58,50 +75,39 @@ struct XmemlInterchangeFormat::SequenceEntry
 
 QByteArray XmemlInterchangeFormat::clipDocument(const FCPClipData& clip)
 {
-    QDomDocument doc;
-    QDomElement root = XmemlBuilders::createDocumentFrame(doc);
-    createClipElement(doc, root, clip);
-    return XmemlBuilders::documentBytes(doc);
+    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) { createClipElement(doc, root, clip); });
 }
 
 QByteArray XmemlInterchangeFormat::multiClipDocument(const FCPMultiClipData& multiClip)
 {
     if (multiClip.angles.isEmpty())
         return {};
-    QDomDocument doc;
-    QDomElement root = XmemlBuilders::createDocumentFrame(doc);
-    MultiClipContext context;
-    context.name = multiClip.name;
-    createMultiClipClipElement(doc, root, multiClip.angles.first(), multiClip.angles, context);
-    return XmemlBuilders::documentBytes(doc);
+    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) {
+        MultiClipContext context;
+        context.name = multiClip.name;
+        createMultiClipClipElement(doc, root, multiClip.angles.first(), multiClip.angles, context);
+    });
 }
 
 QByteArray XmemlInterchangeFormat::sequenceDocument(const FCPSequenceData& sequence)
 {
     if (sequence.clips.isEmpty())
         return {};
-    QDomDocument doc;
-    QDomElement root = XmemlBuilders::createDocumentFrame(doc);
-    createXMLSequenceData(doc, root, sequence);
-    return XmemlBuilders::documentBytes(doc);
+    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) { createXMLSequenceData(doc, root, sequence); });
 }
 
 QByteArray XmemlInterchangeFormat::projectDocument(const FCPFolderData& folder)
 {
-    QDomDocument doc;
-    QDomElement root = XmemlBuilders::createDocumentFrame(doc);
-    createFolderElement(doc, root, folder, QStringLiteral("project"));
-    return XmemlBuilders::documentBytes(doc);
+    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) {
+        createFolderElement(doc, root, folder, QStringLiteral("project"));
+    });
 }
 
 QByteArray XmemlInterchangeFormat::multiClipSequenceDocument(const FCPMultiClipSequenceData& sequence)
 {
     if (sequence.multiClips.isEmpty())
         return {};
-    QDomDocument doc;
-    QDomElement root = XmemlBuilders::createDocumentFrame(doc);
-    createXMLSequenceData(doc, root, sequence);
-    return XmemlBuilders::documentBytes(doc);
+    return xmemlDocument([&](QDomDocument& doc, QDomElement& root) { createXMLSequenceData(doc, root, sequence); });
 }
 
 void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& parent, const FCPClipData& clip) const
