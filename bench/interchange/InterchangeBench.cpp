@@ -10,6 +10,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
@@ -105,6 +106,7 @@ double bestSeconds(const std::function<QByteArray()>& write, QByteArray* bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("interchange.*.debug=false"));
     NLE::FCP::InterchangeFormat5to7 xmeml;
     NLE::FCP::InterchangeFormatX fcpxml;
     const FCPSequenceData small = benchSequence(1000);

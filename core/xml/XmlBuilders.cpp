@@ -16,8 +16,22 @@ bool isXmlCharacter(uint c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Whether every UTF-16 unit is one XML carries as it stands: no control character, no surrogate (a pair
+// takes the slow path, which keeps it), no U+FFFE or U+FFFF.
+bool isPlainXmlText(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
 QString xmlSafeText(const QString& text)
 {
+    if (isPlainXmlText(text))
+        return text;
     const QVector<uint> codePoints = text.toUcs4();
     const bool clean = std::all_of(codePoints.cbegin(), codePoints.cend(), isXmlCharacter);
     if (clean)
