@@ -4,6 +4,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QTextCodec>
+#include <QtCore/QTextStream>
 
 #include <algorithm>
 #include <iterator>
@@ -128,6 +129,27 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
         encodingName = QStringLiteral("UTF-8");
     }
 
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingName);
+    if (codec->mibEnum() == 106) {
+        // Written as UTF-8 bytes straight away: large documents skip a UTF-16 copy and its conversion.
+        QByteArray bytes;
+        {
+            QTextStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setCodec(codec);
+            document.save(stream, 4);
+        }
+        auto dropLeadingBytes = [&bytes](const char* start) {
+            if (!bytes.startsWith(start))
+                return;
+            const int end = bytes.indexOf('\n');
+            bytes.remove(0, end < 0 ? bytes.size() : end + 1);
+        };
+        dropLeadingBytes("<?xml");
+        if (documentType == XmlDocumentType::Omit)
+            dropLeadingBytes("<!DOCTYPE");
+        return bytes.prepend(declaration.toUtf8());
+    }
+
     QString body = document.toString(4);
     // The declaration is ours; the document type line only when the caller wants it.
     auto dropLeadingLine = [&body](const QString& start) {
@@ -140,6 +162,5 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
     if (documentType == XmlDocumentType::Omit)
         dropLeadingLine(QStringLiteral("<!DOCTYPE"));
 
-    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingName);
     return encode(declaration + body, codec);
 }
