@@ -15,6 +15,8 @@
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
+#include "interchange/DragSettings.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "playback/audio/AudioSystem.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
@@ -335,6 +337,8 @@ int StartUp::runSession()
         SplashScreen* splash = SplashScreen::instance();
         if (splash && !databases.settingsStore)
             splash->addError(QObject::tr("Failed to connect to the settings database"));
+        // The drag and interchange choices, some of them kept in the database store.
+        applyInterchangeSettings();
         if (d->stopping)
             return 0;
         d->audioSystem = PlaybackStartUp::startPlayback();
@@ -392,6 +396,7 @@ void StartUp::stopOnSignals()
 void StartUp::shutdown()
 {
     Settings::instance()->sync();
+    deleteTemporaryInterchangeFiles();
     d->assets.reset();
     d->application->closeConnections();
     d->audioSystem.reset();

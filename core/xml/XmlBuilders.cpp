@@ -4,6 +4,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QTextCodec>
+#include <QtCore/QTextStream>
 
 #include <algorithm>
 #include <iterator>
@@ -16,8 +17,22 @@ bool isXmlCharacter(uint c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Whether every UTF-16 unit is one XML carries as it stands: no control character, no surrogate (a pair
+// takes the slow path, which keeps it), no U+FFFE or U+FFFF.
+bool isPlainXmlText(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
 QString xmlSafeText(const QString& text)
 {
+    if (isPlainXmlText(text))
+        return text;
     const QVector<uint> codePoints = text.toUcs4();
     const bool clean = std::all_of(codePoints.cbegin(), codePoints.cend(), isXmlCharacter);
     if (clean)
@@ -99,7 +114,12 @@ QDomText appendXmlText(QDomDocument& document, const QDomNode& node, const QStri
     return textNode;
 }
 
-QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encoding)
+void setXmlAttribute(QDomElement& element, const QString& name, const QString& value)
+{
+    element.setAttribute(name, xmlSafeText(value));
+}
+
+QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encoding, XmlDocumentType documentType)
 {
     QTextCodec* codec = QTextCodec::codecForName(encoding.toLatin1());
     QString encodingName = encoding;
@@ -109,8 +129,29 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
         encodingName = QStringLiteral("UTF-8");
     }
 
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingName);
+    if (codec->mibEnum() == 106) {
+        // Written as UTF-8 bytes straight away: large documents skip a UTF-16 copy and its conversion.
+        QByteArray bytes;
+        {
+            QTextStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setCodec(codec);
+            document.save(stream, 4);
+        }
+        auto dropLeadingBytes = [&bytes](const char* start) {
+            if (!bytes.startsWith(start))
+                return;
+            const int end = bytes.indexOf('\n');
+            bytes.remove(0, end < 0 ? bytes.size() : end + 1);
+        };
+        dropLeadingBytes("<?xml");
+        if (documentType == XmlDocumentType::Omit)
+            dropLeadingBytes("<!DOCTYPE");
+        return bytes.prepend(declaration.toUtf8());
+    }
+
     QString body = document.toString(4);
-    // The declaration is ours; a document type line is not wanted by the readers of these files.
+    // The declaration is ours; the document type line only when the caller wants it.
     auto dropLeadingLine = [&body](const QString& start) {
         if (!body.startsWith(start))
             return;
@@ -118,8 +159,8 @@ QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encodin
         body = end < 0 ? QString() : body.mid(end + 1);
     };
     dropLeadingLine(QStringLiteral("<?xml"));
-    dropLeadingLine(QStringLiteral("<!DOCTYPE"));
+    if (documentType == XmlDocumentType::Omit)
+        dropLeadingLine(QStringLiteral("<!DOCTYPE"));
 
-    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encodingName);
     return encode(declaration + body, codec);
 }

@@ -20,7 +20,18 @@ QDomElement appendXmlNumberElement(QDomDocument& document, const QDomNode& paren
 QDomElement appendXmlDateTimeElement(QDomDocument& document, const QDomNode& parent, const QString& tag,
                                      const QDateTime& dateTime);
 QDomText appendXmlText(QDomDocument& document, const QDomNode& node, const QString& text);
+// Sets the attribute, leaving out what XML 1.0 cannot carry as the builders do for texts.
+void setXmlAttribute(QDomElement& element, const QString& name, const QString& value);
+
+// Whether xmlDocumentBytes writes the document type line ("<!DOCTYPE name>") of a document that has one.
+enum class XmlDocumentType { Omit, Keep };
 
 // The XML declaration naming encoding, a line feed, then the document indented by 4 spaces and
-// encoded that way; no document type line, and no second declaration when the document holds one.
-QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encoding = QStringLiteral("UTF-8"));
+// encoded that way; no second declaration when the document holds one. The document type line is
+// written only when asked for: most readers of these files do not want it, interchange formats need it.
+QByteArray xmlDocumentBytes(const QDomDocument& document, const QString& encoding = QStringLiteral("UTF-8"),
+                            XmlDocumentType documentType = XmlDocumentType::Omit);
+inline QByteArray xmlDocumentBytes(const QDomDocument& document, XmlDocumentType documentType)
+{
+    return xmlDocumentBytes(document, QStringLiteral("UTF-8"), documentType);
+}

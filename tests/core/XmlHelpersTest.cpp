@@ -43,6 +43,13 @@ private slots:
         QCOMPARE(xmlDocumentBytes(withType),
                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xmeml>x</xmeml>\n"));
 
+        QCOMPARE(xmlDocumentBytes(withType, XmlDocumentType::Keep),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml>x</xmeml>\n"));
+        QDomDocument withoutType;
+        appendXmlTextElement(withoutType, withoutType, "fcpxml", "y");
+        QCOMPARE(xmlDocumentBytes(withoutType, XmlDocumentType::Keep),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fcpxml>y</fcpxml>\n"));
+
         QDomDocument read;
         QVERIFY(readXMLFile(read, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>1</b></a>"));
         QCOMPARE(xmlDocumentBytes(read),
@@ -69,9 +76,12 @@ private slots:
         QDomElement root = appendXmlAttributeElement(document, document, "r", "a", QString("x") + QChar(0x1) + "y");
         appendXmlTextElement(document, root, "t", QString("bell") + QChar(0x7) + "\ttab" + QChar(0xFFFE));
         appendXmlTextElement(document, root, "u", QString::fromUtf8("\xF0\x9F\x8E\xAC clip"));
+        const QChar loneSurrogate[] = {QChar('n'), QChar(0xD800), QChar('m'), QChar(0x1B), QChar('"')};
+        setXmlAttribute(root, "name", QString(loneSurrogate, 5));
         QDomDocument back;
         QVERIFY(readXMLFile(back, xmlDocumentBytes(document)));
         QCOMPARE(back.documentElement().attribute("a"), QString("xy"));
+        QCOMPARE(back.documentElement().attribute("name"), QString::fromUtf8("n\xEF\xBF\xBDm\""));
         QCOMPARE(elementText(back.documentElement(), "t"), QString("bell\ttab"));
         QCOMPARE(elementText(back.documentElement(), "u"), QString::fromUtf8("\xF0\x9F\x8E\xAC clip"));
     }

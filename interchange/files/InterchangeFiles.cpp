@@ -1,0 +1,208 @@
+#include "interchange/files/InterchangeFiles.h"
+
+#include "core/files/FileNames.h"
+#include "database/aaf/AafRows.h"
+#include "interchange/InterchangeFormatChoice.h"
+#include "interchange/InterchangeLogging.h"
+#include "services/metadata/QuarnAPI.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Interchange::TemporaryFiles {
+
+QStringList interchangeList;
+QStringList serverAafList;
+QStringList storedAafList;
+
+QString temporaryFolder()
+{
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
+    return locations.isEmpty() ? QString() : locations.first();
+}
+
+// Writes all bytes to an open file; a short write removes the file.
+bool writeWhole(QFile& file, const QByteArray& bytes, const char* method)
+{
+    const qint64 written = file.write(bytes);
+    const bool flushed = file.flush();
+    file.close();
+    if (written == bytes.size() && flushed)
+        return true;
+    qCWarning(lcInterchangeFiles) << method << "short write to" << file.fileName() << file.errorString();
+    file.remove();
+    return false;
+}
+
+// The name just made by findNextFreeFilename: a regular file of ours, still empty; anything else (a link
+// put there meanwhile, a file of another user) is not written through.
+bool isOwnNewFile(const QString& path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_uid == ::geteuid() && info.st_size == 0;
+}
+
+} // namespace Interchange::TemporaryFiles
+
+namespace TemporaryFilesNs = Interchange::TemporaryFiles;
+
+QString writeInterchangeTempFile(const QString& name, const QByteArray& bytes)
+{
+    const QString base = name.isEmpty() ? QStringLiteral("fcptmp") : safeFileName(name);
+    const QString folderPath = TemporaryFilesNs::temporaryFolder();
+    if (folderPath.isEmpty()) {
+        qCWarning(Interchange::lcInterchangeFiles) << "FCP: could not locate temporary dir for clip data";
+        return {};
+    }
+    const QDir folder(folderPath);
+    const QString suffix = interchangeVersion() == 10 ? QStringLiteral("fcpxml") : QStringLiteral("xml");
+    const QString fileName = findNextFreeFilename(folder, base, suffix, Qt::CaseInsensitive);
+    const QString path = fileName.isEmpty() ? QString() : folder.absoluteFilePath(fileName);
+    QFile file(path);
+    if (path.isEmpty() || !TemporaryFilesNs::isOwnNewFile(path)
+        || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate)) {
+        qCWarning(Interchange::lcInterchangeFiles) << "FCP - could not create temporary file for clip data" << path;
+        return {};
+    }
+    qCDebug(Interchange::lcInterchangeFiles) << "FCP - created temporary file for clip data" << path;
+    if (!TemporaryFilesNs::writeWhole(file, bytes, "writeInterchangeTempFile:"))
+        return {};
+    TemporaryFilesNs::interchangeList.append(path);
+    return path;
+}
+
+namespace {
+
+template <typename Record, typename Write>
+QString writeInterchangeDocument(const Record& record, const QString& name, Write write)
+{
+    InterchangeVersionFallback fallback(record);
+    NLE::FCP::IInterchangeFormat* writer = interchangeFormat();
+    if (!writer)
+        return {};
+    const QByteArray document = write(*writer);
+    if (document.isEmpty())
+        return {};
+    return writeInterchangeTempFile(name, document);
+}
+
+} // namespace
+
+QString writeClipInterchangeFile(const FCPClipData& clip)
+{
+    return writeInterchangeDocument(clip, clip.fileName,
+                                    [&](NLE::FCP::IInterchangeFormat& writer) { return writer.clipDocument(clip); });
+}
+
+QString writeMultiClipInterchangeFile(const FCPMultiClipData& multiClip)
+{
+    InterchangeVersionFallback fallback(multiClip);
+    if (multiClip.name.isEmpty() || multiClip.angles.isEmpty())
+        return {};
+    if (multiClip.angles.size() == 1)
+        return writeClipInterchangeFile(multiClip.angles.first());
+    return writeInterchangeDocument(multiClip, multiClip.name, [&](NLE::FCP::IInterchangeFormat& writer) {
+        return writer.multiClipDocument(multiClip);
+    });
+}
+
+QString writeSequenceInterchangeFile(const FCPSequenceData& sequence)
+{
+    return writeInterchangeDocument(sequence, sequence.name, [&](NLE::FCP::IInterchangeFormat& writer) {
+        return writer.sequenceDocument(sequence);
+    });
+}
+
+QString writeMultiClipSequenceInterchangeFile(const FCPMultiClipSequenceData& sequence)
+{
+    return writeInterchangeDocument(sequence, sequence.name, [&](NLE::FCP::IInterchangeFormat& writer) {
+        return writer.multiClipSequenceDocument(sequence);
+    });
+}
+
+QString writeProjectInterchangeFile(const FCPFolderData& folder)
+{
+    return writeInterchangeDocument(
+        folder, folder.name, [&](NLE::FCP::IInterchangeFormat& writer) { return writer.projectDocument(folder); });
+}
+
+QString createAaf(const QString& name, const QByteArray& aafBytes)
+{
+    qCDebug(Interchange::lcInterchangeFiles) << "createAaf:" << name << aafBytes.size();
+    const QString folder = TemporaryFilesNs::temporaryFolder();
+    if (folder.isEmpty()) {
+        qCWarning(Interchange::lcInterchangeFiles) << "Aaf: could not locate temporary dir for aaf data";
+        return {};
+    }
+    const QString path = QStringLiteral("%1%2%3.moe.aaf")
+                             .arg(folder, QDir::separator(), safeFileName(name) + QUuid::createUuid().toString());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        qCWarning(Interchange::lcInterchangeFiles) << "Aaf - could not create temporary file for aaf data" << path;
+        return {};
+    }
+    if (!TemporaryFilesNs::writeWhole(file, aafBytes, "createAaf:"))
+        return {};
+    TemporaryFilesNs::serverAafList.append(path);
+    return path;
+}
+
+QString Aaf::createAafFile(const QString& name, int fileId)
+{
+    const QString folder = TemporaryFilesNs::temporaryFolder();
+    if (folder.isEmpty()) {
+        qCWarning(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+        return {};
+    }
+    const QString path = QStringLiteral("%1%2%3.moe.aaf").arg(folder, QDir::separator(), safeFileName(name));
+    // The bytes first: without them there is no file, so that callers fall back to another form.
+    const QString resource = Aaf::aafData(fileId);
+    if (resource.isEmpty()) {
+        qCWarning(Interchange::lcInterchangeFiles) << "Failed to query for aaf file data";
+        return {};
+    }
+    const QByteArray bytes = QuarnAPI::getAafData(resource);
+    qCDebug(Interchange::lcInterchangeFiles)
+        << "Aaf::getFileData got" << bytes.size() << "bytes of aaf data for" << fileId;
+    if (bytes.isEmpty()) {
+        qCWarning(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: no aaf data for" << fileId;
+        return {};
+    }
+    // An older file of this name (or whatever took its place) goes; the new one is made afresh.
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        qCWarning(Interchange::lcInterchangeFiles)
+            << "Aaf::createAafFile: could not create temporary file for aaf data" << path;
+        return {};
+    }
+    qCDebug(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: created temporary file for aaf data" << path;
+    if (!TemporaryFilesNs::writeWhole(file, bytes, "Aaf::createAafFile:"))
+        return {};
+    if (!TemporaryFilesNs::storedAafList.contains(path))
+        TemporaryFilesNs::storedAafList.append(path);
+    return path;
+}
+
+void deleteTemporaryInterchangeFiles()
+{
+    for (QStringList* list :
+         {&TemporaryFilesNs::storedAafList, &TemporaryFilesNs::serverAafList, &TemporaryFilesNs::interchangeList}) {
+        for (const QString& path : qAsConst(*list))
+            QFile::remove(path);
+        list->clear();
+    }
+}
+
+QStringList Interchange::temporaryInterchangeFiles()
+{
+    return TemporaryFilesNs::storedAafList + TemporaryFilesNs::serverAafList + TemporaryFilesNs::interchangeList;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "testing/standin/StandInService.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace Testing {
+
+// The schemas of the interchange documents, by file name ("xmeml-fcp.rng", "xmeml-premiere.rng",
+// "fcpxml-1.5.rng"), and the scripts beside them.
+QString interchangeSupportPath(const QString& fileName);
+
+// Writes the document to a file and has it read by xmllint (well-formed, valid against the schema)
+// and by Python's xml.etree; returns the tools' complaints, empty when both accept it.
+QString interchangeDocumentProblems(const QByteArray& document, const QString& schema);
+
+// Runs check-interchange.py with the arguments; its complaints, empty when it is content.
+QString interchangeScriptProblems(const QStringList& arguments);
+// Makes the interchange test media (make-media) in the folder; the tool's complaints, empty on success.
+QString makeInterchangeMedia(const QString& folder);
+
+// Serves the stored AAF resources (name to bytes) the way the files service does: GET of the
+// resource's sharded path answers its bytes. Names not given get 404.
+void installAafRoutes(StandInService& service, const QMap<QString, QByteArray>& resources);
+
+} // namespace Testing

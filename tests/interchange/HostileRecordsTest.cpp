@@ -1,0 +1,102 @@
+#include "InterchangeTestData.h"
+#include "interchange/InterchangeFormatChoice.h"
+#include "interchange/fcpxml/InterchangeFormatX.h"
+#include "interchange/xmeml/InterchangeFormat5to7.h"
+#include "interchange/xmeml/InterchangeFormatPremiere.h"
+#include "testing/TestRegistry.h"
+
+#include <QtTest/QtTest>
+
+#include <functional>
+
+using namespace InterchangeTest;
+
+using ClipChange = std::function<void(FCPClipData&)>;
+Q_DECLARE_METATYPE(ClipChange)
+
+// Record texts and times as the servers might send them: every writer still makes well-formed
+// documents that pass our schemas, keeping what XML can carry of the texts.
+class HostileRecordsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void documentsStayWellFormed_data()
+    {
+        QTest::addColumn<ClipChange>("change");
+        QTest::addColumn<QString>("keptName");
+        QTest::newRow("control characters")
+            << ClipChange([](FCPClipData& c) { c.name = QStringLiteral("a\x01\x1b\x7f b"); })
+            << QStringLiteral("a\x7f b");
+        QTest::newRow("cdata end and markup") << ClipChange([](FCPClipData& c) {
+            c.name = QStringLiteral("x]]><![CDATA[<!ENTITY e \"boom\">&e;");
+            c.description = QStringLiteral("]]>");
+        }) << QStringLiteral("x]]><![CDATA[<!ENTITY e \"boom\">&e;");
+        QTest::newRow("lone surrogates") << ClipChange([](FCPClipData& c) {
+            const QChar units[] = {QChar('s'), QChar(0xD800), QChar('t'), QChar(0xDC00)};
+            c.name = QString(units, 4);
+            c.path = QStringLiteral("/mnt/") + QString(units, 4);
+        }) << QString(); // each unpaired half becomes a replacement character
+        QTest::newRow("one MiB name") << ClipChange([](FCPClipData& c) {
+            c.name = QString(1 << 20, QLatin1Char('n'));
+            c.path = QStringLiteral("/mnt/") + QString(1 << 20, QChar(0x00E9));
+        }) << QString(1 << 20, QLatin1Char('n'));
+        QTest::newRow("zero rate") << ClipChange([](FCPClipData& c) {
+            const Media::FrameRate zero(0, 1, false);
+            c.frameFormat.setFrameRate(zero);
+            c.mediaStart = Media::Timecode(zero);
+            c.mediaEnd = Media::Timecode(zero);
+        }) << QStringLiteral("Clip");
+        QTest::newRow("end before start") << ClipChange([](FCPClipData& c) {
+            c.mediaEnd = c.mediaStart.subtractFrames(100);
+            c.inPoint = c.mediaStart.addFrames(5);
+            c.outPoint = c.mediaStart.addFrames(2);
+            c.isMasterClip = false;
+        }) << QStringLiteral("Clip");
+        QTest::newRow("quotes in attributes") << ClipChange([](FCPClipData& c) {
+            c.name = QStringLiteral("say \"hi\" & 'bye'\ttab\nline");
+            c.premiereStyle = true;
+        }) << QStringLiteral("say \"hi\" & 'bye'\ttab\nline");
+    }
+    void documentsStayWellFormed()
+    {
+        QFETCH(ClipChange, change);
+        QFETCH(QString, keptName);
+        WriterScope scope(2, 7);
+        FCPClipData clip = masterClip(QStringLiteral("Clip"), 4, tc(10, 0, 0, 0), tc(10, 0, 4, 24));
+        clip.markers = {{tc(10, 0, 1, 0), Media::Timecode(), QColor(Qt::red), QStringLiteral("m"), QString()}};
+        change(clip);
+        FCPFolderData folder;
+        folder.name = clip.name;
+        FCPFolderItemData clipItem;
+        clipItem.clip = clip;
+        FCPFolderItemData sequenceItem;
+        sequenceItem.sequence.name = clip.name;
+        sequenceItem.sequence.clips = {clip};
+        folder.items = {clipItem, sequenceItem};
+
+        NLE::FCP::InterchangeFormat5to7 fcp;
+        NLE::FCP::InterchangeFormatPremiere premiere;
+        NLE::FCP::InterchangeFormatX fcpxml;
+        const std::pair<NLE::FCP::IInterchangeFormat*, QString> writers[]
+            = {{&fcp, QStringLiteral("xmeml-fcp.rng")},
+               {&premiere, QStringLiteral("xmeml-premiere.rng")},
+               {&fcpxml, QStringLiteral("fcpxml-1.5.rng")}};
+        for (const auto& [writer, schema] : writers) {
+            for (const QByteArray& bytes : {writer->clipDocument(clip), writer->projectDocument(folder)}) {
+                const QString problems = Testing::interchangeDocumentProblems(bytes, schema);
+                QVERIFY2(problems.isEmpty(), qPrintable(schema + QLatin1Char(' ') + problems.left(2000)));
+            }
+        }
+        // What XML can carry of the name arrives unchanged.
+        const QDomDocument doc = parsed(fcp.clipDocument(clip));
+        const QString name = textAt(doc.documentElement(), QStringLiteral("clip/name"));
+        if (keptName.isNull())
+            QVERIFY(name.size() == 4 && name.startsWith(QLatin1Char('s')) && name.at(2) == QLatin1Char('t'));
+        else
+            QCOMPARE(name, keptName);
+    }
+};
+
+RIZIVE_TEST(HostileRecordsTest)
+#include "HostileRecordsTest.moc"

@@ -1,0 +1,252 @@
+#include "interchange/files/InterchangeFiles.h"
+
+#include "InterchangeTestData.h"
+#include "database/connection/Connection.h"
+#include "database/query/Queries.h"
+#include "interchange/InterchangeFormatChoice.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
+#include "testing/TestRegistry.h"
+#include "testing/peers/Peers.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QHostAddress>
+#include <QtTest/QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace InterchangeTest;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// The temporary interchange and AAF files: names, new-only creation, whole writes, stored AAF fetched
+// by name from the files service after MariaDB names it, and the deletion at exit.
+class InterchangeFilesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QByteArray m_savedTmp;
+    std::unique_ptr<WriterScope> m_scope;
+    Testing::PeerAddress m_db;
+
+    QString tmpPath(const QString& name) const { return QDir(m_tmp.path()).filePath(name); }
+
+    bool linkAaf(int fileId, const QVariant& resource)
+    {
+        return executeUpdateQuery(QStringLiteral("INSERT INTO corvanel.link_files_aaf (file_id, aaf) VALUES (?, ?)"),
+                                  QStringLiteral("corvanel"), {fileId, resource})
+            != Database::UpdateResult::Failed;
+    }
+
+    int newFileId() const
+    {
+        static int serial = 0;
+        return 1800000000 + int(QCoreApplication::applicationPid() % 100000) * 100 + ++serial;
+    }
+
+    // The test server for this thread's connections; the test is skipped (or fails under CI) without one.
+    bool needDatabase()
+    {
+        m_db = Testing::Peers::mysql();
+        if (!m_db.isValid())
+            return false;
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
+        connection->setHost(QHostAddress(m_db.host));
+        connection->setPort(m_db.port);
+        connection->setUser(m_db.user);
+        connection->setPassword(m_db.password);
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+        QuarnAPI::setTimeout(5);
+    }
+    void cleanupTestCase()
+    {
+        deleteTemporaryInterchangeFiles();
+        qputenv("TMPDIR", m_savedTmp);
+    }
+    void init() { m_scope = std::make_unique<WriterScope>(2, 7); }
+    void cleanup()
+    {
+        m_scope.reset();
+        deleteTemporaryInterchangeFiles();
+    }
+
+    void temporaryNames_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("premiereStyle");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("xmeml, numbered when taken")
+            << 7 << "Interview A/B" << false
+            << QStringList{"Interview A-B.xml", "Interview A-B-1.xml", "Interview A-B-2.xml"};
+        QTest::newRow("fcpxml") << 10 << "Interview A/B" << false << QStringList{"Interview A-B.fcpxml"};
+        QTest::newRow("fcpxml falling back to xmeml")
+            << 10 << "Interview A/B" << true << QStringList{"Interview A-B.xml"};
+        QTest::newRow("no name") << 7 << "" << false << QStringList{"fcptmp.xml", "fcptmp-1.xml"};
+        QTest::newRow("tilde") << 7 << "~" << false << QStringList{"invalid.xml"};
+        QTest::newRow("case-insensitive")
+            << 7 << "interview a-b" << false << QStringList{"interview a-b-1.xml", "interview a-b-2.xml"};
+    }
+    void temporaryNames()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, fileName);
+        QFETCH(bool, premiereStyle);
+        QFETCH(QStringList, names);
+        setInterchangeVersion(version);
+        FCPClipData clip = masterClip(QStringLiteral("Interview"), 1, tc(1, 0, 0, 0), tc(1, 0, 1, 0));
+        clip.fileName = fileName;
+        clip.premiereStyle = premiereStyle;
+        if (fileName == QLatin1String("interview a-b"))
+            QVERIFY(!writeInterchangeTempFile(QStringLiteral("Interview A-B"), "x").isEmpty());
+        for (const QString& name : names) {
+            const QString path = writeClipInterchangeFile(clip);
+            QCOMPARE(QFileInfo(path).fileName(), name);
+            QVERIFY(fileBytes(path).startsWith("<?xml"));
+        }
+        QCOMPARE(interchangeVersion(), version);
+    }
+
+    void multiClipFiles()
+    {
+        FCPMultiClipData multi;
+        multi.angles = {masterClip(QStringLiteral("Angle"), 1, tc(1, 0, 0, 0), tc(1, 0, 1, 0))};
+        QVERIFY(writeMultiClipInterchangeFile(multi).isEmpty());
+        multi.name = QStringLiteral("Multi");
+        const QString single = writeMultiClipInterchangeFile(multi);
+        QCOMPARE(QFileInfo(single).fileName(), QStringLiteral("Angle.xml"));
+        QVERIFY(parsed(fileBytes(single)).documentElement().firstChildElement("clip").attribute("id").isEmpty());
+        multi.angles.append(masterClip(QStringLiteral("Other"), 2, tc(1, 0, 0, 0), tc(1, 0, 1, 0)));
+        QCOMPARE(QFileInfo(writeMultiClipInterchangeFile(multi)).fileName(), QStringLiteral("Multi.xml"));
+        QVERIFY(writeSequenceInterchangeFile(FCPSequenceData()).isEmpty()); // no clips: no document, no file
+    }
+
+    void noWriterNoFile()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "setInterchangeVersion: no interchange writer for version 3");
+        setInterchangeVersion(3);
+        QVERIFY(writeClipInterchangeFile(masterClip(QStringLiteral("A"), 1, tc(1, 0, 0, 0), tc(1, 0, 1, 0))).isEmpty());
+        QVERIFY(Interchange::temporaryInterchangeFiles().isEmpty());
+    }
+
+    void neverThroughALink()
+    {
+        const QString target = tmpPath(QStringLiteral("elsewhere.txt"));
+        QVERIFY(QFile::link(target, tmpPath(QStringLiteral("Linked.xml"))));
+        const QString path = writeInterchangeTempFile(QStringLiteral("Linked"), "data");
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Linked-1.xml"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(fileBytes(path), QByteArray("data"));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(tmpPath(QStringLiteral("Linked.xml"))).isSymLink());
+        QFile::remove(tmpPath(QStringLiteral("Linked.xml")));
+    }
+
+    void shortWriteLeavesNoFile()
+    {
+        // A file size limit makes the write stop short, as a full disk would.
+        struct rlimit saved = {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^writeInterchangeTempFile: short write")));
+        const QString path = writeInterchangeTempFile(QStringLiteral("Big"), QByteArray(100000, 'x'));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^createAaf: short write")));
+        const QString aaf = createAaf(QStringLiteral("Big"), QByteArray(100000, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(path.isEmpty());
+        QVERIFY(aaf.isEmpty());
+        QVERIFY(!QFileInfo::exists(tmpPath(QStringLiteral("Big.xml"))));
+        QCOMPARE(QDir(m_tmp.path()).entryList({QStringLiteral("Big*")}, QDir::Files), QStringList());
+    }
+
+    void serverAafFiles()
+    {
+        const QByteArray bytes("AAF\0\x01\x02 bytes", 12);
+        const QString first = createAaf(QStringLiteral("Seq/1"), bytes);
+        const QString second = createAaf(QStringLiteral("Seq/1"), bytes);
+        QVERIFY(first != second);
+        QVERIFY(QFileInfo(first).fileName().startsWith(QStringLiteral("Seq-1{")));
+        QVERIFY(first.endsWith(QStringLiteral("}.moe.aaf")));
+        QCOMPARE(fileBytes(first), bytes);
+        QCOMPARE(fileBytes(second), bytes);
+    }
+
+    void storedAafFiles()
+    {
+        if (!needDatabase())
+            return;
+        Testing::StandInService files;
+        Services::ServiceLocation location;
+        location.address = QHostAddress::LocalHost;
+        location.port = files.port();
+        location.scheme = 0;
+        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        QByteArray stored(70000, '\0');
+        for (int i = 0; i < stored.size(); ++i)
+            stored[i] = char(i * 7);
+        Testing::installAafRoutes(files, {{QStringLiteral("stored-1.aaf"), stored}});
+
+        const int withData = newFileId();
+        QVERIFY(linkAaf(withData, QStringLiteral("stored-1.aaf")));
+        // Whatever sits at the name, even a link, goes before the file is made anew.
+        const QString expected = tmpPath(QStringLiteral("Clip-A.moe.aaf"));
+        const QString target = tmpPath(QStringLiteral("target.txt"));
+        QVERIFY(QFile::link(target, expected));
+        QCOMPARE(Aaf::createAafFile(QStringLiteral("Clip:A"), withData), expected);
+        QCOMPARE(fileBytes(expected), stored);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(Aaf::createAafFile(QStringLiteral("Clip:A"), withData), expected);
+        QCOMPARE(fileBytes(expected), stored);
+
+        // No row, a row naming a resource the service lacks, and a failed query: no file at all.
+        QTest::ignoreMessage(QtWarningMsg, "Failed to query for aaf file data");
+        QVERIFY(Aaf::createAafFile(QStringLiteral("NoRow"), newFileId()).isEmpty());
+        const int missing = newFileId();
+        QVERIFY(linkAaf(missing, QStringLiteral("gone.aaf")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^get resource:")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Aaf::createAafFile: no aaf data for")));
+        QVERIFY(Aaf::createAafFile(QStringLiteral("Gone"), missing).isEmpty());
+
+        QCOMPARE(QDir(m_tmp.path()).entryList({QStringLiteral("NoRow*"), QStringLiteral("Gone*")}, QDir::Files),
+                 QStringList());
+        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+    }
+
+    void deletedAtExit()
+    {
+        const QString document = writeInterchangeTempFile(QStringLiteral("Doc"), "<x/>");
+        const QString aaf = createAaf(QStringLiteral("Server"), "AAF");
+        QCOMPARE(Interchange::temporaryInterchangeFiles(), (QStringList{aaf, document}));
+        deleteTemporaryInterchangeFiles();
+        QVERIFY(!QFileInfo::exists(document) && !QFileInfo::exists(aaf));
+        QVERIFY(Interchange::temporaryInterchangeFiles().isEmpty());
+        deleteTemporaryInterchangeFiles();
+    }
+};
+
+RIZIVE_TEST(InterchangeFilesTest)
+#include "InterchangeFilesTest.moc"
