@@ -101,6 +101,7 @@ void AssetDataStore::addEntries(const QList<AssetEntry*>& entries)
     QList<AssetEntry*> rows;
     watched.reserve(entries.size());
     rows.reserve(entries.size());
+    d->held.reserve(d->held.size() + entries.size());
     for (AssetEntry* entry : entries) {
         if (!entry)
             continue;

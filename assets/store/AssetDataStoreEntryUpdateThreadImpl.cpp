@@ -64,9 +64,9 @@ template <typename Visit> void visitEntryAssets(const AssetEntry* entry, Visit v
 void AssetDataStoreEntryUpdateThreadImpl::connectAssets(AssetEntry* entry)
 {
     visitEntryAssets(entry, [this, entry](const QObject* asset) {
-        QList<AssetEntry*>& rows = m_byAsset[asset];
-        rows.append(entry);
-        if (rows.size() > 1)
+        const bool heard = m_byAsset.contains(asset);
+        m_byAsset.insert(asset, entry);
+        if (heard)
             return;
         // The first row of the asset: its one connection (Unique, in case a lost row left it made).
         if (entry->clip.data() == asset)
@@ -92,14 +92,7 @@ void AssetDataStoreEntryUpdateThreadImpl::connectAssets(AssetEntry* entry)
 void AssetDataStoreEntryUpdateThreadImpl::forgetAssets(AssetEntry* entry)
 {
     // The connection stays while the asset lives (as it always did); a row that comes back finds it.
-    visitEntryAssets(entry, [this, entry](const QObject* asset) {
-        const auto rows = m_byAsset.find(asset);
-        if (rows == m_byAsset.end())
-            return;
-        rows->removeOne(entry);
-        if (rows->isEmpty())
-            m_byAsset.erase(rows);
-    });
+    visitEntryAssets(entry, [this, entry](const QObject* asset) { m_byAsset.remove(asset, entry); });
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
@@ -113,6 +106,8 @@ void AssetDataStoreEntryUpdateThreadImpl::watchAll(const QList<AssetEntry*>& ent
     {
         QWriteLocker locker(&m_lock);
         m_watched.reserve(m_watched.size() + entries.size());
+        m_watchedSet.reserve(m_watchedSet.size() + entries.size());
+        m_byAsset.reserve(m_byAsset.size() + entries.size());
         for (AssetEntry* entry : entries) {
             if (!entry || m_watchedSet.contains(entry))
                 continue;
@@ -216,9 +211,10 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry* entry)
 void AssetDataStoreEntryUpdateThreadImpl::reportChanged(const QObject* asset, Quarn::Field field)
 {
     QWriteLocker locker(&m_lock);
-    const QList<AssetEntry*> rows = m_byAsset.value(asset);
-    for (AssetEntry* entry : rows)
-        emit entryChanged(entry, field);
+    // Newest row first in the hash: reported in the order the rows were watched.
+    const QList<AssetEntry*> rows = m_byAsset.values(asset);
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        emit entryChanged(*row, field);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::onClipChanged(Quarn::Field field)

@@ -65,8 +65,8 @@ private:
     mutable QReadWriteLock m_lock;
     QList<AssetEntry*> m_watched;
     QSet<AssetEntry*> m_watchedSet;
-    // The watched rows of each heard asset (clip, sequence, image or file).
-    QHash<const QObject*, QList<AssetEntry*>> m_byAsset;
+    // The watched rows of each heard asset (clip, sequence, image or file): one node a row.
+    QMultiHash<const QObject*, AssetEntry*> m_byAsset;
     // Rows still to complete, decided when they are watched: the worker never reads the fields that
     // the main thread writes.
     QHash<AssetEntry*, int> m_logEntriesToFetch;
