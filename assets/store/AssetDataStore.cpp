@@ -92,25 +92,45 @@ AssetDataStore::~AssetDataStore()
 
 void AssetDataStore::addEntry(AssetEntry* entry)
 {
-    if (!entry)
-        return;
-    if (AssetEntry* held = d->held.value(AssetDataStoreIndex::Key{entry})) {
-        held->staleMark = false;
-        delete entry;
-        return;
+    addEntries({entry});
+}
+
+void AssetDataStore::addEntries(const QList<AssetEntry*>& entries)
+{
+    QList<AssetEntry*> watched;
+    QList<AssetEntry*> rows;
+    watched.reserve(entries.size());
+    rows.reserve(entries.size());
+    d->held.reserve(d->held.size() + entries.size());
+    for (AssetEntry* entry : entries) {
+        if (!entry)
+            continue;
+        // Also catches an entry equal to one earlier in the same batch.
+        if (AssetEntry* held = d->held.value(AssetDataStoreIndex::Key{entry})) {
+            held->staleMark = false;
+            if (held != entry)
+                delete entry;
+            continue;
+        }
+        entry->staleMark = false;
+        d->held.insert(AssetDataStoreIndex::Key{entry}, entry);
+        watched.append(entry);
+        if (entry->isValid())
+            rows.append(entry);
+        else
+            d->pending.append(entry);
     }
-    entry->staleMark = false;
-    d->held.insert(AssetDataStoreIndex::Key{entry}, entry);
-    d->worker()->watch(entry);
-    if (entry->isValid()) {
-        emit beginInsert(d->current.size());
-        d->current.append(entry);
+    d->worker()->watchAll(watched);
+    if (rows.isEmpty())
+        return;
+    const int first = d->current.size();
+    emit beginInsert(first, first + rows.size() - 1);
+    d->current.append(rows);
+    for (AssetEntry* entry : qAsConst(rows))
         entryInserted(entry);
-        emit endInsert();
+    emit endInsert();
+    for (AssetEntry* entry : qAsConst(rows))
         emit entryAdded(entry);
-    } else {
-        d->pending.append(entry);
-    }
 }
 
 void AssetDataStore::insertEntry(AssetEntry* entry)
@@ -130,7 +150,7 @@ void AssetDataStore::insertEntry(AssetEntry* entry)
         }
     }
     d->held.insert(AssetDataStoreIndex::Key{entry}, entry);
-    emit beginInsert(d->current.size());
+    emit beginInsert(d->current.size(), d->current.size());
     d->current.append(entry);
     entryInserted(entry);
     emit endInsert();

@@ -45,6 +45,8 @@ public:
 
     // Takes ownership; an entry equal to a held one is deleted and the held one's stale mark cleared.
     void addEntry(AssetEntry* entry);
+    // The same for many: the valid ones become rows in one insertion (one beginInsert/endInsert).
+    void addEntries(const QList<AssetEntry*>& entries);
     void removeEntry(AssetEntry* entry);
     void removeEntryAt(int index);
     void clear();
@@ -56,7 +58,8 @@ public:
     void removeStaleEntries();
 
 signals:
-    void beginInsert(int i);
+    // The rows first to last (inclusive) are about to be appended.
+    void beginInsert(int first, int last);
     void endInsert();
     void beginRemove(int i);
     void endRemove();

@@ -44,17 +44,35 @@ void AssetDataStoreEntryUpdateThreadImpl::setMarkerReader(MarkerReader reader)
     markerReaderSlot() = std::move(reader);
 }
 
-void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
+namespace {
+
+// The assets of an entry that it hears, with what they are.
+template <typename Visit> void visitEntryAssets(const AssetEntry* entry, Visit visit)
 {
-    {
-        QWriteLocker locker(&m_lock);
-        if (m_watchedSet.contains(entry))
+    if (entry->clip)
+        visit(static_cast<const QObject*>(entry->clip.data()));
+    if (entry->sequence)
+        visit(static_cast<const QObject*>(entry->sequence.data()));
+    if (entry->image)
+        visit(static_cast<const QObject*>(entry->image.data()));
+    if (entry->file)
+        visit(static_cast<const QObject*>(entry->file.data()));
+}
+
+} // namespace
+
+void AssetDataStoreEntryUpdateThreadImpl::connectAssets(AssetEntry* entry)
+{
+    visitEntryAssets(entry, [this, entry](const QObject* asset) {
+        const bool heard = m_byAsset.contains(asset);
+        m_byAsset.insert(asset, entry);
+        if (heard)
             return;
-        // Each connection exists once however often its asset is watched.
-        if (entry->clip)
+        // The first row of the asset: its one connection (Unique, in case a lost row left it made).
+        if (entry->clip.data() == asset)
             connect(entry->clip.data(), &Quarn::Asset::valueChanged, this,
                     &AssetDataStoreEntryUpdateThreadImpl::onClipChanged, Qt::UniqueConnection);
-        if (entry->sequence) {
+        else if (entry->sequence.data() == asset) {
             Quarn::Sequence* sequence = entry->sequence.data();
             connect(sequence, &Quarn::Sequence::validChanged, this,
                     &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
@@ -62,28 +80,58 @@ void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
                     &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
             connect(sequence, &Quarn::Sequence::readOnlyChanged, this,
                     &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
-        }
-        if (entry->image)
+        } else if (entry->image.data() == asset)
             connect(entry->image.data(), &Quarn::Asset::valueChanged, this,
                     &AssetDataStoreEntryUpdateThreadImpl::onImageChanged, Qt::UniqueConnection);
-        if (entry->file)
+        else
             connect(entry->file.data(), &Quarn::Asset::valueChanged, this,
                     &AssetDataStoreEntryUpdateThreadImpl::onFileChanged, Qt::UniqueConnection);
-        m_watched.append(entry);
-        m_watchedSet.insert(entry);
-        if (entry->logEntryId != -1 && entry->entryIn.isNull())
-            m_logEntriesToFetch.insert(entry, entry->logEntryId);
-        if (entry->markerId != -1 && entry->entryIn.isNull())
-            m_markersToFetch.insert(entry, entry->markerId);
+    });
+}
+
+void AssetDataStoreEntryUpdateThreadImpl::forgetAssets(AssetEntry* entry)
+{
+    // The connection stays while the asset lives (as it always did); a row that comes back finds it.
+    visitEntryAssets(entry, [this, entry](const QObject* asset) { m_byAsset.remove(asset, entry); });
+}
+
+void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
+{
+    watchAll({entry});
+}
+
+void AssetDataStoreEntryUpdateThreadImpl::watchAll(const QList<AssetEntry*>& entries)
+{
+    bool added = false;
+    {
+        QWriteLocker locker(&m_lock);
+        m_watched.reserve(m_watched.size() + entries.size());
+        m_watchedSet.reserve(m_watchedSet.size() + entries.size());
+        m_byAsset.reserve(m_byAsset.size() + entries.size());
+        for (AssetEntry* entry : entries) {
+            if (!entry || m_watchedSet.contains(entry))
+                continue;
+            connectAssets(entry);
+            m_watched.append(entry);
+            m_watchedSet.insert(entry);
+            if (entry->logEntryId != -1 && entry->entryIn.isNull())
+                m_logEntriesToFetch.insert(entry, entry->logEntryId);
+            if (entry->markerId != -1 && entry->entryIn.isNull())
+                m_markersToFetch.insert(entry, entry->markerId);
+            added = true;
+        }
     }
-    emit startTimer();
+    if (added)
+        emit startTimer();
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::unwatch(AssetEntry* entry)
 {
     QWriteLocker locker(&m_lock);
-    if (m_watchedSet.remove(entry))
+    if (m_watchedSet.remove(entry)) {
         m_watched.removeOne(entry);
+        forgetAssets(entry);
+    }
     m_logEntriesToFetch.remove(entry);
     m_markersToFetch.remove(entry);
 }
@@ -93,6 +141,7 @@ void AssetDataStoreEntryUpdateThreadImpl::unwatchAll()
     QWriteLocker locker(&m_lock);
     m_watched.clear();
     m_watchedSet.clear();
+    m_byAsset.clear();
     m_logEntriesToFetch.clear();
     m_markersToFetch.clear();
 }
@@ -159,39 +208,35 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry* entry)
     return true;
 }
 
-template <typename Match> void AssetDataStoreEntryUpdateThreadImpl::reportMatching(Match match, Quarn::Field field)
+void AssetDataStoreEntryUpdateThreadImpl::reportChanged(const QObject* asset, Quarn::Field field)
 {
     QWriteLocker locker(&m_lock);
-    for (AssetEntry* entry : qAsConst(m_watched))
-        if (match(entry))
-            emit entryChanged(entry, field);
+    // Newest row first in the hash: reported in the order the rows were watched.
+    const QList<AssetEntry*> rows = m_byAsset.values(asset);
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        emit entryChanged(*row, field);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::onClipChanged(Quarn::Field field)
 {
-    const auto* clip = qobject_cast<const Quarn::Clip*>(sender());
-    if (clip)
-        reportMatching([clip](AssetEntry* entry) { return entry->clip.data() == clip; }, field);
+    if (qobject_cast<const Quarn::Clip*>(sender()))
+        reportChanged(sender(), field);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged()
 {
-    const auto* sequence = qobject_cast<const Quarn::Sequence*>(sender());
-    if (sequence)
-        reportMatching([sequence](AssetEntry* entry) { return entry->sequence.data() == sequence; },
-                       Quarn::FieldMediaData);
+    if (qobject_cast<const Quarn::Sequence*>(sender()))
+        reportChanged(sender(), Quarn::FieldMediaData);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::onImageChanged(Quarn::Field field)
 {
-    const auto* image = qobject_cast<const Quarn::Image*>(sender());
-    if (image)
-        reportMatching([image](AssetEntry* entry) { return entry->image.data() == image; }, field);
+    if (qobject_cast<const Quarn::Image*>(sender()))
+        reportChanged(sender(), field);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::onFileChanged(Quarn::Field field)
 {
-    const auto* file = qobject_cast<const Quarn::File*>(sender());
-    if (file)
-        reportMatching([file](AssetEntry* entry) { return entry->file.data() == file; }, field);
+    if (qobject_cast<const Quarn::File*>(sender()))
+        reportChanged(sender(), field);
 }

@@ -26,8 +26,10 @@ public:
     AssetDataStoreEntryUpdateThreadImpl();
     ~AssetDataStoreEntryUpdateThreadImpl() override;
 
-    // Main thread: watch, unwatch and forget under the write lock.
+    // Main thread: watch, unwatch and forget under the write lock. A batch takes the lock once and
+    // starts the timer once.
     void watch(AssetEntry* entry);
+    void watchAll(const QList<AssetEntry*>& entries);
     void unwatch(AssetEntry* entry);
     void unwatchAll();
     int watchedCount() const;
@@ -55,11 +57,16 @@ public slots:
 private:
     // True when the entry needs no more ticks.
     bool updateEntry(AssetEntry* entry);
-    template <typename Match> void reportMatching(Match match, Quarn::Field field);
+    // Under the write lock: hears the entry's assets, each asset once however many rows show it.
+    void connectAssets(AssetEntry* entry);
+    void forgetAssets(AssetEntry* entry);
+    void reportChanged(const QObject* asset, Quarn::Field field);
 
     mutable QReadWriteLock m_lock;
     QList<AssetEntry*> m_watched;
     QSet<AssetEntry*> m_watchedSet;
+    // The watched rows of each heard asset (clip, sequence, image or file): one node a row.
+    QMultiHash<const QObject*, AssetEntry*> m_byAsset;
     // Rows still to complete, decided when they are watched: the worker never reads the fields that
     // the main thread writes.
     QHash<AssetEntry*, int> m_logEntriesToFetch;

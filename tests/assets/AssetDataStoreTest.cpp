@@ -156,6 +156,49 @@ private slots:
         QCOMPARE(store.count(), 1);
         QCOMPARE(store.entryAt(0)->clip, kept);
     }
+
+    // A batch: one insertion of its valid rows, duplicates (of held rows and within the batch)
+    // dropped, pending rows held back, and each row still hears its clip.
+    void batchOfRows()
+    {
+        AssetsTest::Fixture f;
+        ListStore store;
+        const Quarn::ClipPtr held = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(10));
+        auto* heldEntry = new AssetEntry(held);
+        store.addEntry(heldEntry);
+        heldEntry->staleMark = true;
+        const Quarn::ClipPtr shared = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(11));
+        const Quarn::ClipPtr other = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(12));
+        QSignalSpy inserts(&store, &AssetDataStore::beginInsert);
+        QSignalSpy added(&store, &AssetDataStore::entryAdded);
+        auto* sharedEntry = new AssetEntry(shared);
+        store.addEntries({new AssetEntry(held), sharedEntry, new AssetEntry(shared), nullptr, sharedEntry,
+                          new AssetEntry(other),
+                          new AssetEntry(shared, 7, QStringLiteral("log"), Media::Timecode(), Media::Timecode(),
+                                         QString(), QString()),
+                          new AssetEntry(Quarn::AssetRegister::instance()->clipForId(13))});
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.at(0), QVariantList({1, 3}));
+        QCOMPARE(added.size(), 3);
+        QCOMPARE(store.count(), 4);
+        QCOMPARE(store.pendingCount(), 1);
+        QVERIFY(!heldEntry->staleMark);
+        QCOMPARE(store.entryAt(1), sharedEntry);
+        QCOMPARE(store.entryAt(2)->clip, other);
+        QCOMPARE(store.entryAt(3)->logEntryId, 7);
+
+        // Both rows of the shared clip hear its change, through its one connection.
+        SignalLog signalLog(&store);
+        shared->setThumbnail(QImage(4, 4, QImage::Format_RGB32), Quarn::SourceServer);
+        QTRY_COMPARE(signalLog.log.size(), 2);
+        QCOMPARE(signalLog.take(), QStringList({"dataChanged 1", "dataChanged 3"}));
+        // A removed row no longer hears it; the other still does.
+        store.removeEntryAt(1);
+        signalLog.take();
+        shared->setThumbnail(QImage(5, 5, QImage::Format_RGB32), Quarn::SourceServer);
+        QTRY_COMPARE(signalLog.log.size(), 1);
+        QCOMPARE(signalLog.take(), QStringList({"dataChanged 2"}));
+    }
 };
 
 RIZIVE_TEST(AssetDataStoreTest)
