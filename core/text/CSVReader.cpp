@@ -15,6 +15,7 @@ public:
     QStringList errors;
     QChar separator = QLatin1Char(',');
     bool choosePerRecord = false;
+    bool skipComments = true;
     QHash<QString, int> headingColumns;
     QStringList extraHeadings;
     int fieldCount = -1;
@@ -181,9 +182,10 @@ CSVReader::CSVReader()
     : d(new CSVReaderPrivate)
 {}
 
-CSVReader::CSVReader(const QByteArray& data, QChar separator)
+CSVReader::CSVReader(const QByteArray& data, QChar separator, Comments comments)
     : d(new CSVReaderPrivate)
 {
+    d->skipComments = comments == Comments::Skipped;
     if (separator.isNull())
         d->choosePerRecord = true;
     else
@@ -218,7 +220,7 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
             ++lineNumber;
             continue;
         }
-        if (isCommentLine(line)) {
+        if (skipComments && isCommentLine(line)) {
             // A comment is a whole record: a quoted field in it may span lines.
             const int end = commentRecordEnd(text, position, fixed);
             lineNumber += QStringView(text).mid(position, end - position).count(lineFeed);
