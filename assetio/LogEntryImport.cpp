@@ -99,8 +99,9 @@ QList<Quarn::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray& data)
             if (endColumn < 0)
                 missing << QStringLiteral("End");
             if (!missing.isEmpty()) {
-                qCWarning(lcImport) << "logEntriesFromAvidLogExchange: no column" << missing.join(QStringLiteral(", "))
-                                    << "in the heading at line" << line.lineNumber;
+                qCWarning(lcImport).noquote()
+                    << "logEntriesFromAvidLogExchange: no column" << missing.join(QStringLiteral(", "))
+                    << "in the heading at line" << line.lineNumber;
                 return {};
             }
             continue;
