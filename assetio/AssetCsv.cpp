@@ -49,19 +49,22 @@ QString csvTimecodeText(const Media::Timecode& timecode, bool withRate)
     return timecode.isValid() ? timecodeText(timecode, withRate) : QString();
 }
 
-// The display texts of a record's JSON form with display values.
-QVariantMap displayValues(const Quarn::SystemData& record)
+// The cells an image and a file share: the name and status texts of the record's JSON form with
+// display values, the file's dates, media spaces and type, and the asset's comment.
+AssetCsvRow fileAssetRow(const Quarn::SystemData& record, const Quarn::FileLocationData& location,
+                         const Quarn::AssetData& asset)
 {
-    return record.toJSON(8).toMap();
-}
-
-void fillFromFile(AssetCsvRow& row, const Quarn::FileLocationData& location)
-{
+    AssetCsvRow row;
+    const QVariantMap display = record.toJSON(8).toMap();
+    row.clipName = display.value(QStringLiteral("display_name")).toString();
+    row.status = display.value(QStringLiteral("status_text")).toString();
     const Quarn::FileData& file = location.fileData();
     row.captured = file.created();
     row.modified = file.modified();
     row.mediaSpaces = mediaSpaceNames(location);
     row.fileType = file.type().name();
+    row.comment = asset.comment();
+    return row;
 }
 
 } // namespace
@@ -136,26 +139,16 @@ void clipToCSV(CSVReader& table, const Quarn::ClipData& clip, const ExportOption
 
 void imageToCSV(CSVReader& table, const Quarn::ImageEssenceData& image, const ExportOptions& options)
 {
-    AssetCsvRow row;
-    const QVariantMap display = displayValues(image);
-    row.clipName = display.value(QStringLiteral("display_name")).toString();
-    row.status = display.value(QStringLiteral("status_text")).toString();
-    fillFromFile(row, image.fileLocation());
+    AssetCsvRow row = fileAssetRow(image, image.fileLocation(), image.assetData());
     row.width = image.size().width();
     row.height = image.size().height();
-    row.comment = image.assetData().comment();
     writeAssetCsvRow(table, row, image.assetData(), options);
 }
 
 void fileToCSV(CSVReader& table, const Quarn::FileLocationData& fileLocation, const ExportOptions& options)
 {
-    AssetCsvRow row;
-    const QVariantMap display = displayValues(fileLocation);
-    row.clipName = display.value(QStringLiteral("display_name")).toString();
-    row.status = display.value(QStringLiteral("status_text")).toString();
-    fillFromFile(row, fileLocation);
-    row.comment = fileLocation.fileData().assetData().comment();
-    writeAssetCsvRow(table, row, fileLocation.fileData().assetData(), options);
+    const Quarn::AssetData& asset = fileLocation.fileData().assetData();
+    writeAssetCsvRow(table, fileAssetRow(fileLocation, fileLocation, asset), asset, options);
 }
 
 void writeAssetCsvRow(CSVReader& table, const AssetCsvRow& row, const Quarn::AssetData& assetRecord,

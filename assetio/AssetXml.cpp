@@ -302,6 +302,19 @@ QString proxyUrl(const Quarn::ClipData& clip)
     return filesServerUrl() + ResourceLocation::filePath(ResourceLocation::Proxy, name);
 }
 
+void addVideoEssenceAt(Quarn::ClipData& clip, const QString& userPath)
+{
+    Quarn::LocationData location;
+    location.setFileID(-1);
+    location.setMediaSpaceLocationID(-1);
+    location.setUserPath(userPath);
+    Quarn::FileLocationData fileLocation;
+    fileLocation.addLocation(location);
+    Quarn::VideoEssenceData video;
+    video.setFileLocation(fileLocation);
+    clip.addVideoEssence(video);
+}
+
 QList<ClipBundle> clipsFromXML(const QByteArray& bytes, XmlParseError* error)
 {
     QDomDocument document;
@@ -344,17 +357,8 @@ QList<ClipBundle> clipsFromXML(const QDomDocument& document)
         if (countElements(element, QStringLiteral("video")) == 1) {
             const QString fileName
                 = elementText(firstElement(element, QStringLiteral("video")), QStringLiteral("filename"));
-            if (!fileName.isNull()) {
-                Quarn::LocationData location;
-                location.setFileID(-1);
-                location.setMediaSpaceLocationID(-1);
-                location.setUserPath(fileName);
-                Quarn::FileLocationData fileLocation;
-                fileLocation.addLocation(location);
-                Quarn::VideoEssenceData video;
-                video.setFileLocation(fileLocation);
-                clip.addVideoEssence(video);
-            }
+            if (!fileName.isNull())
+                addVideoEssenceAt(clip, fileName);
         }
         if (countElements(element, QStringLiteral("logentries")) == 1)
             bundle.logEntries += logEntriesFromXML(firstElement(element, QStringLiteral("logentries")), version);

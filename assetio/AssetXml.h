@@ -43,6 +43,9 @@ QString filesServerUrl();
 QString thumbnailUrl(const QString& thumbnailName);
 QString proxyUrl(const Quarn::ClipData& clip);
 
+// Gives the clip a video essence whose one location has the user path, as imports of clip files do.
+void addVideoEssenceAt(Quarn::ClipData& clip, const QString& userPath);
+
 // Readers: empty lists, with error filled when given, for text that does not parse.
 QList<ClipBundle> clipsFromXML(const QByteArray& bytes, XmlParseError* error = nullptr);
 QList<ClipBundle> clipsFromXML(const QDomDocument& document);

@@ -1,6 +1,7 @@
 #include "assetio/CatalogParsers.h"
 
 #include "assetio/AssetIOLogging.h"
+#include "assetio/AssetXml.h"
 #include "assetio/TimecodeText.h"
 #include "core/xml/XmlReaders.h"
 #include "records/clip/ClipData.h"
@@ -107,17 +108,8 @@ ClipBundle parseCatDVClip(const QDomElement& element)
         }
     }
     text = elementText(element, QStringLiteral("MEDIAPATH"));
-    if (!text.isNull()) {
-        Quarn::LocationData location;
-        location.setFileID(-1);
-        location.setMediaSpaceLocationID(-1);
-        location.setUserPath(text);
-        Quarn::FileLocationData fileLocation;
-        fileLocation.addLocation(location);
-        Quarn::VideoEssenceData video;
-        video.setFileLocation(fileLocation);
-        clip.addVideoEssence(video);
-    }
+    if (!text.isNull())
+        addVideoEssenceAt(clip, text);
     const QString events = elementText(element, QStringLiteral("EVENTS"));
     for (const QString& line : events.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
