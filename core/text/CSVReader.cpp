@@ -5,6 +5,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -15,9 +16,12 @@ public:
     QStringList errors;
     QChar separator = QLatin1Char(',');
     bool choosePerRecord = false;
+    bool skipComments = true;
     QHash<QString, int> headingColumns;
     QStringList extraHeadings;
     int fieldCount = -1;
+    // The field counts of the data lines held, so that adding a line need not look at every other.
+    QSet<int> dataFieldCounts;
 
     void read(const QByteArray& data);
     void addRecord(const QStringList& fields, int lineNumber);
@@ -181,9 +185,10 @@ CSVReader::CSVReader()
     : d(new CSVReaderPrivate)
 {}
 
-CSVReader::CSVReader(const QByteArray& data, QChar separator)
+CSVReader::CSVReader(const QByteArray& data, QChar separator, Comments comments)
     : d(new CSVReaderPrivate)
 {
+    d->skipComments = comments == Comments::Skipped;
     if (separator.isNull())
         d->choosePerRecord = true;
     else
@@ -218,7 +223,7 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
             ++lineNumber;
             continue;
         }
-        if (isCommentLine(line)) {
+        if (skipComments && isCommentLine(line)) {
             // A comment is a whole record: a quoted field in it may span lines.
             const int end = commentRecordEnd(text, position, fixed);
             lineNumber += QStringView(text).mid(position, end - position).count(lineFeed);
@@ -249,6 +254,7 @@ void CSVReader::CSVReaderPrivate::addRecord(const QStringList& fields, int lineN
     line.lineNumber = lineNumber;
     line.fields = fields;
     lines.append(line);
+    dataFieldCounts.insert(fieldCount);
 }
 
 QStringList CSVReader::tokenise(const QString& record) const
@@ -291,15 +297,15 @@ void CSVReader::addComment(const QString& text)
 
 void CSVReader::addLine(const QStringList& fields)
 {
-    const bool mismatch = std::any_of(d->lines.cbegin(), d->lines.cend(), [&fields](const Line& line) {
-        return !line.isComment() && line.fields.size() != fields.size();
-    });
+    const QSet<int>& counts = d->dataFieldCounts;
+    const bool mismatch = counts.size() > 1 || (counts.size() == 1 && !counts.contains(fields.size()));
     if (mismatch)
         qCWarning(Core::lcText) << "field count mismatch when adding new line:" << fields;
     Line line;
     line.lineNumber = d->lines.size() + 1;
     line.fields = fields;
     d->lines.append(line);
+    d->dataFieldCounts.insert(fields.size());
 }
 
 QString CSVReader::escapeField(const QString& field) const

@@ -29,9 +29,12 @@ public:
         bool isComment() const { return !comment.isNull(); }
     };
 
+    // Formats without comment lines read a record starting with "#" as data.
+    enum class Comments { Skipped, ReadAsData };
+
     // An empty table for writing, separated by ",".
     CSVReader();
-    explicit CSVReader(const QByteArray& data, QChar separator = QChar());
+    explicit CSVReader(const QByteArray& data, QChar separator = QChar(), Comments comments = Comments::Skipped);
     CSVReader(const CSVReader& other);
     CSVReader& operator=(const CSVReader& other);
     ~CSVReader();

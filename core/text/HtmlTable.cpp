@@ -1,5 +1,7 @@
 #include "core/text/HtmlTable.h"
 
+#include "core/xml/XmlBuilders.h"
+
 #include <QtXml/QDomDocument>
 
 namespace {
@@ -15,7 +17,8 @@ QDomElement appendElement(QDomDocument& document, QDomNode parent, const QString
 QDomElement appendTextElement(QDomDocument& document, QDomNode parent, const QString& tag, const QString& text)
 {
     QDomElement element = appendElement(document, parent, tag);
-    element.appendChild(document.createTextNode(text));
+    // Control characters (server names and comments may hold them) would leave a page no parser reads.
+    element.appendChild(document.createTextNode(xmlSafeText(text)));
     return element;
 }
 
@@ -26,7 +29,7 @@ void appendCell(QDomDocument& document, QDomElement& row, const QString& tag, co
         return;
     }
     QDomElement element = appendElement(document, row, tag);
-    appendElement(document, element, QStringLiteral("img")).setAttribute(QStringLiteral("src"), cell.text);
+    appendElement(document, element, QStringLiteral("img")).setAttribute(QStringLiteral("src"), xmlSafeText(cell.text));
 }
 
 const char styleSheet[] = "\n"

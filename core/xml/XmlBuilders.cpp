@@ -29,20 +29,6 @@ bool isPlainXmlText(const QString& text)
     return true;
 }
 
-QString xmlSafeText(const QString& text)
-{
-    if (isPlainXmlText(text))
-        return text;
-    const QVector<uint> codePoints = text.toUcs4();
-    const bool clean = std::all_of(codePoints.cbegin(), codePoints.cend(), isXmlCharacter);
-    if (clean)
-        return text;
-    QVector<uint> kept;
-    kept.reserve(codePoints.size());
-    std::copy_if(codePoints.cbegin(), codePoints.cend(), std::back_inserter(kept), isXmlCharacter);
-    return QString::fromUcs4(kept.constData(), kept.size());
-}
-
 // A character the target encoding lacks travels as a character reference.
 QByteArray encode(const QString& text, QTextCodec* codec)
 {
@@ -68,6 +54,20 @@ QByteArray encode(const QString& text, QTextCodec* codec)
 }
 
 } // namespace
+
+QString xmlSafeText(const QString& text)
+{
+    if (isPlainXmlText(text))
+        return text;
+    const QVector<uint> codePoints = text.toUcs4();
+    const bool clean = std::all_of(codePoints.cbegin(), codePoints.cend(), isXmlCharacter);
+    if (clean)
+        return text;
+    QVector<uint> kept;
+    kept.reserve(codePoints.size());
+    std::copy_if(codePoints.cbegin(), codePoints.cend(), std::back_inserter(kept), isXmlCharacter);
+    return QString::fromUcs4(kept.constData(), kept.size());
+}
 
 QDomElement appendXmlElement(QDomDocument& document, const QDomNode& parent, const QString& tag)
 {

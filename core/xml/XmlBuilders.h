@@ -9,6 +9,9 @@
 // the document itself, even one still empty) and returns it. Characters that XML 1.0 cannot carry (most control
 // characters) are left out of texts, so that what is written can always be read back.
 
+// The text without the characters XML 1.0 cannot carry; for attribute values set directly.
+QString xmlSafeText(const QString& text);
+
 QDomElement appendXmlElement(QDomDocument& document, const QDomNode& parent, const QString& tag);
 QDomElement appendXmlAttributeElement(QDomDocument& document, const QDomNode& parent, const QString& tag,
                                       const QString& attribute, const QString& value);

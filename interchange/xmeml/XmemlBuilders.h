@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interchange/FCPSequenceData.h"
+#include "records/interchange/FCPSequenceData.h"
 
 #include <QtCore/QHash>
 #include <QtXml/QDomDocument>

@@ -207,6 +207,17 @@ bool HostMonitor::hasRunningService(Quarn::Service type) const
     return false;
 }
 
+quint16 HostMonitor::servicePort(Quarn::Service type) const
+{
+    const QString name = Quarn::serviceName(type);
+    QReadLocker locker(&m_lock);
+    for (const ServiceInfo& info : m_services) {
+        if (info.state == ServiceInfo::Running && info.name == name)
+            return info.port;
+    }
+    return 0;
+}
+
 bool HostMonitor::runsService(Quarn::Service type, bool* isLeader) const
 {
     const QString name = Quarn::serviceName(type);

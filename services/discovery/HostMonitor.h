@@ -53,6 +53,8 @@ public:
     bool hasRunningService(Quarn::Service type) const;
     // The first running service of that name; isLeader tells whether this host leads it.
     bool runsService(Quarn::Service type, bool* isLeader) const;
+    // The port the first running service of that name announces; 0 when none does.
+    quint16 servicePort(Quarn::Service type) const;
 
 private:
     Result merge(const BroadcastPacket& packet, bool keepLeaders);

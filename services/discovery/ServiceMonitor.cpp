@@ -128,6 +128,17 @@ Quarn::ServiceList ServiceMonitor::hostServices(const QUuid& host) const
     return result;
 }
 
+quint16 ServiceMonitor::servicePort(const QUuid& host, Quarn::Service type) const
+{
+    QMutexLocker locker(&d->mutex);
+    for (ServiceMonitorInterface* monitor : d->monitors) {
+        const quint16 port = monitor->servicePort(host, type);
+        if (port != 0)
+            return port;
+    }
+    return 0;
+}
+
 QHostAddress ServiceMonitor::hostAddress(const QUuid& host) const
 {
     QMutexLocker locker(&d->mutex);

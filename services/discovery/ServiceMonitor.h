@@ -41,6 +41,8 @@ public:
     QList<ServiceHost> hosts(const Cluster& cluster) const;
     Quarn::ServiceList hostServices(const QUuid& host) const;
     QHostAddress hostAddress(const QUuid& host) const;
+    // The port the host announces for the type; 0 when none is known.
+    quint16 servicePort(const QUuid& host, Quarn::Service type) const;
     QUuid hostId(const QHostAddress& address) const;
     bool isConnected(const QHostAddress& address, Quarn::Service type) const;
     QList<Cluster> clusters() const;

@@ -134,6 +134,16 @@ Quarn::ServiceList ServiceMonitorInterface::hostServices(const QUuid& machineId)
     return Quarn::ServiceList();
 }
 
+quint16 ServiceMonitorInterface::servicePort(const QUuid& machineId, Quarn::Service type) const
+{
+    QReadLocker locker(&m_hostsLock);
+    for (const QSharedPointer<HostMonitor>& host : m_hosts) {
+        if (host->machineId() == machineId)
+            return host->servicePort(type);
+    }
+    return 0;
+}
+
 QHostAddress ServiceMonitorInterface::hostAddress(const QUuid& machineId) const
 {
     QReadLocker locker(&m_hostsLock);

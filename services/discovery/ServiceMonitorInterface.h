@@ -53,6 +53,8 @@ public:
     bool isConnected(const QHostAddress& address, Quarn::Service type) const;
     Quarn::ServiceList hostServices(const QUuid& machineId) const;
     QHostAddress hostAddress(const QUuid& machineId) const;
+    // The port the host announces for the type; 0 when it names none or is unknown.
+    quint16 servicePort(const QUuid& machineId, Quarn::Service type) const;
     QUuid hostId(const QHostAddress& address) const;
     bool hasHost(const QUuid& machineId) const;
     void setServiceAddress(Quarn::Service type, const QHostAddress& address);

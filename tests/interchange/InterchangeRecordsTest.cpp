@@ -1,5 +1,5 @@
 #include "InterchangeTestData.h"
-#include "interchange/FCPSequenceData.h"
+#include "records/interchange/FCPSequenceData.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interchange/FCPClipData.h"
+#include "records/interchange/FCPClipData.h"
 
 // A multiclip; the first angle is the one shown and active.
 struct FCPMultiClipData

@@ -1,7 +1,7 @@
-#include "interchange/FCPClipData.h"
+#include "records/interchange/FCPClipData.h"
 
-#include "interchange/FCPSequenceData.h"
-#include "interchange/InterchangeLogging.h"
+#include "records/interchange/FCPSequenceData.h"
+#include "records/RecordsLogging.h"
 #include "media/time/TimecodePeriod.h"
 
 #include <QtCore/QDebug>
@@ -81,13 +81,13 @@ Media::Timecode FCPMultiClipData::duration() const
 Media::Timecode FCPMultiClipSequenceData::duration() const
 {
     if (multiClips.isEmpty()) {
-        qCDebug(Interchange::lcInterchange) << "FCPMultiClipSequenceData::duration() - no clips in sequence";
+        qCDebug(Records::lcInterchange) << "FCPMultiClipSequenceData::duration() - no clips in sequence";
         return {};
     }
     qint64 sum = 0;
     for (const FCPMultiClipData& multiClip : multiClips) {
         if (multiClip.angles.isEmpty()) {
-            qCDebug(Interchange::lcInterchange) << "FCPMultiClipSequenceData::duration() - empty clip in sequence";
+            qCDebug(Records::lcInterchange) << "FCPMultiClipSequenceData::duration() - empty clip in sequence";
             return {};
         }
         const FCPClipData& angle = multiClip.angles.first();
@@ -104,7 +104,7 @@ FCPSequenceData FCPMultiClipSequenceData::flatten() const
     result.premiereStyle = premiereStyle;
     for (const FCPMultiClipData& multiClip : multiClips) {
         if (multiClip.angles.isEmpty()) {
-            qCDebug(Interchange::lcInterchange) << "FCPMultiClipSequenceData::flatten() - empty clip in sequence";
+            qCDebug(Records::lcInterchange) << "FCPMultiClipSequenceData::flatten() - empty clip in sequence";
             return FCPSequenceData();
         }
         result.clips.append(multiClip.angles.first());

@@ -1,0 +1,8 @@
+#include "assetio/AssetIOLogging.h"
+
+namespace AssetIO {
+
+Q_LOGGING_CATEGORY(lcExport, "assetio.export")
+Q_LOGGING_CATEGORY(lcImport, "assetio.import")
+
+} // namespace AssetIO

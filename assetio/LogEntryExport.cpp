@@ -1,0 +1,235 @@
+#include "assetio/LogEntryExport.h"
+
+#include "assetio/AssetXml.h"
+#include "assetio/CellText.h"
+#include "assetio/MarkerColors.h"
+#include "core/text/CSVReader.h"
+#include "core/text/HtmlTable.h"
+#include "core/xml/XmlBuilders.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
+
+namespace AssetIO {
+
+namespace {
+
+bool logExportGateOpen(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    return !entries.isEmpty() && options.includeMarkers;
+}
+
+QString logExportTitle(const ExportOptions& options)
+{
+    if (options.sourceName.isEmpty())
+        return QStringLiteral("QUARN Export of Markers");
+    return QStringLiteral("QUARN Export of Markers from %1").arg(options.sourceName);
+}
+
+QString logEntryColourText(const Quarn::LogEntryData& entry)
+{
+    return entry.color().isValid() ? markerColorName(entry.color()) : QString();
+}
+
+QStringList logEntryCustomCells(const Quarn::LogEntryData& entry, const ExportOptions& options,
+                                const QString& separator)
+{
+    QStringList cells;
+    if (!options.includeCustomMetadata)
+        return cells;
+    for (auto it = options.logEntryFieldNames.cbegin(); it != options.logEntryFieldNames.cend(); ++it)
+        cells.append(customValueText(entry.customValue(it.key()), separator));
+    return cells;
+}
+
+QStringList logEntryHeadings(const QStringList& fixed, const ExportOptions& options)
+{
+    QStringList headings = fixed;
+    if (options.includeCustomMetadata)
+        headings += options.logEntryFieldNames.values();
+    return headings;
+}
+
+QString secondsText(const Media::Timecode& timecode)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(timecode.hours(), 2, 10, QLatin1Char('0'))
+        .arg(timecode.minutes(), 2, 10, QLatin1Char('0'))
+        .arg(timecode.seconds(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QByteArray logEntriesToHtmlData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    HtmlTable table;
+    logEntriesToHtml(table, entries, options);
+    return table.toHtml();
+}
+
+void logEntriesToHtml(HtmlTable& table, const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    if (!logExportGateOpen(entries, options))
+        return;
+    table.setTitle(logExportTitle(options));
+    QList<HtmlTable::Cell> headings;
+    const QStringList headingTexts = logEntryHeadings(
+        {QStringLiteral("Thumbnail"), QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
+         QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Color")},
+        options);
+    for (const QString& text : headingTexts)
+        headings.append(HtmlTable::Cell::textCell(text));
+    table.setHeadings(headings);
+    for (const Quarn::LogEntryData& entry : entries) {
+        QList<HtmlTable::Cell> row;
+        row.append(entry.thumbnailName().isEmpty() ? HtmlTable::Cell::textCell(QString())
+                                                   : HtmlTable::Cell::imageCell(thumbnailUrl(entry.thumbnailName())));
+        QStringList texts = {timecodeText(entry.inTime(), true),
+                             timecodeText(entry.outTime(), true),
+                             entry.name(),
+                             entry.comment(),
+                             QString::number(entry.rating()),
+                             logEntryColourText(entry)};
+        texts += logEntryCustomCells(entry, options, QStringLiteral(", "));
+        for (const QString& text : texts)
+            row.append(HtmlTable::Cell::textCell(text));
+        table.addRow(row);
+    }
+}
+
+QByteArray logEntriesToCSVData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    CSVReader table;
+    table.setSeparator(QLatin1Char(','));
+    logEntriesToCSV(table, entries, options);
+    return table.toByteArray(options.includeCsvBom);
+}
+
+void logEntriesToCSV(CSVReader& table, const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    if (!logExportGateOpen(entries, options))
+        return;
+    if (options.includeCsvComments) {
+        table.addComment(QString());
+        table.addComment(logExportTitle(options));
+        table.addComment(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        table.addComment(QString());
+    }
+    table.addLine(logEntryHeadings({QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
+                                    QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Color")},
+                                   options));
+    for (const Quarn::LogEntryData& entry : entries) {
+        QStringList fields = {timecodeText(entry.inTime(), options.includeFrameRates),
+                              timecodeText(entry.outTime(), options.includeFrameRates),
+                              entry.name(),
+                              entry.comment(),
+                              QString::number(entry.rating()),
+                              logEntryColourText(entry)};
+        fields += logEntryCustomCells(entry, options, QStringLiteral(","));
+        table.addLine(fields);
+    }
+}
+
+QByteArray logEntriesToXMLData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    QDomDocument document;
+    const QDomElement root = createRootElement(document);
+    logEntriesToXML(document, root, entries, options);
+    return xmlDocumentBytes(document, QStringLiteral("UTF-8"));
+}
+
+void logEntriesToXML(QDomDocument& document, QDomNode parent, const QList<Quarn::LogEntryData>& entries,
+                     const ExportOptions& options)
+{
+    if (!logExportGateOpen(entries, options))
+        return;
+    const QDomElement markers = appendXmlElement(document, parent, QStringLiteral("markers"));
+    if (entries.first().captureID() > 0)
+        appendXmlNumberElement(document, markers, QStringLiteral("capture"), entries.first().captureID());
+    for (const Quarn::LogEntryData& entry : entries)
+        logEntryToXML(document, markers, entry, options);
+}
+
+void logEntryToXML(QDomDocument& document, QDomNode parent, const Quarn::LogEntryData& entry,
+                   const ExportOptions& options)
+{
+    QDomElement marker = appendXmlElement(document, parent, QStringLiteral("marker"));
+    appendXmlTextElement(document, marker, QStringLiteral("thumbnail"), thumbnailUrl(entry.thumbnailName()));
+    appendXmlTextElement(document, marker, QStringLiteral("in"), timecodeText(entry.inTime(), true));
+    appendXmlTextElement(document, marker, QStringLiteral("out"), timecodeText(entry.outTime(), true));
+    appendXmlTextElement(document, marker, QStringLiteral("name"), entry.name());
+    appendXmlTextElement(document, marker, QStringLiteral("comment"), entry.comment());
+    appendXmlNumberElement(document, marker, QStringLiteral("rating"), entry.rating());
+    if (entry.color().isValid())
+        appendXmlTextElement(document, marker, QStringLiteral("color"), markerColorName(entry.color()));
+    if (options.includeCustomMetadata)
+        customToXML(document, marker, entry, options.logEntryFieldNames);
+}
+
+void captureMarkersToXML(QDomDocument& document, QDomNode parent, const QList<Quarn::OldCaptureMarker>& markers,
+                         const ExportOptions& options)
+{
+    if (markers.isEmpty() || !options.includeMarkers)
+        return;
+    const QDomElement list = appendXmlElement(document, parent, QStringLiteral("markers"));
+    if (markers.first().captureID() > 0)
+        appendXmlNumberElement(document, list, QStringLiteral("capture"), markers.first().captureID());
+    for (const Quarn::OldCaptureMarker& marker : markers) {
+        QDomElement element = appendXmlElement(document, list, QStringLiteral("marker"));
+        appendXmlTextElement(document, element, QStringLiteral("timecode"), timecodeText(marker.time(), true));
+        appendXmlTextElement(document, element, QStringLiteral("comment"), marker.comment());
+        appendXmlTextElement(document, element, QStringLiteral("color"), markerColorName(marker.color()));
+        if (options.includeCustomMetadata)
+            customToXML(document, element, marker, options.markerFieldNames);
+    }
+}
+
+QByteArray logEntriesToAvidSubtitleData(const QList<Quarn::LogEntryData>& entries, const ExportOptions&)
+{
+    QString text = QStringLiteral("<begin subtitles>\n\n");
+    for (const Quarn::LogEntryData& entry : entries) {
+        if (entry.inTime().isNull() || entry.outTime().isNull() || entry.comment().isEmpty())
+            continue;
+        text += timecodeText(entry.inTime(), false) + QLatin1Char(' ') + timecodeText(entry.outTime(), false)
+            + QLatin1Char('\n') + entry.comment() + QStringLiteral("\n\n");
+    }
+    text += QStringLiteral("<end subtitles>");
+    return text.toUtf8();
+}
+
+QByteArray logEntriesToTranscriptData(const QList<Quarn::LogEntryData>& entries, const ExportOptions&)
+{
+    QString text = QStringLiteral("QUARN Export of Markers\nGenerated ")
+        + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral("\n\n");
+    for (const Quarn::LogEntryData& entry : entries) {
+        if (entry.inTime().isNull() || (entry.name().isEmpty() && entry.comment().isEmpty()))
+            continue;
+        text += secondsText(entry.inTime());
+        if (!entry.name().isEmpty())
+            text += QStringLiteral(" [") + entry.name() + QLatin1Char(']');
+        text += QLatin1Char('\n');
+        if (!entry.comment().isEmpty())
+            text += QLatin1Char('\n') + entry.comment() + QLatin1Char('\n');
+        if (!entry.outTime().isNull())
+            text += QLatin1Char('\n') + secondsText(entry.outTime()) + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QByteArray logEntriesToAvidMarkersData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    if (!logExportGateOpen(entries, options))
+        return QByteArray();
+    CSVReader table;
+    table.setSeparator(QLatin1Char('\t'));
+    for (int i = 0; i < entries.size(); ++i) {
+        const Quarn::LogEntryData& entry = entries.at(i);
+        const QString name = entry.name().isEmpty() ? QStringLiteral("Marker %1").arg(i + 1) : entry.name();
+        table.addLine({name, timecodeText(entry.inTime(), false), QStringLiteral("V1"),
+                       avidMarkerColorName(entry.color()), entry.comment(), QStringLiteral("1")});
+    }
+    return table.toByteArray(options.includeCsvBom);
+}
+
+} // namespace AssetIO

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtXml/QDomDocument>
+
+namespace AssetIO {
+
+// Why a file did not parse, for dialogs that tell the user.
+struct XmlParseError
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+
+    bool isNull() const { return message.isEmpty(); }
+};
+
+// Parses bytes into document without namespace processing; on failure warns "readXMLFile:" with the
+// parser's message, line and column, fills error when given and returns false.
+bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error = nullptr);
+
+} // namespace AssetIO

@@ -1,0 +1,180 @@
+#include "assetio/LogEntryExport.h"
+
+#include "OutsideTools.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+
+using OutsideTools::at25;
+
+namespace {
+
+QList<Quarn::LogEntryData> threeEntries()
+{
+    Quarn::LogEntryData first = OutsideTools::entry(at25(10, 0, 1, 0), at25(10, 0, 2, 12), QStringLiteral("Goal"),
+                                                    QStringLiteral("left, then \"right\"\nand in"), QColor(Qt::red), 5);
+    first.setCustomValue(QStringLiteral("k1"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    first.setCaptureID(42);
+    Quarn::LogEntryData second = OutsideTools::entry(at25(10, 0, 3, 0), Media::Timecode(), QStringLiteral("Corner"),
+                                                     QStringLiteral("tab\there"), QColor(Qt::darkMagenta), 2);
+    Quarn::LogEntryData third = OutsideTools::entry(at25(10, 0, 5, 0), at25(10, 0, 6, 0), QString(),
+                                                    QStringLiteral("no name"), QColor(QStringLiteral("orange")), 3);
+    return {first, second, third};
+}
+
+AssetIO::ExportOptions logOptions()
+{
+    AssetIO::ExportOptions options;
+    options.sourceName = QStringLiteral("A001");
+    options.logEntryFieldNames = {{QStringLiteral("k1"), QStringLiteral("Players")}};
+    return options;
+}
+
+} // namespace
+
+class LogEntryExportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gatedFiles_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("empty list") << true;
+        QTest::newRow("markers left out") << false;
+    }
+    void gatedFiles()
+    {
+        QFETCH(bool, empty);
+        AssetIO::ExportOptions options = logOptions();
+        options.includeMarkers = false;
+        const QList<Quarn::LogEntryData> entries = empty ? QList<Quarn::LogEntryData>() : threeEntries();
+        QCOMPARE(AssetIO::logEntriesToCSVData(entries, options), QByteArray());
+        QCOMPARE(AssetIO::logEntriesToAvidMarkersData(entries, options), QByteArray());
+        QCOMPARE(AssetIO::logEntriesToXMLData(entries, options),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quarn version=\"2\"/>\n"));
+        const QStringList html = OutsideTools::pythonHtmlEvents(AssetIO::logEntriesToHtmlData(entries, options));
+        QVERIFY(!html.contains(QStringLiteral("start title ")));
+        QVERIFY(!html.contains(QStringLiteral("start th ")));
+        QVERIFY(html.contains(QStringLiteral("start table ")));
+        QVERIFY(!html.contains(QStringLiteral("start tr ")));
+        if (empty) {
+            QCOMPARE(AssetIO::logEntriesToAvidSubtitleData(entries, options),
+                     QByteArray("<begin subtitles>\n\n<end subtitles>"));
+            const QByteArray transcript = AssetIO::logEntriesToTranscriptData(entries, options);
+            QVERIFY(transcript.startsWith("QUARN Export of Markers\nGenerated "));
+            QVERIFY(transcript.endsWith("Z\n\n"));
+            QCOMPARE(transcript.count('\n'), 3);
+        }
+    }
+
+    // Python's csv module reads back exactly the cells written.
+    void csvCells_data()
+    {
+        QTest::addColumn<bool>("rates");
+        QTest::newRow("rate form") << true;
+        QTest::newRow("short form") << false;
+    }
+    void csvCells()
+    {
+        QFETCH(bool, rates);
+        AssetIO::ExportOptions options = logOptions();
+        options.includeFrameRates = rates;
+        const QByteArray text = AssetIO::logEntriesToCSVData(threeEntries(), options);
+        QString error;
+        const QList<QStringList> rows = OutsideTools::pythonCsvRows(text, QStringLiteral(","), &error);
+        QVERIFY2(rows.size() == 8, qPrintable(error));
+        QCOMPARE(rows.at(1), QStringList{QStringLiteral("# QUARN Export of Markers from A001")});
+        QCOMPARE(rows.at(4), (QStringList{"In", "Out", "Name", "Comment", "Rating", "Color", "Players"}));
+        QCOMPARE(rows.at(5),
+                 (QStringList{rates ? "10:00:01:00:25/1" : "10:00:01:00", rates ? "10:00:02:12:25/1" : "10:00:02:12",
+                              "Goal", "left, then \"right\"\nand in", "5", "red", "a,b"}));
+        QCOMPARE(rows.at(6).at(1), rates ? QStringLiteral("--:--:--:--:--") : QStringLiteral("--:--:--:--"));
+        QCOMPARE(rows.at(6).at(5), QStringLiteral("purple"));
+        QCOMPARE(rows.at(7).at(2), QString());
+    }
+
+    void avidMarkerList()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^unexpected marker color:")));
+        AssetIO::ExportOptions options = logOptions();
+        options.includeCsvBom = true;
+        const QByteArray text = AssetIO::logEntriesToAvidMarkersData(threeEntries(), options);
+        QVERIFY(text.startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = OutsideTools::pythonCsvRows(text, QStringLiteral("\t"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0), (QStringList{"Goal", "10:00:01:00", "V1", "red", "left, then \"right\"\nand in", "1"}));
+        QCOMPARE(rows.at(1), (QStringList{"Corner", "10:00:03:00", "V1", "magenta", "tab\there", "1"}));
+        // Unnamed, the third entry is "Marker 3"; orange has no name in this list.
+        QCOMPARE(rows.at(2), (QStringList{"Marker 3", "10:00:05:00", "V1", "", "no name", "1"}));
+        QVERIFY(text.contains("\tleft, then \"\"right") == false);
+        QVERIFY(text.contains("\"tab\there\""));
+        QVERIFY(!text.contains("\"no name\""));
+    }
+
+    void xmlDocument()
+    {
+        const QByteArray bytes = AssetIO::logEntriesToXMLData(threeEntries(), logOptions());
+        QString error;
+        QVERIFY2(OutsideTools::xmllintAccepts(bytes, &error), qPrintable(error));
+        const QString text = QString::fromUtf8(bytes);
+        QVERIFY(text.contains(QStringLiteral("<markers>\n        <capture>42</capture>")));
+        QVERIFY(text.contains(QStringLiteral("<in>10:00:01:00:25/1</in>")));
+        QVERIFY(text.contains(QStringLiteral("<out>--:--:--:--:--</out>")));
+        QCOMPARE(text.count(QStringLiteral("<color>")), 3);
+        QVERIFY(text.contains(QStringLiteral("<customfield id=\"k1\" username=\"Players\">"))
+                || text.contains(QStringLiteral("<customfield username=\"Players\" id=\"k1\">")));
+        QList<Quarn::LogEntryData> noCapture = threeEntries();
+        noCapture.first().setCaptureID(0);
+        noCapture.last().setCaptureID(9);
+        QVERIFY(!AssetIO::logEntriesToXMLData(noCapture, logOptions()).contains("<capture>"));
+    }
+
+    // Names and comments are text in the page: markup in them is shown, never obeyed.
+    void htmlPage()
+    {
+        QList<Quarn::LogEntryData> entries = threeEntries();
+        QString comment = QStringLiteral("<!-- hidden? --> <b>bold?</b> ");
+        comment.append(QChar(1));
+        comment.append(QStringLiteral("ctl"));
+        entries.first().setComment(comment);
+        entries.first().setThumbnailName(QStringLiteral("thumb-1234.png"));
+        const QByteArray page = AssetIO::logEntriesToHtmlData(entries, logOptions());
+        QString error;
+        QVERIFY2(OutsideTools::xmllintAccepts(page, &error), qPrintable(error));
+        const QStringList events = OutsideTools::pythonHtmlEvents(page, &error);
+        QVERIFY2(!events.isEmpty(), qPrintable(error));
+        QVERIFY2(events.contains(QStringLiteral("data '<!-- hidden? --> <b>bold?</b> ctl'")),
+                 qPrintable(events.filter(QStringLiteral("bold")).join(QLatin1Char(' '))));
+        QVERIFY(!events.join(QLatin1Char('\n')).contains(QLatin1String("comment ")));
+        QVERIFY(!events.contains(QStringLiteral("start b ")));
+        QVERIFY(events.contains(QStringLiteral("data 'QUARN Export of Markers from A001'")));
+        QVERIFY(events.contains(QStringLiteral("data 'a, b'")));
+        QVERIFY(events.contains(QStringLiteral("data '10:00:02:12:25/1'")));
+        const QStringList images = events.filter(QRegularExpression(QStringLiteral("^start img src=http://.*images/")));
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(events.filter(QStringLiteral("start th ")).size(), 8);
+    }
+
+    void subtitles()
+    {
+        const QByteArray text = AssetIO::logEntriesToAvidSubtitleData(threeEntries(), logOptions());
+        QCOMPARE(text,
+                 QByteArray("<begin subtitles>\n\n10:00:01:00 10:00:02:12\nleft, then \"right\"\nand in\n\n"
+                            "10:00:05:00 10:00:06:00\nno name\n\n<end subtitles>"));
+    }
+
+    void transcript()
+    {
+        const QByteArray text = AssetIO::logEntriesToTranscriptData(threeEntries(), logOptions());
+        const int body = text.indexOf("\n\n") + 2;
+        QCOMPARE(text.mid(body),
+                 QByteArray("10:00:01 [Goal]\n\nleft, then \"right\"\nand in\n\n10:00:02\n\n"
+                            "10:00:03 [Corner]\n\ntab\there\n\n"
+                            "10:00:05\n\nno name\n\n10:00:06\n\n"));
+    }
+};
+
+RIZIVE_TEST(LogEntryExportTest)
+#include "LogEntryExportTest.moc"

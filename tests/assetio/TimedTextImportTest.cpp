@@ -1,0 +1,183 @@
+#include "assetio/TimedTextImport.h"
+
+#include "OutsideTools.h"
+#include "assetio/LogEntryExport.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QtTest>
+
+using OutsideTools::at100;
+using OutsideTools::at25;
+
+namespace {
+
+Media::Timecode atMs(int hours, int minutes, int seconds, int milliseconds)
+{
+    return Media::Timecode(hours, minutes, seconds, milliseconds, Media::FrameRate(1000, 1, false));
+}
+
+const char assSubtitle[]
+    = "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n"
+      "[V4+ Styles]\n"
+      "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, "
+      "Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, "
+      "Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+      "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\n\n"
+      "[Events]\n"
+      "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+      "Dialogue: 0,0:00:01.50,0:00:03.25,Default,,0,0,0,,First line\\Nsecond line\n"
+      "Dialogue: 0,0:01:02.04,0:01:05.00,Default,,0,0,0,,Grüße – ünïcode\n"
+      "Dialogue: 0,1:00:00.00,1:00:00.99,Default,,0,0,0,,Last\n";
+
+// UTF-16 code units without a byte-order mark.
+QByteArray utf16Bytes(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xff);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TimedTextImportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // SubRip written by ffmpeg imports with the times ffmpeg wrote, in UTF-8 and in UTF-16 with
+    // either byte-order mark.
+    void subRipFromFfmpeg_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("UTF-8") << "UTF-8";
+        QTest::newRow("UTF-16 big-endian") << "UTF-16BE";
+        QTest::newRow("UTF-16 little-endian") << "UTF-16LE";
+    }
+    void subRipFromFfmpeg()
+    {
+        QFETCH(QString, encoding);
+        Testing::TemporaryFolder folder;
+        QFile ass(folder.filePath(QStringLiteral("x.ass")));
+        QVERIFY(ass.open(QIODevice::WriteOnly));
+        ass.write(assSubtitle);
+        ass.close();
+        QString error;
+        QVERIFY2(OutsideTools::runFfmpeg(
+                     {QStringLiteral("-i"), ass.fileName(), folder.filePath(QStringLiteral("x.srt"))}, &error),
+                 qPrintable(error));
+        QFile srt(folder.filePath(QStringLiteral("x.srt")));
+        QVERIFY(srt.open(QIODevice::ReadOnly));
+        const QByteArray utf8 = srt.readAll();
+        QVERIFY(utf8.contains("00:00:01,500 --> 00:00:03,250"));
+        QByteArray bytes = utf8;
+        if (encoding == QLatin1String("UTF-16BE"))
+            bytes = QByteArray("\xFE\xFF") + utf16Bytes(QString::fromUtf8(utf8), true);
+        else if (encoding == QLatin1String("UTF-16LE"))
+            bytes = QByteArray("\xFF\xFE") + utf16Bytes(QString::fromUtf8(utf8), false);
+        const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromTranscript(bytes);
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.at(0).inTime(), atMs(0, 0, 1, 500));
+        QCOMPARE(entries.at(0).outTime(), atMs(0, 0, 3, 250));
+        QCOMPARE(entries.at(0).comment(), QStringLiteral("First line\nsecond line"));
+        QCOMPARE(entries.at(0).name(), QString());
+        QCOMPARE(entries.at(1).inTime(), atMs(0, 1, 2, 40));
+        QCOMPARE(entries.at(1).comment(), QStringLiteral("Grüße – ünïcode"));
+        QCOMPARE(entries.at(2).inTime(), atMs(1, 0, 0, 0));
+        QCOMPARE(entries.at(2).outTime(), atMs(1, 0, 0, 990));
+    }
+
+    void utf16WithoutMarkIsNotRecognised()
+    {
+        const QByteArray bytes = utf16Bytes(QStringLiteral("00:00:01 [a]\ntext\n"), false);
+        QVERIFY(AssetIO::logEntriesFromTranscript(bytes).isEmpty());
+    }
+
+    void ownTranscriptReadsBack()
+    {
+        const QList<Quarn::LogEntryData> written
+            = {OutsideTools::entry(at25(10, 0, 1, 12), at25(10, 0, 4, 0), QStringLiteral("Anna"),
+                                   QStringLiteral("Hello\nthere")),
+               OutsideTools::entry(at25(10, 0, 6, 0), Media::Timecode(), QStringLiteral("Ben"), QStringLiteral("Hi"))};
+        const QList<Quarn::LogEntryData> read
+            = AssetIO::logEntriesFromTranscript(AssetIO::logEntriesToTranscriptData(written, AssetIO::ExportOptions()));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).name(), QStringLiteral("Anna"));
+        QCOMPARE(read.at(0).inTime(), at100(10, 0, 1, 0));
+        QCOMPARE(read.at(0).comment(), QStringLiteral("Hello\nthere"));
+        // The lone out-time line closes the entry before it.
+        QCOMPARE(read.at(0).outTime(), at100(10, 0, 4, 0));
+        QCOMPARE(read.at(1).name(), QStringLiteral("Ben"));
+        QVERIFY(read.at(1).outTime().isNull());
+    }
+
+    void transcriptCases_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("comments");
+        QTest::newRow("counter line before a text line is text")
+            << QByteArray("00:00:01 [A]\nfirst\n12\nmore\n") << QStringList{"A"} << QStringList{"first\n12\nmore"};
+        QTest::newRow("counter with leading zero is text")
+            << QByteArray("00:00:01 [A]\n012\n00:00:02 [B]\n") << QStringList{"A", "B"} << QStringList{"012", ""};
+        QTest::newRow("empty brackets at the end removed")
+            << QByteArray("00:00:01\nfirst\n00:00:05 []\n") << QStringList{""} << QStringList{"first"};
+        QTest::newRow("last line without label after a closed entry")
+            << QByteArray("00:00:01 --> 00:00:02\nfirst\n00:00:05\n") << QStringList{""} << QStringList{"first"};
+        QTest::newRow("text before the first timecode dropped")
+            << QByteArray("Title\n\n00:00:01 [A]\n") << QStringList{"A"} << QStringList{""};
+    }
+    void transcriptCases()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, comments);
+        const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromTranscript(text);
+        QStringList readNames;
+        QStringList readComments;
+        for (const Quarn::LogEntryData& entry : entries) {
+            readNames.append(entry.name());
+            readComments.append(entry.comment());
+        }
+        QCOMPARE(readNames, names);
+        QCOMPARE(readComments, comments);
+    }
+
+    void avidSubtitlesReadBack()
+    {
+        const QList<Quarn::LogEntryData> written
+            = {OutsideTools::entry(at25(10, 0, 1, 12), at25(10, 0, 4, 0), QStringLiteral("n"), QStringLiteral("Hello")),
+               OutsideTools::entry(at25(10, 0, 5, 0), at25(10, 0, 6, 3), QString(), QStringLiteral("two\nlines"))};
+        const QList<Quarn::LogEntryData> read = AssetIO::logEntriesFromAvidSubtitles(
+            AssetIO::logEntriesToAvidSubtitleData(written, AssetIO::ExportOptions()));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).inTime(), at100(10, 0, 1, 12));
+        QCOMPARE(read.at(0).outTime(), at100(10, 0, 4, 0));
+        QCOMPARE(read.at(0).comment(), QStringLiteral("Hello"));
+        QCOMPARE(read.at(0).name(), QString());
+        QCOMPARE(read.at(0).rating(), 3);
+        QCOMPARE(read.at(1).comment(), QStringLiteral("two\nlines"));
+    }
+
+    void avidSubtitleCases()
+    {
+        const QByteArray text = "<begin subtitles>\n\n10:00:01:00\nonly one time\n\n"
+                                "10:00:02:00 10:00:03:00\r\n<end subtitles>\n";
+        const QList<Quarn::LogEntryData> read = AssetIO::logEntriesFromAvidSubtitles(text);
+        QCOMPARE(read.size(), 2);
+        QVERIFY(read.at(0).inTime().isNull());
+        // The next passage's start closes the open entry.
+        QCOMPARE(read.at(0).outTime(), at100(10, 0, 2, 0));
+        QCOMPARE(read.at(0).comment(), QStringLiteral("only one time"));
+        QCOMPARE(read.at(1).comment(), QString());
+    }
+};
+
+RIZIVE_TEST(TimedTextImportTest)
+#include "TimedTextImportTest.moc"
