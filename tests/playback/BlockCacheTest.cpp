@@ -2,6 +2,7 @@
 #include "playback/cache/IODevice.h"
 #include "playback/cache/MemLayer.h"
 #include "testing/TestRegistry.h"
+#include "tests/playback/CacheTestSupport.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QRandomGenerator>
@@ -12,59 +13,8 @@
 
 namespace BlockCacheTests {
 
-// The bottom of a test stack: a file held in memory, counting each block fetched from it, with blocks
-// that can be made to fail and a delay per fetch that lets concurrent readers meet.
-class SourceLayer : public Cache::Layer
-{
-public:
-    SourceLayer(qint32 blockSize, const QUuid& id, const QByteArray& bytes, int delayMs = 0)
-        : Cache::Layer(blockSize)
-        , m_id(id)
-        , m_bytes(bytes)
-        , m_delayMs(delayMs)
-    {}
-
-    qint64 fileSize(const QUuid& id) override { return id == m_id ? m_bytes.size() : -1; }
-    QByteArray readBlock(const Cache::BlockKey& key) override
-    {
-        if (m_delayMs > 0)
-            QThread::msleep(m_delayMs);
-        m_fetches.fetchAndAddOrdered(1);
-        {
-            QMutexLocker locker(&m_countsLock);
-            ++m_fetchesOf[key.index];
-        }
-        if (key.index == m_failing)
-            return QByteArray();
-        return m_bytes.mid(int(key.offset(blockSize())), blockSize());
-    }
-    void storeBlock(const Cache::BlockKey&, const QByteArray&) override {}
-
-    int fetches() const { return m_fetches.loadAcquire(); }
-    QMap<int, int> fetchesOf()
-    {
-        QMutexLocker locker(&m_countsLock);
-        return m_fetchesOf;
-    }
-    void failBlock(int index) { m_failing = index; }
-
-private:
-    QUuid m_id;
-    QByteArray m_bytes;
-    int m_delayMs;
-    QAtomicInt m_fetches;
-    QMutex m_countsLock;
-    QMap<int, int> m_fetchesOf;
-    int m_failing = -1;
-};
-
-QByteArray patternBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251) & 0xff);
-    return bytes;
-}
+using CacheTestSupport::patternBytes;
+using CacheTestSupport::SourceLayer;
 
 const QUuid fileId(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}"));
 constexpr int BlockBytes = 16;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "playback/cache/Layer.h"
+
+#include <QtCore/QAtomicInt>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+
+namespace CacheTestSupport {
+
+// The bottom of a test stack: a file held in memory, counting each block fetched from it, with blocks
+// that can be made to fail and a delay per fetch that lets concurrent readers meet.
+class SourceLayer : public Cache::Layer
+{
+public:
+    SourceLayer(qint32 blockSize, const QUuid& id, const QByteArray& bytes, int delayMs = 0)
+        : Cache::Layer(blockSize)
+        , m_id(id)
+        , m_bytes(bytes)
+        , m_delayMs(delayMs)
+    {}
+
+    qint64 fileSize(const QUuid& id) override;
+    QByteArray readBlock(const Cache::BlockKey& key) override;
+    void storeBlock(const Cache::BlockKey&, const QByteArray&) override {}
+
+    int fetches() const;
+    QMap<int, int> fetchesOf();
+    void failBlock(int index);
+
+private:
+    QUuid m_id;
+    QByteArray m_bytes;
+    int m_delayMs;
+    QAtomicInt m_fetches;
+    QMutex m_countsLock;
+    QMap<int, int> m_fetchesOf;
+    int m_failing = -1;
+};
+
+// Bytes that differ from block to block and within one.
+QByteArray patternBytes(int size);
+
+} // namespace CacheTestSupport
