@@ -5,6 +5,11 @@
 #include <QtCore/QAtomicInt>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+
+#include <memory>
 
 namespace CacheTestSupport {
 
@@ -40,5 +45,24 @@ private:
 
 // Bytes that differ from block to block and within one.
 QByteArray patternBytes(int size);
+
+// nginx serving a folder on a free port of 127.0.0.1, as an outside files server.
+class NginxServer
+{
+public:
+    explicit NginxServer(const QString& folder);
+    ~NginxServer();
+    // False, with the reason in errorText(), when nginx is missing or did not come up.
+    bool start();
+    QString errorText() const;
+    QUrl url(const QString& path) const;
+
+private:
+    QString m_folder;
+    QTemporaryDir m_work;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
 
 } // namespace CacheTestSupport
