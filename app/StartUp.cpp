@@ -16,6 +16,7 @@
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
 #include "playback/audio/AudioSystem.h"
+#include "playback/cache/ProxyFileCache.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
@@ -133,6 +134,8 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<QSocketNotifier> stopNotifier;
     std::unique_ptr<AssetsStartUp> assets;
     std::unique_ptr<AudioSystem> audioSystem;
+    // The caching opener of proxy files; from before the event loop until after the settings are saved.
+    std::unique_ptr<ProxyFileCache> proxyFileCache;
     // Failures met before the splash screen is up, which it then shows.
     QStringList startUpErrors;
     bool stopping = false;
@@ -343,6 +346,8 @@ int StartUp::runSession()
     createAssets();
     // The devices monitor, whose card reader then serves clip generation in place of the plain scan.
     DevicesStartUp::start();
+    // Every reader opens proxies on the files server through it from here on.
+    d->proxyFileCache = std::make_unique<ProxyFileCache>();
 
     // Steps 10 and 11 are not built yet: a window that says who is logged in where.
     QMainWindow window;
@@ -392,6 +397,7 @@ void StartUp::stopOnSignals()
 void StartUp::shutdown()
 {
     Settings::instance()->sync();
+    d->proxyFileCache.reset();
     d->assets.reset();
     d->application->closeConnections();
     d->audioSystem.reset();
