@@ -446,6 +446,8 @@ protected:
         int nextConnection = 1;
         QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
+                // A reply's last segment must not wait for the client's delayed acknowledgement.
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 new Connection(socket, m_impl, nextConnection++);
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
