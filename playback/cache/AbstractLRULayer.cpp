@@ -2,6 +2,8 @@
 
 #include <QtCore/QMutexLocker>
 
+#include <limits>
+
 namespace Cache {
 
 AbstractLRULayer::AbstractLRULayer(qint32 blockSize, qint32 capacityBlocks)
@@ -61,6 +63,15 @@ void AbstractLRULayer::storeBlock(const BlockKey& key, const QByteArray& data)
     m_stampOfKey[key] = stamp;
     m_keyOfStamp[stamp] = key;
     saveBlock(stamp, key, data);
+}
+
+std::vector<BlockKey> AbstractLRULayer::heldKeys(const QUuid& id) const
+{
+    std::vector<BlockKey> keys;
+    for (auto it = m_stampOfKey.lower_bound({id, std::numeric_limits<qint32>::min()});
+         it != m_stampOfKey.end() && it->first.id == id; ++it)
+        keys.push_back(it->first);
+    return keys;
 }
 
 bool AbstractLRULayer::adoptBlock(qint64 stamp, const BlockKey& key)

@@ -3,6 +3,7 @@
 #include "playback/cache/Layer.h"
 
 #include <map>
+#include <vector>
 
 namespace Cache {
 
@@ -32,6 +33,8 @@ public:
     bool holds(const BlockKey& key);
 
 protected:
+    // The held blocks of one file; under the layer's mutex.
+    std::vector<BlockKey> heldKeys(const QUuid& id) const;
     // Takes a block found at start-up under the stamp it had; false when the stamp or the key is taken.
     bool adoptBlock(qint64 stamp, const BlockKey& key);
 

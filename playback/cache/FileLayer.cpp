@@ -181,11 +181,7 @@ void FileLayer::deleteFile(const QString& name)
 void FileLayer::removeFile(const QUuid& id)
 {
     QMutexLocker locker(&m_mutex);
-    std::vector<BlockKey> keys;
-    for (auto it = m_names.lower_bound({id, std::numeric_limits<qint32>::min()});
-         it != m_names.end() && it->first.id == id; ++it)
-        keys.push_back(it->first);
-    for (const BlockKey& key : keys)
+    for (const BlockKey& key : heldKeys(id))
         dropBlock(key);
     if (m_validators.erase(id) != 0)
         saveValidators();
@@ -200,8 +196,7 @@ int FileLayer::blockCount()
 bool FileLayer::holdsFile(const QUuid& id)
 {
     QMutexLocker locker(&m_mutex);
-    const auto found = m_names.lower_bound({id, std::numeric_limits<qint32>::min()});
-    return found != m_names.end() && found->first.id == id;
+    return !heldKeys(id).empty();
 }
 
 QByteArray FileLayer::loadBlock(const BlockKey& key)

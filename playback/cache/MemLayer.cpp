@@ -16,11 +16,7 @@ MemLayer::~MemLayer() = default;
 void MemLayer::removeFile(const QUuid& id)
 {
     QMutexLocker locker(&m_mutex);
-    std::vector<BlockKey> keys;
-    for (auto it = m_blocks.lower_bound({id, std::numeric_limits<qint32>::min()});
-         it != m_blocks.end() && it->first.id == id; ++it)
-        keys.push_back(it->first);
-    for (const BlockKey& key : keys)
+    for (const BlockKey& key : heldKeys(id))
         dropBlock(key);
 }
 

@@ -19,21 +19,14 @@ using CacheTestSupport::SourceLayer;
 const QUuid fileId(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}"));
 constexpr int BlockBytes = 16;
 
-// A two-layer stack: the source under a memory layer.
-struct Stack
+// The source under a memory layer.
+struct Stack : CacheTestSupport::SourceStack<Cache::MemLayer>
 {
     explicit Stack(const QByteArray& bytes, int memBlocks = 100, int delayMs = 0)
-    {
-        auto bottom = std::make_unique<SourceLayer>(BlockBytes, fileId, bytes, delayMs);
-        source = bottom.get();
-        cache.addLayer(std::move(bottom));
-        auto top = std::make_unique<Cache::MemLayer>(BlockBytes, memBlocks);
-        mem = top.get();
-        cache.addLayer(std::move(top));
-    }
-    Cache::Cache cache;
-    SourceLayer* source = nullptr;
-    Cache::MemLayer* mem = nullptr;
+        : SourceStack(BlockBytes, fileId, bytes, delayMs, BlockBytes, memBlocks)
+        , mem(top)
+    {}
+    Cache::MemLayer* mem;
 };
 
 class BlockCacheTest : public QObject

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/cache/Cache.h"
 #include "playback/cache/Layer.h"
 
 #include <QtCore/QAtomicInt>
@@ -10,6 +11,7 @@
 #include <QtCore/QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace CacheTestSupport {
 
@@ -41,6 +43,24 @@ private:
     QMutex m_countsLock;
     QMap<int, int> m_fetchesOf;
     int m_failing = -1;
+};
+
+// A cache of two layers: the source of one file under the layer being tested.
+template <typename Top> struct SourceStack
+{
+    template <typename... TopArguments>
+    SourceStack(qint32 blockSize, const QUuid& id, const QByteArray& bytes, int delayMs, TopArguments&&... arguments)
+    {
+        auto bottom = std::make_unique<SourceLayer>(blockSize, id, bytes, delayMs);
+        source = bottom.get();
+        cache.addLayer(std::move(bottom));
+        auto upper = std::make_unique<Top>(std::forward<TopArguments>(arguments)...);
+        top = upper.get();
+        cache.addLayer(std::move(upper));
+    }
+    Cache::Cache cache;
+    SourceLayer* source = nullptr;
+    Top* top = nullptr;
 };
 
 // Bytes that differ from block to block and within one.

@@ -29,20 +29,13 @@ QString blockName(qint64 stamp, qint64 offset, qint64 length)
 }
 
 // The source under a file layer over a folder: reads through the cache fill the folder.
-struct FileStack
+struct FileStack : CacheTestSupport::SourceStack<Cache::FileLayer>
 {
     FileStack(const QString& folder, const QByteArray& bytes, int capacity)
-    {
-        auto bottom = std::make_unique<SourceLayer>(BlockBytes, fileId, bytes);
-        source = bottom.get();
-        cache.addLayer(std::move(bottom));
-        auto top = std::make_unique<Cache::FileLayer>(folder, BlockBytes, capacity);
-        files = top.get();
-        cache.addLayer(std::move(top));
-    }
-    Cache::Cache cache;
-    SourceLayer* source = nullptr;
-    Cache::FileLayer* files = nullptr;
+        : SourceStack(BlockBytes, fileId, bytes, 0, folder, BlockBytes, capacity)
+        , files(top)
+    {}
+    Cache::FileLayer* files;
 };
 
 class FileLayerTest : public QObject

@@ -46,6 +46,15 @@ QByteArray rangeOf(const QByteArray& bytes, qint64 first, qint64 length)
         + QByteArray::number(bytes.size());
 }
 
+// The warnings of one failed request: the layer's own, and the wrapper's when the server stalled.
+void expectWarnings(const QString& script, const QString& warning)
+{
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    if (script == QLatin1String("stall"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request timed out after 400 ms"));
+}
+
 class HttpLayerTest : public QObject
 {
     Q_OBJECT
@@ -115,10 +124,7 @@ private slots:
 
         Cache::HttpLayer layer(MiB, 400);
         layer.addFileLocation(fileId, server.url());
-        if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
-        if (script == QLatin1String("stall"))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request timed out after 400 ms"));
+        expectWarnings(script, warning);
         QElapsedTimer clock;
         clock.start();
         const QByteArray got = layer.read({fileId, MiB, MiB});
@@ -193,17 +199,11 @@ private slots:
             server.service.route("HEAD", filePath).reply(200, server.bytes).delay(5000);
         Cache::HttpLayer layer(MiB, 400);
         layer.addFileLocation(fileId, server.url());
-        if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
-        if (script == QLatin1String("stall"))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request timed out after 400 ms"));
+        expectWarnings(script, warning);
         QCOMPARE(layer.fileSize(fileId), size);
         if (size < 0) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("file is unknown to cache"));
-            if (!warning.isEmpty())
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
-            if (script == QLatin1String("stall"))
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request timed out after 400 ms"));
+            expectWarnings(script, warning);
             QVERIFY(layer.read({fileId, 0, 10}).isNull());
         }
     }
