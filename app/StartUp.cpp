@@ -18,6 +18,7 @@
 #include "interchange/DragSettings.h"
 #include "interchange/files/InterchangeFiles.h"
 #include "playback/audio/AudioSystem.h"
+#include "playback/cache/ProxyFileCache.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
@@ -135,6 +136,8 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<QSocketNotifier> stopNotifier;
     std::unique_ptr<AssetsStartUp> assets;
     std::unique_ptr<AudioSystem> audioSystem;
+    // The caching opener of proxy files; from before the event loop until after the settings are saved.
+    std::unique_ptr<ProxyFileCache> proxyFileCache;
     // Failures met before the splash screen is up, which it then shows.
     QStringList startUpErrors;
     bool stopping = false;
@@ -347,6 +350,8 @@ int StartUp::runSession()
     createAssets();
     // The devices monitor, whose card reader then serves clip generation in place of the plain scan.
     DevicesStartUp::start();
+    // Every reader opens proxies on the files server through it from here on.
+    d->proxyFileCache = std::make_unique<ProxyFileCache>();
 
     // Steps 10 and 11 are not built yet: a window that says who is logged in where.
     QMainWindow window;
@@ -397,6 +402,7 @@ void StartUp::shutdown()
 {
     Settings::instance()->sync();
     deleteTemporaryInterchangeFiles();
+    d->proxyFileCache.reset();
     d->assets.reset();
     d->application->closeConnections();
     d->audioSystem.reset();

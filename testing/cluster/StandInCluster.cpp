@@ -4,6 +4,7 @@
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInSearchService.h"
 
@@ -47,6 +48,8 @@ public:
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     std::unique_ptr<StandInSearchService> search;
+    QString filesFolder;
+    std::unique_ptr<StandInFilesService> files;
     QString error;
 };
 
@@ -105,6 +108,8 @@ bool StandInCluster::start()
     QStringList catalog{QStringLiteral("admin"), QStringLiteral("api"), QStringLiteral("search")};
     if (amqpPort == programAmqpPort)
         catalog.append(QStringLiteral("amqp"));
+    if (!d->filesFolder.isEmpty())
+        catalog.append(QStringLiteral("files_http"));
     d->consul.setCatalog(catalog);
     d->consul.setHealth(QStringLiteral("admin"), {localRegistration(QStringLiteral("admin"), d->admin.httpPort())});
     d->consul.setHealth(QStringLiteral("api"), {localRegistration(QStringLiteral("api"), d->metadata.port())});
@@ -116,7 +121,28 @@ bool StandInCluster::start()
     const PeerAddress searchDatabase = StandInSearchService::databaseFromEnvironment();
     d->search = std::make_unique<StandInSearchService>(searchDatabase);
     d->consul.setHealth(QStringLiteral("search"), {localRegistration(QStringLiteral("search"), d->search->port())});
+
+    // The files server of the demo library's proxies.
+    if (!d->filesFolder.isEmpty()) {
+        d->files = std::make_unique<StandInFilesService>(d->filesFolder);
+        if (!d->files->service().isListening()) {
+            d->error = QStringLiteral("the stand-in files service cannot listen");
+            return false;
+        }
+        d->consul.setHealth(QStringLiteral("files_http"),
+                            {localRegistration(QStringLiteral("files_http"), d->files->port())});
+    }
     return true;
+}
+
+void StandInCluster::setFilesFolder(const QString& folder)
+{
+    d->filesFolder = folder;
+}
+
+quint16 StandInCluster::filesPort() const
+{
+    return d->files ? d->files->port() : 0;
 }
 
 QUuid StandInCluster::clusterId()

@@ -20,6 +20,12 @@ public:
     StandInCluster(const StandInCluster&) = delete;
     StandInCluster& operator=(const StandInCluster&) = delete;
 
+    // The folder the files service serves (the demo library's "files"); set before start(). Without
+    // one the cluster runs no files service.
+    void setFilesFolder(const QString& folder);
+    // The files service's port; 0 when it does not run.
+    quint16 filesPort() const;
+
     // Starts every stand-in; false, with the reason in errorText(), when one cannot run.
     bool start();
     QString errorText() const;

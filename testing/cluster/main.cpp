@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("folder"), QStringLiteral("Where to write ready, program.env and config/"),
                       QStringLiteral("DIR")});
+    parser.addOption(
+        {QStringLiteral("files"), QStringLiteral("The folder the files service serves"), QStringLiteral("DIR")});
     parser.process(application);
     const QString folder = parser.value(QStringLiteral("folder"));
     if (folder.isEmpty()) {
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
     }
 
     Testing::StandInCluster cluster;
+    cluster.setFilesFolder(parser.value(QStringLiteral("files")));
     if (!cluster.start()) {
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
         return 1;

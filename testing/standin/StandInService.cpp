@@ -2,6 +2,9 @@
 
 #include "core/httpserver/Response.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QMutex>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <sys/socket.h>
 
 namespace Testing {
@@ -29,6 +33,12 @@ public:
         QByteArray body;
         int delayMs = 0;
         StandInHandler handler;
+        QString folder;
+        bool withoutContentLength = false;
+        qint64 resetAfterBytes = -1;
+        QString bodyFile;
+        qint64 bodyFileOffset = 0;
+        qint64 bodyFileLength = 0;
     };
 
     struct Route
@@ -81,7 +91,14 @@ public:
                     continue;
                 if (route.remaining > 0)
                     --route.remaining;
-                return route.reply;
+                Reply reply = route.reply;
+                if (!reply.folder.isEmpty()) {
+                    const QString relative = QUrl::fromPercentEncoding(request.path().mid(route.path.size()));
+                    reply.handler = [folder = reply.folder, relative](const StandInRequest& r) {
+                        return folderReply(r, folder, relative);
+                    };
+                }
+                return reply;
             }
         }
         Reply notFound;
@@ -97,6 +114,16 @@ public:
             return false;
         const QByteArray subject = route.path.contains('?') ? request.target : request.path();
         return route.prefix ? subject.startsWith(route.path) : subject == route.path;
+    }
+
+    static StandInReply folderReply(const StandInRequest& request, const QString& folder, const QString& relative)
+    {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        const QString path = QFileInfo(root + QLatin1Char('/') + relative).canonicalFilePath();
+        if (root.isEmpty() || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+            || !path.startsWith(root + QLatin1Char('/')))
+            return StandInReply{404, "no such file\n", "text/plain"};
+        return StandInService::fileReply(request, path);
     }
 
     mutable QMutex mutex;
@@ -243,13 +270,18 @@ private:
                 reply.headers.clear();
                 if (!made.contentType.isEmpty())
                     reply.headers.append(qMakePair(QByteArray("Content-Type"), made.contentType));
+                reply.headers.append(made.headers);
+                reply.bodyFile = made.bodyFile;
+                reply.bodyFileOffset = made.bodyFileOffset;
+                reply.bodyFileLength = made.bodyFileLength;
             }
         }
         m_busy = true;
         const auto answer = [this, pending, reply] {
-            send(reply, pending);
-            m_busy = false;
-            serveNext();
+            send(reply, pending, [this] {
+                m_busy = false;
+                serveNext();
+            });
         };
         if (reply.delayMs > 0)
             QTimer::singleShot(reply.delayMs, this, answer);
@@ -257,9 +289,13 @@ private:
             answer();
     }
 
-    void send(const StandInServicePrivate::Reply& reply, const Pending& pending)
+    void send(const StandInServicePrivate::Reply& reply, const Pending& pending, const std::function<void()>& done)
     {
         const bool hasBody = reply.status >= 200 && reply.status != 204 && reply.status != 304;
+        const bool fileBody = !reply.bodyFile.isEmpty();
+        const qint64 bodyLength = fileBody ? reply.bodyFileLength : reply.body.size();
+        // Without a length the end of the connection ends the body.
+        const bool keepAlive = pending.keepAlive && !reply.withoutContentLength && reply.resetAfterBytes < 0;
         QByteArray head = (pending.http10 ? "HTTP/1.0 " : "HTTP/1.1 ") + QByteArray::number(reply.status) + ' '
             + Http::Response::reasonPhrase(reply.status) + "\r\n";
         bool lengthGiven = false;
@@ -267,18 +303,88 @@ private:
             head += header.first + ": " + header.second + "\r\n";
             lengthGiven = lengthGiven || qstricmp(header.first.constData(), "Content-Length") == 0;
         }
-        if (hasBody && !lengthGiven)
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        if (!pending.keepAlive)
+        if (hasBody && !lengthGiven && !reply.withoutContentLength)
+            head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
+        if (!keepAlive)
             head += "Connection: close\r\n";
         else if (pending.http10)
             head += "Connection: keep-alive\r\n";
         head += "\r\n";
         m_socket->write(head);
-        if (hasBody && pending.request.method != "HEAD")
+        const bool sendBody = hasBody && pending.request.method != "HEAD";
+        const auto finish = [this, keepAlive, done] {
+            if (!keepAlive)
+                close();
+            done();
+        };
+        if (reply.resetAfterBytes >= 0) {
+            if (sendBody)
+                m_socket->write(reply.body.left(int(qMin<qint64>(reply.resetAfterBytes, reply.body.size()))));
+            resetWhenWritten();
+            return;
+        }
+        if (!sendBody) {
+            finish();
+            return;
+        }
+        if (!fileBody) {
             m_socket->write(reply.body);
-        if (!pending.keepAlive)
-            close();
+            finish();
+            return;
+        }
+        streamFile(reply.bodyFile, reply.bodyFileOffset, reply.bodyFileLength, finish);
+    }
+
+    // Sends part of a file as it drains from the socket, so that files larger than memory can be served.
+    void streamFile(const QString& path, qint64 offset, qint64 length, const std::function<void()>& finish)
+    {
+        auto file = std::make_shared<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly) || !file->seek(offset)) {
+            qWarning().noquote() << "StandInService: cannot read" << path << "- closing the connection";
+            m_closing = true;
+            m_socket->abort();
+            return;
+        }
+        auto remaining = std::make_shared<qint64>(length);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        const auto pump = [this, file, remaining, connection, finish] {
+            constexpr qint64 ChunkBytes = 1024 * 1024;
+            while (*remaining > 0 && m_socket->bytesToWrite() < 4 * ChunkBytes) {
+                const QByteArray chunk = file->read(qMin(ChunkBytes, *remaining));
+                if (chunk.isEmpty()) {
+                    // The file shrank under the reply: the promised length cannot be kept.
+                    *remaining = 0;
+                    QObject::disconnect(*connection);
+                    m_closing = true;
+                    m_socket->abort();
+                    return;
+                }
+                *remaining -= chunk.size();
+                m_socket->write(chunk);
+            }
+            if (*remaining == 0 && *connection) {
+                QObject::disconnect(*connection);
+                *connection = QMetaObject::Connection();
+                finish();
+            }
+        };
+        *connection = connect(m_socket, &QTcpSocket::bytesWritten, this, pump);
+        pump();
+    }
+
+    // Resets the connection once what was written has gone out.
+    void resetWhenWritten()
+    {
+        m_closing = true;
+        const auto reset = [this] {
+            if (m_socket->bytesToWrite() > 0)
+                return;
+            struct linger hard = {1, 0};
+            ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            m_socket->abort();
+        };
+        connect(m_socket, &QTcpSocket::bytesWritten, this, reset);
+        QTimer::singleShot(0, this, reset);
     }
 
     // Closes the sending half once the reply is out and drops what the client still sends until it closes
@@ -340,6 +446,8 @@ protected:
         int nextConnection = 1;
         QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
+                // A reply's last segment must not wait for the client's delayed acknowledgement.
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 new Connection(socket, m_impl, nextConnection++);
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -402,6 +510,28 @@ StandInRoute& StandInRoute::handle(StandInHandler handler)
     return *this;
 }
 
+StandInRoute& StandInRoute::serveFolder(const QString& folder)
+{
+    m_service->d->changeRoute(
+        m_id, [&](StandInService::StandInServicePrivate::Route& route) { route.reply.folder = folder; });
+    return *this;
+}
+
+StandInRoute& StandInRoute::withoutContentLength()
+{
+    m_service->d->changeRoute(
+        m_id, [&](StandInService::StandInServicePrivate::Route& route) { route.reply.withoutContentLength = true; });
+    return *this;
+}
+
+StandInRoute& StandInRoute::resetAfter(qint64 bodyBytes)
+{
+    m_service->d->changeRoute(m_id, [&](StandInService::StandInServicePrivate::Route& route) {
+        route.reply.resetAfterBytes = qMax<qint64>(0, bodyBytes);
+    });
+    return *this;
+}
+
 StandInRoute& StandInRoute::times(int count)
 {
     m_service->d->changeRoute(
@@ -430,6 +560,62 @@ bool StandInService::isListening() const
 quint16 StandInService::port() const
 {
     return m_server->port();
+}
+
+StandInReply StandInService::fileReply(const StandInRequest& request, const QString& path)
+{
+    if (request.method != "GET" && request.method != "HEAD")
+        return StandInReply{405, "only GET and HEAD\n", "text/plain"};
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return StandInReply{404, "no such file\n", "text/plain"};
+    const qint64 size = info.size();
+    StandInReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    reply.headers.append(qMakePair(
+        QByteArray("Last-Modified"),
+        QByteArray(
+            QLocale::c().toString(info.lastModified().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1()
+            + " GMT")));
+    qint64 first = 0;
+    qint64 last = size - 1;
+    bool partial = false;
+    // One range of bytes; a list of ranges or a malformed one is ignored, as the standard allows.
+    const QByteArray range = request.header("Range").trimmed();
+    if (range.startsWith("bytes=") && !range.contains(',')) {
+        const QByteArray spec = range.mid(6).trimmed();
+        const int dash = spec.indexOf('-');
+        bool firstOk = false;
+        bool lastOk = false;
+        const qint64 from = spec.left(dash).toLongLong(&firstOk);
+        const qint64 to = spec.mid(dash + 1).toLongLong(&lastOk);
+        if (dash > 0 && firstOk && from >= 0 && (dash == spec.size() - 1 || (lastOk && to >= from))) {
+            partial = true;
+            first = from;
+            last = dash == spec.size() - 1 ? size - 1 : qMin(to, size - 1);
+        } else if (dash == 0 && lastOk && to > 0) {
+            partial = true;
+            first = qMax<qint64>(0, size - to);
+        }
+        if (partial && first >= size) {
+            reply.status = 416;
+            reply.headers.append(
+                qMakePair(QByteArray("Content-Range"), QByteArray("bytes */" + QByteArray::number(size))));
+            reply.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("0")));
+            return reply;
+        }
+    }
+    reply.status = partial ? 206 : 200;
+    if (partial)
+        reply.headers.append(qMakePair(QByteArray("Content-Range"),
+                                       QByteArray("bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                                  + '/' + QByteArray::number(size))));
+    reply.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(last - first + 1)));
+    reply.bodyFile = path;
+    reply.bodyFileOffset = first;
+    reply.bodyFileLength = last - first + 1;
+    return reply;
 }
 
 QUrl StandInService::url(const QString& path) const

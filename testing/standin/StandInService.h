@@ -15,10 +15,23 @@ class StandInService;
 // What a handler route answers to one request.
 struct StandInReply
 {
+    StandInReply(int replyStatus = 200, const QByteArray& replyBody = {}, const QByteArray& replyContentType = {})
+        : status(replyStatus)
+        , body(replyBody)
+        , contentType(replyContentType)
+    {}
+
     int status = 200;
     QByteArray body;
     // Sent as Content-Type when not empty.
     QByteArray contentType;
+    // Further header lines; Content-Length is computed unless given here.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // When set, the body is this many bytes of this file from the offset, sent as it is read, in place of
+    // `body`: files larger than memory can be served.
+    QString bodyFile;
+    qint64 bodyFileOffset = 0;
+    qint64 bodyFileLength = 0;
 };
 using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 
@@ -37,6 +50,14 @@ public:
     // Answers every request with what the handler makes of it, on the service's thread; the route's delay
     // still holds the answer back.
     StandInRoute& handle(StandInHandler handler);
+    // Serves the files below `folder` for the path after the route's prefix: HEAD and GET with single byte
+    // ranges (206 with Content-Range, 416 past the end), Last-Modified and Accept-Ranges. Paths that leave
+    // the folder get 404.
+    StandInRoute& serveFolder(const QString& folder);
+    // Sends the reply without Content-Length; the end of the connection ends the body.
+    StandInRoute& withoutContentLength();
+    // Sends the header and this many bytes of the body, then resets the connection.
+    StandInRoute& resetAfter(qint64 bodyBytes);
     // Answers only this many requests; afterwards the route is passed over, so an older route for the same
     // path answers again (a 503 once, then the usual reply).
     StandInRoute& times(int count);
@@ -61,8 +82,8 @@ private:
 // its query, unless the route's path has a query itself; paths are compared as sent, percent-encoded.
 // Exact routes come before prefix routes, and of those that match, the newest wins.
 //
-// Supports keep-alive and pipelined requests with Content-Length bodies; chunked request bodies are refused
-// with 501.
+// Supports keep-alive and pipelined requests with Content-Length bodies, and byte ranges of served files; chunked
+// request bodies are refused with 501.
 class StandInService
 {
 public:
@@ -74,6 +95,10 @@ public:
 
     bool isListening() const;
     quint16 port() const;
+    // The answer of a file server to a HEAD or GET of the file at `path`, honouring a single byte range
+    // of the request's Range header.
+    static StandInReply fileReply(const StandInRequest& request, const QString& path);
+
     // "http://127.0.0.1:<port>" followed by path.
     QUrl url(const QString& path = {}) const;
 

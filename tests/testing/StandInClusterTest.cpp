@@ -7,6 +7,8 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -56,6 +58,34 @@ private slots:
         QByteArray health;
         QVERIFY(consul.syncGet(QStringLiteral("/v1/health/service/admin"), health));
         QVERIFY2(health.contains("\"127.0.0.1\""), health.constData());
+    }
+
+    // The files service of the demo library is announced by discovery and serves ranges of the proxies.
+    void filesServiceIsAnnounced()
+    {
+        if (!Testing::Peers::amqp().isValid())
+            return;
+        QTemporaryDir library;
+        QVERIFY(QDir(library.path()).mkpath(QStringLiteral("proxy/proxy-01")));
+        QFile proxy(library.filePath(QStringLiteral("proxy/proxy-01/demo-clip-01.mp4")));
+        QVERIFY(proxy.open(QIODevice::WriteOnly));
+        proxy.write(QByteArray(5000, 'p'));
+        proxy.close();
+        Testing::StandInCluster cluster;
+        cluster.setFilesFolder(library.path());
+        QVERIFY2(cluster.start(), qPrintable(cluster.errorText()));
+        QVERIFY(cluster.filesPort() > 0);
+
+        const QStringList agent = cluster.consulAgent().split(QLatin1Char(':'));
+        SyncHttp consul(agent.at(0), SyncHttp::Scheme::Http, agent.at(1).toInt());
+        QByteArray health;
+        QVERIFY(consul.syncGet(QStringLiteral("/v1/health/service/files_http"), health));
+        QVERIFY2(health.contains("\"Port\":" + QByteArray::number(cluster.filesPort())), health.constData());
+
+        SyncHttp files(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, cluster.filesPort());
+        QByteArray body;
+        QVERIFY(files.syncGet(QStringLiteral("/proxy/proxy-01/demo-clip-01.mp4"), body));
+        QCOMPARE(body.size(), 5000);
     }
 };
 

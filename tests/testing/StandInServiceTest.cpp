@@ -2,6 +2,9 @@
 
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpSocket>
@@ -80,6 +83,96 @@ private slots:
         QCOMPARE(reply->rawHeader("Location"), QByteArray("/assets/9"));
         QCOMPARE(reply->rawHeader("X-Request-Id"), QByteArray("abc-1"));
         QCOMPARE(reply->readAll(), QByteArray(R"({"asset_id":9})"));
+    }
+
+    void servedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<int>("first"); // of the body in the file; -1 for no body
+        QTest::addColumn<int>("length");
+
+        QTest::newRow("whole file") << QByteArray("GET") << "/files/a/f.bin" << QByteArray() << 200 << QByteArray() << 0
+                                    << 1000;
+        QTest::newRow("a range") << QByteArray("GET") << "/files/a/f.bin" << QByteArray("bytes=10-19") << 206
+                                 << QByteArray("bytes 10-19/1000") << 10 << 10;
+        QTest::newRow("open end") << QByteArray("GET") << "/files/a/f.bin" << QByteArray("bytes=990-") << 206
+                                  << QByteArray("bytes 990-999/1000") << 990 << 10;
+        QTest::newRow("last bytes") << QByteArray("GET") << "/files/a/f.bin" << QByteArray("bytes=-4") << 206
+                                    << QByteArray("bytes 996-999/1000") << 996 << 4;
+        QTest::newRow("end beyond the file") << QByteArray("GET") << "/files/a/f.bin" << QByteArray("bytes=995-2000")
+                                             << 206 << QByteArray("bytes 995-999/1000") << 995 << 5;
+        QTest::newRow("start beyond the file") << QByteArray("GET") << "/files/a/f.bin" << QByteArray("bytes=1000-")
+                                               << 416 << QByteArray("bytes */1000") << -1 << 0;
+        QTest::newRow("several ranges: whole file")
+            << QByteArray("GET") << "/files/a/f.bin" << QByteArray("bytes=0-1,5-6") << 200 << QByteArray() << 0 << 1000;
+        QTest::newRow("HEAD") << QByteArray("HEAD") << "/files/a/f.bin" << QByteArray() << 200 << QByteArray() << -1
+                              << 0;
+        QTest::newRow("missing file") << QByteArray("GET") << "/files/a/none.bin" << QByteArray() << 404 << QByteArray()
+                                      << -1 << 0;
+        QTest::newRow("out of the folder")
+            << QByteArray("GET") << "/files/a/..%2F..%2Fsecret.bin" << QByteArray() << 404 << QByteArray() << -1 << 0;
+    }
+
+    // A served folder answers as a file server does: ranges, lengths, Last-Modified; nothing outside it.
+    void servedFiles()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(int, first);
+        QFETCH(int, length);
+
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("served/a")));
+        QByteArray bytes(1000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 13);
+        for (const QString& name : {QStringLiteral("served/a/f.bin"), QStringLiteral("secret.bin")}) {
+            QFile file(root.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        StandInService service;
+        service.routePrefix("*", "/files/").serveFolder(root.filePath(QStringLiteral("served")));
+
+        QNetworkAccessManager manager;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!range.isEmpty())
+            headers.append({"Range", range});
+        QNetworkReply* reply = fetch(manager, method, QUrl(service.url().toString() + path), {}, headers);
+        QVERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        QCOMPARE(reply->rawHeader("Content-Range"), contentRange);
+        if (status == 200 || status == 206) {
+            QCOMPARE(reply->rawHeader("Accept-Ranges"), QByteArray("bytes"));
+            QVERIFY(reply->rawHeader("Last-Modified").endsWith(" GMT"));
+        }
+        if (method == "HEAD")
+            QCOMPARE(reply->rawHeader("Content-Length"), QByteArray("1000"));
+        if (first >= 0)
+            QVERIFY(reply->readAll() == bytes.mid(first, length));
+    }
+
+    // Scripted bad replies: a body cut by a reset, and one whose end is the end of the connection.
+    void brokenReplies()
+    {
+        StandInService service;
+        service.route("GET", "/reset").reply(200, QByteArray(100000, 'r')).resetAfter(1000);
+        service.route("GET", "/unsized").reply(200, "all of it").withoutContentLength();
+        QNetworkAccessManager manager;
+        QNetworkReply* reset = fetch(manager, "GET", service.url(QStringLiteral("/reset")));
+        QVERIFY(reset->isFinished());
+        QVERIFY(reset->error() != QNetworkReply::NoError);
+        QNetworkReply* unsized = fetch(manager, "GET", service.url(QStringLiteral("/unsized")));
+        QCOMPARE(unsized->error(), QNetworkReply::NoError);
+        QVERIFY(!unsized->hasRawHeader("Content-Length"));
+        QCOMPARE(unsized->readAll(), QByteArray("all of it"));
     }
 
     void requestLog()
@@ -254,8 +347,9 @@ private:
         QNetworkRequest request(url);
         for (const auto& header : headers)
             request.setRawHeader(header.first, header.second);
-        QNetworkReply* reply
-            = method == "GET" ? manager.get(request) : manager.sendCustomRequest(request, method, body);
+        QNetworkReply* reply = method == "GET" ? manager.get(request)
+            : method == "HEAD"                 ? manager.head(request)
+                                               : manager.sendCustomRequest(request, method, body);
         if (!reply->isFinished()) {
             QSignalSpy finished(reply, &QNetworkReply::finished);
             finished.wait(10000);
