@@ -6,6 +6,7 @@
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/audio/OpenAlSystem.h"
+#include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/VideoEssenceData.h"
 #include "records/file/FileData.h"
@@ -14,7 +15,9 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
+#include "testing/services/StandInFilesService.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
@@ -358,6 +361,47 @@ private slots:
         const QUrl url = HttpFileStreamer::proxyFileUrl(HttpFileStreamer::filesServer(), clip->proxyFilename());
         QCOMPARE(url.toString(), QStringLiteral("http://") + expected);
         Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+    }
+
+    // A clip's proxy on the files server plays through the proxy cache the program installs: the
+    // streamer builds the address, the cache's opener serves it with range requests.
+    void streamedClipPlaysThroughTheCache()
+    {
+        Testing::TemporaryFolder cacheHome;
+        const QByteArray previousCacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+        Testing::TemporaryFolder served;
+        const QString name = QStringLiteral("ab12cd34ef.mp4");
+        QVERIFY(QDir(served.path()).mkpath(QStringLiteral("proxy/proxy-ef")));
+        const QString proxy = Testing::MediaFixtures::path(QStringLiteral("play-proxy.mp4"));
+        QVERIFY(QFile::copy(proxy, served.filePath(QStringLiteral("proxy/proxy-ef/") + name)));
+        Testing::StandInFilesService files(served.path());
+        Services::ServiceLocation location;
+        location.address = QHostAddress::LocalHost;
+        location.port = files.port();
+        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        {
+            ProxyFileCache cache;
+            MediaPlayerWidget widget(nullptr);
+            HttpFileStreamer player(&widget, nullptr);
+            player.setClip(playersClip(33, 100, Media::FrameSize(64, 48), name));
+            QVERIFY(player.isOpen());
+            widget.setControlInterface(&player);
+            const QJsonObject probe = Testing::MediaFixtures::probeStream(proxy);
+            QCOMPARE(player.duration(), probe.value(QStringLiteral("nb_frames")).toString().toLongLong());
+            const qint64 start = player.startFrame();
+            player.play();
+            QTRY_VERIFY(player.currentFrameNumber() > start + 10);
+            player.stop();
+            QTRY_COMPARE(player.speed(), 0.0);
+            widget.setControlInterface(nullptr);
+        }
+        bool fetched = false;
+        for (const Testing::StandInRequest& request : files.service().requests())
+            fetched = fetched || (request.method == "GET" && request.target.endsWith(name.toUtf8()));
+        QVERIFY(fetched);
+        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        qputenv("XDG_CACHE_HOME", previousCacheHome);
     }
 
     // A streamed clip that cannot open says Closed like the other failures.
