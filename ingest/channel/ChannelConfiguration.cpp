@@ -103,6 +103,9 @@ bool Configuration::disconnectValueChanged(QObject* target, const char* slot)
 ConfigurationPrivate::ConfigurationPrivate(Configuration* q)
     : q(q)
 {
+    // Receivers may queue the field, and spies read it by name.
+    static const int fieldType = qRegisterMetaType<Configuration::Field>("Channel::Configuration::Field");
+    Q_UNUSED(fieldType)
     const int live = ++liveConfigurationParts;
     qCDebug(Ingest::lcChannel).nospace() << "ConfigurationPrivate::CTOR@[" << this << "] " << live;
     connect(&adminServer(), &Admin::Server::loggedInChanged, this, &ConfigurationPrivate::onAdminServerChanged);

@@ -78,6 +78,15 @@ bool spaceTakesDirectory(const Quarn::MediaSpaceData& space, const QString& dire
     return space.isMediaFilesFolder(directory, container);
 }
 
+// Pushes a job changed locally; a failed push puts its record back.
+bool storeJob(Job& job, const JobRecord& before)
+{
+    if (job.setJobData())
+        return true;
+    job.discardChanges(before);
+    return false;
+}
+
 bool takesIngest(const Quarn::MediaSpaceData& space)
 {
     return !space.isArchive() && space.isOnlineStorage();
@@ -281,9 +290,10 @@ void Configuration::setChunkLength(int seconds, int output)
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int index, Job& job) {
         emit updatingConfiguration(index, size);
+        const Ingest::JobRecord before = job.jobData();
         if (output < job.outputCount() && job.setChunkLength(seconds, output)) {
             emit updatingConfiguration(index + 1, size);
-            job.setJobData();
+            storeJob(job, before);
         }
     });
     if (walk != ConfigurationPrivate::Walk::Destroyed)
@@ -315,9 +325,10 @@ void Configuration::setChunkingEnabled(bool enabled, int output)
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int index, Job& job) {
         emit updatingConfiguration(index, size);
+        const Ingest::JobRecord before = job.jobData();
         if (output < job.outputCount() && job.setChunkLength(length, output)) {
             emit updatingConfiguration(index + 1, size);
-            job.setJobData();
+            storeJob(job, before);
         }
     });
     if (walk != ConfigurationPrivate::Walk::Destroyed)
@@ -343,9 +354,10 @@ void Configuration::setCropCoordinates(const QRect& rect, int output)
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int index, Job& job) {
         emit updatingConfiguration(index, size);
+        const Ingest::JobRecord before = job.jobData();
         if (output < job.outputCount() && job.setCropCoordinates(rect, output)) {
             emit updatingConfiguration(index + 1, size);
-            job.setJobData();
+            storeJob(job, before);
         }
     });
     if (walk != ConfigurationPrivate::Walk::Destroyed)
@@ -369,9 +381,10 @@ void Configuration::setOutputAudioChannels(const QBitArray& channels, int output
         return;
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int, Job& job) {
+        const Ingest::JobRecord before = job.jobData();
         if (output < job.outputCount() && job.setAudioChannels(channels, output)) {
             emit updatingConfiguration(0, size);
-            job.setJobData();
+            storeJob(job, before);
         }
     });
     if (walk != ConfigurationPrivate::Walk::Destroyed)
@@ -393,8 +406,9 @@ void Configuration::setOutputDataChannels(bool capture, int output)
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int index, Job& job) {
         emit updatingConfiguration(index, size);
+        const Ingest::JobRecord before = job.jobData();
         if (output < job.outputCount() && job.setDataChannels(capture, output))
-            job.setJobData();
+            storeJob(job, before);
     });
     if (walk != ConfigurationPrivate::Walk::Destroyed)
         emit updatingConfiguration(size, size);
@@ -423,9 +437,10 @@ void Configuration::setOutputDirectory(const Quarn::MediaSpaceData& space, const
     const QString used = directory.isEmpty() ? spaceDefaultDirectory(space, container) : directory;
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int index, Job& job) {
+        const Ingest::JobRecord before = job.jobData();
         if (output < job.outputCount() && job.setLocation(space, used, output)) {
             emit updatingConfiguration(index + 1, size);
-            job.setJobData();
+            storeJob(job, before);
         }
     });
     if (walk != ConfigurationPrivate::Walk::Destroyed)
@@ -452,10 +467,11 @@ void Configuration::setMediaSpace(const Quarn::MediaSpaceData& space, int output
         const int size = d->jobs.size();
         bool anyChanged = false;
         const auto walk = d->walkJobs([&](int index, Job& job) {
+            const Ingest::JobRecord before = job.jobData();
             if (output < job.outputCount() && job.setLocation(space, outputDirectory(space, output), output)) {
                 anyChanged = true;
                 emit updatingConfiguration(index + 1, size);
-                job.setJobData();
+                storeJob(job, before);
             }
         });
         if (walk == ConfigurationPrivate::Walk::Destroyed)

@@ -611,6 +611,13 @@ bool Job::setJobData()
     return setJobData(own);
 }
 
+void Job::discardChanges(const JobRecord& stored)
+{
+    if (stored.jobId() != id())
+        return;
+    d->record = stored;
+}
+
 void Job::setClipName(const QString& name)
 {
     JobRecord copy = d->record;

@@ -95,6 +95,9 @@ public:
     // job's record and changed() is emitted.
     bool setJobData(const JobRecord& record);
     bool setJobData();
+    // Puts back the record as it was before local changes whose push failed, so that the copy shows
+    // nothing the server lacks; a record of another job is refused.
+    void discardChanges(const JobRecord& stored);
     void setClipName(const QString& name);
     // PUT ".../start": the job becomes configured without a signal.
     bool start();
