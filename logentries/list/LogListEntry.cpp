@@ -2,6 +2,7 @@
 
 #include "core/image/Thumbnails.h"
 #include "services/json/JSONClient.h"
+#include "services/metadata/FailedFetches.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QDebug>
@@ -178,10 +179,17 @@ QVariantMap LogListEntry::customValues(int captureID) const
 QImage LogListEntry::thumbnail(int captureID)
 {
     Quarn::LogEntryData& record = m_records[selectedIndex(captureID)];
-    if (!record.thumbnailName().isEmpty() && record.thumbnailImage().isNull()) {
-        QImage image = QuarnAPI::getThumbnail(record.thumbnailName());
+    const QString name = record.thumbnailName();
+    Services::FailedFetches& failures = Services::FailedFetches::pictures();
+    if (!name.isEmpty() && record.thumbnailImage().isNull() && failures.mayFetch(name)) {
+        QImage image = QuarnAPI::getThumbnail(name);
         if (image.isNull() && Util::JSONClient::lastHttpStatus() == 404)
             image = blankThumbnailImage();
+        // A refusing or dead service is asked again only after a while, not on every repaint.
+        if (image.isNull())
+            failures.noteFailure(name);
+        else
+            failures.noteSuccess(name);
         const bool wasMarked = record.isFieldSet(Quarn::LogEntryData::FieldThumbnail);
         record.setThumbnailImage(image);
         // A loaded picture is no change to be written back.

@@ -67,7 +67,8 @@ public:
     QVariantMap customValues(int captureID) const;
     // The record's picture, fetched from the metadata service on first use when only its name is
     // known; a missing (404) picture reads as the blank placeholder, which does not count as a
-    // change. After another failure it stays null and the next call asks again.
+    // change. After another failure it stays null; the name is asked for again once the process-wide
+    // limit of failed picture fetches allows (30 s).
     QImage thumbnail(int captureID);
 
     // The record of a capture, for writing. -1 without such a record gives the first record; a

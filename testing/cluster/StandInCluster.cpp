@@ -1,7 +1,9 @@
 #include "testing/cluster/StandInCluster.h"
 
+#include "services/messages/SystemMessageHandler.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/discovery/StandInConsul.h"
+#include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInSearchService.h"
 
@@ -41,6 +43,8 @@ class StandInCluster::StandInClusterPrivate
 public:
     StandInAdminServer admin;
     StandInMetadataService metadata;
+    StandInCustomMetadata customMetadata{metadata};
+    std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     std::unique_ptr<StandInSearchService> search;
     QString error;
@@ -87,6 +91,13 @@ bool StandInCluster::start()
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {});
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
+    // One demo template; its changes are announced on the broker as the server announces them.
+    d->customMetadata.installDemo();
+    d->templatePoster = std::make_unique<SystemMessageHandler>(QStringLiteral("quarn_system_messages"));
+    d->templatePoster->setCredentials(
+        {qEnvironmentVariable("RIZIVE_TEST_AMQP_USER"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD")});
+    d->templatePoster->setProviders({amqpHost}, qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"));
+    d->customMetadata.setPoster(d->templatePoster.get());
 
     // A broker that discovery names is reached on the program's port; on any other port the program
     // learns it from the "amqp-host" setting instead (writeProgramSettings).

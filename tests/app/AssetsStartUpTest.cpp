@@ -3,8 +3,11 @@
 #include "assets/clip/Clip.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
+#include "core/settings/Settings.h"
 #include "core/util/Retry.h"
 #include "database/connection/Connection.h"
+#include "logentries/markers/MarkerDefaults.h"
+#include "logentries/markers/MarkerRegister.h"
 #include "records/clip/ClipData.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
@@ -12,6 +15,7 @@
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "testing/media/MediaFixtures.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/StandInMetadataService.h"
@@ -106,6 +110,41 @@ private slots:
         // The handlers left the dispatcher with the rest.
         dispatcher.handleMessage(SystemMessage(QStringLiteral("refresh:clip"), 91, QStringLiteral("elsewhere")));
         dispatcher.shutdown();
+    }
+
+    // The marker defaults come from the settings, and the marker handler hears the dispatcher while
+    // the step lasts.
+    void markerDefaultsAndMessages_data()
+    {
+        QTest::addColumn<QVariant>("storedColour");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("colour text") << QVariant(QStringLiteral("#336699")) << QColor(0x33, 0x66, 0x99);
+        QTest::newRow("colour value") << QVariant(QColor(Qt::red)) << QColor(Qt::red);
+        QTest::newRow("no colour") << QVariant(QStringLiteral("not a colour")) << QColor(Qt::green);
+        QTest::newRow("nothing stored") << QVariant() << QColor(Qt::green);
+    }
+    void markerDefaultsAndMessages()
+    {
+        QFETCH(QVariant, storedColour);
+        Testing::TemporarySettings settings;
+        Settings::instance()->setValue(registerSettingsKey("mediabrowser/marker-color"), storedColour);
+        Settings::instance()->setValue(registerSettingsKey("mediabrowser/marker-text"), QStringLiteral("Check"));
+        SystemMessageHandler dispatcher(QStringLiteral("assets_startup_marker_test"));
+        QSignalSpy added(Markers::MarkerRegister::instance(), &Markers::MarkerRegister::clipLogEntryAdded);
+        const SystemMessage message(QStringLiteral("capture:logging:added"),
+                                    QVariantMap{{QStringLiteral("capture_id"), 3}, {QStringLiteral("log_entry_id"), 4}},
+                                    QStringLiteral("elsewhere"));
+        {
+            AssetsStartUp assets(&dispatcher);
+            QTEST(Markers::defaultMarkerColour(), "colour");
+            QCOMPARE(Markers::defaultMarkerText(), QStringLiteral("Check"));
+            dispatcher.handleMessage(message);
+            QCOMPARE(added.count(), 1);
+        }
+        dispatcher.handleMessage(message);
+        QCOMPARE(added.count(), 1);
+        dispatcher.shutdown();
+        Markers::setDefaultMarkerText(QString());
     }
 };
 

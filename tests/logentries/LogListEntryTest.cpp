@@ -2,6 +2,7 @@
 
 #include "records/base/ResourceLocation.h"
 #include "services/discovery/ServiceLocations.h"
+#include "services/metadata/FailedFetches.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 #include "testing/services/StandInMetadataService.h"
@@ -176,16 +177,19 @@ private slots:
 
     // The picture is fetched once on first use from the files service; a missing picture reads as
     // the black placeholder, and neither counts as a change to write back. Another failure leaves
-    // it null, to be asked for again.
+    // it null, asked for again only once it is 30 s old, not on every repaint.
     void thumbnailLoading_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRgb>("corner");
         QTest::addColumn<int>("requestsAfterTwoReads");
-        QTest::newRow("stored picture") << 200 << QSize(4, 4) << qRgb(255, 0, 0) << 1;
-        QTest::newRow("missing: placeholder") << 404 << QSize(177, 100) << qRgb(0, 0, 0) << 1;
-        QTest::newRow("refused: asked again") << 403 << QSize(0, 0) << QRgb(0) << 2;
+        // Requests once the name's failure is 29.9 s old, and then 30 s old.
+        QTest::addColumn<int>("requestsSoon");
+        QTest::addColumn<int>("requestsLater");
+        QTest::newRow("stored picture") << 200 << QSize(4, 4) << qRgb(255, 0, 0) << 1 << 1 << 1;
+        QTest::newRow("missing: placeholder") << 404 << QSize(177, 100) << qRgb(0, 0, 0) << 1 << 1 << 1;
+        QTest::newRow("refused: asked again after 30 s") << 403 << QSize(0, 0) << QRgb(0) << 1 << 1 << 2;
     }
 
     void thumbnailLoading()
@@ -194,6 +198,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QRgb, corner);
         QFETCH(int, requestsAfterTwoReads);
+        qint64 nowMs = 1000000;
+        Services::FailedFetches::pictures().setClock([&nowMs] { return nowMs; });
+        Services::FailedFetches::pictures().noteSuccess(QStringLiteral("log-1.png"));
 
         Testing::StandInMetadataService standIn;
         Services::ServiceLocation location;
@@ -224,13 +231,20 @@ private slots:
         entry.setThumbnailName(QStringLiteral("log-1.png"), -1);
         const QImage first = entry.thumbnail(11);
         const QImage second = entry.thumbnail(11);
+        QCOMPARE(standIn.requestCount(), requestsAfterTwoReads);
+        nowMs += 29900;
+        entry.thumbnail(11);
+        QTEST(standIn.requestCount(), "requestsSoon");
+        nowMs += 100;
+        entry.thumbnail(11);
+        QTEST(standIn.requestCount(), "requestsLater");
         Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        Services::FailedFetches::pictures().setClock({});
 
         QCOMPARE(first.size(), size);
         QCOMPARE(second.size(), size);
         if (!size.isEmpty())
             QCOMPARE(first.pixel(0, 0), corner);
-        QCOMPARE(standIn.requestCount(), requestsAfterTwoReads);
         QVERIFY2(!entry.isModified(), "a loaded picture is no change");
         // Only the chosen capture's record was loaded.
         QVERIFY(entry.records().at(0).thumbnailImage().isNull());

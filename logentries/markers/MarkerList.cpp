@@ -1,0 +1,11 @@
+#include "logentries/markers/MarkerList.h"
+
+namespace Markers {
+
+MarkerList::MarkerList(QObject* parent)
+    : QObject(parent)
+{}
+
+MarkerList::~MarkerList() = default;
+
+} // namespace Markers

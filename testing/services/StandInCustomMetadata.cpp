@@ -1,0 +1,338 @@
+#include "testing/services/StandInCustomMetadata.h"
+
+#include "services/messages/SystemMessage.h"
+#include "services/messages/SystemMessageHandler.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QMutex>
+
+namespace Testing {
+
+namespace {
+
+const QString standInKindNames[] = {QStringLiteral("assets"), QStringLiteral("logs"), QStringLiteral("markers")};
+
+QByteArray standInJson(const QVariant& value)
+{
+    return StandInMetadataService::encode(value, StandInMetadataService::Body::Json);
+}
+
+StandInReply standInJsonReply(const QVariant& value)
+{
+    return StandInReply{200, standInJson(value), "application/json"};
+}
+
+// The number that ends a path ("/custom_metadata_fields/7" gives 7); 0 for none.
+int standInTrailingId(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    bool ok = false;
+    const int id = path.mid(slash + 1).toInt(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace
+
+class StandInCustomMetadata::State
+{
+public:
+    struct Template
+    {
+        QVariantMap summary;
+        QList<int> fieldIds;
+    };
+
+    mutable QMutex lock;
+    QList<Template> templates;
+    QMap<int, QVariantMap> fields;
+    QVariantList mappings;
+    QVariantList users;
+    QList<QByteArray> fieldUpdates;
+    int nextValueId = 9000;
+    QPointer<SystemMessageHandler> poster;
+
+    int indexOfTemplate(int id) const
+    {
+        for (int i = 0; i < templates.size(); ++i)
+            if (templates[i].summary.value(QStringLiteral("configuration_id")).toInt() == id)
+                return i;
+        return -1;
+    }
+
+    QList<int> templatesHolding(int fieldId) const
+    {
+        QList<int> ids;
+        for (const Template& entry : templates)
+            if (entry.fieldIds.contains(fieldId))
+                ids.append(entry.summary.value(QStringLiteral("configuration_id")).toInt());
+        return ids;
+    }
+
+    // Allowed values without an id get one, as the server stores them.
+    void numberValues(QVariantMap& field)
+    {
+        QVariantMap allowed = field.value(QStringLiteral("allowed_values")).toMap();
+        QVariantList values = allowed.value(QStringLiteral("values")).toList();
+        for (QVariant& value : values) {
+            QVariantMap map = value.toMap();
+            if (!map.contains(QStringLiteral("value_id")))
+                map.insert(QStringLiteral("value_id"), nextValueId++);
+            value = map;
+        }
+        allowed.insert(QStringLiteral("values"), values);
+        field.insert(QStringLiteral("allowed_values"), allowed);
+    }
+
+    QVariantMap configuration(const Template& entry) const
+    {
+        QVariantMap map = entry.summary;
+        QVariantList list;
+        for (int id : entry.fieldIds)
+            if (fields.contains(id))
+                list.append(fields.value(id));
+        map.insert(QStringLiteral("fields"), list);
+        map.insert(QStringLiteral("groups"), QVariantList());
+        return map;
+    }
+
+    void post(const QString& subject, int id)
+    {
+        // The poster lives on the thread that set it; postMessage may be called from any.
+        if (poster)
+            poster->postMessage(SystemMessage(subject, id));
+    }
+};
+
+StandInCustomMetadata::StandInCustomMetadata(StandInMetadataService& service)
+    : m_state(std::make_shared<State>())
+    , m_service(service)
+{
+    const std::weak_ptr<State> weak = m_state;
+    StandInService& routes = service.service();
+    routes.route("GET", QStringLiteral("/custom_metadata_configurations"))
+        .handle([weak](const StandInRequest&) -> StandInReply {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return StandInReply{503, {}, {}};
+            QMutexLocker locker(&state->lock);
+            QVariantList list;
+            for (const State::Template& entry : qAsConst(state->templates))
+                list.append(entry.summary);
+            return standInJsonReply(list);
+        });
+    routes.routePrefix("GET", QStringLiteral("/custom_metadata_configurations/"))
+        .handle([weak](const StandInRequest& request) -> StandInReply {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return StandInReply{503, {}, {}};
+            QMutexLocker locker(&state->lock);
+            const int index = state->indexOfTemplate(standInTrailingId(request.path()));
+            if (index < 0)
+                return StandInReply{404, "\"no such configuration\"", "application/json"};
+            return standInJsonReply(state->configuration(state->templates[index]));
+        });
+    routes.route("GET", QStringLiteral("/custom_metadata_fields"))
+        .handle([weak](const StandInRequest& request) -> StandInReply {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return StandInReply{503, {}, {}};
+            QMutexLocker locker(&state->lock);
+            const QString extends = request.query().queryItemValue(QStringLiteral("extends"));
+            QVariantList list;
+            for (const QVariantMap& field : qAsConst(state->fields))
+                if (extends.isEmpty() || extends == QLatin1String("all")
+                    || field.value(QStringLiteral("extends")).toString() == extends)
+                    list.append(field);
+            return standInJsonReply(list);
+        });
+    routes.routePrefix("GET", QStringLiteral("/custom_metadata_fields/"))
+        .handle([weak](const StandInRequest& request) -> StandInReply {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return StandInReply{503, {}, {}};
+            QMutexLocker locker(&state->lock);
+            const int id = standInTrailingId(request.path());
+            if (!state->fields.contains(id))
+                return StandInReply{404, "\"no such field\"", "application/json"};
+            return standInJsonReply(state->fields.value(id));
+        });
+    routes.routePrefix("PUT", QStringLiteral("/custom_metadata_fields/"))
+        .handle([weak](const StandInRequest& request) -> StandInReply {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return StandInReply{503, {}, {}};
+            QMutexLocker locker(&state->lock);
+            state->fieldUpdates.append(request.body);
+            const int id = standInTrailingId(request.path());
+            const QJsonDocument body = QJsonDocument::fromJson(request.body);
+            if (!state->fields.contains(id))
+                return StandInReply{404, "\"no such field\"", "application/json"};
+            if (!body.isObject())
+                return StandInReply{400, "\"not a JSON object\"", "application/json"};
+            QVariantMap field = state->fields.value(id);
+            const QVariantMap changes = body.object().toVariantMap();
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                field.insert(it.key(), it.value());
+            field.insert(QStringLiteral("custom_field_id"), id);
+            state->numberValues(field);
+            state->fields.insert(id, field);
+            for (int templateId : state->templatesHolding(id))
+                state->post(QStringLiteral("template:changed"), templateId);
+            return standInJsonReply(field);
+        });
+    routes.route("GET", QStringLiteral("/metadata/mappings")).handle([weak](const StandInRequest&) -> StandInReply {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state)
+            return StandInReply{503, {}, {}};
+        QMutexLocker locker(&state->lock);
+        return standInJsonReply(state->mappings);
+    });
+}
+
+StandInCustomMetadata::~StandInCustomMetadata() = default;
+
+void StandInCustomMetadata::setPoster(SystemMessageHandler* poster)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->poster = poster;
+}
+
+QVariantMap StandInCustomMetadata::summary(int id, const QString& name, bool isDefault, bool enabled, bool isPublic)
+{
+    return QVariantMap{{QStringLiteral("configuration_id"), id},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("is_default"), isDefault},
+                       {QStringLiteral("is_enabled"), enabled},
+                       {QStringLiteral("is_public"), isPublic}};
+}
+
+QVariantMap StandInCustomMetadata::field(int id, const QString& dbKey, const QString& name, const QString& type,
+                                         int kind, const QStringList& allowedValues)
+{
+    QVariantList values;
+    for (const QString& value : allowedValues)
+        values.append(QVariantMap{{QStringLiteral("value"), value}});
+    return QVariantMap{{QStringLiteral("custom_field_id"), id},
+                       {QStringLiteral("db_key"), dbKey},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("type"), type},
+                       {QStringLiteral("extends"), standInKindNames[qBound(0, kind, 2)]},
+                       {QStringLiteral("attributes"), 0},
+                       {QStringLiteral("multi_select"), type == QLatin1String("QStringList")},
+                       {QStringLiteral("required_field"), false},
+                       {QStringLiteral("allowed_values"),
+                        QVariantMap{{QStringLiteral("allowed_values_id"), id + 500},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("values"), values}}}};
+}
+
+void StandInCustomMetadata::setFields(const QList<QVariantMap>& fields)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->fields.clear();
+    for (QVariantMap field : fields) {
+        m_state->numberValues(field);
+        m_state->fields.insert(field.value(QStringLiteral("custom_field_id")).toInt(), field);
+    }
+}
+
+void StandInCustomMetadata::setTemplates(const QList<QVariantMap>& summaries, const QList<QList<int>>& fieldIds)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->templates.clear();
+    for (int i = 0; i < summaries.size(); ++i)
+        m_state->templates.append({summaries[i], fieldIds.value(i)});
+}
+
+void StandInCustomMetadata::setMappings(const QVariantList& mappings)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->mappings = mappings;
+}
+
+void StandInCustomMetadata::setUsers(const QVariantList& users)
+{
+    {
+        QMutexLocker locker(&m_state->lock);
+        m_state->users = users;
+    }
+    // Only now: without users the service answers 404 there, as before.
+    const std::weak_ptr<State> weak = m_state;
+    m_service.service().route("GET", QStringLiteral("/users")).handle([weak](const StandInRequest&) -> StandInReply {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state)
+            return StandInReply{503, {}, {}};
+        QMutexLocker locker(&state->lock);
+        return standInJsonReply(state->users);
+    });
+}
+
+void StandInCustomMetadata::addTemplate(const QVariantMap& summary, const QList<int>& fieldIds)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->templates.append({summary, fieldIds});
+    m_state->post(QStringLiteral("template:added"), summary.value(QStringLiteral("configuration_id")).toInt());
+}
+
+void StandInCustomMetadata::removeTemplate(int id)
+{
+    QMutexLocker locker(&m_state->lock);
+    const int index = m_state->indexOfTemplate(id);
+    if (index >= 0)
+        m_state->templates.removeAt(index);
+    m_state->post(QStringLiteral("template:removed"), id);
+}
+
+void StandInCustomMetadata::renameTemplate(int id, const QString& name)
+{
+    QMutexLocker locker(&m_state->lock);
+    const int index = m_state->indexOfTemplate(id);
+    if (index >= 0)
+        m_state->templates[index].summary.insert(QStringLiteral("name"), name);
+    m_state->post(QStringLiteral("template:renamed"), id);
+}
+
+void StandInCustomMetadata::changeField(const QVariantMap& field)
+{
+    QMutexLocker locker(&m_state->lock);
+    QVariantMap copy = field;
+    m_state->numberValues(copy);
+    const int id = copy.value(QStringLiteral("custom_field_id")).toInt();
+    m_state->fields.insert(id, copy);
+    for (int templateId : m_state->templatesHolding(id))
+        m_state->post(QStringLiteral("template:changed"), templateId);
+}
+
+QVariantMap StandInCustomMetadata::fieldDefinition(int id) const
+{
+    QMutexLocker locker(&m_state->lock);
+    return m_state->fields.value(id);
+}
+
+QList<QByteArray> StandInCustomMetadata::fieldUpdates() const
+{
+    QMutexLocker locker(&m_state->lock);
+    return m_state->fieldUpdates;
+}
+
+void StandInCustomMetadata::installDemo()
+{
+    // The column keys of the asset and log-entry fields are those of the test database (testing/sql).
+    setFields({
+        field(1, QStringLiteral("cf_flag"), QStringLiteral("Approved"), QStringLiteral("bool"), 0),
+        field(2, QStringLiteral("cf_count"), QStringLiteral("Takes"), QStringLiteral("int"), 0),
+        field(3, QStringLiteral("cf_ratio"), QStringLiteral("Rating"), QStringLiteral("double"), 0),
+        field(4, QStringLiteral("cf_text"), QStringLiteral("Location"), QStringLiteral("QString"), 0),
+        field(5, QStringLiteral("cf_tags"), QStringLiteral("Tags"), QStringLiteral("QStringList"), 0,
+              {QStringLiteral("Interview"), QStringLiteral("B-roll"), QStringLiteral("Archive")}),
+        field(6, QStringLiteral("cf_when"), QStringLiteral("Shot on"), QStringLiteral("QDateTime"), 0),
+        field(7, QStringLiteral("cf_log_note"), QStringLiteral("Note"), QStringLiteral("QString"), 1),
+        field(8, QStringLiteral("cf_take_count"), QStringLiteral("Take"), QStringLiteral("int"), 1),
+        field(9, QStringLiteral("cf_marker_kind"), QStringLiteral("Kind"), QStringLiteral("QString"), 2,
+              {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Check")}),
+        field(10, QStringLiteral("cf_marker_checked"), QStringLiteral("Checked"), QStringLiteral("bool"), 2),
+    });
+    setTemplates({summary(1, QStringLiteral("Demo"), true)}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
+}
+
+} // namespace Testing
