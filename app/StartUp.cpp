@@ -16,6 +16,7 @@
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
 #include "playback/audio/AudioSystem.h"
+#include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
@@ -58,6 +59,9 @@ static void initialiseAppResources()
 }
 
 namespace {
+
+// Made after the login only; a login cancelled leaves nothing to shut down.
+bool ingestServersStarted = false;
 
 constexpr int discoveryWaitMs = 5000;
 constexpr int discoveryStepMs = 100;
@@ -341,6 +345,11 @@ int StartUp::runSession()
     }
 
     createAssets();
+    // The ingest servers the admin server names, followed from now on (the main window takes this over
+    // when it lands).
+    Ingest::Servers::instance().refresh();
+    Ingest::Servers::instance().setMonitoringEnabled(true);
+    ingestServersStarted = true;
     // The devices monitor, whose card reader then serves clip generation in place of the plain scan.
     DevicesStartUp::start();
 
@@ -392,6 +401,8 @@ void StartUp::stopOnSignals()
 void StartUp::shutdown()
 {
     Settings::instance()->sync();
+    if (ingestServersStarted)
+        Ingest::Servers::instance().shutdown();
     d->assets.reset();
     d->application->closeConnections();
     d->audioSystem.reset();

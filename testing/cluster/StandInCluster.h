@@ -20,8 +20,9 @@ public:
     StandInCluster(const StandInCluster&) = delete;
     StandInCluster& operator=(const StandInCluster&) = delete;
 
-    // Starts every stand-in; false, with the reason in errorText(), when one cannot run.
-    bool start();
+    // Starts every stand-in; false, with the reason in errorText(), when one cannot run. The ingest
+    // server's local media space lives in "<folder>/media" when a folder is given.
+    bool start(const QString& folder = QString());
     QString errorText() const;
 
     // The server group the cluster stands for (CORVANEL_CLUSTER_UUID and CORVANEL_CLUSTER_NAME).

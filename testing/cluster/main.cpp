@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     }
 
     Testing::StandInCluster cluster;
-    if (!cluster.start()) {
+    if (!cluster.start(folder)) {
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
         return 1;
     }
