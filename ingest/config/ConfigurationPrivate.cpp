@@ -19,29 +19,6 @@ bool serverSetOverridden = false;
 const Key maxOutputsKey = registerSettingsKey("max-outputs");
 const Key tapePrefixKey = registerSettingsKey("tape-prefix");
 
-// The space's default directory for a container: its structure's media-files folder, if any.
-QString defaultSpaceDirectory(const Quarn::MediaSpaceData& space, Wrapper container)
-{
-    return space.mediaFilesFolder(container);
-}
-
-// Whether a directory suits the space's structure for a container; structures and containers
-// without folder rules take any.
-bool spaceAllowsDirectory(const Quarn::MediaSpaceData& space, const QString& directory, Wrapper container)
-{
-    if (space.mediaFilesFolder(container).isEmpty())
-        return true;
-    return space.isMediaFilesFolder(directory, container);
-}
-
-UploadDestination destinationFor(const Quarn::MediaSpaceData& space, const QString& directory)
-{
-    UploadDestination destination;
-    destination.setMediaSpace(space);
-    destination.setDirectory(directory);
-    return destination;
-}
-
 // The stored output format: the stream form as bytes, read by the records' bounded reader. Missing
 // gives false; a value that is neither the type nor its bytes gives false with a warning; bytes that
 // do not read as a format give a default format with a warning.
@@ -71,6 +48,30 @@ bool storedOutputFormat(const QVariant& value, const QString& keyName, OutputFor
 }
 
 } // namespace
+
+namespace OutputSpaces {
+
+QString defaultDirectory(const Quarn::MediaSpaceData& space, Wrapper container)
+{
+    return space.mediaFilesFolder(container);
+}
+
+bool allowsDirectory(const Quarn::MediaSpaceData& space, const QString& directory, Wrapper container)
+{
+    if (space.mediaFilesFolder(container).isEmpty())
+        return true;
+    return space.isMediaFilesFolder(directory, container);
+}
+
+UploadDestination destination(const Quarn::MediaSpaceData& space, const QString& directory)
+{
+    UploadDestination made;
+    made.setMediaSpace(space);
+    made.setDirectory(directory);
+    return made;
+}
+
+} // namespace OutputSpaces
 
 ConfigurationPrivate::ConfigurationPrivate(Configuration* q)
     : Channel::ConfigurationPrivate(q)
@@ -205,7 +206,7 @@ void ConfigurationPrivate::updateOutputSpace(const OutputFormat& format, int ind
         = configuration()->mediaSpacesForFormat(configuration()->ingestMediaSpaces(), format);
     auto choose = [&](const Quarn::MediaSpaceData& space) {
         entry.mediaSpace = space;
-        data.locations = {destinationFor(space, defaultSpaceDirectory(space, data.container))};
+        data.locations = {OutputSpaces::destination(space, OutputSpaces::defaultDirectory(space, data.container))};
     };
     if (data.locations.isEmpty()) {
         if (!allowed.isEmpty())
@@ -237,9 +238,9 @@ void ConfigurationPrivate::restoreMediaSpaces()
             entry->mediaSpace = space;
             QString directory = Settings::instance()->value(spaceDirectoryKey(entry->index, space)).toString();
             const Wrapper container = entry->outputData.container;
-            if (directory.isEmpty() || !spaceAllowsDirectory(space, directory, container))
-                directory = defaultSpaceDirectory(space, container);
-            entry->outputData.locations = {destinationFor(space, directory)};
+            if (directory.isEmpty() || !OutputSpaces::allowsDirectory(space, directory, container))
+                directory = OutputSpaces::defaultDirectory(space, container);
+            entry->outputData.locations = {OutputSpaces::destination(space, directory)};
             break;
         }
     }

@@ -16,6 +16,16 @@ namespace Ingest {
 
 class Servers;
 
+// Where an output records on a media space: the structure's rules for directories.
+namespace OutputSpaces {
+// The space's default directory for a container: its structure's media-files folder, if any.
+QString defaultDirectory(const Quarn::MediaSpaceData& space, Wrapper container);
+// Whether a directory suits the space's structure for a container; structures and containers without
+// folder rules take any.
+bool allowsDirectory(const Quarn::MediaSpaceData& space, const QString& directory, Wrapper container);
+UploadDestination destination(const Quarn::MediaSpaceData& space, const QString& directory);
+} // namespace OutputSpaces
+
 // One output of a channel: where it records to and its job settings.
 struct OutputEntry
 {

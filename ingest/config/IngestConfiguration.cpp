@@ -58,26 +58,6 @@ QByteArray formatBytes(const OutputFormat& format)
     return bytes;
 }
 
-UploadDestination newDestination(const Quarn::MediaSpaceData& space, const QString& directory)
-{
-    UploadDestination destination;
-    destination.setMediaSpace(space);
-    destination.setDirectory(directory);
-    return destination;
-}
-
-QString spaceDefaultDirectory(const Quarn::MediaSpaceData& space, Wrapper container)
-{
-    return space.mediaFilesFolder(container);
-}
-
-bool spaceTakesDirectory(const Quarn::MediaSpaceData& space, const QString& directory, Wrapper container)
-{
-    if (space.mediaFilesFolder(container).isEmpty())
-        return true;
-    return space.isMediaFilesFolder(directory, container);
-}
-
 // Pushes a job changed locally; a failed push puts its record back.
 bool storeJob(Job& job, const JobRecord& before)
 {
@@ -222,8 +202,8 @@ QString Configuration::outputDirectory(const Quarn::MediaSpaceData& space, int o
     const Wrapper container = d->outputs.at(size_t(output))->outputData.container;
     QString directory = d->hasJobs() ? d->jobOutputDirectory(output)
                                      : Settings::instance()->value(d->spaceDirectoryKey(output, space)).toString();
-    if (directory.isEmpty() || !spaceTakesDirectory(space, directory, container))
-        directory = spaceDefaultDirectory(space, container);
+    if (directory.isEmpty() || !OutputSpaces::allowsDirectory(space, directory, container))
+        directory = OutputSpaces::defaultDirectory(space, container);
     qCDebug(lcConfig) << "outputDirestory return dir" << directory;
     return directory;
 }
@@ -425,16 +405,16 @@ void Configuration::setOutputDirectory(const Quarn::MediaSpaceData& space, const
     if (!d->hasJobs()) {
         if (d->settingsGroup.isValid())
             Settings::instance()->setValue(d->spaceDirectoryKey(output, space), directory);
-        const QString used = directory.isEmpty() || !spaceTakesDirectory(space, directory, container)
-            ? spaceDefaultDirectory(space, container)
+        const QString used = directory.isEmpty() || !OutputSpaces::allowsDirectory(space, directory, container)
+            ? OutputSpaces::defaultDirectory(space, container)
             : directory;
         entry.mediaSpace = space;
-        entry.outputData.locations = {newDestination(space, used)};
+        entry.outputData.locations = {OutputSpaces::destination(space, used)};
         return;
     }
     if (!apply)
         return;
-    const QString used = directory.isEmpty() ? spaceDefaultDirectory(space, container) : directory;
+    const QString used = directory.isEmpty() ? OutputSpaces::defaultDirectory(space, container) : directory;
     const int size = d->jobs.size();
     const auto walk = d->walkJobs([&](int index, Job& job) {
         const Ingest::JobRecord before = job.jobData();
@@ -459,7 +439,7 @@ void Configuration::setMediaSpace(const Quarn::MediaSpaceData& space, int output
         if (space.uuid() == previous.uuid() && (!bound || bound->mounted(space)))
             return;
         entry.mediaSpace = space;
-        entry.outputData.locations = {newDestination(space, outputDirectory(space, output))};
+        entry.outputData.locations = {OutputSpaces::destination(space, outputDirectory(space, output))};
         d->setOutputSetting(output, "mountpoint", space.name());
     }
     qCDebug(lcConfig) << "setMediaSpace:" << space.name();
@@ -541,7 +521,7 @@ void Configuration::setOutputFormat(const OutputFormat& format, int output, bool
     if (storedChunk == 0)
         storedChunk = defaultChunkSeconds;
     auto firstAllowedDestination = [&allowed](Wrapper wrapper) {
-        return newDestination(allowed.first(), spaceDefaultDirectory(allowed.first(), wrapper));
+        return OutputSpaces::destination(allowed.first(), OutputSpaces::defaultDirectory(allowed.first(), wrapper));
     };
     bool changed = false;
     const int size = d->jobs.size();
