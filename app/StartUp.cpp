@@ -19,6 +19,7 @@
 #include "interchange/files/InterchangeFiles.h"
 #include "playback/audio/AudioSystem.h"
 #include "playback/cache/ProxyFileCache.h"
+#include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
@@ -61,6 +62,9 @@ static void initialiseAppResources()
 }
 
 namespace {
+
+// Made after the login only; a login cancelled leaves nothing to shut down.
+bool ingestServersStarted = false;
 
 constexpr int discoveryWaitMs = 5000;
 constexpr int discoveryStepMs = 100;
@@ -348,6 +352,11 @@ int StartUp::runSession()
     }
 
     createAssets();
+    // The ingest servers the admin server names, followed from now on (the main window takes this over
+    // when it lands).
+    Ingest::Servers::instance().refresh();
+    Ingest::Servers::instance().setMonitoringEnabled(true);
+    ingestServersStarted = true;
     // The devices monitor, whose card reader then serves clip generation in place of the plain scan.
     DevicesStartUp::start();
     // Every reader opens proxies on the files server through it from here on.
@@ -403,6 +412,8 @@ void StartUp::shutdown()
     Settings::instance()->sync();
     deleteTemporaryInterchangeFiles();
     d->proxyFileCache.reset();
+    if (ingestServersStarted)
+        Ingest::Servers::instance().shutdown();
     d->assets.reset();
     d->application->closeConnections();
     d->audioSystem.reset();

@@ -36,6 +36,7 @@ public:
     QString channelCustomName() const { return m_channelCustomName; }
     void setChannelCustomName(const QString& name) { m_channelCustomName = name; }
     const QList<ChannelSourceRecord>& sources() const { return m_sources; }
+    QList<ChannelSourceRecord>& sources() { return m_sources; }
     void addSource(const ChannelSourceRecord& source) { m_sources.append(source); }
 
 private:

@@ -58,6 +58,7 @@ public:
     QString password() const { return m_password; }
     void setPassword(const QString& password) { m_password = password; }
     const QList<JobChannelRecord>& channels() const { return m_channels; }
+    QList<JobChannelRecord>& channels() { return m_channels; }
     void addChannel(const JobChannelRecord& channel) { m_channels.append(channel); }
     const ScheduleRecord& schedule() const { return m_schedule; }
     void setSchedule(const ScheduleRecord& schedule) { m_schedule = schedule; }

@@ -32,11 +32,13 @@ enum AdminMethod : qint32 {
     MethodAcquireChannel = 6,
     MethodReleaseChannel = 7,
     MethodChannelStatus = 8,
+    MethodGetServer = 11,
     MethodDatabaseServerDetails = 18,
     MethodScanServerDetails = 20,
     MethodAutomationServerDetails = 21,
     MethodIngestServersDetails = 23,
     MethodNetworkMode = 27,
+    MethodGetServerName = 29,
     MethodAllowRememberMe = 32
 };
 
@@ -56,6 +58,7 @@ public:
     mutable QMutex lock;
     QList<StandInAdminUser> users;
     QStringList loggedIn;
+    QStringList channelLog;
     int logins = 0;
     int logouts = 0;
     Version interfaceVersion{3, 2, 1};
@@ -138,12 +141,15 @@ public:
         case MethodAcquireChannel: {
             qint32 id = 0;
             in >> id;
+            const QString user = loggedIn.isEmpty() ? QString() : loggedIn.last();
             for (StandInChannel& channel : channels) {
-                if (channel.id == id && channel.user.isEmpty() && !loggedIn.isEmpty()) {
-                    channel.user = loggedIn.last();
+                if (channel.id == id && channel.user.isEmpty() && !user.isEmpty()) {
+                    channel.user = user;
+                    channelLog.append(QStringLiteral("acquire %1 %2: true").arg(id).arg(user));
                     return StandInRpcAnswer::ok(streamed(true));
                 }
             }
+            channelLog.append(QStringLiteral("acquire %1 %2: false").arg(id).arg(user));
             return StandInRpcAnswer::ok(streamed(false));
         }
         case MethodReleaseChannel: {
@@ -153,7 +159,21 @@ public:
                 if (channel.id == id)
                     channel.user.clear();
             }
+            channelLog.append(
+                QStringLiteral("release %1 %2").arg(id).arg(loggedIn.isEmpty() ? QString() : loggedIn.last()));
             return StandInRpcAnswer::ok();
+        }
+        case MethodGetServer:
+        case MethodGetServerName: {
+            qint32 id = 0;
+            in >> id;
+            for (const StandInChannel& channel : channels) {
+                if (channel.id == id)
+                    return StandInRpcAnswer::ok(call.method == MethodGetServer ? streamed(channel.server)
+                                                                               : streamed(channel.serverName));
+            }
+            return call.method == MethodGetServer ? StandInRpcAnswer::ok(streamed(QUuid()))
+                                                  : StandInRpcAnswer::ok(streamed(QString()));
         }
         case MethodChannelStatus:
             return StandInRpcAnswer::ok(streamed(wireChannels()));
@@ -240,7 +260,8 @@ StandInAdminServer::StandInAdminServer()
     : d(std::make_unique<StandInAdminServerPrivate>())
 {
     d->users.append({demoUserName(), demoPassword(), false, {QStringLiteral("ingest"), QStringLiteral("scan")}, 1});
-    d->channels = {{1, true, QString()}, {2, true, QString()}};
+    d->channels = {{1, true, QString(), demoIngestServerId(), demoIngestServerName()},
+                   {2, true, QString(), demoIngestServerId(), demoIngestServerName()}};
 }
 
 StandInAdminServer::~StandInAdminServer()
@@ -340,6 +361,22 @@ QStringList StandInAdminServer::loggedInUsers() const
 {
     QMutexLocker locker(&d->lock);
     return d->loggedIn;
+}
+
+QUuid StandInAdminServer::demoIngestServerId()
+{
+    return QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000e001}"));
+}
+
+QString StandInAdminServer::demoIngestServerName()
+{
+    return QStringLiteral("Stand-in ingest");
+}
+
+QStringList StandInAdminServer::channelLog() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->channelLog;
 }
 
 int StandInAdminServer::loginCount() const

@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUuid>
 #include <QtCore/QVariant>
 
 #include <memory>
@@ -29,9 +30,22 @@ struct StandInAdminUser
 // One ingest channel's use as the stand-in reports it.
 struct StandInChannel
 {
+    StandInChannel() = default;
+    StandInChannel(int id, bool inUse, const QString& user, const QUuid& server = QUuid(),
+                   const QString& serverName = QString())
+        : id(id)
+        , inUse(inUse)
+        , user(user)
+        , server(server)
+        , serverName(serverName)
+    {}
+
     int id = 0;
     bool inUse = false;
     QString user;
+    // The ingest server the channel records on, as getServer and getServerName answer.
+    QUuid server;
+    QString serverName;
 };
 
 // The admin server of the local stand-in cluster, on 127.0.0.1: its binary RPC interface "AdminServer"
@@ -61,6 +75,9 @@ public:
 
     static QString demoUserName();
     static QString demoPassword();
+    // The ingest server of the two demo channels, and its name.
+    static QUuid demoIngestServerId();
+    static QString demoIngestServerName();
 
     // Adds or replaces the account of that name.
     void addUser(const StandInAdminUser& user);
@@ -86,6 +103,9 @@ public:
     void setLoginRefusal(const QString& message);
     // Sends channelStatusChanged with the current channels to every connection.
     void announceChannels();
+    // Every channel claim and release received, in order: "acquire <id> <user>: <answer>",
+    // "release <id> <user>".
+    QStringList channelLog() const;
     // Closes every RPC connection, as a restarting server would.
     void dropConnections();
 

@@ -1,8 +1,11 @@
 #include "testing/cluster/StandInCluster.h"
 
+#include "records/mediaspace/MediaSpaceData.h"
+#include "records/storage/StorageKinds.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/discovery/StandInConsul.h"
+#include "testing/ingest/StandInIngestServer.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInMetadataService.h"
@@ -37,6 +40,35 @@ StandInConsul::Registration localRegistration(const QString& service, int port)
     return registration;
 }
 
+// The demo ingest server: four SDI inputs and a few formats to record them in.
+void setUpDemoIngest(StandInIngestServer& ingest)
+{
+    QList<Ingest::Source> sources;
+    for (int number = 1; number <= 4; ++number) {
+        Ingest::Source source(QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000b00%1}").arg(number)),
+                              QStringLiteral("SDI"), QStringLiteral("Input %1").arg(number), number);
+        sources.append(source);
+    }
+    QList<Ingest::OutputFormat> formats;
+    const QList<QPair<QString, Wrapper>> names{{QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a},
+                                               {QStringLiteral("ProRes 422"), Wrapper::QuickTime},
+                                               {QStringLiteral("H.264 Proxy"), Wrapper::MP4}};
+    for (const auto& name : names) {
+        Ingest::OutputFormat format;
+        format.setName(name.first);
+        format.setIdentifier(name.first.toLower().remove(QLatin1Char(' ')));
+        format.setDisplayName(name.first);
+        format.setWrapper(name.second);
+        formats.append(format);
+    }
+    ingest.setId(StandInAdminServer::demoIngestServerId());
+    ingest.setSources(sources);
+    ingest.setOutputFormats(formats);
+    ingest.setSuitableFormatsForFrameFormats(formats);
+    for (const Ingest::Source& source : sources)
+        ingest.setSuitableFormats(source.uuid(), formats);
+}
+
 } // namespace
 
 class StandInCluster::StandInClusterPrivate
@@ -47,6 +79,7 @@ public:
     StandInCustomMetadata customMetadata{metadata};
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
+    StandInIngestServer ingest;
     std::unique_ptr<StandInSearchService> search;
     QString filesFolder;
     std::unique_ptr<StandInFilesService> files;
@@ -59,7 +92,7 @@ StandInCluster::StandInCluster()
 
 StandInCluster::~StandInCluster() = default;
 
-bool StandInCluster::start()
+bool StandInCluster::start(const QString& folder)
 {
     if (!d->admin.start()) {
         d->error = QStringLiteral("the stand-in admin server cannot listen");
@@ -87,11 +120,30 @@ bool StandInCluster::start()
     database.setUserName(qEnvironmentVariable("RIZIVE_TEST_MYSQL_USER"));
     database.setPassword(qEnvironmentVariable("RIZIVE_TEST_MYSQL_PASSWORD"));
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Database, {database});
-    // The cluster runs no scan, automation or ingest server: the admin server says so, as a real one
-    // without them does, instead of refusing the question.
+    // The cluster runs no scan or automation server: the admin server says so, as a real one without
+    // them does, instead of refusing the question.
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Scan, {ServiceDetails()});
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Automation, {ServiceDetails()});
-    d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {});
+    // One ingest server with its job service; the admin server's two demo channels record on it.
+    setUpDemoIngest(d->ingest);
+    if (!d->ingest.start() || !d->ingest.startService()) {
+        d->error = QStringLiteral("the stand-in ingest server cannot listen");
+        return false;
+    }
+    ServiceDetails ingestServer;
+    ingestServer.setAddress(QHostAddress(QHostAddress::LocalHost));
+    d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {ingestServer});
+    if (!folder.isEmpty()) {
+        const QString media = folder + QStringLiteral("/media");
+        QDir().mkpath(media);
+        Quarn::MediaSpaceData space(1, QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000a001}")),
+                                    QStringLiteral("Local media"), Records::StorageLocal, 0, QString(), QDateTime(),
+                                    QDateTime(), false, false, true, 0, 0, QDateTime(), QString(), QDateTime(), false,
+                                    {}, {}, false, false, false);
+        space.setLocalPath(media);
+        space.setServerID(StandInAdminServer::demoIngestServerId());
+        d->admin.setMediaSpaces({space.toJSON()});
+    }
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
     // One demo template; its changes are announced on the broker as the server announces them.
@@ -185,6 +237,9 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     settings.setValue(QStringLiteral("admin-qrpc-port"), d->admin.rpcPort());
     settings.setValue(QStringLiteral("admin-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->admin.httpPort()));
     settings.setValue(QStringLiteral("metadata-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->metadata.port()));
+    settings.setValue(QStringLiteral("ingest-qrpc-port"), d->ingest.port());
+    settings.setValue(QStringLiteral("ingest-host"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(d->ingest.service()->port()));
     // The agent is local and cheap to ask: discovery hears of the admin server within start-up's wait.
     settings.setValue(QStringLiteral("consul/poll-interval"), 1);
     const QString amqpHost = qEnvironmentVariable("RIZIVE_TEST_AMQP_HOST");

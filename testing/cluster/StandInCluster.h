@@ -26,8 +26,9 @@ public:
     // The files service's port; 0 when it does not run.
     quint16 filesPort() const;
 
-    // Starts every stand-in; false, with the reason in errorText(), when one cannot run.
-    bool start();
+    // Starts every stand-in; false, with the reason in errorText(), when one cannot run. The ingest
+    // server's local media space lives in "<folder>/media" when a folder is given.
+    bool start(const QString& folder = QString());
     QString errorText() const;
 
     // The server group the cluster stands for (CORVANEL_CLUSTER_UUID and CORVANEL_CLUSTER_NAME).

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
 
     Testing::StandInCluster cluster;
     cluster.setFilesFolder(parser.value(QStringLiteral("files")));
-    if (!cluster.start()) {
+    if (!cluster.start(folder)) {
         std::fprintf(stderr, "rizive-standin-cluster: %s\n", qPrintable(cluster.errorText()));
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "testing/ingest/StandInIngestServer.h"
 
+#include "records/ingest/IngestEnums.h"
 #include "records/mediaspace/MountPoint.h"
+#include "records/session/JobState.h"
 #include "rpc/client/Exception.h"
 
 #include <QtCore/QDataStream>
@@ -54,10 +56,118 @@ public:
     bool acquireAnswer = false;
     QList<QPair<QString, QString>> logins;
     QStringList mountRequests;
+
+    std::unique_ptr<StandInIngestService> service;
+    Media::Timecode currentTime;
+    // Linked connections and their jobs.
+    QHash<quint64, QUuid> links;
+    // Per job: its capture id and the number of its current file.
+    QHash<QUuid, int> captureIds;
+    QHash<QUuid, int> fileNumbers;
+    int lastCaptureId = 100;
+
+    QList<quint64> connectionsOf(const QUuid& job) const { return links.keys(job); }
+    // The arguments of recordingJobsChanged: the pending and running jobs.
+    QByteArray recordingJobsArguments() const
+    {
+        Ingest::JobDescriptionList recording;
+        for (const Ingest::JobDescription& job : jobs + storedJobs()) {
+            if (job.jobState == JobPending || job.jobState == JobInProgress)
+                recording.append(job);
+        }
+        return StandInRpcPlayer::streamed(recording);
+    }
+    // The store's jobs in the wire form of getCaptureJobs.
+    Ingest::JobDescriptionList storedJobs() const
+    {
+        Ingest::JobDescriptionList list;
+        if (!service)
+            return list;
+        for (const QUuid& id : service->jobIds()) {
+            const QVariantMap job = service->job(id);
+            Ingest::JobDescription description;
+            description.jobID = id;
+            description.user = job.value(QStringLiteral("user")).toString();
+            description.jobType = jobTypeFromString(job.value(QStringLiteral("job_type")).toString());
+            if (description.jobType == Ingest::JobTypeNone)
+                description.jobType = Ingest::JobTypeUser;
+            description.jobState = jobStateFromString(job.value(QStringLiteral("state")).toString());
+            const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
+            description.channelID = channel.value(QStringLiteral("channel_id"), -1).toInt();
+            for (const QVariant& source : channel.value(QStringLiteral("sources")).toList())
+                description.sourceIDs.append(QUuid(source.toMap().value(QStringLiteral("source_id")).toString()));
+            list.append(description);
+        }
+        return list;
+    }
 };
+
+namespace {
+
+QString standInFilePath(const QUuid& job, int number)
+{
+    return QStringLiteral("/standin/ingest/%1_%2.mxf")
+        .arg(job.toString(QUuid::WithoutBraces).left(8))
+        .arg(number, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& call, QDataStream& in)
+{
+    StandInIngestServerPrivate* state = d.get();
+    const QUuid linked = state->links.value(call.connectionId);
+    switch (call.method) {
+    case CaptureLink: {
+        QUuid job;
+        in >> job;
+        const bool known = state->service && state->service->jobIds().contains(job);
+        if (!known)
+            return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
+                                               QStringLiteral("no such job"));
+        state->links.insert(call.connectionId, job);
+        return StandInRpcAnswer::ok();
+    }
+    case CaptureUnlink:
+        state->links.remove(call.connectionId);
+        return StandInRpcAnswer::ok();
+    case CaptureStart:
+        return StandInRpcAnswer::ok();
+    case CaptureStop: {
+        if (linked.isNull())
+            return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
+                                               QStringLiteral("not linked"));
+        if (!state->service || !state->service->setJobState(linked, QStringLiteral("complete")))
+            return StandInRpcAnswer::exception(QStringLiteral("iingest::JobNotFoundException"),
+                                               QStringLiteral("no such job"));
+        // The recording's end reaches the caller with the reply; the other clients hear of the job list.
+        const QUuid job = linked;
+        const int number = qMax(1, state->fileNumbers.value(job));
+        StandInRpcAnswer answer = StandInRpcAnswer::ok();
+        answer.signalsBefore = {
+            StandInRpcServer::signalPayload(CaptureRecordingFinalized,
+                                            streamed(standInFilePath(job, number)) + streamed(state->currentTime)),
+            StandInRpcServer::signalPayload(CaptureRecordingTerminated,
+                                            streamed(qint32(state->captureIds.value(job, -1))) + streamed(QString())),
+            StandInRpcServer::signalPayload(CaptureStateChanged, streamed(qint32(JobComplete)))};
+        sendSignal(SignalRecordingJobsChanged, state->recordingJobsArguments());
+        return answer;
+    }
+    case CaptureId:
+        return StandInRpcAnswer::ok(streamed(qint32(state->captureIds.value(linked, -1))));
+    case CaptureCurrentTime:
+        return StandInRpcAnswer::ok(streamed(state->currentTime));
+    case CaptureChunk:
+        return StandInRpcAnswer::ok(streamed(true));
+    default:
+        return notPlayed(call);
+    }
+}
 
 StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataStream& in)
 {
+    if (call.interfaceName == QLatin1String("CaptureJob"))
+        return answerCaptureJob(call, in);
     StandInIngestServerPrivate* state = d.get();
     switch (call.method) {
     case MethodVersion:
@@ -125,7 +235,8 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
         qint32 states = 0;
         in >> user >> channel >> types >> states;
         Ingest::JobDescriptionList matching;
-        for (const Ingest::JobDescription& job : qAsConst(state->jobs)) {
+        const Ingest::JobDescriptionList all = state->jobs + state->storedJobs();
+        for (const Ingest::JobDescription& job : all) {
             if ((user.isEmpty() || job.user == user) && (channel == -1 || job.channelID == channel)
                 && (types & int(job.jobType)) != 0 && (states & int(job.jobState)) != 0)
                 matching.append(job);
@@ -142,11 +253,94 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
 StandInIngestServer::StandInIngestServer()
     : StandInRpcPlayer(QStringLiteral("IngestServer"))
     , d(std::make_unique<StandInIngestServerPrivate>())
-{}
+{
+    addInterface(QStringLiteral("CaptureJob"));
+}
 
 StandInIngestServer::~StandInIngestServer()
 {
     stop();
+    if (d->service)
+        d->service->stop();
+}
+
+bool StandInIngestServer::startService()
+{
+    auto service = std::make_unique<StandInIngestService>();
+    if (!service->isListening())
+        return false;
+    service->setJobObserver([this](const QUuid& job, const QByteArray& event) { onServiceJobEvent(job, event); });
+    QMutexLocker locker(&lock);
+    d->service = std::move(service);
+    return true;
+}
+
+StandInIngestService* StandInIngestServer::service() const
+{
+    QMutexLocker locker(&lock);
+    return d->service.get();
+}
+
+void StandInIngestServer::setCurrentTime(const Media::Timecode& time)
+{
+    QMutexLocker locker(&lock);
+    d->currentTime = time;
+}
+
+QList<QUuid> StandInIngestServer::linkedJobs() const
+{
+    QMutexLocker locker(&lock);
+    return d->links.values();
+}
+
+int StandInIngestServer::sendCaptureSignal(const QUuid& job, qint32 number, const QByteArray& arguments)
+{
+    QList<quint64> connections;
+    {
+        QMutexLocker locker(&lock);
+        connections = d->connectionsOf(job);
+    }
+    int reached = 0;
+    for (quint64 connection : qAsConst(connections)) {
+        if (sendSignalTo(connection, number, arguments))
+            ++reached;
+    }
+    return reached;
+}
+
+void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& event)
+{
+    int number = 0;
+    Media::Timecode now;
+    QByteArray recording;
+    {
+        QMutexLocker locker(&lock);
+        now = d->currentTime;
+        if (event == "start") {
+            d->captureIds.insert(job, ++d->lastCaptureId);
+            d->fileNumbers.insert(job, 1);
+            number = 1;
+        } else if (event == "chunk") {
+            number = ++d->fileNumbers[job];
+        } else if (event == "delete") {
+            for (auto it = d->links.begin(); it != d->links.end();) {
+                if (it.value() == job)
+                    it = d->links.erase(it);
+                else
+                    ++it;
+            }
+        }
+        recording = d->recordingJobsArguments();
+    }
+    if (event == "start") {
+        sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, 1)) + streamed(now));
+        sendSignal(SignalRecordingJobsChanged, recording);
+    } else if (event == "chunk") {
+        sendCaptureSignal(job, CaptureRecordingFinalized, streamed(standInFilePath(job, number - 1)) + streamed(now));
+        sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, number)) + streamed(now));
+    } else if (event == "delete") {
+        sendSignal(SignalRecordingJobsChanged, recording);
+    }
 }
 
 void StandInIngestServer::setInterfaceVersion(const Version& version)

@@ -2,10 +2,12 @@
 
 #include "core/files/DiskInfo.h"
 #include "core/util/Version.h"
+#include "media/time/Timecode.h"
 #include "records/ingest/IngestWireTypes.h"
 #include "records/ingest/OutputFormat.h"
 #include "rpc/ingest/IngestSource.h"
 #include "testing/rpc/StandInRpcPlayer.h"
+#include "testing/services/StandInIngestService.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -18,11 +20,14 @@
 
 namespace Testing {
 
-// An ingest server of the local stand-in cluster: its binary RPC interface "IngestServer" on 127.0.0.1
-// with the state a client reads (versions, id, sources and their use, output formats, mounts and their
-// disk space, capture jobs, the streaming port) and the signals it sends. Requests are logged by the
-// base (callCount), so a test counts what a client's caches saved. Serves from a
-// thread of its own; thread-safe.
+// An ingest server of the local stand-in cluster, one object with two faces over one job store. Its
+// binary RPC port serves "IngestServer" (versions, id, sources and their use, output formats, mounts
+// and their disk space, capture jobs, the streaming port, and its signals) and "CaptureJob" (link by job
+// id, stop, capture id, current time, chunk, and the recording signals sent per linked job). Its job
+// service (startService) keeps the jobs: starting one makes it in progress and starts its first file,
+// a chunk finalizes a file and starts the next, a stop completes it; each change sends
+// recordingJobsChanged. Requests are logged by the base (callCount), so a test counts what a client's
+// caches saved. Serves from threads of its own; thread-safe.
 class StandInIngestServer : public StandInRpcPlayer
 {
 public:
@@ -60,6 +65,29 @@ public:
         SignalRecordingJobsChanged = 8
     };
 
+    // The method numbers of "CaptureJob".
+    enum CaptureMethod : qint32 {
+        CaptureLink = 1,
+        CaptureUnlink = 2,
+        CaptureStart = 3,
+        CaptureStop = 4,
+        CaptureId = 5,
+        CaptureCurrentTime = 6,
+        CaptureChunk = 7
+    };
+    // Its signal numbers.
+    enum CaptureSignal : qint32 {
+        CaptureRecordingStarted = 1,
+        CaptureRecordingFinalized = 2,
+        CaptureRecordingFailed = 3,
+        CaptureDiskFillingUp = 4,
+        CaptureDiskFilledUp = 5,
+        CaptureRecordingTerminated = 6,
+        CaptureJobChanged = 7,
+        CaptureStateChanged = 8,
+        CaptureProgressChanged = 9
+    };
+
     StandInIngestServer();
     ~StandInIngestServer() override;
 
@@ -80,6 +108,17 @@ public:
     // acquireSource answers this (false by default).
     void setAcquireAnswer(bool accepted);
 
+    // The job service face on a free port of 127.0.0.1, over the store of getCaptureJobs; false when it
+    // cannot listen. Null before.
+    bool startService();
+    StandInIngestService* service() const;
+    // The time getCurrentTime answers.
+    void setCurrentTime(const Media::Timecode& time);
+    // Sends one "CaptureJob" signal to every connection linked to the job; gives the number reached.
+    int sendCaptureSignal(const QUuid& job, qint32 number, const QByteArray& arguments = QByteArray());
+    // The jobs that connections are linked to now, one entry per linked connection.
+    QList<QUuid> linkedJobs() const;
+
     // (user name, password) of every login received, in order.
     QList<QPair<QString, QString>> logins() const;
     // The mount points received by mount: their media space names, in order.
@@ -89,6 +128,10 @@ protected:
     StandInRpcAnswer answer(const StandInRpcCall& call, QDataStream& in) override;
 
 private:
+    StandInRpcAnswer answerCaptureJob(const StandInRpcCall& call, QDataStream& in);
+    // The service's job changes, played as the capture job's recording.
+    void onServiceJobEvent(const QUuid& job, const QByteArray& event);
+
     class StandInIngestServerPrivate;
     std::unique_ptr<StandInIngestServerPrivate> d;
 };

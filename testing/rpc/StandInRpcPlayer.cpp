@@ -7,8 +7,14 @@
 namespace Testing {
 
 StandInRpcPlayer::StandInRpcPlayer(const QString& interfaceName)
-    : m_interfaceName(interfaceName)
+    : m_interfaceNames{interfaceName}
 {}
+
+void StandInRpcPlayer::addInterface(const QString& interfaceName)
+{
+    if (!m_interfaceNames.contains(interfaceName))
+        m_interfaceNames.append(interfaceName);
+}
 
 StandInRpcPlayer::~StandInRpcPlayer()
 {
@@ -23,8 +29,10 @@ bool StandInRpcPlayer::start(quint16 port)
     if (!server->isListening())
         return false;
     m_port = server->port();
-    server->acceptInterface(m_interfaceName);
-    server->setHandler(m_interfaceName, [this](const StandInRpcCall& call) { return serve(call); });
+    for (const QString& name : qAsConst(m_interfaceNames)) {
+        server->acceptInterface(name);
+        server->setHandler(name, [this](const StandInRpcCall& call) { return serve(call); });
+    }
     m_rpc = std::move(server);
     return true;
 }
@@ -61,12 +69,20 @@ int StandInRpcPlayer::callCount(qint32 method) const
     return callArguments(method).size();
 }
 
+int StandInRpcPlayer::callCount(const QString& interfaceName, qint32 method) const
+{
+    QMutexLocker locker(&lock);
+    return int(std::count_if(m_calls.cbegin(), m_calls.cend(), [&](const StandInRpcCall& call) {
+        return call.interfaceName == interfaceName && call.method == method;
+    }));
+}
+
 QList<QByteArray> StandInRpcPlayer::callArguments(qint32 method) const
 {
     QMutexLocker locker(&lock);
     QList<QByteArray> arguments;
     for (const StandInRpcCall& call : m_calls) {
-        if (call.method == method)
+        if (call.method == method && call.interfaceName == m_interfaceNames.first())
             arguments.append(call.arguments());
     }
     return arguments;
@@ -91,7 +107,14 @@ int StandInRpcPlayer::sendSignal(qint32 number, const QByteArray& arguments)
 {
     if (!m_rpc)
         return 0;
-    return m_rpc->sendSignal(m_interfaceName, StandInRpcServer::signalPayload(number, arguments));
+    return m_rpc->sendSignal(m_interfaceNames.first(), StandInRpcServer::signalPayload(number, arguments));
+}
+
+bool StandInRpcPlayer::sendSignalTo(quint64 connectionId, qint32 number, const QByteArray& arguments)
+{
+    if (!m_rpc)
+        return false;
+    return m_rpc->sendSignalTo(connectionId, StandInRpcServer::signalPayload(number, arguments));
 }
 
 StandInRpcAnswer StandInRpcPlayer::notPlayed(const StandInRpcCall& call)

@@ -9,12 +9,14 @@
 #include <QtCore/QMutex>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
 namespace Testing {
 
-// The common part of the stand-ins that play one server interface over a StandInRpcServer: start and
+// The common part of the stand-ins that play server interfaces over a StandInRpcServer (one, or
+// several on one port): start and
 // stop on a port (a restart keeps the state), a log of the requests by method, remote exceptions on
 // demand and signals. A subclass answers the requests under the lock. Thread-safe.
 class StandInRpcPlayer
@@ -35,14 +37,20 @@ public:
 
     // The method answers with this remote exception until cleared with an empty type name.
     void failMethod(qint32 method, const QString& typeName, const QString& message = QString());
-    // Requests received of that method since start or the last clearCalls, and their arguments.
+    // Requests of the first interface received of that method since start or the last clearCalls, and
+    // their arguments.
     int callCount(qint32 method) const;
+    // Requests of any served interface.
+    int callCount(const QString& interfaceName, qint32 method) const;
     QList<QByteArray> callArguments(qint32 method) const;
     // Requests of that method the server received, those answered from its table (rpc()->answer) too.
     int receivedCount(qint32 method) const;
     void clearCalls();
-    // Sends one signal with its arguments already streamed; gives the number of connections reached.
+    // Sends one signal of the first interface with its arguments already streamed; gives the number of
+    // connections reached.
     int sendSignal(qint32 number, const QByteArray& arguments = QByteArray());
+    // Sends one signal to one connection (StandInRpcCall::connectionId).
+    bool sendSignalTo(quint64 connectionId, qint32 number, const QByteArray& arguments = QByteArray());
 
     template <typename Value> static QByteArray streamed(const Value& value)
     {
@@ -53,6 +61,9 @@ public:
     }
 
 protected:
+    // Serves a further interface on the same port from the next start on; answer() tells them apart by
+    // the call's interface name.
+    void addInterface(const QString& interfaceName);
     // One request that no failure was asked for; called with the lock held.
     virtual StandInRpcAnswer answer(const StandInRpcCall& call, QDataStream& arguments) = 0;
     static StandInRpcAnswer notPlayed(const StandInRpcCall& call);
@@ -62,7 +73,7 @@ protected:
 private:
     StandInRpcAnswer serve(const StandInRpcCall& call);
 
-    const QString m_interfaceName;
+    QStringList m_interfaceNames;
     QHash<qint32, QPair<QString, QString>> m_failures;
     QList<StandInRpcCall> m_calls;
     quint16 m_port = 0;

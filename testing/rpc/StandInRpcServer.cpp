@@ -18,6 +18,13 @@ namespace Testing {
 namespace {
 
 constexpr int maxInterfaceNameBytes = 4096;
+
+// A call from the server's own thread (an answer that sends a signal) runs at once; any other waits
+// for the server's thread.
+Qt::ConnectionType sameThreadOr(const QObject* object)
+{
+    return QThread::currentThread() == object->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+}
 constexpr qint64 maxRequestBytes = 64 * 1024 * 1024;
 
 } // namespace
@@ -45,6 +52,7 @@ public:
     struct StandInRpcConnection
     {
         QPointer<QTcpSocket> socket;
+        quint64 id = 0;
         QByteArray buffer;
         QString interfaceName;
         bool handshaken = false;
@@ -68,6 +76,7 @@ public:
     QTcpServer* server = nullptr;
     QTimer* pingTimer = nullptr;
     QList<StandInRpcConnection*> connections;
+    quint64 lastConnectionId = 0;
 
     void listen(quint16 listenPort)
     {
@@ -99,6 +108,7 @@ public:
         while (QTcpSocket* socket = server->nextPendingConnection()) {
             auto* connection = new StandInRpcConnection;
             connection->socket = socket;
+            connection->id = ++lastConnectionId;
             connections.append(connection);
             connect(socket, &QIODevice::readyRead, this, [this, connection] { read(connection); });
             // Later: a close can come from inside read(), which still holds the connection.
@@ -202,6 +212,7 @@ public:
                 return;
             StandInRpcCall call;
             call.interfaceName = connection->interfaceName;
+            call.connectionId = connection->id;
             call.packetID = packetID;
             call.payload = connection->buffer.mid(8, int(payloadBytes));
             connection->buffer.remove(0, 8 + int(payloadBytes));
@@ -380,8 +391,24 @@ int StandInRpcServer::sendSignal(const QString& interfaceName, const QByteArray&
 {
     int written = 0;
     QMetaObject::invokeMethod(
-        d.get(), [&] { written = d->writeToAll(interfaceName, frame(0, payload), true); },
-        Qt::BlockingQueuedConnection);
+        d.get(), [&] { written = d->writeToAll(interfaceName, frame(0, payload), true); }, sameThreadOr(d.get()));
+    return written;
+}
+
+bool StandInRpcServer::sendSignalTo(quint64 connectionId, const QByteArray& payload)
+{
+    bool written = false;
+    QMetaObject::invokeMethod(
+        d.get(),
+        [&] {
+            for (StandInRpcServerPrivate::StandInRpcConnection* connection : d->connections) {
+                if (connection->id == connectionId && connection->socket && connection->handshaken) {
+                    d->write(connection->socket, frame(0, payload));
+                    written = true;
+                }
+            }
+        },
+        sameThreadOr(d.get()));
     return written;
 }
 

@@ -15,6 +15,8 @@ struct StandInRpcCall
     QString interfaceName;
     qint32 packetID = 0;
     qint32 method = -1;
+    // The connection it came on, as sendSignalTo names it; unique for the server's life.
+    quint64 connectionId = 0;
     // The whole request payload: the method number, then the arguments.
     QByteArray payload;
     // The payload after the method number.
@@ -85,6 +87,8 @@ public:
     // Writes a signal packet (id 0) to every handshaken connection of the interface (of all when the name
     // is empty); gives the number of connections written to.
     int sendSignal(const QString& interfaceName, const QByteArray& payload);
+    // Writes a signal packet to that one connection when it is still open; false otherwise.
+    bool sendSignalTo(quint64 connectionId, const QByteArray& payload);
     // Writes the bytes as they are, after the handshake.
     int sendRaw(const QString& interfaceName, const QByteArray& bytes);
     // Sends pingClient (signal 0) on every handshaken connection at this interval; 0 stops.

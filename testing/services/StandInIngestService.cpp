@@ -28,6 +28,22 @@ public:
 
     Answer answer(const QByteArray& method, const QString& path, const QByteArray& body)
     {
+        QUuid changedJob;
+        QByteArray event;
+        const Answer reply = answerLocked(method, path, body, changedJob, event);
+        JobObserver notify;
+        {
+            QMutexLocker lock(&mutex);
+            notify = observer;
+        }
+        if (notify && !event.isEmpty())
+            notify(changedJob, event);
+        return reply;
+    }
+
+    Answer answerLocked(const QByteArray& method, const QString& path, const QByteArray& body, QUuid& changedJob,
+                        QByteArray& event)
+    {
         QMutexLocker lock(&mutex);
         requests.append(Request{method, path, body});
         if (failures > 0) {
@@ -57,7 +73,9 @@ public:
         const QString action = parts.value(1);
         if (action.isEmpty() && method == "GET")
             return Answer{200, variantToJson(job), "application/json"};
+        changedJob = id;
         if (action.isEmpty() && method == "DELETE") {
+            event = "delete";
             jobs.remove(id);
             return Answer{200, {}, {}};
         }
@@ -69,6 +87,7 @@ public:
             update.insert(QStringLiteral("state"), state);
             update.insert(QStringLiteral("created"), job.value(QStringLiteral("created")));
             job = update;
+            event = "update";
             return Answer{200, "true", "application/json"};
         }
         if (action == QLatin1String("start") && method == "PUT") {
@@ -77,6 +96,7 @@ public:
             job.insert(QStringLiteral("state"), QStringLiteral("in progress"));
             job.insert(QStringLiteral("started"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             job.insert(QStringLiteral("progress"), 0);
+            event = "start";
             return Answer{200, "true", "application/json"};
         }
         if (action == QLatin1String("chunk") && method == "PUT") {
@@ -86,12 +106,14 @@ public:
             chunks.append(body.isEmpty() ? QVariant(QStringLiteral("now"))
                                          : jsonToVariant(body).toMap().value(QStringLiteral("at")));
             job.insert(QStringLiteral("chunks"), chunks);
+            event = "chunk";
             return Answer{200, "true", "application/json"};
         }
         return text(405, "not a job operation");
     }
 
     mutable QMutex mutex;
+    JobObserver observer;
     QMap<QUuid, QVariantMap> jobs;
     QList<Request> requests;
     int failures = 0;
@@ -100,6 +122,7 @@ public:
     QThread thread;
     Http::Server* server = nullptr;
     bool listening = false;
+    quint16 port = 0;
 };
 
 namespace {
@@ -165,11 +188,36 @@ StandInIngestService::StandInIngestService()
 
 StandInIngestService::~StandInIngestService()
 {
+    stop();
+}
+
+void StandInIngestService::stop()
+{
     Http::Server* server = d->server;
+    if (!server)
+        return;
+    d->port = server->serverPort();
     QMetaObject::invokeMethod(
         server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    d->server = nullptr;
+    d->listening = false;
     d->thread.quit();
     d->thread.wait();
+}
+
+void StandInIngestService::setJobObserver(const JobObserver& observer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->observer = observer;
+}
+
+bool StandInIngestService::setJobState(const QUuid& id, const QString& state)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->jobs.contains(id))
+        return false;
+    d->jobs[id].insert(QStringLiteral("state"), state);
+    return true;
 }
 
 bool StandInIngestService::isListening() const
@@ -184,7 +232,7 @@ QHostAddress StandInIngestService::address() const
 
 quint16 StandInIngestService::port() const
 {
-    return d->server->serverPort();
+    return d->server ? d->server->serverPort() : d->port;
 }
 
 QVariantMap StandInIngestService::job(const QUuid& id) const

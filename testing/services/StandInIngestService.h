@@ -6,6 +6,7 @@
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QHostAddress>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
@@ -29,6 +30,15 @@ public:
     ~StandInIngestService();
     StandInIngestService(const StandInIngestService&) = delete;
     StandInIngestService& operator=(const StandInIngestService&) = delete;
+
+    // Called after a job was started, chunked, updated or deleted ("start", "chunk", "update",
+    // "delete"), on the service's thread and outside its lock.
+    using JobObserver = std::function<void(const QUuid& job, const QByteArray& event)>;
+    void setJobObserver(const JobObserver& observer);
+    // Stops listening, as a service that went away; the jobs stay readable.
+    void stop();
+    // Changes a kept job's state ("complete", ...); false for an unknown job.
+    bool setJobState(const QUuid& id, const QString& state);
 
     bool isListening() const;
     QHostAddress address() const;

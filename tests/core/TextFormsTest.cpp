@@ -87,8 +87,12 @@ private slots:
         QTest::newRow("empty parentheses stay") << "%n()" << 3 << "3()";
         QTest::newRow("percent before the token") << "100%%n" << 2 << "100%2";
         QTest::newRow("negative number, sign before the zeros") << "%n(3)" << -5 << "-005";
-        QTest::newRow("offset beyond int ignored") << "%n(2,99999999999)" << 4 << "04";
+        QTest::newRow("offset beyond int leaves the token") << "a%n(2,99999999999)b" << 4 << "a%n(2,99999999999)b";
+        QTest::newRow("sum beyond int leaves the token") << "%n(1,2147483647)-%n" << 1 << "%n(1,2147483647)-1";
+        QTest::newRow("lowest int in range") << "%n(1,0)" << -2147483647 - 1 << "-2147483648";
         QTest::newRow("width capped") << "%n(999999999)" << 1 << QString(31, '0') + "1";
+        QTest::newRow("huge width capped, not allocated") << "%n(2000000000)" << 5 << QString(31, '0') + "5";
+        QTest::newRow("width beyond int capped") << "%n(99999999999,1)" << 5 << QString(31, '0') + "6";
     }
     void numberPatterns()
     {

@@ -1,0 +1,9 @@
+#include "ingest/IngestLogging.h"
+
+namespace Ingest {
+
+Q_LOGGING_CATEGORY(lcChannel, "ingest.channel")
+Q_LOGGING_CATEGORY(lcJob, "ingest.job")
+Q_LOGGING_CATEGORY(lcConfig, "ingest.config")
+
+} // namespace Ingest

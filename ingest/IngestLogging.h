@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QtCore/QLoggingCategory>
+
+namespace Ingest {
+
+Q_DECLARE_LOGGING_CATEGORY(lcChannel) // "ingest.channel": channel claims and the configuration base
+Q_DECLARE_LOGGING_CATEGORY(lcJob) // "ingest.job": the mirrors of the servers' jobs
+Q_DECLARE_LOGGING_CATEGORY(lcConfig) // "ingest.config": outputs, settings and server binding
+
+} // namespace Ingest

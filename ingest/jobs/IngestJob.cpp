@@ -1,0 +1,726 @@
+#include "ingest/jobs/IngestJob.h"
+
+#include "core/logging/Timer.h"
+#include "core/settings/QrpcSettings.h"
+#include "ingest/IngestLogging.h"
+#include "ingest/config/RequiredField.h"
+#include "ingest/jobs/JobPrivate.h"
+#include "ingest/jobs/JobService.h"
+#include "records/mediaspace/MediaSpaceData.h"
+#include "rpc/client/Exception.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+#include "services/metadata/QuarnAPI.h"
+
+namespace Ingest {
+
+namespace {
+
+const JobOutputData& emptyJobOutput()
+{
+    static const JobOutputData empty;
+    return empty;
+}
+
+// The capture texts that required fields name by key; empty for any other key.
+QString captureText(const JobOutputData& output, const QString& key)
+{
+    if (key == QLatin1String("clipname"))
+        return output.clipName;
+    if (key == QLatin1String("project"))
+        return output.project;
+    if (key == QLatin1String("scene"))
+        return output.scene;
+    if (key == QLatin1String("take"))
+        return output.take;
+    if (key == QLatin1String("tape"))
+        return output.tape;
+    if (key == QLatin1String("comment"))
+        return output.comment;
+    return QString();
+}
+
+// Calls the change on the output at the index of every source of the record's first channel; true
+// when any call changed something.
+template <typename Change> bool changeJobOutputs(JobRecord& record, int output, Change change)
+{
+    if (record.channels().isEmpty() || record.channels().first().sources().isEmpty())
+        return false;
+    bool changed = false;
+    for (ChannelSourceRecord& source : record.channels().first().sources()) {
+        if (output < 0 || output >= source.outputs().size())
+            continue;
+        if (change(source.outputs()[output]))
+            changed = true;
+    }
+    return changed;
+}
+
+bool serviceCallSucceeded(bool result)
+{
+    return result && !Util::JSONClient::hasLastError();
+}
+
+} // namespace
+
+JobPrivate::JobPrivate(Job* q)
+    : q(q)
+{}
+
+JobPrivate::~JobPrivate() = default;
+
+void JobPrivate::setData(const JobRecord& fetched)
+{
+    record = fetched;
+}
+
+bool JobPrivate::linkJob(const QUuid& id)
+{
+    qCDebug(lcJob) << "JobPrivate::linkJob" << id;
+    record.setJobId(id);
+    if (!server) {
+        reset();
+        return false;
+    }
+    auto client = jobServiceClient(server->address());
+    const JobRecord fetched = client->getJob(id);
+    if (Util::JSONClient::hasLastError() || fetched.jobId() != id) {
+        reset();
+        return false;
+    }
+    if ((fetched.state() == JobPending || fetched.state() == JobInProgress) && !linked) {
+        // The record's id is what the capture job is linked to.
+        connectToServer(true);
+    }
+    setData(fetched);
+    return true;
+}
+
+void JobPrivate::refresh()
+{
+    if (!record.hasJobId() || !server)
+        return;
+    auto client = jobServiceClient(server->address());
+    const JobRecord fetched = client->getJob(record.jobId());
+    if (!Util::JSONClient::hasLastError() && fetched.jobId() == record.jobId())
+        setData(fetched);
+}
+
+void JobPrivate::connectToServer(bool connect)
+{
+    if (!connect) {
+        captureJob.disconnectFromServer();
+        linked = false;
+        return;
+    }
+    if (!server)
+        return;
+    captureJob.setTimeout(Util::qrpcTimeout());
+    try {
+        linked = false;
+        captureJob.connectToServer(server->address().toString(), server->rpcPort());
+    } catch (const QRPC::AlreadyConnectedException& e) {
+        qCWarning(lcJob) << "ALREADY CONNECTED";
+        qCWarning(lcJob) << "[connectToServer] - caught exception:" << e.typeName() << e.message();
+    } catch (const QRPC::Exception& e) {
+        qCWarning(lcJob) << "[connectToServer] - caught exception:" << e.typeName() << e.message();
+        captureJob.disconnectFromServer();
+        linked = false;
+        return;
+    }
+    try {
+        captureJob.linkToModule(record.jobId());
+        linked = true;
+    } catch (const QRPC::Exception& e) {
+        qCWarning(lcJob) << "[linkJob] - caught exception:" << e.typeName() << e.message();
+        captureJob.disconnectFromServer();
+        linked = false;
+        qCDebug(lcJob) << "JobPrivate::connectToServer";
+        reset();
+    }
+}
+
+void JobPrivate::reset()
+{
+    connectToServer(false);
+    qCDebug(lcJob) << "jobPrivate::reset()";
+    record = JobRecord();
+}
+
+void JobPrivate::setErrorEvent(const QString& description, const QString& type)
+{
+    record.setEvent(JobEventRecord(SeverityError, description, type));
+}
+
+void JobPrivate::onServerConnectionChanged(bool connected)
+{
+    if (!connected) {
+        captureJob.disconnectFromServer();
+        linked = false;
+        return;
+    }
+    if (record.state() == JobComplete || record.state() == JobFailed || !record.hasJobId())
+        return;
+    qCDebug(lcJob) << "JobPrivate::onServerConnectionChanged";
+    connectToServer(false);
+    linkJob(record.jobId());
+}
+
+void JobPrivate::onRecordingStarted(QString filepath, Media::Timecode t)
+{
+    qCDebug(lcJob) << "Job::onRecordingStarted" << filepath << t;
+    if (record.actualStartTimecode().isNull()) {
+        record.setActualStartTimecode(t);
+        const Media::Timecode requested = record.requestedStartTimecode();
+        if (!requested.isNull() && !(requested == t))
+            qCWarning(lcJob) << "recording did not start at expected time: expected" << requested << "but was" << t;
+    }
+    record.setState(JobInProgress);
+    try {
+        record.setCaptureId(captureJob.getCaptureID());
+    } catch (const QRPC::Exception& e) {
+        qCWarning(lcJob) << "[Job::getCaptureID] - caught exception:" << e.typeName() << e.message();
+    }
+    qCDebug(lcJob) << "Job::onRecordingStarted: sequence id:" << record.captureId() << "progress:" << record.progress();
+    emit q->recordingStarted(filepath, t);
+    emit q->changed();
+}
+
+void JobPrivate::onRecordingFinalized(QString filepath, Media::Timecode t)
+{
+    qCDebug(lcJob) << "Job::onRecordingFinalized" << filepath << t;
+    emit q->recordingFinalized(filepath, t);
+}
+
+void JobPrivate::onRecordingTerminated(int, QString msg)
+{
+    qCDebug(lcJob) << "Job::onRecordingTerminated";
+    connectToServer(false);
+    if (record.state() != JobFailed)
+        record.setState(JobComplete);
+    if (!msg.isEmpty())
+        setErrorEvent(msg, QStringLiteral("ingest:job:terminated"));
+    emit q->recordingTerminated(msg);
+    emit q->changed();
+}
+
+void JobPrivate::onRecordingFailed(QString filepath, QString msg)
+{
+    qCDebug(lcJob) << "Job::onRecordingFailed" << filepath << msg;
+    record.setState(JobFailed);
+    setErrorEvent(msg, QStringLiteral("ingest:job:failed"));
+    emit q->recordingFailed(filepath, msg);
+    emit q->changed();
+}
+
+void JobPrivate::onJobChanged()
+{
+    qCDebug(lcJob) << "JobPrivate::onJobChanged" << this;
+}
+
+void JobPrivate::onJobStateChanged(JobState state)
+{
+    qCDebug(lcJob) << "JobPrivate::onJobStateChanged" << this << state;
+    // The server's number is taken as one of the known states only; anything else reads as none.
+    const JobState known = jobStateFromString(jobStateToString(state));
+    if (known != state)
+        qCWarning(lcJob) << "JobPrivate::onJobStateChanged: unknown state from the server:" << int(state);
+    record.setState(known);
+    if (known != JobComplete && known != JobFailed && linked)
+        refresh();
+    emit q->changed();
+}
+
+void JobPrivate::onDiskFilledUp(QString msName, Media::Timecode tc)
+{
+    if (msName == QLatin1String("Proxy Storage") && !record.hasEvents(SeverityError))
+        setErrorEvent(QObject::tr("Proxy Storage filled up"), QStringLiteral("ingest:job:proxy_storage_full"));
+    emit q->diskFilledUp(msName, tc);
+}
+
+void JobPrivate::onJobProgressChanged(int pc)
+{
+    if (record.state() != JobInProgress)
+        return;
+    if (pc < 0 || pc > 100) {
+        qCWarning(lcJob) << "Job::onPollTimeout: progress looks odd" << pc;
+        pc = qBound(0, pc, 100);
+    }
+    record.setProgress(pc);
+    emit q->progressChanged(pc);
+}
+
+void JobPrivate::onPollTimeout()
+{
+    if (record.state() != JobInProgress)
+        return;
+    Media::Timecode current;
+    try {
+        current = captureJob.getCurrentTime();
+    } catch (const QRPC::Exception& e) {
+        qCWarning(lcJob) << "[Job::getCurrentTime] - caught exception:" << e.typeName() << e.message();
+    }
+    const Media::Timecode start
+        = record.actualStartTimecode().isNull() ? record.requestedStartTimecode() : record.actualStartTimecode();
+    const Media::Timecode end = record.requestedEndTimecode();
+    // Each difference at its left operand's rate, as frame counts of one rate.
+    const qint64 total = end.isNull() ? 0 : qint64(end.toFrameCount()) - start.toFrameCount();
+    const qint64 elapsed
+        = current.isNull() ? 0 - qint64(start.toFrameCount()) : qint64(current.toFrameCount()) - start.toFrameCount();
+    qint64 value = total == 0 ? 0 : elapsed * 100 / total;
+    if (value < 0 || value > 100) {
+        qCWarning(lcJob) << "Job::onPollTimeout: progress looks odd" << value;
+        value = qBound<qint64>(0, value, 100);
+    }
+    record.setProgress(int(value));
+    emit q->progressChanged(int(value));
+}
+
+Job::Job(QObject* parent)
+    : Job(new JobPrivate(nullptr), parent)
+{}
+
+Job::Job(JobPrivate* d, QObject* parent)
+    : QObject(parent)
+    , d(d)
+{
+    // A private part made before its public object learns it here.
+    d->q = this;
+    d->reset();
+    iingest::CaptureJob* capture = &d->captureJob;
+    connect(capture, &iingest::CaptureJob::recordingStarted, d, &JobPrivate::onRecordingStarted);
+    connect(capture, &iingest::CaptureJob::recordingFinalized, d, &JobPrivate::onRecordingFinalized);
+    connect(capture, &iingest::CaptureJob::recordingTerminated, d, &JobPrivate::onRecordingTerminated);
+    connect(capture, &iingest::CaptureJob::recordingFailed, d, &JobPrivate::onRecordingFailed);
+    connect(capture, &iingest::CaptureJob::jobChanged, d, &JobPrivate::onJobChanged);
+    connect(capture, &iingest::CaptureJob::stateChanged, d, &JobPrivate::onJobStateChanged);
+    connect(capture, &iingest::CaptureJob::diskFillingUp, this, &Job::diskFillingUp);
+    connect(capture, &iingest::CaptureJob::diskFilledUp, d, &JobPrivate::onDiskFilledUp);
+    connect(capture, &iingest::CaptureJob::progressChanged, d, &JobPrivate::onJobProgressChanged);
+}
+
+Job::~Job()
+{
+    disconnect(&d->captureJob, nullptr, d.get(), nullptr);
+    disconnect(&d->captureJob, nullptr, this, nullptr);
+    d->reset();
+}
+
+QUuid Job::id() const
+{
+    return d->record.jobId();
+}
+
+bool Job::hasId() const
+{
+    return d->record.hasJobId();
+}
+
+JobState Job::state() const
+{
+    return d->record.state();
+}
+
+bool Job::isConfiguring() const
+{
+    return state() == JobConfiguring;
+}
+
+bool Job::isConfigured() const
+{
+    return state() == JobConfigured;
+}
+
+bool Job::isPending() const
+{
+    return state() == JobPending;
+}
+
+bool Job::isInProgress() const
+{
+    return state() == JobInProgress;
+}
+
+bool Job::isComplete() const
+{
+    return state() == JobComplete;
+}
+
+bool Job::isFailed() const
+{
+    return state() == JobFailed;
+}
+
+int Job::type() const
+{
+    return d->record.effectiveJobType();
+}
+
+const JobRecord& Job::jobData() const
+{
+    return d->record;
+}
+
+QString Job::user() const
+{
+    return d->record.user();
+}
+
+int Job::order() const
+{
+    return d->record.order();
+}
+
+int Job::progress() const
+{
+    return d->record.progress();
+}
+
+int Job::captureId() const
+{
+    return d->record.captureId();
+}
+
+Media::Timecode Job::actualStartTimecode() const
+{
+    return d->record.actualStartTimecode();
+}
+
+Media::Timecode Job::requestedStartTimecode() const
+{
+    return d->record.requestedStartTimecode();
+}
+
+Media::Timecode Job::requestedEndTimecode() const
+{
+    return d->record.requestedEndTimecode();
+}
+
+TimeInterval Job::repeatInterval() const
+{
+    return d->record.schedule().repeatInterval();
+}
+
+int Job::repeatCount() const
+{
+    return d->record.schedule().repeatCount();
+}
+
+int Job::repeatCurrent() const
+{
+    return int(d->record.schedule().repeatCurrent());
+}
+
+QDate Job::startDate() const
+{
+    return d->record.schedule().startDate();
+}
+
+int Job::outputCount() const
+{
+    const QList<JobChannelRecord>& channels = d->record.channels();
+    if (channels.isEmpty() || channels.first().sources().isEmpty())
+        return 0;
+    return channels.first().sources().first().outputs().size();
+}
+
+const JobOutputData& Job::outputData(int index) const
+{
+    if (index < 0 || index >= outputCount())
+        return emptyJobOutput();
+    return d->record.channels().first().sources().first().outputs().at(index);
+}
+
+QString Job::clipName() const
+{
+    return outputData(0).clipName;
+}
+
+QString Job::deviceName() const
+{
+    const QList<JobChannelRecord>& channels = d->record.channels();
+    if (channels.isEmpty() || channels.first().sources().isEmpty())
+        return QString();
+    return channels.first().sources().first().deviceName();
+}
+
+QList<QUuid> Job::sourceIds() const
+{
+    QList<QUuid> ids;
+    for (const JobChannelRecord& channel : d->record.channels()) {
+        for (const ChannelSourceRecord& source : channel.sources())
+            ids.append(source.sourceId());
+    }
+    return ids;
+}
+
+QStringList Job::sourceNames() const
+{
+    QStringList names;
+    for (const JobChannelRecord& channel : d->record.channels()) {
+        for (const ChannelSourceRecord& source : channel.sources())
+            names.append(source.sourceName());
+    }
+    return names;
+}
+
+QStringList Job::routerInputs() const
+{
+    QStringList inputs;
+    bool any = false;
+    for (const JobChannelRecord& channel : d->record.channels()) {
+        for (const ChannelSourceRecord& source : channel.sources()) {
+            if (source.routerInput() > 0) {
+                any = true;
+                inputs.append(QString::number(source.routerInput()));
+            } else {
+                inputs.append(QStringLiteral("-"));
+            }
+        }
+    }
+    return any ? inputs : QStringList{QStringLiteral("-")};
+}
+
+QString Job::errorMessages() const
+{
+    QStringList texts;
+    for (const JobEventRecord& event : d->record.events()) {
+        if (event.severity() == SeverityError)
+            texts.append(event.description());
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+bool Job::hasRequiredFields(const QList<RequiredField>& fields) const
+{
+    const JobOutputData& first = outputData(0);
+    for (const RequiredField& field : fields) {
+        const QString value = field.custom ? first.customValue(field.key).toString() : captureText(first, field.key);
+        if (value.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+Server* Job::server() const
+{
+    return d->server;
+}
+
+QImage Job::thumbnail() const
+{
+    if (d->thumbnail.isNull() && !d->record.thumbnail().isEmpty())
+        d->thumbnail = QuarnAPI::getThumbnail(d->record.thumbnail());
+    if (d->thumbnail.isNull())
+        qCWarning(lcJob) << "no thumbnail";
+    return d->thumbnail;
+}
+
+bool Job::setAudioChannels(const QBitArray& channels, int output)
+{
+    return changeJobOutputs(d->record, output, [&channels](JobOutputData& data) {
+        if (data.audioChannels.value_or(QBitArray()) == channels)
+            return false;
+        data.audioChannels = channels;
+        return true;
+    });
+}
+
+bool Job::setChunkLength(int seconds, int output)
+{
+    return changeJobOutputs(d->record, output, [seconds](JobOutputData& data) {
+        if (data.chunkLengthSeconds == seconds)
+            return false;
+        data.chunkLengthSeconds = seconds;
+        return true;
+    });
+}
+
+bool Job::setCropCoordinates(const QRect& rect, int output)
+{
+    return changeJobOutputs(d->record, output, [&rect](JobOutputData& data) {
+        if (data.croppingRect && *data.croppingRect == rect)
+            return false;
+        data.croppingRect = rect;
+        return true;
+    });
+}
+
+bool Job::setDataChannels(bool on, int output)
+{
+    return changeJobOutputs(d->record, output, [on](JobOutputData& data) {
+        if (data.captureData.value_or(false) == on)
+            return false;
+        data.captureData = on;
+        return true;
+    });
+}
+
+bool Job::setLocation(const Quarn::MediaSpaceData& space, const QString& directory, int output)
+{
+    UploadDestination wanted;
+    wanted.setMediaSpace(space);
+    wanted.setDirectory(directory);
+    return changeJobOutputs(d->record, output, [&wanted](JobOutputData& data) {
+        if (data.locations.isEmpty())
+            return false;
+        const UploadDestination& first = data.locations.first();
+        if (first.mediaSpaceId == wanted.mediaSpaceId && first.directory == wanted.directory)
+            return false;
+        data.locations = {wanted};
+        return true;
+    });
+}
+
+void Job::setRequestedStartTimecode(const Media::Timecode& timecode)
+{
+    d->record.setRequestedStartTimecode(timecode);
+}
+
+void Job::setRequestedEndTimecode(const Media::Timecode& timecode)
+{
+    d->record.setRequestedEndTimecode(timecode);
+}
+
+bool Job::setJobData(const JobRecord& record)
+{
+    if (record.hasJobId() && hasId() && record.jobId() != id()) {
+        qCWarning(lcJob) << "Job::setJobData: can't swap in a different job";
+        return false;
+    }
+    if (!record.hasJobId()) {
+        qCWarning(lcJob) << "Job::setJobData: can't update a job with no id";
+        return false;
+    }
+    if (!isConfiguring()) {
+        qCWarning(lcJob) << "Job::setJobData: can't update a job that isn't in configuring state";
+        return false;
+    }
+    if (!d->server)
+        return false;
+    auto client = jobServiceClient(d->server->address());
+    if (!serviceCallSucceeded(client->updateJob(record)))
+        return false;
+    d->record = record;
+    emit changed();
+    return true;
+}
+
+bool Job::setJobData()
+{
+    const JobRecord own = d->record;
+    return setJobData(own);
+}
+
+void Job::discardChanges(const JobRecord& stored)
+{
+    if (stored.jobId() != id())
+        return;
+    d->record = stored;
+}
+
+void Job::setClipName(const QString& name)
+{
+    JobRecord copy = d->record;
+    const bool named
+        = copy.hasJobId() && !name.isEmpty() && changeJobOutputs(copy, 0, [](JobOutputData&) { return true; });
+    if (!named) {
+        qCWarning(lcJob) << "Job::setClipName unable to set name:" << name;
+        return;
+    }
+    // Only the first output of the first source is named.
+    copy.channels().first().sources().first().outputs().first().clipName = name;
+    setJobData(copy);
+    qCDebug(lcJob) << "Job::setClipName set name:" << name;
+}
+
+bool Job::start()
+{
+    if (!d->server)
+        return false;
+    auto client = jobServiceClient(d->server->address());
+    if (!serviceCallSucceeded(client->startJob(id())))
+        return false;
+    d->record.setState(JobConfigured);
+    return true;
+}
+
+void Job::transfer()
+{
+    if (!d->server)
+        return;
+    auto client = jobServiceClient(d->server->address());
+    if (!serviceCallSucceeded(client->startJob(id())))
+        return;
+    d->record.setState(JobConfigured);
+    emit changed();
+}
+
+bool Job::chunkNow(const Media::Timecode& at)
+{
+    if (!d->server)
+        return false;
+    auto client = jobServiceClient(d->server->address());
+    return serviceCallSucceeded(client->chunkJob(id(), at));
+}
+
+bool Job::remove()
+{
+    if (!d->server)
+        return false;
+    auto client = jobServiceClient(d->server->address());
+    return client->deleteJob(id());
+}
+
+bool Job::sync(const QUuid& jobId)
+{
+    Timer timer(QStringLiteral("sync job"));
+    return d->linkJob(jobId);
+}
+
+bool Job::stop()
+{
+    try {
+        d->captureJob.stop();
+        return true;
+    } catch (const QRPC::Exception& e) {
+        qCWarning(lcJob) << "[stop] - caught exception:" << e.typeName() << e.message();
+        return false;
+    }
+}
+
+bool Job::link()
+{
+    if (!d->linked) {
+        d->connectToServer(true);
+        d->refresh();
+    }
+    return true;
+}
+
+void Job::unlink()
+{
+    d->connectToServer(false);
+}
+
+bool Job::isLinked() const
+{
+    return d->linked;
+}
+
+void Job::reset()
+{
+    d->reset();
+}
+
+void Job::setServer(Server* server)
+{
+    if (d->server)
+        disconnect(d->server, nullptr, d.get(), nullptr);
+    d->server = server;
+    if (server) {
+        disconnect(server, nullptr, d.get(), nullptr);
+        connect(server, &ManagedServer::connectionChanged, d.get(), &JobPrivate::onServerConnectionChanged);
+    }
+}
+
+} // namespace Ingest

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ingest/jobs/IngestJob.h"
+#include "rpc/ingest/CaptureJob.h"
+
+#include <QtCore/QPointer>
+
+namespace Ingest {
+
+// The state of a job and its reactions to the server's capture job and connection. The kinds derive
+// from it to rebuild more from a fetched record.
+class JobPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit JobPrivate(Job* q);
+    ~JobPrivate() override;
+
+    // Takes a record fetched from the server.
+    virtual void setData(const JobRecord& record);
+
+    // Fetches the record of the id; links the capture job when pending or in progress.
+    bool linkJob(const QUuid& id);
+    // Fetches the record again when the job has an id; nothing changes on a failure.
+    void refresh();
+    void connectToServer(bool connect);
+    void reset();
+    // The record's events become this one error event.
+    void setErrorEvent(const QString& description, const QString& type);
+
+    Job* q;
+    bool linked = false;
+    iingest::CaptureJob captureJob;
+    QPointer<Server> server;
+    mutable QImage thumbnail;
+    JobRecord record;
+
+public slots:
+    void onServerConnectionChanged(bool connected);
+    void onRecordingStarted(QString filepath, Media::Timecode t);
+    void onRecordingFinalized(QString filepath, Media::Timecode t);
+    void onRecordingTerminated(int, QString msg);
+    void onRecordingFailed(QString filepath, QString msg);
+    void onJobChanged();
+    void onJobStateChanged(JobState state);
+    void onDiskFilledUp(QString msName, Media::Timecode tc);
+    void onJobProgressChanged(int pc);
+    void onPollTimeout();
+};
+
+} // namespace Ingest

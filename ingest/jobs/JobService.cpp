@@ -1,0 +1,22 @@
+#include "ingest/jobs/JobService.h"
+
+#include "assets/user/CurrentUser.h"
+#include "services/discovery/ServiceLocations.h"
+
+namespace Ingest {
+
+std::unique_ptr<JSONClient> jobServiceClient(const QHostAddress& address)
+{
+    const QPair<QString, QString> credentials = Assets::CurrentUser::credentials();
+    auto client = std::make_unique<JSONClient>(address, credentials.first, credentials.second);
+    const Services::ServiceLocation placed = Services::ServiceLocations::find(Quarn::Service::Ingest);
+    if (!placed.isNull() && placed.address.isEqual(address, QHostAddress::TolerantConversion)) {
+        if (placed.port > 0)
+            client->setExplicitPort(placed.port);
+        if (placed.scheme >= 0)
+            client->setScheme(placed.scheme == 1 ? Util::JSONClient::Scheme::Https : Util::JSONClient::Scheme::Http);
+    }
+    return client;
+}
+
+} // namespace Ingest

@@ -1,0 +1,553 @@
+#include "IngestTestSupport.h"
+#include "core/settings/Settings.h"
+#include "core/util/Retry.h"
+#include "records/mediaspace/MountPoint.h"
+#include "records/storage/StorageKinds.h"
+#include "rpc/ingestserver/IngestServers.h"
+#include "rpc/session/AdminSession.h"
+#include "testing/TestRegistry.h"
+#include "testing/admin/StandInAdminServer.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using IngestTesting::IngestFixture;
+using IngestTesting::TestConfiguration;
+using Testing::StandInAdminServer;
+using Testing::StandInIngestServer;
+
+namespace IngestConfigurationTesting {
+
+const Key maxOutputsKey = registerSettingsKey("max-outputs");
+
+QList<Ingest::OutputFormat> testFormats()
+{
+    return {IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a),
+            IngestTesting::outputFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime)};
+}
+
+Quarn::MediaSpaceData smbSpace(const QString& name, int id = 7)
+{
+    Quarn::MediaSpaceData space(id, QUuid::createUuid(), name, Records::StorageSmb, 0, QString(), QDateTime(),
+                                QDateTime(), false, false, true, 0, 0, QDateTime(), QString(), QDateTime(), false, {},
+                                {}, false, false, false);
+    space.credentials().smb.user = QStringLiteral("demo");
+    space.credentials().smb.share = name;
+    return space;
+}
+
+QVariantMap mountPointFor(const Quarn::MediaSpaceData& space)
+{
+    Util::MountPoint mountPoint;
+    mountPoint.setMediaSpaceID(space.uuid());
+    mountPoint.setMediaSpaceDatabaseID(space.id());
+    mountPoint.setMediaSpaceName(space.name());
+    mountPoint.setSpaceType(space.storageKind());
+    mountPoint.credentials() = space.credentials();
+    return mountPoint.toJSON(0).toMap();
+}
+
+QList<int> fieldsOf(const QSignalSpy& spy)
+{
+    QList<int> fields;
+    for (const QList<QVariant>& arguments : spy)
+        fields.append(arguments.first().toInt());
+    return fields;
+}
+
+QList<QPair<int, int>> progressOf(const QSignalSpy& spy)
+{
+    QList<QPair<int, int>> progress;
+    for (const QList<QVariant>& arguments : spy)
+        progress.append({arguments.at(0).toInt(), arguments.at(1).toInt()});
+    return progress;
+}
+
+// The stand-in admin and ingest servers, the admin session logged in as the demo user, and the set of
+// ingest servers over it; channels claim and bind through them.
+struct ChannelFixture
+{
+    QTemporaryDir folder;
+    StandInAdminServer admin;
+    IngestFixture ingest;
+    std::unique_ptr<Admin::Server> session;
+    std::unique_ptr<Ingest::Servers> servers;
+
+    ~ChannelFixture()
+    {
+        Channel::ConfigurationPrivate::setAdminServer(nullptr);
+        Ingest::ConfigurationPrivate::setServerSet(nullptr);
+        if (servers)
+            servers->shutdown();
+        servers.reset();
+        session.reset();
+    }
+
+    bool start()
+    {
+        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
+        ingest.ingest.setId(StandInAdminServer::demoIngestServerId());
+        if (!admin.start() || !ingest.start())
+            return false;
+        admin.placeAdminService();
+        ServiceDetails details;
+        details.setAddress(QHostAddress(QHostAddress::LocalHost));
+        admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {details});
+        session = std::make_unique<Admin::Server>(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
+        QSignalSpy up(session.get(), &ManagedServer::connectionChanged);
+        if (!up.wait(IngestTesting::connectWaitMs))
+            return false;
+        if (session->login(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword(), Quarn::AppRizive)
+            != Admin::Server::LoginResult::LoggedIn)
+            return false;
+        servers = std::make_unique<Ingest::Servers>(session.get(), nullptr);
+        Channel::ConfigurationPrivate::setAdminServer(session.get());
+        Ingest::ConfigurationPrivate::setServerSet(servers.get());
+        return true;
+    }
+
+    // The set's proxy of the stand-in, connected.
+    Ingest::Server* boundServer()
+    {
+        servers->setMonitoringEnabled(true);
+        const QUuid id = StandInAdminServer::demoIngestServerId();
+        if (!QTest::qWaitFor([&] { return servers->server(id) && servers->server(id)->isConnected(); },
+                             IngestTesting::connectWaitMs))
+            return nullptr;
+        return servers->server(id);
+    }
+};
+
+} // namespace IngestConfigurationTesting
+
+using namespace IngestConfigurationTesting;
+
+// The ingest configuration's outputs, settings, claims, binding and linked-job pushes against the
+// stand-in admin and ingest servers.
+class IngestConfigurationTest : public QObject
+{
+    Q_OBJECT
+
+    std::function<void(int)> m_sleep;
+
+private slots:
+    void initTestCase()
+    {
+        m_sleep = Core::setSleepFunction([](int) {});
+    }
+    void cleanupTestCase() { Core::setSleepFunction(m_sleep); }
+
+    // Claims and releases reach the admin server; a channel it refuses stays inactive.
+    void claims()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        TestConfiguration first(1, testFormats());
+        QCOMPARE(first.serverName(), StandInAdminServer::demoIngestServerName());
+        QSignalSpy fields(&first, &Channel::Configuration::configurationChanged);
+        first.setActive(true);
+        first.setActive(true);
+        QVERIFY(first.isActive());
+        QCOMPARE(fieldsOf(fields), QList<int>{Channel::Configuration::ACTIVE});
+        TestConfiguration unknown(7, testFormats());
+        unknown.setActive(true);
+        QVERIFY(!unknown.isActive());
+        first.setActive(false);
+        first.shutdown();
+        // After shutdown nothing more is announced.
+        fields.clear();
+        QMetaObject::invokeMethod(first.part(), "onMediaSpacesChanged");
+        QCOMPARE(fields.count(), 0);
+        QCOMPARE(fixture.admin.channelLog(),
+                 (QStringList{QStringLiteral("acquire 1 demo: true"), QStringLiteral("acquire 7 demo: false"),
+                              QStringLiteral("release 1 demo"), QStringLiteral("release 1 demo")}));
+    }
+
+    // Every key written through the configuration, then read back from the file by a new store and a
+    // new configuration of the channel.
+    void settingsRoundTrip()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Rizive.ini"));
+        IngestTesting::installSettings(file);
+        const Quarn::MediaSpaceData space = smbSpace(QStringLiteral("News"));
+        {
+            TestConfiguration written(3, testFormats());
+            written.setSetting(registerSettingsKey("tape-prefix"), QStringLiteral("T1"));
+            written.setOutputFormat(testFormats().at(1), 1);
+            written.setChunkLength(120, 1);
+            written.setChunkingEnabled(true, 1);
+            written.setCropCoordinates(QRect(1, 2, 300, 400), 1);
+            written.setOutputAudioChannels(QBitArray(4, true), 1);
+            written.setOutputDataChannels(true, 1);
+            written.setOutputDirectory(space, QStringLiteral("daily/"), 1);
+            written.setMediaSpace(space, 0);
+            Settings::instance()->sync();
+        }
+        QSettings raw(file, QSettings::IniFormat);
+        for (const char* key :
+             {"ingest/3/output1/output-codec", "ingest/3/output1/chunk-length-seconds", "ingest/3/output1/is-chunking",
+              "ingest/3/output1/cropping-rect", "ingest/3/output1/audio-channels", "ingest/3/output1/data-channels",
+              "ingest/3/output1/News/output-dir", "ingest/3/output0/mountpoint", "ingest/3/tape-prefix"})
+            QVERIFY2(raw.contains(QLatin1String(key)), key);
+        QCOMPARE(raw.value(QStringLiteral("ingest/3/output1/cropping-rect")).toString(),
+                 QStringLiteral("1, 2, 300, 400"));
+        QCOMPARE(raw.value(QStringLiteral("ingest/3/output0/mountpoint")).toString(), QStringLiteral("News"));
+
+        IngestTesting::installSettings(file);
+        TestConfiguration read(3, testFormats());
+        QCOMPARE(read.outputFormat(1).name(), QStringLiteral("ProRes 422"));
+        QVERIFY(!read.outputFormat(0).isValid());
+        QCOMPARE(read.chunkLength(1), 120);
+        QVERIFY(read.isChunkingEnabled(1));
+        QCOMPARE(read.cropCoordinates(1), QRect(1, 2, 300, 400));
+        QCOMPARE(read.outputAudioChannels(1), QBitArray(4, true));
+        QVERIFY(read.outputDataChannels(1));
+        QVERIFY(!read.outputDataChannels(0));
+        QCOMPARE(read.outputAudioChannels(0), QBitArray(2, true));
+        QCOMPARE(read.outputDirectory(space, 1), QStringLiteral("daily/"));
+        QCOMPARE(read.commonOutputData(0).tape, QStringLiteral("T1"));
+        // A chunk length of 0 switches chunking off.
+        read.setChunkLength(0, 1);
+        QVERIFY(!read.isChunkingEnabled(1));
+        read.setChunkingEnabled(true, 1);
+        QCOMPARE(read.chunkLength(1), 300);
+    }
+
+    // Stored values of the wrong type or corrupt: the Part's fallbacks, with a warning naming the key.
+    void wrongTypedSettings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("formatValid");
+        QTest::addColumn<QBitArray>("audio");
+        QTest::addColumn<bool>("capture");
+
+        QByteArray valid;
+        {
+            QDataStream out(&valid, QIODevice::WriteOnly);
+            out << testFormats().at(0);
+        }
+        QByteArray hugeLength("\x7f\xff\xff\xfe", 4);
+        const QBitArray two(2, true);
+        QTest::newRow("format as text") << "output-codec" << QVariant(QStringLiteral("XDCAM")) << "not an output format"
+                                        << false << two << false;
+        QTest::newRow("format truncated") << "output-codec" << QVariant(valid.left(valid.size() / 2))
+                                          << "corrupt output format" << false << two << false;
+        QTest::newRow("format with a text length beyond the bytes")
+            << "output-codec" << QVariant(hugeLength) << "corrupt output format" << false << two << false;
+        QTest::newRow("format with trailing bytes")
+            << "output-codec" << QVariant(valid + "xx") << "corrupt output format" << false << two << false;
+        QTest::newRow("format intact") << "output-codec" << QVariant(valid) << "" << true << two << false;
+        QTest::newRow("audio channels as text") << "audio-channels" << QVariant(QStringLiteral("1 2 3"))
+                                                << "not a set of audio channels" << false << two << false;
+        QTest::newRow("data channels as a number")
+            << "data-channels" << QVariant(7) << "not a flag" << false << two << false;
+        QTest::newRow("data channels on") << "data-channels" << QVariant(true) << "" << false << two << true;
+    }
+    void wrongTypedSettings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, warning);
+        QFETCH(bool, formatValid);
+        QFETCH(QBitArray, audio);
+        QFETCH(bool, capture);
+
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Rizive.ini"));
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("ingest/5/output0/") + key, value);
+        }
+        IngestTesting::installSettings(file);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(warning + QStringLiteral(".*ingest/5/output0/") + key));
+        TestConfiguration read(5, testFormats());
+        QCOMPARE(read.outputFormat(0).isValid(), formatValid);
+        QCOMPARE(read.outputAudioChannels(0), audio);
+        QCOMPARE(read.outputDataChannels(0), capture);
+    }
+
+    void outputCount_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("count");
+        QTest::newRow("missing") << QVariant() << 2;
+        QTest::newRow("0") << QVariant(0) << 2;
+        QTest::newRow("1") << QVariant(1) << 2;
+        QTest::newRow("3") << QVariant(3) << 3;
+        QTest::newRow("4") << QVariant(4) << 4;
+        QTest::newRow("5") << QVariant(5) << 4;
+        QTest::newRow("100") << QVariant(100) << 4;
+        QTest::newRow("text") << QVariant(QStringLiteral("many")) << 2;
+    }
+    void outputCount()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, count);
+        Settings::instance()->setValue(maxOutputsKey, stored, Settings::Level::Override);
+        TestConfiguration configuration(9, testFormats());
+        Settings::instance()->setValue(maxOutputsKey, QVariant(), Settings::Level::Override);
+        QCOMPARE(configuration.outputCount(), count);
+        // One past the last output is refused with the count.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("there are only %1 available").arg(count)));
+        QSignalSpy fields(&configuration, &Channel::Configuration::configurationChanged);
+        configuration.setOutputFormat(testFormats().at(0), count);
+        QCOMPARE(fields.count(), 0);
+    }
+
+    // One change pushed to five linked jobs of which one no longer configures (the service's 409): the
+    // other four hold it in the service's store, with the progress of each job.
+    void pushToLinkedJobs()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        TestConfiguration configuration(1, testFormats());
+        QList<Ingest::JobPtr> jobs;
+        QList<QUuid> ids;
+        for (int i = 0; i < 5; ++i) {
+            ids.append(fixture.ingest.createJob(1, 2, 2, QStringLiteral("Clip")));
+            jobs.append(fixture.ingest.syncedJob(ids.last()));
+        }
+        // Started behind the client's back: its copy still says configuring.
+        QVERIFY(fixture.ingest.syncedJob(ids.at(2))->start());
+        QSignalSpy fields(&configuration, &Channel::Configuration::configurationChanged);
+        configuration.setConfigurationJobs(jobs);
+        QCOMPARE(fieldsOf(fields),
+                 (QList<int>{Channel::Configuration::INGEST_SOURCE, Channel::Configuration::CROP,
+                             Channel::Configuration::OUTPUT_FORMAT, Channel::Configuration::MOUNT_POINT,
+                             Channel::Configuration::JOBS}));
+        QSignalSpy progress(&configuration, &Channel::Configuration::updatingConfiguration);
+        configuration.setChunkLength(45, 1);
+        QCOMPARE(progressOf(progress),
+                 (QList<QPair<int, int>>{
+                     {0, 5}, {1, 5}, {1, 5}, {2, 5}, {2, 5}, {3, 5}, {3, 5}, {4, 5}, {4, 5}, {5, 5}, {5, 5}}));
+        for (int i = 0; i < 5; ++i) {
+            const int expected = i == 2 ? 0 : 45;
+            QCOMPARE(fixture.ingest.storedOutput(ids.at(i), 0, 1).value(QStringLiteral("chunk_length_seconds")).toInt(),
+                     expected);
+            QCOMPARE(fixture.ingest.storedOutput(ids.at(i), 1, 1).value(QStringLiteral("chunk_length_seconds")).toInt(),
+                     expected);
+            // Nothing is shown stored that the store lacks.
+            QCOMPARE(jobs.at(i)->outputData(1).chunkLengthSeconds, expected);
+        }
+        QCOMPARE(configuration.chunkLength(1), 45);
+
+        // Number tokens give each job its number; a value without them, or not a text, is the same for all.
+        QVERIFY(configuration.setOutputMetaData(QVariantMap{{QStringLiteral("clipname"), QStringLiteral("A%n(3)")},
+                                                            {QStringLiteral("project"), QStringLiteral("P")},
+                                                            {QStringLiteral("field_7"), 5}}));
+        const QStringList names{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("Clip"),
+                                QStringLiteral("A004"), QStringLiteral("A005")};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(fixture.ingest.storedOutput(ids.at(i), 1, 0).value(QStringLiteral("clipname")).toString(),
+                     names.at(i));
+        }
+        const QVariantMap custom = fixture.ingest.storedOutput(ids.at(0), 0, 0).value(QStringLiteral("custom")).toMap();
+        QCOMPARE(custom.value(QStringLiteral("field_7")).toInt(), 5);
+        // Without the stuck job, the same map again stores nothing and announces only the end.
+        jobs.removeAt(2);
+        configuration.setConfigurationJobs(jobs);
+        const int requests = fixture.ingest.service().requestCount();
+        progress.clear();
+        QVERIFY(!configuration.setOutputMetaData(QVariantMap{{QStringLiteral("project"), QStringLiteral("P")}}));
+        QCOMPARE(fixture.ingest.service().requestCount(), requests);
+        QCOMPARE(progressOf(progress), (QList<QPair<int, int>>{{4, 4}}));
+        // The common view: the project is shared, the clip names are not.
+        const Ingest::JobOutputData common = configuration.commonOutputData(0);
+        QCOMPARE(common.project, QStringLiteral("P"));
+        QVERIFY(common.clipName.isEmpty());
+        configuration.setConfigurationJobs({});
+        configuration.shutdown();
+    }
+
+    // The walk holds a copy: a list replaced or a configuration deleted while events run stops it, and
+    // a second change inside the first is refused.
+    void pushGuards_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("jobs replaced") << "replace" << 2;
+        QTest::newRow("configuration deleted") << "delete" << 2;
+        QTest::newRow("second change inside") << "nested" << 5;
+    }
+    void pushGuards()
+    {
+        QFETCH(QString, during);
+        QFETCH(int, stored);
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        auto* configuration = new TestConfiguration(1, testFormats());
+        QPointer<TestConfiguration> alive(configuration);
+        QList<Ingest::JobPtr> jobs;
+        QList<QUuid> ids;
+        for (int i = 0; i < 5; ++i) {
+            ids.append(fixture.ingest.createJob(1, 1, 1));
+            jobs.append(fixture.ingest.syncedJob(ids.last()));
+        }
+        configuration->setConfigurationJobs(jobs);
+        bool nestedDone = false;
+        QObject::connect(
+            configuration, &Channel::Configuration::updatingConfiguration, configuration, [&](int index, int) {
+                if (index != 2)
+                    return;
+                if (during == QLatin1String("replace")) {
+                    QTimer::singleShot(0, configuration, [configuration] { configuration->setConfigurationJobs({}); });
+                } else if (during == QLatin1String("delete")) {
+                    QTimer::singleShot(0, configuration, [configuration] {
+                        configuration->shutdown();
+                        delete configuration;
+                    });
+                } else if (!nestedDone) {
+                    nestedDone = true;
+                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already being pushed"));
+                    configuration->setChunkLength(99, 0);
+                }
+            });
+        configuration->setChunkLength(30, 0);
+        int holding = 0;
+        for (const QUuid& id : ids)
+            holding
+                += fixture.ingest.storedOutput(id, 0, 0).value(QStringLiteral("chunk_length_seconds")).toInt() == 30;
+        QCOMPARE(holding, stored);
+        QCOMPARE(bool(alive), during != QLatin1String("delete"));
+        if (alive) {
+            configuration->shutdown();
+            delete configuration;
+        }
+    }
+
+    // The service killed in the middle of a five-job push: what it stored keeps the change, the rest
+    // report failure, and no job shows a change its store lacks.
+    void serviceKilledDuringPush()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        TestConfiguration configuration(1, testFormats());
+        QList<Ingest::JobPtr> jobs;
+        QList<QUuid> ids;
+        for (int i = 0; i < 5; ++i) {
+            ids.append(fixture.ingest.createJob(1, 1, 2));
+            jobs.append(fixture.ingest.syncedJob(ids.last()));
+        }
+        configuration.setConfigurationJobs(jobs);
+        QObject::connect(&configuration, &Channel::Configuration::updatingConfiguration, &configuration,
+                         [&](int index, int) {
+                             if (index == 2)
+                                 fixture.ingest.service().stop();
+                         });
+        configuration.setCropCoordinates(QRect(0, 0, 640, 360), 1);
+        for (int i = 0; i < 5; ++i) {
+            const QVariant stored = fixture.ingest.storedOutput(ids.at(i), 0, 1).value(QStringLiteral("cropping_rect"));
+            const bool kept = stored.isValid() && !stored.isNull();
+            // (2, 5) is announced before the second job is sent: only the first was stored.
+            QCOMPARE(kept, i < 1);
+            QCOMPARE(jobs.at(i)->outputData(1).croppingRect.has_value(), i < 1);
+        }
+        configuration.setConfigurationJobs({});
+    }
+
+    // The server bound through the admin server's assignment; its loss and return announced, its
+    // caches emptied and the mounts asked again.
+    void bindingLossAndReturn()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        TestConfiguration configuration(1, testFormats());
+        const Quarn::MediaSpaceData news = smbSpace(QStringLiteral("News"));
+        fixture.admin.setMountPoint(news.uuid().toString(QUuid::WithoutBraces), mountPointFor(news));
+        configuration.setOutputDirectory(news, QStringLiteral("x"), 0);
+        QSignalSpy fields(&configuration, &Channel::Configuration::configurationChanged);
+        emit fixture.servers->serversChanged();
+        QCOMPARE(configuration.server(), server);
+        QCOMPARE(fields.first().first().toInt(), int(Channel::Configuration::SERVER));
+        QCOMPARE(fixture.ingest.ingest.mountRequests(), QStringList{QStringLiteral("News")});
+        // Bound: a further change of the set does nothing.
+        fields.clear();
+        emit fixture.servers->serversChanged();
+        QCOMPARE(fields.count(), 0);
+
+        const quint16 port = fixture.ingest.ingest.port();
+        const int formatCalls = fixture.ingest.ingest.callCount(StandInIngestServer::MethodOutputFormats);
+        fixture.ingest.ingest.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(fieldsOf(fields).contains(Channel::Configuration::SERVER_CONNECTION), 15000);
+        QVERIFY(!configuration.canRecordToOutput(0));
+        fields.clear();
+        QVERIFY(fixture.ingest.ingest.start(port));
+        QTRY_VERIFY_WITH_TIMEOUT(fieldsOf(fields).contains(Channel::Configuration::SERVER_CONNECTION), 30000);
+        QVERIFY(server->isConnected());
+        QTRY_COMPARE(fixture.ingest.ingest.mountRequests(),
+                     (QStringList{QStringLiteral("News"), QStringLiteral("News")}));
+        QVERIFY(fixture.ingest.ingest.callCount(StandInIngestServer::MethodOutputFormats) > formatCalls);
+        configuration.shutdown();
+    }
+
+    // The capture job's recording events reach the configuration's signals with the user texts.
+    void recordingNotices()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        TestConfiguration configuration(2, testFormats());
+        emit fixture.servers->serversChanged();
+        QCOMPARE(configuration.server(), server);
+        const QUuid id = fixture.ingest.createJob(2, 1, 1);
+        Ingest::Job& job = *configuration.part()->recordingJob;
+        QVERIFY(job.sync(id));
+        QVERIFY(job.link());
+        QSignalSpy fields(&configuration, &Channel::Configuration::configurationChanged);
+        QSignalSpy failed(&configuration, &Ingest::Configuration::recordingFailed);
+        QSignalSpy filling(&configuration, &Ingest::Configuration::diskFillingUp);
+        QSignalSpy filled(&configuration, &Ingest::Configuration::diskFilledUp);
+        QVERIFY(job.start());
+        QTRY_VERIFY(configuration.isRecording());
+        QTRY_COMPARE(fieldsOf(fields), QList<int>{Channel::Configuration::CONTROL_STATE});
+
+        auto send = [&](qint32 signal, const QByteArray& arguments) {
+            QCOMPARE(fixture.ingest.ingest.sendCaptureSignal(id, signal, arguments), 1);
+        };
+        QByteArray bytes;
+        auto args = [&bytes](auto... values) {
+            bytes.clear();
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            (out << ... << values);
+            return bytes;
+        };
+        send(StandInIngestServer::CaptureRecordingFailed, args(QStringLiteral("P.mxf"), QStringLiteral("M")));
+        send(StandInIngestServer::CaptureRecordingFailed, args(QString(), QStringLiteral("no disk")));
+        send(StandInIngestServer::CaptureDiskFillingUp, args(QStringLiteral("News"), qint32(75)));
+        send(StandInIngestServer::CaptureDiskFillingUp, args(QStringLiteral("News"), qint32(25)));
+        send(StandInIngestServer::CaptureDiskFilledUp,
+             args(QStringLiteral("News"), Media::Timecode(1, 0, 0, 0, Media::FrameRate(Media::FrameRate::Fps25))));
+        QTRY_COMPARE(filled.count(), 1);
+        QCOMPARE(failed.count(), 2);
+        QCOMPARE(failed.at(0).first().toString(), QStringLiteral("Server error: P.mxf - M"));
+        QCOMPARE(failed.at(1).first().toString(), QStringLiteral("Server error: no disk"));
+        QCOMPARE(filling.count(), 2);
+        QCOMPARE(filling.at(1).at(1).toInt(), 25);
+        QCOMPARE(filled.first(), QList<QVariant>{QStringLiteral("News")});
+        QCOMPARE(fieldsOf(fields).count(int(Channel::Configuration::MOUNT_POINT)), 2);
+
+        // The end of the recording on a channel that is not active gives the channel back.
+        fields.clear();
+        send(StandInIngestServer::CaptureRecordingTerminated, args(qint32(101), QString()));
+        QTRY_COMPARE(fieldsOf(fields),
+                     (QList<int>{Channel::Configuration::CONTROL_STATE, Channel::Configuration::MOUNT_POINT}));
+        QVERIFY(!configuration.part()->recordingJob->hasId());
+        QCOMPARE(fixture.admin.channelLog(), QStringList{QStringLiteral("release 2 demo")});
+        configuration.shutdown();
+    }
+};
+
+RIZIVE_TEST(IngestConfigurationTest)
+#include "IngestConfigurationTest.moc"

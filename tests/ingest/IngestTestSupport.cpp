@@ -1,0 +1,139 @@
+#include "IngestTestSupport.h"
+
+#include "assets/user/CurrentUser.h"
+#include "core/settings/IniSettingsStore.h"
+#include "core/settings/Settings.h"
+#include "ingest/jobs/JobService.h"
+#include "services/discovery/ServiceLocations.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+namespace IngestTesting {
+
+const int connectWaitMs = 15000;
+
+namespace {
+
+const Key ingestRpcPortKey = registerSettingsKey("ingest-qrpc-port");
+
+} // namespace
+
+void installSettings(const QString& file)
+{
+    Settings::instance()->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(file));
+    Settings::instance()->setCurrentLevel(Settings::Level::Local);
+}
+
+IngestFixture::IngestFixture()
+{
+    Assets::CurrentUser::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
+}
+
+IngestFixture::~IngestFixture()
+{
+    proxy.reset();
+    Settings::instance()->setValue(ingestRpcPortKey, QVariant(), Settings::Level::Override);
+    Services::ServiceLocations::clear(Quarn::Service::Ingest);
+}
+
+bool IngestFixture::start(quint16 rpcPort)
+{
+    if (!ingest.start(rpcPort) || !ingest.startService())
+        return false;
+    Settings::instance()->setValue(ingestRpcPortKey, ingest.port(), Settings::Level::Override);
+    Services::ServiceLocation placed;
+    placed.address = QHostAddress(QHostAddress::LocalHost);
+    placed.port = ingest.service()->port();
+    placed.scheme = 0;
+    Services::ServiceLocations::set(Quarn::Service::Ingest, placed);
+    return connectProxy();
+}
+
+bool IngestFixture::connectProxy()
+{
+    proxy = std::make_unique<Ingest::Server>(QHostAddress(QHostAddress::LocalHost), QUuid(), nullptr);
+    QSignalSpy connections(proxy.get(), &ManagedServer::connectionChanged);
+    proxy->setActive(true);
+    return connections.wait(connectWaitMs) && proxy->isConnected();
+}
+
+QUuid IngestFixture::createJob(int channel, int sources, int outputs, const QString& clipName)
+{
+    Ingest::JobChannelRecord channelRecord;
+    channelRecord.setChannelId(channel);
+    for (int s = 0; s < sources; ++s) {
+        Ingest::ChannelSourceRecord source(QUuid::createUuid(), QStringLiteral("SDI %1").arg(s + 1),
+                                           Ingest::TimecodeLtc, s + 1);
+        for (int o = 0; o < outputs; ++o) {
+            Ingest::JobOutputData output;
+            output.codec = QStringLiteral("XDCAM HD 50");
+            output.container = Wrapper::MXFOp1a;
+            output.clipName = clipName;
+            output.chunkLengthSeconds = 0;
+            Ingest::UploadDestination destination;
+            destination.mediaSpaceId = QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000a001}"));
+            destination.mediaSpaceName = QStringLiteral("Local media");
+            destination.setDirectory(QStringLiteral("ingest"));
+            output.locations = {destination};
+            source.addOutput(output);
+        }
+        channelRecord.addSource(source);
+    }
+    Ingest::JobRecord record;
+    record.setUser(QStringLiteral("demo"));
+    record.addChannel(channelRecord);
+    return Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
+}
+
+Ingest::JobPtr IngestFixture::syncedJob(const QUuid& id)
+{
+    Ingest::JobPtr job(new Ingest::Job);
+    job->setServer(proxy.get());
+    job->sync(id);
+    return job;
+}
+
+QVariantMap IngestFixture::storedOutput(const QUuid& id, int source, int output) const
+{
+    const QVariantMap job = ingest.service()->job(id);
+    const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
+    const QVariantMap sourceMap = channel.value(QStringLiteral("sources")).toList().value(source).toMap();
+    return sourceMap.value(QStringLiteral("outputs")).toList().value(output).toMap();
+}
+
+TestConfiguration::TestConfiguration(int channelId, const QList<Ingest::OutputFormat>& formats, QObject* parent)
+    : Ingest::Configuration(new Ingest::ConfigurationPrivate(this), channelId, 1, parent)
+    , m_formats(formats)
+{
+    priv()->restoreFromSettings();
+}
+
+TestConfiguration::~TestConfiguration()
+{
+    if (!priv()->shutDown)
+        shutdown();
+}
+
+void TestConfiguration::setActive(bool active)
+{
+    if (active == isActive())
+        return;
+    if (active && !priv()->acquireChannel())
+        return;
+    if (!active)
+        priv()->releaseChannel();
+    Channel::Configuration::setActive(active);
+}
+
+Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper)
+{
+    Ingest::OutputFormat format;
+    format.setName(name);
+    format.setIdentifier(name.toLower());
+    format.setDisplayName(name);
+    format.setWrapper(wrapper);
+    return format;
+}
+
+} // namespace IngestTesting

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ingest/config/ConfigurationPrivate.h"
+#include "ingest/config/IngestConfiguration.h"
+#include "ingest/jobs/IngestJob.h"
+#include "records/ingest/JobRecord.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+#include "testing/ingest/StandInIngestServer.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <memory>
+
+namespace IngestTesting {
+
+extern const int connectWaitMs;
+
+// A local settings store on a file of the test's own, as start-up installs one.
+void installSettings(const QString& file);
+
+// The stand-in ingest server with both faces started, the RPC port setting and the ingest service's
+// placement pointing at it, the current user, and a proxy of it connected with monitoring on.
+struct IngestFixture
+{
+    Testing::StandInIngestServer ingest;
+    std::unique_ptr<Ingest::Server> proxy;
+
+    IngestFixture();
+    ~IngestFixture();
+    bool start(quint16 rpcPort = 0);
+    bool connectProxy();
+    Testing::StandInIngestService& service() const { return *ingest.service(); }
+    // A job made on the service: one channel of that id with `sources` sources of `outputs` outputs
+    // each, named by its clip name.
+    QUuid createJob(int channel, int sources, int outputs, const QString& clipName = QString());
+    // A job mirror of a made job, synced.
+    Ingest::JobPtr syncedJob(const QUuid& id);
+    // The stored job's first channel's source's output.
+    QVariantMap storedOutput(const QUuid& id, int source, int output) const;
+};
+
+// A configuration kind with fixed formats, for driving the common operations: it claims its channel
+// when activated, as the capture and file kinds do.
+class TestConfiguration : public Ingest::Configuration
+{
+    Q_OBJECT
+
+public:
+    TestConfiguration(int channelId, const QList<Ingest::OutputFormat>& formats, QObject* parent = nullptr);
+    ~TestConfiguration() override;
+
+    void setActive(bool active) override;
+    QBitArray audioChannels() override { return QBitArray(8, true); }
+    int dataChannelCount() override { return 1; }
+    QList<Ingest::OutputFormat> availableOutputFormats(const QList<Ingest::Source>&, int, const QString&) override
+    {
+        return m_formats;
+    }
+    bool hasSource() override { return true; }
+    bool supportsChunking() override { return true; }
+    bool supportsCropping() override { return true; }
+    QList<Media::FrameFormat> frameFormats() override { return {}; }
+
+    Ingest::ConfigurationPrivate* part() const { return priv(); }
+
+private:
+    QList<Ingest::OutputFormat> m_formats;
+};
+
+Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper);
+
+} // namespace IngestTesting
