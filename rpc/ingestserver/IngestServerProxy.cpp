@@ -369,7 +369,9 @@ void Server::setActive(bool active)
     p->signalsConnected = active;
     if (active) {
         p->connectStub();
-        p->refreshJobs();
+        // Not connected yet, the call could only fail; the connection refreshes the jobs when it comes.
+        if (isConnected())
+            p->refreshJobs();
     } else {
         p->disconnectStub();
         p->recordingJobs.clear();

@@ -374,6 +374,18 @@ private slots:
         QCOMPARE(fixture.calls(StandInIngestServer::MethodSuitableForSource), formatsAskedAgain ? 2 : 1);
     }
 
+    // Monitoring turned on before the connection is up asks nothing of the server (the call could only
+    // fail, with a warning); the connection brings the jobs.
+    void monitoringBeforeTheConnection()
+    {
+        RpcTest::LogCapture capture;
+        ProxyFixture fixture;
+        fixture.ingest.setCaptureJobs({captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress)});
+        QVERIFY(fixture.start());
+        QVERIFY(!capture.contains(QStringLiteral("[Server::getCaptureJobs] - caught exception")));
+        QVERIFY(fixture.proxy->isChannelRecording(3));
+    }
+
     // With monitoring off the server's signals reach nobody and the job cache is empty.
     void monitoringOffUnhooksSignals()
     {
