@@ -6,6 +6,7 @@
 #include "devices/cards/fallback/FallbackStructures.h"
 #include "devices/cards/gopro/GoProStructures.h"
 #include "devices/cards/jvc/JVCStructure.h"
+#include "devices/cards/p2/P2Structure.h"
 
 #include <atomic>
 
@@ -30,10 +31,10 @@ template <typename T> DeviceType* typeInstance()
     return T::instance();
 }
 
-// The detection order. The empty slots belong to layouts still to come (P2, Sony FS5, XDCAM EX,
+// The detection order. The empty slots belong to layouts still to come (Sony FS5, XDCAM EX,
 // XDCAM, GFCAM, Sony HVR, R3D, Ikegami, ARRIRAW, image sequences).
 const RegistrySlot registrySlots[21] = {
-    {nullptr, Slot::Always}, // 1 P2
+    {&typeInstance<P2DeviceType>, Slot::Always}, // 1
     {nullptr, Slot::Always}, // 2 Sony FS5
     {nullptr, Slot::Always}, // 3 XDCAM EX
     {nullptr, Slot::Always}, // 4 XDCAM
