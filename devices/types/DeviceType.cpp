@@ -7,6 +7,9 @@
 #include "devices/cards/gopro/GoProStructures.h"
 #include "devices/cards/jvc/JVCStructure.h"
 #include "devices/cards/p2/P2Structure.h"
+#include "devices/cards/sony/SonyStructures.h"
+#include "devices/cards/xdcam/XDCamEXStructure.h"
+#include "devices/cards/xdcam/XDCamStructure.h"
 
 #include <atomic>
 
@@ -31,13 +34,13 @@ template <typename T> DeviceType* typeInstance()
     return T::instance();
 }
 
-// The detection order. The empty slots belong to layouts still to come (Sony FS5, XDCAM EX,
-// XDCAM, GFCAM, Sony HVR, R3D, Ikegami, ARRIRAW, image sequences).
+// The detection order. The empty slots belong to layouts still to come (GFCAM, R3D,
+// Ikegami, ARRIRAW, image sequences).
 const RegistrySlot registrySlots[21] = {
     {&typeInstance<P2DeviceType>, Slot::Always}, // 1
-    {nullptr, Slot::Always}, // 2 Sony FS5
-    {nullptr, Slot::Always}, // 3 XDCAM EX
-    {nullptr, Slot::Always}, // 4 XDCAM
+    {&typeInstance<SonyFS5DeviceType>, Slot::Always}, // 2
+    {&typeInstance<XDCamEXDeviceType>, Slot::Always}, // 3
+    {&typeInstance<XDCamDeviceType>, Slot::Always}, // 4
     {&typeInstance<CanonDeviceType>, Slot::Always}, // 5
     {&typeInstance<CanonXFDeviceType>, Slot::Always}, // 6
     {nullptr, Slot::Always}, // 7 GFCAM
@@ -47,7 +50,7 @@ const RegistrySlot registrySlots[21] = {
     {&typeInstance<AVCHDGRPDeviceType>, Slot::Always}, // 11
     {&typeInstance<AVCHDDeviceType>, Slot::Always}, // 12
     {&typeInstance<FlipDeviceType>, Slot::Always}, // 13
-    {nullptr, Slot::Always}, // 14 Sony HVR
+    {&typeInstance<SonyHVRDeviceType>, Slot::Always}, // 14
     {nullptr, Slot::Always}, // 15 R3D
     {&typeInstance<GenericDCFDeviceType>, Slot::Always}, // 16
     {nullptr, Slot::Always}, // 17 Ikegami FieldPak

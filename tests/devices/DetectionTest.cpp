@@ -32,10 +32,11 @@ private slots:
         QTest::addColumn<QStringList>("types");
 
         // The built layouts in their slots of the detection order; the slots of the layouts still to
-        // come (FS5, XDCAM EX, XDCAM, GFCAM, HVR, R3D, Ikegami, ARRIRAW, image sequences) are empty.
-        const QStringList built{"P2DeviceType",   "CanonDeviceType",     "CanonXFDeviceType",  "GoProDeviceType",
-                                "JVCDeviceType",  "DriftDeviceType",     "AVCHDGRPDeviceType", "AVCHDDeviceType",
-                                "FlipDeviceType", "GenericDCFDeviceType"};
+        // come (GFCAM, R3D, Ikegami, ARRIRAW, image sequences) are empty.
+        const QStringList built{"P2DeviceType",      "SonyFS5DeviceType",   "XDCamEXDeviceType", "XDCamDeviceType",
+                                "CanonDeviceType",   "CanonXFDeviceType",   "GoProDeviceType",   "JVCDeviceType",
+                                "DriftDeviceType",   "AVCHDGRPDeviceType",  "AVCHDDeviceType",   "FlipDeviceType",
+                                "SonyHVRDeviceType", "GenericDCFDeviceType"};
         QTest::newRow("steady state") << false << false << (built + QStringList{"UnknownDeviceType"});
         QTest::newRow("extra types") << true << false << (built + QStringList{"UnknownDeviceType"});
         QTest::newRow("folder flag") << false << true << (built + QStringList{"FolderDeviceType", "UnknownDeviceType"});
