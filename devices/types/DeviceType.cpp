@@ -6,7 +6,9 @@
 #include "devices/cards/fallback/FallbackStructures.h"
 #include "devices/cards/gopro/GoProStructures.h"
 #include "devices/cards/jvc/JVCStructure.h"
+#include "devices/cards/ikegami/IkegamiStructure.h"
 #include "devices/cards/p2/P2Structure.h"
+#include "devices/cards/red/R3DStructure.h"
 #include "devices/cards/sony/SonyStructures.h"
 #include "devices/cards/xdcam/XDCamEXStructure.h"
 #include "devices/cards/xdcam/XDCamStructure.h"
@@ -34,8 +36,8 @@ template <typename T> DeviceType* typeInstance()
     return T::instance();
 }
 
-// The detection order. The empty slots belong to layouts still to come (GFCAM, R3D,
-// Ikegami, ARRIRAW, image sequences).
+// The detection order. The empty slots belong to layouts still to come (GFCAM, ARRIRAW,
+// image sequences).
 const RegistrySlot registrySlots[21] = {
     {&typeInstance<P2DeviceType>, Slot::Always}, // 1
     {&typeInstance<SonyFS5DeviceType>, Slot::Always}, // 2
@@ -51,9 +53,9 @@ const RegistrySlot registrySlots[21] = {
     {&typeInstance<AVCHDDeviceType>, Slot::Always}, // 12
     {&typeInstance<FlipDeviceType>, Slot::Always}, // 13
     {&typeInstance<SonyHVRDeviceType>, Slot::Always}, // 14
-    {nullptr, Slot::Always}, // 15 R3D
+    {&typeInstance<R3DDeviceType>, Slot::Always}, // 15
     {&typeInstance<GenericDCFDeviceType>, Slot::Always}, // 16
-    {nullptr, Slot::Always}, // 17 Ikegami FieldPak
+    {&typeInstance<IkegamiFieldPakDeviceType>, Slot::Always}, // 17
     {nullptr, Slot::Extra}, // 18 ARRIRAW
     {nullptr, Slot::Extra}, // 19 image sequence
     {&typeInstance<FolderDeviceType>, Slot::Folder}, // 20
