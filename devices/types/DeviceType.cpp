@@ -4,6 +4,7 @@
 #include "devices/cards/canon/CanonStructures.h"
 #include "devices/cards/dcf/DCFStructures.h"
 #include "devices/cards/fallback/FallbackStructures.h"
+#include "devices/cards/gfcam/GFCAMStructure.h"
 #include "devices/cards/gopro/GoProStructures.h"
 #include "devices/cards/jvc/JVCStructure.h"
 #include "devices/cards/ikegami/IkegamiStructure.h"
@@ -36,7 +37,7 @@ template <typename T> DeviceType* typeInstance()
     return T::instance();
 }
 
-// The detection order. The empty slots belong to layouts still to come (GFCAM, ARRIRAW,
+// The detection order. The empty slots belong to layouts still to come (ARRIRAW,
 // image sequences).
 const RegistrySlot registrySlots[21] = {
     {&typeInstance<P2DeviceType>, Slot::Always}, // 1
@@ -45,7 +46,7 @@ const RegistrySlot registrySlots[21] = {
     {&typeInstance<XDCamDeviceType>, Slot::Always}, // 4
     {&typeInstance<CanonDeviceType>, Slot::Always}, // 5
     {&typeInstance<CanonXFDeviceType>, Slot::Always}, // 6
-    {nullptr, Slot::Always}, // 7 GFCAM
+    {&typeInstance<GFCAMDeviceType>, Slot::Always}, // 7
     {&typeInstance<GoProDeviceType>, Slot::Always}, // 8
     {&typeInstance<JVCDeviceType>, Slot::Always}, // 9
     {&typeInstance<DriftDeviceType>, Slot::Always}, // 10

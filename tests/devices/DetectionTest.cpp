@@ -32,12 +32,13 @@ private slots:
         QTest::addColumn<QStringList>("types");
 
         // The built layouts in their slots of the detection order; the slots of the layouts still to
-        // come (GFCAM, ARRIRAW, image sequences) are empty.
-        const QStringList built{
-            "P2DeviceType",      "SonyFS5DeviceType",  "XDCamEXDeviceType",    "XDCamDeviceType",
-            "CanonDeviceType",   "CanonXFDeviceType",  "GoProDeviceType",      "JVCDeviceType",
-            "DriftDeviceType",   "AVCHDGRPDeviceType", "AVCHDDeviceType",      "FlipDeviceType",
-            "SonyHVRDeviceType", "R3DDeviceType",      "GenericDCFDeviceType", "IkegamiFieldPakDeviceType"};
+        // come (ARRIRAW, image sequences) are empty.
+        const QStringList built{"P2DeviceType",         "SonyFS5DeviceType",        "XDCamEXDeviceType",
+                                "XDCamDeviceType",      "CanonDeviceType",          "CanonXFDeviceType",
+                                "GFCAMDeviceType",      "GoProDeviceType",          "JVCDeviceType",
+                                "DriftDeviceType",      "AVCHDGRPDeviceType",       "AVCHDDeviceType",
+                                "FlipDeviceType",       "SonyHVRDeviceType",        "R3DDeviceType",
+                                "GenericDCFDeviceType", "IkegamiFieldPakDeviceType"};
         QTest::newRow("steady state") << false << false << (built + QStringList{"UnknownDeviceType"});
         QTest::newRow("extra types") << true << false << (built + QStringList{"UnknownDeviceType"});
         QTest::newRow("folder flag") << false << true << (built + QStringList{"FolderDeviceType", "UnknownDeviceType"});

@@ -1,3 +1,5 @@
+#include "devices/cards/common/CardValues.h"
+#include "devices/cards/gfcam/GFCAMStructure.h"
 #include "devices/cards/ikegami/IkegamiStructure.h"
 #include "devices/cards/red/R3DStructure.h"
 #include "devices/structure/StructureAsset.h"
@@ -30,7 +32,7 @@ QStringList smallCardAssets(const QList<StructureAssetPtr>& assets)
 
 } // namespace
 
-// The layouts that read names and folders only: Ikegami FieldPak and RED cards.
+// The smaller layouts: Ikegami FieldPak, RED and GFCAM cards.
 class SmallCardsTest : public QObject
 {
     Q_OBJECT
@@ -114,6 +116,82 @@ private slots:
         QVERIFY(card);
         QVERIFY(!card->hasMedia());
         QCOMPARE(card->deviceInfo().format, QStringLiteral("R3D"));
+    }
+
+    void gfcamEncodings_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<int>("bitrate");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("gop");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* codec, int bitrate, const char* size, const char* gop,
+                            bool progressive, const char* expected) {
+            QTest::newRow(name) << QString(codec) << bitrate << QString(size) << QString(gop) << progressive
+                                << QString(expected);
+        };
+        row("25 1440 p", "MPEG-2", 25, "1440x1080", "", true, "xdcam-hd/ex sp 420 cbr 1080p");
+        row("25 1440 i", "MPEG-2", 25, "1440x1080", "", false, "xdcam-hd/ex sp 420 cbr 1080i");
+        row("25 1280", "MPEG-2", 25, "1280x720", "", false, "xdcam-hd/ex sp 420 cbr 720p");
+        row("25 1920", "MPEG-2", 25, "1920x1080", "", true, "");
+        row("35 1440 p", "MPEG-2", 35, "1440x1080", "", true, "xdcam-hd hq 420 vbr 1080p");
+        row("35 1440 i", "MPEG-2", 35, "1440x1080", "", false, "xdcam-hd hq 420 vbr 1080i");
+        row("35 1280", "MPEG-2", 35, "1280x720", "", true, "");
+        row("50 1920 p", "MPEG-2", 50, "1920x1080", "", true, "xdcam-hd 422 cbr 1080p");
+        row("50 1920 i", "MPEG-2", 50, "1920x1080", "", false, "xdcam-hd 422 cbr 1080i");
+        row("50 1280", "MPEG-2", 50, "1280x720", "", false, "xdcam-hd 422 cbr 720p");
+        row("50 1440", "MPEG-2", 50, "1440x1080", "", false, "");
+        row("100 intra 1920 p", "MPEG-2", 100, "1920x1080", "I-ONLY", true, "mpeg2 422I cbr 1080p");
+        row("100 intra 1920 i", "MPEG-2", 100, "1920x1080", "I-ONLY", false, "mpeg2 422I cbr 1080i");
+        row("100 intra 1280", "MPEG-2", 100, "1280x720", "I-ONLY", true, "mpeg2 422I cbr 720p");
+        row("100 long GOP", "MPEG-2", 100, "1920x1080", "LONG", true, "");
+        row("capital X", "MPEG-2", 50, "1920X1080", "", true, "");
+        row("other codec", "MPEG-4", 50, "1920x1080", "", true, "");
+    }
+
+    void gfcamEncodings()
+    {
+        QFETCH(QString, codec);
+        QFETCH(int, bitrate);
+        QFETCH(QString, size);
+        QFETCH(QString, gop);
+        QFETCH(bool, progressive);
+        QFETCH(QString, expected);
+        QCOMPARE(gfcamEncodingName(codec, bitrate, size, gop, progressive), expected);
+        if (!expected.isEmpty())
+            QCOMPARE(CardValues::encodingNamed(expected).internalName(), expected);
+    }
+
+    void gfcamCard()
+    {
+        const QString root = CardTrees::path("gfcam");
+        const StructurePtr card = detectStructure(QDir(root));
+        QCOMPARE(card->typeName(), QStringLiteral("GFCAMStructure"));
+        QCOMPARE(card->deviceInfo().model, QStringLiteral("GFCAM-1"));
+        QCOMPARE(card->deviceInfo().serialNumber, QStringLiteral("G77"));
+        const QStringList assets = smallCardAssets(card->assets());
+        QVERIFY(assets.contains("clip 0001A.MXF"));
+        QVERIFY(assets.contains("clip 0002A.mxf"));
+        QVERIFY(assets.contains("file readme.txt"));
+        QVERIFY(assets.contains("file 0001A0.MXF"));
+
+        const QString clip = root + "/BIN001/VIDEO/0001A.MXF";
+        const Media::FileMetadata metadata = card->clipMetaData(clip);
+        QCOMPARE(metadata.videoStreams().constFirst().encoding().internalName(),
+                 QStringLiteral("xdcam-hd 422 cbr 1080i"));
+        QCOMPARE(metadata.duration(), 125);
+        QCOMPARE(metadata.start(), 90010);
+        QCOMPARE(metadata.text(Media::FileMetadata::ClipName), QStringLiteral("Dock"));
+        QCOMPARE(metadata.thumbnail().size(), QSize(80, 45));
+        QCOMPARE(metadata.audioStreams().size(), 2);
+        QCOMPARE(metadata.audioStreams().at(0).origin(),
+                 Media::StreamOrigin(QUrl::fromLocalFile(root + "/BIN001/AUDIO/0001A0.MXF"), 0));
+        QCOMPARE(metadata.audioStreams().at(1).origin(), Media::StreamOrigin(QUrl::fromLocalFile(clip), 1));
+        QCOMPARE(metadata.audioStreams().at(1).channelCount(), 2);
+        QCOMPARE(card->proxyFile(clip), root + "/BIN001/PROXY/0001P.MP4");
+        QTest::ignoreMessage(QtWarningMsg, "GFCAMStructure: didn't find clip info dir");
+        QVERIFY(!card->clipMetaData(root + "/BIN001/AUDIO/0001A0.MXF").hasStreams());
     }
 
     // A clip folder of thousands of pieces lists as one clip.

@@ -5,6 +5,7 @@
 #include "devices/types/DeviceType.h"
 
 #include <QtCore/QHash>
+#include <QtXml/QDomDocument>
 
 #include <mutex>
 #include <optional>
