@@ -216,3 +216,14 @@ Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString&
         metadata.setCreationTime(captured);
     return metadata;
 }
+
+std::optional<QString> xdcamCardAttribute(const QDir& root, const QString& file, const QString& tag,
+                                          const QString& attribute)
+{
+    if (!root.exists(file))
+        return std::nullopt;
+    const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(file));
+    if (document.isNull())
+        return std::nullopt;
+    return DeviceXML::firstElementAttribute(document, tag, attribute, false);
+}

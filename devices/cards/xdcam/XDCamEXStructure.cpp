@@ -65,19 +65,12 @@ DeviceInfo XDCamEXStructure::deviceInfo() const
     DeviceInfo info;
     info.format = QCoreApplication::translate("Device", "XDCam EX");
     const QDir root = rootDir();
-    if (root.exists(QStringLiteral("DISCMETA.XML"))) {
-        const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(QStringLiteral("DISCMETA.XML")));
-        if (!document.isNull())
-            info.discId = DeviceXML::firstElementAttribute(document, QStringLiteral("UserDiscId"),
-                                                           QStringLiteral("value"), false);
-    }
-    const QString profile = root.absoluteFilePath(QStringLiteral("BPAV/MEDIAPRO.XML"));
-    if (QFileInfo::exists(profile)) {
-        const QDomDocument document = DeviceXML::readClipData(profile);
-        if (!document.isNull())
-            info.model = DeviceXML::firstElementAttribute(document, QStringLiteral("System"),
-                                                          QStringLiteral("systemKind"), false);
-    }
+    info.discId = xdcamCardAttribute(root, QStringLiteral("DISCMETA.XML"), QStringLiteral("UserDiscId"),
+                                     QStringLiteral("value"))
+                      .value_or(QString());
+    info.model = xdcamCardAttribute(root, QStringLiteral("BPAV/MEDIAPRO.XML"), QStringLiteral("System"),
+                                    QStringLiteral("systemKind"))
+                     .value_or(QString());
     return info;
 }
 

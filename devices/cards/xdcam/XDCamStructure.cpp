@@ -21,26 +21,19 @@ DeviceInfo XDCamStructure::deviceInfo() const
     DeviceInfo info;
     info.format = QCoreApplication::translate("Device", "XDCam");
     const QDir root = rootDir();
-    if (root.exists(QStringLiteral("DISCMETA.XML"))) {
-        const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(QStringLiteral("DISCMETA.XML")));
-        if (!document.isNull())
-            info.discId = DeviceXML::firstElementAttribute(document, QStringLiteral("UserDiscId"),
-                                                           QStringLiteral("value"), false);
-    }
-    if (root.exists(QStringLiteral("MEDIAPRO.XML"))) {
-        const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(QStringLiteral("MEDIAPRO.XML")));
-        if (!document.isNull())
-            info.model = DeviceXML::firstElementAttribute(document, QStringLiteral("System"),
-                                                          QStringLiteral("systemKind"), false);
-    }
-    if (root.exists(QStringLiteral("SYSPRO.XML"))) {
-        const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(QStringLiteral("SYSPRO.XML")));
-        if (!document.isNull()) {
-            info.model = DeviceXML::firstElementAttribute(document, QStringLiteral("Device"),
-                                                          QStringLiteral("modelName"), false);
-            info.serialNumber = DeviceXML::firstElementAttribute(document, QStringLiteral("Device"),
-                                                                 QStringLiteral("serialNo"), false);
-        }
+    info.discId = xdcamCardAttribute(root, QStringLiteral("DISCMETA.XML"), QStringLiteral("UserDiscId"),
+                                     QStringLiteral("value"))
+                      .value_or(QString());
+    info.model = xdcamCardAttribute(root, QStringLiteral("MEDIAPRO.XML"), QStringLiteral("System"),
+                                    QStringLiteral("systemKind"))
+                     .value_or(QString());
+    // The system profile's model replaces the media profile's, even when it is empty.
+    if (const auto model = xdcamCardAttribute(root, QStringLiteral("SYSPRO.XML"), QStringLiteral("Device"),
+                                              QStringLiteral("modelName"))) {
+        info.model = *model;
+        info.serialNumber = xdcamCardAttribute(root, QStringLiteral("SYSPRO.XML"), QStringLiteral("Device"),
+                                               QStringLiteral("serialNo"))
+                                .value_or(QString());
     }
     info.slow = !info.model.contains(QLatin1String("PXW-FS5")) && !info.model.contains(QLatin1String("PXW-FS7"));
     return info;
