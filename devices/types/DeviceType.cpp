@@ -4,8 +4,15 @@
 #include "devices/cards/canon/CanonStructures.h"
 #include "devices/cards/dcf/DCFStructures.h"
 #include "devices/cards/fallback/FallbackStructures.h"
+#include "devices/cards/gfcam/GFCAMStructure.h"
 #include "devices/cards/gopro/GoProStructures.h"
+#include "devices/cards/ikegami/IkegamiStructure.h"
 #include "devices/cards/jvc/JVCStructure.h"
+#include "devices/cards/p2/P2Structure.h"
+#include "devices/cards/red/R3DStructure.h"
+#include "devices/cards/sony/SonyStructures.h"
+#include "devices/cards/xdcam/XDCamEXStructure.h"
+#include "devices/cards/xdcam/XDCamStructure.h"
 
 #include <atomic>
 
@@ -30,26 +37,26 @@ template <typename T> DeviceType* typeInstance()
     return T::instance();
 }
 
-// The detection order. The empty slots belong to layouts still to come (P2, Sony FS5, XDCAM EX,
-// XDCAM, GFCAM, Sony HVR, R3D, Ikegami, ARRIRAW, image sequences).
+// The detection order. The empty slots belong to layouts still to come (ARRIRAW,
+// image sequences).
 const RegistrySlot registrySlots[21] = {
-    {nullptr, Slot::Always}, // 1 P2
-    {nullptr, Slot::Always}, // 2 Sony FS5
-    {nullptr, Slot::Always}, // 3 XDCAM EX
-    {nullptr, Slot::Always}, // 4 XDCAM
+    {&typeInstance<P2DeviceType>, Slot::Always}, // 1
+    {&typeInstance<SonyFS5DeviceType>, Slot::Always}, // 2
+    {&typeInstance<XDCamEXDeviceType>, Slot::Always}, // 3
+    {&typeInstance<XDCamDeviceType>, Slot::Always}, // 4
     {&typeInstance<CanonDeviceType>, Slot::Always}, // 5
     {&typeInstance<CanonXFDeviceType>, Slot::Always}, // 6
-    {nullptr, Slot::Always}, // 7 GFCAM
+    {&typeInstance<GFCAMDeviceType>, Slot::Always}, // 7
     {&typeInstance<GoProDeviceType>, Slot::Always}, // 8
     {&typeInstance<JVCDeviceType>, Slot::Always}, // 9
     {&typeInstance<DriftDeviceType>, Slot::Always}, // 10
     {&typeInstance<AVCHDGRPDeviceType>, Slot::Always}, // 11
     {&typeInstance<AVCHDDeviceType>, Slot::Always}, // 12
     {&typeInstance<FlipDeviceType>, Slot::Always}, // 13
-    {nullptr, Slot::Always}, // 14 Sony HVR
-    {nullptr, Slot::Always}, // 15 R3D
+    {&typeInstance<SonyHVRDeviceType>, Slot::Always}, // 14
+    {&typeInstance<R3DDeviceType>, Slot::Always}, // 15
     {&typeInstance<GenericDCFDeviceType>, Slot::Always}, // 16
-    {nullptr, Slot::Always}, // 17 Ikegami FieldPak
+    {&typeInstance<IkegamiFieldPakDeviceType>, Slot::Always}, // 17
     {nullptr, Slot::Extra}, // 18 ARRIRAW
     {nullptr, Slot::Extra}, // 19 image sequence
     {&typeInstance<FolderDeviceType>, Slot::Folder}, // 20

@@ -32,10 +32,13 @@ private slots:
         QTest::addColumn<QStringList>("types");
 
         // The built layouts in their slots of the detection order; the slots of the layouts still to
-        // come (P2, FS5, XDCAM EX, XDCAM, GFCAM, HVR, R3D, Ikegami, ARRIRAW, image sequences) are empty.
-        const QStringList built{"CanonDeviceType", "CanonXFDeviceType", "GoProDeviceType",
-                                "JVCDeviceType",   "DriftDeviceType",   "AVCHDGRPDeviceType",
-                                "AVCHDDeviceType", "FlipDeviceType",    "GenericDCFDeviceType"};
+        // come (ARRIRAW, image sequences) are empty.
+        const QStringList built{"P2DeviceType",         "SonyFS5DeviceType",        "XDCamEXDeviceType",
+                                "XDCamDeviceType",      "CanonDeviceType",          "CanonXFDeviceType",
+                                "GFCAMDeviceType",      "GoProDeviceType",          "JVCDeviceType",
+                                "DriftDeviceType",      "AVCHDGRPDeviceType",       "AVCHDDeviceType",
+                                "FlipDeviceType",       "SonyHVRDeviceType",        "R3DDeviceType",
+                                "GenericDCFDeviceType", "IkegamiFieldPakDeviceType"};
         QTest::newRow("steady state") << false << false << (built + QStringList{"UnknownDeviceType"});
         QTest::newRow("extra types") << true << false << (built + QStringList{"UnknownDeviceType"});
         QTest::newRow("folder flag") << false << true << (built + QStringList{"FolderDeviceType", "UnknownDeviceType"});

@@ -1,0 +1,83 @@
+// Camera-card clip XML as the card layouts read it: the input becomes the clip XML (or the media
+// profile) of a small card tree in a temporary folder, read by the layout's metadata readers.
+#include "FuzzSupport.h"
+#include "devices/cards/p2/P2Structure.h"
+#include "devices/cards/xdcam/XDCamClipMetaData.h"
+#include "devices/cards/xdcam/XDCamEXStructure.h"
+#include "devices/structure/StructureAsset.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+namespace {
+
+// The card trees, made once: a P2 clip, an XDCAM clip and an EX card whose files the input replaces.
+struct CardTrees
+{
+    QTemporaryDir folder;
+    QString p2;
+    QString xdcam;
+    QString ex;
+
+    CardTrees()
+    {
+        const QString root = folder.path();
+        p2 = root + QStringLiteral("/p2");
+        xdcam = root + QStringLiteral("/xdcam");
+        ex = root + QStringLiteral("/ex");
+        for (const QString& path :
+             QStringList{p2 + "/CONTENTS/VIDEO", p2 + "/CONTENTS/AUDIO", p2 + "/CONTENTS/CLIP", p2 + "/CONTENTS/ICON",
+                         xdcam + "/Clip", xdcam + "/Thmbnl", ex + "/BPAV/CLPR/A01"})
+            QDir().mkpath(path);
+        for (const QString& path : QStringList{p2 + "/CONTENTS/VIDEO/0001AB.MXF", p2 + "/CONTENTS/AUDIO/0001AB00.MXF",
+                                               xdcam + "/Clip/C0001.MXF", ex + "/BPAV/CLPR/A01/A01.MP4"})
+            QFile(path).open(QIODevice::WriteOnly);
+    }
+};
+
+void writeCardFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CardTrees trees;
+    Fuzz::Input input(data, size);
+    const int reader = input.choice(3);
+    const QByteArray xml = input.rest();
+    switch (reader) {
+    case 0: {
+        writeCardFile(trees.p2 + "/CONTENTS/CLIP/0001AB.XML", xml);
+        const StructurePtr card(new P2Structure(QDir(trees.p2)));
+        const QString picture = trees.p2 + "/CONTENTS/VIDEO/0001AB.MXF";
+        card->clipMetaData(picture);
+        card->clipTitle(picture);
+        card->deviceInfo();
+        // The relation walk over a card whose only clip XML is the input.
+        card->assets();
+        break;
+    }
+    case 1:
+        writeCardFile(trees.xdcam + "/Clip/C0001M01.XML", xml);
+        readXDCamClipMetaData(trees.xdcam + "/Clip/C0001M01.XML", trees.xdcam + "/Clip/C0001.MXF");
+        break;
+    default: {
+        writeCardFile(trees.ex + "/BPAV/MEDIAPRO.XML", xml);
+        const StructurePtr card(new XDCamEXStructure(QDir(trees.ex)));
+        auto* ex = static_cast<XDCamEXStructure*>(card.data());
+        for (const QStringList& group : ex->relatedLists()) {
+            for (const QString& name : group)
+                ex->videoLocationForName(name);
+        }
+        card->assets();
+        break;
+    }
+    }
+    return 0;
+}
