@@ -39,6 +39,7 @@ enum AdminMethod : qint32 {
     MethodIngestServersDetails = 23,
     MethodNetworkMode = 27,
     MethodGetServerName = 29,
+    MethodTobrinIngestServersDetails = 30,
     MethodAllowRememberMe = 32
 };
 
@@ -195,6 +196,9 @@ public:
             if (!ingestServersSet)
                 break;
             return StandInRpcAnswer::ok(streamed(ingestServers));
+        case MethodTobrinIngestServersDetails:
+            // The stand-in cluster runs no Tobrin ingest servers.
+            return StandInRpcAnswer::ok(streamed(QList<ServiceDetails>()));
         default:
             break;
         }

@@ -387,8 +387,9 @@ private slots:
             player.setClip(playersClip(33, 100, Media::FrameSize(64, 48), name));
             QVERIFY(player.isOpen());
             widget.setControlInterface(&player);
+            // The streamer counts the clip's period with both ends; the proxy's own count is ffprobe's.
             const QJsonObject probe = Testing::MediaFixtures::probeStream(proxy);
-            QCOMPARE(player.duration(), probe.value(QStringLiteral("nb_frames")).toString().toLongLong());
+            QCOMPARE(player.input()->frameCount(), probe.value(QStringLiteral("nb_frames")).toString().toInt());
             const qint64 start = player.startFrame();
             player.play();
             QTRY_VERIFY(player.currentFrameNumber() > start + 10);
