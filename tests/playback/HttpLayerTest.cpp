@@ -47,9 +47,15 @@ QByteArray rangeOf(const QByteArray& bytes, qint64 first, qint64 length)
 }
 
 // The warnings of one failed request: the layer's own, and the wrapper's when the server stalled.
+// A connection reset mid-body reaches the layer either as a network error or, when the reset
+// overtakes the unread data, as a reply that ends early: both must leave the block out.
 void expectWarnings(const QString& script, const QString& warning)
 {
-    if (!warning.isEmpty())
+    if (script == QLatin1String("reset"))
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QRegularExpression::escape(warning) + "|partial reply does not hold the range asked"));
+    else if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
     if (script == QLatin1String("stall"))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("request timed out after 400 ms"));
