@@ -70,14 +70,3 @@ QDir SimpleDeviceStructure::enterFolders(const QStringList& names) const
         folder.cd(name);
     return folder;
 }
-
-bool SimpleDeviceStructure::isBelow(const QString& path, const QDir& folder)
-{
-    return isBelow(path, folder.absolutePath());
-}
-
-bool SimpleDeviceStructure::isBelow(const QString& path, const QString& base)
-{
-    return path.startsWith(base)
-        && (base.endsWith(QLatin1Char('/')) || (path.size() > base.size() && path.at(base.size()) == QLatin1Char('/')));
-}

@@ -40,9 +40,6 @@ protected:
     // The root's sub-folder path, entered one folder at a time: a missing folder leaves the path at
     // the last one that exists.
     QDir enterFolders(const QStringList& names) const;
-    // True when path lies below folder (the folder's absolute path, then a slash).
-    static bool isBelow(const QString& path, const QDir& folder);
-    static bool isBelow(const QString& path, const QString& folderPath);
     // The video folder's absolute path as the current walk found it (looked up when no walk ran).
     QString walkVideoFolderPath() const;
 

@@ -192,13 +192,24 @@ StructurePtr Structure::self()
     return StructurePtr(this);
 }
 
+bool Structure::isBelow(const QString& path, const QDir& folder)
+{
+    return isBelow(path, folder.absolutePath());
+}
+
+bool Structure::isBelow(const QString& path, const QString& base)
+{
+    return path.startsWith(base)
+        && (base.endsWith(QLatin1Char('/')) || (path.size() > base.size() && path.at(base.size()) == QLatin1Char('/')));
+}
+
 bool Structure::containsPath(const QString& path) const
 {
     const QString root = QFileInfo(m_root.absolutePath()).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
     if (root.isEmpty() || file.isEmpty())
         return false;
-    return file == root || file.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    return file == root || isBelow(file, root);
 }
 
 QList<StructureAssetPtr> Structure::assets()
@@ -240,15 +251,19 @@ QList<StructureAssetPtr> Structure::assets()
             } else {
                 members.append(position - 1);
             }
-            inside = inside || location.path().startsWith(root);
+            inside = inside || isBelow(location.path(), root);
         }
         if (complete) {
             if (inside)
                 result.append(asset);
             for (int member : qAsConst(members))
                 done[size_t(member)] = 1;
+            // A walked file can lead to an asset without being part of it (a stray file beside a
+            // recording): taken again, it lists alone.
+            if (!done[size_t(at)])
+                --at;
         } else {
-            if (first.path().startsWith(root))
+            if (isBelow(first.path(), root))
                 result.append(StructureAssetPtr(new SingleFileStructureAsset(first)));
             done[size_t(at)] = 1;
         }

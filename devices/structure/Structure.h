@@ -123,6 +123,10 @@ public:
 
 protected:
     void setRootDir(const QDir& root);
+    // True when path lies below folder (the folder's absolute path, then a slash): "/media/CARD10"
+    // is not below "/media/CARD1".
+    static bool isBelow(const QString& path, const QDir& folder);
+    static bool isBelow(const QString& path, const QString& folderPath);
 
 private:
     QDir m_root;

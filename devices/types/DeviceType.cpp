@@ -1,5 +1,6 @@
 #include "devices/types/DeviceType.h"
 
+#include "devices/cards/arri/ArriRawStructure.h"
 #include "devices/cards/avchd/AVCHDStructures.h"
 #include "devices/cards/canon/CanonStructures.h"
 #include "devices/cards/dcf/DCFStructures.h"
@@ -7,6 +8,7 @@
 #include "devices/cards/gfcam/GFCAMStructure.h"
 #include "devices/cards/gopro/GoProStructures.h"
 #include "devices/cards/ikegami/IkegamiStructure.h"
+#include "devices/cards/imageseq/ImageSequenceStructure.h"
 #include "devices/cards/jvc/JVCStructure.h"
 #include "devices/cards/p2/P2Structure.h"
 #include "devices/cards/red/R3DStructure.h"
@@ -37,8 +39,7 @@ template <typename T> DeviceType* typeInstance()
     return T::instance();
 }
 
-// The detection order. The empty slots belong to layouts still to come (ARRIRAW,
-// image sequences).
+// The detection order.
 const RegistrySlot registrySlots[21] = {
     {&typeInstance<P2DeviceType>, Slot::Always}, // 1
     {&typeInstance<SonyFS5DeviceType>, Slot::Always}, // 2
@@ -57,8 +58,8 @@ const RegistrySlot registrySlots[21] = {
     {&typeInstance<R3DDeviceType>, Slot::Always}, // 15
     {&typeInstance<GenericDCFDeviceType>, Slot::Always}, // 16
     {&typeInstance<IkegamiFieldPakDeviceType>, Slot::Always}, // 17
-    {nullptr, Slot::Extra}, // 18 ARRIRAW
-    {nullptr, Slot::Extra}, // 19 image sequence
+    {&typeInstance<ArriRawDeviceType>, Slot::Extra}, // 18
+    {&typeInstance<ImageSequenceDeviceType>, Slot::Extra}, // 19
     {&typeInstance<FolderDeviceType>, Slot::Folder}, // 20
     {&typeInstance<UnknownDeviceType>, Slot::Always}, // 21
 };

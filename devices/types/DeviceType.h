@@ -21,7 +21,7 @@ public:
     virtual Structure* createFromJson(const QVariant& form) = 0;
 };
 
-// The registry in detection order. Slots whose layout is not built yet are left out; the extra types
+// The registry in detection order. The extra types
 // (ARRIRAW, image sequences) come only when extraTypes is set, the folder type only when the
 // folder flag is set; the unknown type is always last.
 QList<DeviceType*> deviceTypes(bool extraTypes);

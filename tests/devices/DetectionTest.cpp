@@ -31,8 +31,7 @@ private slots:
         QTest::addColumn<bool>("folderType");
         QTest::addColumn<QStringList>("types");
 
-        // The built layouts in their slots of the detection order; the slots of the layouts still to
-        // come (ARRIRAW, image sequences) are empty.
+        // The layouts in the detection order; ARRIRAW and image sequences only with the extra types.
         const QStringList built{"P2DeviceType",         "SonyFS5DeviceType",        "XDCamEXDeviceType",
                                 "XDCamDeviceType",      "CanonDeviceType",          "CanonXFDeviceType",
                                 "GFCAMDeviceType",      "GoProDeviceType",          "JVCDeviceType",
@@ -40,7 +39,9 @@ private slots:
                                 "FlipDeviceType",       "SonyHVRDeviceType",        "R3DDeviceType",
                                 "GenericDCFDeviceType", "IkegamiFieldPakDeviceType"};
         QTest::newRow("steady state") << false << false << (built + QStringList{"UnknownDeviceType"});
-        QTest::newRow("extra types") << true << false << (built + QStringList{"UnknownDeviceType"});
+        QTest::newRow("extra types")
+            << true << false
+            << (built + QStringList{"ArriRawDeviceType", "ImageSequenceDeviceType", "UnknownDeviceType"});
         QTest::newRow("folder flag") << false << true << (built + QStringList{"FolderDeviceType", "UnknownDeviceType"});
     }
 

@@ -172,6 +172,23 @@ private slots:
             QVERIFY2(path.startsWith(CardTrees::path(QStringLiteral("flip"))), qPrintable(path));
     }
 
+    // A sibling card whose folder name starts with the left card's ("card-2" beside "card") is not
+    // under the left root.
+    void branchRootIsAFolderNotAPrefix()
+    {
+        Testing::TemporaryFolder folder;
+        touch(folder.filePath("card/DCIM/100VIDEO/VID00001.MP4"));
+        touch(folder.filePath("card-2/DCIM/100VIDEO/VID00002.MP4"));
+        const StructurePtr left(new FlipStructure({"100VIDEO", "Flip Video", true}, QDir(folder.filePath("card"))));
+        const StructurePtr right(new FlipStructure({"100VIDEO", "Flip Video", true}, QDir(folder.filePath("card-2"))));
+        const StructurePtr branch(new BranchStructure(left, right));
+        QStringList paths = sortedLocations(branch->assets());
+        paths.removeDuplicates(); // each leaf names the file it is given
+        QCOMPARE(paths, QStringList{folder.filePath("card/DCIM/100VIDEO/VID00001.MP4")});
+        QVERIFY(left->containsPath(folder.filePath("card/DCIM")));
+        QVERIFY(!left->containsPath(folder.filePath("card-2/DCIM")));
+    }
+
     void locationEqualityAndHash()
     {
         Testing::TemporaryFolder folder;

@@ -62,11 +62,14 @@ private slots:
         QTest::newRow("suffixes in either case")
             << QStringList{"b0003.jpg", "b0004.jpg", "b0005.JPG", "b0001.JPG", "b0002.JPG"} << "jpeg"
             << "jpeg" << QStringList{"b0001.JPG", "b0002.JPG", "b0003.jpg", "b0004.jpg", "b0005.JPG"};
-        // Plain code-point order puts "Shot0003" before "shot0001": the numbers then break.
-        // Upper case sorts first: frame 3 comes before 1, a gap right after the first file.
-        QTest::newRow("upper case sorts first")
+        // Frames go by their numbers, not by the text of their names.
+        QTest::newRow("letter case of the names")
             << QStringList{"shot0001.png", "shot0002.png", "Shot0003.png", "shot0004.png", "shot0005.png"} << "png"
-            << "png" << QStringList{"Shot0003.png"};
+            << "png" << QStringList{"shot0001.png", "shot0002.png", "Shot0003.png", "shot0004.png", "shot0005.png"};
+        const QStringList unpadded{"f1.png", "f2.png", "f3.png", "f4.png",  "f5.png", "f6.png",
+                                   "f7.png", "f8.png", "f9.png", "f10.png", "f11.png"};
+        QTest::newRow("numbers without leading zeros") << unpadded << ""
+                                                       << "png" << unpadded;
         QTest::newRow("whole digit runs") << numbered("take9_%1.png", 98, 102) << "png"
                                           << "png" << numbered("take9_%1.png", 98, 102);
         QTest::newRow("digits too long for a frame number")
@@ -93,6 +96,29 @@ private slots:
         QCOMPARE(sequence.count(), frames.size());
         if (!frames.isEmpty())
             QCOMPARE(sequence.filePath(frames.size() - 1), dir.absoluteFilePath(frames.last()));
+    }
+
+    void frameOrder_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("numbers, not text")
+            << QStringList{"f10.ari", "f2.ari", "f1.ari"} << QStringList{"f1.ari", "f2.ari", "f10.ari"};
+        QTest::newRow("equal numbers by text, unnumbered last")
+            << QStringList{"b.png", "a7.png", "notes", "a07.png"} << QStringList{"a07.png", "a7.png", "b.png", "notes"};
+        QTest::newRow("the number before the last dot")
+            << QStringList{"A001C002_0012.0000010.ari", "A001C002_0012.0000009.ari"}
+            << QStringList{"A001C002_0012.0000009.ari", "A001C002_0012.0000010.ari"};
+        QTest::newRow("digits too long for a number sort with the unnumbered")
+            << QStringList{"x0000000000000000000001.png", "y5.png"}
+            << QStringList{"y5.png", "x0000000000000000000001.png"};
+    }
+    void frameOrder()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, ordered);
+        Media::ImageSeqDir::sortFrameNames(names);
+        QCOMPARE(names, ordered);
     }
 
     void pathsOutOfRange()

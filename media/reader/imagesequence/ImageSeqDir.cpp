@@ -7,6 +7,9 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace Media {
 
@@ -33,7 +36,41 @@ bool mostFilesBelong(const QDir& dir, int candidates)
     return false;
 }
 
+// The digits right before the name's last dot; -1 without any, or with too many to be a number.
+qint64 frameNumberOf(const QString& name)
+{
+    int end = name.lastIndexOf(QLatin1Char('.'));
+    if (end < 0)
+        end = name.size();
+    int start = end;
+    while (start > 0 && name.at(start - 1).isDigit() && name.at(start - 1).unicode() < 128)
+        --start;
+    if (start == end || end - start > MaximumFrameDigits)
+        return -1;
+    return name.midRef(start, end - start).toLongLong();
+}
+
 } // namespace
+
+void ImageSeqDir::sortFrameNames(QStringList& names)
+{
+    std::vector<std::pair<qint64, int>> keys;
+    keys.reserve(size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        const qint64 number = frameNumberOf(names.at(i));
+        keys.emplace_back(number < 0 ? std::numeric_limits<qint64>::max() : number, i);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return names.at(a.second) < names.at(b.second);
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keys)
+        sorted << names.at(key.second);
+    names = sorted;
+}
 
 ImageSeqDir::ImageSeqDir(const FileType& type, const QDir& dir)
     : m_dir(dir)
@@ -91,7 +128,7 @@ bool ImageSeqDir::scan(const FileType& type)
     }
     if (!mostFilesBelong(m_dir, candidates.size()))
         return false;
-    std::sort(candidates.begin(), candidates.end());
+    sortFrameNames(candidates);
 
     // The lazy head leaves the whole run of digits before the extension to the number.
     const QRegularExpression pattern(QStringLiteral("^.*?([0-9]*)\\.%1$").arg(QRegularExpression::escape(extension)),

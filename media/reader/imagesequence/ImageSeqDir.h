@@ -32,6 +32,10 @@ public:
     // Why the folder is no sequence, or why files were left out of it; empty when neither.
     QString problem() const { return m_problem; }
 
+    // Frame order: by the number just before the name's last dot ("f2.png" before "f10.png"),
+    // names without one after those with one, text order between equal numbers.
+    static void sortFrameNames(QStringList& names);
+
 private:
     bool scan(const FileType& type);
 
