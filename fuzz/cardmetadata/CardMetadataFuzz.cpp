@@ -1,6 +1,7 @@
 // Camera-card clip XML as the card layouts read it: the input becomes the clip XML (or the media
 // profile) of a small card tree in a temporary folder, read by the layout's metadata readers.
 #include "FuzzSupport.h"
+#include "devices/cards/gfcam/GFCAMStructure.h"
 #include "devices/cards/p2/P2Structure.h"
 #include "devices/cards/xdcam/XDCamClipMetaData.h"
 #include "devices/cards/xdcam/XDCamEXStructure.h"
@@ -12,13 +13,15 @@
 
 namespace {
 
-// The card trees, made once: a P2 clip, an XDCAM clip and an EX card whose files the input replaces.
+// The card trees, made once: a P2 clip, an XDCAM clip, an EX card and a GFCAM clip whose files the
+// input replaces.
 struct CardTrees
 {
     QTemporaryDir folder;
     QString p2;
     QString xdcam;
     QString ex;
+    QString gfcam;
 
     CardTrees()
     {
@@ -26,12 +29,15 @@ struct CardTrees
         p2 = root + QStringLiteral("/p2");
         xdcam = root + QStringLiteral("/xdcam");
         ex = root + QStringLiteral("/ex");
+        gfcam = root + QStringLiteral("/gfcam");
         for (const QString& path :
              QStringList{p2 + "/CONTENTS/VIDEO", p2 + "/CONTENTS/AUDIO", p2 + "/CONTENTS/CLIP", p2 + "/CONTENTS/ICON",
-                         xdcam + "/Clip", xdcam + "/Thmbnl", ex + "/BPAV/CLPR/A01"})
+                         xdcam + "/Clip", xdcam + "/Thmbnl", ex + "/BPAV/CLPR/A01", gfcam + "/BIN001/VIDEO",
+                         gfcam + "/BIN001/CLIPINF"})
             QDir().mkpath(path);
-        for (const QString& path : QStringList{p2 + "/CONTENTS/VIDEO/0001AB.MXF", p2 + "/CONTENTS/AUDIO/0001AB00.MXF",
-                                               xdcam + "/Clip/C0001.MXF", ex + "/BPAV/CLPR/A01/A01.MP4"})
+        for (const QString& path :
+             QStringList{p2 + "/CONTENTS/VIDEO/0001AB.MXF", p2 + "/CONTENTS/AUDIO/0001AB00.MXF",
+                         xdcam + "/Clip/C0001.MXF", ex + "/BPAV/CLPR/A01/A01.MP4", gfcam + "/BIN001/VIDEO/0001A.MXF"})
             QFile(path).open(QIODevice::WriteOnly);
     }
 };
@@ -49,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CardTrees trees;
     Fuzz::Input input(data, size);
-    const int reader = input.choice(3);
+    const int reader = input.choice(4);
     const QByteArray xml = input.rest();
     switch (reader) {
     case 0: {
@@ -67,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeCardFile(trees.xdcam + "/Clip/C0001M01.XML", xml);
         readXDCamClipMetaData(trees.xdcam + "/Clip/C0001M01.XML", trees.xdcam + "/Clip/C0001.MXF");
         break;
+    case 3: {
+        writeCardFile(trees.gfcam + "/BIN001/CLIPINF/CLIP0001.XML", xml);
+        const StructurePtr card(new GFCAMStructure(QDir(trees.gfcam)));
+        card->clipMetaData(trees.gfcam + "/BIN001/VIDEO/0001A.MXF");
+        card->deviceInfo();
+        card->assets();
+        break;
+    }
     default: {
         writeCardFile(trees.ex + "/BPAV/MEDIAPRO.XML", xml);
         const StructurePtr card(new XDCamEXStructure(QDir(trees.ex)));
