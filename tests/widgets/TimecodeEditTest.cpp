@@ -272,12 +272,12 @@ private slots:
         QCOMPARE(changed.count(), 0);
         edit.setFrameRate(ntscDrop);
         QCOMPARE(edit.timecode(), Media::Timecode(10, 0, 0, 24, ntscDrop));
-        QCOMPARE(changed.count(), 0); // same time, other rate: the time edit saw no change
+        QCOMPARE(changed.count(), 1); // the same numbers at another rate are another value
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^Timecode::CTOR: invalid initial values")));
         edit.setFrameRate(Media::FrameRate(24, 1, false));
         QCOMPARE(edit.timecode(), Media::Timecode(Media::FrameRate(24, 1, false)));
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.count(), 2);
         edit.setTimecode(Media::Timecode());
         QVERIFY(edit.timecode().isNull());
         edit.setFrameRate(pal);

@@ -70,18 +70,23 @@ void TimecodeEdit::setFrameRate(const Media::FrameRate& fr)
 
 void TimecodeEdit::setTimecode(const Media::Timecode& tc)
 {
+    const Media::Timecode before = timecode();
     m_rate = tc.frameRate();
     const QTime t(tc.hours(), tc.minutes(), tc.seconds(), tc.frames());
+    const bool sameTime = t == time();
     if (m_mode != DURATION) {
         setTime(t);
-        return;
+    } else {
+        // Setting the special value text again rewrites the field, also over a full day set by hand.
+        setSpecialValueText(QString());
+        setDate(timecodeEditDate);
+        setDateRange(QDate(1111, 1, 1), QDate(3333, 3, 3));
+        setTime(t);
+        setSpecialValueText(fullDayText);
     }
-    // Setting the special value text again rewrites the field, also over a full day set by hand.
-    setSpecialValueText(QString());
-    setDate(timecodeEditDate);
-    setDateRange(QDate(1111, 1, 1), QDate(3333, 3, 3));
-    setTime(t);
-    setSpecialValueText(fullDayText);
+    // The time edit tells of new times only; the same numbers at another rate are a new value too.
+    if (sameTime && timecode() != before)
+        emit timecodeChanged(timecode());
 }
 
 void TimecodeEdit::setDuration(const Media::Timecode& tc)
