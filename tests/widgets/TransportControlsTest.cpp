@@ -349,6 +349,8 @@ private slots:
             const char* lit;
         } steps[] = {{"play", PreviewInterface::Playing, "play"},
                      {"forward", PreviewInterface::FastForwarding, "forward"},
+                     // Rewinding from the end: near the start it would stop there at once.
+                     {"goto_end", PreviewInterface::Stopped, ""},
                      {"rewind", PreviewInterface::Rewinding, "rewind"},
                      {"stop", PreviewInterface::Stopped, ""}};
         for (const auto& step : steps) {
