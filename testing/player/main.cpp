@@ -1,4 +1,5 @@
-// A window that plays one media file in the player widget, with sound:
+// A window that plays one media file in the player widget, with sound, under the time display and
+// beside the transport bar and the jog, which drive it:
 //   rizive-test-player FILE [--screenshot PNG --after MS] [--nogl]
 // Space plays and stops, the arrows step a frame, Home and End go to the ends, M mutes. With
 // --screenshot the window saves itself as PNG after MS milliseconds of playing and closes.
@@ -9,16 +10,38 @@
 #include "playback/PlayerEvents.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "testing/player/FileControl.h"
+#include "widgets/time/TimeDisplayWidget.h"
+#include "widgets/transport/JogSlider.h"
+#include "widgets/transport/TransportControls.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
 
 namespace {
+
+// The file control, telling the transport bar each state the clock reports.
+class WindowControl : public Testing::FileControl
+{
+public:
+    using Testing::FileControl::FileControl;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == Playback::eventType(Playback::EventType::StateChange)) {
+            emit stateChanged(state());
+            return true;
+        }
+        return Testing::FileControl::event(event);
+    }
+};
 
 class PlayerWindow : public QMainWindow
 {
@@ -26,7 +49,35 @@ public:
     PlayerWindow(const QString& path)
         : m_widget(new MediaPlayerWidget(this))
     {
-        setCentralWidget(m_widget);
+        auto* central = new QWidget(this);
+        auto* column = new QVBoxLayout(central);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(m_widget, 1);
+        m_time = new TimeDisplayWidget(central, TimeDisplayWidget::DurationToOut);
+        m_time->setObjectName(QStringLiteral("timeDisplayWidget"));
+        QPalette light = m_time->palette();
+        light.setColor(QPalette::WindowText, QColor(230, 236, 240));
+        m_time->setPalette(light);
+        column->addWidget(m_time);
+        auto* row = new QHBoxLayout;
+        m_transport = new TransportControls(central);
+        m_jog = new JogSlider(central);
+        m_jog->setObjectName(QStringLiteral("jog"));
+        QSizePolicy jogPolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        jogPolicy.setHorizontalStretch(2);
+        m_jog->setSizePolicy(jogPolicy);
+        m_jog->setMinimumSize(120, 30);
+        m_jog->setMaximumWidth(200);
+        // The buttons keep their size: spread over the row they would stand apart.
+        row->addWidget(m_transport, 0);
+        row->addWidget(m_jog);
+        row->addStretch(1);
+        column->addLayout(row);
+        setCentralWidget(central);
+        m_transport->setShuttleWidget(m_jog);
+        connect(m_transport, &TransportControls::seekEnabled, m_time,
+                &TimeDisplayWidget::setCurrentTimecodeEditorEnabled);
         setWindowTitle(QStringLiteral("Rizive test player - %1").arg(path));
         m_widget->installEventFilter(this);
     }
@@ -40,8 +91,12 @@ public:
             return false;
         const Media::FrameRate rate = input->frameRate();
         const int start = input->startFrame();
-        m_control = std::make_unique<Testing::FileControl>(std::move(input), rate, m_widget, start);
+        m_control = std::make_unique<WindowControl>(std::move(input), rate, m_widget, start);
         m_widget->setControlInterface(m_control.get());
+        m_transport->setPreviewInterface(m_control.get());
+        m_time->setInTime(Media::Timecode::fromFrameCount(m_control->startFrame(), rate));
+        m_time->setOutTime(Media::Timecode::fromFrameCount(m_control->lastFrameNumber(), rate));
+        connect(m_time, &TimeDisplayWidget::currentTimecodeEdited, m_control.get(), &ControlInterface::seek);
         return true;
     }
     Testing::FileControl* control() const { return m_control.get(); }
@@ -82,6 +137,7 @@ protected:
             for (double level : shown->levels().levels())
                 levels.append(QString::number(level, 'f', 2));
             statusBarText(shown->time().toString() + QStringLiteral("  ") + levels.join(QLatin1Char(' ')));
+            m_time->setCurrentTimecode(shown->time());
         }
         return QMainWindow::eventFilter(watched, event);
     }
@@ -90,6 +146,9 @@ private:
     void statusBarText(const QString& text) { setWindowTitle(QStringLiteral("Rizive test player  ") + text); }
 
     MediaPlayerWidget* m_widget;
+    TimeDisplayWidget* m_time;
+    TransportControls* m_transport;
+    JogSlider* m_jog;
     std::unique_ptr<Testing::FileControl> m_control;
     bool m_muted = false;
 };
