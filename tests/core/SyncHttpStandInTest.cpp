@@ -244,7 +244,9 @@ private slots:
         if (!headerName.isEmpty())
             http.setHeader(headerName, headerValue);
         QByteArray reply;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WrappableHttp::start: header .* holds a line break"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^SyncHttp::syncGet: header .* holds a line break in the request to .* - not sent$"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed, status 0"));
         QVERIFY(!http.syncGet("/a", reply, accept, contentType));
         QCOMPARE(http.httpStatus(), 0);
