@@ -671,8 +671,7 @@ SyncHttpWire::Outcome SyncHttp::SyncHttpPrivate::readReply(const char* method, c
             connection = header.second;
         }
     }
-    reply.keepAlive
-        = http10 ? Http::hasToken(connection, "keep-alive") : !Http::hasToken(connection, "close");
+    reply.keepAlive = http10 ? Http::hasToken(connection, "keep-alive") : !Http::hasToken(connection, "close");
 
     const qint64 limit
         = maxReplyBytes >= 0 ? qMin(maxReplyBytes, SyncHttpWire::MaxBodyBytes) : SyncHttpWire::MaxBodyBytes;
