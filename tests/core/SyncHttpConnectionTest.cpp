@@ -2,6 +2,7 @@
 #include "core/http/SyncHttp.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
@@ -21,9 +22,13 @@ private slots:
             return PeerStep{okReply("answer " + QByteArray::number(request))};
         });
         SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, peer.port());
+        const auto threadCount = [] { return QDir(QStringLiteral("/proc/self/task")).count(); };
+        const uint threadsBefore = threadCount();
         QByteArray reply;
         QVERIFY(http.syncGet("/a", reply));
         QCOMPARE(reply, QByteArray("answer 0"));
+        // The request ran on this thread: the client started none of its own.
+        QCOMPARE(threadCount(), threadsBefore);
         QVERIFY(http.syncPut("/b", QByteArray(100000, 'p'), reply));
         QCOMPARE(reply, QByteArray("answer 1"));
         QVERIFY(http.syncPost("/c", "{}", reply));
