@@ -9,9 +9,14 @@
 
 #include <memory>
 
-// A blocking HTTP client of one host and port. Each request runs on the client's own wrapper thread
-// while the calling thread waits, at most the time-out. Not for concurrent use: give each thread its
-// own (SyncHttpPool does).
+// A blocking HTTP client of one host and port. Plain HTTP requests run on the calling thread over
+// one kept-alive HTTP/1.1 connection, each written whole; HTTPS ones run on the client's own wrapper
+// thread while the calling thread waits. Either waits at most the time-out. Not for concurrent use:
+// give each thread its own (SyncHttpPool does); one thread at a time may use it.
+//
+// A kept-alive connection the peer has closed is replaced before a request goes out; when the peer
+// closes it as the request goes out, a GET, HEAD, PUT or DELETE that got no answer is sent once more
+// on a fresh connection (a POST is not: it may have been carried out).
 //
 // Each verb returns true only when the request completed and its status is one the verb counts as
 // success: 200 for GET and for GET or DELETE with a body, 200 or 204 for DELETE and PUT, 200, 201

@@ -1,5 +1,7 @@
 #include "core/httpserver/Request.h"
 
+#include "core/http/HeaderFields.h"
+
 #include <QtCore/QUrl>
 
 namespace Http {
@@ -46,30 +48,6 @@ bool isToken(const QByteArray& text)
             return false;
     }
     return true;
-}
-
-// A decimal number of at most 18 digits (no sign, no blanks), or -1.
-qint64 parseLength(const QByteArray& text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return -1;
-    qint64 value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-bool hasToken(const QByteArray& headerValue, const char* token)
-{
-    const QList<QByteArray> parts = headerValue.split(',');
-    for (const QByteArray& part : parts) {
-        if (part.trimmed().compare(token, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 // The end of a head: the line feed of its last line followed by an empty line (CR LF or a bare LF).

@@ -9,11 +9,20 @@
 #include "core/httpserver/Server.h"
 #include "core/httpserver/TextResponse.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <functional>
+#include <memory>
+#include <sys/socket.h>
 
 namespace HttpTestSupport {
 
@@ -224,5 +233,125 @@ inline Http::RequestHandlerFactory echoFactory(const QString& name)
     return
         [name](const QString& path, Http::Server* server) { return std::make_unique<EchoHandler>(path, server, name); };
 }
+
+// What a scripted peer does after it wrote its answer to a request.
+enum class PeerEnd { Keep, Close, Reset, Stall };
+
+struct PeerStep
+{
+    QByteArray reply;
+    PeerEnd end = PeerEnd::Keep;
+};
+
+// connection and request count from 0; request counts within the connection.
+using PeerScript = std::function<PeerStep(int connection, int request, const QByteArray& head)>;
+
+inline QByteArray okReply(const QByteArray& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// A peer on 127.0.0.1 that reads whole requests (head and Content-Length body) and answers each as
+// its script says, with raw bytes, on a thread of its own.
+class ScriptedPeer
+{
+public:
+    explicit ScriptedPeer(PeerScript script)
+        : m_script(std::move(script))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        m_server.moveToThread(&m_thread);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+        m_thread.start();
+    }
+    ~ScriptedPeer()
+    {
+        QMetaObject::invokeMethod(
+            &m_server,
+            [this] {
+                m_server.close();
+                qDeleteAll(m_server.findChildren<QTcpSocket*>());
+                m_server.moveToThread(QCoreApplication::instance()->thread());
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    // The requests received, each with the connection it came on.
+    QList<QPair<int, QByteArray>> requests() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_requests;
+    }
+    int connections() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_connections;
+    }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        int connection = 0;
+        {
+            QMutexLocker locker(&m_mutex);
+            connection = m_connections++;
+        }
+        auto buffer = std::make_shared<QByteArray>();
+        auto served = std::make_shared<int>(0);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, connection, buffer, served] {
+            buffer->append(socket->readAll());
+            for (;;) {
+                const int headEnd = buffer->indexOf("\r\n\r\n");
+                if (headEnd < 0)
+                    return;
+                const QByteArray head = buffer->left(headEnd + 4);
+                const QRegularExpression lengthHeader("(?i)\r\ncontent-length: *([0-9]+)");
+                const QRegularExpressionMatch length = lengthHeader.match(head);
+                const int total = head.size() + (length.hasMatch() ? length.captured(1).toInt() : 0);
+                if (buffer->size() < total)
+                    return;
+                const QByteArray request = buffer->left(total);
+                buffer->remove(0, total);
+                {
+                    QMutexLocker locker(&m_mutex);
+                    m_requests.append(qMakePair(connection, request));
+                }
+                const PeerStep step = m_script(connection, (*served)++, request);
+                socket->write(step.reply);
+                socket->flush();
+                switch (step.end) {
+                case PeerEnd::Keep:
+                    break;
+                case PeerEnd::Close:
+                    socket->disconnectFromHost();
+                    return;
+                case PeerEnd::Reset: {
+                    // No lingering: the close sends a reset.
+                    const linger off{1, 0};
+                    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof(off));
+                    socket->abort();
+                    return;
+                }
+                case PeerEnd::Stall:
+                    socket->disconnect();
+                    return;
+                }
+            }
+        });
+    }
+
+    PeerScript m_script;
+    QThread m_thread;
+    QTcpServer m_server;
+    mutable QMutex m_mutex;
+    QList<QPair<int, QByteArray>> m_requests;
+    int m_connections = 0;
+};
 
 } // namespace HttpTestSupport

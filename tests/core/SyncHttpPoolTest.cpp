@@ -169,12 +169,13 @@ private slots:
         }
     }
 
+    // HTTPS clients, which run their requests on a thread of their own.
     void perThreadClients()
     {
         const quint16 port = closedPort();
         SyncHttpPool pool(true);
-        SyncHttp* mine = pool.get("127.0.0.1", port, 0, QString(), QString());
-        QCOMPARE(pool.get("127.0.0.1", port, 0, QString(), QString()), mine);
+        SyncHttp* mine = pool.get("127.0.0.1", port, 1, QString(), QString());
+        QCOMPARE(pool.get("127.0.0.1", port, 1, QString(), QString()), mine);
 
         const int before = threadCount();
         SyncHttp* theirs = nullptr;
@@ -182,19 +183,19 @@ private slots:
         SyncHttp* shared = nullptr;
         SyncHttpPool ownPool(false);
         std::unique_ptr<QThread> worker(QThread::create([&] {
-            theirs = pool.get("127.0.0.1", port, 0, QString(), QString());
-            theirsAgain = pool.get("127.0.0.1", port, 0, QString(), QString());
-            shared = ownPool.get("127.0.0.1", port, 0, QString(), QString());
+            theirs = pool.get("127.0.0.1", port, 1, QString(), QString());
+            theirsAgain = pool.get("127.0.0.1", port, 1, QString(), QString());
+            shared = ownPool.get("127.0.0.1", port, 1, QString(), QString());
             QByteArray reply;
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed, status 0"));
-            theirs->syncGet("/x", reply); // starts the client's own thread
+            theirs->syncGet("/x", reply); // starts the HTTPS client's own thread
         }));
         worker->start();
         QVERIFY(worker->wait(20000));
         QVERIFY(theirs && theirs != mine);
         QCOMPARE(theirsAgain, theirs);
         // The pool's own clients serve every thread.
-        QCOMPARE(ownPool.get("127.0.0.1", port, 0, QString(), QString()), shared);
+        QCOMPARE(ownPool.get("127.0.0.1", port, 1, QString(), QString()), shared);
         // The worker's clients, and their threads, went with it.
         worker.reset();
         QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= before, 10000);

@@ -9,51 +9,7 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
-namespace SyncHttpStandInTestDetail {
-
-// A peer that answers one request with the given bytes, whatever it was, then closes.
-class OneReplyPeer
-{
-public:
-    explicit OneReplyPeer(const QByteArray& reply)
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        m_server.moveToThread(&m_thread);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, reply] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reply] {
-                if (!socket->readAll().isEmpty()) {
-                    socket->write(reply);
-                    socket->disconnectFromHost();
-                }
-            });
-        });
-        m_thread.start();
-    }
-    ~OneReplyPeer()
-    {
-        QMetaObject::invokeMethod(
-            &m_server,
-            [this] {
-                m_server.close();
-                qDeleteAll(m_server.findChildren<QTcpSocket*>());
-                m_server.moveToThread(QCoreApplication::instance()->thread());
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QThread m_thread;
-    QTcpServer m_server;
-};
-
-} // namespace SyncHttpStandInTestDetail
-
 using namespace HttpTestSupport;
-using namespace SyncHttpStandInTestDetail;
 
 class SyncHttpStandInTest : public QObject
 {
@@ -244,7 +200,9 @@ private slots:
         if (!headerName.isEmpty())
             http.setHeader(headerName, headerValue);
         QByteArray reply;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WrappableHttp::start: header .* holds a line break"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^SyncHttp::syncGet: header .* holds a line break in the request to .* - not sent$"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SyncHttp::syncGet: .* failed, status 0"));
         QVERIFY(!http.syncGet("/a", reply, accept, contentType));
         QCOMPARE(http.httpStatus(), 0);
@@ -358,7 +316,8 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(qint64, length);
         QFETCH(QString, warning);
-        OneReplyPeer peer(reply);
+        // Answers with the given bytes, whatever the request, then closes.
+        ScriptedPeer peer([reply](int, int, const QByteArray&) { return PeerStep{reply, PeerEnd::Close}; });
         SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, peer.port());
         http.setTimeout(10000);
         if (!warning.isEmpty())
