@@ -32,22 +32,12 @@ qint16 previewSample(const QByteArray& bytes, qint64 index)
 // An audio-only clip of two channels whose streaming proxy is `proxy`.
 Quarn::ClipPtr audioOnlyClip(int clipId, const QString& proxy)
 {
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.metadata().setClipName(QStringLiteral("sound%1").arg(clipId));
-    QList<Quarn::AudioEssenceData> essences;
-    for (int channel = 0; channel < 2; ++channel) {
-        Quarn::AudioEssenceData audio(1, channel, 16, 48000, QStringLiteral("pcm"));
-        audio.setEssenceID(clipId * 10 + channel);
-        Quarn::FileData file;
-        file.setFileID(clipId + 500000);
-        audio.setFileLocation(Quarn::FileLocationData(file));
-        essences.append(audio);
-    }
-    record.setAudioEssences(essences);
-    if (!proxy.isEmpty())
-        record.setProxy(clipId + 600000, proxy, Quarn::ClipData::StreamingProxy);
-    return Quarn::Clip::clipForRecord(record);
+    PlaybackTestSupport::ClipMaking making;
+    making.clipId = clipId;
+    making.name = QStringLiteral("sound%1").arg(clipId);
+    making.video = false;
+    making.serverProxy = proxy;
+    return PlaybackTestSupport::makeClip(making);
 }
 
 QList<PreviewInterface::State> previewStates(const QSignalSpy& spy)
@@ -75,8 +65,7 @@ private:
 
     bool serve(const QString& fixture, const QString& name)
     {
-        const QString path = m_served.filePath(QStringLiteral("proxy/") + ResourceLocation::proxyFilePath(name));
-        return QDir().mkpath(QFileInfo(path).path()) && QFile::copy(Testing::MediaFixtures::path(fixture), path);
+        return PlaybackTestSupport::serveProxy(m_served.path(), fixture, name);
     }
 
     void placeFilesServer(bool placed)

@@ -267,20 +267,10 @@ private slots:
     {
         QString error;
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
-        Quarn::ClipData record;
-        record.setClipID(80);
-        Quarn::FileData file;
-        file.setFileID(580);
-        Quarn::FileLocationData location(file);
-        location.setFileInfo(QFileInfo(Testing::MediaFixtures::path(QStringLiteral("play-transport.mov"))));
-        Quarn::VideoEssenceData video;
-        video.setFrameRate(liveRate);
-        video.setSize(Media::FrameSize(64, 48));
-        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, liveRate));
-        video.setTimecodeEndFromFrameCount(1000);
-        video.setFileLocation(location);
-        record.setVideoEssences({video});
-        const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(record);
+        PlaybackTestSupport::ClipMaking making;
+        making.clipId = 80;
+        making.localFile = Testing::MediaFixtures::path(QStringLiteral("play-transport.mov"));
+        const Quarn::ClipPtr clip = PlaybackTestSupport::makeClip(making);
 
         MediaPlayerWidget widget(nullptr);
         Preview preview(&widget, nullptr);

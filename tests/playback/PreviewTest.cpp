@@ -33,53 +33,8 @@ namespace PreviewTests {
 
 const Media::FrameRate previewRate(25, 1, false);
 
-// What a clip of the table has.
-struct ClipMaking
-{
-    bool video = true;
-    QString serverProxy; // the proxy's name on the files server
-    QString localFile; // the clip's own media file on this machine
-    QString localProxy;
-    int clipId = 0;
-    QString name;
-};
-
-Quarn::ClipPtr makeClip(const ClipMaking& making)
-{
-    Quarn::ClipData record;
-    record.setClipID(making.clipId);
-    record.metadata().setClipName(making.name);
-    Quarn::FileData file;
-    file.setFileID(making.clipId + 500000);
-    Quarn::FileLocationData location(file);
-    if (!making.localFile.isEmpty())
-        location.setFileInfo(QFileInfo(making.localFile));
-    if (making.video) {
-        Quarn::VideoEssenceData video;
-        video.setEssenceID(making.clipId + 400000);
-        video.setFrameRate(previewRate);
-        video.setSize(Media::FrameSize(64, 48));
-        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, previewRate));
-        video.setTimecodeEndFromFrameCount(100);
-        video.setFileLocation(location);
-        record.setVideoEssences({video});
-    } else {
-        QList<Quarn::AudioEssenceData> essences;
-        for (int channel = 0; channel < 2; ++channel) {
-            Quarn::AudioEssenceData audio(1, channel, 16, 48000, QStringLiteral("pcm"));
-            audio.setEssenceID(making.clipId * 10 + channel);
-            audio.setFileLocation(location);
-            essences.append(audio);
-        }
-        record.setAudioEssences(essences);
-    }
-    if (!making.serverProxy.isEmpty())
-        record.setProxy(making.clipId + 600000, making.serverProxy, Quarn::ClipData::StreamingProxy);
-    const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(record);
-    if (!making.localProxy.isEmpty())
-        clip->setLocalProxyPath(making.localProxy);
-    return clip;
-}
+using PlaybackTestSupport::ClipMaking;
+using PlaybackTestSupport::makeClip;
 
 // The preview switch on a player widget, with the stand-in files server and clips made by ffmpeg.
 class PreviewTest : public QObject
@@ -100,8 +55,7 @@ private:
 
     bool serve(const QString& fixture, const QString& name)
     {
-        const QString path = m_served.filePath(QStringLiteral("proxy/") + ResourceLocation::proxyFilePath(name));
-        return QDir().mkpath(QFileInfo(path).path()) && QFile::copy(Testing::MediaFixtures::path(fixture), path);
+        return PlaybackTestSupport::serveProxy(m_served.path(), fixture, name);
     }
 
     ClipMaking making(const QString& kind) const
