@@ -8,6 +8,8 @@ Q_LOGGING_CATEGORY(lcPlayers, "playback.players", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcLive, "playback.live", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDisplay, "playback.display", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcAudioSystem, "playback.audio", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcShortCuts, "shortcuts", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPreview, "playback.preview", QtInfoMsg)
 // Its debug lines come per push and per buffer: off unless asked for with "debug-al".
 Q_LOGGING_CATEGORY(lcOpenAlPlayer, "openAlPlayer", QtInfoMsg)
 

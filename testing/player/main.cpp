@@ -1,12 +1,14 @@
 // A window that plays one media file in the player widget, with sound, under the time display and
 // beside the transport bar and the jog, which drive it:
 //   rizive-test-player FILE [--screenshot PNG --after MS] [--nogl]
-// Space plays and stops, the arrows step a frame, Home and End go to the ends, M mutes. With
+// The playback commands of the shortcut registry work as in the program (Space plays and stops, the
+// arrows step a frame, J K L jog), Home and End go to the ends, M mutes. With
 // --screenshot the window saves itself as PNG after MS milliseconds of playing and closes.
 #include "core/cmdline/CommandLineParser.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerThread.h"
 #include "playback/MediaPlayerWidget.h"
+#include "playback/PlayerActionHandler.h"
 #include "playback/PlayerEvents.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "testing/player/FileControl.h"
@@ -80,6 +82,7 @@ public:
                 &TimeDisplayWidget::setCurrentTimecodeEditorEnabled);
         setWindowTitle(QStringLiteral("Rizive test player - %1").arg(path));
         m_widget->installEventFilter(this);
+        m_actions.setWidget(this);
     }
     // The clock uses the control until it lets go of it.
     ~PlayerWindow() override { m_widget->setControlInterface(nullptr); }
@@ -97,6 +100,7 @@ public:
         m_time->setInTime(Media::Timecode::fromFrameCount(m_control->startFrame(), rate));
         m_time->setOutTime(Media::Timecode::fromFrameCount(m_control->lastFrameNumber(), rate));
         connect(m_time, &TimeDisplayWidget::currentTimecodeEdited, m_control.get(), &ControlInterface::seek);
+        m_actions.setInterface(m_control.get());
         return true;
     }
     Testing::FileControl* control() const { return m_control.get(); }
@@ -106,15 +110,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         switch (event->key()) {
-        case Qt::Key_Space:
-            m_widget->speed() != 0 ? m_control->stop() : m_control->play();
-            break;
-        case Qt::Key_Left:
-            m_control->singleFrameBack();
-            break;
-        case Qt::Key_Right:
-            m_control->singleFrameForward();
-            break;
         case Qt::Key_Home:
             m_control->toStart();
             break;
@@ -150,6 +145,7 @@ private:
     TransportControls* m_transport;
     JogSlider* m_jog;
     std::unique_ptr<Testing::FileControl> m_control;
+    PlayerActionHandler m_actions;
     bool m_muted = false;
 };
 

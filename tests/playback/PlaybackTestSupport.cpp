@@ -2,8 +2,17 @@
 
 #include "playback/FrameInput.h"
 #include "playback/PlayerEvents.h"
+#include "records/base/ResourceLocation.h"
+#include "records/clip/ClipData.h"
+#include "records/essence/AudioEssenceData.h"
+#include "records/essence/VideoEssenceData.h"
+#include "records/file/FileData.h"
+#include "records/file/FileLocationData.h"
+#include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 
 namespace PlaybackTestSupport {
@@ -130,6 +139,50 @@ bool RecordingTarget::event(QEvent* event)
         return true;
     }
     return QObject::event(event);
+}
+
+Quarn::ClipPtr makeClip(const ClipMaking& making)
+{
+    const Media::FrameRate rate(25, 1, false);
+    Quarn::ClipData record;
+    record.setClipID(making.clipId);
+    record.metadata().setClipName(making.name);
+    Quarn::FileData file;
+    file.setFileID(making.clipId + 500000);
+    Quarn::FileLocationData location(file);
+    if (!making.localFile.isEmpty())
+        location.setFileInfo(QFileInfo(making.localFile));
+    if (making.video) {
+        Quarn::VideoEssenceData video;
+        video.setEssenceID(making.clipId + 400000);
+        video.setFrameRate(rate);
+        video.setSize(Media::FrameSize(64, 48));
+        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
+        video.setTimecodeEndFromFrameCount(100);
+        video.setFileLocation(location);
+        record.setVideoEssences({video});
+    } else {
+        QList<Quarn::AudioEssenceData> essences;
+        for (int channel = 0; channel < 2; ++channel) {
+            Quarn::AudioEssenceData audio(1, channel, 16, 48000, QStringLiteral("pcm"));
+            audio.setEssenceID(making.clipId * 10 + channel);
+            audio.setFileLocation(location);
+            essences.append(audio);
+        }
+        record.setAudioEssences(essences);
+    }
+    if (!making.serverProxy.isEmpty())
+        record.setProxy(making.clipId + 600000, making.serverProxy, Quarn::ClipData::StreamingProxy);
+    const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(record);
+    if (!making.localProxy.isEmpty())
+        clip->setLocalProxyPath(making.localProxy);
+    return clip;
+}
+
+bool serveProxy(const QString& served, const QString& fixture, const QString& name)
+{
+    const QString path = served + QStringLiteral("/proxy/") + ResourceLocation::proxyFilePath(name);
+    return QDir().mkpath(QFileInfo(path).path()) && QFile::copy(Testing::MediaFixtures::path(fixture), path);
 }
 
 } // namespace PlaybackTestSupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/clip/Clip.h"
 #include "media/picture/Picture.h"
 #include "playback/Player.h"
 #include "testing/player/FileControl.h"
@@ -21,6 +22,22 @@ void useOpenAlWaveWriter(const QString& folder, const QString& wavePath, int fre
 
 // The samples of a 16-bit wave file after its header; empty when it cannot be read.
 QByteArray waveSamples(const QString& path);
+
+// What a test clip has: video (64x48 at 25 frames a second from 10:00:00:00, 100 frames) or two
+// channels of sound, a proxy on the files server, its own media file on this machine, a local proxy.
+struct ClipMaking
+{
+    int clipId = 0;
+    QString name;
+    bool video = true;
+    QString serverProxy;
+    QString localFile;
+    QString localProxy;
+};
+Quarn::ClipPtr makeClip(const ClipMaking& making);
+
+// Copies a fixture to where the files server keeps the proxy of that name under `served`.
+bool serveProxy(const QString& served, const QString& fixture, const QString& name);
 
 // A control over any FrameInput, with switches for the cases the clock treats apart, and a log
 // of what the clock asked of it.

@@ -1,7 +1,7 @@
 # Recipes of the playback fixtures (see make-fixtures): a clip whose sound is checked sample by sample
 # (a tone on the left, noise on the right, so that a sample out of place shows), a picture of flat
 # colour fields for the displays, pictures either side of the reduced-decoding width, a long clip for
-# the transport steps and a short MP4 proxy.
+# the transport steps, a short MP4 proxy and an audio-only MP4 proxy (the same sound as AAC, without noise substitution, whose decoder draws random numbers).
 playSound=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -f lavfi -i "anoisesrc=sample_rate=48000:amplitude=0.4:duration=2:seed=7")
 recipes+=(
   "play-stereo48k.mov|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=2 ${playSound[*]} -filter_complex [1][2]amerge=inputs=2[a] -map 0:v -map [a] -c:v libx264 -g 5 -c:a pcm_s16le"
@@ -11,5 +11,6 @@ recipes+=(
   "play-uhd.mov|file|-f lavfi -i testsrc=size=3840x2160:rate=25:duration=0.04 -c:v libx264 -preset ultrafast"
   "play-transport.mov|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=40 -c:v libx264 -g 25 -preset ultrafast"
   "play-proxy.mp4|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=4 -c:v libx264 -g 25 -preset ultrafast -movflags +faststart"
+  "play-audio-proxy.mp4|file|${playSound[*]} -filter_complex [0][1]amerge=inputs=2[a] -map [a] -c:a aac -b:a 192k -aac_pns 0 -movflags +faststart"
   "play-hd.mov|file|-f lavfi -i testsrc=size=1920x1080:rate=25:duration=0.04 -c:v libx264 -preset ultrafast"
 )

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "assets/clip/Clip.h"
+#include "media/audio/AudioLevels.h"
+#include "media/values/Rational.h"
+#include "playback/PreviewInterface.h"
+
+#include <memory>
+
+class AudioPump;
+namespace Thread {
+template <class P> class MessageProcessorThread;
+}
+
+// Plays the sound of an audio-only clip's proxy straight from the files server, on a pump thread of
+// its own: there are no pictures to drive a frame clock. Lives on the main thread and talks to the
+// pump only through messages; the pump answers with queued signals.
+class AudioPreview : public PreviewInterface
+{
+    Q_OBJECT
+
+public:
+    explicit AudioPreview(QObject* parent = nullptr);
+    ~AudioPreview() override;
+
+    // Opens the clip's proxy (waiting for the pump's answer): Stopped when it opened with sound,
+    // Closed with a warning otherwise; a null clip closes.
+    void setClip(Quarn::ClipPtr clip);
+    Quarn::ClipPtr clip() const { return m_clip; }
+    // Seconds from the start of the file.
+    Rational currentSeconds() const { return m_currentTime; }
+
+    QImage getImage() override;
+    // At 100 frames a second, whole hundredths.
+    Media::Timecode currentTime() override;
+    bool canRecord() override { return false; }
+    bool hasTransport() override { return true; }
+    bool hasControl() override { return false; }
+    bool isLive() override { return false; }
+    State state() override { return m_state; }
+    bool isPlaying() override { return m_state == Playing; }
+    bool isRecording() override { return false; }
+    double speed() override { return m_state == Playing ? 1.0 : 0.0; }
+    void setAspectRatio(const Media::AspectRatio& ratio) override;
+
+public slots:
+    // One gain per channel, 1.0 unchanged; until this is called every channel plays at unity.
+    void setLevels(const Media::AudioLevels& levels);
+    void onPlayingTime(const Rational& seconds);
+    void onReachedEnd();
+
+    // The start and the end of the file.
+    void toStart() override;
+    void toEnd() override;
+    void rewind() override;
+    void forward() override;
+    void framesBack(int n) override;
+    void framesForward(int n) override;
+    void stop() override;
+    void play() override;
+    void shuttle(double speed) override;
+    bool startRecord() override;
+    bool stopRecord() override;
+    bool chunkNow(const Media::Timecode& time) override;
+    // From the start of the file; stops first.
+    void seek(const Media::Timecode& time) override;
+    void setInTime(const Media::Timecode& time) override;
+    void setOutTime(const Media::Timecode& time) override;
+    void setStartTime(const Media::Timecode& time) override;
+
+signals:
+    void currentTimeChanged(const Media::Timecode& time);
+    void levelsChanged(const Media::AudioLevels& levels);
+
+private:
+    void setState(State state);
+
+    std::unique_ptr<Thread::MessageProcessorThread<AudioPump>> m_pumpThread;
+    State m_state = Closed;
+    Rational m_currentTime;
+    Quarn::ClipPtr m_clip;
+};

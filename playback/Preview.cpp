@@ -1,0 +1,547 @@
+#include "playback/Preview.h"
+
+#include "assets/clip/Clip.h"
+#include "assets/file/File.h"
+#include "assets/file/Image.h"
+#include "assets/mount/MountUtils.h"
+#include "assets/sequence/Sequence.h"
+#include "assets/sequence/SequenceEntry.h"
+#include "core/settings/Settings.h"
+#include "devices/monitor/Device.h"
+#include "devices/monitor/DevicesMonitor.h"
+#include "media/format/AspectRatio.h"
+#include "media/picture/Picture.h"
+#include "playback/AudioPreview.h"
+#include "playback/HttpFileStreamer.h"
+#include "playback/IngestPreviews.h"
+#include "playback/LocalFilePlayer.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/PlaybackLogging.h"
+#include "playback/PlaybackSettings.h"
+#include "playback/PlayerEvents.h"
+#include "records/clip/ClipData.h"
+#include "records/file/FileLocationData.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+
+using Playback::lcPreview;
+using Kind = Preview::Kind;
+
+namespace {
+
+Preview::SequencePlayerHooks& sequencePlayerHooks()
+{
+    static Preview::SequencePlayerHooks hooks;
+    return hooks;
+}
+
+const int previewDescriptionType = qRegisterMetaType<PreviewDescription>("PreviewDescription");
+
+} // namespace
+
+class Preview::PreviewPrivate : public QObject
+{
+public:
+    PreviewPrivate(Preview* owner, MediaPlayerWidget* player)
+        : QObject(owner)
+        , owner(owner)
+        , player(player)
+    {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == Playback::eventType(Playback::EventType::ShowFrame)) {
+            const auto* shown = static_cast<ShowFrameEvent*>(event);
+            emit owner->currentTimeChanged(shown->time());
+            emit owner->audioLevelsChanged(shown->levels());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    // The source object that the player widget drives in the current kind; null for kinds 0, 6, 8, 9.
+    ControlInterface* currentSource() const;
+    ControlInterface* sourceOf(Kind kind) const;
+    void makeSource(Kind kind);
+    void releaseSources(Kind except);
+    void switchTo(Kind kind);
+    void attach() { player->setControlInterface(currentSource()); }
+    void clearLocalPlayer()
+    {
+        if (localPlayer)
+            localPlayer->setClip(Quarn::ClipPtr(), QString(), QStringList());
+    }
+    void clearProxyStreamer()
+    {
+        if (proxyStreamer)
+            proxyStreamer->setClip(Quarn::ClipPtr());
+    }
+    AudioPreview* ensureAudioPreview();
+    bool ctrlHeld() const
+    {
+        const Qt::KeyboardModifiers modifiers
+            = modifiersSource ? modifiersSource() : QGuiApplication::queryKeyboardModifiers();
+        return modifiers.testFlag(Qt::ControlModifier);
+    }
+
+    void playClip(const Quarn::ClipPtr& clip);
+    bool tryProxy(const Quarn::ClipPtr& clip);
+    bool tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths);
+    void showMessage(const QString& text, const QString& informative);
+    void setClipLike(const Quarn::ClipPtr& clip, bool deviceFile);
+
+    Preview* owner;
+    MediaPlayerWidget* player;
+    LocalFilePlayer* localPlayer = nullptr;
+    HttpFileStreamer* proxyStreamer = nullptr;
+    AudioPreview* audioPreview = nullptr;
+    FilePlayer* sequencePlayer = nullptr;
+    ControlInterface* ingestControl = nullptr;
+    ControlInterface* quarnPreview = nullptr;
+    ControlInterface* tobrinPreview = nullptr;
+    Kind kind = Kind::Nothing;
+    Quarn::ClipPtr currentClip;
+    QPointer<QMessageBox> box;
+    std::function<Qt::KeyboardModifiers()> modifiersSource;
+};
+
+ControlInterface* Preview::PreviewPrivate::sourceOf(Kind of) const
+{
+    switch (of) {
+    case Kind::IngestChannel:
+        return ingestControl;
+    case Kind::QuarnIngestSource:
+        return quarnPreview;
+    case Kind::TobrinIngestSource:
+        return tobrinPreview;
+    case Kind::LocalFile:
+        return localPlayer;
+    case Kind::ProxyStream:
+        return proxyStreamer;
+    case Kind::Sequence:
+        return sequencePlayer;
+    default:
+        return nullptr;
+    }
+}
+
+ControlInterface* Preview::PreviewPrivate::currentSource() const
+{
+    return sourceOf(kind);
+}
+
+AudioPreview* Preview::PreviewPrivate::ensureAudioPreview()
+{
+    if (!audioPreview) {
+        audioPreview = new AudioPreview(this);
+        connect(audioPreview, &AudioPreview::currentTimeChanged, owner, &Preview::currentTimeChanged);
+        connect(audioPreview, &AudioPreview::levelsChanged, owner, &Preview::audioLevelsChanged);
+    }
+    return audioPreview;
+}
+
+void Preview::PreviewPrivate::makeSource(Kind of)
+{
+    IngestPreviews* ingest = IngestPreviews::installed();
+    switch (of) {
+    case Kind::IngestChannel:
+        if (!ingestControl && ingest) {
+            ingestControl = ingest->createControl(player, this);
+            // The player panel follows the channel's state.
+            QObject* panel = owner->parent();
+            if (ingestControl && panel
+                && panel->metaObject()->indexOfSlot("onIngestStateChanged(PreviewInterface::State)") >= 0)
+                connect(ingestControl, SIGNAL(stateChanged(PreviewInterface::State)), panel,
+                        SLOT(onIngestStateChanged(PreviewInterface::State)));
+        }
+        break;
+    case Kind::QuarnIngestSource:
+        if (!quarnPreview && ingest)
+            quarnPreview = ingest->createQuarnPreview(player, this);
+        break;
+    case Kind::TobrinIngestSource:
+        if (!tobrinPreview && ingest)
+            tobrinPreview = ingest->createTobrinPreview(player, this);
+        break;
+    case Kind::LocalFile:
+        if (!localPlayer)
+            localPlayer = new LocalFilePlayer(player, this);
+        break;
+    case Kind::ProxyStream:
+        if (!proxyStreamer)
+            proxyStreamer = new HttpFileStreamer(player, this);
+        break;
+    case Kind::AudioOnlyProxy:
+        ensureAudioPreview();
+        break;
+    case Kind::Sequence:
+        if (!sequencePlayer && sequencePlayerHooks().create)
+            sequencePlayer = sequencePlayerHooks().create(player, this);
+        break;
+    default:
+        break;
+    }
+}
+
+void Preview::PreviewPrivate::releaseSources(Kind except)
+{
+    IngestPreviews* ingest = IngestPreviews::installed();
+    if (ingestControl && except != Kind::IngestChannel && ingest)
+        ingest->setConfiguration(ingestControl, nullptr);
+    if (quarnPreview && except != Kind::QuarnIngestSource && ingest)
+        ingest->setInputModule(quarnPreview, nullptr, QUuid());
+    if (tobrinPreview && except != Kind::TobrinIngestSource && ingest)
+        ingest->setPreviewDescription(tobrinPreview, PreviewDescription());
+    if (except != Kind::ProxyStream)
+        clearProxyStreamer();
+    if (audioPreview && except != Kind::AudioOnlyProxy)
+        audioPreview->setClip(Quarn::ClipPtr());
+    if (sequencePlayer && except != Kind::Sequence && sequencePlayerHooks().setSequence)
+        sequencePlayerHooks().setSequence(sequencePlayer, Quarn::SequencePtr());
+    if (except != Kind::LocalFile)
+        clearLocalPlayer();
+}
+
+void Preview::PreviewPrivate::switchTo(Kind to)
+{
+    if (kind != to) {
+        releaseSources(to);
+        ControlInterface* noted = currentSource();
+        kind = to;
+        makeSource(to);
+        ControlInterface* source = currentSource();
+        if (source && source != noted)
+            source->reset();
+    }
+    Media::AspectRatio ratio;
+    if (kind != Kind::StillImage) {
+        const QVariant value = Settings::instance()->value(Playback::SettingsKeys::displayAspectRatio());
+        ratio = !value.isValid() || value.canConvert<Media::AspectRatio>()
+            ? value.value<Media::AspectRatio>()
+            : Media::AspectRatio(Media::AspectRatio::Ratio16x9);
+    }
+    player->setAspectRatio(ratio);
+}
+
+bool Preview::PreviewPrivate::tryProxy(const Quarn::ClipPtr& clip)
+{
+    if (clip->hasVideo() || !clip->hasAudio()) {
+        switchTo(Kind::ProxyStream);
+        proxyStreamer->setClip(clip);
+        proxyStreamer->toStart();
+    } else {
+        switchTo(Kind::AudioOnlyProxy);
+        audioPreview->setClip(clip);
+    }
+    PreviewInterface* current = owner->currentInterface();
+    return current && current->state() != PreviewInterface::Closed;
+}
+
+bool Preview::PreviewPrivate::tryLocal(const Quarn::ClipPtr& clip, const QString& path, const QStringList& audioPaths)
+{
+    switchTo(Kind::LocalFile);
+    localPlayer->setClip(clip, path, audioPaths);
+    if (localPlayer->state() == PreviewInterface::Closed)
+        return false;
+    localPlayer->toStart();
+    return true;
+}
+
+void Preview::PreviewPrivate::showMessage(const QString& text, const QString& informative)
+{
+    if (box)
+        box->close();
+    box = new QMessageBox(QMessageBox::Information, Preview::tr("File Playback"), text, QMessageBox::Ok, player);
+    // Clip and file names are shown as they are, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    if (!informative.isEmpty()) {
+        box->setInformativeText(informative);
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal without a nested event loop: the caller returns while the box is up.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
+
+void Preview::PreviewPrivate::playClip(const Quarn::ClipPtr& clip)
+{
+    if (clip && clip->isValid()) {
+        const bool ctrl = ctrlHeld();
+        const bool proxyFirst
+            = Settings::instance()->value(Playback::SettingsKeys::playProxyFile(), true).toBool() && !ctrl;
+        const QString proxyName = clip->proxyFilename();
+        qCDebug(lcPreview).noquote() << "Preview::setPlaybackClip" << clip->displayName()
+                                     << " - quarn proxy: " << proxyName << " - local proxy:" << clip->localProxyPath();
+        bool proxyFailed = false;
+        bool localFailed = false;
+        if (proxyFirst && !proxyName.isEmpty()) {
+            if (tryProxy(clip))
+                return;
+            qCDebug(lcPreview) << " - proxy failed.  falling back to local";
+            proxyFailed = true;
+        }
+        const QString videoFile = clip->videoFilePath();
+        if (!videoFile.isEmpty()) {
+            if (DevicesMonitor* monitor = DevicesMonitor::existingInstance()) {
+                if (Device* device = monitor->deviceForFile(videoFile)) {
+                    const QString cardProxy = device->proxyFile(videoFile);
+                    if (!cardProxy.isEmpty())
+                        clip->setLocalProxyPath(cardProxy);
+                }
+            }
+        }
+        QString path;
+        QStringList audioPaths;
+        const QString localProxy = clip->localProxyPath();
+        if (!localProxy.isEmpty() && !ctrl) {
+            path = localProxy;
+            audioPaths = MountUtils::mountedFilePaths(clip).audioPaths;
+            for (QString& audio : audioPaths)
+                audio = localProxy;
+        } else {
+            const MountUtils::MountedFilePaths mounted = MountUtils::mountedFilePaths(clip);
+            path = mounted.path;
+            audioPaths = mounted.audioPaths;
+        }
+        qCDebug(lcPreview).noquote() << " - local:" << path;
+        const bool localExists = MountUtils::fileExists(path);
+        if (localExists) {
+            if (tryLocal(clip, path, audioPaths))
+                return;
+            localFailed = true;
+        } else {
+            qCDebug(lcPreview) << " - local doesn't exist";
+        }
+        if (!proxyFirst && !proxyName.isEmpty()) {
+            qCDebug(lcPreview) << " - falling back to proxy";
+            if (tryProxy(clip))
+                return;
+            proxyFailed = true;
+        }
+
+        QString text;
+        QString informative;
+        const QString clipName
+            = clip->displayName().isEmpty() ? QFileInfo(clip->fileName()).completeBaseName() : clip->displayName();
+        if (proxyFailed) {
+            text = Preview::tr("The proxy file for %1 is not available.").arg(clipName);
+            informative = Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyUrl(clip));
+        } else if (!proxyFirst) {
+            text = Preview::tr("The file %1 could not be opened.").arg(clipName);
+        } else if (clip->clipId() > 0) {
+            if (localFailed)
+                informative
+                    = Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(path);
+            else if (clip->primaryFileLocation().locations().isEmpty())
+                informative
+                    = Preview::tr("There is no proxy file for this file and its Media Space is not currently mounted");
+            else
+                informative = Preview::tr(
+                    "There is no proxy file for this file and it could not be located in a mounted Media Space");
+        } else if (localExists) {
+            text = Preview::tr("The file at %1 could not be opened.").arg(path);
+        } else {
+            text = Preview::tr("The file %1 could not be opened.").arg(clipName);
+        }
+        showMessage(text, informative);
+    }
+    clearLocalPlayer();
+    clearProxyStreamer();
+}
+
+void Preview::PreviewPrivate::setClipLike(const Quarn::ClipPtr& clip, bool deviceFile)
+{
+    if (clip == currentClip)
+        return;
+    player->setControlInterface(nullptr);
+    if (clip && clip->isValid()) {
+        if (deviceFile && !clip->videoFilePath().isEmpty() && clip->clipId() != -1) {
+            const MountUtils::MountedFilePaths mounted = MountUtils::mountedFilePaths(clip);
+            tryLocal(clip, mounted.path, mounted.audioPaths);
+        } else if (deviceFile) {
+            switchTo(Kind::ProxyStream);
+            playClip(clip);
+        } else {
+            if (!clip->hasVideo() && clip->hasAudio()) {
+                switchTo(Kind::AudioOnlyProxy);
+                const QImage thumbnail = clip->thumbnail();
+                if (!thumbnail.isNull())
+                    player->setImage(thumbnail);
+            } else {
+                switchTo(Kind::ProxyStream);
+            }
+            playClip(clip);
+        }
+        attach();
+        if (ControlInterface* source = currentSource())
+            source->toStart();
+        currentClip = clip;
+        return;
+    }
+    switchTo(Kind::Nothing);
+    clearLocalPlayer();
+    attach();
+}
+
+void Preview::setSequencePlayerHooks(SequencePlayerHooks hooks)
+{
+    sequencePlayerHooks() = std::move(hooks);
+}
+
+Preview::Preview(QObject* player, QObject* parent)
+    : QObject(parent)
+{
+    (void)previewDescriptionType;
+    auto* widget = qobject_cast<MediaPlayerWidget*>(player);
+    Q_ASSERT(widget);
+    d = new PreviewPrivate(this, widget);
+    widget->installEventFilter(d);
+}
+
+Preview::~Preview()
+{
+    if (ControlInterface* source = d->currentSource())
+        source->reset();
+    d->currentClip.reset();
+}
+
+PreviewInterface* Preview::currentInterface() const
+{
+    if (d->kind == Kind::AudioOnlyProxy)
+        return d->audioPreview;
+    return d->currentSource();
+}
+
+Preview::Kind Preview::currentKind() const
+{
+    return d->kind;
+}
+
+Quarn::ClipPtr Preview::currentClip() const
+{
+    return d->currentClip;
+}
+
+QMessageBox* Preview::messageBox() const
+{
+    return d->box;
+}
+
+void Preview::setModifiersSource(std::function<Qt::KeyboardModifiers()> source)
+{
+    d->modifiersSource = std::move(source);
+}
+
+void Preview::clearPreview()
+{
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::Nothing);
+    d->clearLocalPlayer();
+    d->player->setFrame(Media::Picture());
+    // The clip shown last must show again when it is chosen once more.
+    d->currentClip.reset();
+}
+
+void Preview::setLevels(const Media::AudioLevels& levels)
+{
+    d->player->setLevels(levels);
+    d->ensureAudioPreview()->setLevels(levels);
+}
+
+void Preview::setDeviceFile(Quarn::ClipPtr clip)
+{
+    d->setClipLike(clip, true);
+}
+
+void Preview::setPlaybackClip(Quarn::ClipPtr clip)
+{
+    d->setClipLike(clip, false);
+}
+
+void Preview::setPlaybackSequence(Quarn::SequencePtr sequence)
+{
+    if (sequence && sequence->entryCount() == 1) {
+        const Quarn::ClipPtr clip = sequence->entries().first().clip();
+        if (clip && clip->isValid() && !clip->hasVideo()) {
+            qCDebug(lcPreview) << "Unable to set sequence with audio only clip - just setting clip";
+            setPlaybackClip(clip);
+            return;
+        }
+    }
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::Sequence);
+    if (d->sequencePlayer && sequencePlayerHooks().setSequence)
+        sequencePlayerHooks().setSequence(d->sequencePlayer, sequence);
+    d->attach();
+    d->currentClip.reset();
+}
+
+void Preview::setQuarnIngestSource(Ingest::Server* server, QUuid source_id)
+{
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::QuarnIngestSource);
+    if (d->quarnPreview)
+        IngestPreviews::installed()->setInputModule(d->quarnPreview, server, source_id);
+    d->attach();
+    d->currentClip.reset();
+    if (server && !source_id.isNull())
+        d->player->setSpeed(1);
+}
+
+void Preview::setTobrinIngestSource(PreviewDescription pd)
+{
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::TobrinIngestSource);
+    if (d->tobrinPreview)
+        IngestPreviews::installed()->setPreviewDescription(d->tobrinPreview, pd);
+    d->attach();
+    d->currentClip.reset();
+    if (!pd.address.isNull() && pd.ports[0] != 0 && pd.ports[1] != 0)
+        d->player->setSpeed(1);
+}
+
+void Preview::setIngestConfiguration(Ingest::CaptureConfiguration* configuration)
+{
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::IngestChannel);
+    if (d->ingestControl)
+        IngestPreviews::installed()->setConfiguration(d->ingestControl, configuration);
+    d->attach();
+    d->currentClip.reset();
+    d->player->setSpeed(1);
+}
+
+void Preview::setPreviewImage(Quarn::ImagePtr image)
+{
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::StillImage);
+    QImage picture;
+    if (image) {
+        if (d->ctrlHeld()) {
+            const QString path = MountUtils::mountedFilePath(image->location());
+            if (!path.isEmpty())
+                picture = QImage(path);
+        }
+        if (picture.isNull())
+            picture = image->essenceThumbnail();
+        if (picture.isNull())
+            picture = image->thumbnail();
+    }
+    d->player->setImage(picture);
+    d->attach();
+    d->currentClip.reset();
+}
+
+void Preview::setPreviewFile(Quarn::FilePtr)
+{
+    d->player->setControlInterface(nullptr);
+    d->switchTo(Kind::PlainFile);
+    d->attach();
+    d->currentClip.reset();
+}

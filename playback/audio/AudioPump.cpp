@@ -1,0 +1,216 @@
+#include "playback/audio/AudioPump.h"
+
+#include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
+#include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/stream/MediaFileSet.h"
+#include "playback/FrameAudio.h"
+#include "playback/PlaybackLogging.h"
+#include "playback/audio/AudioSystem.h"
+#include "playback/audio/UniversalAudioPlayer.h"
+
+#include <algorithm>
+#include <climits>
+
+using Playback::lcPreview;
+
+namespace {
+
+Media::UncompressedAudioStream* pumpAudioStream(Media::Reader* reader)
+{
+    return reader ? reader->outAudioStream() : nullptr;
+}
+
+} // namespace
+
+AudioPump::AudioPump()
+    : m_player(AudioSystem::instance().createUniversalPlayer())
+{}
+
+AudioPump::~AudioPump()
+{
+    // The range pump stops the player it started before the player goes.
+    m_rangePump.reset();
+    m_reader.reset();
+}
+
+void AudioPump::setFile(const AudioPumpFile& file)
+{
+    m_rangePump.reset();
+    m_reader.reset();
+    m_position = 0;
+
+    MediaFileSet files;
+    files.setPrimary(file.url);
+    // The proxy files are MP4 files.
+    files.setContainerType(FileType::mp4());
+    std::unique_ptr<Media::Reader> reader = Media::Reader::create(files);
+    Media::ReaderOptions& options = reader->options();
+    options.acceptAnyMpeg4Part2 = true;
+    options.searchBackWithoutSyncInfo = true;
+    // Decoded sound only.
+    options.produceRawEssencePicture = false;
+    options.produceRawEssenceAudio = false;
+    options.produceDataPackets = false;
+    const bool initialised = reader->initialize();
+    if (initialised && pumpAudioStream(reader.get())) {
+        m_reader = std::move(reader);
+    } else if (initialised) {
+        qCWarning(lcPreview).noquote() << "AudioPump: no audio stream in" << file.url.toDisplayString();
+    } else {
+        qCWarning(lcPreview).noquote() << "AudioPump: cannot read" << file.url.toDisplayString();
+    }
+    file.answer->opened = m_reader != nullptr;
+    file.answer->done.release();
+}
+
+void AudioPump::play()
+{
+    if (!m_reader) {
+        qCWarning(lcPreview) << "AudioPump: play with no file";
+        return;
+    }
+    if (m_rangePump)
+        return;
+    m_rangePump = std::make_unique<AudioRangePump>(m_player.get(), m_reader.get(), m_position);
+    m_rangePump->setGains(m_gains, m_gainsSet);
+}
+
+void AudioPump::stop()
+{
+    if (!m_rangePump)
+        return;
+    m_rangePump->stopNow();
+    setPosition(m_rangePump->position());
+    m_rangePump.reset();
+}
+
+void AudioPump::seek(const Rational& seconds)
+{
+    if (m_rangePump) {
+        qCWarning(lcPreview) << "AudioPump::seek: won't seek while playing";
+        return;
+    }
+    Media::UncompressedAudioStream* stream = pumpAudioStream(m_reader.get());
+    if (!stream)
+        return;
+    const qint64 frequency = stream->decodedSpec().frequency();
+    const qint64 hundredths = seconds.denominator() > 0 ? qint64(seconds.numerator()) * 100 / seconds.denominator() : 0;
+    const qint64 target = std::max<qint64>(0, hundredths) * frequency / 100;
+    if (!stream->seekAudio(target)) {
+        qCWarning(lcPreview) << "AudioPump::seek failed to" << target;
+        return;
+    }
+    setPosition(target);
+}
+
+void AudioPump::setGains(const Media::AudioLevels& gains)
+{
+    m_gains = gains;
+    m_gainsSet = true;
+    if (m_rangePump)
+        m_rangePump->setGains(m_gains, true);
+}
+
+void AudioPump::idle()
+{
+    if (!m_rangePump)
+        return;
+    m_rangePump->step();
+    if (m_rangePump->position() != m_position)
+        setPosition(m_rangePump->position());
+    emit levels(m_rangePump->lastLevels());
+    if (m_rangePump->isFinished()) {
+        m_rangePump.reset();
+        emit reachedEnd();
+    }
+}
+
+void AudioPump::setPosition(qint64 position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    Media::UncompressedAudioStream* stream = pumpAudioStream(m_reader.get());
+    const qint64 frequency = stream ? stream->decodedSpec().frequency() : 0;
+    if (frequency <= 0)
+        return;
+    // Whole hundredths keep hours of sound within the rational's 32 bits.
+    emit playingTime(Rational(int(std::min<qint64>(position * 100 / frequency, INT_MAX)), 100, true));
+}
+
+AudioRangePump::AudioRangePump(AudioPlayer* player, Media::Reader* reader, qint64 startSample)
+    : m_player(player)
+    , m_reader(reader)
+    , m_startSample(startSample)
+    , m_position(startSample)
+{}
+
+AudioRangePump::~AudioRangePump()
+{
+    if (m_started)
+        m_player->stop();
+}
+
+void AudioRangePump::setGains(const Media::AudioLevels& gains, bool set)
+{
+    m_gains = gains;
+    m_gainsSet = set;
+}
+
+bool AudioRangePump::readChunk()
+{
+    Media::UncompressedAudioStream* stream = pumpAudioStream(m_reader);
+    const qint64 end = stream ? stream->sampleCount().value_or(0) : 0;
+    const qint64 remaining = end - m_startSample - m_samplesPushed;
+    if (remaining < 1)
+        return false;
+    const Media::InterleavedAudio chunk = stream->getAudio(int(std::min<qint64>(remaining, chunkSampleFrames)));
+    if (chunk.isNull() || chunk.sampleCount() <= 0)
+        return false;
+    const Media::AudioLevels gains = m_gainsSet ? m_gains : Media::AudioLevels(chunk.channels(), 1.0);
+    Playback::ProcessedAudio processed = Playback::processFrameAudio(chunk, gains, false);
+    m_lastLevels = processed.levels;
+    m_player->push(processed.samples.toInterleavedAudio());
+    m_samplesPushed += chunk.sampleCount();
+    return true;
+}
+
+void AudioRangePump::step()
+{
+    const bool moreAtStart = m_moreToRead;
+    while (m_moreToRead) {
+        const qint64 played = m_started ? m_player->sampleSetsPlayed() : 0;
+        if (m_samplesPushed - played > leadSampleFrames)
+            break;
+        if (!readChunk()) {
+            m_moreToRead = false;
+            break;
+        }
+    }
+    if (!m_started) {
+        m_player->play();
+        m_started = true;
+        return;
+    }
+    if (moreAtStart) {
+        m_position = m_player->sampleSetsPlayed() + m_startSample;
+        return;
+    }
+    const qint64 played = m_player->sampleSetsPlayed();
+    if (played >= m_samplesPushed) {
+        m_position = m_player->stop() + m_startSample;
+        m_started = false;
+    } else {
+        m_position = played + m_startSample;
+    }
+}
+
+void AudioRangePump::stopNow()
+{
+    if (m_started) {
+        m_position = m_player->stop() + m_startSample;
+        m_started = false;
+    }
+    m_moreToRead = false;
+}

@@ -1,0 +1,268 @@
+#include "playback/Preview.h"
+
+#include "PlaybackTestSupport.h"
+#include "assets/clip/Clip.h"
+#include "core/settings/Settings.h"
+#include "playback/AudioPreview.h"
+#include "playback/HttpFileStreamer.h"
+#include "playback/LocalFilePlayer.h"
+#include "playback/MediaPlayerThread.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/PlaybackSettings.h"
+#include "playback/audio/OpenAlSystem.h"
+#include "playback/cache/ProxyFileCache.h"
+#include "records/base/ResourceLocation.h"
+#include "records/clip/ClipData.h"
+#include "records/essence/AudioEssenceData.h"
+#include "records/essence/VideoEssenceData.h"
+#include "records/file/FileData.h"
+#include "records/file/FileLocationData.h"
+#include "services/discovery/ServiceLocations.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
+#include "testing/services/StandInFilesService.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+
+namespace PreviewTests {
+
+const Media::FrameRate previewRate(25, 1, false);
+
+using PlaybackTestSupport::ClipMaking;
+using PlaybackTestSupport::makeClip;
+
+// The preview switch on a player widget, with the stand-in files server and clips made by ffmpeg.
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Testing::TemporaryFolder m_folder;
+    Testing::TemporaryFolder m_served;
+    std::unique_ptr<OpenAlSystem> m_audio;
+    std::unique_ptr<ProxyFileCache> m_cache;
+    std::unique_ptr<Testing::StandInFilesService> m_files;
+    QString m_media; // a clip's media on this machine
+    QString m_localProxy;
+    const QString m_videoProxy = QStringLiteral("1a2b3c4d5e.mp4");
+    const QString m_audioProxy = QStringLiteral("6f7a8b9c0d.mp4");
+    const QString m_missingProxy = QStringLiteral("9999999999.mp4");
+
+    bool serve(const QString& fixture, const QString& name)
+    {
+        return PlaybackTestSupport::serveProxy(m_served.path(), fixture, name);
+    }
+
+    ClipMaking making(const QString& kind) const
+    {
+        ClipMaking m;
+        m.clipId = 70;
+        m.name = QStringLiteral("clip <b>70</b>");
+        if (kind == "proxy") {
+            m.serverProxy = m_videoProxy;
+        } else if (kind == "local") {
+            m.localFile = m_media;
+        } else if (kind == "local proxy") {
+            m.localFile = m_media;
+            m.localProxy = m_localProxy;
+        } else if (kind == "audio only") {
+            m.video = false;
+            m.serverProxy = m_audioProxy;
+        } else if (kind == "broken proxy") {
+            m.serverProxy = m_missingProxy;
+        }
+        return m;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("cache"))));
+        PlaybackTestSupport::useOpenAlNullDriver(m_folder.path());
+        m_audio = std::make_unique<OpenAlSystem>();
+        Settings::instance()->setValue(Playback::SettingsKeys::noGl(), true, Settings::Level::Override);
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        m_media = Testing::MediaFixtures::path(QStringLiteral("play-transport.mov"));
+        m_localProxy = Testing::MediaFixtures::path(QStringLiteral("play-proxy.mp4"));
+        QVERIFY(serve(QStringLiteral("play-proxy.mp4"), m_videoProxy));
+        QVERIFY(serve(QStringLiteral("play-audio-proxy.mp4"), m_audioProxy));
+        m_files = std::make_unique<Testing::StandInFilesService>(m_served.path());
+        Services::ServiceLocation location;
+        location.address = QHostAddress::LocalHost;
+        location.port = m_files->port();
+        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
+        m_cache = std::make_unique<ProxyFileCache>();
+    }
+
+    void cleanupTestCase()
+    {
+        Settings::instance()->setValue(Playback::SettingsKeys::playProxyFile(), QVariant(), Settings::Level::Override);
+        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_cache.reset();
+        m_audio.reset();
+    }
+
+    // The source a clip plays from, by what the clip has, the "play-proxy-file" setting and Ctrl;
+    // the box's texts when nothing plays ("-" for no box).
+    void sourceChoice_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<bool>("proxySetting");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<Preview::Kind>("kind");
+        QTest::addColumn<QString>("opened"); // the local player's file, "proxy" or "audio"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("informative");
+        using K = Preview::Kind;
+        const QString proxyText = QStringLiteral("The proxy file for clip <b>70</b> is not available.");
+        const QString proxyInformative = QStringLiteral("The proxy file 127.0.0.1:%1/proxy/%2 could not be opened.")
+                                             .arg(m_files ? m_files->port() : 0)
+                                             .arg(ResourceLocation::proxyFilePath(m_missingProxy));
+        const QString notOpened = QStringLiteral("The file clip <b>70</b> could not be opened.");
+        const QString notMounted
+            = QStringLiteral("There is no proxy file for this file and its Media Space is not currently mounted");
+        for (const bool setting : {true, false}) {
+            for (const bool ctrl : {false, true}) {
+                const QString suffix
+                    = QStringLiteral(", setting %1, %2").arg(setting ? "on" : "off", ctrl ? "Ctrl" : "no Ctrl");
+                const bool proxyFirst = setting && !ctrl;
+                QTest::newRow(qPrintable("proxy" + suffix)) << "proxy" << setting << ctrl << K::ProxyStream << "proxy"
+                                                            << "-"
+                                                            << "-";
+                QTest::newRow(qPrintable("local" + suffix))
+                    << "local" << setting << ctrl << K::LocalFile << m_media << "-"
+                    << "-";
+                QTest::newRow(qPrintable("local proxy" + suffix))
+                    << "local proxy" << setting << ctrl << K::LocalFile << (ctrl ? m_media : m_localProxy) << "-"
+                    << "-";
+                QTest::newRow(qPrintable("audio only" + suffix))
+                    << "audio only" << setting << ctrl << K::AudioOnlyProxy << "audio"
+                    << "-"
+                    << "-";
+                QTest::newRow(qPrintable("none" + suffix))
+                    << "none" << setting << ctrl << K::ProxyStream << "" << (proxyFirst ? QString() : notOpened)
+                    << (proxyFirst ? notMounted : QString());
+                QTest::newRow(qPrintable("broken proxy" + suffix))
+                    << "broken proxy" << setting << ctrl << K::ProxyStream << "" << proxyText << proxyInformative;
+            }
+        }
+    }
+
+    void sourceChoice()
+    {
+        QFETCH(QString, clip);
+        QFETCH(bool, proxySetting);
+        QFETCH(bool, ctrl);
+        QFETCH(Preview::Kind, kind);
+        QFETCH(QString, opened);
+        QFETCH(QString, text);
+        QFETCH(QString, informative);
+        Settings::instance()->setValue(Playback::SettingsKeys::playProxyFile(), proxySetting,
+                                       Settings::Level::Override);
+        MediaPlayerWidget widget(nullptr);
+        Preview preview(&widget, nullptr);
+        preview.setModifiersSource([ctrl] { return ctrl ? Qt::ControlModifier : Qt::NoModifier; });
+        const Quarn::ClipPtr chosen = makeClip(making(clip));
+        preview.setPlaybackClip(chosen);
+        QCOMPARE(preview.currentKind(), kind);
+        QCOMPARE(preview.currentClip(), chosen);
+        PreviewInterface* current = preview.currentInterface();
+        QMessageBox* box = preview.messageBox();
+        if (text == "-") {
+            QVERIFY(!box);
+            QVERIFY(current);
+            QVERIFY(current->state() != PreviewInterface::Closed);
+            if (opened == "proxy") {
+                QVERIFY(qobject_cast<HttpFileStreamer*>(current));
+                QCOMPARE(widget.clock()->control(), current);
+            } else if (opened == "audio") {
+                QVERIFY(qobject_cast<AudioPreview*>(current));
+                QCOMPARE(current->state(), PreviewInterface::Stopped);
+                // The widget drives nothing: the sound plays on its own thread.
+                QVERIFY(!widget.clock()->control());
+            } else {
+                auto* local = qobject_cast<LocalFilePlayer*>(current);
+                QVERIFY(local);
+                QCOMPARE(local->file(), opened);
+                QCOMPARE(widget.clock()->control(), current);
+            }
+        } else {
+            QVERIFY(box);
+            QVERIFY(box->isVisible());
+            QCOMPARE(box->windowTitle(), QStringLiteral("File Playback"));
+            QCOMPARE(box->text(), text);
+            QCOMPARE(box->informativeText(), informative);
+            // Names are shown as they are, not as markup.
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            auto* informativeLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            QVERIFY(informative.isEmpty() || (informativeLabel && informativeLabel->textFormat() == Qt::PlainText));
+            QVERIFY(!current || current->state() == PreviewInterface::Closed);
+            box->close();
+        }
+        preview.clearPreview();
+        QCOMPARE(preview.currentKind(), Preview::Kind::Nothing);
+        QVERIFY(!preview.currentInterface());
+        QVERIFY(!widget.clock()->control());
+    }
+
+    // The same clip again changes nothing; after clearPreview it shows again.
+    void sameClipAgain()
+    {
+        Settings::instance()->setValue(Playback::SettingsKeys::playProxyFile(), true, Settings::Level::Override);
+        MediaPlayerWidget widget(nullptr);
+        Preview preview(&widget, nullptr);
+        preview.setModifiersSource([] { return Qt::NoModifier; });
+        const Quarn::ClipPtr clip = makeClip(making(QStringLiteral("local")));
+        preview.setPlaybackClip(clip);
+        auto* local = qobject_cast<LocalFilePlayer*>(preview.currentInterface());
+        QVERIFY(local);
+        local->framesForward(5);
+        QTRY_VERIFY(local->position() > 0);
+        preview.setPlaybackClip(clip);
+        QVERIFY(local->position() > 0);
+        preview.clearPreview();
+        preview.setPlaybackClip(clip);
+        QCOMPARE(preview.currentKind(), Preview::Kind::LocalFile);
+        QCOMPARE(preview.currentInterface(), local);
+        QCOMPARE(local->file(), m_media);
+        QCOMPARE(widget.clock()->control(), local);
+        QCOMPARE(local->position(), 0);
+    }
+
+    // A sequence of one audio-only clip is shown as that clip; a null clip shows nothing.
+    void nothingToPlay()
+    {
+        MediaPlayerWidget widget(nullptr);
+        Preview preview(&widget, nullptr);
+        preview.setPlaybackClip(Quarn::ClipPtr());
+        QCOMPARE(preview.currentKind(), Preview::Kind::Nothing);
+        QVERIFY(!preview.messageBox());
+        QVERIFY(!preview.currentInterface());
+    }
+
+    // Frames shown by the clock reach the preview's listeners as times and levels.
+    void shownFramesArePassedOn()
+    {
+        MediaPlayerWidget widget(nullptr);
+        Preview preview(&widget, nullptr);
+        QSignalSpy times(&preview, &Preview::currentTimeChanged);
+        QSignalSpy levels(&preview, &Preview::audioLevelsChanged);
+        const Media::Timecode time(10, 0, 1, 2, previewRate);
+        QCoreApplication::postEvent(&widget, new ShowFrameEvent(time, Media::AudioLevels(2, 0.5)));
+        QTRY_COMPARE(times.count(), 1);
+        QCOMPARE(times.first().first().value<Media::Timecode>(), time);
+        QCOMPARE(levels.first().first().value<Media::AudioLevels>(), Media::AudioLevels(2, 0.5));
+    }
+};
+
+} // namespace PreviewTests
+
+using PreviewTests::PreviewTest;
+RIZIVE_TEST(PreviewTest)
+#include "PreviewTest.moc"

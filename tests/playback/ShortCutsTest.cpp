@@ -1,0 +1,416 @@
+#include "playback/shortcuts/ShortCuts.h"
+
+#include "core/settings/IniSettingsStore.h"
+#include "core/settings/Settings.h"
+#include "playback/shortcuts/ShortCutToolbar.h"
+#include "playback/shortcuts/ShortCutsSandbox.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QToolBar>
+
+namespace ShortCutsTests {
+
+// The icon images come with the program's resources, which this test program does not carry.
+QtMessageHandler passOnMessage = nullptr;
+void dropMissingIcons(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("Icon: :/icons/")))
+        return;
+    passOnMessage(type, context, message);
+}
+
+using Keys = QList<QKeySequence>;
+
+Keys keysOf(const QStringList& texts)
+{
+    Keys keys;
+    for (const QString& text : texts)
+        keys.append(QKeySequence::fromString(text, QKeySequence::PortableText));
+    return keys;
+}
+
+// A real tool bar that shows the registry's actions.
+class TestToolbar : public QToolBar, public ShortCutToolbar
+{
+public:
+    explicit TestToolbar(int index)
+        : m_index(index)
+    {}
+    int index() const override { return m_index; }
+    QList<QAction*> shortCutActions() const override { return actions(); }
+    void addShortCutAction(QAction* action) override { addAction(action); }
+    void removeShortCutAction(QAction* action) override { removeAction(action); }
+
+private:
+    int m_index;
+};
+
+class ShortCutsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    // The settings as a fresh start of the program finds them in the file.
+    void restartSettings()
+    {
+        Settings::instance()->shutdown();
+        Settings::instance()->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(m_file));
+        Settings::instance()->setCurrentLevel(Settings::Level::Local);
+    }
+
+    static Key key(const QString& name) { return registerSettingsKey(name); }
+    static QVariant stored(const QString& name) { return Settings::instance()->value(key(name)); }
+
+    static Keys keysOfEntry(const ShortCuts& registry, const QString& id)
+    {
+        for (const ShortCut& entry : registry.shortCuts()) {
+            if (entry.id == id) {
+                Keys nonEmpty = entry.keys;
+                nonEmpty.removeAll(QKeySequence());
+                [&] { QCOMPARE(entry.action->shortcuts(), nonEmpty); }();
+                return entry.keys;
+            }
+        }
+        return {QKeySequence(QStringLiteral("missing"))};
+    }
+
+    static QStringList ids(const QList<ShortCut>& entries)
+    {
+        QStringList list;
+        for (const ShortCut& entry : entries)
+            list.append(entry.id);
+        return list;
+    }
+
+private slots:
+    void initTestCase() { passOnMessage = qInstallMessageHandler(dropMissingIcons); }
+    void cleanupTestCase() { qInstallMessageHandler(passOnMessage); }
+
+    void init()
+    {
+        m_file = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction()));
+        QFile::remove(m_file);
+        restartSettings();
+    }
+
+    void cleanup() { Settings::instance()->shutdown(); }
+
+    void builtInEntries_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("toggle play, Ctrl first") << "playback/toggle_play"
+                                                 << "Toggle play" << QStringList{"Ctrl+Space", "Space"} << true;
+        QTest::newRow("rewind on the comma") << "playback/rewind"
+                                             << "Rewind" << QStringList{"Ctrl+,", ","} << true;
+        QTest::newRow("fast forward on the full stop") << "playback/ffwd"
+                                                       << "Fast forward" << QStringList{"Ctrl+.", "."} << true;
+        QTest::newRow("twelve frames") << "playback/step_backwd_x12"
+                                       << "Step backward(x12)" << QStringList{"Shift+Left", "Ctrl+Shift+Left"} << true;
+        QTest::newRow("jog forward has one key") << "playback/jog_forwd"
+                                                 << "Jog forward" << QStringList{"L"} << true;
+        QTest::newRow("aspect ratio") << "playback/toggle_aspect_ratio"
+                                      << "Cycle Aspect Ratio" << QStringList{"Ctrl+Shift+W"} << true;
+        QTest::newRow("next marker") << "markers/next_marker"
+                                     << "Next Marker" << QStringList{"Ctrl+]", "]"} << true;
+        QTest::newRow("full screen is reserved") << "misc/toggle_full_screen"
+                                                 << "Toggle Full Screen" << QStringList{"Ctrl+D"} << false;
+        QTest::newRow("settings is reserved") << "settings"
+                                              << "Settings" << QStringList{"Ctrl+Shift+K"} << false;
+        QTest::newRow("quit is reserved") << "misc/quit"
+                                          << "Quit" << QStringList{"Ctrl+Q"} << false;
+        QTest::newRow("smaller icons") << "misc/decrease_icon_size"
+                                       << "Decrease Icon Size" << QStringList{"Ctrl+-"} << true;
+    }
+
+    void builtInEntries()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, editable);
+        ShortCuts registry;
+        QAction* action = registry.action(id);
+        QVERIFY(action);
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->shortcuts(), keysOf(keys));
+        const ShortCut entry = registry.shortCutForAction(action);
+        QCOMPARE(entry.id, id);
+        QCOMPARE(entry.editable, editable);
+        QVERIFY(entry.toolbarAllowed);
+        QVERIFY(!entry.onToolbar);
+        QCOMPARE(entry.defaultKeys, keysOf(keys));
+        QCOMPARE(action->autoRepeat(), true);
+        QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    }
+
+    void registrationOrder()
+    {
+        ShortCuts registry;
+        const QStringList all = ids(registry.shortCuts());
+        QCOMPARE(all.size(), 45);
+        QCOMPARE(all.first(), QStringLiteral("playback/toggle_play"));
+        QCOMPARE(all.at(10), QStringLiteral("playback/toggle_aspect_ratio"));
+        QCOMPARE(all.last(), QStringLiteral("misc/decrease_icon_size"));
+        QVERIFY(!registry.action(QStringLiteral("markers/set_marker"))->autoRepeat());
+    }
+
+    void unknownIds()
+    {
+        ShortCuts registry;
+        QTest::ignoreMessage(QtWarningMsg, "Could not find a shortcut defined for playback/nothing");
+        QVERIFY(!registry.action(QStringLiteral("playback/nothing")));
+        QAction stranger;
+        QVERIFY(!registry.shortCutForAction(&stranger).isValid());
+        QVERIFY(registry.shortCutForAction(&stranger).id.isEmpty());
+        // Changing, removing and placing an unknown id do nothing and store nothing.
+        registry.setShortCut(QStringLiteral("playback/nothing"), "x", "", QIcon(), keysOf({"X"}));
+        registry.removeShortCut(QStringLiteral("playback/nothing"));
+        registry.addToToolbar(0, QStringLiteral("playback/nothing"));
+        QVERIFY(!stored(QStringLiteral("shortcuts/toolbars/0")).isValid());
+        QCOMPARE(registry.shortCuts().size(), 45);
+    }
+
+    // The user's keys as the store holds them when the program starts.
+    void storedKeys_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("keptInStore");
+        const QStringList defaults{"Ctrl+Space", "Space"};
+        QTest::newRow("one key of the user's") << QVariant(QVariantList{"F12"}) << QStringList{"F12"} << true;
+        QTest::newRow("two keys, in the user's order")
+            << QVariant(QVariantList{"Space", "Ctrl+Space"}) << QStringList{"Space", "Ctrl+Space"} << true;
+        QTest::newRow("the defaults are cleared") << QVariant(QVariantList{"Ctrl+Space", "Space"}) << defaults << false;
+        QTest::newRow("strings that fail leave no keys")
+            << QVariant(QVariantList{"Ctrl+Nonsense", "Bogus+"}) << QStringList() << true;
+        QTest::newRow("a bad string beside a good one")
+            << QVariant(QVariantList{"Bogus+", "F12"}) << QStringList{"F12"} << true;
+        QTest::newRow("a plain text is not a list") << QVariant(QStringLiteral("F12")) << defaults << true;
+        QTest::newRow("a number is not a list") << QVariant(7) << defaults << true;
+    }
+
+    void storedKeys()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, keptInStore);
+        const QString name = QStringLiteral("shortcuts/playback/toggle_play");
+        Settings::instance()->setValue(key(name), value);
+        restartSettings();
+        const QStringList expectedWarnings = keys.isEmpty() || value.toList().contains("Bogus+")
+            ? QStringList{"Bogus+", "Ctrl+Nonsense"}
+            : QStringList();
+        for (const QString& bad : expectedWarnings) {
+            if (value.toList().contains(bad))
+                QTest::ignoreMessage(
+                    QtWarningMsg,
+                    qPrintable(QStringLiteral("failed to construct key sequence from string: \"%1\"").arg(bad)));
+        }
+        ShortCuts registry;
+        QCOMPARE(keysOfEntry(registry, QStringLiteral("playback/toggle_play")), keysOf(keys));
+        QCOMPARE(stored(name).isValid(), keptInStore);
+        restartSettings();
+        QCOMPARE(stored(name).isValid(), keptInStore);
+    }
+
+    // The user removed every key: after a restart the command still has none.
+    void removedKeysSurviveARestart()
+    {
+        {
+            ShortCuts registry;
+            registry.setShortCut(QStringLiteral("playback/stop"), "Stop", "", QIcon(), Keys());
+        }
+        restartSettings();
+        ShortCuts registry;
+        QCOMPARE(keysOfEntry(registry, QStringLiteral("playback/stop")), Keys());
+    }
+
+    void changedKeysAreStored()
+    {
+        const QString id = QStringLiteral("playback/rewind");
+        const QString name = QStringLiteral("shortcuts/") + id;
+        ShortCuts registry;
+        QSignalSpy changes(Settings::instance(), &Settings::settingChanged);
+        registry.setShortCut(id, "Rewind", "back", QIcon(), keysOf({"F7", "", "Shift+F7"}));
+        QCOMPARE(stored(name).toStringList(), (QStringList{"F7", "Shift+F7"}));
+        QCOMPARE(registry.action(id)->text(), QStringLiteral("Rewind"));
+        QCOMPARE(registry.shortCutForAction(registry.action(id)).description, QStringLiteral("back"));
+        {
+            restartSettings();
+            ShortCuts again;
+            QCOMPARE(keysOfEntry(again, id), keysOf({"F7", "Shift+F7"}));
+        }
+        changes.clear();
+        // The same keys once more write nothing.
+        registry.setShortCut(id, "Rewind", "", QIcon(), keysOf({"F7", "", "Shift+F7"}));
+        QCOMPARE(changes.count(), 0);
+        // Back to the defaults: the value goes.
+        registry.setShortCut(id, "Rewind", "", QIcon(), keysOf({"Ctrl+,", ","}));
+        QVERIFY(!stored(name).isValid());
+        QCOMPARE(registry.action(id)->shortcuts(), keysOf({"Ctrl+,", ","}));
+    }
+
+    void removedEntryKeepsItsStoredKeys()
+    {
+        const QString id = QStringLiteral("misc/extra");
+        ShortCuts registry;
+        QVERIFY(registry.addShortCut(id, "Extra", "", QIcon(), QKeySequence()));
+        QCOMPARE(keysOfEntry(registry, id), Keys{QKeySequence()});
+        QVERIFY(registry.action(id)->shortcuts().isEmpty() || registry.action(id)->shortcut().isEmpty());
+        registry.setShortCut(id, "Extra", "", QIcon(), keysOf({"Ctrl+F12"}));
+        QPointer<QAction> action = registry.action(id);
+        auto* holder = new QWidget;
+        holder->addAction(action);
+        registry.removeShortCut(id);
+        QVERIFY(action.isNull());
+        QVERIFY(holder->actions().isEmpty());
+        delete holder;
+        QTest::ignoreMessage(QtWarningMsg, "Could not find a shortcut defined for misc/extra");
+        QVERIFY(!registry.action(id));
+        QVERIFY(registry.addShortCut(id, "Extra", "", QIcon(), QKeySequence()));
+        QCOMPARE(registry.action(id)->shortcuts(), keysOf({"Ctrl+F12"}));
+    }
+
+    void toolbarLists()
+    {
+        const Key toolbar = key(QStringLiteral("shortcuts/toolbars/3"));
+        ShortCuts registry;
+        registry.addToToolbar(3, QStringLiteral("playback/stop"));
+        registry.addToToolbar(3, QStringLiteral("playback/rewind"));
+        registry.addToToolbar(3, QStringLiteral("misc/search"));
+        QCOMPARE(ids(registry.toolbarShortCuts(3)), (QStringList{"playback/stop", "playback/rewind", "misc/search"}));
+        // A listed id moves to the end.
+        registry.addToToolbar(3, QStringLiteral("playback/stop"));
+        QCOMPARE(Settings::instance()->value(toolbar).toStringList(),
+                 (QStringList{"playback/rewind", "misc/search", "playback/stop"}));
+        QVERIFY(registry.toolbarShortCuts(2).isEmpty());
+        // A stale id is skipped on reading and dropped on the next write.
+        Settings::instance()->setValue(toolbar, QStringList{"playback/rewind", "gone/away", "misc/search"});
+        QCOMPARE(ids(registry.toolbarShortCuts(3)), (QStringList{"playback/rewind", "misc/search"}));
+        registry.removeFromToolbar(3, QStringLiteral("playback/rewind"));
+        QCOMPARE(Settings::instance()->value(toolbar).toStringList(), QStringList{"misc/search"});
+        // A list of one survives the store.
+        restartSettings();
+        QCOMPARE(ids(registry.toolbarShortCuts(3)), QStringList{"misc/search"});
+        registry.removeFromToolbar(3, QStringLiteral("misc/search"));
+        QVERIFY(!Settings::instance()->value(toolbar).isValid());
+        // Entries that may not be placed store nothing.
+        registry.setToolbarAllowed(QStringLiteral("playback/stop"), false);
+        registry.addToToolbar(3, QStringLiteral("playback/stop"));
+        QVERIFY(!Settings::instance()->value(toolbar).isValid());
+        registry.addToToolbar(3, QStringLiteral("misc/undo"));
+        registry.clearToolbar(3);
+        QVERIFY(registry.toolbarShortCuts(3).isEmpty());
+        QVERIFY(!Settings::instance()->value(toolbar).isValid());
+    }
+
+    void createIcon()
+    {
+        QImage normal(8, 8, QImage::Format_RGB32);
+        normal.fill(Qt::red);
+        const QString normalPath = m_dir.filePath(QStringLiteral("normal.png"));
+        QVERIFY(normal.save(normalPath));
+        const QString missing = m_dir.filePath(QStringLiteral("missing.png"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Icon: %1 not found!").arg(missing)));
+        const QIcon icon = ShortCuts::createIcon(missing, normalPath);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(8, 8, QIcon::Normal).toImage().pixel(1, 1), QColor(Qt::red).rgb());
+    }
+
+    void sandboxUnchangedWritesNothing()
+    {
+        ShortCuts registry;
+        registry.addToToolbar(0, QStringLiteral("playback/stop"));
+        TestToolbar toolbar(0);
+        toolbar.addShortCutAction(registry.action(QStringLiteral("playback/stop")));
+        ShortCutsSandbox sandbox(&registry, &toolbar);
+        QVERIFY(sandbox.shortCut(QStringLiteral("playback/stop")).onToolbar);
+        QVERIFY(!sandbox.shortCut(QStringLiteral("playback/rewind")).onToolbar);
+        QSignalSpy changes(Settings::instance(), &Settings::settingChanged);
+        sandbox.apply();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(toolbar.actions().size(), 1);
+        QCOMPARE(registry.shortCuts().size(), 45);
+    }
+
+    void sandboxEdits()
+    {
+        ShortCuts registry;
+        registry.addToToolbar(1, QStringLiteral("misc/search"));
+        registry.addToToolbar(1, QStringLiteral("playback/stop"));
+        TestToolbar toolbar(1);
+        toolbar.addShortCutAction(registry.action(QStringLiteral("misc/search")));
+        toolbar.addShortCutAction(registry.action(QStringLiteral("playback/stop")));
+        registry.setShortCut(QStringLiteral("misc/search"), "Search", "", QIcon(), keysOf({"F3"}));
+
+        ShortCutsSandbox sandbox(&registry, &toolbar);
+        QSignalSpy changed(&sandbox, &ShortCutsSandbox::shortCutsChanged);
+        QCOMPARE(sandbox.shortCutForKeySequence(QKeySequence(QStringLiteral("K"))).id, QStringLiteral("playback/stop"));
+        QCOMPARE(sandbox.shortCutForKeySequence(QKeySequence(QStringLiteral("F3"))).id,
+                 QStringLiteral("logging/set_rating_to_3"));
+        QVERIFY(sandbox.shortCutForKeySequence(QKeySequence(QStringLiteral("Ctrl+F12"))).id.isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg, "ShortCutsSandbox::addShortCut: tried to add a shortcut without an id");
+        sandbox.addShortCut(ShortCut());
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ShortCutsSandbox::removeShortCut: tried to remove an unknown shortcut no/such");
+        sandbox.removeShortCut(QStringLiteral("no/such"));
+        QCOMPARE(changed.count(), 0);
+
+        sandbox.removeShortCut(QStringLiteral("misc/search"));
+        ShortCut stop = sandbox.shortCut(QStringLiteral("playback/stop"));
+        stop.onToolbar = false;
+        stop.keys = keysOf({"Ctrl+K", "K", "F8"});
+        sandbox.addShortCut(stop);
+        ShortCut undo = sandbox.shortCut(QStringLiteral("misc/undo"));
+        undo.onToolbar = true;
+        sandbox.addShortCut(undo);
+        ShortCut marker;
+        marker.id = QStringLiteral("logging/predefined_markers/marker_0");
+        marker.text = QStringLiteral("Predefined marker 0");
+        marker.description = QStringLiteral("Goal");
+        marker.keys = marker.defaultKeys = keysOf({"Alt+1"});
+        marker.editable = false;
+        marker.onToolbar = true;
+        sandbox.addShortCut(marker);
+        ShortCut redo = sandbox.shortCut(QStringLiteral("misc/redo"));
+        redo.onToolbar = true;
+        sandbox.addShortCut(redo);
+        QCOMPARE(changed.count(), 5);
+
+        QTest::ignoreMessage(QtWarningMsg, "Could not find a shortcut defined for logging/predefined_markers/marker_0");
+        sandbox.apply();
+
+        // The removed entry lost its action and its place, but its stored keys stay.
+        QCOMPARE(ids(registry.shortCuts()).count(QStringLiteral("misc/search")), 0);
+        QVERIFY(stored(QStringLiteral("shortcuts/misc/search")).isValid());
+        QCOMPARE(registry.action(QStringLiteral("playback/stop"))->shortcuts(), keysOf({"Ctrl+K", "K", "F8"}));
+        const ShortCut added
+            = registry.shortCutForAction(registry.action(QStringLiteral("logging/predefined_markers/marker_0")));
+        QVERIFY(added.isValid());
+        QVERIFY(!added.editable);
+        QCOMPARE(added.keys, keysOf({"Alt+1"}));
+        // Ids put on the tool bar in one apply follow in id order.
+        QCOMPARE(ids(registry.toolbarShortCuts(1)),
+                 (QStringList{"logging/predefined_markers/marker_0", "misc/redo", "misc/undo"}));
+        QCOMPARE(toolbar.actions().size(), 3);
+        QVERIFY(!toolbar.actions().contains(registry.action(QStringLiteral("playback/stop"))));
+        // The sandbox itself is unchanged by apply.
+        QCOMPARE(sandbox.shortCut(QStringLiteral("misc/undo")).onToolbar, true);
+    }
+};
+
+} // namespace ShortCutsTests
+
+using ShortCutsTests::ShortCutsTest;
+RIZIVE_TEST(ShortCutsTest)
+#include "ShortCutsTest.moc"
