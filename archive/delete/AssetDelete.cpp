@@ -310,8 +310,9 @@ bool deleteClip(ClipToDelete clip)
             actions << QStringLiteral("tape_backups");
         } else {
             ok = false;
-            reportFailure(QStringLiteral("Delete tape backups failed") + QStringLiteral(": ")
-                          + Database::lastStatementError());
+            QString text = QStringLiteral("Delete tape backups failed: ");
+            text += Database::lastStatementError();
+            reportFailure(text);
         }
     }
     if (ok && clip.deleteProxy) {

@@ -523,6 +523,24 @@ public:
         return new BackupItem(parent, name, group.entry, group.backups, group.kind);
     }
 
+    // Each online group below its path from the row, with a file row in the state.
+    void placeOnlineGroups(DeleteTreeItem* from, int state)
+    {
+        for (const OnlineGroup& found : qAsConst(onlineGroups)) {
+            DeleteTreeItem* last = walk(from, {found.serverLabel, found.nleLabel, found.mediaSpaceName});
+            append(last, new FileItem(last, found.clipName, found.entry, found.locations), state);
+        }
+    }
+
+    // Each backup group below its path from the row, with a disk or tape row in the state.
+    void placeBackupGroups(DeleteTreeItem* from, int state)
+    {
+        for (const BackupGroup& found : qAsConst(backupGroups)) {
+            DeleteTreeItem* last = walk(from, {found.backupLabel, found.nleLabel, found.mediaSpaceName});
+            append(last, backupItem(last, found, AssetEntry(found.entry).name()), state);
+        }
+    }
+
     AssetDeleteModel* owner;
     ClipsRootItem* root;
     QList<OnlineGroup> onlineGroups;
@@ -661,16 +679,10 @@ public:
         // Online groups are offered whatever the assets' status says: they need their group.
         if (!onlineGroup && !onlineGroups.isEmpty())
             onlineGroup = group(root, tr("Online Storage"), onlineState);
-        for (const OnlineGroup& found : qAsConst(onlineGroups)) {
-            DeleteTreeItem* last = walk(onlineGroup, {found.serverLabel, found.nleLabel, found.mediaSpaceName});
-            append(last, new FileItem(last, found.clipName, found.entry, found.locations), onlineState);
-        }
+        placeOnlineGroups(onlineGroup, onlineState);
         if (!backupsGroup && !backupGroups.isEmpty())
             backupsGroup = group(root, tr("Backups"), backupState);
-        for (const BackupGroup& found : qAsConst(backupGroups)) {
-            DeleteTreeItem* last = walk(backupsGroup, {found.backupLabel, found.nleLabel, found.mediaSpaceName});
-            append(last, backupItem(last, found, AssetEntry(found.entry).name()), backupState);
-        }
+        placeBackupGroups(backupsGroup, backupState);
     }
 
 private:
@@ -693,15 +705,8 @@ public:
     {
         const int proxyState = stateFor(kinds, DeleteProxy);
         const int metadataState = stateFor(kinds, DeleteMetadata);
-        for (const OnlineGroup& found : qAsConst(onlineGroups)) {
-            DeleteTreeItem* last = walk(root, {found.serverLabel, found.nleLabel, found.mediaSpaceName});
-            append(last, new FileItem(last, found.clipName, found.entry, found.locations),
-                   stateFor(kinds, DeleteOnlineFiles));
-        }
-        for (const BackupGroup& found : qAsConst(backupGroups)) {
-            DeleteTreeItem* last = walk(root, {found.backupLabel, found.nleLabel, found.mediaSpaceName});
-            append(last, backupItem(last, found, AssetEntry(found.entry).name()), stateFor(kinds, DeleteBackups));
-        }
+        placeOnlineGroups(root, stateFor(kinds, DeleteOnlineFiles));
+        placeBackupGroups(root, stateFor(kinds, DeleteBackups));
         for (AssetEntry clip : clips) {
             const int status = clip.statusFlags();
             if (!metadataGroup)
