@@ -27,7 +27,6 @@ namespace AssetDelete {
 namespace {
 
 const QString corvanelConnection = QStringLiteral("corvanel");
-const int statusOnline = 1;
 const int statusArchived = 2;
 const int statusProxy = 8;
 
@@ -141,16 +140,19 @@ QList<ClipToDelete> buildDeleteList(const QList<AssetEntry>& entries, int kinds)
         clip.deleteProxy = (kinds & DeleteProxy) && hasProxy(entry);
         if (kinds & DeleteOnlineFiles)
             clip.onlineFiles = deletableLocations(entry.name(), entry.locations());
+        bool hasBackups = false;
         if ((kinds & DeleteBackups) && (entry.statusFlags() & statusArchived)) {
-            for (const Quarn::BackupLocationData& backup : backupLocations(entry)) {
+            const QList<Quarn::BackupLocationData> backups = backupLocations(entry);
+            hasBackups = !backups.isEmpty();
+            for (const Quarn::BackupLocationData& backup : backups) {
                 if (backup.backupType() == 1)
                     clip.diskBackups.append(backup);
                 else if (backup.backupType() == 2)
                     clip.tapeBackups.append(backup);
             }
         }
-        const bool hasSomething = clip.deleteMetadata || clip.deleteProxy || !clip.onlineFiles.isEmpty()
-            || !clip.diskBackups.isEmpty() || !clip.tapeBackups.isEmpty();
+        // An archived asset whose backups are all of unknown kinds still gets its record.
+        const bool hasSomething = clip.deleteMetadata || clip.deleteProxy || !clip.onlineFiles.isEmpty() || hasBackups;
         if (hasSomething)
             clips.append(clip);
     }

@@ -66,7 +66,7 @@ protected:
 
     int newID() { return 1600000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + ++m_next; }
 
-    DemoClip makeClip(bool withProxy, const QString& owner = QString())
+    DemoClip makeClip(bool withProxy, const QString& owner = QString(), bool unknownBackupsOnly = false)
     {
         DemoClip demo;
         demo.assetID = newID();
@@ -119,6 +119,8 @@ protected:
         QList<Quarn::BackupLocationData> backups;
         const QList<QPair<int, QString>> kinds{{1, "b"}, {1, "a"}, {2, "tape"}, {0, "odd"}};
         for (const auto& kind : kinds) {
+            if (unknownBackupsOnly && kind.first != 0)
+                continue;
             Quarn::BackupLocationData backup;
             backup.setID(kind.first == 2 ? demo.tapeBackupID : newID());
             backup.setBackupType(kind.first);

@@ -269,6 +269,11 @@ private slots:
                                 "and recover disk space, after confirming the deletion here, you must clear the "
                                 "Trash using the \"Manage Trash\" feature in Corvanel Manager. \n"));
         QVERIFY(AssetDelete::buildDeleteList({first.entry}, 3).isEmpty());
+        // Backups only of unknown kinds: a record that deletes nothing.
+        DemoClip odd = makeClip(false, QString(), true);
+        const QList<ClipToDelete> backups = AssetDelete::buildDeleteList({odd.entry}, DeleteBackups);
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(backups[0].diskBackups.isEmpty() && backups[0].tapeBackups.isEmpty());
         QVERIFY(!AssetDelete::confirmationText({}).contains("Trash"));
     }
 
