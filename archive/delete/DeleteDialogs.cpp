@@ -306,6 +306,11 @@ void QuickDeleteDialog::setAssets(const QList<AssetEntry>& entries, int kinds)
     d->records = AssetDelete::buildDeleteList(entries, kinds);
     d->summary->setText(AssetDelete::confirmationText(d->records));
     d->progress->setRange(0, d->records.size());
+    // The whole summary is the confirmation: the dialog grows to show all of it.
+    const QMargins margins = layout()->contentsMargins();
+    const int textWidth = width() - margins.left() - margins.right();
+    d->summary->setMinimumHeight(d->summary->heightForWidth(textWidth));
+    resize(width(), qMax(height(), sizeHint().height()));
 }
 
 #include "DeleteDialogs.moc"

@@ -69,6 +69,10 @@ private slots:
         QPushButton* cancel = button(&dialog, "cancel_button");
         cancelOnDeletionOf(clips[1].fileIDs[0], cancel);
         dialog.show();
+        grab(&dialog, "quick-delete.png");
+        // The whole summary shows, trash note included.
+        auto* summary = dialog.findChild<QLabel*>("label_summaary");
+        QTRY_VERIFY(summary->height() >= summary->heightForWidth(summary->width()));
         button(&dialog, "ok_button")->click();
         QVERIFY(!button(&dialog, "ok_button")->isEnabled());
         QTRY_COMPARE(cancel->text(), QStringLiteral("Done"));
