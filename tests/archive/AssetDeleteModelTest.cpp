@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("-"));
     }
 
+    // Two clips behind the same server, label and media space share the path rows; the type view's
+    // group order follows the first clip's needs.
+    void twoClipsSharePaths()
+    {
+        if (!ready())
+            return;
+        DemoClip first = makeClip(false);
+        DemoClip second = makeClip(true);
+        AssetDeleteModel byLocation({first.entry, second.entry}, AssetDeleteModel::LocationView, DeleteAll);
+        const QModelIndex news = find(byLocation, "News");
+        QCOMPARE(byLocation.rowCount(news), 2);
+        QCOMPARE(byLocation.index(0, 0, news).data().toString(), first.entry.name());
+        QCOMPARE(byLocation.index(1, 0, news).data().toString(), second.entry.name());
+        QCOMPARE(byLocation.rowCount(), 7);
+
+        AssetDeleteModel byType({first.entry, second.entry}, AssetDeleteModel::TypeView, DeleteAll);
+        QStringList top;
+        for (int row = 0; row < byType.rowCount(); ++row)
+            top << byType.index(row, 0).data().toString();
+        QCOMPARE(top, (QStringList{"Quarn Metadata", "Online Storage", "Backups", "Quarn Proxy Files"}));
+        QCOMPARE(byType.clipsToDelete().size(), 2);
+    }
+
     // Without the archive server the disk backups lose their RAID: both land on one unnamed server.
     void unreachableArchiveServer()
     {
