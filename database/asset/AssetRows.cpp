@@ -441,8 +441,8 @@ Database::RowStatements::Removal deleteAssetChecked(int assetID)
     if (!isPositiveID(assetID))
         return Database::RowStatements::Removal::Kept;
     const bool vendorDataRemoved = SQL::VendorData::removeForAssetChecked(assetID);
-    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.assets WHERE( asset_id='%1')").arg(assetID),
-                      Database::AssetRowsInternal::connectionName)) {
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.assets WHERE asset_id = ?"),
+                      Database::AssetRowsInternal::connectionName, {assetID})) {
         qCWarning(Database::lcRows) << "Failed to remove asset data from corvanel database";
         return Database::RowStatements::Removal::Failed;
     }

@@ -82,7 +82,7 @@ bool deleteClipRows(const Quarn::ClipData& clip)
         qCWarning(Database::lcRows) << "Failed to remove subclip from corvanel.link_files_assets table";
         return false;
     }
-    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.clips WHERE( clip_id='%1')").arg(clipID), connectionName)) {
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.clips WHERE clip_id = ?"), connectionName, {clipID})) {
         qCWarning(Database::lcRows) << "Failed to remove clip from corvanel database";
         return false;
     }

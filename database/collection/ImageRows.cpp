@@ -25,8 +25,8 @@ bool deleteImage(const Quarn::ImageEssenceData& image)
     if (!transaction.isActive())
         return false;
     SQL::Asset::deleteAsset(image.assetData().assetID());
-    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.images WHERE( image_id='%1')").arg(image.imageID()),
-                      Database::ImageRowsInternal::connectionName)
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.images WHERE image_id = ?"),
+                      Database::ImageRowsInternal::connectionName, {image.imageID()})
         || !transaction.allStatementsSucceeded()) {
         qCWarning(Database::lcRows) << "SQL::Image::deleteImage - failed to remove image from corvanel database";
         return false;
@@ -52,18 +52,16 @@ QSet<int> imageFilesForVideoEssence(int videoEssenceID)
         return QSet<int>();
     }
     if (executeSingleIntResultQuery(
-            QStringLiteral("SELECT is_image_sequence FROM corvanel.video_essence WHERE video_essence_id = '%1'")
-                .arg(videoEssenceID),
-            Database::ImageRowsInternal::connectionName)
+            QStringLiteral("SELECT is_image_sequence FROM corvanel.video_essence WHERE video_essence_id = ?"),
+            Database::ImageRowsInternal::connectionName, {videoEssenceID})
         == 0) {
         qCWarning(Database::lcRows)
             << "SQL::ImageSequenceSQL::imageFilesForVideoEssence: called for non-image sequence essence";
         return QSet<int>();
     }
     const QList<int> files = executeIntListSelectQuery(
-        QStringLiteral("SELECT file_id FROM corvanel.link_video_essence_frames WHERE video_essence_id = '%1'")
-            .arg(videoEssenceID),
-        Database::ImageRowsInternal::connectionName);
+        QStringLiteral("SELECT file_id FROM corvanel.link_video_essence_frames WHERE video_essence_id = ?"),
+        Database::ImageRowsInternal::connectionName, {videoEssenceID});
     return QSet<int>(files.cbegin(), files.cend());
 }
 

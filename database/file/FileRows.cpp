@@ -190,11 +190,9 @@ FileData getFileData(int fileID, bool fillCustom)
     using namespace Database::FileRowsInternal;
     if (!isPositiveID(fileID))
         return FileData();
-    const QList<QVariant> row
-        = executeMultiColumnSelectQuery(QStringLiteral("SELECT %1 FROM corvanel.files WHERE file_id = '%2'")
-                                            .arg(columnNames().join(QLatin1Char(',')))
-                                            .arg(fileID),
-                                        connectionName, fieldCount);
+    const QList<QVariant> row = executeMultiColumnSelectQuery(
+        QStringLiteral("SELECT %1 FROM corvanel.files WHERE file_id = ?").arg(columnNames().join(QLatin1Char(','))),
+        connectionName, fieldCount, {fileID});
     if (row.isEmpty()) {
         qCDebug(Database::lcRows) << "SQL::FileData::getFileData: no file with id" << fileID;
         return FileData();
@@ -270,8 +268,8 @@ bool removeFromDatabase(int fileID)
 {
     if (fileID == -1)
         return false;
-    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.files WHERE( file_id='%1')").arg(fileID),
-                      Database::FileRowsInternal::connectionName)) {
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.files WHERE file_id = ?"),
+                      Database::FileRowsInternal::connectionName, {fileID})) {
         qCWarning(Database::lcRows) << "SQL::removeFromDatabase: failed to remove file from corvanel database";
         return false;
     }

@@ -256,9 +256,8 @@ bool deleteLocation(int mediaSpaceLocationID)
 {
     if (!isPositiveID(mediaSpaceLocationID))
         return false;
-    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.media_space_locations WHERE( media_space_location_id='%1')")
-                          .arg(mediaSpaceLocationID),
-                      Database::MediaSpaceRowsInternal::connectionName)) {
+    if (!executeQuery(QStringLiteral("DELETE FROM corvanel.media_space_locations WHERE media_space_location_id = ?"),
+                      Database::MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID})) {
         qCWarning(Database::lcRows) << "SQL::Location::deleteLocation: failed to remove entry from database";
         return false;
     }
@@ -272,10 +271,9 @@ bool hasFiles(int mediaSpaceLocationID, bool* failed)
     for (const char* table : {"files_in_media_spaces", "gone_file_locations", "archive_file_locations"}) {
         bool ok = false;
         QSqlQuery query
-            = executeSelectQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id='%2'")
-                                     .arg(QLatin1String(table))
-                                     .arg(mediaSpaceLocationID),
-                                 Database::MediaSpaceRowsInternal::connectionName, {}, &ok);
+            = executeSelectQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id = ?")
+                                     .arg(QLatin1String(table)),
+                                 Database::MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID}, &ok);
         if (!ok) {
             if (failed)
                 *failed = true;
@@ -285,6 +283,38 @@ bool hasFiles(int mediaSpaceLocationID, bool* failed)
             return true;
     }
     return false;
+}
+
+bool isLocationInUse(int mediaSpaceLocationID)
+{
+    bool failed = false;
+    if (hasFiles(mediaSpaceLocationID, &failed))
+        return true;
+    if (failed)
+        qCWarning(Database::lcRows) << "SQL::Location::isLocationInUse: counting the files of location"
+                                    << mediaSpaceLocationID << "failed; keeping it";
+    return failed;
+}
+
+bool lockedUntil(int mediaSpaceLocationID, QDateTime* until)
+{
+    bool ok = false;
+    QSqlQuery query = executeSelectQuery(
+        QStringLiteral(
+            "SELECT media_space_location_id, until FROM corvanel.locked_locations WHERE media_space_location_id = ?"),
+        Database::MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID}, &ok);
+    if (until)
+        *until = QDateTime();
+    if (!ok) {
+        qCWarning(Database::lcRows) << "SQL::Location::lockedUntil: reading the lock of location"
+                                    << mediaSpaceLocationID << "failed; counting it as locked";
+        return true;
+    }
+    if (!query.next())
+        return false;
+    if (until)
+        *until = Database::MediaSpaceRowsInternal::utcOf(query.value(1));
+    return true;
 }
 
 bool isLocked(int mediaSpaceLocationID, QDateTime* until)

@@ -49,6 +49,12 @@ bool deleteLocation(int mediaSpaceLocationID);
 // Whether any online, gone or archive link uses the location. A failed count counts as none, and
 // sets the flag behind failed when it is given.
 bool hasFiles(int mediaSpaceLocationID, bool* failed = nullptr);
+// Whether any link uses the location; a count that fails counts as in use, so the location stays.
+bool isLocationInUse(int mediaSpaceLocationID);
+// Whether a retention lock is recorded for the location, its end (UTC) going to until. A lookup that
+// fails counts as locked, with a warning, and leaves until null: only a lookup that finds no row means
+// no lock.
+bool lockedUntil(int mediaSpaceLocationID, QDateTime* until);
 // Whether the location is locked; with until, the end of the lock (UTC) is written there.
 bool isLocked(int mediaSpaceLocationID, QDateTime* until = nullptr);
 

@@ -23,9 +23,16 @@ QSqlQuery runReusing(const QString& statement, const QString& connectionName, co
     return Database::Connection::keepAlive(connectionName)->executeReusing(statement, values);
 }
 
+// The driver's text of the last failed statement of each thread.
+thread_local QString lastFailure;
+
 bool succeeded(const QSqlQuery& query)
 {
-    return !query.lastError().isValid();
+    const QSqlError error = query.lastError();
+    if (!error.isValid())
+        return true;
+    lastFailure = error.text();
+    return false;
 }
 
 // Warns when a query meant to give one row gave more.
@@ -43,6 +50,15 @@ void warnMultipleRows(const QSqlQuery& query, const QString& statement, const QL
 }
 
 } // namespace Database::QueriesInternal
+
+namespace Database {
+
+QString lastStatementError()
+{
+    return QueriesInternal::lastFailure;
+}
+
+} // namespace Database
 
 QSqlQuery executeSelectQuery(const QString& statement, const QString& connectionName, const QList<QVariant>& values,
                              bool* ok)

@@ -37,6 +37,13 @@ enum class UpdateResult : int {
 
 } // namespace Database
 
+namespace Database {
+
+// The driver's text of the last statement that failed on the calling thread; empty when none has.
+QString lastStatementError();
+
+} // namespace Database
+
 Database::UpdateResult executeUpdateQuery(const QString& statement, const QString& connectionName,
                                           const QList<QVariant>& values = {});
 

@@ -8,6 +8,7 @@
 #include "records/scan/SpaceScanData.h"
 #include "records/session/ServerInfo.h"
 #include "records/session/TimeInterval.h"
+#include "records/stream/StreamLists.h"
 
 #include <QtCore/QDataStream>
 
@@ -17,6 +18,21 @@ template <typename Value> void read(QDataStream& stream)
 {
     Value value;
     Fuzz::readAndRewrite(stream, value);
+}
+
+// The backup details of deleteBackups: a counted list, read as the stand-in archive server reads it.
+void readBackupDetails(QDataStream& stream)
+{
+    QList<Vaulk::BackupDetail> details;
+    Records::StreamLists::read(stream, details);
+    if (stream.status() != QDataStream::Ok)
+        return;
+    QByteArray written;
+    QDataStream out(&written, QIODevice::WriteOnly);
+    Records::StreamLists::write(out, details);
+    QDataStream back(written);
+    QList<Vaulk::BackupDetail> again;
+    Records::StreamLists::read(back, again);
 }
 
 // Streams that only arrive.
@@ -55,6 +71,7 @@ const Reader readers[] = {
     read<Vaulk::BackupDetail>,
     read<Vaulk::RestoreItem>,
     read<Vaulk::RestoreJob>,
+    readBackupDetails,
 };
 
 } // namespace

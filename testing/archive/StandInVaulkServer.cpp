@@ -1,5 +1,7 @@
 #include "testing/archive/StandInVaulkServer.h"
 
+#include "records/stream/StreamLists.h"
+
 #include <QtCore/QMutexLocker>
 
 namespace Testing {
@@ -47,8 +49,14 @@ StandInRpcAnswer StandInVaulkServer::answer(const StandInRpcCall& call, QDataStr
         return StandInRpcAnswer::ok(streamed(m_jobs));
     case MethodEnabled:
         return StandInRpcAnswer::ok(streamed(m_enabled));
-    case MethodDeleteBackups:
-        return StandInRpcAnswer::ok(streamed(true));
+    case MethodDeleteBackups: {
+        QList<Vaulk::BackupDetail> details;
+        Records::StreamLists::read(in, details);
+        if (in.status() != QDataStream::Ok)
+            return notPlayed(call);
+        m_deletedBackups.append(details);
+        return StandInRpcAnswer::ok(streamed(m_deleteBackupsAnswer));
+    }
     case MethodBackupRaids:
         return StandInRpcAnswer::ok(streamed(m_raids));
     case MethodBackupTapeServers:
@@ -92,6 +100,18 @@ void StandInVaulkServer::setBackupTapeServers(const QList<Vaulk::BackupTapeServe
 {
     QMutexLocker locker(&lock);
     m_tapeServers = servers;
+}
+
+void StandInVaulkServer::setDeleteBackupsAnswer(bool answer)
+{
+    QMutexLocker locker(&lock);
+    m_deleteBackupsAnswer = answer;
+}
+
+QList<QList<Vaulk::BackupDetail>> StandInVaulkServer::deletedBackups() const
+{
+    QMutexLocker locker(&lock);
+    return m_deletedBackups;
 }
 
 QStringList StandInVaulkServer::logins() const

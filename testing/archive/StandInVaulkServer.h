@@ -48,6 +48,11 @@ public:
     void setBackupRaids(const QList<Vaulk::BackupRaid>& raids);
     void setBackupTapeServers(const QList<Vaulk::BackupTapeServer>& servers);
 
+    // What deleteBackups answers (true at first).
+    void setDeleteBackupsAnswer(bool answer);
+    // The lists received by deleteBackups, in order.
+    QList<QList<Vaulk::BackupDetail>> deletedBackups() const;
+
     // The user names of the logins received, in order.
     QStringList logins() const;
     // The jobs received by updateRestoreJob, in order.
@@ -65,6 +70,8 @@ private:
     QList<Vaulk::BackupTapeServer> m_tapeServers;
     QStringList m_logins;
     QList<Vaulk::RestoreJob> m_updated;
+    bool m_deleteBackupsAnswer = true;
+    QList<QList<Vaulk::BackupDetail>> m_deletedBackups;
 };
 
 } // namespace Testing

@@ -58,6 +58,13 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deleting this tag is refused';
   END IF;
 END//
+CREATE TRIGGER corvanel.vaulk_backups_refuse_delete BEFORE DELETE ON corvanel.vaulk_backups FOR EACH ROW
+BEGIN
+  IF EXISTS (SELECT 1 FROM corvanel.refused_rows WHERE table_name = 'vaulk_backups'
+             AND row_id = OLD.backup_id) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'deleting this backup is refused';
+  END IF;
+END//
 DELIMITER ;
 
 INSERT INTO corvanel.vaulk_tags (tag) VALUES ('refuse-delete');

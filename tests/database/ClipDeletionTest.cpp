@@ -165,8 +165,8 @@ private slots:
         QVERIFY(SQL::Clip::deleteClip(clip, true));
         int fileDeletes = 0;
         for (const QString& statement : RowTest::statements(log))
-            fileDeletes
-                += statement.contains(QStringLiteral("DELETE FROM corvanel.files WHERE( file_id='%1')").arg(file));
+            fileDeletes += statement.contains(QStringLiteral("DELETE FROM corvanel.files WHERE file_id = ?"))
+                && statement.contains(QString::number(file));
         QCOMPARE(fileDeletes, 1);
         QVERIFY(!fileExists(file));
         QVERIFY(fileExists(audioFile)); // no essence names it any more, but it was not the essences' file

@@ -1,0 +1,10 @@
+#include "ArchiveFixture.h"
+
+namespace ArchiveTest {
+
+bool FixtureTest::ready() const
+{
+    return m_db.isValid() && Testing::Peers::amqp().isValid();
+}
+
+} // namespace ArchiveTest
