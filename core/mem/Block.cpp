@@ -24,11 +24,17 @@ Block::~Block()
 
 BlockPtr Block::create(qint64 size)
 {
+    return create(size, nullptr);
+}
+
+BlockPtr Block::create(qint64 size, std::shared_ptr<Allocator> allocator)
+{
     if (size < 0 || size > INT_MAX) {
         qCWarning(Core::lcMem) << "Mem::Block::create: size out of range:" << size;
         return {};
     }
-    std::shared_ptr<Allocator> allocator = currentAllocator();
+    if (!allocator)
+        allocator = currentAllocator();
     void* data = allocator->allocate(size);
     if (!data) {
         qCWarning(Core::lcMem) << "Mem::Block::create: failed to allocate" << size << "bytes";

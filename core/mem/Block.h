@@ -25,6 +25,8 @@ public:
     // `size` new bytes from the installed allocator, else the heap; null when the size is negative,
     // beyond what a section can address, or the memory cannot be had.
     static BlockPtr create(qint64 size);
+    // `size` new bytes from `allocator` (the installed one when null), with the same checks.
+    static BlockPtr create(qint64 size, std::shared_ptr<Allocator> allocator);
     // A block holding a copy of `bytes`.
     static BlockPtr create(const QByteArray& bytes);
     // A block over `size` bytes that the caller owns: they are neither copied nor freed, so the caller

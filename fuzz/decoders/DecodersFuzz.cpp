@@ -29,6 +29,8 @@ void takeFuzzPictures(Media::VideoDecoder& decoder)
 
 void runVideo(Media::VideoDecoder& decoder, const QList<QByteArray>& packets)
 {
+    // An input holds a few pictures: a pool of decoding threads per input costs more than they do.
+    decoder.setThreadCount(1);
     int state = decoder.initialize();
     int next = 0;
     while (state == Media::VideoDecoder::InitNeedsData && next < packets.size()) {

@@ -560,6 +560,8 @@ bool GeneralReader::setUpVideo()
     std::unique_ptr<VideoDecoder> old = std::move(d->decoder);
     d->decoder = d->decoderChoice.decoderFor(container, *stream);
     old.reset();
+    if (d->decoder)
+        d->decoder->setThreadCount(options().decoderThreads);
     if (!d->decoder || !startDecoder())
         return false;
 

@@ -47,6 +47,9 @@ struct ReaderOptions
     bool skipDolbyEPairs = false;
     bool useStartOffset = true;
     std::optional<quint8> outputChannelCount;
+    // Threads of the video decoder; 0 for one per core. A reader that wants one picture does best
+    // with one: a pool of threads costs more to start, and holds more pictures back, than it saves.
+    int decoderThreads = 0;
 };
 
 // What initialize() found, valid after it succeeded.

@@ -5,6 +5,8 @@
 #include "media/picture/Picture.h"
 #include "media/time/Timecode.h"
 
+#include <QtCore/QtGlobal>
+
 #include <optional>
 
 namespace Media {
@@ -40,6 +42,11 @@ public:
     // The timecode the bitstream carries, when it carries one.
     virtual std::optional<Timecode> timecode();
 
+    // The threads a decoder made after this call may use; 0 (the default) for one per core. Set
+    // before initialize().
+    void setThreadCount(int count) { m_threadCount = qMax(0, count); }
+    int threadCount() const { return m_threadCount; }
+
     const Encoding& encoding() const { return m_encoding; }
     // The output encoding once known, else the input encoding.
     const Encoding& outputEncoding() const;
@@ -51,6 +58,7 @@ private:
     Encoding m_encoding;
     Encoding m_outputEncoding;
     Encoding m_pictureEncoding;
+    int m_threadCount = 0;
 };
 
 } // namespace Media

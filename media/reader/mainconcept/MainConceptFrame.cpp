@@ -1,5 +1,6 @@
 #include "media/reader/mainconcept/MainConceptFrame.h"
 
+#include "core/mem/PoolAllocator.h"
 #include "media/reader/mainconcept/MainConceptError.h"
 
 #include <QtCore/QtGlobal>
@@ -91,7 +92,7 @@ void MainConceptFrame::allocatePlanes()
 
 Mem::Section MainConceptFrame::allocate(int size, Mem::BlockPtr& block)
 {
-    block = Mem::Block::create(qint64(size) + 15);
+    block = Mem::Block::create(qint64(size) + 15, Mem::picturePool());
     if (!block)
         return {};
     const quintptr start = reinterpret_cast<quintptr>(block->data());

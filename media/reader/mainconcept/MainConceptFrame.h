@@ -21,8 +21,8 @@ public:
     MainConceptFrame(const MainConceptFrame&) = delete;
     MainConceptFrame& operator=(const MainConceptFrame&) = delete;
 
-    // A new block of size + 15 bytes and the section of `size` bytes at its first 16-byte aligned
-    // address; the block is kept in `block`.
+    // A new block (from the picture pool) of size + 15 bytes and the section of `size` bytes at its first 16-byte
+    // aligned address; the block is kept in `block`.
     static Mem::Section allocate(int size, Mem::BlockPtr& block);
 
     bool isValid() const { return !m_picture.isNull(); }

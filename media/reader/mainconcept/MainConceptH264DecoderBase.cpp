@@ -18,7 +18,7 @@ MainConceptH264DecoderBase::~MainConceptH264DecoderBase() = default;
 
 bufstream_tt* MainConceptH264DecoderBase::createKitStream()
 {
-    return createDecoderAVC(callbacks().callbacks(), 0, 0);
+    return createDecoderAVC(callbacks().callbacks(), threadCount(), 0);
 }
 
 void MainConceptH264DecoderBase::publishEncodings()

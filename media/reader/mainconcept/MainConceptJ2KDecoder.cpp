@@ -24,7 +24,7 @@ bool MainConceptJ2KDecoder::allocateFrame()
 
 bufstream_tt* MainConceptJ2KDecoder::createKitStream()
 {
-    return createDecoderJ2K(callbacks().callbacks(), 0, 0);
+    return createDecoderJ2K(callbacks().callbacks(), threadCount(), 0);
 }
 
 } // namespace Media

@@ -18,7 +18,7 @@ int MainConceptMpeg2Decoder::frameType(const Mem::Section& packet)
 
 bufstream_tt* MainConceptMpeg2Decoder::createKitStream()
 {
-    return createDecoderMPEG2Video(callbacks().callbacks(), 0, 0);
+    return createDecoderMPEG2Video(callbacks().callbacks(), threadCount(), 0);
 }
 
 } // namespace Media

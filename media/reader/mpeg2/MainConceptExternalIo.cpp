@@ -76,7 +76,6 @@ mfimport_tt* MainConceptExternalIo::createImport()
     object->context = this;
     m_importPath = QFile::encodeName(m_url.toLocalFile());
     object->path = m_importPath.constData();
-    mfImportOpen(object);
     return object;
 }
 

@@ -29,8 +29,8 @@ public:
     // Where the device stands, and moving it (false without a device or when the seek fails).
     qint64 devicePosition() const;
     bool seekDevice(qint64 position);
-    // An import object opened once over this file; null when it cannot be made or the file cannot
-    // be opened. The caller closes it with mfImportClose.
+    // An import object over this file, for the caller to open with mfImportOpen; null when it
+    // cannot be made or the file cannot be opened. The caller closes it with mfImportClose.
     mfimport_tt* createImport();
 
 private:

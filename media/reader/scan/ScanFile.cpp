@@ -46,6 +46,8 @@ FileMetadata ScanFile::metadata(MediaFileSet fileSet, int mode)
     d->reader = Reader::create(fileSet);
     d->result = FileMetadata();
     qCDebug(lcScanFile) << "scan: starts:" << fileSet.primary().path();
+    // A scan decodes one picture, and one thread does that soonest; the full scan decodes them all.
+    d->reader->options().decoderThreads = mode == FullScan ? 0 : 1;
     try {
         if (mode == Scan || mode == FullScan)
             scan();

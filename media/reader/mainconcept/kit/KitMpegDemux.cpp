@@ -76,8 +76,9 @@ struct KitAvInput
         return offset;
     }
 
-    // Opens from the start of the file, wherever an earlier reader left it.
-    bool open()
+    // Opens from the start of the file, wherever an earlier reader left it; `probeStreams` reads
+    // on until every stream's parameters are known.
+    bool open(bool probeStreams = true)
     {
         if (!seek(0))
             return false;
@@ -104,7 +105,7 @@ struct KitAvInput
         QMutexLocker locker(ffmpegGlobalInitLock());
         if (avformat_open_input(&context, nullptr, nullptr, nullptr) < 0)
             return false; // avformat_open_input frees the context on failure
-        return avformat_find_stream_info(context, nullptr) >= 0;
+        return !probeStreams || avformat_find_stream_info(context, nullptr) >= 0;
     }
 
     void close()
@@ -760,6 +761,74 @@ mfimport_tt* mfImportCreate(void**, long)
     return new (std::nothrow) mfimport_tt{};
 }
 
+namespace Media::Kit::MpegDemux {
+
+// An MPEG start code's payload in `bytes`, from `from` on, or null.
+const uint8_t* findStartCode(const uint8_t* bytes, int size, uint8_t code, int from = 0)
+{
+    for (int i = from; i + 3 < size; ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == code)
+            return bytes + i + 4;
+    }
+    return nullptr;
+}
+
+// What the import answers, from the first video packet of an MPEG-2 video stream without probing
+// the streams first (that decodes pictures of every stream): the sequence header and its extension
+// give the size, the first picture its scan. False when the file is not plainly that (one MPEG-2
+// video stream whose first packet holds both headers and a picture): the caller then probes.
+bool importFromFirstPicture(AVFormatContext* context, mfimport_tt* object)
+{
+    // A transport stream names its streams up front; a program stream as they come.
+    int videoStreams = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        videoStreams += context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 1 : 0;
+    if (videoStreams > 1)
+        return false;
+    constexpr int maxPacketsBeforeVideo = 256;
+    AVPacket* packet = av_packet_alloc();
+    bool done = false;
+    for (int read = 0; packet && read < maxPacketsBeforeVideo && av_read_frame(context, packet) >= 0; ++read) {
+        const AVStream* stream = context->streams[packet->stream_index];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+            av_packet_unref(packet);
+            continue;
+        }
+        const uint8_t* data = packet->data;
+        const int size = packet->size;
+        const uint8_t* end = data + size;
+        const uint8_t* sequence = findStartCode(data, size, 0xb3);
+        // The sequence extension: extension start code identifier 1.
+        const uint8_t* extension = nullptr;
+        for (const uint8_t* found = sequence ? findStartCode(data, size, 0xb5) : nullptr; found && found < end;
+             found = findStartCode(data, size, 0xb5, int(found - data))) {
+            if ((found[0] >> 4) == 1) {
+                extension = found;
+                break;
+            }
+        }
+        if (stream->codecpar->codec_id == AV_CODEC_ID_MPEG2VIDEO && sequence && extension && sequence + 3 < end
+            && extension + 2 < end) {
+            const Mpeg2::PictureInfo picture = Mpeg2::frameType(
+                Mem::Section(Mem::Block::create(QByteArray(reinterpret_cast<const char*>(data), size))));
+            if (picture.valid) {
+                object->width = int32_t((sequence[0] << 4 | sequence[1] >> 4)
+                                        | ((extension[1] & 1) << 1 | extension[2] >> 7) << 12);
+                object->height = int32_t(((sequence[1] & 0x0f) << 8 | sequence[2]) | ((extension[2] >> 5) & 3) << 12);
+                object->import_mode = 0;
+                object->progressive = picture.progressive ? 1 : 0;
+                done = true;
+            }
+        }
+        av_packet_unref(packet);
+        break;
+    }
+    av_packet_free(&packet);
+    return done;
+}
+
+} // namespace Media::Kit::MpegDemux
+
 int32_t mfImportOpen(mfimport_tt* object)
 {
     if (!object || !object->external_io || !object->open || !object->read || !object->seek)
@@ -773,6 +842,12 @@ int32_t mfImportOpen(mfimport_tt* object)
         return object->read(object->context, handle, buffer, length);
     };
     input.seek = [object, handle](int64_t position) { return object->seek(object->context, handle, position) == 0; };
+    if (input.open(false) && importFromFirstPicture(input.context, object)) {
+        if (object->close)
+            object->close(object->context, handle);
+        return 0;
+    }
+    input.close();
     const bool opened = input.open();
     int32_t result = 1;
     const int video = opened ? av_find_best_stream(input.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;

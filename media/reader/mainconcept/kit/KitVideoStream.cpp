@@ -440,7 +440,7 @@ void kitVideoFree(bufstream_tt* stream)
     delete kitStream(stream);
 }
 
-bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId)
+bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long threads)
 {
     auto* kit = new (std::nothrow) KitVideoStream;
     if (!kit)
@@ -458,7 +458,7 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId)
         kit->context = codec ? avcodec_alloc_context3(codec) : nullptr;
         kit->packet = av_packet_alloc();
         if (kit->context) {
-            kit->context->thread_count = 0;
+            kit->context->thread_count = int(std::clamp<long>(threads, 0, 64));
             kit->context->err_recognition |= AV_EF_EXPLODE;
         }
         if (!kit->context || !kit->packet || avcodec_open2(kit->context, codec, nullptr) < 0) {
@@ -477,24 +477,24 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId)
 
 extern "C" {
 
-bufstream_tt* createDecoderAVC(void** callbacks, long, long)
+bufstream_tt* createDecoderAVC(void** callbacks, long threads, long)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_H264);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_H264, threads);
 }
 
-bufstream_tt* createDecoderMPEG2Video(void** callbacks, long, long)
+bufstream_tt* createDecoderMPEG2Video(void** callbacks, long threads, long)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_MPEG2VIDEO);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_MPEG2VIDEO, threads);
 }
 
-bufstream_tt* createDecoderJ2K(void** callbacks, long, long)
+bufstream_tt* createDecoderJ2K(void** callbacks, long threads, long)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_JPEG2000);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_JPEG2000, threads);
 }
 
 bufstream_tt* createDecoderHEVC(void** callbacks, void**, const hevc_create_params_tt*)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_HEVC);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_HEVC, 0);
 }
 
 } // extern "C"

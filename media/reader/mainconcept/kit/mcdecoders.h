@@ -76,9 +76,10 @@ struct seq_info_tt
 static_assert(sizeof(seq_info_tt) == 160, "the kit's sequence information is 160 bytes");
 static_assert(offsetof(seq_info_tt, progressive_sequence) == 88, "sequence information layout");
 
-// Stream creators: (callback table, 0, 0); null when the decoder cannot be made.
-bufstream_tt* createDecoderAVC(void** callbacks, long reserved1, long reserved2);
-bufstream_tt* createDecoderMPEG2Video(void** callbacks, long reserved1, long reserved2);
-bufstream_tt* createDecoderJ2K(void** callbacks, long reserved1, long reserved2);
+// Stream creators: (callback table, threads, 0), threads 0 for one per core; null when the decoder
+// cannot be made.
+bufstream_tt* createDecoderAVC(void** callbacks, long threads, long reserved);
+bufstream_tt* createDecoderMPEG2Video(void** callbacks, long threads, long reserved);
+bufstream_tt* createDecoderJ2K(void** callbacks, long threads, long reserved);
 
 } // extern "C"
