@@ -5,5 +5,7 @@
 namespace Widgets {
 
 Q_DECLARE_LOGGING_CATEGORY(lcSplash) // "widgets.splash": the splash screen
+Q_DECLARE_LOGGING_CATEGORY(lcStyle) // "widgets.style": the application style and its embedded fonts
+Q_DECLARE_LOGGING_CATEGORY(lcViews) // "widgets.views": item views, tables and their models
 
 } // namespace Widgets
