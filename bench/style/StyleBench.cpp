@@ -6,7 +6,6 @@
 // With --gallery FILE or --login FILE (run under an X server) it instead shows a window of the
 // general widgets, or the login dialog, under the application's look and saves a screenshot.
 
-#include "../SecondsReporter.h"
 #include "app/login/LoginDialog.h"
 #include "widgets/containers/CustomTabWidget.h"
 #include "widgets/containers/DockWidget.h"
@@ -44,7 +43,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The application's resources (its style sheet) live in the static app library.
 static void initialiseBenchAppResources()
@@ -141,6 +143,23 @@ QWidget* formOfWidgets()
     form->resize(form->sizeHint());
     return form;
 }
+
+// The console report, keeping each run's milliseconds per iteration: processor time, which a machine
+// shared with other work distorts far less than the wall clock, and the wall clock beside it.
+class RenderReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            cpuMs[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            realMs[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> cpuMs;
+    std::map<std::string, double> realMs;
+};
 
 struct Subjects
 {
@@ -310,20 +329,21 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
     }
-    Bench::SecondsReporter reporter;
+    RenderReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* subject : {"tree", "form"}) {
         const int iterations = std::strcmp(subject, "tree") == 0 ? 5 : 20;
-        const auto seconds = [&](const char* look) {
-            return reporter.seconds[std::string(subject) + "/" + look + "/iterations:" + std::to_string(iterations)];
+        const auto name = [&](const char* look) {
+            return std::string(subject) + "/" + look + "/iterations:" + std::to_string(iterations);
         };
-        const double ours = seconds("corvanel");
-        const double fusion = seconds("fusion-sheet");
-        const double plain = seconds("fusion-plain");
+        const double ours = reporter.cpuMs[name("corvanel")];
+        const double fusion = reporter.cpuMs[name("fusion-sheet")];
+        const double plain = reporter.cpuMs[name("fusion-plain")];
         if (ours > 0 && fusion > 0)
-            std::printf("%s: ours %.1f ms, Fusion with the sheet %.1f ms, Fusion without a sheet %.1f ms per full "
-                        "render; ours / Fusion %.2f (target at most 1.2)\n",
-                        subject, ours * 1000, fusion * 1000, plain * 1000, ours / fusion);
+            std::printf("%s: ours %.1f ms, Fusion with the sheet %.1f ms, Fusion without a sheet %.1f ms of processor "
+                        "time per full render; ours / Fusion %.2f (target at most 1.2); wall clock %.1f / %.1f ms\n",
+                        subject, ours, fusion, plain, ours / fusion, reporter.realMs[name("corvanel")],
+                        reporter.realMs[name("fusion-sheet")]);
     }
     benchmark::Shutdown();
     return 0;

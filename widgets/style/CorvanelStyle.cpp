@@ -55,6 +55,28 @@ const QIcon& tabCloseIcon()
     return icon;
 }
 
+const QPixmap& treeExpanderPixmap(bool open)
+{
+    static const QPixmap plus(QStringLiteral(":/tree/plus"));
+    static const QPixmap minus(QStringLiteral(":/tree/minus"));
+    return open ? minus : plus;
+}
+
+// The dotted branch lines as brushes: a one-pixel dot, then two pixels of gap, as a dotted pen of
+// width 1 draws them, filled far faster than a dashed stroke.
+const QBrush& branchDotsBrush(Qt::Orientation orientation)
+{
+    static const auto make = [](const QSize& size) {
+        QImage tile(size, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        tile.setPixelColor(0, 0, QColor(66, 66, 66));
+        return QBrush(tile);
+    };
+    static const QBrush horizontal = make(QSize(3, 1));
+    static const QBrush vertical = make(QSize(1, 3));
+    return orientation == Qt::Horizontal ? horizontal : vertical;
+}
+
 const QPen& selectedBranchTopPen()
 {
     static const QPen pen(QColor(QStringLiteral("#d34f00")), 1);
@@ -238,23 +260,28 @@ void CorvanelStyle::drawBranch(const QStyleOption* option, QPainter* painter) co
         painter->fillRect(r, gradient);
     }
 
-    painter->setPen(QPen(QBrush(QColor(66, 66, 66)), 1, Qt::DotLine));
-    painter->setBrush(Qt::NoBrush);
+    // Lines from the centre; the dots start at the centre, as a dotted pen's would.
+    const auto horizontalDots = [painter, c](int fromX, int toX, int y) {
+        painter->setBrushOrigin(c.x(), 0);
+        painter->fillRect(QRect(QPoint(fromX, y), QPoint(toX, y)), branchDotsBrush(Qt::Horizontal));
+    };
+    const auto verticalDots = [painter, c](int x, int fromY, int toY) {
+        painter->setBrushOrigin(0, c.y());
+        painter->fillRect(QRect(QPoint(x, qMin(fromY, toY)), QPoint(x, qMax(fromY, toY))),
+                          branchDotsBrush(Qt::Vertical));
+    };
     QRect expander(0, 0, branchExpanderSize, branchExpanderSize);
     expander.moveCenter(c);
     expander.translate(2, 0);
     if (option->state & State_Item) {
-        painter->drawLine(c, QPoint(r.right(), c.y()));
-        painter->drawLine(c, QPoint(c.x(), r.top()));
+        horizontalDots(c.x(), r.right(), c.y());
+        verticalDots(c.x(), r.top(), c.y());
         if (option->state & State_Sibling)
-            painter->drawLine(c, QPoint(c.x(), r.bottom()));
-        if (option->state & State_Children) {
-            const QPixmap picture((option->state & State_Open) ? QStringLiteral(":/tree/minus")
-                                                               : QStringLiteral(":/tree/plus"));
-            painter->drawPixmap(expander.topLeft(), picture);
-        }
+            verticalDots(c.x(), c.y(), r.bottom());
+        if (option->state & State_Children)
+            painter->drawPixmap(expander.topLeft(), treeExpanderPixmap(option->state & State_Open));
     } else if (option->state & State_Sibling) {
-        painter->drawLine(QPoint(c.x(), r.top()), QPoint(c.x(), r.bottom()));
+        verticalDots(c.x(), r.top(), r.bottom());
     }
     if (option->state & State_Selected) {
         painter->setPen(selectedBranchTopPen());
