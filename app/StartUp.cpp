@@ -27,6 +27,7 @@
 #include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "widgets/splash/SplashScreen.h"
+#include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -271,6 +272,8 @@ void StartUp::prepareEnvironment()
 // Step 5: the look of the program and the remembered user.
 void StartUp::installLookAndUser()
 {
+    // The application takes ownership of its style.
+    QApplication::setStyle(new CorvanelStyle);
     // "arial" is what the style sheets name; Liberation Sans has its metrics.
     QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
     QFont font(QStringLiteral("arial"));

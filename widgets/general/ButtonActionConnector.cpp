@@ -1,0 +1,32 @@
+#include "widgets/general/ButtonActionConnector.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QActionGroup>
+
+ButtonActionConnector::ButtonActionConnector(QAction* action, QAbstractButton* button, QObject* parent)
+    : QObject(parent)
+    , m_action(action)
+    , m_button(button)
+{
+    connect(action, &QAction::changed, this, &ButtonActionConnector::onActionChanged);
+    connect(button, &QAbstractButton::clicked, this, &ButtonActionConnector::onButtonClicked);
+    onActionChanged();
+}
+
+void ButtonActionConnector::onActionChanged()
+{
+    m_button->setEnabled(m_action->isEnabled());
+    if (m_button->isCheckable())
+        m_button->setChecked(m_action->isChecked());
+}
+
+void ButtonActionConnector::onButtonClicked(bool checked)
+{
+    const QActionGroup* group = m_action->actionGroup();
+    if (!group || !group->isExclusive() || checked) {
+        m_action->activate(QAction::Trigger);
+        return;
+    }
+    m_button->setChecked(true);
+}

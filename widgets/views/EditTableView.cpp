@@ -1,0 +1,10 @@
+#include "widgets/views/EditTableView.h"
+
+EditTableView::EditTableView(QWidget* parent)
+    : QTableView(parent)
+{}
+
+bool EditTableView::isEditing() const
+{
+    return state() == QAbstractItemView::EditingState;
+}
