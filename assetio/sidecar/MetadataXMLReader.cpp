@@ -27,12 +27,16 @@ QString xmlReaderTr(const char* text)
     return QCoreApplication::translate("AssetIO", text);
 }
 
-// Sidecar queries read the one focused document; any other URI is refused.
+// Sidecar queries read the one focused document, which XmlPatterns names by an internal tag URI of
+// the device bound to the query; any other URI (files, hosts) is refused.
 class RefusingUriResolver : public QAbstractUriResolver
 {
 public:
     QUrl resolve(const QUrl& relative, const QUrl&) const override
     {
+        if (relative.scheme() == QLatin1String("tag")
+            && relative.path().startsWith(QLatin1String("trolltech.com,2007:QtXmlPatterns:")))
+            return relative;
         qCWarning(lcSidecar) << "MetadataXMLReader: refused URI" << relative.toString().left(80);
         return QUrl();
     }
