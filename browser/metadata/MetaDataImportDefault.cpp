@@ -41,6 +41,11 @@ QString customValueText(const QVariant& value)
     return value.toString();
 }
 
+QString runReading(const MetaDataImportTemplate& importTemplate, const std::function<QString()>& work)
+{
+    return importTemplate.runImport ? importTemplate.runImport(work) : work();
+}
+
 } // namespace
 
 MetaDataImport::~MetaDataImport() = default;
@@ -110,7 +115,8 @@ void MetaDataImportDefault::run(const QString& path, const Quarn::MetadataMappin
     if (m_records.size() == 1) {
         QList<ImportedMetaData> targets{*m_records.first()};
         QList<Quarn::MetadataMapping> mappings{mapping};
-        error = importMetaData(path, targets, fields, mappings, pairEveryRecord);
+        error = runReading(importTemplate,
+                           [&] { return importMetaData(path, targets, fields, mappings, pairEveryRecord); });
         if (error.isEmpty())
             *m_records.first() = targets.first();
     } else if (m_records.size() > 1) {
@@ -118,7 +124,8 @@ void MetaDataImportDefault::run(const QString& path, const Quarn::MetadataMappin
         for (const ImportedMetaData* record : qAsConst(m_records))
             targets.append(*record);
         QList<Quarn::MetadataMapping> mappings{mapping};
-        error = importMetaData(path, targets, fields, mappings, sameDisplayName);
+        error = runReading(importTemplate,
+                           [&] { return importMetaData(path, targets, fields, mappings, sameDisplayName); });
         if (error.isEmpty()) {
             qDeleteAll(m_records);
             m_records.clear();

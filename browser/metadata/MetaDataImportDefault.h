@@ -34,6 +34,8 @@ struct MetaDataImportTemplate
 {
     QList<Quarn::CustomMetaDataFieldData> fields;
     std::function<void(const QList<Quarn::CustomMetaDataFieldData>&)> updateFields;
+    // Runs the reading of the file (which touches no widget or live asset); runs it in place when unset.
+    std::function<QString(const std::function<QString()>&)> runImport;
 };
 
 class MetaDataImportDefault : public MetaDataImport

@@ -67,7 +67,7 @@ private:
     std::function<void(int)> m_previousSleep;
 };
 
-Quarn::ClipPtr liveClip(int id, const QString& path)
+Quarn::ClipPtr engineLiveClip(int id, const QString& path)
 {
     Quarn::ClipData record;
     record.setClipID(id);
@@ -99,7 +99,9 @@ AssetIO::MetaDataImportTemplate locationTemplate()
     location.setDbKey(QStringLiteral("field_7"));
     location.setType(QMetaType::QString);
     location.setExtends(0);
-    return {{location}, nullptr};
+    AssetIO::MetaDataImportTemplate importTemplate;
+    importTemplate.fields = {location};
+    return importTemplate;
 }
 
 QString writeCatDV(const QTemporaryDir& dir, const QByteArray& clips)
@@ -141,7 +143,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeCatDV(dir, catDVClip("A"));
         // A mapping of its own sidecar format, falling back to the fixed CatDV importer.
-        const AssetEntry entry(liveClip(7, QStringLiteral("/media/A.mov")));
+        const AssetEntry entry(engineLiveClip(7, QStringLiteral("/media/A.mov")));
         auto result = AssetIO::MetaDataImportDefault::create(path, catDVFormat(), {entry}, locationTemplate());
         const QString summary = result->summary();
         QVERIFY2(summary.contains(QStringLiteral("File name:\tA.mov")), qPrintable(summary));
@@ -187,7 +189,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const AssetEntry entry(liveClip(8, QStringLiteral("/media/A.mov")));
+        const AssetEntry entry(engineLiveClip(8, QStringLiteral("/media/A.mov")));
         auto result = AssetIO::MetaDataImportDefault::create(path, catDVFormat(), {entry}, locationTemplate());
         QVERIFY2(result->summary().startsWith(summary), qPrintable(result->summary()));
         QVERIFY(result->importedMetaData(entry).isEmpty());
@@ -201,8 +203,8 @@ private slots:
         EngineFixture f;
         QTemporaryDir dir;
         const QString path = writeCatDV(dir, catDVClip("B") + catDVClip("Z"));
-        const AssetEntry a(liveClip(9, QStringLiteral("/media/A.mov")));
-        const AssetEntry b(liveClip(10, QStringLiteral("/media/B.mov")));
+        const AssetEntry a(engineLiveClip(9, QStringLiteral("/media/A.mov")));
+        const AssetEntry b(engineLiveClip(10, QStringLiteral("/media/B.mov")));
         auto result = AssetIO::MetaDataImportDefault::create(path, catDVFormat(), {a, b}, locationTemplate());
         const QString summary = result->summary();
         QCOMPARE(result->importedMetaData(b).asset.comment(), QStringLiteral("notes of B"));
