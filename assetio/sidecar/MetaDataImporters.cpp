@@ -88,8 +88,14 @@ template <class Base> QList<ImportedMetaData> MetaDataFCPXML<Base>::importData(c
 template <class Base> QList<ImportedMetaData> MetaDataCatDVXML<Base>::importData(const QByteArray& data)
 {
     XmlParseError error;
-    const QList<ClipBundle> bundles = parseCatDVXml(data, &error);
+    QList<ClipBundle> bundles = parseCatDVXml(data, &error);
     throwIfUnparsed(error);
+    // The clip's index is the readers' bookkeeping, no metadata of the asset.
+    for (ClipBundle& bundle : bundles) {
+        QVariantMap custom = bundle.clip.assetData().custom();
+        if (custom.remove(QStringLiteral("CLIPINDEX")))
+            bundle.clip.assetData().setCustom(custom);
+    }
     return entriesFromBundles(bundles);
 }
 

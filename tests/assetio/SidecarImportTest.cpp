@@ -118,6 +118,9 @@ private slots:
         QCOMPARE(targets[0].clip.assetData().customValue(QStringLiteral("field_7")).toString(),
                  QStringLiteral("Rome 2"));
         QVERIFY(targets[1].messages.contains(QStringLiteral("Unexpected asset Stray.mov in imported XML.")));
+        // The clips' index is no metadata: it is neither kept nor reported.
+        QVERIFY(!targets[0].asset.custom().contains(QStringLiteral("CLIPINDEX")));
+        QVERIFY(!targets[0].messages.join(QLatin1Char('\n')).contains(QLatin1String("CLIPINDEX")));
         QVERIFY(mappings.isEmpty());
     }
 

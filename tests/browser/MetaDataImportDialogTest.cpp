@@ -184,6 +184,13 @@ private slots:
                                      "Scene:\t21", "Genre:\tDrama", "Comments:\tNotes of Dune"})
             QVERIFY2(summary.contains(QLatin1String(expected)), qPrintable(summary));
         QVERIFY(dialog.importResult());
+        // Under a real display, a picture of what the user sees.
+        const QString picture = qEnvironmentVariable("RIZIVE_DIALOG_PICTURE");
+        if (!picture.isEmpty()) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(dialog.grab().save(picture));
+        }
         QCOMPARE(dialog.importResult()->importedMetaData(assets.at(1)).clip.metadata().take(), QStringLiteral("2"));
 
         // A path that gives no mapping drops the earlier file's result.
