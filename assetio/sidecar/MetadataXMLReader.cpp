@@ -203,6 +203,14 @@ QString MetadataXMLReader::combineMatches(const QStringList& values, const QStri
     return QString();
 }
 
+QMap<QString, QString> MetadataXMLReader::documentNamespaces(QIODevice* device)
+{
+    device->seek(0);
+    const QMap<QString, QString> table = namespaceDeclarations(device);
+    device->seek(0);
+    return table;
+}
+
 QSharedPointer<QXmlQuery> MetadataXMLReader::focus(QIODevice* device)
 {
     XmlParseError nesting;
@@ -251,9 +259,7 @@ ImportedMetaData MetadataXMLReader::extractMetadata(QIODevice* device, bool stri
         entry.messages.append(xmlReaderTr("Unable to parse file"));
         return entry;
     }
-    device->seek(0);
-    const QMap<QString, QString> table = namespaceDeclarations(device);
-    device->seek(0);
+    const QMap<QString, QString> table = documentNamespaces(device);
     qCDebug(lcSidecar) << "MetadataXMLReader - namespace:" << table;
     QSharedPointer<QXmlQuery> query = focus(device);
     if (!query) {

@@ -46,6 +46,8 @@ public:
     bool matchesContent(QIODevice* device) override;
     // A query whose focus is the device's document; null when it does not parse.
     virtual QSharedPointer<QXmlQuery> focus(QIODevice* device);
+    // The document's namespace table (namespaceDeclarations from its start).
+    virtual QMap<QString, QString> documentNamespaces(QIODevice* device);
 
     ImportedMetaData extractMetadata(QIODevice* device, bool strict, ImportedMetaData entry,
                                      const Quarn::MetadataMapping& mapping);
@@ -104,6 +106,14 @@ public:
         }
         return m_focus;
     }
+    QMap<QString, QString> documentNamespaces(QIODevice* device) override
+    {
+        if (device != m_namespacesDevice) {
+            m_namespaces = Reader::documentNamespaces(device);
+            m_namespacesDevice = device;
+        }
+        return m_namespaces;
+    }
     QList<ImportedMetaData> clipRecords(QIODevice* device) override
     {
         if (device != m_recordsDevice) {
@@ -116,6 +126,8 @@ public:
 private:
     QIODevice* m_focusDevice = nullptr;
     QSharedPointer<QXmlQuery> m_focus;
+    QIODevice* m_namespacesDevice = nullptr;
+    QMap<QString, QString> m_namespaces;
     QIODevice* m_recordsDevice = nullptr;
     QList<ImportedMetaData> m_records;
 };
