@@ -1,7 +1,5 @@
 #include "assetio/sidecar/ImportedMetaData.h"
 
-#include <QtCore/QFileInfo>
-
 namespace AssetIO {
 
 ImportedMetaData::ImportedMetaData(const ClipBundle& bundle)
@@ -16,7 +14,8 @@ QString ImportedMetaData::fileName() const
     const QString clipFileName = clip.fileName();
     if (!clipFileName.isEmpty())
         return clipFileName;
-    return QFileInfo(name).fileName();
+    // Imports compare file names for every pair of entry and target: no QFileInfo here.
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 bool ImportedMetaData::isEmpty() const

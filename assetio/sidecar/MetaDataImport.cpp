@@ -31,6 +31,18 @@ Media::FrameRate firstValidVideoRate(const Quarn::ClipData& clip)
     return Media::FrameRate();
 }
 
+// Each record's values move to the definitions' keys; every unmapped name is reported per record.
+template <class Record>
+void remapRecordCustomFields(QList<Record>& records, const QList<Quarn::CustomMetaDataFieldData>& definitions,
+                             QStringList& messages, const char* message)
+{
+    QStringList unmapped;
+    for (Record& record : records)
+        record.setCustom(remapCustomFields(record.custom(), definitions, unmapped));
+    for (const QString& key : qAsConst(unmapped))
+        messages.append(importTr(message).arg(key));
+}
+
 } // namespace
 
 MetaDataImportPrivate::~MetaDataImportPrivate() = default;
@@ -148,26 +160,14 @@ void MetaDataImportBase::remapAssetCustomFields(ImportedMetaData& entry)
 
 void MetaDataImportBase::remapLogEntryCustomFields(ImportedMetaData& entry)
 {
-    const QList<Quarn::CustomMetaDataFieldData> definitions = fieldsExtending(1);
-    QStringList unmapped;
-    for (Quarn::LogEntryData& logEntry : entry.logEntries)
-        logEntry.setCustom(remapCustomFields(logEntry.custom(), definitions, unmapped));
-    for (const QString& key : qAsConst(unmapped)) {
-        entry.messages.append(
-            importTr("No import mapping for field '%1' to QUARN custom log entry metadata field.").arg(key));
-    }
+    remapRecordCustomFields(entry.logEntries, fieldsExtending(1), entry.messages,
+                            "No import mapping for field '%1' to QUARN custom log entry metadata field.");
 }
 
 void MetaDataImportBase::remapMarkerCustomFields(ImportedMetaData& entry)
 {
-    const QList<Quarn::CustomMetaDataFieldData> definitions = fieldsExtending(2);
-    QStringList unmapped;
-    for (Quarn::OldCaptureMarker& marker : entry.markers)
-        marker.setCustom(remapCustomFields(marker.custom(), definitions, unmapped));
-    for (const QString& key : qAsConst(unmapped)) {
-        entry.messages.append(
-            importTr("No import mapping for field '%1' to QUARN custom marker metadata field.").arg(key));
-    }
+    remapRecordCustomFields(entry.markers, fieldsExtending(2), entry.messages,
+                            "No import mapping for field '%1' to QUARN custom marker metadata field.");
 }
 
 void MetaDataImportBase::customKeysToNames(ImportedMetaData& entry)

@@ -1,5 +1,6 @@
 #include "browser/metadata/MetaDataImportDialog.h"
 
+#include "SidecarClips.h"
 #include "assets/clip/Clip.h"
 #include "assets/custom/CustomUI.h"
 #include "assets/register/AssetRegister.h"
@@ -45,26 +46,6 @@ QByteArray catDVForClips(const QStringList& names)
             + "</TAKE><USER1 name=\"Genre\">Drama</USER1><MEDIAPATH>/media/" + name + ".mov</MEDIAPATH></CLIP>";
     }
     return xml + "</CLIPS></CATALOG>\n";
-}
-
-Quarn::ClipPtr dialogLiveClip(int id, const QString& path)
-{
-    Quarn::ClipData record;
-    record.setClipID(id);
-    record.assetData().setAssetID(id + 1000);
-    record.assetData().setAssetType(3);
-    record.metadata().setMetadataID(id + 2000);
-    record.metadata().setClipName(QFileInfo(path).completeBaseName());
-    Quarn::FileData file;
-    file.setFileID(id + 5000);
-    Quarn::FileLocationData location(file);
-    location.addLocation(Quarn::LocationData(id + 5000, 1, false, QStringLiteral("space"), QUuid::createUuid(),
-                                             QStringLiteral("ann"), path));
-    Quarn::VideoEssenceData video;
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return Quarn::Clip::clipForRecord(record);
 }
 
 template <typename Widget> Widget* child(const MetaDataImportDialog& dialog, const char* name)
@@ -170,9 +151,9 @@ private slots:
         QVERIFY(!import->isEnabled());
         QVERIFY(!dialog.importResult());
 
-        const QList<AssetEntry> assets{AssetEntry(dialogLiveClip(31, QStringLiteral("/media/Beach.mov"))),
-                                       AssetEntry(dialogLiveClip(32, QStringLiteral("/media/Cliff.mov"))),
-                                       AssetEntry(dialogLiveClip(33, QStringLiteral("/media/Dune.mov")))};
+        const QList<AssetEntry> assets{AssetEntry(BrowserTest::sidecarTestClip(31, QStringLiteral("/media/Beach.mov"))),
+                                       AssetEntry(BrowserTest::sidecarTestClip(32, QStringLiteral("/media/Cliff.mov"))),
+                                       AssetEntry(BrowserTest::sidecarTestClip(33, QStringLiteral("/media/Dune.mov")))};
         dialog.setAssets(assets);
         const QString path
             = writeSidecar(m_dir, QStringLiteral("shoot.xml"), catDVForClips({"Beach", "Cliff", "Dune"}));
@@ -213,7 +194,7 @@ private slots:
     void noMappingDropsResult()
     {
         MetaDataImportDialog dialog;
-        dialog.setAssets({AssetEntry(dialogLiveClip(41, QStringLiteral("/media/Beach.mov")))});
+        dialog.setAssets({AssetEntry(BrowserTest::sidecarTestClip(41, QStringLiteral("/media/Beach.mov")))});
         dialog.setImportPath(writeSidecar(m_dir, QStringLiteral("shoot.xml"), catDVForClips({"Beach"})));
         QVERIFY(dialog.importResult());
         // EVS has no mapping: nothing is offered, nothing may be applied.

@@ -1,3 +1,4 @@
+#include "SidecarClips.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
 #include "browser/metadata/MetaDataImportDefault.h"
@@ -67,31 +68,6 @@ private:
     std::function<void(int)> m_previousSleep;
 };
 
-Quarn::ClipPtr engineLiveClip(int id, const QString& path)
-{
-    Quarn::ClipData record;
-    record.setClipID(id);
-    record.assetData().setAssetID(id + 1000);
-    record.assetData().setAssetType(3);
-    record.metadata().setMetadataID(id + 2000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QFileInfo(path).completeBaseName());
-    record.metadata().setTake(QStringLiteral("take on record"));
-    record.capture().setCaptureID(id + 3000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(id + 4000);
-    video.setFrameRate(Media::FrameRate(25, 1, false));
-    Quarn::FileData file;
-    file.setFileID(id + 5000);
-    Quarn::FileLocationData location(file);
-    location.addLocation(Quarn::LocationData(id + 5000, 1, false, QStringLiteral("space"), QUuid::createUuid(),
-                                             QStringLiteral("ann"), path, QDateTime(), QVariant()));
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return Quarn::Clip::clipForRecord(record);
-}
-
 AssetIO::MetaDataImportTemplate locationTemplate()
 {
     Quarn::CustomMetaDataFieldData location;
@@ -143,7 +119,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeCatDV(dir, catDVClip("A"));
         // A mapping of its own sidecar format, falling back to the fixed CatDV importer.
-        const AssetEntry entry(engineLiveClip(7, QStringLiteral("/media/A.mov")));
+        const AssetEntry entry(BrowserTest::sidecarTestClip(7, QStringLiteral("/media/A.mov")));
         auto result = AssetIO::MetaDataImportDefault::create(path, catDVFormat(), {entry}, locationTemplate());
         const QString summary = result->summary();
         QVERIFY2(summary.contains(QStringLiteral("File name:\tA.mov")), qPrintable(summary));
@@ -189,7 +165,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const AssetEntry entry(engineLiveClip(8, QStringLiteral("/media/A.mov")));
+        const AssetEntry entry(BrowserTest::sidecarTestClip(8, QStringLiteral("/media/A.mov")));
         auto result = AssetIO::MetaDataImportDefault::create(path, catDVFormat(), {entry}, locationTemplate());
         QVERIFY2(result->summary().startsWith(summary), qPrintable(result->summary()));
         QVERIFY(result->importedMetaData(entry).isEmpty());
@@ -203,8 +179,8 @@ private slots:
         EngineFixture f;
         QTemporaryDir dir;
         const QString path = writeCatDV(dir, catDVClip("B") + catDVClip("Z"));
-        const AssetEntry a(engineLiveClip(9, QStringLiteral("/media/A.mov")));
-        const AssetEntry b(engineLiveClip(10, QStringLiteral("/media/B.mov")));
+        const AssetEntry a(BrowserTest::sidecarTestClip(9, QStringLiteral("/media/A.mov")));
+        const AssetEntry b(BrowserTest::sidecarTestClip(10, QStringLiteral("/media/B.mov")));
         auto result = AssetIO::MetaDataImportDefault::create(path, catDVFormat(), {a, b}, locationTemplate());
         const QString summary = result->summary();
         QCOMPARE(result->importedMetaData(b).asset.comment(), QStringLiteral("notes of B"));
