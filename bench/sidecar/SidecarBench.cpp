@@ -1,7 +1,8 @@
 // Sidecar import speed: a CatDV file of N clips (1 000, 5 000, 10 000) read for N targets through a
 // mapping of ten fields and through the fixed CatDV importer, each in a child process so its time
 // and peak memory are its own, against /usr/bin/python3 with lxml parsing the same file and doing
-// the same ten lookups per clip. Usage: sidecar_bench [N...]; sidecar_bench --run mapping|fixed N file.
+// the same ten lookups per clip. Usage: sidecar_bench [N[:fixed]...] (":fixed" leaves out the mapping
+// reader); sidecar_bench --run mapping|fixed N file.
 
 #include "assetio/sidecar/MetaDataImport.h"
 #include "assetio/sidecar/MetaDataImporters.h"
@@ -124,7 +125,9 @@ int main(int argc, char** argv)
         arguments = QStringList{"1000", "5000", "10000"};
     QTemporaryDir dir;
     std::printf("%8s %-8s %10s %10s %10s %8s\n", "clips", "reader", "seconds", "peak MB", "lxml s", "ratio");
-    for (const QString& count : qAsConst(arguments)) {
+    for (const QString& argument : qAsConst(arguments)) {
+        const QString count = argument.section(QLatin1Char(':'), 0, 0);
+        const bool fixedOnly = argument.endsWith(QLatin1String(":fixed"));
         const QString path = dir.filePath(QStringLiteral("catdv-%1.xml").arg(count));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -133,6 +136,8 @@ int main(int argc, char** argv)
         const QStringList lxml = measure(QStringLiteral("/usr/bin/python3"),
                                          {QStringLiteral("-c"), QString::fromUtf8(lxmlScript), path, count});
         for (const QString& mode : {QStringLiteral("fixed"), QStringLiteral("mapping")}) {
+            if (fixedOnly && mode != QLatin1String("fixed"))
+                continue;
             const QStringList ours = measure(app.applicationFilePath(), {QStringLiteral("--run"), mode, count, path});
             const double seconds = ours.value(0).toDouble();
             const double peer = lxml.value(0).toDouble();
