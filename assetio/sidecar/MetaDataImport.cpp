@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 
 #include <exception>
 
@@ -109,9 +110,19 @@ void MetaDataImportBase::importInto(const QByteArray& data, const QList<Imported
         remapMarkerCustomFields(entry);
     }
     QList<ImportedMetaData> result = m_targets;
+    // Matching by file name looks the first target of each name up instead of testing every pair,
+    // which made files of many clips take quadratic time; the result is the same.
+    const bool byName = m_match == sameAssetName;
+    QHash<QString, int> firstOfName;
+    if (byName) {
+        for (int i = result.size() - 1; i >= 0; --i)
+            firstOfName.insert(result.at(i).fileName(), i);
+    }
     for (ImportedMetaData& entry : entries) {
         int index = -1;
-        if (m_match) {
+        if (byName) {
+            index = firstOfName.value(entry.fileName(), -1);
+        } else if (m_match) {
             for (int i = 0; i < result.size(); ++i) {
                 if (m_match(result.at(i), entry)) {
                     index = i;
@@ -126,6 +137,8 @@ void MetaDataImportBase::importInto(const QByteArray& data, const QList<Imported
             entry.messages.append(importTr("Unexpected asset %1 in imported XML.").arg(entry.fileName()));
             result.append(entry);
             index = result.size() - 1;
+            if (byName && !firstOfName.contains(entry.fileName()))
+                firstOfName.insert(entry.fileName(), index);
         }
         updateAllowedValues(result[index]);
         checkImported(result[index]);
