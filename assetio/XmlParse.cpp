@@ -34,6 +34,15 @@ bool xmlNestingFits(const QByteArray& bytes, XmlParseError& error)
 
 } // namespace
 
+bool xmlNestingWithinLimit(const QByteArray& bytes, XmlParseError* error)
+{
+    XmlParseError found;
+    const bool fits = xmlNestingFits(bytes, found);
+    if (error)
+        *error = found;
+    return fits;
+}
+
 bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error)
 {
     XmlParseError found;

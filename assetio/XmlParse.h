@@ -16,6 +16,9 @@ struct XmlParseError
     bool isNull() const { return message.isEmpty(); }
 };
 
+// Whether the elements nest no deeper than the readers accept; the place of the fault in error.
+bool xmlNestingWithinLimit(const QByteArray& bytes, XmlParseError* error = nullptr);
+
 // Parses bytes into document without namespace processing; on failure warns "readXMLFile:" with the
 // parser's message, line and column, fills error when given and returns false.
 bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error = nullptr);

@@ -437,7 +437,10 @@ bool MetadataFieldMapping::fromJSON(const QVariant& value)
         }
     }
     if (has(FieldType)) {
-        // The registered media types come back as themselves, not as the generic user type.
+        // The registered media types come back as themselves, not as the generic user type: their
+        // names are known only once registered, which reading a mapping may be the first to need.
+        qMetaTypeId<Media::Timecode>();
+        qMetaTypeId<Media::FrameRate>();
         const QByteArray name = at(FieldType).toString().toLatin1();
         p.valueType = name.isEmpty() ? 0 : QMetaType::type(name.constData());
     }

@@ -62,3 +62,51 @@ bool ScanAssetMetaData::fromJSON(const QVariant& value)
         thumbnailOffset = map.value(QStringLiteral("thumbnail_offset")).toInt();
     return true;
 }
+
+void ScanAssetMetaData::applySuppliedValues(Quarn::ClipData& clip) const
+{
+    if (!comment.isEmpty()) {
+        qCDebug(lcServicesScan) << "using supplied comments:" << comment;
+        clip.assetData().setComment(comment);
+    }
+    if (!clipName.isEmpty()) {
+        qCDebug(lcServicesScan) << "using supplied clipname:" << clipName;
+        clip.metadata().setClipName(clipName);
+    }
+    if (!scene.isEmpty()) {
+        qCDebug(lcServicesScan) << "using supplied scene:   " << scene;
+        clip.metadata().setScene(scene);
+    }
+    if (!take.isEmpty()) {
+        qCDebug(lcServicesScan) << "using supplied take:    " << take;
+        clip.metadata().setTake(take);
+    }
+    if (!tape.isEmpty()) {
+        qCDebug(lcServicesScan) << "using supplied tape:    " << tape;
+        clip.capture().setTape(tape);
+    }
+    if (!project.isEmpty()) {
+        qCDebug(lcServicesScan) << "using supplied project: " << project;
+        clip.capture().setProject(project);
+    }
+}
+
+void ScanAssetMetaData::addSuppliedCustomMetaData(Quarn::CustomSystemData& asset,
+                                                  const QSet<QString>& templateKeys) const
+{
+    for (auto it = custom.cbegin(); it != custom.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("field_"))) {
+            qCWarning(lcServicesScan) << "addSuppliedCustomMetaData: looks like a user name was supplied custom data "
+                                         "instead of a username";
+            continue;
+        }
+        // Keys come from outside data: only the template's own fields become custom keys.
+        if (!templateKeys.contains(it.key())) {
+            qCWarning(lcServicesScan) << "addSuppliedCustomMetaData: no field of the template has the key"
+                                      << it.key().left(40);
+            continue;
+        }
+        qCDebug(lcServicesScan) << " setting" << it.key() << "to" << it.value();
+        asset.setCustomValue(it.key(), it.value());
+    }
+}

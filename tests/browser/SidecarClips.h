@@ -1,0 +1,13 @@
+#pragma once
+
+#include "assets/asset/AssetPtr.h"
+
+#include <QtCore/QString>
+
+namespace BrowserTest {
+
+// A live clip of the id whose one video file (25 fps) lies at the path; its clip name is the path's
+// base name and its take "take on record". Needs the asset register.
+Quarn::ClipPtr sidecarTestClip(int id, const QString& path);
+
+} // namespace BrowserTest
