@@ -2,6 +2,7 @@
 
 #include "testing/TestRegistry.h"
 
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolTip>
