@@ -568,6 +568,7 @@ private slots:
         QFETCH(bool, local);
         QFETCH(QString, kind);
         QFETCH(QStringList, warnings);
+        const QString proxyFailure = QStringLiteral("The proxy file for demo-clip-01 is not available.");
         configure(async, false, 10, playProxy);
         for (const QString& warning : warnings)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
@@ -588,6 +589,9 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(kindOf(), kind, 20000);
         QVERIFY(player.isOpen());
+        // A streamer that did not open is gone at once, also from a thread without an event loop.
+        if (warnings.contains(proxyFailure))
+            QTRY_COMPARE(log.count(QStringLiteral("HttpFileStreamer DTOR")), 1);
         if (kind == QLatin1String("placeholder")) {
             // "No proxy file" in white over black, at a quarter of the clip's 1280 x 720.
             const QImage still = player.currentFrame().picture().toQImage();
