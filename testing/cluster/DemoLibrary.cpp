@@ -1,9 +1,10 @@
 #include "testing/cluster/DemoLibrary.h"
 
+#include "testing/media/MediaFixtures.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
-#include <QtCore/QProcess>
 
 namespace Testing::DemoLibrary {
 
@@ -33,13 +34,8 @@ QString folder(QString* error)
     QMutexLocker locker(&state.mutex);
     if (!state.made) {
         state.made = true;
-        QProcess script;
-        script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QStringLiteral(RIZIVE_DEMO_LIBRARY_SCRIPT), {QStringLiteral(RIZIVE_DEMO_LIBRARY_DIR)});
-        if (!script.waitForFinished(DemoScriptTimeoutMs) || script.exitStatus() != QProcess::NormalExit
-            || script.exitCode() != 0)
-            state.error = QStringLiteral("make-demo-library failed: %1 %2")
-                              .arg(script.errorString(), QString::fromLocal8Bit(script.readAll()));
+        state.error = MediaFixtures::runMakeScript(QStringLiteral(RIZIVE_DEMO_LIBRARY_SCRIPT),
+                                                   QStringLiteral(RIZIVE_DEMO_LIBRARY_DIR), DemoScriptTimeoutMs);
     }
     if (!state.error.isEmpty()) {
         if (error)

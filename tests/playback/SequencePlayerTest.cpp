@@ -162,7 +162,11 @@ private:
         settings->setValue(Playback::SettingsKeys::maximumPlayerCount(), maximum, Settings::Level::Override);
         settings->setValue(Playback::SettingsKeys::playProxyFile(), playProxy, Settings::Level::Override);
     }
-    void makePlayer(Rig& rig) { rig.player = std::make_unique<SequencePlayer>(&rig.widget, nullptr); }
+    static SequencePlayer& makePlayer(Rig& rig)
+    {
+        rig.player = std::make_unique<SequencePlayer>(&rig.widget, nullptr);
+        return *rig.player;
+    }
 
     // A clip record of a demo media file from 10:00:00:00; with `proxy` its proxy is the demo proxy of
     // that name, with `local` the media file is on this machine.
@@ -331,8 +335,7 @@ private slots:
             total += entry.out - entry.in + 1;
         }
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         player.setSequence(makeSequence(ranges));
         QCOMPARE(player.duration(), qint64(total));
         QCOMPARE(player.frameRate(), sequenceRate);
@@ -381,8 +384,7 @@ private slots:
         QFETCH(int, clipFrame);
         configure(async, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         player.setSequence(makeSequence({{clip01(), 10, 109}, {clip02(), 5, 54}}));
         QCOMPARE(player.duration(), qint64(150));
         if (from >= 0)
@@ -429,8 +431,7 @@ private slots:
         QFETCH(QStringList, logged);
         configure(false, preroll);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         player.setSequence(makeSequence({{clip01(), 0, 99}, {clip02(), 0, 99}, {clip03(), 0, 99}}));
         PlayerLog log;
         for (int seek : seeks)
@@ -458,8 +459,7 @@ private slots:
         QFETCH(int, evicted);
         configure(false, false, 2);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         player.setSequence(makeSequence({{clip01(), 0, 49}, {clip02(), 0, 49}, {clip03(), 0, 49}}));
         QList<QPointer<ControlInterface>> built;
         for (int visit : visits) {
@@ -487,8 +487,7 @@ private slots:
     {
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::ClipPtr shared = clip01();
         const Quarn::SequencePtr sequence = makeSequence({{shared, 0, 49}, {clip02(), 0, 49}, {shared, 100, 149}});
         player.setSequence(sequence);
@@ -519,8 +518,7 @@ private slots:
     {
         configure(true, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         PlayerLog log;
         const Quarn::ClipPtr shared = clip03();
         player.setSequence(makeSequence({{shared, 0, 49}, {shared, 100, 149}}));
@@ -573,8 +571,7 @@ private slots:
         for (const QString& warning : warnings)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         PlayerLog log;
         player.setSequence(makeSequence({{demoClip(QStringLiteral("demo-clip-01"), 200, proxy, local), 0, 99}}));
         if (async && kind == QLatin1String("placeholder"))
@@ -627,8 +624,7 @@ private slots:
         QFETCH(int, clipFrame);
         configure(false, true);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::ClipPtr viewed = clip03();
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {viewed, 0, 74}});
         player.setSequence(sequence);
@@ -695,8 +691,7 @@ private slots:
         QFETCH(int, position);
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}});
         player.setSequence(sequence);
         QVERIFY(seekThrough(player, 20));
@@ -717,8 +712,7 @@ private slots:
     {
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         player.setSequence(makeSequence({{clip01(), 0, 99}}));
         QVERIFY(seekThrough(player, 0));
         QList<QImage> pictures;
@@ -742,8 +736,7 @@ private slots:
     {
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 49}, {clip02(), 0, 49}});
         player.setSequence(sequence);
         QVERIFY(player.frameToggle());
@@ -774,8 +767,7 @@ private slots:
         QFETCH(int, closedSignals);
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::SequencePtr first = makeSequence({{clip01(), 0, 49}});
         player.setSequence(first);
         QVERIFY(seekThrough(player, 10));
@@ -827,8 +819,7 @@ private slots:
         QFETCH(int, pos);
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 49}, {clip02(), 0, 39}, {clip03(), 0, 29}});
         player.setSequence(sequence);
         const QList<int> keys = keysOf(player);
@@ -855,8 +846,7 @@ private slots:
         QFETCH(int, to);
         configure(false, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 49}, {clip02(), 0, 39}, {clip03(), 0, 29}});
         player.setSequence(sequence);
         const QList<int> keys = keysOf(player);
@@ -889,8 +879,7 @@ private slots:
     {
         configure(true, false);
         Rig rig;
-        makePlayer(rig);
-        SequencePlayer& player = *rig.player;
+        SequencePlayer& player = makePlayer(rig);
         PlayerLog log;
         const Quarn::SequencePtr sequence
             = makeSequence({{clip01(), 0, 49}, {slowClip(QStringLiteral("demo-slow-06"), 800), 0, 49}});
