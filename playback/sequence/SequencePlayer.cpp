@@ -100,7 +100,17 @@ public:
     void deleteRetired();
     void updateFrameCounts();
     void updateBlank(const Media::FrameSize& size, const Media::TimecodePeriod& period);
+    // Where the stored position lies now, and the display's speed to set back.
+    struct Placement
+    {
+        bool speedStored = false;
+        double speed = 0;
+        int position = 0;
+    };
     void storeCurrentPos();
+    // The position moves before a shorter duration is published: the clock stops at an end it sees.
+    Placement placeStoredPos();
+    void sendToPlacement(const Placement& placement);
     void restoreCurrentPos();
     bool attached() const;
     bool assignPlayers();
@@ -428,42 +438,49 @@ void SequencePlayer::SequencePlayerPrivate::storeCurrentPos()
     }
 }
 
+SequencePlayer::SequencePlayerPrivate::Placement SequencePlayer::SequencePlayerPrivate::placeStoredPos()
+{
+    Placement placement;
+    if (!positioned.load())
+        return placement;
+    {
+        QMutexLocker locker(&lock);
+        if (storedKey != -1 && storedFrame != -1) {
+            placement.speedStored = true;
+            placement.speed = storedSpeed;
+            int passed = 0;
+            for (const EntryRecord* record : qAsConst(entries)) {
+                if ((storedId != -1 && storedId == record->id) || record->key == storedKey) {
+                    placement.position = passed + qBound(record->in, storedFrame, record->out) - record->in;
+                    break;
+                }
+                passed += record->length();
+            }
+        }
+        position = placement.position;
+    }
+    toggleArmed = false;
+    return placement;
+}
+
+void SequencePlayer::SequencePlayerPrivate::sendToPlacement(const Placement& placement)
+{
+    if (!positioned.load() || !attached())
+        return;
+    if (placement.speedStored)
+        display->setSpeed(placement.speed);
+    Media::FrameRate current;
+    {
+        QMutexLocker locker(&rateLock);
+        current = rate;
+    }
+    display->setCurrentTimecode(Media::Timecode::fromFrameCount(player->startFrame() + placement.position, current));
+}
+
 void SequencePlayer::SequencePlayerPrivate::restoreCurrentPos()
 {
     qCDebug(lcPlayers) << "restoreCurrentPos >>>";
-    if (positioned.load()) {
-        int newPosition = 0;
-        bool restoreSpeed = false;
-        double speed = 0;
-        {
-            QMutexLocker locker(&lock);
-            if (storedKey != -1 && storedFrame != -1) {
-                restoreSpeed = true;
-                speed = storedSpeed;
-                int passed = 0;
-                for (const EntryRecord* record : qAsConst(entries)) {
-                    if ((storedId != -1 && storedId == record->id) || record->key == storedKey) {
-                        newPosition = passed + qBound(record->in, storedFrame, record->out) - record->in;
-                        break;
-                    }
-                    passed += record->length();
-                }
-            }
-        }
-        const bool onClock = attached();
-        if (restoreSpeed && onClock)
-            display->setSpeed(speed);
-        position = newPosition;
-        toggleArmed = false;
-        if (onClock) {
-            Media::FrameRate current;
-            {
-                QMutexLocker locker(&rateLock);
-                current = rate;
-            }
-            display->setCurrentTimecode(Media::Timecode::fromFrameCount(player->startFrame() + newPosition, current));
-        }
-    }
+    sendToPlacement(placeStoredPos());
     qCDebug(lcPlayers) << "restoreCurrentPos <<<";
 }
 
@@ -621,11 +638,15 @@ void SequencePlayer::SequencePlayerPrivate::trimmed(const Quarn::SequenceEntry& 
         if (EntryRecord* record = recordForKeyLocked(entry.key()))
             updateRecordLocked(record, entry);
     }
-    updateFrameCounts();
     if (!setFrame) {
-        restoreCurrentPos();
+        qCDebug(lcPlayers) << "restoreCurrentPos >>>";
+        const Placement placement = placeStoredPos();
+        updateFrameCounts();
+        sendToPlacement(placement);
+        qCDebug(lcPlayers) << "restoreCurrentPos <<<";
         return;
     }
+    updateFrameCounts();
     {
         QMutexLocker locker(&lock);
         int passed = 0;
@@ -668,8 +689,11 @@ void SequencePlayer::SequencePlayerPrivate::onEntryAdded(Quarn::SequenceEntry db
         addEntryLocked(db_entry, pos);
         count = entries.size();
     }
+    qCDebug(lcPlayers) << "restoreCurrentPos >>>";
+    const Placement placement = placeStoredPos();
     updateFrameCounts();
-    restoreCurrentPos();
+    sendToPlacement(placement);
+    qCDebug(lcPlayers) << "restoreCurrentPos <<<";
     qCDebug(lcPlayers) << "There are" << count;
     emit player->stateChanged(player->state());
 }
@@ -687,8 +711,11 @@ void SequencePlayer::SequencePlayerPrivate::onEntryRemoved(Quarn::SequenceEntry 
             delete record;
         }
     }
+    qCDebug(lcPlayers) << "restoreCurrentPos >>>";
+    const Placement placement = placeStoredPos();
     updateFrameCounts();
-    restoreCurrentPos();
+    sendToPlacement(placement);
+    qCDebug(lcPlayers) << "restoreCurrentPos <<<";
     emit player->stateChanged(player->state());
 }
 
@@ -759,6 +786,8 @@ void SequencePlayer::SequencePlayerPrivate::onSequenceEntriesChanged()
             }
         }
     }
+    qCDebug(lcPlayers) << "restoreCurrentPos >>>";
+    const Placement placement = placeStoredPos();
     updateFrameCounts();
     if (!copy.isEmpty() && copy.first().clip() && copy.first().clip()->isValid()) {
         const Media::FrameSize size = copy.first().clip()->videoEssenceData().size();
@@ -782,7 +811,8 @@ void SequencePlayer::SequencePlayerPrivate::onSequenceEntriesChanged()
     if (firstWanted)
         assignPlayers();
     rebuilding = false;
-    restoreCurrentPos();
+    sendToPlacement(placement);
+    qCDebug(lcPlayers) << "restoreCurrentPos <<<";
 }
 
 void SequencePlayer::SequencePlayerPrivate::onClipChanged(Quarn::Field field)
@@ -844,11 +874,14 @@ bool SequencePlayer::seekFrame(int position, bool relative)
     if (d->rebuilding.load() || d->assigning.load())
         return false;
     d->positioned = true;
-    qint64 target = relative ? qint64(d->position.load()) + position : qint64(position);
+    int base = d->position.load();
+    qint64 target = relative ? qint64(base) + position : qint64(position);
     target = qMin(target, duration() - 1);
     // Never before the first entry's in point.
     target = qMax<qint64>(target, 0);
-    d->position = int(target);
+    // An entry change that moved the position meanwhile wins; its jump follows.
+    if (!d->position.compare_exchange_strong(base, int(target)))
+        return false;
     bool handled = false;
     QMutexLocker locker(&d->lock);
     int rest = int(target);

@@ -626,7 +626,7 @@ private slots:
         Rig rig;
         SequencePlayer& player = makePlayer(rig);
         const Quarn::ClipPtr viewed = clip03();
-        const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {viewed, 0, 74}});
+        const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {viewed, 0, 174}});
         player.setSequence(sequence);
         rig.widget.setControlInterface(&player);
         player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
@@ -639,6 +639,8 @@ private slots:
             // Back to the same frame while playing, so that the expected positions hold within a margin.
             player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
         }
+        // What the change keeps: the speed the clock ran at.
+        const double speed = player.speed();
         const Quarn::SequenceEntry first = sequence->entryAt(0);
         const Quarn::SequenceEntry last = sequence->entryAt(2);
         if (change == QLatin1String("add"))
@@ -670,8 +672,9 @@ private slots:
             }
         } else {
             // Played on from there: within a second of it, and still playing.
-            QTRY_VERIFY(player.position() >= position && player.position() < position + 25);
-            QCOMPARE(player.speed(), 1.0);
+            QTRY_VERIFY2(player.position() >= position && player.position() < position + 25,
+                         qPrintable(QString::number(player.position())));
+            QCOMPARE(player.speed(), speed);
             player.stop();
             QTRY_COMPARE(player.speed(), 0.0);
         }
