@@ -638,6 +638,7 @@ private slots:
             QTRY_COMPARE(player.speed(), 1.0);
             // Back to the same frame while playing, so that the expected positions hold within a margin.
             player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+            QTRY_VERIFY(player.position() >= 170 && player.position() < 195);
         }
         // What the change keeps: the speed the clock ran at.
         const double speed = player.speed();
