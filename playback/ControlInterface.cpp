@@ -31,7 +31,7 @@ Media::Timecode ControlInterface::currentTime()
 {
     if (!isOpen())
         return {};
-    return Media::Timecode::fromFrameCount(m_start + m_input->position(), frameRate());
+    return Media::Timecode::fromFrameCount(m_start.load() + m_input->position(), frameRate());
 }
 
 void ControlInterface::setAspectRatio(const Media::AspectRatio& ratio)
@@ -87,7 +87,7 @@ Media::Timecode ControlInterface::startTimecode()
 {
     if (!isOpen())
         return {};
-    return Media::Timecode::fromFrameCount(m_start, frameRate());
+    return Media::Timecode::fromFrameCount(m_start.load(), frameRate());
 }
 
 void ControlInterface::setInTime(const Media::Timecode& time)
@@ -95,12 +95,12 @@ void ControlInterface::setInTime(const Media::Timecode& time)
     m_in = time.toFrameCount();
     const qint64 last = lastFrameNumber();
     if (m_in < m_start || m_in >= last) {
-        m_in = m_start;
+        m_in = m_start.load();
         return;
     }
     // Clamped to the out point even while that is unset: callers set the out point first.
-    m_in = qMax(m_start, qMin(m_in, m_out));
-    qCDebug(Playback::lcControl) << "Set in frame:" << m_in;
+    m_in = qMax(m_start.load(), qMin(m_in.load(), m_out.load()));
+    qCDebug(Playback::lcControl) << "Set in frame:" << m_in.load();
 }
 
 void ControlInterface::setOutTime(const Media::Timecode& time)
@@ -111,14 +111,14 @@ void ControlInterface::setOutTime(const Media::Timecode& time)
         m_out = last;
         return;
     }
-    m_out = qMax(m_in, m_out);
-    qCDebug(Playback::lcControl) << "Set out frame:" << m_out;
+    m_out = qMax(m_in.load(), m_out.load());
+    qCDebug(Playback::lcControl) << "Set out frame:" << m_out.load();
 }
 
 void ControlInterface::setStartTime(const Media::Timecode& time)
 {
     m_start = time.toFrameCount();
-    m_in = m_start;
+    m_in = m_start.load();
 }
 
 void ControlInterface::singleFrameBack()

@@ -4,6 +4,7 @@
 #include "media/time/FrameRate.h"
 #include "playback/PreviewInterface.h"
 
+#include <atomic>
 #include <memory>
 
 class FrameInput;
@@ -52,13 +53,13 @@ public:
     virtual void setInputSpeed(double speed) { Q_UNUSED(speed) }
 
     MediaPlayerWidget* display() const { return m_display; }
-    qint64 inFrame() const { return m_in; }
-    qint64 outFrame() const { return m_out; }
-    qint64 startFrame() const { return m_start; }
-    qint64 duration() const { return m_duration; }
+    qint64 inFrame() const { return m_in.load(); }
+    qint64 outFrame() const { return m_out.load(); }
+    qint64 startFrame() const { return m_start.load(); }
+    qint64 duration() const { return m_duration.load(); }
     // start + position() when open, else -1.
     qint64 currentFrameNumber();
-    qint64 lastFrameNumber() const { return m_start + m_duration - 1; }
+    qint64 lastFrameNumber() const { return m_start.load() + m_duration.load() - 1; }
     // The timecode of frame start; null when closed.
     Media::Timecode startTimecode();
 
@@ -86,9 +87,10 @@ protected:
 
 private:
     MediaPlayerWidget* m_display = nullptr;
-    qint64 m_in = 0;
-    qint64 m_out = 0;
-    qint64 m_start = 0;
-    qint64 m_duration = 0;
+    // Atomic: a sequence's fields change on the main thread while the clock reads them.
+    std::atomic<qint64> m_in{0};
+    std::atomic<qint64> m_out{0};
+    std::atomic<qint64> m_start{0};
+    std::atomic<qint64> m_duration{0};
     std::unique_ptr<FrameInput> m_input;
 };

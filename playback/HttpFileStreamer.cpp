@@ -72,6 +72,12 @@ QString HttpFileStreamer::proxyUrl(Quarn::ClipPtr clip)
 
 void HttpFileStreamer::setClip(Quarn::ClipPtr clip)
 {
+    const bool named = clip && clip->isValid() && !clip->proxyFilename().isEmpty();
+    setClip(clip, named ? filesServer() : FilesServer());
+}
+
+void HttpFileStreamer::setClip(Quarn::ClipPtr clip, const FilesServer& server)
+{
     if (!clip || !clip->isValid()) {
         reset();
         emit stateChanged(Closed);
@@ -89,7 +95,6 @@ void HttpFileStreamer::setClip(Quarn::ClipPtr clip)
         emit stateChanged(Closed);
         return;
     }
-    const FilesServer server = filesServer();
     if (server.address.isNull()) {
         qCWarning(lcPlayers) << "HttpFileStreamer::setFile: address of proxy file server is empty";
         emit stateChanged(Closed);

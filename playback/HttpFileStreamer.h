@@ -34,6 +34,10 @@ public:
     // The "http" URL of a proxy file on the server.
     static QUrl proxyFileUrl(const FilesServer& server, const QString& proxyName);
 
+    // As setClip, with the files server resolved beforehand: a thread other than the main one cannot
+    // ask the admin session.
+    void setClip(Quarn::ClipPtr clip, const FilesServer& server);
+
 public slots:
     void setClip(Quarn::ClipPtr clip);
     void onClipChanged(Quarn::Field field);

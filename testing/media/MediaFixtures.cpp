@@ -1,6 +1,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutex>
@@ -52,19 +53,25 @@ QByteArray runTool(const QString& program, const QStringList& arguments, QString
 
 } // namespace
 
+QString runMakeScript(const QString& script, const QString& folder, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(script, {folder});
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return QString();
+    return QStringLiteral("%1 failed: %2 %3")
+        .arg(QFileInfo(script).fileName(), process.errorString(), QString::fromLocal8Bit(process.readAll()));
+}
+
 QString folder(QString* error)
 {
     FixtureFolder& state = fixtureFolder();
     QMutexLocker locker(&state.mutex);
     if (!state.made) {
         state.made = true;
-        QProcess script;
-        script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QStringLiteral(RIZIVE_MEDIA_FIXTURE_SCRIPT), {QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR)});
-        if (!script.waitForFinished(ScriptTimeoutMs) || script.exitStatus() != QProcess::NormalExit
-            || script.exitCode() != 0)
-            state.error = QStringLiteral("make-fixtures failed: %1 %2")
-                              .arg(script.errorString(), QString::fromLocal8Bit(script.readAll()));
+        state.error = runMakeScript(QStringLiteral(RIZIVE_MEDIA_FIXTURE_SCRIPT),
+                                    QStringLiteral(RIZIVE_MEDIA_FIXTURE_DIR), ScriptTimeoutMs);
     }
     if (!state.error.isEmpty()) {
         if (error)

@@ -12,6 +12,10 @@ namespace Testing::MediaFixtures {
 // Empty, with the script's messages in `error`, when it fails.
 QString folder(QString* error);
 
+// Runs a script that makes fixtures with ffmpeg, the folder as its argument; the empty text, else what
+// went wrong with the script's messages.
+QString runMakeScript(const QString& script, const QString& folder, int timeoutMs);
+
 // A fixture's path in that folder.
 QString path(const QString& name);
 

@@ -1,0 +1,176 @@
+#include "playback/sequence/PlayerCreationThread.h"
+
+#include "assets/mount/MountUtils.h"
+#include "core/settings/Settings.h"
+#include "playback/LocalFilePlayer.h"
+#include "playback/PlaybackLogging.h"
+#include "playback/PlaybackSettings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
+using Playback::lcPlayers;
+
+namespace {
+
+QString creationClipName(const Quarn::ClipPtr& clip)
+{
+    return clip ? clip->name(0) : QString();
+}
+
+} // namespace
+
+PlayerCreationThread::PlayerCreationThread(QObject* owner, MediaPlayerWidget* display)
+    : m_owner(owner)
+    , m_ownerThread(owner ? owner->thread() : QThread::currentThread())
+    , m_display(display)
+{}
+
+PlayerCreationThread::~PlayerCreationThread()
+{
+    qCDebug(lcPlayers) << "PlayerCreationThread >> DTOR";
+    const bool wasRunning = isRunning();
+    if (wasRunning) {
+        m_stop = true;
+        {
+            QMutexLocker locker(&m_lock);
+            m_wake.wakeAll();
+        }
+        // A build in progress ends by the time-outs of the media it opens: its player must not outlive
+        // the lists it goes into.
+        if (!wait(2000)) {
+            qCWarning(lcPlayers) << "\nPlayerCreationThread - not shutdown";
+            wait();
+        }
+    }
+    qCDebug(lcPlayers) << "PlayerCreationThread << DTOR";
+    QList<CreatedPlayer> created;
+    {
+        QMutexLocker locker(&m_lock);
+        created.swap(m_created);
+        m_queue.clear();
+    }
+    for (const CreatedPlayer& record : qAsConst(created))
+        delete record.player;
+}
+
+ControlInterface* PlayerCreationThread::createPlayer(const Quarn::ClipPtr& clip, MediaPlayerWidget* display,
+                                                     const HttpFileStreamer::FilesServer& server)
+{
+    if (!clip || !clip->isValid())
+        return nullptr;
+    const bool proxyFirst = Settings::instance()->value(Playback::SettingsKeys::playProxyFile(), true).toBool();
+    if (proxyFirst && !clip->proxyFilename().isEmpty()) {
+        auto* streamer = new HttpFileStreamer(display, nullptr);
+        streamer->setClip(clip, server);
+        // Open, not "not Closed": the state follows the display's clock, which runs while entries are built.
+        if (streamer->isOpen())
+            return streamer;
+        // Deleted here: the thread that built it may have no event loop for a later deletion.
+        delete streamer;
+        qCWarning(lcPlayers).noquote() << "The proxy file for" << clip->name(0) << "is not available.";
+        return nullptr;
+    }
+    const MountUtils::MountedFilePaths paths = MountUtils::mountedFilePaths(clip);
+    if (!paths.path.isEmpty() && QFileInfo(paths.path).isFile()) {
+        auto* player = new LocalFilePlayer(display, nullptr);
+        player->setClip(clip, paths.path, paths.audioPaths);
+        return player;
+    }
+    return nullptr;
+}
+
+PlayerCreationThread::Request PlayerCreationThread::request(const Quarn::ClipPtr& clip,
+                                                            const HttpFileStreamer::FilesServer& server)
+{
+    QMutexLocker locker(&m_lock);
+    m_server = server;
+    if (m_queue.contains(clip)) {
+        qCDebug(lcPlayers) << "PlayerCreationThread - clip already queued";
+        return Request::AlreadyQueued;
+    }
+    for (const CreatedPlayer& record : qAsConst(m_created)) {
+        if (record.clip == clip) {
+            qCDebug(lcPlayers) << "PlayerCreationThread - player already created";
+            return Request::AlreadyCreated;
+        }
+    }
+    m_queue.append(clip);
+    qCDebug(lcPlayers) << "PlayerCreationThread - queued clips:" << m_queue.size();
+    m_wake.wakeAll();
+    return Request::Queued;
+}
+
+ControlInterface* PlayerCreationThread::getPlayer(const Quarn::ClipPtr& clip)
+{
+    QMutexLocker locker(&m_lock);
+    qCDebug(lcPlayers) << "PlayerCreationThread - get player:" << creationClipName(clip);
+    qCDebug(lcPlayers) << "PlayerCreationThread - created players:" << m_created.size();
+    if (m_queue.contains(clip))
+        qCDebug(lcPlayers) << "PlayerCreationThread - clip is still queued" << creationClipName(clip);
+    for (int i = 0; i < m_created.size(); ++i) {
+        if (m_created.at(i).clip == clip)
+            return m_created.takeAt(i).player;
+    }
+    qCDebug(lcPlayers) << "PlayerCreationThread - no player for clip" << creationClipName(clip);
+    return nullptr;
+}
+
+QList<ControlInterface*> PlayerCreationThread::takeUnwanted(const QSet<const Quarn::Clip*>& wanted)
+{
+    QList<ControlInterface*> unwanted;
+    QMutexLocker locker(&m_lock);
+    for (int i = m_created.size() - 1; i >= 0; --i) {
+        if (!wanted.contains(m_created.at(i).clip.data()))
+            unwanted.append(m_created.takeAt(i).player);
+    }
+    for (int i = m_queue.size() - 1; i >= 0; --i) {
+        if (!wanted.contains(m_queue.at(i).data()))
+            m_queue.removeAt(i);
+    }
+    return unwanted;
+}
+
+int PlayerCreationThread::queuedCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_queue.size();
+}
+
+int PlayerCreationThread::createdCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_created.size();
+}
+
+void PlayerCreationThread::run()
+{
+    while (!m_stop.load()) {
+        Quarn::ClipPtr clip;
+        HttpFileStreamer::FilesServer server;
+        {
+            QMutexLocker locker(&m_lock);
+            // Polls every 100 ms; a request wakes it at once.
+            if (m_queue.isEmpty())
+                m_wake.wait(&m_lock, 100);
+            if (m_stop.load() || m_queue.isEmpty())
+                continue;
+            clip = m_queue.takeFirst();
+            server = m_server;
+        }
+        qCDebug(lcPlayers) << "PlayerCreationThread - creating player:" << creationClipName(clip);
+        ControlInterface* player = createPlayer(clip, m_display, server);
+        if (!player) {
+            qCWarning(lcPlayers) << "PlayerCreationThread - could not create player for clip" << creationClipName(clip);
+            continue;
+        }
+        player->moveToThread(m_ownerThread);
+        {
+            QMutexLocker locker(&m_lock);
+            m_queue.removeAll(clip);
+            m_created.append(CreatedPlayer{player, clip, false});
+        }
+        if (m_owner)
+            QCoreApplication::postEvent(m_owner, new PlayerCreatedEvent);
+    }
+}
