@@ -19,6 +19,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/PlayerEvents.h"
+#include "playback/sequence/SequencePlayer.h"
 #include "records/clip/ClipData.h"
 #include "records/file/FileLocationData.h"
 
@@ -32,12 +33,6 @@ using Playback::lcPreview;
 using Kind = Preview::Kind;
 
 namespace {
-
-Preview::SequencePlayerHooks& sequencePlayerHooks()
-{
-    static Preview::SequencePlayerHooks hooks;
-    return hooks;
-}
 
 const int previewDescriptionType = qRegisterMetaType<PreviewDescription>("PreviewDescription");
 
@@ -99,7 +94,7 @@ public:
     LocalFilePlayer* localPlayer = nullptr;
     HttpFileStreamer* proxyStreamer = nullptr;
     AudioPreview* audioPreview = nullptr;
-    FilePlayer* sequencePlayer = nullptr;
+    SequencePlayer* sequencePlayer = nullptr;
     ControlInterface* ingestControl = nullptr;
     ControlInterface* quarnPreview = nullptr;
     ControlInterface* tobrinPreview = nullptr;
@@ -179,8 +174,8 @@ void Preview::PreviewPrivate::makeSource(Kind of)
         ensureAudioPreview();
         break;
     case Kind::Sequence:
-        if (!sequencePlayer && sequencePlayerHooks().create)
-            sequencePlayer = sequencePlayerHooks().create(player, this);
+        if (!sequencePlayer)
+            sequencePlayer = new SequencePlayer(player, this);
         break;
     default:
         break;
@@ -200,8 +195,8 @@ void Preview::PreviewPrivate::releaseSources(Kind except)
         clearProxyStreamer();
     if (audioPreview && except != Kind::AudioOnlyProxy)
         audioPreview->setClip(Quarn::ClipPtr());
-    if (sequencePlayer && except != Kind::Sequence && sequencePlayerHooks().setSequence)
-        sequencePlayerHooks().setSequence(sequencePlayer, Quarn::SequencePtr());
+    if (sequencePlayer && except != Kind::Sequence)
+        sequencePlayer->setSequence(Quarn::SequencePtr());
     if (except != Kind::LocalFile)
         clearLocalPlayer();
 }
@@ -389,11 +384,6 @@ void Preview::PreviewPrivate::setClipLike(const Quarn::ClipPtr& clip, bool devic
     attach();
 }
 
-void Preview::setSequencePlayerHooks(SequencePlayerHooks hooks)
-{
-    sequencePlayerHooks() = std::move(hooks);
-}
-
 Preview::Preview(QObject* player, QObject* parent)
     : QObject(parent)
 {
@@ -476,8 +466,8 @@ void Preview::setPlaybackSequence(Quarn::SequencePtr sequence)
     }
     d->player->setControlInterface(nullptr);
     d->switchTo(Kind::Sequence);
-    if (d->sequencePlayer && sequencePlayerHooks().setSequence)
-        sequencePlayerHooks().setSequence(d->sequencePlayer, sequence);
+    if (d->sequencePlayer)
+        d->sequencePlayer->setSequence(sequence);
     d->attach();
     d->currentClip.reset();
 }

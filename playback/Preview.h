@@ -52,14 +52,6 @@ public:
     };
     Q_ENUM(Kind)
 
-    // The sequence player lives in its own part of the engine: how to make one and give it a sequence.
-    struct SequencePlayerHooks
-    {
-        std::function<FilePlayer*(MediaPlayerWidget* player, QObject* parent)> create;
-        std::function<void(FilePlayer* player, const Quarn::SequencePtr& sequence)> setSequence;
-    };
-    static void setSequencePlayerHooks(SequencePlayerHooks hooks);
-
     // Installs itself as event filter on the player widget, which it does not own.
     Preview(QObject* player, QObject* parent);
     ~Preview() override;
