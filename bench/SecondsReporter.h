@@ -7,15 +7,15 @@
 
 namespace Bench {
 
-// The console report, keeping the real seconds of every run by benchmark name for the ratio a
-// benchmark prints against its peer.
+// The console report, keeping the real seconds of every run by benchmark name (whatever unit the
+// benchmark reports in) for the ratio a benchmark prints against its peer.
 class SecondsReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9;
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

@@ -255,8 +255,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(files().csv.size()), static_cast<long long>(files().xml.size()), clipCount,
                 static_cast<long long>(files().assets.size()));
     const auto peers = runPeers();
-    // The reporter divides by 1e9 what these benchmarks report in milliseconds.
-    const auto ours = [&](const char* name) { return reporter.seconds[std::string(name) + "/iterations:1"] * 1e6; };
+    const auto ours = [&](const char* name) { return reporter.seconds[std::string(name) + "/iterations:1"]; };
     const auto line = [&](const char* label, const char* mine, const char* peer, const char* target, bool rate) {
         const auto found = peers.find(peer);
         if (found == peers.end() || ours(mine) <= 0) {
