@@ -27,4 +27,9 @@ bool hasToken(const QByteArray& headerValue, const char* token)
     return false;
 }
 
+bool hasLineBreak(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
 } // namespace Http

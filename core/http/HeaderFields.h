@@ -12,4 +12,7 @@ qint64 parseLength(const QByteArray& text);
 // regard to case.
 bool hasToken(const QByteArray& headerValue, const char* token);
 
+// Whether a header name or value carries CR or LF: such a field would split the head (header injection).
+bool hasLineBreak(const QByteArray& text);
+
 } // namespace Http

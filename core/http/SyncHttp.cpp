@@ -36,11 +36,6 @@ constexpr int MaxRedirects = 50;
 
 enum class Outcome { Ok, Closed, Failed, TimedOut };
 
-bool hasLineBreak(const QByteArray& text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
-
 // Milliseconds for poll(): -1 waits for ever.
 int pollTimeout(const QDeadlineTimer& deadline)
 {
@@ -372,12 +367,12 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
     // A line break in a header would add lines of the sender's choice to the request.
     QByteArray refused;
     for (auto it = headers.cbegin(); it != headers.cend() && refused.isNull(); ++it) {
-        if (SyncHttpWire::hasLineBreak(it.key()) || SyncHttpWire::hasLineBreak(it.value()))
+        if (Http::hasLineBreak(it.key()) || Http::hasLineBreak(it.value()))
             refused = it.key();
     }
-    if (refused.isNull() && SyncHttpWire::hasLineBreak(acceptBytes))
+    if (refused.isNull() && Http::hasLineBreak(acceptBytes))
         refused = "Accept";
-    if (refused.isNull() && SyncHttpWire::hasLineBreak(typeBytes))
+    if (refused.isNull() && Http::hasLineBreak(typeBytes))
         refused = "Content-Type";
 
     bool answered = false;

@@ -1,20 +1,12 @@
 #include "core/http/WrappableHttp.h"
 
+#include "core/http/HeaderFields.h"
 #include "core/http/HttpLogging.h"
 #include "core/http/WrappableHttpRequestPrivate.h"
 
 #include <QtCore/QHash>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
-
-namespace {
-
-bool hasLineBreak(const QByteArray& text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
-
-} // namespace
 
 class WrappableHttp::WrappableHttpPrivate
 {
@@ -73,7 +65,7 @@ void WrappableHttp::start(const WrappableHttpRequest& request)
     const QList<QByteArray> names = data->request.rawHeaderList();
     for (const QByteArray& name : names) {
         const QByteArray value = data->request.rawHeader(name);
-        if (!hasLineBreak(name) && !hasLineBreak(value))
+        if (!Http::hasLineBreak(name) && !Http::hasLineBreak(value))
             continue;
         // The name is quoted short and with its line breaks spelled out, so that it cannot break the log.
         const QByteArray shown = name.left(64).replace('\r', "\\r").replace('\n', "\\n");
