@@ -192,6 +192,33 @@ private slots:
         QCOMPARE(s.edit->text(), text);
     }
 
+    void counting_data()
+    {
+        QTest::addColumn<QString>("haystack");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<int>("count");
+        QTest::newRow("overlapping") << QStringLiteral("aaaa") << QStringLiteral("aa") << 3;
+        QTest::newRow("case folded both ways") << QStringLiteral("TaKe take TAKE") << QStringLiteral("tAkE") << 3;
+        QTest::newRow("needle longer than the text") << QStringLiteral("tak") << QStringLiteral("take") << 0;
+        QTest::newRow("at the very end") << QStringLiteral("xxtake") << QStringLiteral("take") << 1;
+        QTest::newRow("long s folds to s") << QString::fromUtf8("\xc5\xbfun") << QStringLiteral("SUN") << 1;
+        QTest::newRow("kelvin sign folds to k") << QString::fromUtf8("\xe2\x84\xaa") << QStringLiteral("k") << 1;
+        QTest::newRow("needle beyond ASCII")
+            << QString::fromUtf8("\xc3\x89t\xc3\xa9 \xc3\xa9t\xc3\xa9") << QString::fromUtf8("\xc3\xa9t\xc3\xa9") << 2;
+        QTest::newRow("digits and punctuation") << QStringLiteral("1.5 1.5.5") << QStringLiteral("1.5") << 2;
+    }
+
+    void counting()
+    {
+        QFETCH(QString, haystack);
+        QFETCH(QString, needle);
+        QFETCH(int, count);
+        QCOMPARE(SearchableTextEditBase::countOccurrences(haystack, needle), count);
+        // The same answer as Qt's own case-insensitive count.
+        QCOMPARE(SearchableTextEditBase::countOccurrences(haystack, needle),
+                 haystack.count(needle, Qt::CaseInsensitive));
+    }
+
     void countFollowsTheText_data() { addKinds(); }
 
     void countFollowsTheText()

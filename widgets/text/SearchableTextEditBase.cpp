@@ -86,7 +86,33 @@ int SearchableTextEditBase::countOccurrences(const QString& haystack, const QStr
 {
     if (needle.isEmpty())
         return 0;
-    return haystack.count(needle, Qt::CaseInsensitive);
+    const QString folded = needle.toCaseFolded();
+    for (const QChar c : folded) {
+        if (c.unicode() >= 0x80)
+            return haystack.count(needle, Qt::CaseInsensitive);
+    }
+    // An ASCII needle, the common case, runs on every keystroke over texts of megabytes: a plain scan
+    // folding each character is several times faster than Qt's general case-insensitive search.
+    // Characters beyond ASCII are folded as Qt folds them, so that the two agree.
+    const auto fold = [](ushort c) -> ushort {
+        if (c < 0x80)
+            return c >= 'A' && c <= 'Z' ? ushort(c + 32) : c;
+        return QChar::toCaseFolded(c);
+    };
+    const ushort* text = haystack.utf16();
+    const ushort* pattern = folded.utf16();
+    const int last = haystack.size() - folded.size();
+    int count = 0;
+    for (int i = 0; i <= last; ++i) {
+        if (fold(text[i]) != pattern[0])
+            continue;
+        int j = 1;
+        while (j < folded.size() && fold(text[i + j]) == pattern[j])
+            ++j;
+        if (j == folded.size())
+            ++count;
+    }
+    return count;
 }
 
 void SearchableTextEditBase::onFindTextChanged(const QString&)
