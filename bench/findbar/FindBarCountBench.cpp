@@ -4,6 +4,7 @@
 // agree; the target is at most twice grep's time.
 
 #include "../SecondsReporter.h"
+#include "WidgetShots.h"
 #include "widgets/text/SearchableTextEdit.h"
 
 #include <QtCore/QProcess>
@@ -111,8 +112,12 @@ BENCHMARK(grepStartOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool shots = argc == 3 && qstrcmp(argv[1], "--shots") == 0;
+    if (!shots)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (shots)
+        return saveWidgetShots(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     FindBarFixture fixture;
     findBar = &fixture;
