@@ -1,3 +1,4 @@
+#include "assets/custom/CustomField.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
@@ -11,6 +12,9 @@
 #include "widgets/metadata/UserListCustomUI.h"
 #include "widgets/tables/MetaDataTable.h"
 #include "widgets/tables/SubjectModel.h"
+#include "widgets/text/WrappingTextEdit.h"
+#include "widgets/text/YetAnotherSearchableTextEdit.h"
+#include "widgets/text/YetAnotherWrappingTextEdit.h"
 #include "widgets/views/CheckListComboBox.h"
 
 #include <QtCore/QPointer>
@@ -477,6 +481,39 @@ private slots:
         QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
         emit edit->editingFinished();
         QCOMPARE(changed.count(), 1);
+    }
+
+    // Text fields without allowed values get the wrapping editors; values are plain text.
+    void wrappingTexts_data()
+    {
+        QTest::addColumn<bool>("searchable");
+        QTest::newRow("wrapping") << false;
+        QTest::newRow("searchable") << true;
+    }
+    void wrappingTexts()
+    {
+        QFETCH(bool, searchable);
+        Quarn::CustomMetaDataFieldData data;
+        data.setID(1);
+        data.setType(QMetaType::QString);
+        const Editor editor(CustomUIWidget::createForField(Quarn::CustomField(data), searchable));
+        QCOMPARE(editor->metaObject()->className(),
+                 searchable ? "WrappingSearchableEditCustomUI" : "WrappingEditCustomUI");
+        QTextEdit* text = searchable
+            ? static_cast<QTextEdit*>(qobject_cast<YetAnotherSearchableTextEdit*>(editor->widget())->textEdit())
+            : qobject_cast<WrappingTextEdit*>(editor->widget());
+        QVERIFY(text);
+        QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
+        editor->setValue(QStringLiteral("  two\nlines <b>bold</b> "));
+        QCOMPARE(text->toPlainText(), QStringLiteral("  two\nlines <b>bold</b> "));
+        QCOMPARE(editor->value(), QVariant("two\nlines <b>bold</b>"));
+        editor->setTrimmed(false);
+        QCOMPARE(editor->value(), QVariant("  two\nlines <b>bold</b> "));
+        QCOMPARE(changed.count(), 0);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(changed.count(), 1);
+        editor->setValue(QVariantMap{{"a", 1}});
+        QCOMPARE(editor->value(), QVariant(""));
     }
 
     void keyValueTableShowsPairsInOrder()

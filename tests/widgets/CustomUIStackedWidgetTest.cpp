@@ -6,6 +6,8 @@
 #include "testing/services/StandInCustomMetadata.h"
 #include "widgets/metadata/CustomUIField.h"
 #include "widgets/metadata/CustomUIWidget.h"
+#include "widgets/text/YetAnotherSearchableTextEdit.h"
+#include "widgets/text/YetAnotherWrappingTextEdit.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
@@ -104,7 +106,7 @@ private slots:
         QTest::addColumn<bool>("editable");
         QTest::addColumn<bool>("hasLabel");
         const QStringList abc{"a", "b", "c"};
-        QTest::newRow("text") << QVariant("QString") << 0 << false << QStringList() << "LineEditCustomUI" << true
+        QTest::newRow("text") << QVariant("QString") << 0 << false << QStringList() << "WrappingEditCustomUI" << true
                               << true;
         QTest::newRow("text, one choice")
             << QVariant("QString") << 0 << false << abc << "ComboBoxCustomUI" << true << true;
@@ -112,10 +114,10 @@ private slots:
             << QVariant("QString") << 0 << true << abc << "CheckListComboBoxCustomUI" << true << true;
         QTest::newRow("string list with values: an empty combo")
             << QVariant("QStringList") << 0 << true << abc << "ComboBoxCustomUI" << true << true;
-        QTest::newRow("read-only text") << QVariant("QString") << 1 << false << QStringList() << "LineEditCustomUI"
+        QTest::newRow("read-only text") << QVariant("QString") << 1 << false << QStringList() << "WrappingEditCustomUI"
                                         << false << true;
         QTest::newRow("write-once text stays editable")
-            << QVariant("QString") << 2 << false << QStringList() << "LineEditCustomUI" << true << true;
+            << QVariant("QString") << 2 << false << QStringList() << "WrappingEditCustomUI" << true << true;
         QTest::newRow("read-only choice")
             << QVariant("QString") << 1 << true << abc << "CheckListComboBoxCustomUI" << false << true;
         QTest::newRow("date") << QVariant("QDate") << 0 << false << QStringList() << "DateCustomUI" << true << true;
@@ -288,6 +290,29 @@ private slots:
         QVERIFY(edit->isEnabled());
         QApplication::sendEvent(stack.get(), &in);
         QCOMPARE(stack->currentWidget(), edit);
+    }
+
+    // The searchable edit commits when the focus leaves the whole stack, not when it moves inside it.
+    void searchableText()
+    {
+        std::unique_ptr<CustomUIStackedWidget> stack(
+            CustomUIStackedWidget::createForField(localField(QMetaType::QString), true));
+        QCOMPARE(stack->editor()->metaObject()->className(), "WrappingSearchableEditCustomUI");
+        auto* searchable = qobject_cast<YetAnotherSearchableTextEdit*>(stack->editor()->widget());
+        QVERIFY(searchable);
+        QSignalSpy changed(stack.get(), &CustomUIStackedWidget::valueChanged);
+        stack->setValue(QStringLiteral("old"));
+        QTest::mouseClick(stack.get(), Qt::LeftButton);
+        searchable->textEdit()->setPlainText(QStringLiteral("new <i>text</i>\n"));
+        sendFocusOut(searchable);
+        QCOMPARE(stack->currentWidget(), searchable);
+        QCOMPARE(changed.count(), 0);
+        emit qApp->focusChanged(searchable->textEdit(), searchable);
+        QCOMPARE(changed.count(), 0);
+        emit qApp->focusChanged(searchable->textEdit(), nullptr);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(stack->currentIndex(), 1);
+        QCOMPARE(stack->text(), QStringLiteral("new <i>text</i>"));
     }
 
     void escapeOnADate()

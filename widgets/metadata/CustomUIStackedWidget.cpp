@@ -3,6 +3,8 @@
 #include "widgets/WidgetsLogging.h"
 #include "widgets/metadata/CustomUIWidget.h"
 #include "widgets/metadata/UrlLabelText.h"
+#include "widgets/metadata/WrappingSearchableEditCustomUI.h"
+#include "widgets/text/YetAnotherSearchableTextEdit.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -50,8 +52,11 @@ CustomUIStackedWidget::CustomUIStackedWidget(CustomUIWidget* editor, const Quarn
     , m_locked(CustomUIWidget::isLockedField(field))
     , m_editor(editor)
 {
-    Q_UNUSED(searchable)
     setUp(field.type());
+    // The searchable edit's focus moves between its text and its find bar: only the focus leaving the
+    // whole stack commits.
+    if (searchable && qobject_cast<WrappingSearchableEditCustomUI*>(editor))
+        connect(qApp, &QApplication::focusChanged, this, &CustomUIStackedWidget::onFocusChanged);
     if (m_locked)
         setReadOnly(true);
 }
@@ -255,7 +260,7 @@ bool CustomUIStackedWidget::eventFilter(QObject* watched, QEvent* event)
             break;
         [[fallthrough]];
     case QEvent::FocusOut:
-        if (editing->inherits("YetAnotherSearchableTextEdit"))
+        if (qobject_cast<YetAnotherSearchableTextEdit*>(editing))
             return true;
         if (!qobject_cast<QComboBox*>(editing))
             onValueChanged();

@@ -16,6 +16,8 @@
 #include "widgets/metadata/SpinBoxCustomUI.h"
 #include "widgets/metadata/TimeCustomUI.h"
 #include "widgets/metadata/UserListCustomUI.h"
+#include "widgets/metadata/WrappingEditCustomUI.h"
+#include "widgets/metadata/WrappingSearchableEditCustomUI.h"
 
 namespace {
 
@@ -122,15 +124,16 @@ bool CustomUIWidget::isLockedField(const Quarn::CustomField& field)
 
 CustomUIWidget* CustomUIWidget::createForField(const Quarn::CustomField& field, bool searchable)
 {
-    Q_UNUSED(searchable)
     const int type = field.type();
     Choices choices;
     for (const Quarn::CustomMetaDataFieldValuesDataValue& allowed : field.allowedValues().values())
         choices.append({allowed.value(), allowed.image()});
     CustomUIWidget* editor = nullptr;
     if (type == QMetaType::QString) {
-        if (choices.isEmpty())
-            editor = new LineEditCustomUI;
+        if (choices.isEmpty() && searchable)
+            editor = new WrappingSearchableEditCustomUI;
+        else if (choices.isEmpty())
+            editor = new WrappingEditCustomUI;
         else if (field.isMultiSelect())
             editor = new CheckListComboBoxCustomUI(choices, QMetaType::QString);
         else
