@@ -1,14 +1,11 @@
 #include "widgets/tables/MetaDataTable.h"
 
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/tables/MetaDataTableForm.h"
 #include "widgets/tables/SubjectModel.h"
 #include "widgets/views/DropIndicatorTableView.h"
 
-#include <QtGui/QPixmap>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QSpacerItem>
-#include <QtWidgets/QVBoxLayout>
 
 class MetaDataTable::MetaDataTablePrivate : public QObject
 {
@@ -19,17 +16,6 @@ public:
         : QObject(owner)
         , owner(owner)
     {}
-
-    ImageButton* addButton(QHBoxLayout* layout, const QString& name, const QString& picture)
-    {
-        auto* button = new ImageButton(owner);
-        button->setObjectName(QStringLiteral("pushButton_") + name);
-        button->setProperty("image", QPixmap(picture));
-        button->setProperty("hoverImage", QPixmap(picture + QStringLiteral("_hover")));
-        button->setProperty("pressedImage", QPixmap(picture + QStringLiteral("_on")));
-        layout->addWidget(button);
-        return button;
-    }
 
     int currentRow() const
     {
@@ -92,23 +78,9 @@ MetaDataTable::MetaDataTable(QWidget* parent, Qt::WindowFlags flags)
     : QFrame(parent, flags)
     , d(new MetaDataTablePrivate(this))
 {
-    setObjectName(QStringLiteral("MetaDataTable"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto* vertical = new QVBoxLayout(this);
-    vertical->setObjectName(QStringLiteral("verticalLayout"));
-    vertical->setSpacing(0);
-    vertical->setContentsMargins(0, 0, 0, 0);
-    d->tableView = new DropIndicatorTableView(this);
-    d->tableView->setObjectName(QStringLiteral("tableView"));
-    vertical->addWidget(d->tableView);
-    auto* horizontal = new QHBoxLayout;
-    horizontal->setObjectName(QStringLiteral("horizontalLayout"));
-    vertical->addLayout(horizontal);
-    horizontal->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    ImageButton* up = d->addButton(horizontal, QStringLiteral("up"), QStringLiteral(":/buttons/up"));
-    ImageButton* down = d->addButton(horizontal, QStringLiteral("down"), QStringLiteral(":/buttons/down"));
-    ImageButton* add = d->addButton(horizontal, QStringLiteral("add"), QStringLiteral(":/buttons/add"));
-    ImageButton* remove = d->addButton(horizontal, QStringLiteral("remove"), QStringLiteral(":/buttons/remove"));
+    Ui::MetaDataTable form;
+    form.setupUi(this);
+    d->tableView = form.tableView;
 
     d->model = new SubjectModel(this);
     QTableView* view = d->tableView;
@@ -124,10 +96,10 @@ MetaDataTable::MetaDataTable(QWidget* parent, Qt::WindowFlags flags)
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);
 
-    connect(up, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onUp);
-    connect(down, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onDown);
-    connect(add, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onAdd);
-    connect(remove, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onRemove);
+    connect(form.pushButton_up, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onUp);
+    connect(form.pushButton_down, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onDown);
+    connect(form.pushButton_add, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onAdd);
+    connect(form.pushButton_remove, &QAbstractButton::clicked, d, &MetaDataTablePrivate::onRemove);
     connect(d->model, &QAbstractItemModel::dataChanged, d, &MetaDataTablePrivate::onDataChanged);
     connect(d->model, &SubjectModel::itemMoved, d, &MetaDataTablePrivate::onItemMoved);
 }
