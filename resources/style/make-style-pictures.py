@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures of the application style (tab close, tree expanders, folders, servers, device,
-warning icon and the table buttons) as PNG files in pictures/. The style relies only on the names and
+warning icon, the table buttons and the thumbnail slider's thumb) as PNG files in pictures/. The style relies only on the names and
 the sizes; run again after changing a drawing."""
 import os
 import struct
@@ -170,6 +170,13 @@ def buttons():
         write_png(name + "_on.png", render(20, 20, [(plate, ORANGE), (glyph, WHITE)]))
 
 
+def thumbnail_thumb():
+    body = union(rect(2, 1, 14, 12), triangle(2, 12, 14, 12, 8, 18))
+    inner = union(rect(3, 2, 13, 12), triangle(3, 12, 13, 12, 8, 16.8))
+    write_png("thumbnail-thumb.png", render(16, 19, [(body, (20, 20, 22, 255)), (inner, (170, 174, 180, 255)),
+                                                    (rect(3, 2, 13, 4), (215, 218, 222, 255))]))
+
+
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     tab_close()
@@ -179,3 +186,4 @@ if __name__ == "__main__":
     device()
     warning()
     buttons()
+    thumbnail_thumb()

@@ -4,8 +4,10 @@
 #include "records/mediaspace/MountPoint.h"
 #include "records/session/JobState.h"
 #include "rpc/client/Exception.h"
+#include "rpc/ingest/Directory.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
@@ -56,6 +58,7 @@ public:
     bool acquireAnswer = false;
     QList<QPair<QString, QString>> logins;
     QStringList mountRequests;
+    QHash<QString, QString> directoryRoots;
 
     std::unique_ptr<StandInIngestService> service;
     Media::Timecode currentTime;
@@ -245,9 +248,43 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
     }
     case MethodStreamingPort:
         return StandInRpcAnswer::ok(streamed(qint32(state->streamingPort)));
+    case MethodDirectoryListing:
+    case MethodMakeDirectory:
+        return answerDirectoryCall(call, in);
     default:
         return notPlayed(call);
     }
+}
+
+StandInRpcAnswer StandInIngestServer::answerDirectoryCall(const StandInRpcCall& call, QDataStream& in)
+{
+    QString path;
+    QString mediaSpace;
+    in >> path >> mediaSpace;
+    const QString root = d->directoryRoots.value(mediaSpace);
+    if (call.method == MethodMakeDirectory)
+        return StandInRpcAnswer::ok(streamed(!root.isEmpty() && QDir(root).mkdir(path)));
+    // Listing paths come as "/" and "//a//b/": empty parts are dropped.
+    QList<iingest::Directory> entries;
+    if (!root.isEmpty()) {
+        const QDir folder(root + QLatin1Char('/')
+                          + path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')));
+        for (const QFileInfo& info :
+             folder.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+            iingest::Directory entry;
+            entry.name = info.fileName();
+            entry.hasSubdirectories
+                = !QDir(info.filePath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
+            entries.append(entry);
+        }
+    }
+    return StandInRpcAnswer::ok(streamed(entries));
+}
+
+void StandInIngestServer::setDirectoryRoot(const QString& mediaSpace, const QString& folder)
+{
+    QMutexLocker locker(&lock);
+    d->directoryRoots.insert(mediaSpace, folder);
 }
 
 StandInIngestServer::StandInIngestServer()

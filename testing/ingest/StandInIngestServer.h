@@ -43,6 +43,8 @@ public:
         MethodOutputFormats = 11,
         MethodSuitableForSource = 12,
         MethodSuitableForFrameFormat = 13,
+        MethodDirectoryListing = 21,
+        MethodMakeDirectory = 22,
         MethodMount = 23,
         MethodUnmount = 24,
         MethodMounted = 26,
@@ -119,6 +121,10 @@ public:
     // The jobs that connections are linked to now, one entry per linked connection.
     QList<QUuid> linkedJobs() const;
 
+    // The folder that plays the media space (its account name, "account@name") to the listing and
+    // folder-creation calls. Like a real server, the stand-in takes the paths it gets as they are.
+    void setDirectoryRoot(const QString& mediaSpace, const QString& folder);
+
     // (user name, password) of every login received, in order.
     QList<QPair<QString, QString>> logins() const;
     // The mount points received by mount: their media space names, in order.
@@ -129,6 +135,7 @@ protected:
 
 private:
     StandInRpcAnswer answerCaptureJob(const StandInRpcCall& call, QDataStream& in);
+    StandInRpcAnswer answerDirectoryCall(const StandInRpcCall& call, QDataStream& in);
     // The service's job changes, played as the capture job's recording.
     void onServiceJobEvent(const QUuid& job, const QByteArray& event);
 
