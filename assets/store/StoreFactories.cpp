@@ -1,7 +1,9 @@
 #include "assets/store/StoreFactories.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/store/SearchStore.h"
 #include "records/mediaspace/MediaSpaceData.h"
+#include "search/description/Description.h"
 
 #include <QtCore/QDebug>
 
@@ -25,12 +27,14 @@ AssetDataStore* makeDirectoryStore(const QDir&, QObject*)
     return missingStore("makeDirectoryStore", "directory");
 }
 
-AssetDataStore* makeMediaSpaceStore(const Quarn::MediaSpaceData&, QObject*)
+AssetDataStore* makeMediaSpaceStore(const Quarn::MediaSpaceData& space, QObject* parent)
 {
-    return missingStore("makeMediaSpaceStore", "search");
+    return makeSearchStore(Search::Description(space), parent);
 }
 
-AssetDataStore* makeSearchStore(const Search::Description&, QObject*)
+AssetDataStore* makeSearchStore(const Search::Description& description, QObject* parent)
 {
-    return missingStore("makeSearchStore", "search");
+    auto* store = new SearchStore(parent);
+    store->setDescription(description);
+    return store;
 }

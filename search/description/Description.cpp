@@ -158,6 +158,8 @@ QDataStream& operator>>(QDataStream& stream, Search::Description& description)
         stream >> description.name >> description.uuid >> description.root;
         break;
     default:
+        // Written by a newer program: the reader must not take it for an empty search.
+        stream.setStatus(QDataStream::ReadCorruptData);
         break;
     }
     return stream;

@@ -29,6 +29,8 @@ class Thread::SearchThreadImpl
 public:
     // The page of the latest cached search; its cache id names the set the thread owns on the server.
     ResultPage currentPage;
+    // The search that made it, named in the failure report of its ranges.
+    Description currentDescription;
     // Plain mode only: the worker has found its queue empty and ends the run.
     bool done = false;
 };
@@ -249,6 +251,7 @@ void Thread::run()
                 SearchStepClient client(d->lock, d->currentClient, d->stopRequested, user);
                 bool failed = false;
                 impl.currentPage = client->createCachedSearch(description, &failed);
+                impl.currentDescription = description;
                 if (failed)
                     emit searchFailed(description, failureReason());
                 emit searchCreated(impl.currentPage.cacheId, impl.currentPage.total);
@@ -267,6 +270,7 @@ void Thread::run()
                     bool failed = false;
                     const ResultPage page = client->getCachedRange(request, &failed);
                     if (failed) {
+                        emit searchFailed(impl.currentDescription, failureReason());
                         emit rangeRequestFailed(request.requestId);
                     } else {
                         {

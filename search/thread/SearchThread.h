@@ -59,8 +59,8 @@ signals:
     void rangeRequestCompleted(const QUuid& request_id);
     void rangeRequestFailed(const QUuid& request_id);
     // A search failed (the service could not be reached, refused it or answered what cannot be read),
-    // emitted just before the searchCreated or completed that reports it, so that the owner can tell
-    // a failure from a search without hits.
+    // emitted just before the searchCreated, completed or rangeRequestFailed that reports it, so that
+    // the owner can tell a failure from a search without hits and say why a range failed.
     void searchFailed(const Search::Description& description, const QString& reason);
 
 protected:

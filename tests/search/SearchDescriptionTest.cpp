@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<bool>("failed");
         QTest::addColumn<int>("filters");
 
-        QTest::newRow("description version 4") << hex("00000004 00000004 0061 0062") << false << 0;
+        QTest::newRow("description version 4") << hex("00000004 00000004 0061 0062") << true << 0;
         QTest::newRow("node version 2") << hex("00000003 ffffffff 00000000 0000 0000 0000000000000000"
                                                "00000002 00000001 00000001")
                                         << false << 0;

@@ -286,6 +286,9 @@ private slots:
         thread.addRequest(request);
         QTRY_COMPARE_WITH_TIMEOUT(owner.failedRanges, QList<QUuid>{request.requestId}, searchWaitMs);
         QVERIFY(owner.pages.isEmpty());
+        // The failed range says why, before its own signal.
+        QCOMPARE(owner.failures.size(), 2);
+        QVERIFY2(owner.failures.at(1).contains(QStringLiteral("404")), qPrintable(owner.failures.at(1)));
         // A request without a cache id is dropped without a signal.
         thread.addRequest(owner.request(QUuid(), 0, 10));
         QTest::qWait(100);

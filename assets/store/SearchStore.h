@@ -1,0 +1,55 @@
+#pragma once
+
+#include "assets/store/AssetDataStore.h"
+#include "search/description/Description.h"
+
+#include <QtCore/QUuid>
+
+#include <memory>
+
+// The rows of one search: the hits of its description, turned into entries ten per event-loop turn
+// with the live assets of the register. Paged (the setting "mediabrowser/paged-search-results") keeps a
+// cached result set on the search service and shows one range of it at a time; plain appends every hit
+// of each run. Reports its searches through Search::ResultsNotifier. Main thread.
+class SearchStore : public AssetDataStore
+{
+    Q_OBJECT
+
+public:
+    explicit SearchStore(QObject* parent = nullptr);
+    ~SearchStore() override;
+
+    // Called once, before init. A top-level filter on MEDIA_SPACES_UUIDS names the media space the
+    // rows belong to (searchId).
+    void setDescription(const Search::Description& description);
+    Search::Description description() const;
+
+    // Empties the rows and starts the search from scratch.
+    void init() override;
+    // Runs the search again, keeping the rows.
+    void refresh() override;
+    bool isPaged() const override { return true; }
+    void setPageSize(int rows) override;
+    int pageSize() const override;
+    int pageCount() const override;
+    // Asks for the page (not compared with the page count); true.
+    bool setCurrentPage(int page) override;
+    int currentPage() const override;
+    // A new range is fetched only when the service must sort: the order changed and the set does not
+    // fit in the range shown. Otherwise the view sorts what it holds.
+    void setSorting(const Search::Sort& sort) override;
+    QUuid searchId() const override;
+
+private slots:
+    void onBasicSearchCompleted(const Search::Description& description);
+    void onSearchCreated(const QUuid& cacheId, int results);
+    void onRangeRequestCompleted(const QUuid& requestId);
+    void onRangeRequestFailed(const QUuid& requestId);
+    void onSearchFailed(const Search::Description& description, const QString& reason);
+    void onAddSomeResults();
+    void onAddSomeMatches();
+
+private:
+    class SearchStorePrivate;
+    std::unique_ptr<SearchStorePrivate> d;
+};
