@@ -1,30 +1,21 @@
 #include "assets/store/StoreFactories.h"
 
-#include "assets/AssetsLogging.h"
+#include "assets/store/DeviceStore.h"
+#include "assets/store/DirectoryStore.h"
 #include "assets/store/SearchStore.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "search/description/Description.h"
 
-#include <QtCore/QDebug>
-
-namespace {
-
-AssetDataStore* missingStore(const char* function, const char* kind)
+AssetDataStore* makeDeviceStore(const QList<QDir>& folders, QObject* parent)
 {
-    qCWarning(Assets::lcStore) << function << "- no" << kind << "store in this build";
-    return nullptr;
+    return new DeviceStore(folders, parent);
 }
 
-} // namespace
-
-AssetDataStore* makeDeviceStore(const QList<QDir>&, QObject*)
+AssetDataStore* makeDirectoryStore(const QDir& directory, QObject* parent)
 {
-    return missingStore("makeDeviceStore", "device");
-}
-
-AssetDataStore* makeDirectoryStore(const QDir&, QObject*)
-{
-    return missingStore("makeDirectoryStore", "directory");
+    auto* store = new DirectoryStore(parent);
+    store->setDirectory(directory);
+    return store;
 }
 
 AssetDataStore* makeMediaSpaceStore(const Quarn::MediaSpaceData& space, QObject* parent)

@@ -14,8 +14,7 @@ namespace Search {
 class Description;
 }
 
-// The stores the asset browser shows, each a child of the given parent. A kind of store that this
-// build does not have yet gives null with a warning; each kind fills its function when it lands.
+// The stores the asset browser shows, each a child of the given parent.
 AssetDataStore* makeDeviceStore(const QList<QDir>& folders, QObject* parent);
 AssetDataStore* makeDirectoryStore(const QDir& directory, QObject* parent);
 // A search store for all assets of the media space.
