@@ -15,6 +15,7 @@
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
+#include "ingest/upload/FileUploader.h"
 #include "interchange/DragSettings.h"
 #include "interchange/files/InterchangeFiles.h"
 #include "playback/audio/AudioSystem.h"
@@ -143,6 +144,9 @@ struct StartUp::StartUpPrivate
     std::unique_ptr<AudioSystem> audioSystem;
     // The caching opener of proxy files; from before the event loop until after the settings are saved.
     std::unique_ptr<ProxyFileCache> proxyFileCache;
+    // The files that ingest servers fetch for file ingest; from the main window's showing until after
+    // the event loop.
+    std::unique_ptr<Ingest::FileUploader> fileUploader;
     // Failures met before the splash screen is up, which it then shows.
     QStringList startUpErrors;
     bool stopping = false;
@@ -376,6 +380,7 @@ int StartUp::runSession()
     window.setCentralWidget(label);
     window.resize(640, 400);
     window.show();
+    d->fileUploader = std::make_unique<Ingest::FileUploader>(Ingest::FileUploader::DefaultPort);
     PlaybackStartUp::finishSplash(d->application->logging());
     return QApplication::exec();
 }
@@ -415,6 +420,7 @@ void StartUp::shutdown()
     Settings::instance()->sync();
     deleteTemporaryInterchangeFiles();
     d->proxyFileCache.reset();
+    d->fileUploader.reset();
     if (ingestServersStarted)
         Ingest::Servers::instance().shutdown();
     d->assets.reset();

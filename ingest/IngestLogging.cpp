@@ -5,5 +5,6 @@ namespace Ingest {
 Q_LOGGING_CATEGORY(lcChannel, "ingest.channel")
 Q_LOGGING_CATEGORY(lcJob, "ingest.job")
 Q_LOGGING_CATEGORY(lcConfig, "ingest.config")
+Q_LOGGING_CATEGORY(lcUpload, "ingest.upload")
 
 } // namespace Ingest

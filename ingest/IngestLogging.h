@@ -7,5 +7,6 @@ namespace Ingest {
 Q_DECLARE_LOGGING_CATEGORY(lcChannel) // "ingest.channel": channel claims and the configuration base
 Q_DECLARE_LOGGING_CATEGORY(lcJob) // "ingest.job": the mirrors of the servers' jobs
 Q_DECLARE_LOGGING_CATEGORY(lcConfig) // "ingest.config": outputs, settings and server binding
+Q_DECLARE_LOGGING_CATEGORY(lcUpload) // "ingest.upload": the files the ingest servers fetch from this client
 
 } // namespace Ingest

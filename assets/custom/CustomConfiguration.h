@@ -24,6 +24,7 @@ public:
     QString name() const { return m_data.name(); }
     bool isValid() const { return id() > 0; }
     const CustomMetaDataConfigurationData& data() const { return m_data; }
+    CustomMetaDataConfigurationData& editableData() { return m_data; }
 
     QList<CustomMetaDataFieldData> allFields() const { return m_data.fields(); }
     const QList<CustomMetaDataUIGroupData>& groups() const { return m_data.groups(); }

@@ -138,6 +138,11 @@ const Quarn::CustomConfiguration& CustomUI::currentConfiguration() const
     return d->current;
 }
 
+Quarn::CustomConfiguration& CustomUI::editableConfiguration()
+{
+    return d->current;
+}
+
 void CustomUI::setCurrentTemplate(int id)
 {
     if (id == d->current.id())

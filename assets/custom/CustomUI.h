@@ -36,6 +36,9 @@ public:
 
     // The current template; the empty configuration (not valid) when there is none.
     const Quarn::CustomConfiguration& currentConfiguration() const;
+    // The same template, for those that change it in place (the ingest channels advance its clip-name
+    // counters); nothing is sent to the server or announced.
+    Quarn::CustomConfiguration& editableConfiguration();
     // Makes the template current (0 or less: none), fetches the field definitions again and stores the
     // id in the setting "template". The id already current does nothing at all. Emits nothing: the
     // undoable template change announces it.

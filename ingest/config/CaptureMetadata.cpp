@@ -1,13 +1,17 @@
+#include "assets/custom/CustomConfiguration.h"
 #include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
 #include "ingest/config/ConfigurationPrivate.h"
+#include "records/search/SearchFields.h"
+
+#include <QtCore/QSet>
 
 namespace Ingest {
 
 namespace {
 
-// The search fields that capture metadata names.
-constexpr int clipNameField = 10;
-constexpr int tapeField = 18;
+constexpr int clipNameField = Search::CLIPNAME;
+constexpr int tapeField = Search::TAPE;
 
 QString requiredFieldValue(const JobOutputData& data, const RequiredField& field)
 {
@@ -42,8 +46,28 @@ bool anyUniversalOutput(const ConfigurationPrivate& d)
 QList<RequiredField> Configuration::requiredFields() const
 {
     QList<RequiredField> fields{{QObject::tr("Clip name"), QStringLiteral("clipname"), false}};
-    if (anyUniversalOutput(*priv()))
+    QSet<int> listed{clipNameField};
+    if (anyUniversalOutput(*priv())) {
         fields.append({QObject::tr("Tape"), QStringLiteral("tape"), false});
+        listed.insert(tapeField);
+    }
+    const Quarn::CustomConfiguration* current = currentTemplate();
+    if (!current)
+        return fields;
+    for (const Search::Field field : current->data().filters().requiredFields) {
+        // A name the record did not know reads as no field; it names nothing to fill.
+        if (field == Search::NO_FIELD || listed.contains(field))
+            continue;
+        listed.insert(field);
+        const QString key = field == Search::COMMENTS ? QStringLiteral("comment") : fieldsString(field).toLower();
+        fields.append({Search::fieldAsUserName(field), key, false});
+    }
+    qCDebug(lcConfig) << "Configuration::requiredFields:" << current->name();
+    for (const Quarn::CustomMetaDataFieldData& custom :
+         current->requiredFields(Quarn::CustomMetaDataFieldData::ExtendsAssets)) {
+        qCDebug(lcConfig) << "Adding custom field:" << custom.name();
+        fields.append({custom.name(), custom.dbKey(), true});
+    }
     return fields;
 }
 
@@ -63,9 +87,10 @@ bool Configuration::checkRequiredFields()
 
 bool Configuration::isFieldRequired(int field) const
 {
-    if (field == clipNameField)
+    if (field == clipNameField || (field == tapeField && anyUniversalOutput(*priv())))
         return true;
-    return field == tapeField && anyUniversalOutput(*priv());
+    const Quarn::CustomConfiguration* current = currentTemplate();
+    return current && current->data().filters().requiredFields.contains(Search::Field(field));
 }
 
 JobOutputData Configuration::commonOutputData(int output) const
@@ -100,7 +125,17 @@ JobOutputData Configuration::commonOutputData(int output) const
 
 bool Configuration::advanceCounters()
 {
-    return false;
+    Quarn::CustomConfiguration* current = currentTemplate();
+    if (!current)
+        return false;
+    bool advanced = false;
+    for (StringToken& token : current->editableData().filters().clipNameFormat) {
+        if (token.type() == StringToken::AutoIncrement) {
+            token.incrementCounter();
+            advanced = true;
+        }
+    }
+    return advanced;
 }
 
 bool Configuration::audioChannelCountAllowed()

@@ -1,7 +1,9 @@
 #include "ingest/config/IngestConfiguration.h"
 
+#include "assets/custom/CustomConfiguration.h"
 #include "core/settings/Settings.h"
 #include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
 #include "ingest/config/ConfigurationPrivate.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "rpc/session/AdminSession.h"
@@ -610,9 +612,11 @@ bool Configuration::canRecordToOutput(int output)
 
 QList<Quarn::MediaSpaceData> Configuration::ingestMediaSpaces() const
 {
+    const Quarn::CustomConfiguration* current = currentTemplate();
     QList<Quarn::MediaSpaceData> spaces;
     for (const Quarn::MediaSpaceData& space : Storage::Server::instance().mediaSpaces()) {
-        if (!space.isReadOnly() && !space.isArchive() && !space.isRemoved() && takesIngest(space))
+        if (!space.isReadOnly() && !space.isArchive() && !space.isRemoved() && takesIngest(space)
+            && (!current || current->allowsMediaSpace(space)))
             spaces.append(space);
     }
     return spaces;

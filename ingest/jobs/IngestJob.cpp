@@ -3,6 +3,7 @@
 #include "core/logging/Timer.h"
 #include "core/settings/QrpcSettings.h"
 #include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
 #include "ingest/config/RequiredField.h"
 #include "ingest/jobs/JobPrivate.h"
 #include "ingest/jobs/JobService.h"
@@ -515,8 +516,9 @@ QImage Job::thumbnail() const
     return d->thumbnail;
 }
 
-bool Job::setAudioChannels(const QBitArray& channels, int output)
+bool Job::setAudioChannels(const QBitArray& requested, int output)
 {
+    const QBitArray channels = templateAudioChannels(requested);
     return changeJobOutputs(d->record, output, [&channels](JobOutputData& data) {
         if (data.audioChannels.value_or(QBitArray()) == channels)
             return false;

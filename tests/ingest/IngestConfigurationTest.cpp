@@ -8,6 +8,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
@@ -132,13 +133,20 @@ class IngestConfigurationTest : public QObject
     Q_OBJECT
 
     std::function<void(int)> m_sleep;
+    // No custom-metadata template: the channels read it from a registry of the test's own.
+    std::unique_ptr<IngestTesting::TemplateFixture> m_templates;
 
 private slots:
     void initTestCase()
     {
         m_sleep = Core::setSleepFunction([](int) {});
+        m_templates = std::make_unique<IngestTesting::TemplateFixture>();
     }
-    void cleanupTestCase() { Core::setSleepFunction(m_sleep); }
+    void cleanupTestCase()
+    {
+        m_templates.reset();
+        Core::setSleepFunction(m_sleep);
+    }
 
     // Claims and releases reach the admin server; a channel it refuses stays inactive.
     void claims()
@@ -166,8 +174,8 @@ private slots:
                               QStringLiteral("release 1 demo"), QStringLiteral("release 1 demo")}));
     }
 
-    // Every key written through the configuration, then read back from the file by a new store and a
-    // new configuration of the channel.
+    // Every key written through the configuration, then read back from the file alone by a fresh
+    // process of this program (settingsReadBack), with wrong-typed values beside them.
     void settingsRoundTrip()
     {
         QTemporaryDir folder;
@@ -175,6 +183,8 @@ private slots:
         IngestTesting::installSettings(file);
         const Quarn::MediaSpaceData space = smbSpace(QStringLiteral("News"));
         {
+            Settings::instance()->setValue(maxOutputsKey, 3);
+            Settings::instance()->setValue(registerSettingsKey("allow-dual-hd"), false);
             TestConfiguration written(3, testFormats());
             written.setSetting(registerSettingsKey("tape-prefix"), QStringLiteral("T1"));
             written.setOutputFormat(testFormats().at(1), 1);
@@ -185,20 +195,55 @@ private slots:
             written.setOutputDataChannels(true, 1);
             written.setOutputDirectory(space, QStringLiteral("daily/"), 1);
             written.setMediaSpace(space, 0);
+            written.setOutputFormat(testFormats().at(0), 2);
             Settings::instance()->sync();
         }
-        QSettings raw(file, QSettings::IniFormat);
-        for (const char* key :
-             {"ingest/3/output1/output-codec", "ingest/3/output1/chunk-length-seconds", "ingest/3/output1/is-chunking",
-              "ingest/3/output1/cropping-rect", "ingest/3/output1/audio-channels", "ingest/3/output1/data-channels",
-              "ingest/3/output1/News/output-dir", "ingest/3/output0/mountpoint", "ingest/3/tape-prefix"})
-            QVERIFY2(raw.contains(QLatin1String(key)), key);
-        QCOMPARE(raw.value(QStringLiteral("ingest/3/output1/cropping-rect")).toString(),
-                 QStringLiteral("1, 2, 300, 400"));
-        QCOMPARE(raw.value(QStringLiteral("ingest/3/output0/mountpoint")).toString(), QStringLiteral("News"));
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            for (const char* key :
+                 {"ingest/3/output1/output-codec", "ingest/3/output1/chunk-length-seconds",
+                  "ingest/3/output1/is-chunking", "ingest/3/output1/cropping-rect", "ingest/3/output1/audio-channels",
+                  "ingest/3/output1/data-channels", "ingest/3/output1/News/output-dir", "ingest/3/output0/mountpoint",
+                  "ingest/3/tape-prefix", "ingest/3/output2/output-codec"})
+                QVERIFY2(raw.contains(QLatin1String(key)), key);
+            QCOMPARE(raw.value(QStringLiteral("ingest/3/output1/cropping-rect")).toString(),
+                     QStringLiteral("1, 2, 300, 400"));
+            QCOMPARE(raw.value(QStringLiteral("ingest/3/output0/mountpoint")).toString(), QStringLiteral("News"));
+            // Values of the wrong type, as another program or a hand edit may leave them.
+            raw.setValue(QStringLiteral("ingest/3/output2/audio-channels"), QStringLiteral("1 2 3"));
+            raw.setValue(QStringLiteral("ingest/3/output2/data-channels"), 7);
+            raw.setValue(QStringLiteral("ingest/3/output2/cropping-rect"), QStringLiteral("1, 2, 3"));
+        }
 
+        QProcess reader;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RIZIVE_INGEST_SETTINGS"), file);
+        reader.setProcessEnvironment(environment);
+        reader.setProcessChannelMode(QProcess::MergedChannels);
+        reader.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("IngestConfigurationTest"), QStringLiteral("settingsReadBack")});
+        QVERIFY(reader.waitForFinished(60000));
+        const QByteArray output = reader.readAll();
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : IngestConfigurationTest::settingsReadBack"), output.constData());
+    }
+
+    // The reading half of settingsRoundTrip, in a process of its own: nothing but the file is shared.
+    void settingsReadBack()
+    {
+        const QString file = qEnvironmentVariable("RIZIVE_INGEST_SETTINGS");
+        if (file.isEmpty())
+            QSKIP("run by settingsRoundTrip in a process of its own");
         IngestTesting::installSettings(file);
+        const Quarn::MediaSpaceData space = smbSpace(QStringLiteral("News"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("not a set of audio channels.*ingest/3/output2/audio-channels")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("not a flag.*ingest/3/output2/data-channels")));
         TestConfiguration read(3, testFormats());
+        QCOMPARE(read.outputCount(), 3);
+        QVERIFY(!read.allowDualHD());
         QCOMPARE(read.outputFormat(1).name(), QStringLiteral("ProRes 422"));
         QVERIFY(!read.outputFormat(0).isValid());
         QCOMPARE(read.chunkLength(1), 120);
@@ -210,6 +255,11 @@ private slots:
         QCOMPARE(read.outputAudioChannels(0), QBitArray(2, true));
         QCOMPARE(read.outputDirectory(space, 1), QStringLiteral("daily/"));
         QCOMPARE(read.commonOutputData(0).tape, QStringLiteral("T1"));
+        // The wrong-typed output keeps its format and falls back for the rest.
+        QCOMPARE(read.outputFormat(2).name(), QStringLiteral("XDCAM HD 50"));
+        QCOMPARE(read.outputAudioChannels(2), QBitArray(2, true));
+        QVERIFY(!read.outputDataChannels(2));
+        QCOMPARE(read.cropCoordinates(2), QRect());
         // A chunk length of 0 switches chunking off.
         read.setChunkLength(0, 1);
         QVERIFY(!read.isChunkingEnabled(1));

@@ -40,7 +40,12 @@ class IngestJobTest : public QObject
 {
     Q_OBJECT
 
+    // No custom-metadata template: jobs read it from a registry of the test's own.
+    std::unique_ptr<IngestTesting::TemplateFixture> m_templates;
+
 private slots:
+    void initTestCase() { m_templates = std::make_unique<IngestTesting::TemplateFixture>(); }
+    void cleanupTestCase() { m_templates.reset(); }
     void freshJob()
     {
         Ingest::Job job;

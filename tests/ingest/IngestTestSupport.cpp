@@ -1,10 +1,13 @@
 #include "IngestTestSupport.h"
 
+#include "assets/custom/CustomUI.h"
 #include "assets/user/CurrentUser.h"
 #include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
+#include "ingest/IngestTemplate.h"
 #include "ingest/jobs/JobService.h"
 #include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -100,6 +103,42 @@ QVariantMap IngestFixture::storedOutput(const QUuid& id, int source, int output)
     const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
     const QVariantMap sourceMap = channel.value(QStringLiteral("sources")).toList().value(source).toMap();
     return sourceMap.value(QStringLiteral("outputs")).toList().value(output).toMap();
+}
+
+TemplateFixture::TemplateFixture()
+{
+    Services::ServiceLocation location;
+    location.address = metadata.address();
+    location.port = metadata.port();
+    location.scheme = 0;
+    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    QuarnAPI::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
+    useTemplate({});
+}
+
+TemplateFixture::~TemplateFixture()
+{
+    Ingest::setTemplateRegistry(nullptr);
+    registry.reset();
+    Services::ServiceLocations::clear(Quarn::Service::Metadata);
+}
+
+void TemplateFixture::useTemplate(const QVariantMap& keys, const QList<QVariantMap>& fields)
+{
+    QList<int> fieldIds;
+    for (const QVariantMap& field : fields)
+        fieldIds.append(field.value(QStringLiteral("custom_field_id")).toInt());
+    custom.setFields(fields);
+    if (keys.isEmpty()) {
+        custom.setTemplates({}, {});
+    } else {
+        QVariantMap summary = Testing::StandInCustomMetadata::summary(11, QStringLiteral("Ingest template"), true);
+        summary.insert(keys);
+        custom.setTemplates({summary}, {fieldIds});
+    }
+    Ingest::setTemplateRegistry(nullptr);
+    registry = std::make_unique<CustomUI>(nullptr);
+    Ingest::setTemplateRegistry(registry.get());
 }
 
 TestConfiguration::TestConfiguration(int channelId, const QList<Ingest::OutputFormat>& formats, QObject* parent)

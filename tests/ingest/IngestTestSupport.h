@@ -6,10 +6,14 @@
 #include "records/ingest/JobRecord.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "testing/ingest/StandInIngestServer.h"
+#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
+
+class CustomUI;
 
 namespace IngestTesting {
 
@@ -37,6 +41,22 @@ struct IngestFixture
     Ingest::JobPtr syncedJob(const QUuid& id);
     // The stored job's first channel's source's output.
     QVariantMap storedOutput(const QUuid& id, int source, int output) const;
+};
+
+// The stand-in metadata service with its custom-metadata templates, and a registry of its own over it
+// from which the ingest channels and jobs read the current template. Made with no template at all.
+struct TemplateFixture
+{
+    Testing::StandInMetadataService metadata;
+    Testing::StandInCustomMetadata custom{metadata};
+    std::unique_ptr<CustomUI> registry;
+
+    TemplateFixture();
+    ~TemplateFixture();
+    // Makes the server hold one default template, "Ingest template", with the filter keys given (as the
+    // server sends them: "required_fields", "clip_name_format", "audio_channels", "spaces", ...) and
+    // these field definitions, then reads it afresh through a new registry. An empty map: no template.
+    void useTemplate(const QVariantMap& keys, const QList<QVariantMap>& fields = {});
 };
 
 // A configuration kind with fixed formats, for driving the common operations: it claims its channel

@@ -1,0 +1,384 @@
+#include "ingest/upload/FileUploader.h"
+
+#include "assets/user/CurrentUser.h"
+#include "ingest/upload/FileStore.h"
+#include "ingest/upload/FileUploaderImpl.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace FileUploaderTesting {
+
+// What curl saw: the status, the reply's headers and its body.
+struct Fetched
+{
+    int exitCode = -1;
+    int status = 0;
+    QByteArray headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : headers.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed();
+        }
+        return QByteArray();
+    }
+};
+
+// A curl run that leaves the event loop turning, so that the uploader can accept its connection.
+class Curl
+{
+public:
+    Curl(const QString& folder, const QStringList& arguments)
+        : m_headers(folder + QStringLiteral("/h-%1").arg(QRandomGenerator::global()->generate()))
+        , m_body(folder + QStringLiteral("/b-%1").arg(QRandomGenerator::global()->generate()))
+    {
+        m_process.start(
+            QStringLiteral("curl"),
+            QStringList{"-s", "-S", "-g", "--max-time", "60", "-D", m_headers, "-o", m_body, "-w", "%{http_code}"}
+                + arguments);
+    }
+    Fetched wait()
+    {
+        Fetched fetched;
+        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 70000))
+            return fetched;
+        fetched.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        fetched.status = m_process.readAllStandardOutput().toInt();
+        QFile headers(m_headers), body(m_body);
+        if (headers.open(QIODevice::ReadOnly))
+            fetched.headers = headers.readAll();
+        if (body.open(QIODevice::ReadOnly))
+            fetched.body = body.readAll();
+        return fetched;
+    }
+
+private:
+    QString m_headers;
+    QString m_body;
+    QProcess m_process;
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(62);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace FileUploaderTesting
+
+using namespace FileUploaderTesting;
+
+// The file store and the uploader's routes against curl on 127.0.0.1.
+class FileUploaderTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<Ingest::FileUploader> m_uploader;
+    QString m_file;
+    QByteArray m_bytes;
+    QUuid m_id;
+
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_uploader->port()).arg(path);
+    }
+    Fetched fetch(const QStringList& arguments) { return Curl(m_folder.path(), arguments).wait(); }
+
+private slots:
+    void initTestCase()
+    {
+        Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+        m_bytes = randomBytes(3 * 1024 * 1024 + 17);
+        m_file = m_folder.filePath(QStringLiteral("clip {1}.mov"));
+        QVERIFY(writeFile(m_file, m_bytes));
+        m_uploader = std::make_unique<Ingest::FileUploader>(0);
+        QVERIFY(m_uploader->port() != 0);
+        QCOMPARE(Ingest::FileUploader::instance(), m_uploader.get());
+        m_id = m_uploader->addFile(m_file);
+    }
+    void cleanupTestCase()
+    {
+        m_uploader.reset();
+        QCOMPARE(Ingest::FileUploader::instance(), nullptr);
+    }
+
+    // The URL handed to a server names this uploader's port and the identifier without braces.
+    void fileUrl()
+    {
+        const QString url = m_uploader->fileUrl(m_id);
+        QCOMPARE(url,
+                 QStringLiteral("http://%1:%2/file-ingest/%3")
+                     .arg(Ingest::uploaderPlaceholderHost())
+                     .arg(m_uploader->port())
+                     .arg(m_id.toString(QUuid::WithoutBraces)));
+        QVERIFY(QUrl(url, QUrl::TolerantMode).isValid());
+    }
+
+    // The file route: whole, ranged, refused ranges, HEAD, and every way of naming no registered file.
+    void fileRoute_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<QByteArray>("text");
+
+        // "%id" stands for the registered identifier without braces.
+        const qint64 size = 3 * 1024 * 1024 + 17;
+        const QString own = QStringLiteral("/file-ingest/%id");
+        const QString sizeText = QString::number(size);
+        const QUuid unknown = QUuid::createUuid();
+        QTest::newRow("whole") << own << QStringList() << 200 << qint64(0) << size << QByteArray() << QByteArray();
+        QTest::newRow("first hundred bytes") << own << QStringList{"-r", "0-99"} << 206 << qint64(0) << qint64(100)
+                                             << QByteArray("bytes 0-99/" + sizeText.toLatin1()) << QByteArray();
+        QTest::newRow("last byte capped at the end")
+            << own << QStringList{"-r", "3145000-99999999"} << 206 << qint64(3145000) << size - 3145000
+            << QByteArray("bytes 3145000-" + QByteArray::number(size - 1) + "/" + sizeText.toLatin1()) << QByteArray();
+        QTest::newRow("open-ended range is the whole file")
+            << own << QStringList{"-r", "500-"} << 200 << qint64(0) << size << QByteArray() << QByteArray();
+        QTest::newRow("range of the whole file") << own << QStringList{"-r", "0-" + QString::number(size - 1)} << 200
+                                                 << qint64(0) << size << QByteArray() << QByteArray();
+        QTest::newRow("range past the end")
+            << own << QStringList{"-r", sizeText + "-" + QString::number(size + 9)} << 416 << qint64(-1) << qint64(0)
+            << QByteArray("bytes */" + sizeText.toLatin1()) << QByteArray();
+        QTest::newRow("range ending before it starts")
+            << own << QStringList{"-r", "9-3"} << 416 << qint64(-1) << qint64(0)
+            << QByteArray("bytes */" + sizeText.toLatin1()) << QByteArray();
+        QTest::newRow("suffix range ignored")
+            << own << QStringList{"-r", "-5"} << 200 << qint64(0) << size << QByteArray() << QByteArray();
+        QTest::newRow("huge numbers") << own << QStringList{"-r", "99999999999999999999999-99999999999999999999999"}
+                                      << 200 << qint64(0) << size << QByteArray() << QByteArray();
+        QTest::newRow("several ranges") << own << QStringList{"-r", "0-9,20-29"} << 200 << qint64(0) << size
+                                        << QByteArray() << QByteArray();
+        QTest::newRow("HEAD") << own << QStringList{"-I"} << 200 << qint64(-1) << qint64(0) << QByteArray()
+                              << QByteArray();
+        QTest::newRow("unknown identifier")
+            << QStringLiteral("/file-ingest/") + unknown.toString(QUuid::WithoutBraces) << QStringList() << 404
+            << qint64(-1) << qint64(0) << QByteArray() << QByteArray("can't find uuid " + unknown.toByteArray());
+        QTest::newRow("identifier in braces") << QStringLiteral("/file-ingest/{%id}") << QStringList() << 404
+                                              << qint64(-1) << qint64(0) << QByteArray() << QByteArray();
+        QTest::newRow("trailing slash") << QStringLiteral("/file-ingest/%id/") << QStringList() << 404 << qint64(-1)
+                                        << qint64(0) << QByteArray() << QByteArray();
+        QTest::newRow("35 characters") << QStringLiteral("!35") << QStringList() << 404 << qint64(-1) << qint64(0)
+                                       << QByteArray() << QByteArray();
+        QTest::newRow("37 characters") << QStringLiteral("/file-ingest/0%id") << QStringList() << 404 << qint64(-1)
+                                       << qint64(0) << QByteArray() << QByteArray();
+        QTest::newRow("POST refused") << own << QStringList{"-X", "POST", "-d", "x"} << 404 << qint64(-1) << qint64(0)
+                                      << QByteArray() << QByteArray("not found");
+    }
+    void fileRoute()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(qint64, first);
+        QFETCH(qint64, length);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(QByteArray, text);
+
+        const QString id = m_id.toString(QUuid::WithoutBraces);
+        QString target = path;
+        if (target.endsWith(QLatin1String("!35")))
+            target = QStringLiteral("/file-ingest/") + id.left(35);
+        target.replace(QLatin1String("%id"), id);
+        const Fetched fetched = fetch(options + QStringList{url(target)});
+        QCOMPARE(fetched.exitCode, 0);
+        QCOMPARE(fetched.status, status);
+        QCOMPARE(fetched.header("Content-Range"), contentRange);
+        if (first >= 0) {
+            QCOMPARE(fetched.header("Content-Type"), QByteArray("application/octet-stream"));
+            QCOMPARE(fetched.body.size(), int(length));
+            QVERIFY(fetched.body == m_bytes.mid(int(first), int(length)));
+        } else if (options.contains(QStringLiteral("-I"))) {
+            // curl writes the head of a HEAD reply where the body would go.
+            QCOMPARE(fetched.header("Content-Length").toLongLong(), qint64(m_bytes.size()));
+            QVERIFY(!fetched.body.contains(m_bytes.left(64)));
+        }
+        if (!text.isEmpty())
+            QCOMPARE(fetched.body, text);
+    }
+
+    // Sixteen readers of one identifier at once, each on ranges of its own: every byte is the file's.
+    void concurrentRangeReaders()
+    {
+        const int readers = 16;
+        const int range = 200 * 1024;
+        std::vector<std::unique_ptr<Curl>> runs;
+        for (int i = 0; i < readers; ++i) {
+            const int first = (i * 197 * 1024) % (m_bytes.size() - range);
+            runs.push_back(std::make_unique<Curl>(
+                m_folder.path(),
+                QStringList{"-r", QStringLiteral("%1-%2").arg(first).arg(first + range - 1),
+                            url(QStringLiteral("/file-ingest/") + m_id.toString(QUuid::WithoutBraces))}));
+        }
+        for (int i = 0; i < readers; ++i) {
+            const int first = (i * 197 * 1024) % (m_bytes.size() - range);
+            const Fetched fetched = runs[size_t(i)]->wait();
+            QCOMPARE(fetched.status, 206);
+            QVERIFY2(fetched.body == m_bytes.mid(first, range), qPrintable(QString::number(i)));
+        }
+        // The handles went with their replies; the use is kept per identifier.
+        QTRY_COMPARE(m_uploader->store().openHandles(m_id), 0);
+        QVERIFY(m_uploader->store().lastUsed(m_id).isValid());
+    }
+
+    // The client-token route answers only for a path this client registered, with a new identifier.
+    void clientToken_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("registered path") << QByteArray("%file") << 200 << QString();
+        QTest::newRow("registered path behind extra slashes") << QByteArray("//%file") << 200 << QString();
+        QTest::newRow("empty") << QByteArray() << 400 << "Client file path not specified";
+        QTest::newRow("slashes only") << QByteArray("///") << 400 << "Client file path not specified";
+        QTest::newRow("a file this client never offered")
+            << QByteArray("/etc/passwd") << 404 << "File unknown on client: /etc/passwd";
+        QTest::newRow("registered path made relative")
+            << QByteArray("%relative") << 404 << "File unknown on client: %relative";
+        QTest::newRow("not UTF-8") << QByteArray("/tmp/\xff\xfe.mov") << 404 << QString();
+    }
+    void clientToken()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+
+        const QByteArray relative = m_file.mid(1).toUtf8();
+        body.replace("%file", m_file.toUtf8()).replace("%relative", relative);
+        text.replace(QLatin1String("%relative"), QString::fromUtf8(relative));
+        QFile bodyFile(m_folder.filePath(QStringLiteral("token-body")));
+        QVERIFY(bodyFile.open(QIODevice::WriteOnly));
+        bodyFile.write(body);
+        bodyFile.close();
+        // A GET with a body, as the ingest servers send it.
+        const Fetched fetched = fetch({"-X", "GET", "--data-binary", "@" + bodyFile.fileName(),
+                                       url(QStringLiteral("/file-ingest/client-token"))});
+        QCOMPARE(fetched.status, status);
+        if (status != 200) {
+            if (!text.isEmpty())
+                QCOMPARE(QString::fromUtf8(fetched.body), text);
+            return;
+        }
+        const QUuid token(QString::fromLatin1(fetched.body));
+        QVERIFY(!token.isNull());
+        QVERIFY(token != m_id);
+        QCOMPARE(fetched.body, token.toString().toLatin1());
+        const Fetched file = fetch({url(QStringLiteral("/file-ingest/") + token.toString(QUuid::WithoutBraces))});
+        QCOMPARE(file.status, 200);
+        QVERIFY(file.body == m_bytes);
+    }
+
+    // The echo route repeats its path and names the current user; other methods get "not found".
+    void echo_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("echo") << QStringList() << "/file-ingest/echo" << 200
+                              << QByteArray("echo of /file-ingest/echo from ann's browse client");
+        QTest::newRow("echo with more path") << QStringList() << "/file-ingest/echo/ping" << 200
+                                             << QByteArray("echo of /file-ingest/echo/ping from ann's browse client");
+        QTest::newRow("POST") << QStringList{"-X", "POST", "-d", "x"} << "/file-ingest/echo" << 404
+                              << QByteArray("not found");
+        QTest::newRow("DELETE on the token route")
+            << QStringList{"-X", "DELETE"} << "/file-ingest/client-token" << 404 << QByteArray("not found");
+    }
+    void echo()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const Fetched fetched = fetch(options + QStringList{url(path)});
+        QCOMPARE(fetched.status, status);
+        QCOMPARE(fetched.body, body);
+    }
+
+    // A connection that stays quiet is closed after the idle time.
+    void idleConnectionClosed()
+    {
+        m_uploader->server().setConnectionLimits(Http::Server::DefaultMaxConnections, 300);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_uploader->port());
+        QVERIFY(socket.waitForConnected(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState, 10000);
+        m_uploader->server().setConnectionLimits(Http::Server::DefaultMaxConnections, Http::Server::DefaultIdleTimeMs);
+    }
+
+    // The store: reuse of a path only with unique ids off, unknown identifiers, missing files that
+    // appear later, read-only and read-write handles, each handle's own position.
+    void fileStore()
+    {
+        Util::FileStore store;
+        const QString path = m_folder.filePath(QStringLiteral("later.bin"));
+        QTest::ignoreMessage(QtWarningMsg, "FileStore::addFile - already have path - reusing");
+        const QUuid first = store.addFile(path);
+        QCOMPARE(store.addFile(path), first);
+        QVERIFY(!store.open(QUuid::createUuid()));
+        QCOMPARE(store.openHandles(first), 0);
+        QVERIFY(!store.open(first));
+        QVERIFY(!store.lastUsed(first).isValid());
+        QVERIFY(writeFile(path, "0123456789"));
+        std::shared_ptr<QIODevice> a = store.open(first);
+        std::shared_ptr<QIODevice> b = store.open(first);
+        QVERIFY(a && b && a != b);
+        QCOMPARE(int(a->openMode() & QIODevice::ReadWrite), int(QIODevice::ReadOnly));
+        QCOMPARE(a->read(4), QByteArray("0123"));
+        QCOMPARE(b->read(2), QByteArray("01"));
+        QCOMPARE(a->read(2), QByteArray("45"));
+        QCOMPARE(store.openHandles(first), 2);
+        const QDateTime opened = store.lastUsed(first);
+        QTest::qWait(20);
+        a->read(1);
+        QVERIFY(store.lastUsed(first) > opened);
+        // The sweep leaves held handles alone, however idle.
+        store.setIdleSeconds(-1);
+        store.onTimeout();
+        QVERIFY(a->isOpen() && b->isOpen());
+        QCOMPARE(b->read(3), QByteArray("234"));
+        a.reset();
+        QCOMPARE(store.openHandles(first), 1);
+
+        store.setUniqueIds(true);
+        const QUuid second = store.addFile(path);
+        const QUuid writable = store.addFile(path, false);
+        QVERIFY(second != first && writable != second);
+        QCOMPARE(store.open(second)->readAll(), QByteArray("0123456789"));
+        QCOMPARE(int(store.open(writable)->openMode() & QIODevice::ReadWrite), int(QIODevice::ReadWrite));
+        QVERIFY(store.hasPath(path));
+        QVERIFY(!store.hasPath(path + QStringLiteral("x")));
+    }
+};
+
+RIZIVE_TEST(FileUploaderTest)
+#include "FileUploaderTest.moc"
