@@ -120,62 +120,65 @@ QDataStream& operator>>(QDataStream& stream, Vaulk::BackupDetail& value)
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreItem& value)
 {
-    stream << value.itemID;
-    for (int number : value.numbers)
-        stream << qint32(number);
-    stream << value.firstText << value.firstTimecode << value.secondTimecode << value.secondText << qint32(value.state)
-           << value.firstUuid << value.secondUuid << qint32(value.number) << qint32(value.count);
-    Records::StreamLists::write(stream, value.texts);
+    stream << value.id << qint32(value.clipId) << qint32(value.imageId) << qint32(value.fileId)
+           << qint32(value.backupId) << value.name << value.inPoint << value.outPoint << value.reservedText
+           << qint32(value.state) << value.reservedUuid1 << value.reservedUuid2 << qint32(value.reservedInt)
+           << qint32(value.progress);
+    Records::StreamLists::write(stream, value.reservedList);
     return stream;
 }
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreItem& value)
 {
-    qint32 number = 0;
-    stream >> value.itemID;
-    for (int& field : value.numbers) {
+    qint32 numbers[4] = {-1, -1, -1, -1};
+    stream >> value.id;
+    for (qint32& number : numbers)
         stream >> number;
-        field = number;
-    }
+    value.clipId = numbers[0];
+    value.imageId = numbers[1];
+    value.fileId = numbers[2];
+    value.backupId = numbers[3];
     qint32 state = 0;
-    Records::StreamLists::readText(stream, value.firstText, "Vaulk::RestoreItem >>");
-    stream >> value.firstTimecode >> value.secondTimecode;
-    Records::StreamLists::readText(stream, value.secondText, "Vaulk::RestoreItem >>");
-    stream >> state >> value.firstUuid >> value.secondUuid >> number;
+    qint32 reservedInt = -1;
+    qint32 progress = 0;
+    Records::StreamLists::readText(stream, value.name, "Vaulk::RestoreItem >>");
+    stream >> value.inPoint >> value.outPoint;
+    Records::StreamLists::readText(stream, value.reservedText, "Vaulk::RestoreItem >>");
+    stream >> state >> value.reservedUuid1 >> value.reservedUuid2 >> reservedInt >> progress;
     value.state = JobState(state);
-    value.number = number;
-    stream >> number;
-    value.count = number;
-    Records::StreamLists::read(stream, value.texts, "Vaulk::RestoreItem >>");
+    value.reservedInt = reservedInt;
+    value.progress = progress;
+    Records::StreamLists::read(stream, value.reservedList, "Vaulk::RestoreItem >>");
     return stream;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Vaulk::RestoreJob& value)
 {
-    stream << qint32(value.jobID) << qint32(value.number) << value.textA << value.textB << value.name
-           << value.userPassword << value.userName;
+    stream << qint32(value.id) << qint32(value.reservedId) << value.reservedText1 << value.reservedText2 << value.name
+           << value.password << value.userName;
     Records::StreamLists::write(stream, value.items);
-    stream << value.textC << value.textD << value.dateTime << value.flag << qint32(value.state);
-    Records::StreamLists::write(stream, value.texts);
+    stream << value.restoreTarget << value.restoreLocation << value.restoreTime << value.linkToMaster
+           << qint32(value.state);
+    Records::StreamLists::write(stream, value.errorMessages);
     return stream;
 }
 
 QDataStream& operator>>(QDataStream& stream, Vaulk::RestoreJob& value)
 {
-    qint32 jobID = -1;
-    qint32 number = -1;
-    stream >> jobID >> number;
-    for (QString* text : {&value.textA, &value.textB, &value.name, &value.userPassword, &value.userName})
+    qint32 id = -1;
+    qint32 reservedId = -1;
+    stream >> id >> reservedId;
+    for (QString* text : {&value.reservedText1, &value.reservedText2, &value.name, &value.password, &value.userName})
         Records::StreamLists::readText(stream, *text, "Vaulk::RestoreJob >>");
-    value.jobID = jobID;
-    value.number = number;
+    value.id = id;
+    value.reservedId = reservedId;
     Records::StreamLists::read(stream, value.items);
     qint32 state = 0;
-    Records::StreamLists::readText(stream, value.textC, "Vaulk::RestoreJob >>");
-    Records::StreamLists::readText(stream, value.textD, "Vaulk::RestoreJob >>");
-    Records::StreamLists::readDateTime(stream, value.dateTime, "Vaulk::RestoreJob >> dateTime");
-    stream >> value.flag >> state;
+    Records::StreamLists::readText(stream, value.restoreTarget, "Vaulk::RestoreJob >>");
+    Records::StreamLists::readText(stream, value.restoreLocation, "Vaulk::RestoreJob >>");
+    Records::StreamLists::readDateTime(stream, value.restoreTime, "Vaulk::RestoreJob >> restoreTime");
+    stream >> value.linkToMaster >> state;
     value.state = JobState(state);
-    Records::StreamLists::read(stream, value.texts, "Vaulk::RestoreJob >>");
+    Records::StreamLists::read(stream, value.errorMessages, "Vaulk::RestoreJob >>");
     return stream;
 }

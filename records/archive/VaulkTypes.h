@@ -60,39 +60,44 @@ struct BackupDetail
 
 struct RestoreItem
 {
-    QUuid itemID;
-    int numbers[4] = {-1, -1, -1, -1};
-    QString firstText;
-    Media::Timecode firstTimecode;
-    Media::Timecode secondTimecode;
-    QString secondText;
+    QUuid id;
+    int clipId = -1;
+    int imageId = -1;
+    int fileId = -1;
+    int backupId = -1;
+    QString name;
+    // Set only when they narrow the clip.
+    Media::Timecode inPoint;
+    Media::Timecode outPoint;
+    QString reservedText;
     JobState state = JobStateNone;
-    QUuid firstUuid;
-    QUuid secondUuid;
-    int number = -1;
+    QUuid reservedUuid1;
+    QUuid reservedUuid2;
+    int reservedInt = -1;
+    int progress = 0;
+    QStringList reservedList;
     // Kept by the client only; not on the stream.
-    bool firstFlag = false;
-    bool secondFlag = false;
-    int count = 0;
-    QStringList texts;
+    bool reservedFlag1 = false;
+    bool reservedFlag2 = false;
 };
 
 struct RestoreJob
 {
-    int jobID = -1;
-    int number = -1;
-    QString textA;
-    QString textB;
+    int id = -1;
+    int reservedId = -1;
+    QString reservedText1;
+    QString reservedText2;
     QString name;
     QString userName;
-    QString userPassword;
+    QString password;
     QList<RestoreItem> items;
-    QString textC;
-    QString textD;
-    QDateTime dateTime;
-    bool flag = false;
+    QString restoreTarget;
+    QString restoreLocation;
+    // Null means at once.
+    QDateTime restoreTime;
+    bool linkToMaster = false;
     JobState state = JobStateNone;
-    QStringList texts;
+    QStringList errorMessages;
 };
 
 } // namespace Vaulk

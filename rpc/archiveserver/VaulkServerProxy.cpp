@@ -134,50 +134,45 @@ QList<Vaulk::RestoreJob> Server::getRestoreJobs()
     return jobs;
 }
 
-bool Server::createRestoreJob(Vaulk::VaulkJobPtr job)
+int Server::createRestoreJob()
 {
     int id = -1;
-    if (!job || !p || !p->wrapped("[createRestoreJob]caught exception:", [&] { id = p->stub.createRestoreJob(); }))
-        return false;
-    if (id == -1)
-        return false;
-    job->setId(id);
-    return true;
+    if (!p || !p->wrapped("[createRestoreJob]caught exception:", [&] { id = p->stub.createRestoreJob(); }))
+        return -1;
+    return id;
 }
 
-bool Server::updateRestoreJob(Vaulk::VaulkJobPtr job)
+bool Server::updateRestoreJob(const Vaulk::RestoreJob& job)
 {
-    if (!job || !p)
+    if (!p)
         return false;
     Vaulk::RestoreJob config;
-    config.jobID = job->id();
+    config.id = job.id;
     const QPair<QString, QString> user = Assets::CurrentUser::credentials();
     config.userName = user.first;
-    config.userPassword = user.second;
-    config.name = job->name();
-    config.items = job->restoreItems();
-    config.textC = job->restoreTarget();
-    config.textD = job->restoreLocation();
-    config.dateTime = job->startTime();
-    config.flag = job->linkToSource();
+    config.password = user.second;
+    config.name = job.name;
+    config.items = job.items;
+    config.restoreTarget = job.restoreTarget;
+    config.restoreLocation = job.restoreLocation;
+    config.restoreTime = job.restoreTime;
+    config.linkToMaster = job.linkToMaster;
     bool answer = false;
     return p->wrapped("[updateRestoreJob]caught exception:", [&] { answer = p->stub.updateRestoreJob(config); })
         && answer;
 }
 
-bool Server::startRestoreJob(Vaulk::VaulkJobPtr job)
+bool Server::startRestoreJob(const Vaulk::RestoreJob& job)
 {
     bool answer = false;
-    return job && p
-        && p->wrapped("[startRestoreJob]caught exception:", [&] { answer = p->stub.startRestoreJob(job->id()); })
+    return p && p->wrapped("[startRestoreJob]caught exception:", [&] { answer = p->stub.startRestoreJob(job.id); })
         && answer;
 }
 
-bool Server::removeRestoreJob(Vaulk::VaulkJobPtr job)
+bool Server::removeRestoreJob(const Vaulk::RestoreJob& job)
 {
     bool answer = false;
-    return job && p
-        && p->wrapped("[removeRestoreJob]caught exception:", [&] { answer = p->stub.removeRestoreJob(job->id()); })
+    return p && p->wrapped("[removeRestoreJob]caught exception:", [&] { answer = p->stub.removeRestoreJob(job.id); })
         && answer;
 }
 

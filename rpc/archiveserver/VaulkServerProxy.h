@@ -1,7 +1,6 @@
 #pragma once
 
 #include "rpc/archive/VaulkServer.h"
-#include "rpc/archiveserver/VaulkJob.h"
 #include "rpc/session/ManagedServer.h"
 
 namespace Vaulk {
@@ -23,12 +22,13 @@ public:
 
     bool enabled();
     QList<Vaulk::RestoreJob> getRestoreJobs();
-    // Sets the job's id from the server's answer; false (and the job unchanged) for -1.
-    bool createRestoreJob(Vaulk::VaulkJobPtr job);
-    // Sends the job with the current user's name and password.
-    bool updateRestoreJob(Vaulk::VaulkJobPtr job);
-    bool startRestoreJob(Vaulk::VaulkJobPtr job);
-    bool removeRestoreJob(Vaulk::VaulkJobPtr job);
+    // The id of a new job on the server; -1 when it made none.
+    int createRestoreJob();
+    // Sends the job's own fields (id, name, items, target, location, time, link flag) with the current
+    // user's name and password; every other field travels with its default.
+    bool updateRestoreJob(const Vaulk::RestoreJob& job);
+    bool startRestoreJob(const Vaulk::RestoreJob& job);
+    bool removeRestoreJob(const Vaulk::RestoreJob& job);
     bool deleteBackups(const Vaulk::BackupDetailList& backups);
     QList<Vaulk::BackupRaid> getBackupRaids();
     QList<Vaulk::BackupTapeServer> getBackupTapeServers();

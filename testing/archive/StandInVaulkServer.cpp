@@ -2,7 +2,13 @@
 
 #include "records/stream/StreamLists.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
+
+#include <chrono>
 
 namespace Testing {
 
@@ -12,7 +18,28 @@ StandInVaulkServer::StandInVaulkServer()
 
 StandInVaulkServer::~StandInVaulkServer()
 {
+    stopRestores();
     stop();
+}
+
+namespace {
+
+// A location the stand-in restores into: relative and never climbing out of the media space.
+bool standInLocationInside(const QString& location)
+{
+    QString path = location;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return !path.startsWith(QLatin1Char('/')) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+Vaulk::RestoreJob* StandInVaulkServer::storedJob(int id)
+{
+    for (Vaulk::RestoreJob& job : m_jobs)
+        if (job.id == id)
+            return &job;
+    return nullptr;
 }
 
 StandInRpcAnswer StandInVaulkServer::answer(const StandInRpcCall& call, QDataStream& in)
@@ -32,19 +59,50 @@ StandInRpcAnswer StandInVaulkServer::answer(const StandInRpcCall& call, QDataStr
     }
     case MethodCreateRestoreJob: {
         const int id = m_nextJobId;
-        if (m_nextJobId != -1)
+        if (m_nextJobId != -1) {
             ++m_nextJobId;
+            Vaulk::RestoreJob job;
+            job.id = id;
+            job.state = JobConfiguring;
+            m_jobs.append(job);
+        }
         return StandInRpcAnswer::ok(streamed(qint32(id)));
     }
     case MethodUpdateRestoreJob: {
         Vaulk::RestoreJob job;
         in >> job;
+        if (in.status() != QDataStream::Ok)
+            return notPlayed(call);
         m_updated.append(job);
+        Vaulk::RestoreJob* stored = storedJob(job.id);
+        const bool running = stored && (stored->state == JobConfigured || stored->state == JobInProgress);
+        if (!stored || running)
+            return StandInRpcAnswer::ok(streamed(false));
+        job.state = JobConfiguring;
+        job.password.clear();
+        *stored = job;
         return StandInRpcAnswer::ok(streamed(true));
     }
-    case MethodStartRestoreJob:
-    case MethodRemoveRestoreJob:
+    case MethodStartRestoreJob: {
+        qint32 id = -1;
+        in >> id;
+        Vaulk::RestoreJob* stored = storedJob(id);
+        if (!stored || stored->state == JobConfigured || stored->state == JobInProgress)
+            return StandInRpcAnswer::ok(streamed(false));
+        stored->state = JobConfigured;
+        ++m_running;
+        m_workers.emplace_back([this, id] { runRestore(id); });
         return StandInRpcAnswer::ok(streamed(true));
+    }
+    case MethodRemoveRestoreJob: {
+        qint32 id = -1;
+        in >> id;
+        const int before = m_jobs.size();
+        m_jobs.erase(
+            std::remove_if(m_jobs.begin(), m_jobs.end(), [id](const Vaulk::RestoreJob& job) { return job.id == id; }),
+            m_jobs.end());
+        return StandInRpcAnswer::ok(streamed(m_jobs.size() != before));
+    }
     case MethodRestoreJobs:
         return StandInRpcAnswer::ok(streamed(m_jobs));
     case MethodEnabled:
@@ -64,6 +122,179 @@ StandInRpcAnswer StandInVaulkServer::answer(const StandInRpcCall& call, QDataStr
     default:
         return notPlayed(call);
     }
+}
+
+void StandInVaulkServer::runRestore(int jobId)
+{
+    Vaulk::RestoreJob job;
+    QHash<QPair<int, int>, QString> archived;
+    QString spaceFolder;
+    int delayMs = 0;
+    {
+        QMutexLocker locker(&lock);
+        Vaulk::RestoreJob* stored = storedJob(jobId);
+        if (stored) {
+            stored->state = JobInProgress;
+            stored->errorMessages.clear();
+            job = *stored;
+        }
+        archived = m_archived;
+        spaceFolder = m_spaceFolders.value(job.restoreTarget);
+        delayMs = m_chunkDelayMs;
+    }
+    const auto setItemState = [&](int index, JobState state, int progress) {
+        QMutexLocker locker(&lock);
+        if (Vaulk::RestoreJob* stored = storedJob(jobId); stored && index < stored->items.size()) {
+            stored->items[index].state = state;
+            stored->items[index].progress = progress;
+        }
+    };
+    sendSignal(SignalRestoreStarted, streamed(qint32(jobId)));
+    QStringList errors;
+    for (int i = 0; i < job.items.size() && !m_abort; ++i) {
+        const Vaulk::RestoreItem& item = job.items.at(i);
+        const auto itemSignal = [&](qint32 number, qint32 value) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << qint32(jobId) << item.id << value;
+            sendSignal(number, bytes);
+        };
+        setItemState(i, JobInProgress, 0);
+        itemSignal(SignalItemStateChanged, JobInProgress);
+        QPair<int, int> key(-1, -1);
+        if (item.clipId >= 1)
+            key = {int(ItemKind::Clip), item.clipId};
+        else if (item.imageId >= 1)
+            key = {int(ItemKind::Image), item.imageId};
+        else if (item.fileId >= 1)
+            key = {int(ItemKind::File), item.fileId};
+        const QString source = archived.value(key);
+        QString error;
+        QFile in(source);
+        if (source.isEmpty() || !in.open(QIODevice::ReadOnly))
+            error = QStringLiteral("%1: no archived copy").arg(item.name);
+        else if (spaceFolder.isEmpty())
+            error = QStringLiteral("%1: unknown media space \"%2\"").arg(item.name, job.restoreTarget);
+        else if (!standInLocationInside(job.restoreLocation))
+            error = QStringLiteral("%1: the location leaves the media space").arg(item.name);
+        if (error.isEmpty()) {
+            const QString folder = QDir(spaceFolder).filePath(job.restoreLocation);
+            const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+            QDir().mkpath(folder);
+            QFile out(target + QStringLiteral(".part"));
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
+            } else {
+                const qint64 size = in.size();
+                for (int tenth = 1; tenth <= 10; ++tenth) {
+                    const qint64 end = size * tenth / 10;
+                    const QByteArray bytes = in.read(end - in.pos());
+                    if (out.write(bytes) != bytes.size()) {
+                        error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
+                        break;
+                    }
+                    if (delayMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                    if (m_abort)
+                        return;
+                    setItemState(i, JobInProgress, tenth * 10);
+                    itemSignal(SignalItemProgressChanged, tenth * 10);
+                }
+                out.close();
+                if (error.isEmpty()) {
+                    QFile::remove(target);
+                    if (!QFile::rename(out.fileName(), target))
+                        error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
+                }
+            }
+        }
+        if (m_abort)
+            return;
+        if (!error.isEmpty())
+            errors << error;
+        setItemState(i, error.isEmpty() ? JobComplete : JobFailed, error.isEmpty() ? 100 : 0);
+        itemSignal(SignalItemStateChanged, error.isEmpty() ? JobComplete : JobFailed);
+    }
+    if (m_abort)
+        return;
+    {
+        QMutexLocker locker(&lock);
+        if (Vaulk::RestoreJob* stored = storedJob(jobId)) {
+            stored->state = errors.isEmpty() ? JobComplete : JobFailed;
+            stored->errorMessages = errors;
+        }
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(jobId) << !errors.isEmpty() << errors;
+    sendSignal(SignalRestoreCompleted, bytes);
+    --m_running;
+}
+
+void StandInVaulkServer::stopRestores()
+{
+    m_abort = true;
+    std::vector<std::thread> workers;
+    {
+        QMutexLocker locker(&lock);
+        workers.swap(m_workers);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    m_abort = false;
+    m_running = 0;
+}
+
+void StandInVaulkServer::kill()
+{
+    stopRestores();
+    stop();
+    QMutexLocker locker(&lock);
+    for (Vaulk::RestoreJob& job : m_jobs) {
+        if (job.state != JobConfigured && job.state != JobInProgress)
+            continue;
+        for (Vaulk::RestoreItem& item : job.items)
+            if (item.state != JobComplete)
+                item.state = JobFailed;
+        job.state = JobFailed;
+        job.errorMessages = QStringList{QStringLiteral("restore interrupted")};
+    }
+}
+
+bool StandInVaulkServer::waitForRestores(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_running > 0) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void StandInVaulkServer::setArchivedFile(ItemKind kind, int id, const QString& path)
+{
+    QMutexLocker locker(&lock);
+    m_archived.insert({int(kind), id}, path);
+}
+
+void StandInVaulkServer::setMediaSpaceFolder(const QString& name, const QString& folder)
+{
+    QMutexLocker locker(&lock);
+    m_spaceFolders.insert(name, folder);
+}
+
+void StandInVaulkServer::setChunkDelayMs(int delayMs)
+{
+    QMutexLocker locker(&lock);
+    m_chunkDelayMs = delayMs;
+}
+
+QList<Vaulk::RestoreJob> StandInVaulkServer::restoreJobs() const
+{
+    QMutexLocker locker(&lock);
+    return m_jobs;
 }
 
 void StandInVaulkServer::setInterfaceVersion(const Version& version)

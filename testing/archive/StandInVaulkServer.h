@@ -4,12 +4,20 @@
 #include "records/archive/VaulkTypes.h"
 #include "testing/rpc/StandInRpcPlayer.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace Testing {
 
 // The archive server of the local stand-in cluster: its binary RPC interface "VaulkServer" on
-// 127.0.0.1 with restore jobs, backups and the restore signals. Thread-safe.
+// 127.0.0.1 with restore jobs, backups and the restore signals. A started job copies each item's
+// archived file into its target media space's folder under the job's location, on a thread of its
+// own: "restoreStarted", per item its states and its progress every 10 %, then "restoreCompleted"
+// with the errors. A file is written under a ".part" name and renamed when whole. Thread-safe.
 class StandInVaulkServer : public StandInRpcPlayer
 {
 public:
@@ -37,8 +45,23 @@ public:
         SignalItemStateChanged = 6
     };
 
+    enum class ItemKind { Clip, Image, File };
+
     StandInVaulkServer();
     ~StandInVaulkServer() override;
+
+    // Where the archived copy of a clip, image or plain file lies.
+    void setArchivedFile(ItemKind kind, int id, const QString& path);
+    // The folder of a media space the jobs may restore into, by its name.
+    void setMediaSpaceFolder(const QString& name, const QString& folder);
+    // A pause after each tenth of a file, so that tests can act mid-restore (0 at first).
+    void setChunkDelayMs(int delayMs);
+    // As a server process killed: running restores stop where they are (a partial file keeps its
+    // ".part" name), then the port closes. The store keeps the jobs, their interrupted items
+    // failed; start() again plays the restarted server.
+    void kill();
+    // Waits until no restore runs; false when one still runs after the timeout.
+    bool waitForRestores(int timeoutMs);
 
     void setInterfaceVersion(const Version& version);
     void setEnabled(bool enabled);
@@ -57,11 +80,18 @@ public:
     QStringList logins() const;
     // The jobs received by updateRestoreJob, in order.
     QList<Vaulk::RestoreJob> updatedJobs() const;
+    // The jobs the server holds now.
+    QList<Vaulk::RestoreJob> restoreJobs() const;
 
 protected:
     StandInRpcAnswer answer(const StandInRpcCall& call, QDataStream& in) override;
 
 private:
+    void runRestore(int jobId);
+    void stopRestores();
+    // The store's job of that id; null when none.
+    Vaulk::RestoreJob* storedJob(int id);
+
     Version m_interfaceVersion{3, 0, 1};
     bool m_enabled = true;
     int m_nextJobId = 1;
@@ -72,6 +102,12 @@ private:
     QList<Vaulk::RestoreJob> m_updated;
     bool m_deleteBackupsAnswer = true;
     QList<QList<Vaulk::BackupDetail>> m_deletedBackups;
+    QHash<QPair<int, int>, QString> m_archived;
+    QHash<QString, QString> m_spaceFolders;
+    int m_chunkDelayMs = 0;
+    std::atomic<bool> m_abort{false};
+    std::atomic<int> m_running{0};
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace Testing

@@ -23,6 +23,14 @@ private slots:
         // The execution logs the failure; this function adds nothing.
         QTest::newRow("failed statement")
             << "SELECT no_such_column FROM corvanel.files" << QVariantList() << -1 << QString();
+        QTest::newRow("count of no rows")
+            << "SELECT COUNT(*) FROM corvanel.files WHERE file_id = ?" << QVariantList{-5} << 0 << QString();
+        QTest::newRow("several columns") << "SELECT 3, 4, 'x'" << QVariantList() << 3 << QString();
+        QTest::newRow("missing table") << "SELECT id FROM corvanel.no_such_table" << QVariantList() << -1 << QString();
+        QTest::newRow("syntax error") << "SELEC 1" << QVariantList() << -1 << QString();
+        QTest::newRow("several rows without values")
+            << "SELECT 7 UNION ALL SELECT 9" << QVariantList() << 7
+            << "Multiple results for what should have been a single result query: \"SELECT 7 UNION ALL SELECT 9\"";
         QTest::newRow("several rows with values")
             << "SELECT 5 + ? UNION ALL SELECT 6" << QVariantList{2} << 7
             << "Multiple results for what should have been a single result query: \"SELECT 5 + ? UNION ALL SELECT 6\" "

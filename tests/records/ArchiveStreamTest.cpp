@@ -71,18 +71,18 @@ private slots:
     {
         using namespace ArchiveStreamTestBytes;
         Vaulk::RestoreItem item;
-        item.numbers[0] = 7;
-        item.firstText = "f";
+        item.clipId = 7;
+        item.name = "f";
         item.state = JobConfiguring;
-        item.firstFlag = true;
-        item.texts = QStringList{"t"};
+        item.reservedFlag1 = true;
+        item.reservedList = QStringList{"t"};
         Vaulk::RestoreJob job;
-        job.jobID = 3;
+        job.id = 3;
         job.name = "n";
         job.userName = "user";
-        job.userPassword = "pw";
+        job.password = "pw";
         job.items = {item};
-        job.flag = true;
+        job.linkToMaster = true;
         job.state = JobPending;
 
         const QByteArray expectedItem = nullUuid() + int32(7) + int32(-1) + int32(-1) + int32(-1) + text("f")
@@ -100,11 +100,11 @@ private slots:
         in >> back;
         QCOMPARE(in.status(), QDataStream::Ok);
         QCOMPARE(back.userName, QStringLiteral("user"));
-        QCOMPARE(back.userPassword, QStringLiteral("pw"));
+        QCOMPARE(back.password, QStringLiteral("pw"));
         QCOMPARE(back.items.size(), 1);
-        QCOMPARE(back.items.first().numbers[0], 7);
-        QCOMPARE(back.items.first().texts, QStringList{"t"});
-        QVERIFY(!back.items.first().firstFlag); // not on the stream
+        QCOMPARE(back.items.first().clipId, 7);
+        QCOMPARE(back.items.first().reservedList, QStringList{"t"});
+        QVERIFY(!back.items.first().reservedFlag1); // not on the stream
         QCOMPARE(back.state, JobPending);
     }
 
@@ -123,16 +123,16 @@ private slots:
     {
         Vaulk::RestoreJob job;
         job.name = "n";
-        job.dateTime = RecordTest::parisTime();
-        job.texts = QStringList{"after"};
+        job.restoreTime = RecordTest::parisTime();
+        job.errorMessages = QStringList{"after"};
         const QByteArray bytes = RecordTest::withUnknownTimeZone(job);
         QDataStream in(bytes);
         Vaulk::RestoreJob back;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Vaulk::RestoreJob >> dateTime: unknown time zone"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Vaulk::RestoreJob >> restoreTime: unknown time zone"));
         in >> back;
         QCOMPARE(in.status(), QDataStream::Ok);
-        QVERIFY(back.dateTime.isNull());
-        QCOMPARE(back.texts, QStringList{"after"});
+        QVERIFY(back.restoreTime.isNull());
+        QCOMPARE(back.errorMessages, QStringList{"after"});
         // Writing it again must not crash.
         QVERIFY(ArchiveStreamTestBytes::streamed(back).size() > 0);
     }

@@ -61,10 +61,10 @@ struct ArchiveFixture
         return connections->wait(archiveConnectWaitMs) && proxy->isConnected();
     }
 
-    Vaulk::VaulkJobPtr job() const
+    static Vaulk::RestoreJob job()
     {
-        auto job = Vaulk::VaulkJobPtr::create();
-        job->setName(QStringLiteral("restore news"));
+        Vaulk::RestoreJob job;
+        job.name = QStringLiteral("restore news");
         return job;
     }
 };
@@ -110,39 +110,43 @@ private slots:
         QVERIFY(fixture.start());
         using S = StandInVaulkServer;
 
-        // The server's id becomes the job's, 0 included; -1 leaves the job as it was.
-        const Vaulk::VaulkJobPtr job = fixture.job();
+        // The server's id is given back, 0 included; -1 when it made none.
+        Vaulk::RestoreJob job = fixture.job();
         fixture.vaulk.setNextJobId(0);
-        QVERIFY(fixture.proxy->createRestoreJob(job));
-        QCOMPARE(job->id(), 0);
-        const Vaulk::VaulkJobPtr refused = fixture.job();
+        job.id = fixture.proxy->createRestoreJob();
+        QCOMPARE(job.id, 0);
         fixture.vaulk.setNextJobId(-1);
-        QVERIFY(!fixture.proxy->createRestoreJob(refused));
-        QCOMPARE(refused->id(), -1);
+        QCOMPARE(fixture.proxy->createRestoreJob(), -1);
 
-        // The update carries the user's password and the job's own fields.
+        // The update carries the user's password and the job's own fields; the rest travels with
+        // its defaults whatever the job held.
         Vaulk::RestoreItem item;
-        item.itemID = QUuid::createUuid();
-        item.firstText = QStringLiteral("clip 1");
-        job->setRestoreItems({item, Vaulk::RestoreItem()});
-        job->setRestoreTarget(QStringLiteral("raid-2"));
-        job->setRestoreLocation(QStringLiteral("/restore"));
-        job->setStartTime(QDateTime(QDate(2026, 12, 14), QTime(22, 0), Qt::UTC));
-        job->setLinkToSource(true);
+        item.id = QUuid::createUuid();
+        item.name = QStringLiteral("clip 1");
+        job.items = {item, Vaulk::RestoreItem()};
+        job.restoreTarget = QStringLiteral("raid-2");
+        job.restoreLocation = QStringLiteral("/restore");
+        job.restoreTime = QDateTime(QDate(2026, 12, 14), QTime(22, 0), Qt::UTC);
+        job.linkToMaster = true;
+        job.state = JobInProgress;
+        job.errorMessages = QStringList{QStringLiteral("old")};
+        job.password = QStringLiteral("not the user's");
         QVERIFY(fixture.proxy->updateRestoreJob(job));
         const Vaulk::RestoreJob sent = fixture.vaulk.updatedJobs().first();
-        QCOMPARE(sent.jobID, 0);
-        QCOMPARE(sent.number, -1);
+        QCOMPARE(sent.id, 0);
+        QCOMPARE(sent.reservedId, -1);
         QCOMPARE(sent.name, QStringLiteral("restore news"));
         QCOMPARE(sent.userName, archiveUser);
-        QCOMPARE(sent.userPassword, archivePassword);
+        QCOMPARE(sent.password, archivePassword);
         QCOMPARE(sent.items.size(), 2);
-        QCOMPARE(sent.items.first().itemID, item.itemID);
-        QCOMPARE(sent.items.first().firstText, item.firstText);
-        QCOMPARE(sent.textC, QStringLiteral("raid-2"));
-        QCOMPARE(sent.textD, QStringLiteral("/restore"));
-        QCOMPARE(sent.dateTime, job->startTime());
-        QVERIFY(sent.flag);
+        QCOMPARE(sent.items.first().id, item.id);
+        QCOMPARE(sent.items.first().name, item.name);
+        QCOMPARE(sent.restoreTarget, QStringLiteral("raid-2"));
+        QCOMPARE(sent.restoreLocation, QStringLiteral("/restore"));
+        QCOMPARE(sent.restoreTime, job.restoreTime);
+        QVERIFY(sent.linkToMaster);
+        QCOMPARE(sent.state, JobStateNone);
+        QVERIFY(sent.errorMessages.isEmpty());
 
         QVERIFY(fixture.proxy->startRestoreJob(job));
         QVERIFY(fixture.proxy->removeRestoreJob(job));
@@ -150,12 +154,12 @@ private slots:
                  streamed([](QDataStream& out) { out << qint32(0); }).toHex());
 
         Vaulk::RestoreJob listed;
-        listed.jobID = 12;
+        listed.id = 12;
         listed.name = QStringLiteral("listed");
         fixture.vaulk.setRestoreJobs({listed});
         const QList<Vaulk::RestoreJob> jobs = fixture.proxy->getRestoreJobs();
         QCOMPARE(jobs.size(), 1);
-        QCOMPARE(jobs.first().jobID, 12);
+        QCOMPARE(jobs.first().id, 12);
         fixture.vaulk.setBackupRaids({{QHostAddress(QStringLiteral("10.0.0.5")), QStringLiteral("raid"), QString()}});
         QCOMPARE(fixture.proxy->getBackupRaids().first().address, QHostAddress(QStringLiteral("10.0.0.5")));
         QVERIFY(fixture.proxy->getBackupTapeServers().isEmpty());
@@ -184,13 +188,11 @@ private slots:
         QVERIFY(fixture.start());
         fixture.vaulk.failMethod(method, QStringLiteral("LoginException"), QStringLiteral("expired"));
         RpcTest::LogCapture log;
-        const Vaulk::VaulkJobPtr job = fixture.job();
         QVERIFY(
             !fixture.proxy->deleteBackups({{QStringLiteral("tag"), {{QByteArray("hash"), QStringLiteral("a.mxf")}}}})
             || method != StandInVaulkServer::MethodDeleteBackups);
         QVERIFY(!fixture.proxy->enabled() || method != StandInVaulkServer::MethodEnabled);
-        QVERIFY(!fixture.proxy->createRestoreJob(job) || method != StandInVaulkServer::MethodCreateRestoreJob);
-        QCOMPARE(job->id(), method == StandInVaulkServer::MethodCreateRestoreJob ? -1 : 1);
+        QCOMPARE(fixture.proxy->createRestoreJob(), method == StandInVaulkServer::MethodCreateRestoreJob ? -1 : 1);
         QVERIFY2(log.contains(line), qPrintable(log.lines().join(QLatin1Char('\n'))));
         QVERIFY(fixture.proxy->isConnected());
     }

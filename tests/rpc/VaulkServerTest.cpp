@@ -53,34 +53,34 @@ QByteArray restoreJobBytes(qint32 jobID)
 Vaulk::RestoreJob restoreJob(int jobID)
 {
     Vaulk::RestoreJob job;
-    job.jobID = jobID;
+    job.id = jobID;
     job.name = QStringLiteral("r1");
     job.userName = QStringLiteral("ann");
-    job.userPassword = QStringLiteral("pw");
+    job.password = QStringLiteral("pw");
     Vaulk::RestoreItem item;
-    item.itemID = itemUuid;
-    item.numbers[0] = 12;
-    item.numbers[3] = 3;
-    item.firstText = QStringLiteral("clip");
+    item.id = itemUuid;
+    item.clipId = 12;
+    item.backupId = 3;
+    item.name = QStringLiteral("clip");
     item.state = JobConfiguring;
     job.items.append(item);
-    job.textC = QStringLiteral("target");
-    job.textD = QStringLiteral("/restore");
-    job.flag = true;
+    job.restoreTarget = QStringLiteral("target");
+    job.restoreLocation = QStringLiteral("/restore");
+    job.linkToMaster = true;
     return job;
 }
 
 void checkRestoreJob(const Vaulk::RestoreJob& job, int jobID)
 {
-    QCOMPARE(job.jobID, jobID);
-    QCOMPARE(job.userPassword, QStringLiteral("pw"));
+    QCOMPARE(job.id, jobID);
+    QCOMPARE(job.password, QStringLiteral("pw"));
     QCOMPARE(job.userName, QStringLiteral("ann"));
     QCOMPARE(job.items.size(), 1);
-    QCOMPARE(job.items.at(0).itemID, itemUuid);
-    QCOMPARE(job.items.at(0).numbers[0], 12);
+    QCOMPARE(job.items.at(0).id, itemUuid);
+    QCOMPARE(job.items.at(0).clipId, 12);
     QCOMPARE(job.items.at(0).state, JobConfiguring);
-    QCOMPARE(job.textD, QStringLiteral("/restore"));
-    QVERIFY(job.flag);
+    QCOMPARE(job.restoreLocation, QStringLiteral("/restore"));
+    QVERIFY(job.linkToMaster);
 }
 
 using VaulkCase = RpcTest::MethodCase<ivaulk::VaulkServer>;
