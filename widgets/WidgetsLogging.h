@@ -9,6 +9,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcControls) // "widgets.controls": timecode entry and
 Q_DECLARE_LOGGING_CATEGORY(lcEditors) // "widgets.editors": the custom field editors and their stacks
 Q_DECLARE_LOGGING_CATEGORY(lcSplash) // "widgets.splash": the splash screen
 Q_DECLARE_LOGGING_CATEGORY(lcStyle) // "widgets.style": the application style and its embedded fonts
+Q_DECLARE_LOGGING_CATEGORY(lcTimeline) // "widgets.timeline": the timeline slider and its marks
 Q_DECLARE_LOGGING_CATEGORY(lcViews) // "widgets.views": item views, tables and their models
 
 } // namespace Widgets
