@@ -1,12 +1,14 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 namespace Testing::MediaFixtures {
 
@@ -93,6 +95,37 @@ QByteArray ffmpegOutput(const QStringList& arguments, QString* error)
                                QStringLiteral("-nostdin")}
                        + arguments + QStringList{QStringLiteral("-")},
                    error);
+}
+
+QList<QByteArray> ffmpegOutputs(const QStringList& inputs, const QStringList& options, QString* error)
+{
+    QTemporaryDir outputs;
+    if (!outputs.isValid()) {
+        *error = QStringLiteral("no folder for ffmpeg's outputs: %1").arg(outputs.errorString());
+        return {};
+    }
+    QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                          QStringLiteral("-nostdin")};
+    for (const QString& input : inputs)
+        arguments << QStringLiteral("-i") << input;
+    for (int i = 0; i < inputs.size(); ++i)
+        arguments << QStringLiteral("-map") << QString::number(i) << options << outputs.filePath(QString::number(i));
+    QString failure;
+    runTool(QStringLiteral("ffmpeg"), arguments, &failure);
+    if (!failure.isEmpty()) {
+        *error = failure;
+        return {};
+    }
+    QList<QByteArray> results;
+    for (int i = 0; i < inputs.size(); ++i) {
+        QFile file(outputs.filePath(QString::number(i)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("ffmpeg wrote nothing for %1: %2").arg(inputs.at(i), file.errorString());
+            return {};
+        }
+        results.append(file.readAll());
+    }
+    return results;
 }
 
 QJsonObject probeStream(const QString& file)

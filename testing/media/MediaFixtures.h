@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -22,6 +23,11 @@ QString path(const QString& name);
 // What the ffmpeg tool writes to its standard output for `arguments` (inputs and options, output
 // "-" added); empty with the tool's messages in `error` when it fails.
 QByteArray ffmpegOutput(const QStringList& arguments, QString* error);
+
+// What the ffmpeg tool makes of each of `inputs` on its own with the same output `options`, in one run
+// of the tool: starting it costs far more than decoding a small fixture. Empty, with the tool's
+// messages in `error`, when it fails.
+QList<QByteArray> ffmpegOutputs(const QStringList& inputs, const QStringList& options, QString* error);
 
 // ffprobe's description of the first stream of a file (the JSON of -show_streams); empty on failure.
 QJsonObject probeStream(const QString& file);

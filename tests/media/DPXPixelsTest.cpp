@@ -79,11 +79,17 @@ private slots:
         const QDir frames(Testing::MediaFixtures::path(folder));
         const QStringList names = frames.entryList({"*.dpx"}, QDir::Files, QDir::Name);
         QVERIFY(!names.isEmpty());
-        for (const QString& name : names) {
-            QString error;
-            const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
-                {"-i", frames.filePath(name), "-f", "rawvideo", "-pix_fmt", pixelFormat}, &error);
-            QVERIFY2(!decoded.isEmpty(), qPrintable(error));
+        QStringList paths;
+        for (const QString& name : names)
+            paths.append(frames.filePath(name));
+        QString error;
+        const QList<QByteArray> decodes
+            = Testing::MediaFixtures::ffmpegOutputs(paths, {"-f", "rawvideo", "-pix_fmt", pixelFormat}, &error);
+        QVERIFY2(decodes.size() == names.size(), qPrintable(error));
+        for (int i = 0; i < names.size(); ++i) {
+            const QString& name = names.at(i);
+            const QByteArray& decoded = decodes.at(i);
+            QVERIFY2(!decoded.isEmpty(), qPrintable(name));
             QFile file(frames.filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             Cineon::DPXFile dpx(&file);

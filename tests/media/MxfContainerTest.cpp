@@ -14,6 +14,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -54,8 +55,14 @@ QJsonObject ffprobeJson(const QStringList& arguments)
     return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 }
 
+// A fixture's packets are asked of ffprobe once per program: the tables come back to the same
+// fixtures, which do not change while the tests run, and an ffprobe run costs more than a case.
 QList<ProbedPacket> probeVideoPackets(const QString& path)
 {
+    static QHash<QString, QList<ProbedPacket>> fixturePackets;
+    const bool fixture = path.startsWith(Testing::MediaFixtures::path(QString()) + QLatin1Char('/'));
+    if (fixture && fixturePackets.contains(path))
+        return fixturePackets.value(path);
     const QJsonObject json = ffprobeJson({QStringLiteral("-show_packets"), QStringLiteral("-select_streams"),
                                           QStringLiteral("v:0"), QStringLiteral("-of"), QStringLiteral("json"), path});
     QList<ProbedPacket> packets;
@@ -65,6 +72,8 @@ QList<ProbedPacket> probeVideoPackets(const QString& path)
                         packet.value(QStringLiteral("size")).toString().toLongLong(),
                         packet.value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K'))});
     }
+    if (fixture && !packets.isEmpty())
+        fixturePackets.insert(path, packets);
     return packets;
 }
 
