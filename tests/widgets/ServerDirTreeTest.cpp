@@ -58,6 +58,16 @@ struct Fixture
 
     bool start() { return temporary.isValid() && ingest.start(); }
 
+    // The tree of the media space on the stand-in.
+    void showIn(ServerDirTree& tree)
+    {
+        tree.setMediaSpace(mediaSpace);
+        tree.setPort(ingest.port());
+        tree.setHost(localHost);
+        tree.resize(300, 300);
+        tree.show();
+    }
+
     Testing::TemporaryFolder temporary;
     QString root;
     StandInIngestServer ingest;
@@ -220,11 +230,7 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         ServerDirTree tree;
-        tree.setMediaSpace(f.mediaSpace);
-        tree.setPort(f.ingest.port());
-        tree.setHost(localHost);
-        tree.resize(300, 300);
-        tree.show();
+        f.showIn(tree);
         QVERIFY(tree.isExpanded(tree.model()->index(0, 0)));
 
         tree.setSelected(localHost, QStringLiteral("/a/b/deep"));
@@ -286,9 +292,7 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         ServerDirTree tree;
-        tree.setMediaSpace(f.mediaSpace);
-        tree.setPort(f.ingest.port());
-        tree.setHost(localHost);
+        f.showIn(tree);
         tree.setSelected(localHost, QStringLiteral("/a/b"));
         const QStringList before = everythingUnder(f.temporary.path());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("makeDirectory: refused")));
@@ -329,11 +333,7 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         ServerDirTree tree;
-        tree.setMediaSpace(f.mediaSpace);
-        tree.setPort(f.ingest.port());
-        tree.setHost(localHost);
-        tree.resize(300, 300);
-        tree.show();
+        f.showIn(tree);
         QApplication::setActiveWindow(&tree);
         QVERIFY(QTest::qWaitForWindowActive(&tree));
         QSignalSpy chosen(&tree, &ServerDirTree::dirChosen);

@@ -73,6 +73,21 @@ void walkMenusSoon(const QStringList& path, QStringList* seen)
     });
 }
 
+// A shown combo box over the encodings.
+struct EncodingsCombo
+{
+    explicit EncodingsCombo(int width = 180)
+    {
+        fillEncodings(model);
+        combo.setModel(&model);
+        combo.resize(width, 24);
+        combo.show();
+    }
+
+    QStandardItemModel model;
+    SubMenuComboBox combo;
+};
+
 class SubMenuComboBoxTest : public QObject
 {
     Q_OBJECT
@@ -102,12 +117,8 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(QString, current);
         QFETCH(int, activated);
-        QStandardItemModel model;
-        fillEncodings(model);
-        SubMenuComboBox combo;
-        combo.setModel(&model);
-        combo.resize(180, 24);
-        combo.show();
+        EncodingsCombo shown;
+        SubMenuComboBox& combo = shown.combo;
         QVERIFY(QTest::qWaitForWindowExposed(&combo));
         QSignalSpy spy(&combo, QOverload<int>::of(&QComboBox::activated));
 
@@ -118,10 +129,10 @@ private slots:
         QVERIFY(!combo.menu());
         QVERIFY(!QApplication::activePopupWidget());
 
-        QStringList shown;
+        QStringList items;
         for (int row = 0; row < combo.count(); ++row)
-            shown.append(combo.itemText(row));
-        QCOMPARE(shown, listed);
+            items.append(combo.itemText(row));
+        QCOMPARE(items, listed);
         QCOMPARE(combo.currentText(), current);
         QCOMPARE(spy.count(), activated < 0 ? 0 : 1);
         if (activated >= 0)
@@ -130,12 +141,8 @@ private slots:
 
     void menuTakesTheComboWidth()
     {
-        QStandardItemModel model;
-        fillEncodings(model);
-        SubMenuComboBox combo;
-        combo.setModel(&model);
-        combo.resize(240, 24);
-        combo.show();
+        EncodingsCombo shown(240);
+        SubMenuComboBox& combo = shown.combo;
         int width = 0;
         QTimer::singleShot(0, [&width] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -149,11 +156,8 @@ private slots:
 
     void copyKeysCopyTheHighlightedEntry()
     {
-        QStandardItemModel model;
-        fillEncodings(model);
-        SubMenuComboBox combo;
-        combo.setModel(&model);
-        combo.show();
+        EncodingsCombo shown;
+        SubMenuComboBox& combo = shown.combo;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QStringList seen;
         // Copy on a sub-menu's own entry, then inside it on a leaf; the menus stay open until Escape.
@@ -183,11 +187,8 @@ private slots:
 
     void hidePopupClosesTheMenu()
     {
-        QStandardItemModel model;
-        fillEncodings(model);
-        SubMenuComboBox combo;
-        combo.setModel(&model);
-        combo.show();
+        EncodingsCombo shown;
+        SubMenuComboBox& combo = shown.combo;
         QTimer::singleShot(0, &combo, [&combo] { combo.hidePopup(); });
         QSignalSpy spy(&combo, QOverload<int>::of(&QComboBox::activated));
         combo.showPopup();

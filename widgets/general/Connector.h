@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QLineF>
 #include <QtCore/QList>
 #include <QtGui/QPen>
 #include <QtWidgets/QWidget>

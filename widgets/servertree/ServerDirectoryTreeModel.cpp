@@ -19,29 +19,29 @@ constexpr int maximumFolderNameBytes = 255;
 
 // The style's custom pictures of the folder tree.
 enum DirectoryPicture {
-    SelectedFolder = 1,
-    SelectedEmptyFolder = 3,
-    Folder = 5,
-    EmptyFolder = 7,
-    Server = 9,
-    SelectedServer = 10
+    PictureSelectedFolder = 1,
+    PictureSelectedEmptyFolder = 3,
+    PictureFolder = 5,
+    PictureEmptyFolder = 7,
+    PictureServer = 9,
+    PictureSelectedServer = 10
 };
 
 } // namespace
 
 namespace ServerDirectoryTree {
 
-struct Connection;
+struct ServerDirectoryConnection;
 
-struct Node
+struct ServerDirectoryNode
 {
-    std::vector<std::unique_ptr<Node>> children;
-    Node* parent = nullptr;
+    std::vector<std::unique_ptr<ServerDirectoryNode>> children;
+    ServerDirectoryNode* parent = nullptr;
     QString name;
     bool listed = false;
     bool hasSubfolders = false;
     bool secondFlag = false;
-    Connection* connection = nullptr;
+    ServerDirectoryConnection* connection = nullptr;
 
     int row() const
     {
@@ -75,9 +75,9 @@ struct Node
     }
 };
 
-struct Connection
+struct ServerDirectoryConnection
 {
-    Node* top = nullptr;
+    ServerDirectoryNode* top = nullptr;
     QHostAddress address;
     int port = 0;
     std::unique_ptr<iingest::IngestServer> client;
@@ -86,8 +86,8 @@ struct Connection
 
 } // namespace ServerDirectoryTree
 
-using ServerDirectoryTree::Connection;
-using ServerDirectoryTree::Node;
+using ServerDirectoryTree::ServerDirectoryConnection;
+using ServerDirectoryTree::ServerDirectoryNode;
 
 class ServerDirectoryTreeModel::ServerDirectoryTreeModelPrivate : public QObject
 {
@@ -100,11 +100,11 @@ public:
         root.hasSubfolders = true;
     }
 
-    Node root;
-    Node* selected = nullptr;
-    std::vector<std::unique_ptr<Connection>> connections;
+    ServerDirectoryNode root;
+    ServerDirectoryNode* selected = nullptr;
+    std::vector<std::unique_ptr<ServerDirectoryConnection>> connections;
 
-    void connect(Connection& connection)
+    void connect(ServerDirectoryConnection& connection)
     {
         connection.client = std::make_unique<iingest::IngestServer>();
         connection.client->applyConnectionSettings();
@@ -120,12 +120,12 @@ public:
         }
     }
 
-    void list(Node* node)
+    void list(ServerDirectoryNode* node)
     {
         if (node->listed)
             return;
         node->listed = true; // also when the request fails: a failed listing is not retried
-        Connection* connection = node->connection;
+        ServerDirectoryConnection* connection = node->connection;
         if (!connection || !connection->client)
             return;
         QList<iingest::Directory> entries;
@@ -137,7 +137,7 @@ public:
             return;
         }
         for (const iingest::Directory& entry : entries) {
-            auto child = std::make_unique<Node>();
+            auto child = std::make_unique<ServerDirectoryNode>();
             child->parent = node;
             child->name = entry.name;
             child->hasSubfolders = entry.hasSubdirectories;
@@ -147,7 +147,10 @@ public:
         }
     }
 
-    static Node* nodeOf(const QModelIndex& index) { return static_cast<Node*>(index.internalPointer()); }
+    static ServerDirectoryNode* nodeOf(const QModelIndex& index)
+    {
+        return static_cast<ServerDirectoryNode*>(index.internalPointer());
+    }
 };
 
 ServerDirectoryTreeModel::ServerDirectoryTreeModel(const QList<QHostAddress>& servers, quint16 port,
@@ -156,12 +159,12 @@ ServerDirectoryTreeModel::ServerDirectoryTreeModel(const QList<QHostAddress>& se
     , d(new ServerDirectoryTreeModelPrivate(this))
 {
     for (const QHostAddress& address : servers) {
-        auto connection = std::make_unique<Connection>();
+        auto connection = std::make_unique<ServerDirectoryConnection>();
         connection->address = address;
         connection->port = port;
         connection->mediaSpace = mediaSpace;
         d->connect(*connection);
-        auto top = std::make_unique<Node>();
+        auto top = std::make_unique<ServerDirectoryNode>();
         top->parent = &d->root;
         top->name = mediaSpace.name().isEmpty() ? QStringLiteral("%1:%2").arg(address.toString()).arg(port)
                                                 : mediaSpace.name();
@@ -183,7 +186,7 @@ QModelIndex ServerDirectoryTreeModel::index(int row, int column, const QModelInd
 {
     if (!hasIndex(row, column, parent))
         return QModelIndex();
-    Node* node = parent.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(parent) : &d->root;
+    ServerDirectoryNode* node = parent.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(parent) : &d->root;
     return createIndex(row, column, node->children[size_t(row)].get());
 }
 
@@ -191,7 +194,7 @@ QModelIndex ServerDirectoryTreeModel::parent(const QModelIndex& index) const
 {
     if (!index.isValid())
         return QModelIndex();
-    Node* parent = ServerDirectoryTreeModelPrivate::nodeOf(index)->parent;
+    ServerDirectoryNode* parent = ServerDirectoryTreeModelPrivate::nodeOf(index)->parent;
     if (!parent || parent == &d->root)
         return QModelIndex();
     return createIndex(parent->row(), 0, parent);
@@ -201,7 +204,7 @@ int ServerDirectoryTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    Node* node = parent.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(parent) : &d->root;
+    ServerDirectoryNode* node = parent.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(parent) : &d->root;
     d->list(node);
     return int(node->children.size());
 }
@@ -213,7 +216,7 @@ int ServerDirectoryTreeModel::columnCount(const QModelIndex&) const
 
 bool ServerDirectoryTreeModel::hasChildren(const QModelIndex& parent) const
 {
-    const Node* node = parent.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(parent) : &d->root;
+    const ServerDirectoryNode* node = parent.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(parent) : &d->root;
     return node->showsSubfolders();
 }
 
@@ -221,7 +224,7 @@ QVariant ServerDirectoryTreeModel::data(const QModelIndex& index, int role) cons
 {
     if (!index.isValid())
         return QVariant();
-    const Node* node = ServerDirectoryTreeModelPrivate::nodeOf(index);
+    const ServerDirectoryNode* node = ServerDirectoryTreeModelPrivate::nodeOf(index);
     switch (role) {
     case Qt::DisplayRole:
         return node->name;
@@ -230,9 +233,11 @@ QVariant ServerDirectoryTreeModel::data(const QModelIndex& index, int role) cons
     case Qt::DecorationRole: {
         int picture;
         if (node == d->selected)
-            picture = node->isTop() ? SelectedServer : node->showsSubfolders() ? SelectedFolder : SelectedEmptyFolder;
+            picture = node->isTop()       ? PictureSelectedServer
+                : node->showsSubfolders() ? PictureSelectedFolder
+                                          : PictureSelectedEmptyFolder;
         else
-            picture = node->isTop() ? Server : node->showsSubfolders() ? Folder : EmptyFolder;
+            picture = node->isTop() ? PictureServer : node->showsSubfolders() ? PictureFolder : PictureEmptyFolder;
         return QApplication::style()->standardPixmap(QStyle::StandardPixmap(QStyle::SP_CustomBase + picture));
     }
     default:
@@ -274,8 +279,8 @@ QModelIndex ServerDirectoryTreeModel::indexForPath(const QHostAddress& address, 
 {
     if (path.isEmpty())
         return QModelIndex();
-    const Connection* connection = nullptr;
-    for (const std::unique_ptr<Connection>& candidate : d->connections) {
+    const ServerDirectoryConnection* connection = nullptr;
+    for (const std::unique_ptr<ServerDirectoryConnection>& candidate : d->connections) {
         if (candidate->address == address) {
             connection = candidate.get();
             break;
@@ -292,7 +297,7 @@ QModelIndex ServerDirectoryTreeModel::indexForPath(const QHostAddress& address, 
     parts.prepend(connection->top->name);
     QModelIndex found;
     for (const QString& part : parts) {
-        Node* node = found.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(found) : &d->root;
+        ServerDirectoryNode* node = found.isValid() ? ServerDirectoryTreeModelPrivate::nodeOf(found) : &d->root;
         d->list(node);
         QModelIndex next;
         for (size_t row = 0; row < node->children.size(); ++row) {
@@ -337,11 +342,11 @@ bool ServerDirectoryTreeModel::makeDirectory(const QString& name)
                                     << "-" << problem;
         return false;
     }
-    Node* selected = d->selected;
+    ServerDirectoryNode* selected = d->selected;
     QString path = selected->displayPath() + QLatin1Char('/') + name;
     while (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
-    Connection* connection = selected->connection;
+    ServerDirectoryConnection* connection = selected->connection;
     bool made = false;
     try {
         made = connection->client && connection->client->makeDirectory(path, mountName(connection->mediaSpace));
