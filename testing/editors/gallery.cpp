@@ -120,6 +120,7 @@ int main(int argc, char** argv)
         {"time", QMetaType::QTime, false, QTime(21, 30, 5), {}, 0},
         {"date-time", QMetaType::QDateTime, false, QDateTime(QDate(2026, 12, 14), QTime(9, 15)), {}, 0},
         {"relative date-time", QMetaType::QDateTime, true, QTime(0, 45, 0), {}, 0},
+        {"colour", QMetaType::QColor, false, QColor(200, 60, 40), {}, 0},
         {"file size", 1025, false, 3145728, {}, 0},
         {"user list", 1026, false, QStringList{"Mia", "Zoe"}, {}, 0},
         {"key/value table", QMetaType::QVariantMap, false, "[[\"camera\",\"A\"],[\"lens\",\"35 mm\"]]", {}, 0},

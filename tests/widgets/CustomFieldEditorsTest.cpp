@@ -17,6 +17,12 @@
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 #include "widgets/views/CheckListComboBox.h"
 
+// The button's header needs the popup's class complete.
+// clang-format off
+#include "widgets/colour/ColorPopup.h"
+#include "widgets/colour/ColorButton.h"
+// clang-format on
+
 #include <QtCore/QPointer>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
@@ -259,6 +265,13 @@ private slots:
             << 1025 << false << QVariant(-2048) << QVariant(quint64(1)) << QStringList();
         QTest::newRow("file size from words")
             << 1025 << false << QVariant("big") << QVariant(quint64(1)) << QStringList();
+        QTest::newRow("colour") << 67 << false << QVariant(QColor(10, 20, 30)) << QVariant(QColor(10, 20, 30))
+                                << QStringList();
+        QTest::newRow("colour by name") << 67 << false << QVariant("#ff0000") << QVariant(QColor(Qt::red))
+                                        << QStringList();
+        QTest::newRow("colour from words")
+            << 67 << false << QVariant("sort of blue") << QVariant(QColor()) << QStringList();
+        QTest::newRow("colour from a number") << 67 << false << QVariant(5) << QVariant(QColor()) << QStringList();
         QTest::newRow("pairs, a one-element array skipped")
             << 8 << false << QVariant("[[\"a\",\"1\"],[\"b\"],[\"c\",3]]") << QVariant("[[\"a\",\"1\"],[\"c\",\"3\"]]")
             << QStringList();
@@ -514,6 +527,22 @@ private slots:
         QCOMPARE(changed.count(), 1);
         editor->setValue(QVariantMap{{"a", 1}});
         QCOMPARE(editor->value(), QVariant(""));
+    }
+
+    void colourChoices()
+    {
+        const Editor editor = editorFor(67);
+        auto* button = qobject_cast<ColorButton*>(editor->widget());
+        QCOMPARE(editor->value(), QVariant(QColor(Qt::green)));
+        editor->setColors({QColor(Qt::red), "nonsense", 7, "#0000ff", QVariantMap()});
+        editor->setValue(QColor(Qt::blue));
+        QCOMPARE(button->color(), QColor(Qt::blue));
+        // A stored colour outside the offered ones is still the value.
+        editor->setValue(QColor(1, 2, 3));
+        QCOMPARE(editor->value(), QVariant(QColor(1, 2, 3)));
+        QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
+        emit button->editingFinished();
+        QCOMPARE(changed.count(), 1);
     }
 
     void keyValueTableShowsPairsInOrder()
