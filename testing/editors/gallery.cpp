@@ -3,9 +3,7 @@
 // Each editor row shows the field's stack closed (its text page) and the editor open beside it; the
 // user list reads its users from a stand-in metadata service in the process. Run it under an X server
 // (or the offscreen platform) in the application's look.
-#include "services/discovery/ServiceLocations.h"
-#include "services/metadata/QuarnAPI.h"
-#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "widgets/metadata/CustomUIStackedWidget.h"
 #include "widgets/metadata/CustomUIWidget.h"
 #include "widgets/metadata/ThumbnailPainters.h"
@@ -88,17 +86,10 @@ int main(int argc, char** argv)
     QApplication::setStyle(new CorvanelStyle);
     app.setStyleSheet(applicationSheet());
 
-    Testing::StandInMetadataService standIn;
-    Testing::StandInCustomMetadata custom(standIn);
-    custom.setUsers(
+    Testing::StandInMetadataClient metadata;
+    metadata.custom.setUsers(
         {QVariantMap{{"user_id", 1}, {"username", "Mia"}}, QVariantMap{{"user_id", 2}, {"username", "Adam"}},
          QVariantMap{{"user_id", 3}, {"username", "corvanel"}}, QVariantMap{{"user_id", 4}, {"username", "Zoe"}}});
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-    QuarnAPI::setCredentials(QStringLiteral("gallery"), QStringLiteral("gallery"));
 
     const QList<GalleryRow> rows{
         {"check box", QMetaType::Bool, false, true, {}, 0},
@@ -192,6 +183,5 @@ int main(int argc, char** argv)
     }
     QApplication::processEvents();
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
     return saved ? 0 : 1;
 }

@@ -1,8 +1,7 @@
 #include "assets/custom/CustomField.h"
 #include "services/discovery/ServiceLocations.h"
-#include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
-#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "widgets/metadata/CheckListComboBoxCustomUI.h"
 #include "widgets/metadata/ComboBoxCustomUI.h"
 #include "widgets/metadata/CustomUIWidget.h"
@@ -74,30 +73,15 @@ QImage swatch(const QColor& colour)
     return image;
 }
 
-// Points the process-wide metadata client at a stand-in that serves these users.
-struct UsersService
+// The process-wide metadata client's stand-in, serving these users.
+struct UsersService : Testing::StandInMetadataClient
 {
-    explicit UsersService(const QVariantList& users)
-        : custom(standIn)
-    {
-        custom.setUsers(users);
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        QuarnAPI::setTimeout(10);
-    }
-    ~UsersService() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+    explicit UsersService(const QVariantList& users) { custom.setUsers(users); }
 
     static QVariantMap user(int id, const QString& name)
     {
         return QVariantMap{{QStringLiteral("user_id"), id}, {QStringLiteral("username"), name}};
     }
-
-    Testing::StandInMetadataService standIn;
-    Testing::StandInCustomMetadata custom;
 };
 
 QStringList listed(QListView* list)

@@ -1,9 +1,7 @@
 #include "widgets/metadata/CustomUIStackedWidget.h"
 
-#include "services/discovery/ServiceLocations.h"
-#include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
-#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "widgets/metadata/CustomUIField.h"
 #include "widgets/metadata/CustomUIWidget.h"
 #include "widgets/text/YetAnotherSearchableTextEdit.h"
@@ -24,22 +22,10 @@
 
 namespace CustomUIStackedWidgetTestData {
 
-// The stand-in metadata service as the process-wide client's peer, serving the given field definitions.
-struct FieldService
+// The process-wide metadata client's stand-in, serving the given field definitions.
+struct FieldService : Testing::StandInMetadataClient
 {
-    explicit FieldService(const QList<QVariantMap>& fields)
-        : custom(standIn)
-    {
-        custom.setFields(fields);
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        QuarnAPI::setTimeout(10);
-    }
-    ~FieldService() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+    explicit FieldService(const QList<QVariantMap>& fields) { custom.setFields(fields); }
 
     // The definition as the client reads it back from the service.
     Quarn::CustomField fetched(int id) const
@@ -49,9 +35,6 @@ struct FieldService
                 return Quarn::CustomField(data);
         return Quarn::CustomField();
     }
-
-    Testing::StandInMetadataService standIn;
-    Testing::StandInCustomMetadata custom;
 };
 
 QVariantMap definition(const QVariant& type, int attributes, bool multiSelect, const QStringList& allowed = {})
