@@ -3,9 +3,7 @@
 // Each editor row shows the field's stack closed (its text page) and the editor open beside it; the
 // user list reads its users from a stand-in metadata service in the process. Run it under an X server
 // (or the offscreen platform) in the application's look.
-#include "services/discovery/ServiceLocations.h"
-#include "services/metadata/QuarnAPI.h"
-#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "widgets/metadata/CustomUIStackedWidget.h"
 #include "widgets/metadata/CustomUIWidget.h"
 #include "widgets/metadata/ThumbnailPainters.h"
@@ -88,17 +86,10 @@ int main(int argc, char** argv)
     QApplication::setStyle(new CorvanelStyle);
     app.setStyleSheet(applicationSheet());
 
-    Testing::StandInMetadataService standIn;
-    Testing::StandInCustomMetadata custom(standIn);
-    custom.setUsers(
+    Testing::StandInMetadataClient metadata;
+    metadata.custom.setUsers(
         {QVariantMap{{"user_id", 1}, {"username", "Mia"}}, QVariantMap{{"user_id", 2}, {"username", "Adam"}},
          QVariantMap{{"user_id", 3}, {"username", "corvanel"}}, QVariantMap{{"user_id", 4}, {"username", "Zoe"}}});
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-    QuarnAPI::setCredentials(QStringLiteral("gallery"), QStringLiteral("gallery"));
 
     const QList<GalleryRow> rows{
         {"check box", QMetaType::Bool, false, true, {}, 0},
@@ -120,6 +111,7 @@ int main(int argc, char** argv)
         {"time", QMetaType::QTime, false, QTime(21, 30, 5), {}, 0},
         {"date-time", QMetaType::QDateTime, false, QDateTime(QDate(2026, 12, 14), QTime(9, 15)), {}, 0},
         {"relative date-time", QMetaType::QDateTime, true, QTime(0, 45, 0), {}, 0},
+        {"colour", QMetaType::QColor, false, QColor(200, 60, 40), {}, 0},
         {"file size", 1025, false, 3145728, {}, 0},
         {"user list", 1026, false, QStringList{"Mia", "Zoe"}, {}, 0},
         {"key/value table", QMetaType::QVariantMap, false, "[[\"camera\",\"A\"],[\"lens\",\"35 mm\"]]", {}, 0},
@@ -191,6 +183,5 @@ int main(int argc, char** argv)
     }
     QApplication::processEvents();
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
     return saved ? 0 : 1;
 }

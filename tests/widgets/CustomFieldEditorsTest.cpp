@@ -1,8 +1,7 @@
 #include "assets/custom/CustomField.h"
 #include "services/discovery/ServiceLocations.h"
-#include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
-#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "widgets/metadata/CheckListComboBoxCustomUI.h"
 #include "widgets/metadata/ComboBoxCustomUI.h"
 #include "widgets/metadata/CustomUIWidget.h"
@@ -16,6 +15,12 @@
 #include "widgets/text/YetAnotherSearchableTextEdit.h"
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 #include "widgets/views/CheckListComboBox.h"
+
+// The button's header needs the popup's class complete.
+// clang-format off
+#include "widgets/colour/ColorPopup.h"
+#include "widgets/colour/ColorButton.h"
+// clang-format on
 
 #include <QtCore/QPointer>
 #include <QtGui/QStandardItemModel>
@@ -68,30 +73,15 @@ QImage swatch(const QColor& colour)
     return image;
 }
 
-// Points the process-wide metadata client at a stand-in that serves these users.
-struct UsersService
+// The process-wide metadata client's stand-in, serving these users.
+struct UsersService : Testing::StandInMetadataClient
 {
-    explicit UsersService(const QVariantList& users)
-        : custom(standIn)
-    {
-        custom.setUsers(users);
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        QuarnAPI::setTimeout(10);
-    }
-    ~UsersService() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+    explicit UsersService(const QVariantList& users) { custom.setUsers(users); }
 
     static QVariantMap user(int id, const QString& name)
     {
         return QVariantMap{{QStringLiteral("user_id"), id}, {QStringLiteral("username"), name}};
     }
-
-    Testing::StandInMetadataService standIn;
-    Testing::StandInCustomMetadata custom;
 };
 
 QStringList listed(QListView* list)
@@ -259,6 +249,13 @@ private slots:
             << 1025 << false << QVariant(-2048) << QVariant(quint64(1)) << QStringList();
         QTest::newRow("file size from words")
             << 1025 << false << QVariant("big") << QVariant(quint64(1)) << QStringList();
+        QTest::newRow("colour") << 67 << false << QVariant(QColor(10, 20, 30)) << QVariant(QColor(10, 20, 30))
+                                << QStringList();
+        QTest::newRow("colour by name") << 67 << false << QVariant("#ff0000") << QVariant(QColor(Qt::red))
+                                        << QStringList();
+        QTest::newRow("colour from words")
+            << 67 << false << QVariant("sort of blue") << QVariant(QColor()) << QStringList();
+        QTest::newRow("colour from a number") << 67 << false << QVariant(5) << QVariant(QColor()) << QStringList();
         QTest::newRow("pairs, a one-element array skipped")
             << 8 << false << QVariant("[[\"a\",\"1\"],[\"b\"],[\"c\",3]]") << QVariant("[[\"a\",\"1\"],[\"c\",\"3\"]]")
             << QStringList();
@@ -514,6 +511,22 @@ private slots:
         QCOMPARE(changed.count(), 1);
         editor->setValue(QVariantMap{{"a", 1}});
         QCOMPARE(editor->value(), QVariant(""));
+    }
+
+    void colourChoices()
+    {
+        const Editor editor = editorFor(67);
+        auto* button = qobject_cast<ColorButton*>(editor->widget());
+        QCOMPARE(editor->value(), QVariant(QColor(Qt::green)));
+        editor->setColors({QColor(Qt::red), "nonsense", 7, "#0000ff", QVariantMap()});
+        editor->setValue(QColor(Qt::blue));
+        QCOMPARE(button->color(), QColor(Qt::blue));
+        // A stored colour outside the offered ones is still the value.
+        editor->setValue(QColor(1, 2, 3));
+        QCOMPARE(editor->value(), QVariant(QColor(1, 2, 3)));
+        QSignalSpy changed(editor.get(), &CustomUIWidget::valueChanged);
+        emit button->editingFinished();
+        QCOMPARE(changed.count(), 1);
     }
 
     void keyValueTableShowsPairsInOrder()

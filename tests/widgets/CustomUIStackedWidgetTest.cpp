@@ -1,9 +1,7 @@
 #include "widgets/metadata/CustomUIStackedWidget.h"
 
-#include "services/discovery/ServiceLocations.h"
-#include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
-#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataClient.h"
 #include "widgets/metadata/CustomUIField.h"
 #include "widgets/metadata/CustomUIWidget.h"
 #include "widgets/text/YetAnotherSearchableTextEdit.h"
@@ -18,27 +16,16 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
 namespace CustomUIStackedWidgetTestData {
 
-// The stand-in metadata service as the process-wide client's peer, serving the given field definitions.
-struct FieldService
+// The process-wide metadata client's stand-in, serving the given field definitions.
+struct FieldService : Testing::StandInMetadataClient
 {
-    explicit FieldService(const QList<QVariantMap>& fields)
-        : custom(standIn)
-    {
-        custom.setFields(fields);
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        QuarnAPI::setTimeout(10);
-    }
-    ~FieldService() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+    explicit FieldService(const QList<QVariantMap>& fields) { custom.setFields(fields); }
 
     // The definition as the client reads it back from the service.
     Quarn::CustomField fetched(int id) const
@@ -48,9 +35,6 @@ struct FieldService
                 return Quarn::CustomField(data);
         return Quarn::CustomField();
     }
-
-    Testing::StandInMetadataService standIn;
-    Testing::StandInCustomMetadata custom;
 };
 
 QVariantMap definition(const QVariant& type, int attributes, bool multiSelect, const QStringList& allowed = {})
@@ -128,6 +112,8 @@ private slots:
         QTest::newRow("bool") << QVariant("bool") << 0 << false << QStringList() << "CheckBoxCustomUI" << true << false;
         QTest::newRow("map") << QVariant("QVariantMap") << 0 << false << QStringList() << "MetaDataTableCustomUI"
                              << true << false;
+        QTest::newRow("colour") << QVariant("QColor") << 0 << false << QStringList() << "ColorCustomUI" << true
+                                << false;
         QTest::newRow("url") << QVariant("QUrl") << 0 << false << QStringList() << "LineEditCustomUI" << true << true;
         QTest::newRow("file size by number")
             << QVariant(1025) << 0 << false << QStringList() << "FileSizeCustomUI" << true << true;
@@ -313,6 +299,44 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(stack->currentIndex(), 1);
         QCOMPARE(stack->text(), QStringLiteral("new <i>text</i>"));
+    }
+
+    // The same with real focus in a shown window: tabbing in opens the editor, Escape leaves the text page
+    // with the focus on the stack, and the focus moving elsewhere commits.
+    void withRealFocus()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* stack = CustomUIStackedWidget::createFor(QMetaType::QString);
+        auto* other = new QLineEdit;
+        layout->addWidget(stack);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* edit = qobject_cast<QLineEdit*>(stack->editor()->widget());
+        QSignalSpy changed(stack, &CustomUIStackedWidget::valueChanged);
+        stack->setValue(QStringLiteral("kept"));
+
+        stack->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(stack->currentWidget(), edit);
+        QTest::keyClicks(edit, QStringLiteral(" more"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(stack->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), stack);
+        QCOMPARE(edit->text(), QStringLiteral("kept"));
+        QCOMPARE(changed.count(), 0);
+
+        other->setFocus(Qt::TabFocusReason);
+        stack->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, QStringLiteral("!"));
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(stack->value(), QVariant("kept!"));
+        QCOMPARE(stack->currentIndex(), 1);
     }
 
     void escapeOnADate()

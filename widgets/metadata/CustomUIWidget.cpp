@@ -4,6 +4,7 @@
 #include "widgets/WidgetsLogging.h"
 #include "widgets/metadata/CheckBoxCustomUI.h"
 #include "widgets/metadata/CheckListComboBoxCustomUI.h"
+#include "widgets/metadata/ColorCustomUI.h"
 #include "widgets/metadata/ComboBoxCustomUI.h"
 #include "widgets/metadata/DateCustomUI.h"
 #include "widgets/metadata/DateTimeCustomUI.h"
@@ -103,6 +104,8 @@ CustomUIWidget* CustomUIWidget::createFor(int type, bool variant)
         if (variant)
             return new RelativeDateTimeCustomUI;
         return new DateTimeCustomUI;
+    case QMetaType::QColor:
+        return new ColorCustomUI;
     case fileSizeType:
         return new FileSizeCustomUI;
     case userListType:
