@@ -7,7 +7,10 @@
 #include "records/user/UserData.h"
 #include "search/description/Description.h"
 #include "search/thread/SearchThread.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -19,6 +22,7 @@
 #include <QtSql/QSqlQuery>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace SearchBench {
@@ -130,6 +134,39 @@ inline double runCurl(quint16 port, const QByteArray& body)
     if (!ok || QJsonDocument::fromJson(page).object().value(QStringLiteral("range")).toInt() != 100)
         return -1;
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Makes sure the database holds at least `assets` seeded clips; their number (at least `assets`), or -1
+// with the reason printed.
+inline int seedQuickSearchClips(const Testing::PeerAddress& database, int assets)
+{
+    const int present = seededClips(database);
+    if (present < 0) {
+        std::fprintf(stderr, "cannot count the clips of the database\n");
+        return -1;
+    }
+    if (present < assets) {
+        std::printf("seeding %d clips...\n", assets - present);
+        std::fflush(stdout);
+        QString error;
+        if (!Testing::StandInSearchService::seedClips(database, assets - present, benchWord, &error)) {
+            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(error));
+            return -1;
+        }
+    }
+    return qMax(present, assets);
+}
+
+// The stand-in search service where this process's search clients find it, as user "ann".
+inline void useQuickSearchStandIn(const Testing::StandInSearchService& standIn)
+{
+    Services::ServiceLocation location;
+    location.address = standIn.address();
+    location.port = standIn.port();
+    location.scheme = 0;
+    Services::ServiceLocations::set(Quarn::Service::Search, location);
+    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+    QuarnAPI::setTimeout(60);
 }
 
 } // namespace SearchBench

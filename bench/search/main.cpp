@@ -118,29 +118,12 @@ int main(int argc, char** argv)
         std::printf("no MariaDB server (RIZIVE_TEST_MYSQL_*): the quick-search figure needs testing/peers/start-all\n");
         return 0;
     }
-    const int present = seededClips(database);
-    if (present < 0) {
-        std::fprintf(stderr, "cannot count the clips of the database\n");
+    const int clips = seedQuickSearchClips(database, assets);
+    if (clips < 0)
         return 1;
-    }
-    if (present < assets) {
-        std::printf("seeding %d clips...\n", assets - present);
-        std::fflush(stdout);
-        QString error;
-        if (!Testing::StandInSearchService::seedClips(database, assets - present, benchWord, &error)) {
-            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
 
     Testing::StandInSearchService standIn(database);
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Search, location);
-    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-    QuarnAPI::setTimeout(60);
+    useQuickSearchStandIn(standIn);
     const QByteArray body
         = variantToJson(Search::Description(benchWord, Quarn::CustomMetaDataConfigurationData()).root.toJSON(0));
 
@@ -158,6 +141,6 @@ int main(int argc, char** argv)
     }
     std::printf("quick search over %d clips to the first page of 100: thread %.0f ms, curl %.0f ms, ratio %.2f "
                 "(targets: under 1000 ms, ratio at most 1.5)\n",
-                qMax(present, assets), median(ours), median(theirs), median(ours) / median(theirs));
+                clips, median(ours), median(theirs), median(ours) / median(theirs));
     return 0;
 }

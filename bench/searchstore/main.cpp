@@ -160,29 +160,12 @@ int main(int argc, char** argv)
         std::printf("no MariaDB server (RIZIVE_TEST_MYSQL_*): the figures need testing/peers/start-all\n");
         return 0;
     }
-    const int present = seededClips(database);
-    if (present < 0) {
-        std::fprintf(stderr, "cannot count the clips of the database\n");
+    const int clips = seedQuickSearchClips(database, assets);
+    if (clips < 0)
         return 1;
-    }
-    if (present < assets) {
-        std::printf("seeding %d clips...\n", assets - present);
-        std::fflush(stdout);
-        QString error;
-        if (!Testing::StandInSearchService::seedClips(database, assets - present, benchWord, &error)) {
-            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
 
     Testing::StandInSearchService standIn(database);
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Search, location);
-    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-    QuarnAPI::setTimeout(60);
+    useQuickSearchStandIn(standIn);
     Settings::instance()->setValue(Services::SettingsKeys::clientRetryConnect(), false, Settings::Level::Override);
     Quarn::AssetRegister::create();
     const QByteArray body
@@ -204,7 +187,7 @@ int main(int argc, char** argv)
     }
     std::printf("quick search over %d clips to the first row (100 a page): store %.0f ms (search thread alone "
                 "%.0f ms), curl %.0f ms, ratio %.2f (targets: under 1000 ms, ratio at most 1.5)\n",
-                qMax(present, assets), median(store), median(engine), median(curl), median(store) / median(curl));
+                clips, median(store), median(engine), median(curl), median(store) / median(curl));
     std::fflush(stdout);
 
     plainModeGaps();
