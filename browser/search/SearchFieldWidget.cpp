@@ -198,7 +198,8 @@ SearchFieldWidget::SearchFieldWidgetPrivate::SearchFieldWidgetPrivate(SearchFiel
     layout->addWidget(match);
     fieldValueLayout = new QHBoxLayout;
     fieldValueLayout->setObjectName(QStringLiteral("fieldValueLayout"));
-    layout->addLayout(fieldValueLayout);
+    // The value takes the free width, so that the add and remove buttons line up row under row.
+    layout->addLayout(fieldValueLayout, 1);
     layout->addItem(new QSpacerItem(2, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     add = new ImageButton(row);
     add->setObjectName(QStringLiteral("add"));
