@@ -17,6 +17,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -167,6 +168,17 @@ inline void useQuickSearchStandIn(const Testing::StandInSearchService& standIn)
     Services::ServiceLocations::set(Quarn::Service::Search, location);
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     QuarnAPI::setTimeout(60);
+}
+
+// The options --assets N and --rounds R of the search benchmarks, where given.
+inline void readQuickSearchOptions(const QStringList& args, int* assets, int* rounds)
+{
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--assets"))
+            *assets = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--rounds"))
+            *rounds = qMax(1, args.at(i + 1).toInt());
+    }
 }
 
 } // namespace SearchBench

@@ -103,13 +103,7 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false"));
     int assets = 100000;
     int rounds = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--assets"))
-            assets = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--rounds"))
-            rounds = qMax(1, args.at(i + 1).toInt());
-    }
+    readQuickSearchOptions(app.arguments(), &assets, &rounds);
 
     pageDecoding(rounds * 4);
 
