@@ -7,9 +7,9 @@ import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("style_pictures", os.path.join(HERE, "..", "style", "make-style-pictures.py"))
-style = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(style)
+_style_module = importlib.util.spec_from_file_location("style_pictures", os.path.join(HERE, "..", "style", "make-style-pictures.py"))
+style = importlib.util.module_from_spec(_style_module)
+_style_module.loader.exec_module(style)
 OUT = os.path.join(HERE, "pictures")
 
 STATES = {
