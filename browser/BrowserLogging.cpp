@@ -3,5 +3,6 @@
 namespace Browser {
 
 Q_LOGGING_CATEGORY(lcMetadataDialogs, "browser.metadata")
+Q_LOGGING_CATEGORY(lcSearchPage, "browser.search")
 
 } // namespace Browser

@@ -12,6 +12,7 @@
 //   search_bench [--assets N] [--rounds R]
 // Needs the environment of testing/peers/start-all for the first figure.
 
+#include "QuickSearchPeer.h"
 #include "records/clip/ClipData.h"
 #include "records/json/JsonText.h"
 #include "records/user/UserData.h"
@@ -38,114 +39,7 @@
 
 namespace {
 
-const QString benchWord = QStringLiteral("seeded");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-int seededClips(const Testing::PeerAddress& database)
-{
-    int count = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("bench-count"));
-        db.setHostName(database.host);
-        db.setPort(database.port);
-        db.setUserName(database.user);
-        db.setPassword(database.password);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(
-                    QStringLiteral("SELECT COUNT(*) FROM corvanel.clip_meta_data WHERE clipname LIKE 'seeded %'"))
-                && query.next())
-                count = query.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
-    return count;
-}
-
-// Milliseconds from addSearch to the first page taken; -1 on failure.
-double runThread(int* hits)
-{
-    Search::Thread thread;
-    thread.setPaged(true);
-    Quarn::UserData user;
-    user.setUsername(QStringLiteral("ann"));
-    user.setPassword(QStringLiteral("pw"));
-    thread.setUser(user);
-    QEventLoop loop;
-    QElapsedTimer timer;
-    double elapsed = -1;
-    QUuid wanted;
-    QObject::connect(&thread, &Search::Thread::searchCreated, &loop, [&](const QUuid& cache, int) {
-        if (cache.isNull()) {
-            loop.quit();
-            return;
-        }
-        Search::RangeRequest request;
-        request.requestId = wanted = QUuid::createUuid();
-        request.cacheId = cache;
-        request.sort.fixedField = Search::CLIPNAME;
-        request.count = 100;
-        thread.addRequest(request);
-    });
-    QObject::connect(&thread, &Search::Thread::rangeRequestCompleted, &loop, [&](const QUuid& id) {
-        const Search::ResultPage page = thread.takeRange();
-        if (id == wanted) {
-            elapsed = timer.nsecsElapsed() / 1e6;
-            *hits = page.results.size();
-            loop.quit();
-        }
-    });
-    QObject::connect(&thread, &Search::Thread::rangeRequestFailed, &loop, [&](const QUuid&) { loop.quit(); });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    timer.start();
-    thread.addSearch(Search::Description(benchWord, Quarn::CustomMetaDataConfigurationData()));
-    loop.exec();
-    return elapsed;
-}
-
-QByteArray runCurlOnce(const QStringList& arguments, bool* ok)
-{
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), arguments);
-    *ok = curl.waitForFinished(60000) && curl.exitCode() == 0;
-    return curl.readAllStandardOutput();
-}
-
-// Milliseconds of curl's POST and GET; -1 on failure.
-double runCurl(quint16 port, const QByteArray& body)
-{
-    const QString base = QStringLiteral("http://127.0.0.1:%1/search/cached").arg(port);
-    const QStringList common{QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-u"), QStringLiteral("ann:pw"),
-                             QStringLiteral("-H"), QStringLiteral("X-Quarn-User: ann"), QStringLiteral("-H"),
-                             QStringLiteral("Accept: application/json"),
-                             // Like our client, the stand-in knows no "100 Continue": curl would wait for it.
-                             QStringLiteral("-H"), QStringLiteral("Expect:")};
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = false;
-    const QByteArray created
-        = runCurlOnce(common
-                          + QStringList{QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
-                                        QStringLiteral("--data-binary"), QString::fromUtf8(body), base},
-                      &ok);
-    if (!ok)
-        return -1;
-    const QString cache = QJsonDocument::fromJson(created).object().value(QStringLiteral("cache_id")).toString();
-    const QByteArray page = runCurlOnce(
-        common
-            + QStringList{base + QLatin1Char('/') + cache
-                          + QStringLiteral(
-                              "?sort_order=ascending&sort_by=CLIPNAME&max_results=100&wait_for_results=true")},
-        &ok);
-    if (!ok || QJsonDocument::fromJson(page).object().value(QStringLiteral("range")).toInt() != 100)
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
-}
+using namespace SearchBench;
 
 QByteArray thousandHitPage()
 {
@@ -209,13 +103,7 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false"));
     int assets = 100000;
     int rounds = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--assets"))
-            assets = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--rounds"))
-            rounds = qMax(1, args.at(i + 1).toInt());
-    }
+    readQuickSearchOptions(app.arguments(), &assets, &rounds);
 
     pageDecoding(rounds * 4);
 
@@ -224,29 +112,12 @@ int main(int argc, char** argv)
         std::printf("no MariaDB server (RIZIVE_TEST_MYSQL_*): the quick-search figure needs testing/peers/start-all\n");
         return 0;
     }
-    const int present = seededClips(database);
-    if (present < 0) {
-        std::fprintf(stderr, "cannot count the clips of the database\n");
+    const int clips = seedQuickSearchClips(database, assets);
+    if (clips < 0)
         return 1;
-    }
-    if (present < assets) {
-        std::printf("seeding %d clips...\n", assets - present);
-        std::fflush(stdout);
-        QString error;
-        if (!Testing::StandInSearchService::seedClips(database, assets - present, benchWord, &error)) {
-            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
 
     Testing::StandInSearchService standIn(database);
-    Services::ServiceLocation location;
-    location.address = standIn.address();
-    location.port = standIn.port();
-    location.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Search, location);
-    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-    QuarnAPI::setTimeout(60);
+    useQuickSearchStandIn(standIn);
     const QByteArray body
         = variantToJson(Search::Description(benchWord, Quarn::CustomMetaDataConfigurationData()).root.toJSON(0));
 
@@ -264,6 +135,6 @@ int main(int argc, char** argv)
     }
     std::printf("quick search over %d clips to the first page of 100: thread %.0f ms, curl %.0f ms, ratio %.2f "
                 "(targets: under 1000 ms, ratio at most 1.5)\n",
-                qMax(present, assets), median(ours), median(theirs), median(ours) / median(theirs));
+                clips, median(ours), median(theirs), median(ours) / median(theirs));
     return 0;
 }

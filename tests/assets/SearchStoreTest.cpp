@@ -480,6 +480,29 @@ private slots:
         QCOMPARE(SearchStoreTestData::rowNames(*store), SearchStoreTestData::clipNames("clip", 20, 24));
     }
 
+    // The service goes away while a range is on its way: the search is tried again once, the failure is
+    // reported and the rows shown stay.
+    void serviceGoneMidRange()
+    {
+        Fixture f(true);
+        if (!f.isReady())
+            QSKIP("no database");
+        QCOMPARE(f.addClips(25).size(), 25);
+        SearchStoreTestData::NotifierLog notes;
+        auto store = SearchStoreTestData::startPaged(f.ofTape(), 10, SearchStoreTestData::byName());
+        QTRY_COMPARE_WITH_TIMEOUT(store->count(), 10, SearchStoreTestData::searchStoreWaitMs);
+        f.search->setDelay(300);
+        store->setCurrentPage(1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.searchRequests("GET", QStringLiteral("/search/cached/")).size(), 2,
+                                  SearchStoreTestData::searchStoreWaitMs);
+        f.search.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(notes.messages.last().startsWith(QStringLiteral("Search failed: ")),
+                                 SearchStoreTestData::searchStoreWaitMs);
+        QTest::qWait(300);
+        QCOMPARE(notes.messages.filter(QStringLiteral("Search failed")).size(), 1);
+        QCOMPARE(store->count(), 10);
+    }
+
     void noHits_data()
     {
         QTest::addColumn<bool>("paged");
