@@ -58,9 +58,9 @@ struct Fixture
 // A one-second Motion JPEG clip made by ffmpeg; empty with the tool's message in error on failure.
 QByteArray clipBytes(QString* error)
 {
-    static QByteArray bytes;
-    static QString failure;
-    if (bytes.isEmpty() && failure.isEmpty()) {
+    QByteArray bytes;
+    QString failure;
+    {
         Testing::TemporaryFolder staging;
         const QString path = staging.filePath(QStringLiteral("clip.mov"));
         QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -105,7 +105,16 @@ class DirectoryStoreTest : public QObject
 {
     Q_OBJECT
 
+    QByteArray m_clip;
+
 private slots:
+    void initTestCase()
+    {
+        QString error;
+        m_clip = clipBytes(&error);
+        QVERIFY2(!m_clip.isEmpty(), qPrintable(error));
+    }
+
     // Media files by suffix, and a name without suffix whose content is media; no text file, no
     // folder. Clips the register knows already are valid at once, so the rows stand in listing order:
     // code-unit order, capitals first.
@@ -114,9 +123,7 @@ private slots:
         Fixture f;
         if (!f.assets.useDatabase())
             return;
-        QString error;
-        const QByteArray clip = clipBytes(&error);
-        QVERIFY2(!clip.isEmpty(), qPrintable(error));
+        const QByteArray& clip = m_clip;
         const QStringList media{"b.mov", "Bz.mov", "a.mov", "footage"};
         for (const QString& name : media)
             QVERIFY(writeFile(f.path(name), clip));
@@ -148,9 +155,7 @@ private slots:
         Fixture f;
         if (!f.assets.useDatabase())
             return;
-        QString error;
-        const QByteArray clip = clipBytes(&error);
-        QVERIFY2(!clip.isEmpty(), qPrintable(error));
+        const QByteArray& clip = m_clip;
         DirectoryStore store;
         store.setDirectory(QDir(f.folder.path()));
         QSignalSpy completed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted);
@@ -214,9 +219,7 @@ private slots:
         Fixture f;
         if (!f.assets.useDatabase())
             return;
-        QString error;
-        const QByteArray clip = clipBytes(&error);
-        QVERIFY2(!clip.isEmpty(), qPrintable(error));
+        const QByteArray& clip = m_clip;
         for (const QString& name : before)
             QVERIFY(writeFile(f.path(name), clip));
         DirectoryStore store;
