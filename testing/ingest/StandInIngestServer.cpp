@@ -4,6 +4,7 @@
 #include "records/mediaspace/MountPoint.h"
 #include "records/session/JobState.h"
 #include "rpc/client/Exception.h"
+#include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
@@ -58,6 +59,7 @@ public:
     QStringList mountRequests;
 
     std::unique_ptr<StandInIngestService> service;
+    std::unique_ptr<StandInFileFetcher> fileFetcher;
     Media::Timecode currentTime;
     // Linked connections and their jobs.
     QHash<quint64, QUuid> links;
@@ -262,6 +264,16 @@ StandInIngestServer::~StandInIngestServer()
     stop();
     if (d->service)
         d->service->stop();
+    d->fileFetcher.reset();
+}
+
+StandInFileFetcher* StandInIngestServer::playFileIngest(const QString& mediaFolder, const QHostAddress& client)
+{
+    QMutexLocker locker(&lock);
+    if (!d->service)
+        return nullptr;
+    d->fileFetcher = std::make_unique<StandInFileFetcher>(d->service.get(), mediaFolder, client);
+    return d->fileFetcher.get();
 }
 
 bool StandInIngestServer::startService()
@@ -333,6 +345,13 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
         recording = d->recordingJobsArguments();
     }
     if (event == "start") {
+        StandInFileFetcher* fetcher = nullptr;
+        {
+            QMutexLocker locker(&lock);
+            fetcher = d->fileFetcher.get();
+        }
+        if (fetcher)
+            fetcher->start(job);
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, 1)) + streamed(now));
         sendSignal(SignalRecordingJobsChanged, recording);
     } else if (event == "chunk") {
