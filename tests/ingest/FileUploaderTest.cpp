@@ -112,6 +112,33 @@ class FileUploaderTest : public QObject
     }
     Fetched fetch(const QStringList& arguments) { return Curl(m_folder.path(), arguments).wait(); }
 
+    // A file-ingest job of one clip fetched from the URL, created and started on the placed service.
+    static QUuid startFileIngest(const QString& url, const QString& localPath)
+    {
+        Ingest::SourceClipRecord clip;
+        MediaFileSet files;
+        files.setPrimary(QUrl(url, QUrl::TolerantMode));
+        clip.setFiles(files);
+        MediaFileSet paths;
+        paths.setPrimary(QFileInfo(localPath));
+        clip.setClientPaths(paths);
+        Ingest::ChannelSourceRecord channelSource(clip);
+        Ingest::JobOutputData output;
+        Ingest::UploadDestination destination;
+        destination.setDirectory(QStringLiteral("ingest"));
+        output.locations = {destination};
+        channelSource.addOutput(output);
+        Ingest::JobChannelRecord channel;
+        channel.setChannelId(1);
+        channel.addSource(channelSource);
+        Ingest::JobRecord record;
+        record.setUser(QStringLiteral("ann"));
+        record.addChannel(channel);
+        auto client = Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost));
+        const QUuid job = client->createJob(record);
+        return !job.isNull() && client->startJob(job) ? job : QUuid();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -380,29 +407,8 @@ private slots:
             url.replace(QStringLiteral(":%1/").arg(m_uploader->port()), QStringLiteral(":%1/").arg(closedPort));
         }
 
-        Ingest::SourceClipRecord clip;
-        MediaFileSet files;
-        files.setPrimary(QUrl(url, QUrl::TolerantMode));
-        clip.setFiles(files);
-        MediaFileSet paths;
-        paths.setPrimary(QFileInfo(m_file));
-        clip.setClientPaths(paths);
-        Ingest::ChannelSourceRecord channelSource(clip);
-        Ingest::JobOutputData output;
-        Ingest::UploadDestination destination;
-        destination.setDirectory(QStringLiteral("ingest"));
-        output.locations = {destination};
-        channelSource.addOutput(output);
-        Ingest::JobChannelRecord channel;
-        channel.setChannelId(1);
-        channel.addSource(channelSource);
-        Ingest::JobRecord record;
-        record.setUser(QStringLiteral("ann"));
-        record.addChannel(channel);
-        auto client = Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost));
-        const QUuid job = client->createJob(record);
+        const QUuid job = startFileIngest(url, m_file);
         QVERIFY(!job.isNull());
-        QVERIFY(client->startJob(job));
         const auto storedState = [&] { return ingest.service().job(job).value(QStringLiteral("state")).toString(); };
         QTRY_VERIFY_WITH_TIMEOUT(storedState() == QLatin1String("complete") || storedState() == QLatin1String("failed"),
                                  30000);
@@ -425,6 +431,37 @@ private slots:
                                      .toString();
             QVERIFY2(text.contains(error), qPrintable(text));
         }
+    }
+
+    // The client quits while the server fetches: the job fails with the server's error text.
+    void clientQuitsMidFetch()
+    {
+        IngestTesting::IngestFixture ingest;
+        QVERIFY(ingest.start());
+        QTemporaryDir media;
+        QVERIFY(ingest.ingest.playFileIngest(media.path(), QHostAddress(QHostAddress::LocalHost)));
+        const QString large = m_folder.filePath(QStringLiteral("large.mxf"));
+        {
+            QFile file(large);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(8) << 30));
+        }
+        auto uploader = std::make_unique<Ingest::FileUploader>(0);
+        const QUuid job = startFileIngest(uploader->fileUrl(uploader->addFile(large)), large);
+        QVERIFY(!job.isNull());
+        const auto stored = [&] { return ingest.service().job(job); };
+        QTRY_VERIFY_WITH_TIMEOUT(stored().value(QStringLiteral("progress")).toInt() > 0, 30000);
+        uploader.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(stored().value(QStringLiteral("state")).toString(), QStringLiteral("failed"), 30000);
+        const QString text = stored()
+                                 .value(QStringLiteral("events"))
+                                 .toList()
+                                 .value(0)
+                                 .toMap()
+                                 .value(QStringLiteral("description"))
+                                 .toString();
+        QVERIFY2(text.contains(QStringLiteral("could not fetch")), qPrintable(text));
+        QTest::qWait(200);
+        QCOMPARE(stored().value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
     }
 
     // The store: reuse of a path only with unique ids off, unknown identifiers, missing files that
