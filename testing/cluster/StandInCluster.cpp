@@ -143,6 +143,8 @@ bool StandInCluster::start(const QString& folder)
         space.setLocalPath(media);
         space.setServerID(StandInAdminServer::demoIngestServerId());
         d->admin.setMediaSpaces({space.toJSON()});
+        // File-ingest jobs are fetched from the client on this machine into the demo media space.
+        d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
     }
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});

@@ -5,6 +5,7 @@
 #include "records/session/JobState.h"
 #include "rpc/client/Exception.h"
 #include "rpc/ingest/Directory.h"
+#include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -61,6 +62,7 @@ public:
     QHash<QString, QString> directoryRoots;
 
     std::unique_ptr<StandInIngestService> service;
+    std::unique_ptr<StandInFileFetcher> fileFetcher;
     Media::Timecode currentTime;
     // Linked connections and their jobs.
     QHash<quint64, QUuid> links;
@@ -299,6 +301,16 @@ StandInIngestServer::~StandInIngestServer()
     stop();
     if (d->service)
         d->service->stop();
+    d->fileFetcher.reset();
+}
+
+StandInFileFetcher* StandInIngestServer::playFileIngest(const QString& mediaFolder, const QHostAddress& client)
+{
+    QMutexLocker locker(&lock);
+    if (!d->service)
+        return nullptr;
+    d->fileFetcher = std::make_unique<StandInFileFetcher>(d->service.get(), mediaFolder, client);
+    return d->fileFetcher.get();
 }
 
 bool StandInIngestServer::startService()
@@ -370,6 +382,13 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
         recording = d->recordingJobsArguments();
     }
     if (event == "start") {
+        StandInFileFetcher* fetcher = nullptr;
+        {
+            QMutexLocker locker(&lock);
+            fetcher = d->fileFetcher.get();
+        }
+        if (fetcher)
+            fetcher->start(job);
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, 1)) + streamed(now));
         sendSignal(SignalRecordingJobsChanged, recording);
     } else if (event == "chunk") {

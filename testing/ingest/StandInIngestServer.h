@@ -20,6 +20,8 @@
 
 namespace Testing {
 
+class StandInFileFetcher;
+
 // An ingest server of the local stand-in cluster, one object with two faces over one job store. Its
 // binary RPC port serves "IngestServer" (versions, id, sources and their use, output formats, mounts
 // and their disk space, capture jobs, the streaming port, and its signals) and "CaptureJob" (link by job
@@ -113,6 +115,9 @@ public:
     // The job service face on a free port of 127.0.0.1, over the store of getCaptureJobs; false when it
     // cannot listen. Null before.
     bool startService();
+    // From now on a started file-ingest job is fetched from the client at the address and copied under
+    // the media folder (StandInFileFetcher); the fetcher, or null before this.
+    StandInFileFetcher* playFileIngest(const QString& mediaFolder, const QHostAddress& client);
     StandInIngestService* service() const;
     // The time getCurrentTime answers.
     void setCurrentTime(const Media::Timecode& time);

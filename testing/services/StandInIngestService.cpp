@@ -220,6 +220,15 @@ bool StandInIngestService::setJobState(const QUuid& id, const QString& state)
     return true;
 }
 
+bool StandInIngestService::setJobValue(const QUuid& id, const QString& key, const QVariant& value)
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->jobs.contains(id))
+        return false;
+    d->jobs[id].insert(key, value);
+    return true;
+}
+
 bool StandInIngestService::isListening() const
 {
     return d->listening;

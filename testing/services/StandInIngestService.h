@@ -39,6 +39,8 @@ public:
     void stop();
     // Changes a kept job's state ("complete", ...); false for an unknown job.
     bool setJobState(const QUuid& id, const QString& state);
+    // Sets one member of a kept job's record ("progress", "events", ...); false for an unknown job.
+    bool setJobValue(const QUuid& id, const QString& key, const QVariant& value);
 
     bool isListening() const;
     QHostAddress address() const;

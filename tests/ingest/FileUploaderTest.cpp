@@ -1,9 +1,12 @@
 #include "ingest/upload/FileUploader.h"
 
+#include "IngestTestSupport.h"
 #include "assets/user/CurrentUser.h"
+#include "ingest/jobs/JobService.h"
 #include "ingest/upload/FileStore.h"
 #include "ingest/upload/FileUploaderImpl.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
@@ -11,6 +14,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 
@@ -107,6 +111,33 @@ class FileUploaderTest : public QObject
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_uploader->port()).arg(path);
     }
     Fetched fetch(const QStringList& arguments) { return Curl(m_folder.path(), arguments).wait(); }
+
+    // A file-ingest job of one clip fetched from the URL, created and started on the placed service.
+    static QUuid startFileIngest(const QString& url, const QString& localPath)
+    {
+        Ingest::SourceClipRecord clip;
+        MediaFileSet files;
+        files.setPrimary(QUrl(url, QUrl::TolerantMode));
+        clip.setFiles(files);
+        MediaFileSet paths;
+        paths.setPrimary(QFileInfo(localPath));
+        clip.setClientPaths(paths);
+        Ingest::ChannelSourceRecord channelSource(clip);
+        Ingest::JobOutputData output;
+        Ingest::UploadDestination destination;
+        destination.setDirectory(QStringLiteral("ingest"));
+        output.locations = {destination};
+        channelSource.addOutput(output);
+        Ingest::JobChannelRecord channel;
+        channel.setChannelId(1);
+        channel.addSource(channelSource);
+        Ingest::JobRecord record;
+        record.setUser(QStringLiteral("ann"));
+        record.addChannel(channel);
+        auto client = Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost));
+        const QUuid job = client->createJob(record);
+        return !job.isNull() && client->startJob(job) ? job : QUuid();
+    }
 
 private slots:
     void initTestCase()
@@ -333,6 +364,104 @@ private slots:
         QVERIFY(socket.waitForConnected(5000));
         QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState, 10000);
         m_uploader->server().setConnectionLimits(Http::Server::DefaultMaxConnections, Http::Server::DefaultIdleTimeMs);
+    }
+
+    // The stand-in ingest server fetches a file-ingest job's files from this uploader in 1 MiB ranges:
+    // the copy is the original byte for byte; a file the uploader does not serve fails the job with
+    // the server's error text, never completes it.
+    void serverFetchesFiles_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("registered file") << "registered"
+                                         << "complete" << QString();
+        QTest::newRow("identifier this client never gave") << "unknown"
+                                                           << "failed"
+                                                           << "status 404";
+        QTest::newRow("uploader not reachable") << "closed"
+                                                << "failed"
+                                                << "could not fetch";
+    }
+    void serverFetchesFiles()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, state);
+        QFETCH(QString, error);
+
+        IngestTesting::IngestFixture ingest;
+        QVERIFY(ingest.start());
+        QTemporaryDir media;
+        Testing::StandInFileFetcher* fetcher
+            = ingest.ingest.playFileIngest(media.path(), QHostAddress(QHostAddress::LocalHost));
+        QVERIFY(fetcher);
+        QUuid id = m_uploader->addFile(m_file);
+        QString url = m_uploader->fileUrl(id);
+        if (source == QLatin1String("unknown"))
+            url = m_uploader->fileUrl(QUuid::createUuid());
+        else if (source == QLatin1String("closed")) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const quint16 closedPort = probe.serverPort();
+            probe.close();
+            url.replace(QStringLiteral(":%1/").arg(m_uploader->port()), QStringLiteral(":%1/").arg(closedPort));
+        }
+
+        const QUuid job = startFileIngest(url, m_file);
+        QVERIFY(!job.isNull());
+        const auto storedState = [&] { return ingest.service().job(job).value(QStringLiteral("state")).toString(); };
+        QTRY_VERIFY_WITH_TIMEOUT(storedState() == QLatin1String("complete") || storedState() == QLatin1String("failed"),
+                                 30000);
+        QCOMPARE(storedState(), state);
+        const QVariantMap stored = ingest.service().job(job);
+        if (error.isEmpty()) {
+            QCOMPARE(stored.value(QStringLiteral("progress")).toInt(), 100);
+            QCOMPARE(fetcher->copies().size(), 1);
+            QFile copy(fetcher->copies().first());
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(QCryptographicHash::hash(copy.readAll(), QCryptographicHash::Sha256),
+                     QCryptographicHash::hash(m_bytes, QCryptographicHash::Sha256));
+        } else {
+            QVERIFY(fetcher->copies().isEmpty());
+            const QString text = stored.value(QStringLiteral("events"))
+                                     .toList()
+                                     .value(0)
+                                     .toMap()
+                                     .value(QStringLiteral("description"))
+                                     .toString();
+            QVERIFY2(text.contains(error), qPrintable(text));
+        }
+    }
+
+    // The client quits while the server fetches: the job fails with the server's error text.
+    void clientQuitsMidFetch()
+    {
+        IngestTesting::IngestFixture ingest;
+        QVERIFY(ingest.start());
+        QTemporaryDir media;
+        QVERIFY(ingest.ingest.playFileIngest(media.path(), QHostAddress(QHostAddress::LocalHost)));
+        const QString large = m_folder.filePath(QStringLiteral("large.mxf"));
+        {
+            QFile file(large);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(8) << 30));
+        }
+        auto uploader = std::make_unique<Ingest::FileUploader>(0);
+        const QUuid job = startFileIngest(uploader->fileUrl(uploader->addFile(large)), large);
+        QVERIFY(!job.isNull());
+        const auto stored = [&] { return ingest.service().job(job); };
+        QTRY_VERIFY_WITH_TIMEOUT(stored().value(QStringLiteral("progress")).toInt() > 0, 30000);
+        uploader.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(stored().value(QStringLiteral("state")).toString(), QStringLiteral("failed"), 30000);
+        const QString text = stored()
+                                 .value(QStringLiteral("events"))
+                                 .toList()
+                                 .value(0)
+                                 .toMap()
+                                 .value(QStringLiteral("description"))
+                                 .toString();
+        QVERIFY2(text.contains(QStringLiteral("could not fetch")), qPrintable(text));
+        QTest::qWait(200);
+        QCOMPARE(stored().value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
     }
 
     // The store: reuse of a path only with unique ids off, unknown identifiers, missing files that
