@@ -149,6 +149,7 @@ bool StandInCluster::start(const QString& folder)
         space.setServerID(StandInAdminServer::demoIngestServerId());
         d->admin.setMediaSpaces({space.toJSON(), DemoArchive::restoreSpace(folder).toJSON()});
         d->vaulk.serveOn(d->admin.rpc());
+        d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path());
     }
     d->metadata.answer("GET", QStringLiteral("/version"),
