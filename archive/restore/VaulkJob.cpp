@@ -145,6 +145,44 @@ public:
         return -1;
     }
 
+    // Moves the in-point (start) or out-point of a clip entry inside the clip, strictly before the
+    // other point; refused with a warning otherwise.
+    void movePoint(const VaulkJobEntry& entry, const Media::Timecode& tc, bool start)
+    {
+        const int index = indexOfId(entry.id());
+        if (index < 0)
+            return;
+        const char* const name = start ? "setEntryStart:" : "setEntryEnd:";
+        VaulkJobEntry changed;
+        {
+            QWriteLocker locker(&entryLock);
+            VaulkJobEntry& own = entries[index];
+            if (!own.clip())
+                return;
+            const Media::TimecodePeriod period = own.clip()->timecodePeriod();
+            if (!period.contains(tc)) {
+                qCWarning(lcArchiveRestore) << name << "timecode is outside bounds of file:" << tc;
+                return;
+            }
+            const Media::Timecode other = start ? own.outPoint() : own.inPoint();
+            if (!other.isNull()
+                && !(period.contains(other) && (start ? period.compare(tc, other) : period.compare(other, tc)))) {
+                qCWarning(lcArchiveRestore)
+                    << name << (start ? "timecode is before entry end:" : "timecode is after entry start:") << tc;
+                return;
+            }
+            if (tc == (start ? own.inPoint() : own.outPoint()))
+                return;
+            if (start)
+                own.setInPoint(tc);
+            else
+                own.setOutPoint(tc);
+            changed = own;
+        }
+        armRefresh();
+        emit q->entryChanged(changed);
+    }
+
 public slots:
     void onRefreshTimeout()
     {
@@ -498,62 +536,12 @@ void VaulkJob::setEntryName(const Vaulk::VaulkJobEntry& entry, const QString& na
 
 void VaulkJob::setEntryStart(const Vaulk::VaulkJobEntry& entry, const Media::Timecode& tc)
 {
-    const int index = d->indexOfId(entry.id());
-    if (index < 0)
-        return;
-    VaulkJobEntry changed;
-    {
-        QWriteLocker locker(&d->entryLock);
-        VaulkJobEntry& own = d->entries[index];
-        if (!own.clip())
-            return;
-        const Media::TimecodePeriod period = own.clip()->timecodePeriod();
-        if (!period.contains(tc)) {
-            qCWarning(lcArchiveRestore) << "setEntryStart: timecode is outside bounds of file:" << tc;
-            return;
-        }
-        const Media::Timecode out = own.outPoint();
-        if (!out.isNull() && !(period.contains(out) && period.compare(tc, out))) {
-            qCWarning(lcArchiveRestore) << "setEntryStart: timecode is before entry end:" << tc;
-            return;
-        }
-        if (tc == own.inPoint())
-            return;
-        own.setInPoint(tc);
-        changed = own;
-    }
-    d->armRefresh();
-    emit entryChanged(changed);
+    d->movePoint(entry, tc, true);
 }
 
 void VaulkJob::setEntryEnd(const Vaulk::VaulkJobEntry& entry, const Media::Timecode& tc)
 {
-    const int index = d->indexOfId(entry.id());
-    if (index < 0)
-        return;
-    VaulkJobEntry changed;
-    {
-        QWriteLocker locker(&d->entryLock);
-        VaulkJobEntry& own = d->entries[index];
-        if (!own.clip())
-            return;
-        const Media::TimecodePeriod period = own.clip()->timecodePeriod();
-        if (!period.contains(tc)) {
-            qCWarning(lcArchiveRestore) << "setEntryEnd: timecode is outside bounds of file:" << tc;
-            return;
-        }
-        const Media::Timecode in = own.inPoint();
-        if (!in.isNull() && !(period.contains(in) && period.compare(in, tc))) {
-            qCWarning(lcArchiveRestore) << "setEntryEnd: timecode is after entry start:" << tc;
-            return;
-        }
-        if (tc == own.outPoint())
-            return;
-        own.setOutPoint(tc);
-        changed = own;
-    }
-    d->armRefresh();
-    emit entryChanged(changed);
+    d->movePoint(entry, tc, false);
 }
 
 void VaulkJob::setEntryBackup(const Vaulk::VaulkJobEntry& entry, int backupId)

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "assets/asset/AssetPtr.h"
+#include "assets/clip/Clip.h"
+#include "assets/file/File.h"
+#include "assets/file/Image.h"
 #include "media/time/Timecode.h"
 #include "media/time/TimecodePeriod.h"
 #include "records/file/BackupLocationData.h"

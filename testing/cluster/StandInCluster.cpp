@@ -4,6 +4,8 @@
 #include "records/storage/StorageKinds.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/archive/StandInVaulkServer.h"
+#include "testing/cluster/DemoArchive.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/services/StandInCustomMetadata.h"
@@ -13,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
@@ -80,6 +83,8 @@ public:
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     StandInIngestServer ingest;
+    // Served on the admin server's RPC port, where the program looks for it.
+    StandInVaulkServer vaulk;
     std::unique_ptr<StandInSearchService> search;
     QString filesFolder;
     std::unique_ptr<StandInFilesService> files;
@@ -142,7 +147,10 @@ bool StandInCluster::start(const QString& folder)
                                     {}, {}, false, false, false);
         space.setLocalPath(media);
         space.setServerID(StandInAdminServer::demoIngestServerId());
-        d->admin.setMediaSpaces({space.toJSON()});
+        d->admin.setMediaSpaces({space.toJSON(), DemoArchive::restoreSpace(folder).toJSON()});
+        d->vaulk.serveOn(d->admin.rpc());
+        d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
+        DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path());
         // File-ingest jobs are fetched from the client on this machine into the demo media space.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
     }

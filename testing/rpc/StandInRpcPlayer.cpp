@@ -103,11 +103,21 @@ void StandInRpcPlayer::clearCalls()
     m_calls.clear();
 }
 
+void StandInRpcPlayer::serveOn(StandInRpcServer* host)
+{
+    m_host = host;
+    for (const QString& name : qAsConst(m_interfaceNames)) {
+        host->acceptInterface(name);
+        host->setHandler(name, [this](const StandInRpcCall& call) { return serve(call); });
+    }
+}
+
 int StandInRpcPlayer::sendSignal(qint32 number, const QByteArray& arguments)
 {
-    if (!m_rpc)
+    StandInRpcServer* server = m_rpc ? m_rpc.get() : m_host;
+    if (!server)
         return 0;
-    return m_rpc->sendSignal(m_interfaceNames.first(), StandInRpcServer::signalPayload(number, arguments));
+    return server->sendSignal(m_interfaceNames.first(), StandInRpcServer::signalPayload(number, arguments));
 }
 
 bool StandInRpcPlayer::sendSignalTo(quint64 connectionId, qint32 number, const QByteArray& arguments)

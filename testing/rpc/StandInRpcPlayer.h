@@ -34,6 +34,10 @@ public:
     quint16 port() const;
     // Null before start.
     StandInRpcServer* rpc() const;
+    // Serves the interfaces on another stand-in's server too (the archive server on the admin
+    // server's port); signals go there while this player has no port of its own. The host outlives
+    // the player's use of it.
+    void serveOn(StandInRpcServer* host);
 
     // The method answers with this remote exception until cleared with an empty type name.
     void failMethod(qint32 method, const QString& typeName, const QString& message = QString());
@@ -78,6 +82,7 @@ private:
     QList<StandInRpcCall> m_calls;
     quint16 m_port = 0;
     std::unique_ptr<StandInRpcServer> m_rpc;
+    StandInRpcServer* m_host = nullptr;
 };
 
 } // namespace Testing

@@ -1,10 +1,16 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
+#include <QtCore/QMutex>
+#include <QtCore/QUrlQuery>
 
 namespace Testing {
 
@@ -58,6 +64,67 @@ StandInRoute StandInMetadataService::answerBytes(const QByteArray& method, const
                                                  const QByteArray& bytes, const QByteArray& contentType)
 {
     return m_service.route(method, path).reply(status, bytes, contentType);
+}
+
+struct StandInMetadataService::Deletions
+{
+    QMutex lock;
+    QString trashFolder;
+    QHash<QPair<int, int>, QString> onlineFiles;
+    int nextEventId = 1;
+};
+
+void StandInMetadataService::serveDeletions(const QString& trashFolder)
+{
+    m_deletions = std::make_shared<Deletions>();
+    m_deletions->trashFolder = trashFolder;
+    QDir().mkpath(trashFolder);
+    const std::shared_ptr<Deletions> state = m_deletions;
+    m_service.routePrefix("DELETE", QStringLiteral("/files/")).handle([state](const StandInRequest& request) {
+        bool ok = false;
+        const int fileId = QString::fromLatin1(request.path().mid(int(qstrlen("/files/")))).toInt(&ok);
+        const QUrlQuery query = request.query();
+        const int locationId = query.queryItemValue(QStringLiteral("location_id")).toInt();
+        if (!ok)
+            return StandInReply(404);
+        if (query.queryItemValue(QStringLiteral("online")) != QLatin1String("true"))
+            return StandInReply(200, "{}", "application/json");
+        QMutexLocker locker(&state->lock);
+        const QString path = state->onlineFiles.take({fileId, locationId});
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return StandInReply(404);
+        // The trash keeps every file under a name of its own.
+        const QString trashed
+            = QDir(state->trashFolder)
+                  .filePath(QStringLiteral("%1-%2-%3").arg(fileId).arg(locationId).arg(QFileInfo(path).fileName()));
+        if (!QFile::rename(path, trashed))
+            return StandInReply(500);
+        return StandInReply(200, "{}", "application/json");
+    });
+    m_service.routePrefix("DELETE", QStringLiteral("/clips/")).handle([](const StandInRequest& request) {
+        const QUrlQuery query = request.query();
+        if (query.queryItemValue(QStringLiteral("proxy")) != QLatin1String("true"))
+            return StandInReply(404);
+        return StandInReply(200, "{}", "application/json");
+    });
+    m_service.routePrefix("POST", QStringLiteral("/assets/")).handle([state](const StandInRequest& request) {
+        if (!request.path().endsWith("/events"))
+            return StandInReply(404);
+        QJsonObject event = QJsonDocument::fromJson(request.body).object();
+        if (event.isEmpty())
+            return StandInReply(400);
+        QMutexLocker locker(&state->lock);
+        event.insert(QStringLiteral("event_id"), state->nextEventId++);
+        return StandInReply(200, QJsonDocument(event).toJson(QJsonDocument::Compact), "application/json");
+    });
+}
+
+void StandInMetadataService::setOnlineFile(int fileId, int locationId, const QString& path)
+{
+    if (!m_deletions)
+        return;
+    QMutexLocker locker(&m_deletions->lock);
+    m_deletions->onlineFiles.insert({fileId, locationId}, path);
 }
 
 QList<StandInRequest> StandInMetadataService::requests() const

@@ -5,6 +5,8 @@
 #include <QtCore/QVariant>
 #include <QtNetwork/QHostAddress>
 
+#include <memory>
+
 namespace Testing {
 
 // The metadata service as the client's tests need it, with the scan and device-control routes beside
@@ -35,6 +37,13 @@ public:
     StandInRoute answerBytes(const QByteArray& method, const QString& path, int status, const QByteArray& bytes,
                              const QByteArray& contentType = "application/json");
 
+    // Serves the three deletion calls of the cluster: DELETE "/files/<id>?location_id=..&online=true"
+    // moves the online file registered for that file and location into the trash folder (404 for one
+    // not registered), DELETE "/clips/<id>?proxy=true&metadata=false" answers an empty object, and POST
+    // "/assets/<id>/events" gives the event back with an id. Any thread.
+    void serveDeletions(const QString& trashFolder);
+    void setOnlineFile(int fileId, int locationId, const QString& path);
+
     QList<StandInRequest> requests() const;
     int requestCount() const;
     // The last request received; an empty one when there is none.
@@ -45,7 +54,10 @@ public:
     static QByteArray encode(const QVariant& value, Body body);
 
 private:
+    struct Deletions;
+
     StandInService m_service;
+    std::shared_ptr<Deletions> m_deletions;
 };
 
 } // namespace Testing

@@ -1,12 +1,17 @@
 #include "testing/cluster/StandInCluster.h"
 
+#include "assets/user/CurrentUser.h"
 #include "core/http/SyncHttp.h"
+#include "core/settings/Settings.h"
+#include "rpc/archiveserver/VaulkServerProxy.h"
 #include "rpc/session/AdminSession.h"
 #include "services/admin/AdminJSONClient.h"
 #include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/FfmpegFixtures.h"
 #include "testing/peers/Peers.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -86,6 +91,55 @@ private slots:
         QByteArray body;
         QVERIFY(files.syncGet(QStringLiteral("/proxy/proxy-01/demo-clip-01.mp4"), body));
         QCOMPARE(body.size(), 5000);
+    }
+
+    // The archive server answers on the admin server's port: it lists the demo job, and started it
+    // brings the demo clip back whole into the restore space's folder.
+    void archiveServedOnAdminPort()
+    {
+        if (!Testing::Peers::amqp().isValid())
+            return;
+        QTemporaryDir library;
+        QTemporaryDir folder;
+        QVERIFY(QDir(library.path()).mkpath(QStringLiteral("files")));
+        QVERIFY(QDir(library.path()).mkpath(QStringLiteral("media")));
+        const QString clip = library.filePath(QStringLiteral("media/demo-clip-01.mov"));
+        QString error;
+        QVERIFY2(
+            Testing::FfmpegFixtures::make(clip, Testing::FfmpegFixtures::videoInput() + QStringList{"-t", "1"}, &error),
+            qPrintable(error));
+        Testing::StandInCluster cluster;
+        cluster.setFilesFolder(library.filePath(QStringLiteral("files")));
+        QVERIFY2(cluster.start(folder.path()), qPrintable(cluster.errorText()));
+        QTemporaryDir config;
+        QVERIFY(cluster.writeProgramSettings(config.path()));
+        QSettings settings(config.filePath(QStringLiteral("Corvanel/Rizive.ini")), QSettings::IniFormat);
+        Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"),
+                                       settings.value(QStringLiteral("admin-qrpc-port")), Settings::Level::Override);
+        Assets::CurrentUser::setCredentials(cluster.demoUser(), cluster.demoPassword());
+
+        Vaulk::Server vaulk(QHostAddress(QHostAddress::LocalHost));
+        vaulk.connectToServer();
+        QTRY_VERIFY_WITH_TIMEOUT(vaulk.isConnected(), 15000);
+        QVERIFY(vaulk.enabled());
+        const QList<Vaulk::RestoreJob> jobs = vaulk.getRestoreJobs();
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().name, QStringLiteral("Demo restore"));
+        QCOMPARE(jobs.first().items.size(), 1);
+        QSignalSpy completed(&vaulk, &Vaulk::Server::restoreCompleted);
+        QVERIFY(vaulk.updateRestoreJob(jobs.first()));
+        QVERIFY(vaulk.startRestoreJob(jobs.first()));
+        QVERIFY(completed.wait(15000));
+        QCOMPARE(completed.first().at(1).toBool(), false);
+        const auto sha = [](const QString& path) {
+            QFile file(path);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+        };
+        const QByteArray restored = sha(folder.filePath(QStringLiteral("restore/Content/restored/demo-clip-01.mov")));
+        QVERIFY(!restored.isEmpty());
+        QCOMPARE(restored, sha(clip));
+        Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), QVariant(), Settings::Level::Override);
     }
 };
 

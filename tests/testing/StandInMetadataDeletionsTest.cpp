@@ -1,0 +1,96 @@
+#include "records/file/LocationData.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
+#include "testing/TemporaryFolder.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/FfmpegFixtures.h"
+#include "testing/services/StandInMetadataService.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QtTest>
+
+// The metadata stand-in's deletion calls as the client makes them: an online file goes to the trash
+// folder, whole; what it does not know is refused.
+class StandInMetadataDeletionsTest : public QObject
+{
+    Q_OBJECT
+
+    Testing::StandInMetadataService m_metadata;
+
+private slots:
+    void initTestCase()
+    {
+        Services::ServiceLocation location;
+        location.address = m_metadata.address();
+        location.port = m_metadata.port();
+        location.scheme = 0;
+        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        QuarnAPI::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
+    }
+
+    void cleanupTestCase() { Services::ServiceLocations::clear(Quarn::Service::Metadata); }
+
+    void deletions_data()
+    {
+        QTest::addColumn<int>("fileId");
+        QTest::addColumn<int>("locationId");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("online file") << 11 << 21 << true << true << true;
+        QTest::newRow("other location of the file") << 11 << 22 << true << false << false;
+        QTest::newRow("unknown file") << 12 << 21 << true << false << false;
+        QTest::newRow("location row only") << 11 << 21 << false << true << false;
+    }
+
+    void deletions()
+    {
+        QFETCH(int, fileId);
+        QFETCH(int, locationId);
+        QFETCH(bool, online);
+        QFETCH(bool, answered);
+        QFETCH(bool, trashed);
+        Testing::TemporaryFolder folder;
+        const QString media = folder.filePath(QStringLiteral("clip.mov"));
+        QString error;
+        QVERIFY2(Testing::FfmpegFixtures::make(media, Testing::FfmpegFixtures::videoInput() + QStringList{"-t", "1"},
+                                               &error),
+                 qPrintable(error));
+        QFile source(media);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        source.close();
+        m_metadata.serveDeletions(folder.filePath(QStringLiteral("trash")));
+        m_metadata.setOnlineFile(11, 21, media);
+
+        Quarn::LocationData location;
+        location.setFileID(fileId);
+        location.setMediaSpaceLocationID(locationId);
+        QCOMPARE(QuarnAPI::client()->deleteFileLocation(location, online, true), answered);
+        QCOMPARE(QFileInfo::exists(media), !trashed);
+        const QString inTrash = folder.filePath(QStringLiteral("trash/11-21-clip.mov"));
+        QCOMPARE(QFileInfo::exists(inTrash), trashed);
+        if (trashed) {
+            QFile moved(inTrash);
+            QVERIFY(moved.open(QIODevice::ReadOnly));
+            QCOMPARE(moved.readAll(), bytes);
+            // Gone once: a second call finds nothing.
+            QVERIFY(!QuarnAPI::client()->deleteFileLocation(location, true, true));
+        }
+    }
+
+    void proxyAndEvent()
+    {
+        Testing::TemporaryFolder folder;
+        m_metadata.serveDeletions(folder.filePath(QStringLiteral("trash")));
+        QVERIFY(QuarnAPI::client()->deleteClipProxy(31));
+        QCOMPARE(m_metadata.lastRequest().target, QByteArray("/clips/31?proxy=true&metadata=false"));
+        Quarn::AssetEventData event(Quarn::assetEventTypeFromString(QStringLiteral("deleted")), 41,
+                                    QStringLiteral("demo"), QStringLiteral("clip"), QStringLiteral("gone"));
+        QVERIFY(QuarnAPI::client()->createAssetEvent(event));
+    }
+};
+
+RIZIVE_TEST(StandInMetadataDeletionsTest)
+#include "StandInMetadataDeletionsTest.moc"
