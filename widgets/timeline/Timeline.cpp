@@ -277,6 +277,46 @@ void Timeline::TimelinePrivate::resetTrims()
         trimTarget->setTrimPeriod(period);
 }
 
+void Timeline::TimelinePrivate::setTrimPoint(const Media::Timecode& t, bool in)
+{
+    if (mode() == Mode::Sequence && sequenceKind() != 1 && !trimTarget)
+        return;
+    if (readOnly || (sequenceValid() && sequence->isReadOnly()))
+        return;
+    const auto other = [this, in]() { return in ? timeline->trimOut() : timeline->trimIn(); };
+    if (!t.isNull()) {
+        Media::Timecode opposite = other();
+        if (!opposite.isNull() && period.isValid()) {
+            if (!period.contains(t) || !period.contains(opposite)) {
+                resetTrims();
+                opposite = other();
+            }
+            if (t == opposite)
+                return;
+            // Past the other point: that point moves on, keeping the trimmed length inside the period.
+            if (!(in ? period.compare(t, opposite) : period.compare(opposite, t))) {
+                const qint64 length = Media::TimecodePeriod::framesBetween(timeline->trimIn(), timeline->trimOut());
+                Media::Timecode moved = in ? t.addFrames(length) : t.subtractFrames(length);
+                if (!period.contains(moved))
+                    moved = in ? period.end() : period.start();
+                setTrimPoint(moved, !in);
+            }
+        }
+    }
+    const bool differs = t != (in ? timeline->trimIn() : timeline->trimOut());
+    if (in)
+        timeline->setTrimIn(t);
+    else
+        timeline->setTrimOut(t);
+    if (!differs)
+        return;
+    writeTrim(t, in);
+    if (in)
+        emit q->trimInChanged(t);
+    else
+        emit q->trimOutChanged(t);
+}
+
 void Timeline::TimelinePrivate::writeTrim(const Media::Timecode& t, bool in)
 {
     if (trimTarget) {
@@ -978,36 +1018,7 @@ void Timeline::setTrimInPoint()
 
 void Timeline::setTrimInPoint(const Media::Timecode& timecode)
 {
-    Media::Timecode t = timecode;
-    if (d->mode() == TimelinePrivate::Mode::Sequence && d->sequenceKind() != 1 && !d->trimTarget)
-        return;
-    if (d->readOnly || (d->sequenceValid() && d->sequence->isReadOnly()))
-        return;
-    AbstractTimelineInterface* timeline = d->timeline;
-    if (!t.isNull()) {
-        Media::Timecode out = timeline->trimOut();
-        if (!out.isNull() && d->period.isValid()) {
-            if (!d->period.contains(t) || !d->period.contains(out)) {
-                d->resetTrims();
-                out = timeline->trimOut();
-            }
-            if (t == out)
-                return;
-            if (!d->period.compare(t, out)) {
-                const qint64 length = Media::TimecodePeriod::framesBetween(timeline->trimIn(), timeline->trimOut());
-                Media::Timecode newOut = t.addFrames(length);
-                if (!d->period.contains(newOut))
-                    newOut = d->period.end();
-                setTrimOutPoint(newOut);
-            }
-        }
-    }
-    const bool differs = t != timeline->trimIn();
-    timeline->setTrimIn(t);
-    if (!differs)
-        return;
-    d->writeTrim(t, true);
-    emit trimInChanged(t);
+    d->setTrimPoint(timecode, true);
 }
 
 void Timeline::setTrimOutPoint()
@@ -1017,36 +1028,7 @@ void Timeline::setTrimOutPoint()
 
 void Timeline::setTrimOutPoint(const Media::Timecode& timecode)
 {
-    Media::Timecode t = timecode;
-    if (d->mode() == TimelinePrivate::Mode::Sequence && d->sequenceKind() != 1 && !d->trimTarget)
-        return;
-    if (d->readOnly || (d->sequenceValid() && d->sequence->isReadOnly()))
-        return;
-    AbstractTimelineInterface* timeline = d->timeline;
-    if (!t.isNull()) {
-        Media::Timecode in = timeline->trimIn();
-        if (!in.isNull() && d->period.isValid()) {
-            if (!d->period.contains(t) || !d->period.contains(in)) {
-                d->resetTrims();
-                in = timeline->trimIn();
-            }
-            if (t == in)
-                return;
-            if (!d->period.compare(in, t)) {
-                const qint64 length = Media::TimecodePeriod::framesBetween(timeline->trimIn(), timeline->trimOut());
-                Media::Timecode newIn = t.subtractFrames(length);
-                if (!d->period.contains(newIn))
-                    newIn = d->period.start();
-                setTrimInPoint(newIn);
-            }
-        }
-    }
-    const bool differs = t != timeline->trimOut();
-    timeline->setTrimOut(t);
-    if (!differs)
-        return;
-    d->writeTrim(t, false);
-    emit trimOutChanged(t);
+    d->setTrimPoint(timecode, false);
 }
 
 void Timeline::clearTrimInPoint()

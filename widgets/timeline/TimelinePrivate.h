@@ -65,6 +65,8 @@ public:
     void hideAll();
     void resetTrims();
     void dragTrim(const Media::Timecode& time, bool in);
+    // Sets the trim in or out point from the panel or the transport and writes it to the item.
+    void setTrimPoint(const Media::Timecode& time, bool in);
     void writeTrim(const Media::Timecode& time, bool in);
 
     Logging::LogListEntry selectedLogEntry() const;
