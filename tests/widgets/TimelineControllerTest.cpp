@@ -2,6 +2,10 @@
 #include "assets/register/AssetRegister.h"
 #include "assets/sequence/Sequence.h"
 #include "core/util/Retry.h"
+#include "logentries/markers/MarkerList.h"
+#include "logentries/undo/QuarnCmd.h"
+#include "logentries/undo/QuarnSignals.h"
+#include "logentries/undo/QuarnUndoStack.h"
 #include "playback/PreviewInterface.h"
 #include "records/clip/ClipData.h"
 #include "records/clip/ClipMetaData.h"
@@ -14,6 +18,7 @@
 #include "widgets/timeline/AbstractTrimInterface.h"
 #include "widgets/timeline/Mark.h"
 #include "widgets/timeline/Timeline.h"
+#include "widgets/timeline/TimelineEditCommands.h"
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/timeline/TimelineSliderPrivate.h"
 
@@ -153,6 +158,99 @@ struct TrimTarget : AbstractTrimInterface
     void setTrimPeriod(const Media::TimecodePeriod& p) override { period = p; }
     Media::TimecodePeriod trimPeriod() const override { return period; }
 };
+
+// A marker list holding its markers in order, with one selected at most.
+class MarkerRows : public Markers::MarkerList
+{
+public:
+    Markers::MarkerListEntryList rows;
+    int selected = -1;
+
+    int addEntry(const Markers::MarkerListEntry& marker, int) override
+    {
+        rows << marker;
+        return marker.id;
+    }
+    bool removeEntry(int id) override
+    {
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.at(row).id == id) {
+                rows.removeAt(row);
+                return true;
+            }
+        }
+        return false;
+    }
+    int removeSelectedEntry() override { return -1; }
+    Markers::MarkerListEntryList selectedEntries() const override
+    {
+        return selected < 0 ? Markers::MarkerListEntryList{} : Markers::MarkerListEntryList{entry(selected)};
+    }
+    void selectEntry(int id) override { selected = id; }
+    void selectEntryByDatabaseId(int) override {}
+    void selectPreviousEntry() override {}
+    void selectNextEntry() override {}
+    int entryCount() const override { return rows.size(); }
+    Markers::MarkerListEntry entryAt(int row) const override { return rows.value(row); }
+    Markers::MarkerListEntry entry(int id) const override
+    {
+        for (const Markers::MarkerListEntry& marker : rows)
+            if (marker.id == id)
+                return marker;
+        return Markers::MarkerListEntry();
+    }
+    void setTime(const Media::Timecode&, int) override {}
+    void setComment(const QString&, int) override {}
+    void setColour(const QColor&, int) override {}
+    void templateChanged(int) override {}
+    void editSelectedComment() override {}
+    bool isShown() const override { return true; }
+};
+
+// Commands that only say what they were made for; the tests read them back from the undo stack.
+class TextCommands : public TimelineEditCommands
+{
+public:
+    static QUndoCommand* made(const QString& text) { return new QuarnCmd(text); }
+    static QString time(const Media::Timecode& t) { return t.isNull() ? QStringLiteral("-") : t.toString(); }
+
+    QUndoCommand* addLog(const Media::Timecode& at) override { return made(QStringLiteral("add log ") + time(at)); }
+    QUndoCommand* addLog(const Logging::LogListEntry& entry) override
+    {
+        return made(QStringLiteral("add log entry %1").arg(entry.id()));
+    }
+    QUndoCommand* removeLog(int id) override { return made(QStringLiteral("remove log %1").arg(id)); }
+    QUndoCommand* updateLog(int id, const Media::Timecode& in, const Media::Timecode& out, const QImage&) override
+    {
+        return made(QStringLiteral("log %1 times %2 %3").arg(id).arg(time(in), time(out)));
+    }
+    QUndoCommand* updateLog(int id, const QString& comment) override
+    {
+        return made(QStringLiteral("log %1 comment %2").arg(id).arg(comment));
+    }
+    QUndoCommand* updateLog(int id, int rating, const QColor& colour) override
+    {
+        return made(QStringLiteral("log %1 rating %2 colour %3").arg(id).arg(rating).arg(colour.name()));
+    }
+    QUndoCommand* addSequenceMarker(const Markers::MarkerListEntry& marker) override
+    {
+        return made(QStringLiteral("add marker %1 %2").arg(time(marker.time)).arg(marker.colour.isValid()));
+    }
+    QUndoCommand* updateSequenceMarker(int id, const Media::Timecode& t, const QColor& colour,
+                                       const QString& comment) override
+    {
+        return made(QStringLiteral("marker %1 %2 %3 %4").arg(id).arg(time(t), colour.name(), comment));
+    }
+};
+
+QStringList pushedTexts(int from)
+{
+    QStringList texts;
+    QUndoStack* stack = QuarnUndoStack::instance();
+    for (int i = from; i < stack->count(); ++i)
+        texts << stack->command(i)->text();
+    return texts;
+}
 
 // The slider in its view, driven by a controller.
 struct Panel
@@ -404,6 +502,54 @@ private slots:
         QCOMPARE(archived.first()->frame(), first);
         QCOMPARE(archived.first()->end(), first + second);
         QCOMPARE(online.first()->frame(), first + second + 1);
+    }
+
+    // Markers of the bound list become marks; edits of marks and the panel's commands are pushed as
+    // commands; the hub's notices keep the marks current until the list is unbound.
+    void markersBecomeMarksAndCommands()
+    {
+        Service service;
+        const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(timelineClipRecord(50, 250));
+        Panel panel;
+        StillPreview preview;
+        preview.time = at(40);
+        TextCommands commands;
+        panel.controller->setEditCommands(&commands);
+        panel.controller->setPreviewInterface(&preview);
+        panel.controller->setClip(clip);
+        MarkerRows markers;
+        Markers::MarkerListEntry first(at(10), QStringLiteral("one"), Qt::red);
+        Markers::MarkerListEntry second(at(90), QStringLiteral("two"), Qt::green);
+        markers.rows << first << second;
+        panel.controller->setMarkerList(&markers);
+        QCOMPARE(panel.marks(Mark::Marker).size(), 2);
+        QCOMPARE(panel.marks(Mark::Marker).at(1)->frame(), 90);
+
+        const int before = QuarnUndoStack::instance()->count();
+        emit panel.slider->markerColorChanged(Qt::blue, second.id);
+        emit panel.slider->inChanged(at(95), second.id);
+        emit panel.slider->markerCommentChanged(QStringLiteral("moved"), second.id);
+        panel.controller->addMarker();
+        const QString marker = QStringLiteral("marker %1 ").arg(second.id);
+        QCOMPARE(pushedTexts(before),
+                 (QStringList{marker + at(90).toString() + QStringLiteral(" #0000ff two"),
+                              marker + at(95).toString() + QStringLiteral(" #00ff00 two"),
+                              marker + at(90).toString() + QStringLiteral(" #00ff00 moved"),
+                              QStringLiteral("add marker ") + at(40).toString() + QStringLiteral(" 0")}));
+
+        // A notice for a marker the list now holds adds its mark; after unbinding notices do nothing.
+        Markers::MarkerListEntry third(at(120), QString(), Qt::yellow);
+        markers.rows << third;
+        emit QuarnSignals::instance()->signalMarkerAdded(third.id);
+        QCOMPARE(panel.marks(Mark::Marker).size(), 3);
+        panel.controller->setMarkerList(nullptr);
+        QCOMPARE(panel.marks(Mark::Marker).size(), 0);
+        emit QuarnSignals::instance()->signalMarkerAdded(third.id);
+        QCOMPARE(panel.marks(Mark::Marker).size(), 0);
+        // The slider's selection reaches the list.
+        panel.controller->setMarkerList(&markers);
+        emit panel.slider->logSelected(second.id);
+        QCOMPARE(markers.selected, second.id);
     }
 
     void entryBreakMovesBothEnds()
