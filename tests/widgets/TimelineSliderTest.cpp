@@ -774,6 +774,20 @@ private slots:
         }
     }
 
+    // The host's scene may go with the slider still in it, whichever of its items it deletes first.
+    void sceneDeletesTheSlider()
+    {
+        auto scene = std::make_unique<QGraphicsScene>();
+        QGraphicsView view(scene.get());
+        auto* slider = new TimelineSlider(scene.get());
+        scene->addItem(slider);
+        view.resize(400, 60);
+        slider->setPeriod(framesPeriod(100));
+        slider->setZoom(3.0);
+        scene.reset();
+        QVERIFY(view.scene() == nullptr);
+    }
+
     void labelsSitAtTheEnds()
     {
         Host host(500);

@@ -21,8 +21,11 @@ Mark::Mark(TimelineSlider* slider, TimelineSlider::TimelineSliderPrivate* priv, 
     setPos(x, 0);
     setFlag(ItemIsSelectable);
     setAcceptHoverEvents(true);
-    if (kind != Playhead)
+    if (kind != Playhead) {
         setFlag(ItemIgnoresTransformations);
+        // Marks repaint as the playhead passes them: drawn once into a pixmap, then blitted.
+        setCacheMode(DeviceCoordinateCache);
+    }
     switch (kind) {
     case Marker:
         m_image = priv->logInImage;
@@ -104,7 +107,8 @@ void Mark::refreshGeometry()
 
 double Mark::pixelsTo(double frame) const
 {
-    return m_priv->sceneX(frame) - m_priv->sceneX(x());
+    // Frames scale linearly into the scene: one factor instead of two mappings per call.
+    return (frame - x()) * m_slider->sceneTransform().m11();
 }
 
 QRectF Mark::boundingRect() const

@@ -21,6 +21,12 @@ ScrollBar::ScrollBar(TimelineSlider* slider, TimelineSlider::TimelineSliderPriva
     m_visibleEnd = frames();
 }
 
+ScrollBar::~ScrollBar()
+{
+    if (m_priv->scrollBar == this)
+        m_priv->scrollBar = nullptr;
+}
+
 double ScrollBar::frames() const
 {
     return m_priv->inclusiveFrames();

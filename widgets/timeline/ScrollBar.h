@@ -12,6 +12,8 @@ class ScrollBar : public QGraphicsItem
 {
 public:
     ScrollBar(TimelineSlider* slider, TimelineSlider::TimelineSliderPrivate* priv);
+    // The scene may delete the bar before the slider: the slider then stops using it.
+    ~ScrollBar() override;
 
     // Limits a to -1 ... n + 1 and b to a ... n + 1 (n the inclusive frame count) and shows the bar
     // when fewer than n frames are visible.

@@ -31,7 +31,10 @@ QString TimecodeLabel::text() const
 QRectF TimecodeLabel::boundingRect() const
 {
     const QFont font = scene() ? scene()->font() : QFont();
-    QRectF rect = QFontMetricsF(font).boundingRect(text());
+    const QFontMetricsF metrics(font);
+    QRectF rect = metrics.boundingRect(text());
+    // The tight box can be narrower than the advance of the last glyph, which would cut it off.
+    rect.setWidth(qMax(rect.width(), metrics.horizontalAdvance(text())) + 1);
     rect.translate(0, m_priv->baseline + 5 + rect.height());
     if (m_alignment & Qt::AlignRight)
         rect.translate(-rect.width(), 0);

@@ -213,6 +213,9 @@ void TimelineSlider::TimelineSliderPrivate::layout(const QSizeF& size)
     }
     startLabel->setPos(-margin, -4);
     endLabel->setPos(trackFrames() + margin, -4);
+    // Mark sizes in pixels follow the frame width.
+    for (Mark* mark : qAsConst(marks))
+        mark->refreshGeometry();
     owner->update();
 }
 
@@ -235,7 +238,8 @@ double TimelineSlider::TimelineSliderPrivate::limitedZoom(double requested) cons
 
 void TimelineSlider::TimelineSliderPrivate::setScrollRange(double first, double last)
 {
-    scrollBar->setVisibleRange(first, last);
+    if (scrollBar)
+        scrollBar->setVisibleRange(first, last);
 }
 
 void TimelineSlider::TimelineSliderPrivate::updateScrollRangeFromView()
@@ -250,6 +254,8 @@ void TimelineSlider::TimelineSliderPrivate::updateScrollRangeFromView()
 
 void TimelineSlider::TimelineSliderPrivate::placeScrollBar(const QSizeF& size)
 {
+    if (!scrollBar)
+        return;
     const double frames = qMax<double>(1.0, double(period.isValid() ? period.frameCount() : 0));
     scrollBar->setTransform(QTransform::fromScale(size.width() / frames, 1));
     scrollBar->setPos(0, size.height() - 5);
@@ -475,9 +481,9 @@ TimelineSlider::~TimelineSlider()
 {
     if (QGraphicsView* v = d->view())
         v->removeEventFilter(this);
-    // The scroll bar is a top-level item of the scene: it goes with the slider.
+    // The scroll bar is a top-level item of the scene: it goes with the slider, unless the scene
+    // deleted it first.
     delete d->scrollBar;
-    d->scrollBar = nullptr;
     delete d;
     d = nullptr;
 }
@@ -961,17 +967,17 @@ double TimelineSlider::frameAtSceneX(double x) const
 
 double TimelineSlider::visibleStart() const
 {
-    return d->scrollBar->visibleStart();
+    return d->scrollBar ? d->scrollBar->visibleStart() : 0.0;
 }
 
 double TimelineSlider::visibleEnd() const
 {
-    return d->scrollBar->visibleEnd();
+    return d->scrollBar ? d->scrollBar->visibleEnd() : 0.0;
 }
 
 bool TimelineSlider::isScrollBarVisible() const
 {
-    return d->scrollBar->isVisible();
+    return d->scrollBar && d->scrollBar->isVisible();
 }
 
 QRectF TimelineSlider::boundingRect() const
