@@ -333,6 +333,23 @@ void StandInCustomMetadata::installDemo()
         field(10, QStringLiteral("cf_marker_checked"), QStringLiteral("Checked"), QStringLiteral("bool"), 2),
     });
     setTemplates({summary(1, QStringLiteral("Demo"), true)}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
+    // The demo P2 cards' clip files are read into the scene and "Location" when their rows are shown.
+    const auto fieldMapping = [](const QString& criteria, const QString& key, const QString& value) {
+        return QVariantMap{
+            {QStringLiteral("match_criteria"), criteria}, {QStringLiteral("overwrite_behaviour"), 1}, {key, value}};
+    };
+    setMappings(
+        {QVariantMap{{QStringLiteral("metadata_mapping_id"), 1},
+                     {QStringLiteral("name"), QStringLiteral("Demo P2 cards")},
+                     {QStringLiteral("base_format"), QStringLiteral("ImportExportP2Device")},
+                     {QStringLiteral("file_format"), QStringLiteral("xml")},
+                     {QStringLiteral("enabled"), true},
+                     {QStringLiteral("allow_manual_import"), true},
+                     {QStringLiteral("field_mappings"),
+                      QVariantList{fieldMapping(QStringLiteral("/P2Main/ClipContent/ClipMetadata/Device/ModelName"),
+                                                QStringLiteral("fixed_field"), QStringLiteral("SCENE")),
+                                   fieldMapping(QStringLiteral("/P2Main/ClipContent/GlobalClipID"),
+                                                QStringLiteral("custom_field"), QStringLiteral("Location"))}}}});
 }
 
 } // namespace Testing

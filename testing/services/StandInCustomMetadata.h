@@ -53,7 +53,8 @@ public:
     // The bodies of the field updates received, in order.
     QList<QByteArray> fieldUpdates() const;
 
-    // The demo template of the local cluster: asset, log-entry and marker fields of several types.
+    // The demo template of the local cluster: asset, log-entry and marker fields of several types; and
+    // a mapping that reads the demo P2 cards' clip files.
     void installDemo();
 
 private:

@@ -209,6 +209,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 10000);
     }
 
+    // The demo's two P2 cards with the demo template and mappings: the first card lists the whole
+    // recording spread over both, and every piece gets its own clip file's values.
+    void demoCardsImportTheirSidecars()
+    {
+        Fixture f;
+        if (!f.assets.useDatabase())
+            return;
+        f.custom.installDemo();
+        CustomUI demo(nullptr);
+        QVERIFY(f.mount({CardTrees::path("demo-p2a"), CardTrees::path("demo-p2b")}));
+        DeviceStore store({QDir(CardTrees::path("demo-p2a"))}, nullptr, &f.monitor, &demo);
+        store.init();
+        QTRY_COMPARE_WITH_TIMEOUT(store.count(), 3, rowTimeoutMs);
+        for (const QString& piece : QStringList{"0001DM", "0002DM", "0003DM"}) {
+            AssetEntry* row = rowOf(store, piece + QStringLiteral(".MXF"));
+            QVERIFY2(row, qPrintable(piece));
+            QCOMPARE(row->scene(), QStringLiteral("AJ-PX270"));
+            QCOMPARE(row->clip->data().assetData().customValue("cf_text").toString(), "G-" + piece);
+        }
+    }
+
     // A refresh with the card in place keeps the rows of clips still on it, with their entries, and
     // drops the rows of clips taken off it.
     void refreshKeepsWhatIsStillThere()
