@@ -1,5 +1,5 @@
-// A window that plays one media file in the player widget, with sound, under the time display and
-// beside the transport bar and the jog, which drive it:
+// A window that plays one media file in the player widget, with sound, above the timeline and the
+// time display and beside the transport bar and the jog, which drive it:
 //   rizive-test-player FILE [--screenshot PNG --after MS] [--nogl]
 // The playback commands of the shortcut registry work as in the program (Space plays and stops, the
 // arrows step a frame, J K L jog), Home and End go to the ends, M mutes. With
@@ -13,6 +13,7 @@
 #include "playback/audio/OpenAlSystem.h"
 #include "testing/player/FileControl.h"
 #include "widgets/time/TimeDisplayWidget.h"
+#include "widgets/timeline/TimelineSlider.h"
 #include "widgets/transport/JogSlider.h"
 #include "widgets/transport/TransportControls.h"
 
@@ -20,6 +21,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
@@ -56,6 +59,19 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(m_widget, 1);
+        // The timeline as the player panel hosts it: one black scene, one bare view.
+        m_timelineScene = new QGraphicsScene(this);
+        m_timelineScene->setBackgroundBrush(Qt::black);
+        m_timelineView = new QGraphicsView(m_timelineScene, central);
+        m_timelineView->setFrameShape(QFrame::NoFrame);
+        m_timelineView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_timelineView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_timelineView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_timelineView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        m_timelineView->setMinimumHeight(64);
+        m_timeline = new TimelineSlider(m_timelineScene);
+        m_timelineScene->addItem(m_timeline);
+        column->addWidget(m_timelineView);
         m_time = new TimeDisplayWidget(central, TimeDisplayWidget::DurationToOut);
         m_time->setObjectName(QStringLiteral("timeDisplayWidget"));
         QPalette light = m_time->palette();
@@ -100,6 +116,10 @@ public:
         m_time->setInTime(Media::Timecode::fromFrameCount(m_control->startFrame(), rate));
         m_time->setOutTime(Media::Timecode::fromFrameCount(m_control->lastFrameNumber(), rate));
         connect(m_time, &TimeDisplayWidget::currentTimecodeEdited, m_control.get(), &ControlInterface::seek);
+        m_timeline->setPeriod(
+            Media::TimecodePeriod(Media::Timecode::fromFrameCount(m_control->startFrame(), rate),
+                                  Media::Timecode::fromFrameCount(m_control->lastFrameNumber(), rate)));
+        connect(m_timeline, &AbstractTimelineInterface::currentChanged, m_control.get(), &ControlInterface::seek);
         m_actions.setInterface(m_control.get());
         return true;
     }
@@ -133,6 +153,7 @@ protected:
                 levels.append(QString::number(level, 'f', 2));
             statusBarText(shown->time().toString() + QStringLiteral("  ") + levels.join(QLatin1Char(' ')));
             m_time->setCurrentTimecode(shown->time());
+            m_timeline->setCurrentTimecode(shown->time());
         }
         return QMainWindow::eventFilter(watched, event);
     }
@@ -141,6 +162,9 @@ private:
     void statusBarText(const QString& text) { setWindowTitle(QStringLiteral("Rizive test player  ") + text); }
 
     MediaPlayerWidget* m_widget;
+    QGraphicsScene* m_timelineScene;
+    QGraphicsView* m_timelineView;
+    TimelineSlider* m_timeline;
     TimeDisplayWidget* m_time;
     TransportControls* m_transport;
     JogSlider* m_jog;
