@@ -213,9 +213,10 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("amqp://%1@").arg(m_broker.user)));
         for (const QString& line : log.lines())
             QVERIFY2(!line.contains(password), "the password was logged");
-        // 1 s, then 2 s (each with up to a quarter more).
-        QVERIFY2(failedAtMs[1] - failedAtMs[0] >= 1000, qPrintable(QString::number(failedAtMs[1] - failedAtMs[0])));
-        QVERIFY2(failedAtMs[2] - failedAtMs[1] >= 2000, qPrintable(QString::number(failedAtMs[2] - failedAtMs[1])));
+        // 1 s, then 2 s (each with up to a quarter more); the retry runs on a coarse timer, which Qt lets
+        // fire up to 5 % early.
+        QVERIFY2(failedAtMs[1] - failedAtMs[0] >= 950, qPrintable(QString::number(failedAtMs[1] - failedAtMs[0])));
+        QVERIFY2(failedAtMs[2] - failedAtMs[1] >= 1900, qPrintable(QString::number(failedAtMs[2] - failedAtMs[1])));
     }
 
     // Nothing listens: open() returns at once, the failure is reported and retried until close().
