@@ -2,6 +2,7 @@
 #include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
 #include "testing/services/StandInMetadataClient.h"
+#include "widgets/colour/ColorButton.h"
 #include "widgets/metadata/CheckListComboBoxCustomUI.h"
 #include "widgets/metadata/ComboBoxCustomUI.h"
 #include "widgets/metadata/CustomUIWidget.h"
@@ -15,12 +16,6 @@
 #include "widgets/text/YetAnotherSearchableTextEdit.h"
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 #include "widgets/views/CheckListComboBox.h"
-
-// The button's header needs the popup's class complete.
-// clang-format off
-#include "widgets/colour/ColorPopup.h"
-#include "widgets/colour/ColorButton.h"
-// clang-format on
 
 #include <QtCore/QPointer>
 #include <QtGui/QStandardItemModel>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/colour/ColorPopup.h"
 #include "widgets/colour/ColorSwatch.h"
 
 #include <QtCore/QList>
@@ -8,7 +9,6 @@
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
 
-class ColorPopup;
 class QWidget;
 
 // What the colour button and the colour editor share: the swatch they paint and the popup they own

@@ -1,10 +1,6 @@
 #include "widgets/metadata/ColorCustomUI.h"
 
-// The button's header hands out its popup by a guarded pointer and needs the popup's class complete.
-// clang-format off
-#include "widgets/colour/ColorPopup.h"
 #include "widgets/colour/ColorButton.h"
-// clang-format on
 
 #include <QtGui/QColor>
 

@@ -14,6 +14,29 @@
 
 namespace {
 
+// The server calls block the window (up to the connection's time-out when a server does not answer):
+// the busy cursor shows the wait while one runs.
+class BusyCursor
+{
+public:
+    BusyCursor()
+        : m_shown(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_shown)
+            QApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    const bool m_shown;
+};
+
 // Linux's limit for one name in a folder, in bytes.
 constexpr int maximumFolderNameBytes = 255;
 
@@ -108,6 +131,7 @@ public:
     {
         connection.client = std::make_unique<iingest::IngestServer>();
         connection.client->applyConnectionSettings();
+        const BusyCursor busy;
         try {
             qCDebug(Widgets::lcViews) << "ServerDirectoryTreeModel: attempting connect to server: "
                                       << connection.address.toString() << " on " << connection.port;
@@ -130,6 +154,7 @@ public:
             return;
         QList<iingest::Directory> entries;
         try {
+            const BusyCursor busy;
             entries = connection->client->getDirectoryListing(node->listingPath(), mountName(connection->mediaSpace));
         } catch (const QRPC::Exception& e) {
             qCWarning(Widgets::lcViews) << "ServerDirectoryTreeModel: [getDirectoryListing] - caught exception:"
@@ -349,6 +374,7 @@ bool ServerDirectoryTreeModel::makeDirectory(const QString& name)
     ServerDirectoryConnection* connection = selected->connection;
     bool made = false;
     try {
+        const BusyCursor busy;
         made = connection->client && connection->client->makeDirectory(path, mountName(connection->mediaSpace));
     } catch (const QRPC::Exception& e) {
         qCWarning(Widgets::lcViews) << "ServerDirectoryTreeModel: [makeDirectory] - caught exception:" << e.typeName()
