@@ -1,5 +1,6 @@
 #include "archive/restore/VaulkJob.h"
 
+#include "RestoreServerFixture.h"
 #include "archive/restore/RestoreSettings.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
@@ -76,15 +77,14 @@ class VaulkJobTest : public QObject
 {
     Q_OBJECT
 
-    S m_vaulk;
-    std::unique_ptr<Vaulk::Server> m_proxy;
+    RestoreServerFixture m_restore;
     int m_nextClip = 7100;
 
     // A job the stand-in made, as the restore page makes it.
     Vaulk::VaulkJobPtr createdJob()
     {
         Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
-        const int id = m_proxy->createRestoreJob();
+        const int id = m_restore.proxy->createRestoreJob();
         if (id != -1)
             job->setId(id);
         return job;
@@ -104,7 +104,7 @@ class VaulkJobTest : public QObject
                 qWarning() << error;
                 return {};
             }
-            m_vaulk.setArchivedFile(S::ItemKind::Clip, clipId, path);
+            m_restore.vaulk.setArchivedFile(S::ItemKind::Clip, clipId, path);
             clips << restoreClip(clipId, 50);
         }
         return clips;
@@ -115,30 +115,22 @@ private slots:
     {
         Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("secret-pw"));
         Quarn::AssetRegister::create();
-        QVERIFY(m_vaulk.start());
-        Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), m_vaulk.port(),
-                                       Settings::Level::Override);
-        m_proxy = std::make_unique<Vaulk::Server>(QHostAddress(QHostAddress::LocalHost));
-        m_proxy->connectToServer();
-        QTRY_VERIFY_WITH_TIMEOUT(m_proxy->isConnected(), 10000);
-        Vaulk::setRestoreServer(m_proxy.get());
+        QVERIFY(m_restore.start());
     }
 
     void cleanupTestCase()
     {
-        Vaulk::setRestoreServer(nullptr);
-        m_proxy.reset();
-        m_vaulk.stop();
+        m_restore.stop();
         Quarn::AssetRegister::destroy();
     }
 
     void init()
     {
-        if (!m_vaulk.rpc())
-            QVERIFY(m_vaulk.start(m_vaulk.port()));
-        m_vaulk.setChunkDelayMs(0);
-        m_vaulk.clearCalls();
-        QTRY_VERIFY_WITH_TIMEOUT(m_proxy->isConnected(), 10000);
+        if (!m_restore.vaulk.rpc())
+            QVERIFY(m_restore.vaulk.start(m_restore.vaulk.port()));
+        m_restore.vaulk.setChunkDelayMs(0);
+        m_restore.vaulk.clearCalls();
+        QTRY_VERIFY_WITH_TIMEOUT(m_restore.proxy->isConnected(), 10000);
     }
 
     // Start refuses what it cannot send, before any call; a location outside the media space is
@@ -190,8 +182,8 @@ private slots:
         QSignalSpy state(job.data(), &Vaulk::VaulkJob::stateChanged);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         QVERIFY(!job->start());
-        QCOMPARE(m_vaulk.callCount(S::MethodUpdateRestoreJob), 0);
-        QCOMPARE(m_vaulk.callCount(S::MethodStartRestoreJob), 0);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 0);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodStartRestoreJob), 0);
         QCOMPARE(job->state(), JobConfiguring);
         QVERIFY(!job->isReadOnly());
         QCOMPARE(state.count(), 0);
@@ -212,11 +204,11 @@ private slots:
         job->addEntry(clip, at(1), at(2), -1);
         QTest::qWait(700);
         job->setLinkToMaster(true, true);
-        QTRY_COMPARE_WITH_TIMEOUT(m_vaulk.callCount(S::MethodUpdateRestoreJob), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 1, 3000);
         QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
         QTest::qWait(1300);
-        QCOMPARE(m_vaulk.callCount(S::MethodUpdateRestoreJob), 1);
-        const Vaulk::RestoreJob sent = m_vaulk.updatedJobs().last();
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 1);
+        const Vaulk::RestoreJob sent = m_restore.vaulk.updatedJobs().last();
         QCOMPARE(sent.id, job->id());
         QCOMPARE(sent.name, QStringLiteral("Evening news"));
         QCOMPARE(sent.password, QStringLiteral("secret-pw"));
@@ -229,12 +221,12 @@ private slots:
         QCOMPARE(sent.items.first().id, job->entry(0).restoreItemId());
 
         // Running: the timer still runs out, but nothing is sent.
-        m_vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
+        m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
         QTRY_COMPARE(job->state(), JobInProgress);
         QVERIFY(job->isReadOnly());
         job->setName(QStringLiteral("renamed"), true);
         QTest::qWait(1300);
-        QCOMPARE(m_vaulk.callCount(S::MethodUpdateRestoreJob), 1);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 1);
     }
 
     // Entry ids rise across jobs; insertion positions, bounded point moves and the points sent.
@@ -295,7 +287,7 @@ private slots:
         const Quarn::ClipPtr clip = restoreClip(++m_nextClip, 100);
         job->addEntry(clip, clip->startTimecode(), clip->endTimecode(), -1);
         QVERIFY(job->update());
-        const Vaulk::RestoreItem sent = m_vaulk.updatedJobs().last().items.first();
+        const Vaulk::RestoreItem sent = m_restore.vaulk.updatedJobs().last().items.first();
         QVERIFY(sent.inPoint.isNull());
         QVERIFY(sent.outPoint.isNull());
         const QUuid old = job->entry(0).restoreItemId();
@@ -306,7 +298,7 @@ private slots:
         QCOMPARE(job->entry(0).progress(), 0);
         QSignalSpy progress(job.data(), &Vaulk::VaulkJob::progressChanged);
         QTest::ignoreMessage(QtWarningMsg, " - failed to find matching restore clip");
-        m_vaulk.sendSignal(S::SignalItemProgressChanged, itemSignal(job->id(), old, 40));
+        m_restore.vaulk.sendSignal(S::SignalItemProgressChanged, itemSignal(job->id(), old, 40));
         QVERIFY(progress.wait(5000));
         QCOMPARE(job->entry(0).progress(), 0);
     }
@@ -349,9 +341,9 @@ private slots:
         QVERIFY(job->update());
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-        m_vaulk.sendSignal(signal, itemSignal(job->id() + jobOffset, job->entry(0).restoreItemId(), value));
+        m_restore.vaulk.sendSignal(signal, itemSignal(job->id() + jobOffset, job->entry(0).restoreItemId(), value));
         // A notice for this job's own restore start follows as a marker that the first has arrived.
-        m_vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
+        m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
         QTRY_COMPARE(job->state(), JobInProgress);
         QCOMPARE(job->entry(0).restoreState(), state);
         QCOMPARE(job->entry(0).progress(), progress);
@@ -371,12 +363,12 @@ private slots:
         QFETCH(bool, errors);
         QFETCH(int, state);
         Vaulk::VaulkJobPtr job = createdJob();
-        m_vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
+        m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
         QTRY_VERIFY(job->isReadOnly());
         QSignalSpy readOnly(job.data(), &Vaulk::VaulkJob::readOnlyChanged);
         const QStringList messages{QStringLiteral("disk full")};
-        m_vaulk.sendSignal(S::SignalRestoreCompleted,
-                           S::streamed(qint32(job->id())) + S::streamed(errors) + S::streamed(messages));
+        m_restore.vaulk.sendSignal(S::SignalRestoreCompleted,
+                                   S::streamed(qint32(job->id())) + S::streamed(errors) + S::streamed(messages));
         QVERIFY(readOnly.wait(5000));
         QCOMPARE(int(job->state()), state);
         QCOMPARE(job->errorMessages(), messages);
@@ -396,7 +388,7 @@ private slots:
         job->setEntryProgress(job->entry(0).id(), 50);
         job->setEntryProgress(job->entry(1).id(), -1);
         QCOMPARE(job->progress(), 0); // configuring
-        m_vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
+        m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
         QTRY_COMPARE(job->state(), JobInProgress);
         QCOMPARE(job->progress(), 25);
     }
@@ -442,7 +434,7 @@ private slots:
         QCOMPARE(names.count(), 0);
         // Loading armed no update.
         QTest::qWait(1200);
-        QCOMPARE(m_vaulk.callCount(S::MethodUpdateRestoreJob), 0);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 0);
     }
 
     // A job the server refuses to remove says so.
@@ -510,7 +502,7 @@ private slots:
         Testing::TemporaryFolder folder;
         const QList<Quarn::ClipPtr> clips = archivedClips(folder, 3);
         QCOMPARE(clips.size(), 3);
-        m_vaulk.setMediaSpaceFolder(QStringLiteral("News"), folder.filePath("news"));
+        m_restore.vaulk.setMediaSpaceFolder(QStringLiteral("News"), folder.filePath("news"));
         const Quarn::ClipPtr missing = restoreClip(++m_nextClip, 50);
         Vaulk::VaulkJobPtr job = createdJob();
         job->setRestoreTarget(QStringLiteral("News"), false);
@@ -548,8 +540,8 @@ private slots:
         Testing::TemporaryFolder folder;
         const QList<Quarn::ClipPtr> clips = archivedClips(folder, 3);
         QCOMPARE(clips.size(), 3);
-        m_vaulk.setMediaSpaceFolder(QStringLiteral("News"), folder.filePath("news"));
-        m_vaulk.setChunkDelayMs(40);
+        m_restore.vaulk.setMediaSpaceFolder(QStringLiteral("News"), folder.filePath("news"));
+        m_restore.vaulk.setChunkDelayMs(40);
         Vaulk::VaulkJobPtr job = createdJob();
         job->setRestoreTarget(QStringLiteral("News"), false);
         job->setRestoreLocation(QStringLiteral("Content"), false);
@@ -558,7 +550,7 @@ private slots:
         QVERIFY(job->start());
         // Kill while the second file is half written.
         QTRY_VERIFY_WITH_TIMEOUT(job->completedCount() == 1 && job->entry(1).progress() >= 50, 20000);
-        m_vaulk.kill();
+        m_restore.vaulk.kill();
         QTest::qWait(300);
         const auto checkComplete = [&](const Vaulk::VaulkJob& shown) {
             for (const Vaulk::VaulkJobEntry& entry : shown.entries()) {
@@ -574,9 +566,9 @@ private slots:
         QVERIFY(job->entry(1).restoreState() != JobComplete);
         QVERIFY(QFileInfo::exists(folder.filePath("news/Content/clip%1.mov.part").arg(clips.at(1)->clipId())));
 
-        QVERIFY(m_vaulk.start(m_vaulk.port()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_proxy->isConnected(), 15000);
-        const QList<Vaulk::RestoreJob> listed = m_proxy->getRestoreJobs();
+        QVERIFY(m_restore.vaulk.start(m_restore.vaulk.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_restore.proxy->isConnected(), 15000);
+        const QList<Vaulk::RestoreJob> listed = m_restore.proxy->getRestoreJobs();
         const auto record = std::find_if(listed.cbegin(), listed.cend(),
                                          [&](const Vaulk::RestoreJob& one) { return one.id == job->id(); });
         QVERIFY(record != listed.cend());

@@ -1,5 +1,6 @@
 #include "archive/restore/VaulkPage.h"
 
+#include "RestoreServerFixture.h"
 #include "archive/restore/VaulkItem.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
@@ -97,8 +98,7 @@ class VaulkPageTest : public QObject
     Q_OBJECT
 
     Testing::StandInAdminServer m_admin;
-    S m_vaulk;
-    std::unique_ptr<Vaulk::Server> m_proxy;
+    RestoreServerFixture m_restore;
     int m_nextClip = 8100;
 
     QList<Vaulk::VaulkItem*> rows(const Vaulk::VaulkPage& page) const
@@ -118,7 +118,7 @@ class VaulkPageTest : public QObject
                                              Vaulk::VaulkJobPtr* made = nullptr)
     {
         Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
-        job->setId(m_proxy->createRestoreJob());
+        job->setId(m_restore.proxy->createRestoreJob());
         job->setRestoreTarget(target, false);
         job->setRestoreLocation(location, false);
         auto row = std::make_unique<Vaulk::VaulkItem>();
@@ -149,28 +149,20 @@ private slots:
         QVERIFY(fetched.wait(15000));
         QCOMPARE(Storage::Server::instance().mediaSpaces().size(), 6);
 
-        QVERIFY(m_vaulk.start());
-        Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), m_vaulk.port(),
-                                       Settings::Level::Override);
-        m_proxy = std::make_unique<Vaulk::Server>(QHostAddress(QHostAddress::LocalHost));
-        m_proxy->connectToServer();
-        QTRY_VERIFY_WITH_TIMEOUT(m_proxy->isConnected(), 10000);
-        Vaulk::setRestoreServer(m_proxy.get());
+        QVERIFY(m_restore.start());
     }
 
     void cleanupTestCase()
     {
-        Vaulk::setRestoreServer(nullptr);
-        m_proxy.reset();
-        m_vaulk.stop();
+        m_restore.stop();
         m_admin.stop();
         Quarn::AssetRegister::destroy();
     }
 
     void init()
     {
-        m_vaulk.setRestoreJobs({});
-        m_vaulk.clearCalls();
+        m_restore.vaulk.setRestoreJobs({});
+        m_restore.vaulk.clearCalls();
     }
 
     // Only writable shared spaces that are not removed are offered; the page lists the server's jobs
@@ -185,7 +177,7 @@ private slots:
         Vaulk::RestoreJob second;
         second.id = 52;
         second.name = QStringLiteral("second");
-        m_vaulk.setRestoreJobs({first, second});
+        m_restore.vaulk.setRestoreJobs({first, second});
         Vaulk::VaulkPage page;
         QSignalSpy current(&page, &Vaulk::VaulkPage::currentJobChanged);
         page.show();
@@ -209,12 +201,12 @@ private slots:
         QCOMPARE(rows(page).at(1)->job()->restoreTarget(), QStringLiteral("Sport"));
 
         // Disabled on the server: nothing listed.
-        m_vaulk.setEnabled(false);
+        m_restore.vaulk.setEnabled(false);
         Vaulk::VaulkPage disabled;
         disabled.show();
         QTest::qWait(400);
         QCOMPARE(rows(disabled).size(), 0);
-        m_vaulk.setEnabled(true);
+        m_restore.vaulk.setEnabled(true);
     }
 
     // Jobs added in one run are numbered from 1; each reaches the server once, a second after.
@@ -232,18 +224,18 @@ private slots:
         QCOMPARE(names, (QStringList{"Restore Job 1", "Restore Job 2", "Restore Job 3"}));
         QCOMPARE(current.count(), 3);
         QVERIFY(rows(page).last()->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(m_vaulk.callCount(S::MethodUpdateRestoreJob), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 3, 5000);
         QTest::qWait(1200);
-        QCOMPARE(m_vaulk.callCount(S::MethodUpdateRestoreJob), 3);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 3);
         // The server's list, arriving after the jobs were made here, adds no second row for them.
         QCOMPARE(rows(page).size(), 3);
-        QCOMPARE(m_vaulk.updatedJobs().last().name, QStringLiteral("Restore Job 3"));
+        QCOMPARE(m_restore.vaulk.updatedJobs().last().name, QStringLiteral("Restore Job 3"));
 
         // A server that makes no job leaves no row and no message.
-        m_vaulk.setNextJobId(-1);
+        m_restore.vaulk.setNextJobId(-1);
         QTest::mouseClick(add, Qt::LeftButton);
         QCOMPARE(rows(page).size(), 3);
-        m_vaulk.setNextJobId(500);
+        m_restore.vaulk.setNextJobId(500);
     }
 
     void createFromSections_data()
@@ -298,7 +290,7 @@ private slots:
 
         // Running: Cancel keeps row and job.
         Vaulk::VaulkJobPtr running = rows(page).first()->job();
-        m_vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(running->id())));
+        m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(running->id())));
         QTRY_COMPARE(running->state(), JobInProgress);
         QString asked;
         answerNextBox(QMessageBox::Cancel, &asked);
@@ -307,11 +299,11 @@ private slots:
                  QStringLiteral("Restore Job '%1' is in progress.\nAre you sure you want to remove it?")
                      .arg(running->name()));
         QCOMPARE(rows(page).size(), 1);
-        QCOMPARE(m_vaulk.callCount(S::MethodRemoveRestoreJob), 2);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodRemoveRestoreJob), 2);
 
         // Refused by the server: a warning, the row stays.
-        m_vaulk.failMethod(S::MethodRemoveRestoreJob, QStringLiteral("QRPC::UnknownExceptionException"),
-                           QStringLiteral("busy"));
+        m_restore.vaulk.failMethod(S::MethodRemoveRestoreJob, QStringLiteral("QRPC::UnknownExceptionException"),
+                                   QStringLiteral("busy"));
         QString warned;
         answerNextBox(QMessageBox::Yes);
         QTimer::singleShot(400, [&] { answerNextBox(QMessageBox::Ok, &warned); });
@@ -320,11 +312,12 @@ private slots:
         QCOMPARE(warned,
                  QStringLiteral("The archive server did not remove the restore job '%1'.").arg(running->name()));
         QCOMPARE(rows(page).size(), 1);
-        m_vaulk.failMethod(S::MethodRemoveRestoreJob, QString());
+        m_restore.vaulk.failMethod(S::MethodRemoveRestoreJob, QString());
 
         // The only row goes: nothing current.
-        m_vaulk.sendSignal(S::SignalRestoreCompleted,
-                           S::streamed(qint32(running->id())) + S::streamed(false) + S::streamed(QStringList()));
+        m_restore.vaulk.sendSignal(S::SignalRestoreCompleted,
+                                   S::streamed(qint32(running->id())) + S::streamed(false)
+                                       + S::streamed(QStringList()));
         QTRY_COMPARE(running->state(), JobComplete);
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(rows(page).size(), 0);
@@ -436,13 +429,13 @@ private slots:
         answerNextBox(QMessageBox::Ok, &warned);
         QTest::mouseClick(startButton, Qt::LeftButton);
         QCOMPARE(warned, QStringLiteral("There are no files that can be restored."));
-        QCOMPARE(m_vaulk.callCount(S::MethodStartRestoreJob), 0);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodStartRestoreJob), 0);
 
         Quarn::ClipData record;
         record.setClipID(++m_nextClip);
         job->addEntry(Quarn::Clip::clipForRecord(record), Media::Timecode(), Media::Timecode(), -1);
         QTest::mouseClick(startButton, Qt::LeftButton);
-        QCOMPARE(m_vaulk.callCount(S::MethodStartRestoreJob), 1);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodStartRestoreJob), 1);
         QCOMPARE(job->state(), JobConfigured);
         QCOMPARE(child<QProgressBar>(row.get(), "progressBar")->format(), QStringLiteral("Queued"));
         QVERIFY(!startButton->isEnabled());
@@ -453,8 +446,8 @@ private slots:
     void runningRestore()
     {
         Testing::TemporaryFolder folder;
-        m_vaulk.setMediaSpaceFolder(QStringLiteral("News"), folder.filePath("news"));
-        m_vaulk.setChunkDelayMs(30);
+        m_restore.vaulk.setMediaSpaceFolder(QStringLiteral("News"), folder.filePath("news"));
+        m_restore.vaulk.setChunkDelayMs(30);
         Vaulk::VaulkPage page;
         page.resize(520, 360);
         page.show();
@@ -472,7 +465,7 @@ private slots:
             QVERIFY2(Testing::FfmpegFixtures::make(path, Testing::FfmpegFixtures::videoInput() + QStringList{"-t", "2"},
                                                    &error),
                      qPrintable(error));
-            m_vaulk.setArchivedFile(S::ItemKind::Clip, clipId, path);
+            m_restore.vaulk.setArchivedFile(S::ItemKind::Clip, clipId, path);
             job->addEntry(pageClip(clipId, QStringLiteral("Evening news %1").arg(i + 1)), Media::Timecode(),
                           Media::Timecode(), -1);
         }
@@ -489,7 +482,7 @@ private slots:
         QCOMPARE(bar->value(), 100);
         QCOMPARE(plainToolTip(bar), QStringLiteral("Restored 2 of 2."));
         QVERIFY(child<QWidget>(row, "start_button")->isEnabled());
-        m_vaulk.setChunkDelayMs(0);
+        m_restore.vaulk.setChunkDelayMs(0);
     }
 };
 
