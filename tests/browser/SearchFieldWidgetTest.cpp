@@ -6,6 +6,7 @@
 #include "search/vocabulary/SearchVocabulary.h"
 #include "testing/TestRegistry.h"
 
+#include <QtGui/QColor>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -212,6 +213,18 @@ private slots:
         QCOMPARE(filter.field, Search::SearchField(Search::TAPE));
         QCOMPARE(filter.value.toString(), QStringLiteral("reel 7"));
         QCOMPARE(row->text(), QStringLiteral("Tape is reel 7"));
+    }
+
+    // The marker colour is chosen from the eight marker colours and named in the row's text.
+    void colourFilter()
+    {
+        auto row = makeRow();
+        QVERIFY(SearchWidgetsTest::chooseEntry(fieldChooser(*row), QStringLiteral("Marker colour")));
+        QCOMPARE(editorKind(*row), QStringLiteral("ColorButton"));
+        const Search::Filter filter = row->filter(false);
+        QCOMPARE(filter.field, Search::SearchField(Search::LOG_COLOR));
+        QCOMPARE(filter.value.value<QColor>(), QColor(Qt::red));
+        QCOMPARE(row->text(), QStringLiteral("Marker colour is red"));
     }
 
     // A filter on a field of another template is shown by appending that field; nothing is reported.
