@@ -15,6 +15,7 @@ class Queue::QueuePrivate
 public:
     QThread worker;
     Farm* farm = nullptr;
+    bool stopped = false;
 };
 
 Queue::Queue(QObject* parent)
@@ -30,13 +31,19 @@ Queue::Queue(QObject* parent)
 
 Queue::~Queue()
 {
+    stop();
+}
+
+void Queue::stop()
+{
+    d->stopped = true;
     d->worker.quit();
     d->worker.wait();
 }
 
 void Queue::add(Async::Op* op)
 {
-    if (!op)
+    if (!op || d->stopped)
         return;
     if (op->parent()) {
         qCWarning(Core::lcAsync) << "Async::Queue::add: an operation with a parent cannot move to the worker thread:"

@@ -20,8 +20,11 @@ public:
     ~Queue() override;
 
     // Moves the operation (which must have no parent) to the worker thread and queues it; a null
-    // operation is ignored.
+    // operation is ignored, and so is every operation once the queue has stopped.
     void add(Async::Op* op);
+    // Waits for the running operation to end and stops the worker thread; operations still waiting are
+    // not run. For process-wide queues, whose workers must not outlive the application.
+    void stop();
 
 private slots:
     void onOpFinished(Async::Op* op);

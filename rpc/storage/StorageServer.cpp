@@ -5,6 +5,7 @@
 #include "rpc/storage/GetMediaSpacesOp.h"
 #include "rpc/storage/StorageStore.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutexLocker>
 
@@ -51,7 +52,13 @@ public:
 
 Server& Server::instance()
 {
-    static Server* server = new Server();
+    // Never freed: callers on other threads may still hold it at exit; only its worker stops.
+    static Server* server = [] {
+        auto* made = new Server();
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { Server::instance().stop(); });
+        return made;
+    }();
     return *server;
 }
 
@@ -61,6 +68,11 @@ Server::Server(QObject* parent)
 {}
 
 Server::~Server() = default;
+
+void Server::stop()
+{
+    d->queue.stop();
+}
 
 QList<Quarn::MediaSpaceData> Server::mediaSpaces()
 {

@@ -28,6 +28,9 @@ public:
 
     // The list held; starts a fetch when none was started within the last 300000 ms.
     QList<Quarn::MediaSpaceData> mediaSpaces();
+    // Waits for a running fetch to end and starts no more; the list held stays. The process-wide
+    // server stops so at exit, before the services its fetch asks are taken down.
+    void stop();
 
 signals:
     void mediaSpacesChanged();

@@ -19,12 +19,13 @@ public:
 
 namespace {
 
-// Made on first use; a post routine destroys it while the application still exists, so that its
-// socket and timers go on their own thread's watch.
+// Made on first use; a post routine stops it while the application still exists, so that its
+// socket and timers go on their own thread's watch. The facade itself is never freed: a worker of a
+// process-wide server that outlives the application may still hold it.
 struct ServiceMonitorHolder
 {
     QMutex mutex;
-    std::unique_ptr<ServiceMonitor> monitor;
+    ServiceMonitor* monitor = nullptr;
 };
 
 ServiceMonitorHolder& serviceMonitorHolder()
@@ -33,13 +34,15 @@ ServiceMonitorHolder& serviceMonitorHolder()
     return holder;
 }
 
-void destroyServiceMonitorInstance()
+void stopServiceMonitorInstance()
 {
-    std::unique_ptr<ServiceMonitor> monitor;
+    ServiceMonitor* monitor = nullptr;
     {
         QMutexLocker locker(&serviceMonitorHolder().mutex);
-        monitor = std::move(serviceMonitorHolder().monitor);
+        monitor = serviceMonitorHolder().monitor;
     }
+    if (monitor)
+        monitor->stop();
 }
 
 } // namespace
@@ -49,11 +52,11 @@ ServiceMonitor* ServiceMonitor::instance()
     ServiceMonitorHolder& holder = serviceMonitorHolder();
     QMutexLocker locker(&holder.mutex);
     if (!holder.monitor) {
-        holder.monitor = create();
+        holder.monitor = create().release();
         if (QCoreApplication::instance())
-            qAddPostRoutine(destroyServiceMonitorInstance);
+            qAddPostRoutine(stopServiceMonitorInstance);
     }
-    return holder.monitor.get();
+    return holder.monitor;
 }
 
 std::unique_ptr<ServiceMonitor> ServiceMonitor::create()
@@ -79,6 +82,11 @@ ServiceMonitor::ServiceMonitor(Kind kind)
 }
 
 ServiceMonitor::~ServiceMonitor()
+{
+    stop();
+}
+
+void ServiceMonitor::stop()
 {
     QList<ServiceMonitorInterface*> monitors;
     {

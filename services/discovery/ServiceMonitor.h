@@ -25,7 +25,8 @@ class ServiceMonitor : public QObject
 public:
     enum class Kind { None = 0, Udp = 1, Consul = 2 };
 
-    // The process-wide facade, made on first use, stopped and destroyed at exit.
+    // The process-wide facade, made on first use. At exit its monitors are stopped and removed but the
+    // facade stays: worker threads of other process-wide servers may still ask it, and get no hosts.
     static ServiceMonitor* instance();
     // A facade with the primary monitor the configuration chooses; instance() makes one of these.
     static std::unique_ptr<ServiceMonitor> create();
@@ -33,6 +34,8 @@ public:
     explicit ServiceMonitor(Kind kind);
     // Stops the monitor, then destroys it.
     ~ServiceMonitor() override;
+    // Stops and removes every monitor; lookups then find nothing. Call on the application's thread.
+    void stop();
 
     // Every monitor's hosts running the type, leaders first.
     QList<ServiceHost> services(Quarn::Service type) const;

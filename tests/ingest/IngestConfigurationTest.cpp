@@ -5,6 +5,7 @@
 #include "records/storage/StorageKinds.h"
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
+#include "rpc/storage/StorageServer.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
 
@@ -224,10 +225,8 @@ private slots:
                      {QStringLiteral("IngestConfigurationTest"), QStringLiteral("settingsReadBack")});
         QVERIFY(reader.waitForFinished(60000));
         const QByteArray output = reader.readAll();
-        // The verdict of the reading process's checks; not its exit status: the process-wide servers'
-        // background work at exit sometimes ends it abnormally after every check has run.
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("PASS   : IngestConfigurationTest::settingsReadBack()"), output.constData());
-        QVERIFY2(output.contains(" 0 failed,"), output.constData());
     }
 
     // The reading half of settingsRoundTrip, in a process of its own: nothing but the file is shared.
@@ -267,6 +266,8 @@ private slots:
         QVERIFY(!read.isChunkingEnabled(1));
         read.setChunkingEnabled(true, 1);
         QCOMPARE(read.chunkLength(1), 300);
+        // The media-space fetch the configuration started must not log into the test's own shutdown.
+        Storage::Server::instance().stop();
     }
 
     // Stored values of the wrong type or corrupt: the Part's fallbacks, with a warning naming the key.
