@@ -595,7 +595,12 @@ void TimelineSlider::setPeriod(const Media::TimecodePeriod& given)
     d->period = period;
     d->startLabel->setTimecode(period.start());
     d->endLabel->setTimecode(period.end());
-    setCurrentTimecode(playheadX >= 0 ? d->timecodeAt(playheadX) : Media::Timecode());
+    // Without a period (the timeline shows nothing) there is nowhere to place the playhead: it goes,
+    // without the warning a misplaced current time earns.
+    if (period.isNull())
+        d->playhead->setFrame(-1);
+    else
+        setCurrentTimecode(playheadX >= 0 ? d->timecodeAt(playheadX) : Media::Timecode());
     if (QGraphicsView* v = d->view()) {
         d->layout(v->size());
         d->placeScrollBar(v->size());
