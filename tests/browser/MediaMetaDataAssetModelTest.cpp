@@ -33,10 +33,6 @@ QStringList names(const QAbstractItemModel& model)
     return found;
 }
 
-} // namespace AssetModelTestRows
-
-using namespace AssetModelTestRows;
-
 // The flat model over a store: the text of each column, the roles, header titles by mode, custom
 // columns following the template, removal of rows, tooltips, and the store's expectedSignals relayed.
 class MediaMetaDataAssetModelTest : public QObject
@@ -394,4 +390,6 @@ private slots:
 };
 
 RIZIVE_TEST(MediaMetaDataAssetModelTest)
+
+} // namespace AssetModelTestRows
 #include "MediaMetaDataAssetModelTest.moc"

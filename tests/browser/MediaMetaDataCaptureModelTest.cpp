@@ -62,8 +62,9 @@ void fill(ListStore& store, const CaptureClips& clips)
 
 } // namespace CaptureModelTestClips
 
-using namespace CaptureModelTestClips;
 Q_DECLARE_METATYPE(CaptureModelTestClips::CaptureClips)
+
+namespace CaptureModelTestClips {
 
 // The Captures tree: its shapes, the signals of adding, removing and clearing, the values of group rows,
 // and the entries that group rows hand on.
@@ -285,4 +286,7 @@ private slots:
 };
 
 RIZIVE_TEST(MediaMetaDataCaptureModelTest)
+
+} // namespace CaptureModelTestClips
+
 #include "MediaMetaDataCaptureModelTest.moc"

@@ -77,8 +77,9 @@ QVariantMap projectJSON(int id, const QString& name)
 
 } // namespace DirectoryModelTestRows
 
-using namespace DirectoryModelTestRows;
 Q_DECLARE_METATYPE(DirectoryModelTestRows::LocatedClips)
+
+namespace DirectoryModelTestRows {
 
 // The Folders tree: where entries stand (media spaces and their folders, local folders, projects), the
 // signals of adding and removing them, group rows, and the project list asked for once per project.
@@ -279,4 +280,7 @@ private slots:
 };
 
 RIZIVE_TEST(MediaMetaDataDirectoryModelTest)
+
+} // namespace DirectoryModelTestRows
+
 #include "MediaMetaDataDirectoryModelTest.moc"

@@ -173,10 +173,6 @@ AssetEntry* makeRow(const Row& row, int clipId, const Quarn::ClipPtr& shared)
     }));
 }
 
-} // namespace SortModelTestCases
-
-using namespace SortModelTestCases;
-
 // The order of rows: each column by its typed value, ties by name, log entries of one clip by their in
 // points, layouts by display mode; and virtual subclips hidden where the store leaves them out.
 class MediaMetaDataSortModelTest : public QObject
@@ -260,4 +256,6 @@ private slots:
 };
 
 RIZIVE_TEST(MediaMetaDataSortModelTest)
+
+} // namespace SortModelTestCases
 #include "MediaMetaDataSortModelTest.moc"
