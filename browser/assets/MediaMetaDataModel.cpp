@@ -4,13 +4,17 @@
 #include "assets/store/AssetDataStore.h"
 #include "assets/user/CurrentUser.h"
 #include "browser/BrowserLogging.h"
+#include "browser/assets/DragData.h"
 #include "core/text/FileSizeText.h"
 #include "records/clip/ClipData.h"
+#include "widgets/export/RowExport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 
 namespace MediaMetaDataModelText {
 
@@ -151,12 +155,22 @@ QStringList MediaMetaDataModel::mimeTypes() const
 
 QMimeData* MediaMetaDataModel::mimeData(const QModelIndexList& indexes) const
 {
+    auto* data = new QMimeData;
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier)) {
+        const QString file = exportToHTMLFile(this, indexes, QString(), true);
+        if (!file.isEmpty() && QFileInfo::exists(file)) {
+            qCDebug(Browser::lcAssetModels) << "Created a html file:" << file;
+            data->setUrls(data->urls() << QUrl::fromLocalFile(file));
+        }
+        return data;
+    }
     QList<AssetEntry> entries;
     for (const QModelIndex& index : indexes)
         if (index.isValid() && index.column() == 0)
             entries.append(entry(index));
-    auto* data = new QMimeData;
     qCDebug(Browser::lcAssetModels) << "handleDrag:" << entries.size() << "entries";
+    createNleDragFiles(data, entries, nullptr);
+    setDragIdFormats(data, entries);
     return data;
 }
 

@@ -5,6 +5,7 @@
 #include "media/time/Timecode.h"
 #include "records/search/SearchFields.h"
 #include "services/columns/CustomColumn.h"
+#include "widgets/delegates/MediaMetaDataRoles.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QDateTime>
@@ -16,17 +17,6 @@
 
 class AssetDataStore;
 class QMimeData;
-
-// Item roles shared by every browser model and the delegates that paint their rows.
-enum MediaMetaDataRole : int {
-    FilePathRole = Qt::UserRole, // the local video file of the row's clip
-    StatusFlagsRole = Qt::UserRole + 12, // unsigned status flags
-    ColourRole = Qt::UserRole + 13, // QColor
-    IsLogEntryRole = Qt::UserRole + 14, // bool
-    FileTypeRole = Qt::UserRole + 15, // the raw file type
-    IsSequenceRole = Qt::UserRole + 16, // bool
-    SequenceLockRole = Qt::UserRole + 17 // 0 not locked, 1 by another user, 2 by the current user
-};
 
 // The model under every asset list: 22 fixed columns and the template's custom columns, the display
 // mode of the view that shows it, the typed per-row values through which the sort model compares
@@ -89,7 +79,8 @@ public:
 
     // "text/uri-list", then the id lists and the local paths.
     QStringList mimeTypes() const override;
-    // A new object the caller owns.
+    // A new object the caller owns: the drag data of the rows' entries (column 0 counts); with Alt held
+    // only the URL of an HTML file of the rows.
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     // The fixed column titles, untranslated ("Name" … "Backups").

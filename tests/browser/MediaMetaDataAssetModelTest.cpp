@@ -5,7 +5,9 @@
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -363,6 +365,50 @@ private slots:
         QCOMPARE(model.mimeTypes(),
                  QStringList({"text/uri-list", "application/asset.id.list", "application/clip.id.list",
                               "application/file.path.list"}));
+    }
+
+    // A drag of rows carries the drag data of their entries, one per row whatever columns are
+    // selected; with Alt held only the URL of an HTML file of the rows.
+    void dragData_data()
+    {
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("ids") << false;
+        QTest::newRow("html with Alt") << true;
+    }
+    void dragData()
+    {
+        QFETCH(bool, alt);
+        AssetModelsTest::Fixture f;
+        ListStore store;
+        fill(store, {"a", "b"});
+        MediaMetaDataAssetModel model;
+        model.setMode(MediaMetaDataModel::DetailsMode);
+        model.setStore(&store);
+        QWindow window;
+        window.show();
+        if (alt)
+            QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+        const std::unique_ptr<QMimeData> data(
+            model.mimeData({model.index(1, 0), model.index(1, 3), model.index(1, 5)}));
+        if (alt)
+            QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+        QVERIFY(data);
+        if (alt) {
+            QCOMPARE(data->formats(), QStringList{"text/uri-list"});
+            QCOMPARE(data->urls().size(), 1);
+            QFile html(data->urls().first().toLocalFile());
+            QVERIFY(html.fileName().endsWith(QStringLiteral(".html")));
+            QVERIFY(html.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(html.readAll());
+            QVERIFY2(text.contains(QStringLiteral(">b<")), qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral(">a<")));
+            return;
+        }
+        QVERIFY(!data->hasUrls());
+        QCOMPARE(data->data(QStringLiteral("application/clip.id.list")), QByteArray::fromHex("00000002"));
+        QCOMPARE(data->data(QStringLiteral("application/preview/clip.id")), QByteArray::fromHex("00000002"));
+        QCOMPARE(data->data(QStringLiteral("application/asset.id.list")), QByteArray::fromHex("00000001000186a2"));
+        QCOMPARE(data->data(QStringLiteral("application/log.entry.list")), QByteArray::fromHex("00000000"));
     }
 
     void sortForColumns()
