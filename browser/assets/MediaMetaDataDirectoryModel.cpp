@@ -307,19 +307,7 @@ bool MediaMetaDataDirectoryModel::removeRows(int, int, const QModelIndex&)
 
 void MediaMetaDataDirectoryModel::setStore(QObject* object)
 {
-    if (QObject* previous = store())
-        previous->disconnect(this);
-    setStoreObject(object);
-    AssetDataStore* rows = store();
-    if (!rows)
-        return;
-    connect(rows, &AssetDataStore::dataChanged, this, &MediaMetaDataDirectoryModel::onDataChanged);
-    connect(rows, &AssetDataStore::entryAdded, this, &MediaMetaDataDirectoryModel::onEntryAdded);
-    connect(rows, &AssetDataStore::entryRemoved, this, &MediaMetaDataDirectoryModel::onEntryRemoved);
-    connect(rows, &AssetDataStore::beginClear, this, &MediaMetaDataDirectoryModel::onBeginClear);
-    connect(rows, &AssetDataStore::endClear, this, &MediaMetaDataDirectoryModel::onEndClear);
-    for (int i = 0; i < rows->count(); ++i)
-        onEntryAdded(rows->entryAt(i));
+    attachTreeStore(this, object);
 }
 
 void MediaMetaDataDirectoryModel::onEntryAdded(AssetEntry* entry)

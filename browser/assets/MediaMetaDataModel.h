@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/entry/AssetEntry.h"
+#include "assets/store/AssetDataStore.h"
 #include "media/format/AspectRatio.h"
 #include "media/time/Timecode.h"
 #include "records/search/SearchFields.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
-class AssetDataStore;
 class QMimeData;
 
 // The model under every asset list: 22 fixed columns and the template's custom columns, the display
@@ -104,6 +104,10 @@ protected:
     // The header titles of the fixed and custom columns; invalid for any other section.
     QVariant columnTitle(int section, const char* context) const;
     void setStoreObject(QObject* store);
+    // Follows a store as the tree models do: its changes, added and removed entries and clears reach the
+    // model's slots of those names, and the entries it holds already are added in store order. The
+    // rows built from a previous store stay.
+    template <typename TreeModel> static void attachTreeStore(TreeModel* model, QObject* store);
     // The sort of a column of the asset layout: fixed columns by search field, custom columns by
     // database key; column 21 (no search field) gives the base's sort by name.
     Search::Sort assetLayoutSort(int column) const;
@@ -124,3 +128,20 @@ private:
     QPointer<QObject> m_store;
     QList<CustomColumn> m_customColumns;
 };
+
+template <typename TreeModel> void MediaMetaDataModel::attachTreeStore(TreeModel* model, QObject* store)
+{
+    if (QObject* previous = model->store())
+        previous->disconnect(model);
+    model->setStoreObject(store);
+    AssetDataStore* rows = model->store();
+    if (!rows)
+        return;
+    connect(rows, &AssetDataStore::dataChanged, model, &TreeModel::onDataChanged);
+    connect(rows, &AssetDataStore::entryAdded, model, &TreeModel::onEntryAdded);
+    connect(rows, &AssetDataStore::entryRemoved, model, &TreeModel::onEntryRemoved);
+    connect(rows, &AssetDataStore::beginClear, model, &TreeModel::onBeginClear);
+    connect(rows, &AssetDataStore::endClear, model, &TreeModel::onEndClear);
+    for (int i = 0; i < rows->count(); ++i)
+        model->onEntryAdded(rows->entryAt(i));
+}
