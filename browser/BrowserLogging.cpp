@@ -4,5 +4,6 @@ namespace Browser {
 
 Q_LOGGING_CATEGORY(lcMetadataDialogs, "browser.metadata")
 Q_LOGGING_CATEGORY(lcSearchPage, "browser.search")
+Q_LOGGING_CATEGORY(lcShellPanels, "browser.shell.panels")
 
 } // namespace Browser
