@@ -13,13 +13,9 @@
 #include "playback/PreviewInterface.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/shortcuts/ShortCuts.h"
-#include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileData.h"
-#include "records/file/FileLocationData.h"
+#include "testing/media/LocalClips.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAction>
@@ -27,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -50,44 +45,10 @@ bool runFfmpeg(const QStringList& arguments, QByteArray* output)
     return true;
 }
 
-Quarn::ClipPtr benchClip(int clipId, const QString& path)
-{
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.metadata().setClipName(QStringLiteral("bench %1").arg(clipId));
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    Quarn::FileLocationData location(file);
-    location.setFileInfo(QFileInfo(path));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(benchRate);
-    video.setSize(Media::FrameSize(1920, 1080));
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, benchRate));
-    video.setTimecodeEndFromFrameCount(100);
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    return Quarn::Clip::clipForRecord(record);
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values.at(values.size() / 2);
-}
-
-// Mean absolute difference per byte of two RGB pictures; 255 when they do not match in size.
-double benchDistance(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int i = 0; i < x.width() * 3; ++i)
-            sum += std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
-    return sum / (double(x.width()) * x.height() * 3.0);
 }
 
 } // namespace
@@ -130,7 +91,8 @@ int main(int argc, char** argv)
         while (!shownPicture().isNull() && settle.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         // A new clip record each round: the same clip again would be kept as it is.
-        const Quarn::ClipPtr clip = benchClip(1000 + round, clipPath);
+        const Quarn::ClipPtr clip = Testing::LocalClips::localVideoClip(
+            1000 + round, QStringLiteral("bench %1").arg(round), clipPath, QSize(1920, 1080), 100, benchRate);
         QElapsedTimer timer;
         timer.start();
         panel.setPlaybackClip(clip);
@@ -170,7 +132,7 @@ int main(int argc, char** argv)
     }
     const QImage reference
         = QImage(reinterpret_cast<const uchar*>(raw.constData()), 1920, 1080, 1920 * 3, QImage::Format_RGB888).copy();
-    const double distance = benchDistance(firstShown.scaled(reference.size()), reference);
+    const double distance = Testing::LocalClips::meanPictureDifference(firstShown.scaled(reference.size()), reference);
 
     const double ours = median(panelSeconds);
     const double theirs = median(ffmpegSeconds);

@@ -138,6 +138,23 @@ public:
     void buildForm();
     void buildTimeline();
 
+    // A file or an image: no clip controls, no timeline.
+    template <typename Show> void showStill(Show show)
+    {
+        dropConfiguration();
+        dropSignals();
+        preview->setPlaybackClip(Quarn::ClipPtr());
+        show();
+        timeline->setTrimInterface(nullptr);
+        clearInOut();
+        preview->setLevels(soundPanel->levels());
+        playoutWidget->setAcceptDrops(true);
+        timelineSlider->setMarksVisible(false);
+        hideChannels();
+        hideClipControls();
+        announce();
+    }
+
     PreviewInterface* current() const { return preview->currentInterface(); }
     bool logEntriesShown() const
     {
@@ -770,34 +787,12 @@ void MediaPlayout::setIngestConfiguration(Ingest::CaptureConfiguration* configur
 
 void MediaPlayout::setPreviewImage(Quarn::ImagePtr image)
 {
-    d->dropConfiguration();
-    d->dropSignals();
-    d->preview->setPlaybackClip(Quarn::ClipPtr());
-    d->preview->setPreviewImage(image);
-    d->timeline->setTrimInterface(nullptr);
-    d->clearInOut();
-    d->preview->setLevels(d->soundPanel->levels());
-    d->playoutWidget->setAcceptDrops(true);
-    d->timelineSlider->setMarksVisible(false);
-    d->hideChannels();
-    d->hideClipControls();
-    d->announce();
+    d->showStill([this, &image] { d->preview->setPreviewImage(image); });
 }
 
 void MediaPlayout::setPreviewFile(Quarn::FilePtr file)
 {
-    d->dropConfiguration();
-    d->dropSignals();
-    d->preview->setPlaybackClip(Quarn::ClipPtr());
-    d->preview->setPreviewFile(file);
-    d->timeline->setTrimInterface(nullptr);
-    d->clearInOut();
-    d->preview->setLevels(d->soundPanel->levels());
-    d->playoutWidget->setAcceptDrops(true);
-    d->timelineSlider->setMarksVisible(false);
-    d->hideChannels();
-    d->hideClipControls();
-    d->announce();
+    d->showStill([this, &file] { d->preview->setPreviewFile(file); });
 }
 
 void MediaPlayout::switchPlayer()

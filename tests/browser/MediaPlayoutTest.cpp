@@ -12,13 +12,12 @@
 #include "playback/PreviewInterface.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/shortcuts/ShortCuts.h"
-#include "records/clip/ClipData.h"
 #include "records/essence/ImageEssenceData.h"
-#include "records/essence/VideoEssenceData.h"
 #include "records/file/FileData.h"
 #include "records/file/FileLocationData.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
+#include "testing/media/LocalClips.h"
 #include "testing/media/MediaFixtures.h"
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/time/TimeDisplayWidget.h"
@@ -49,27 +48,6 @@ Media::Timecode playoutTc(int frame)
                                            playoutRate);
 }
 
-// A clip of a local media file made by ffmpeg: 64 x 48 at 25 frames a second from 10:00:00:00.
-Quarn::ClipPtr localClip(int clipId, const QString& name, const QString& path, int frames)
-{
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.metadata().setClipName(name);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    Quarn::FileLocationData location(file);
-    location.setFileInfo(QFileInfo(path));
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(playoutRate);
-    video.setSize(Media::FrameSize(64, 48));
-    video.setTimecodeStart(playoutTc(0));
-    video.setTimecodeEndFromFrameCount(frames);
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
-    return Quarn::Clip::clipForRecord(record);
-}
-
 QByteArray playoutInts(std::initializer_list<int> values)
 {
     QByteArray bytes;
@@ -77,20 +55,6 @@ QByteArray playoutInts(std::initializer_list<int> values)
     for (int value : values)
         stream << value;
     return bytes;
-}
-
-// Mean absolute difference of two RGB pictures of one size, 0 ... 255; 255 when the sizes differ.
-double playoutDistance(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int i = 0; i < x.width() * 3; ++i)
-            sum += qAbs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i]));
-    return sum / (x.width() * x.height() * 3.0);
 }
 
 QImage argb(const QPixmap& pixmap)
@@ -172,7 +136,8 @@ private:
     void show(MediaPlayoutTests::PlayoutFixture& f, const QString& kind)
     {
         if (kind == "clip") {
-            f.panel->setPlaybackClip(MediaPlayoutTests::localClip(71, QStringLiteral("clip 71"), m_media, 1000));
+            f.panel->setPlaybackClip(Testing::LocalClips::localVideoClip(
+                71, QStringLiteral("clip 71"), m_media, QSize(64, 48), 1000, MediaPlayoutTests::playoutRate));
         } else if (kind == "sequence") {
             f.panel->setPlaybackSequence(sequenceOf({QStringLiteral("take one"), QStringLiteral("take two")}));
         } else if (kind == "image") {
@@ -201,8 +166,9 @@ private:
         Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>(), Quarn::Sequence::StoredSequence));
         int id = 80;
         for (const QString& name : names)
-            sequence->addEntry(MediaPlayoutTests::localClip(++id, name, m_media, 1000), MediaPlayoutTests::playoutTc(0),
-                               MediaPlayoutTests::playoutTc(49), -1);
+            sequence->addEntry(Testing::LocalClips::localVideoClip(++id, name, m_media, QSize(64, 48), 1000,
+                                                                   MediaPlayoutTests::playoutRate),
+                               MediaPlayoutTests::playoutTc(0), MediaPlayoutTests::playoutTc(49), -1);
         return sequence;
     }
 
@@ -370,8 +336,8 @@ private slots:
         QTRY_VERIFY(!player->getImage().isNull());
         const QImage shown = player->getImage();
         // Colour conversion differs a little from ffmpeg's; the picture is still far nearer the first frame.
-        const double distance = MediaPlayoutTests::playoutDistance(shown, m_firstFrame);
-        const double later = MediaPlayoutTests::playoutDistance(shown, m_laterFrame);
+        const double distance = Testing::LocalClips::meanPictureDifference(shown, m_firstFrame);
+        const double later = Testing::LocalClips::meanPictureDifference(shown, m_laterFrame);
         QVERIFY2(shown.size() == QSize(64, 48) && distance < 10.0 && distance * 2 < later,
                  qPrintable(QStringLiteral("%1x%2 differs by %3, from a later frame by %4")
                                 .arg(shown.width())
