@@ -3,8 +3,8 @@
 //   shell_bench [ROUNDS [PICTURE.png]]
 // makes a 1920x1080 H.264 clip with ffmpeg in a temporary folder, checks that both pictures agree and
 // prints the median of each and their ratio. The panel runs offscreen with the plain display unless
-// QT_QPA_PLATFORM says otherwise; with PICTURE.png it then plays the clip for a second and saves what
-// the panel shows.
+// QT_QPA_PLATFORM says otherwise; with PICTURE.png it then plays the clip and saves what the panel shows
+// while it plays.
 
 #include "browser/shell/MediaPlayout.h"
 #include "core/settings/Settings.h"
@@ -112,12 +112,12 @@ int main(int argc, char** argv)
             player->play();
             QElapsedTimer playing;
             playing.start();
-            while (playing.elapsed() < 1200)
+            while (playing.elapsed() < 2500)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // Taken while it plays: what a person sees then.
+            panel.grab().save(app.arguments().at(2));
             player->stop();
-            QCoreApplication::processEvents();
         }
-        panel.grab().save(app.arguments().at(2));
     }
     panel.clear();
 
