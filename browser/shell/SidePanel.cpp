@@ -2,6 +2,7 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>

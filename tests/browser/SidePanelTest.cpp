@@ -3,6 +3,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QTabWidget>
 
 #include <map>
