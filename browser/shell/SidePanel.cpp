@@ -1,0 +1,186 @@
+#include "browser/shell/SidePanel.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+class SidePanel::SidePanelPrivate
+{
+public:
+    explicit SidePanelPrivate(SidePanel* q)
+        : q(q)
+    {}
+
+    SidePanel* const q;
+    QTabWidget* tabWidget = nullptr;
+    QMap<QString, QWidget*> pages;
+    QStringList titles;
+
+    bool isRegistered(const QWidget* widget) const
+    {
+        for (const QWidget* page : pages)
+            if (page == widget)
+                return true;
+        return false;
+    }
+
+    QString registeredTitle(const QWidget* page) const
+    {
+        for (auto it = pages.constBegin(); it != pages.constEnd(); ++it)
+            if (it.value() == page)
+                return it.key();
+        return QString();
+    }
+
+    int tabWithTitle(const QString& title) const
+    {
+        for (int i = 0; i < tabWidget->count(); ++i)
+            if (tabWidget->tabText(i) == title)
+                return i;
+        return -1;
+    }
+
+    // Takes the tab out; its widget is deleted unless it is a registered page (a placeholder).
+    void dropTab(int index)
+    {
+        QWidget* widget = tabWidget->widget(index);
+        tabWidget->removeTab(index);
+        if (!isRegistered(widget))
+            delete widget;
+    }
+
+    void reorder()
+    {
+        int next = 0;
+        QStringList placed;
+        for (const QString& title : titles) {
+            if (placed.contains(title))
+                continue;
+            const int at = tabWithTitle(title);
+            if (at < 0)
+                continue;
+            placed.append(title);
+            if (at != next)
+                tabWidget->tabBar()->moveTab(at, next);
+            ++next;
+        }
+    }
+};
+
+SidePanel::SidePanel(QWidget* parent)
+    : QWidget(parent)
+    , d(std::make_unique<SidePanelPrivate>(this))
+{
+    setObjectName(QStringLiteral("SidePanel"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(418, 549);
+    auto* outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("loggingFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    policy.setVerticalStretch(1);
+    frame->setSizePolicy(policy);
+    frame->setProperty("quarn-frame", QStringLiteral("raised"));
+    outer->addWidget(frame);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setObjectName(QStringLiteral("verticalLayout"));
+    inner->setContentsMargins(0, 0, 0, 0);
+    d->tabWidget = new QTabWidget(frame);
+    d->tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    d->tabWidget->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(d->tabWidget);
+}
+
+SidePanel::~SidePanel() = default;
+
+void SidePanel::addPage(QWidget* page, const QString& title)
+{
+    d->pages.insert(title, page);
+    d->titles.append(title);
+    d->tabWidget->addTab(page, title);
+}
+
+void SidePanel::setPageEnabled(QWidget* page, bool enabled)
+{
+    QTabWidget* tabs = d->tabWidget;
+    const int index = tabs->indexOf(page);
+    if (index >= 0) {
+        if (!enabled) {
+            const QString title = tabs->tabText(index);
+            const bool wasCurrent = tabs->currentIndex() == index;
+            d->dropTab(index);
+            tabs->insertTab(index, new QWidget, title);
+            if (wasCurrent)
+                tabs->setCurrentIndex(index);
+            // Qt would move to the next tab; the panel ends on the last enabled one instead.
+            if (tabs->currentIndex() == index)
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (i != index && tabs->isTabEnabled(i))
+                        tabs->setCurrentIndex(i);
+        }
+        tabs->setTabEnabled(index, enabled);
+        return;
+    }
+    if (!enabled)
+        return;
+    const QString title = d->registeredTitle(page);
+    int at = d->tabWithTitle(title);
+    if (at >= 0) {
+        d->dropTab(at);
+        tabs->insertTab(at, page, title);
+    } else {
+        at = tabs->addTab(page, title);
+    }
+    tabs->setTabEnabled(at, true);
+}
+
+void SidePanel::setPageVisible(QWidget* page, bool visible)
+{
+    int index = d->tabWidget->indexOf(page);
+    if (index < 0) {
+        const QString title = d->registeredTitle(page);
+        if (!title.isNull())
+            index = d->tabWithTitle(title);
+    }
+    if (visible) {
+        if (index >= 0)
+            return;
+        setPageEnabled(page, true);
+    } else {
+        if (index < 0)
+            return;
+        d->dropTab(index);
+    }
+    d->reorder();
+}
+
+void SidePanel::showPage(QWidget* page)
+{
+    const int index = d->tabWidget->indexOf(page);
+    if (index >= 0 && index != d->tabWidget->currentIndex())
+        d->tabWidget->setCurrentIndex(index);
+}
+
+int SidePanel::currentIndex() const
+{
+    return d->tabWidget->currentIndex();
+}
+
+void SidePanel::setCurrentIndex(int index)
+{
+    d->tabWidget->setCurrentIndex(index);
+}
+
+QTabWidget* SidePanel::tabWidget() const
+{
+    return d->tabWidget;
+}

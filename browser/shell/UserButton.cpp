@@ -1,0 +1,86 @@
+#include "browser/shell/UserButton.h"
+
+#include "browser/shell/UserDetailsDialog.h"
+#include "services/metadata/QuarnAPI.h"
+#include "widgets/metadata/MetadataArtwork.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+
+class UserButton::UserButtonPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UserButtonPrivate(UserButton* q)
+        : QObject(q)
+        , q(q)
+    {}
+
+    UserButton* const q;
+    Quarn::UserData user;
+
+    void refresh()
+    {
+        q->setText(user.fullName().isEmpty() ? user.username() : user.fullName());
+        QImage picture = user.thumbnailImage();
+        if (picture.isNull() && !user.thumbnail().isEmpty()) {
+            picture = QuarnAPI::getThumbnail(user.thumbnail());
+            // A picture loaded for showing is not a change of the record.
+            user.setThumbnailImage(picture);
+            user.unmarkFieldSet(Quarn::UserData::FieldThumbnail);
+        }
+        const QImage fallback = UserButton::defaultPicture();
+        if (picture.isNull())
+            picture = fallback;
+        else if (picture.width() > fallback.width() || picture.height() > fallback.height())
+            picture = picture.scaled(fallback.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        q->setIcon(QIcon(QPixmap::fromImage(picture)));
+        q->setIconSize(picture.size());
+    }
+
+public slots:
+    void onClicked()
+    {
+        if (user.userID() <= 0)
+            return;
+        UserDetailsDialog dialog(nullptr);
+        dialog.setUser(user);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        user = dialog.user();
+        refresh();
+    }
+};
+
+UserButton::UserButton(QWidget* parent)
+    : QPushButton(parent)
+    , d(new UserButtonPrivate(this))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, d, &UserButtonPrivate::onClicked);
+}
+
+UserButton::~UserButton() = default;
+
+void UserButton::setUser(const Quarn::UserData& user)
+{
+    d->user = user;
+    d->refresh();
+}
+
+Quarn::UserData UserButton::user() const
+{
+    return d->user;
+}
+
+QImage UserButton::defaultPicture()
+{
+    static const QImage picture = [] {
+        Widgets::initMetadataArtwork();
+        return QImage(QStringLiteral(":/users/user_small"));
+    }();
+    return picture;
+}
+
+#include "UserButton.moc"

@@ -1,0 +1,114 @@
+#include "browser/shell/UserDetailsDialog.h"
+
+#include "core/image/Thumbnails.h"
+#include "services/metadata/QuarnAPI.h"
+#include "widgets/general/ImageLabel.h"
+
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+class UserDetailsDialog::UserDetailsDialogPrivate : public QObject
+{
+public:
+    explicit UserDetailsDialogPrivate(UserDetailsDialog* q)
+        : QObject(q)
+    {}
+
+    Quarn::UserData user;
+    ImageLabel* thumbnail = nullptr;
+    QLineEdit* userName = nullptr;
+    QLineEdit* password = nullptr;
+    QLineEdit* confirmPassword = nullptr;
+    QLineEdit* displayName = nullptr;
+    QLineEdit* email = nullptr;
+    QLineEdit* status = nullptr;
+};
+
+UserDetailsDialog::UserDetailsDialog(QWidget* parent)
+    : QDialog(parent)
+    , d(new UserDetailsDialogPrivate(this))
+{
+    setWindowTitle(tr("User Details"));
+    resize(290, 300);
+    auto* layout = new QVBoxLayout(this);
+    auto* pictureRow = new QHBoxLayout;
+    d->thumbnail = new ImageLabel(this);
+    d->thumbnail->setObjectName(QStringLiteral("label_thumbnail"));
+    d->thumbnail->setMinimumSize(120, 120);
+    d->thumbnail->setAlignment(Qt::AlignCenter);
+    d->thumbnail->setText(tr("(drop image here or click to set)"));
+    pictureRow->addStretch();
+    pictureRow->addWidget(d->thumbnail);
+    pictureRow->addStretch();
+    layout->addLayout(pictureRow);
+    auto* form = new QFormLayout;
+    const auto addRow = [this, form](const QString& label, const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        form->addRow(label, edit);
+        return edit;
+    };
+    d->userName = addRow(tr("User name:"), "lineEdit_userName");
+    d->password = addRow(tr("Password:"), "lineEdit_password");
+    d->confirmPassword = addRow(tr("Confirm:"), "lineEdit_confirm_password");
+    d->displayName = addRow(tr("Display name:"), "lineEdit_displayName");
+    d->email = addRow(tr("Email:"), "lineEdit_email");
+    d->status = addRow(tr("Status:"), "lineEdit_status");
+    d->password->setEchoMode(QLineEdit::Password);
+    d->confirmPassword->setEchoMode(QLineEdit::Password);
+    layout->addLayout(form);
+    layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &UserDetailsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &UserDetailsDialog::reject);
+    layout->addWidget(buttons);
+}
+
+UserDetailsDialog::~UserDetailsDialog() = default;
+
+void UserDetailsDialog::setUser(const Quarn::UserData& user)
+{
+    d->user = user;
+    d->userName->setText(user.username());
+    d->displayName->setText(user.fullName());
+    d->email->setText(user.email());
+    d->status->setText(user.status());
+    d->password->setText(passwordPlaceholder());
+    d->confirmPassword->setText(passwordPlaceholder());
+    if (!user.thumbnail().isEmpty()) {
+        const QImage picture = QuarnAPI::getThumbnail(user.thumbnail());
+        if (!picture.isNull())
+            d->thumbnail->setImage(QPixmap::fromImage(picture));
+    }
+    d->userName->setEnabled(false);
+    d->password->setEnabled(false);
+    d->confirmPassword->setEnabled(false);
+}
+
+Quarn::UserData UserDetailsDialog::user() const
+{
+    return d->user;
+}
+
+void UserDetailsDialog::accept()
+{
+    const QPixmap chosen = d->thumbnail->changedImage();
+    if (!chosen.isNull())
+        d->user.setThumbnailImage(scaleThumbnail(chosen.toImage()));
+    d->user.setUsername(d->userName->text().trimmed());
+    d->user.setFullName(d->displayName->text().trimmed());
+    d->user.setEmail(d->email->text().trimmed());
+    d->user.setStatus(d->status->text().trimmed());
+    if (!d->user.hasSetFields()) {
+        QDialog::accept();
+        return;
+    }
+    // A refusal stays open with the user's edits; the reason is in the client's log and last error.
+    if (QuarnAPI::client()->updateUser(d->user))
+        QDialog::accept();
+}
