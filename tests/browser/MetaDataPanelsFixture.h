@@ -1,0 +1,70 @@
+#pragma once
+
+#include "assets/asset/AssetPtr.h"
+#include "media/time/FrameRate.h"
+#include "records/clip/ClipData.h"
+#include "testing/admin/StandInAdminServer.h"
+#include "testing/cluster/TemporarySettings.h"
+#include "testing/services/StandInCustomMetadata.h"
+#include "testing/services/StandInMetadataService.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace BrowserTest {
+
+// What the detail panels and the bulk dialog talk to: a temporary settings file, the asset register
+// with a stand-in metadata service (its custom-metadata side included) behind the process-wide
+// metadata client, and the process-wide admin session logged in to a stand-in admin server as
+// "editor" (with "update_all_meta_data") or "viewer" (without).
+class MetaDataPanelsFixture
+{
+public:
+    MetaDataPanelsFixture();
+    ~MetaDataPanelsFixture();
+    MetaDataPanelsFixture(const MetaDataPanelsFixture&) = delete;
+    MetaDataPanelsFixture& operator=(const MetaDataPanelsFixture&) = delete;
+
+    // Logs the process-wide admin session in as that user; false when it could not.
+    bool loginAs(const QString& user);
+    // Every PUT body as Python's json module reads it, keys sorted, one compact text each.
+    QStringList putBodies() const;
+
+    Testing::TemporarySettings settings;
+    Testing::StandInMetadataService standIn;
+    Testing::StandInCustomMetadata custom{standIn};
+    Testing::StandInAdminServer admin;
+
+private:
+    std::function<void(int)> m_previousSleep;
+};
+
+// Two audio essences of 24 bits at 48 kHz.
+QList<QPair<int, int>> stereo48k();
+
+// The parts a clip record of the tests may have.
+struct ClipShape
+{
+    int width = 1920;
+    int height = 1080;
+    Media::FrameRate rate = Media::FrameRate(25, 1, false);
+    bool video = true;
+    // Bit depth and sample rate of each audio essence.
+    QList<QPair<int, int>> audio = stereo48k();
+    int dataEssences = 0;
+    QString compression = QStringLiteral("pcm_s24le");
+    // The asset id; the clip id + 1000 when 0.
+    int assetId = 0;
+};
+
+// A live clip of the id made from a record of the shape: clip name "clip<id>", scene "1", take "2",
+// tape "T1", project "P", comment "note", starting at 10:00:00:00 and 250 frames long.
+Quarn::ClipPtr metaDataTestClip(int id, const ClipShape& shape = ClipShape());
+
+} // namespace BrowserTest
+
+Q_DECLARE_METATYPE(BrowserTest::ClipShape)
