@@ -137,7 +137,8 @@ private slots:
 
         AssetCollections::Panel panel;
         QList<AssetEntry> activated;
-        connect(&panel, &AssetCollections::Panel::assetActivated, this, [&](const AssetEntry& entry) { activated.append(entry); });
+        connect(&panel, &AssetCollections::Panel::assetActivated, this,
+                [&](const AssetEntry& entry) { activated.append(entry); });
         panel.setAsset(Quarn::AssetPtr(shown.data()));
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(bool(model.flags(value) & Qt::ItemIsEditable), editable);
         QCOMPARE(model.data(value, Qt::EditRole).isValid(), editable);
         QCOMPARE(model.data(value, Qt::BackgroundRole).isValid(), editable);
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         if (row == 10)
             QTest::ignoreMessage(QtWarningMsg, "Can't update this field  1");
@@ -283,7 +283,7 @@ private slots:
             : sequenceEntry(BrowserTest::metaDataTestClip(++m_nextId));
         Model model;
         model.setAsset(entry);
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QCOMPARE(model.setData(model.index(row, 1), QStringLiteral("new text")), written);
         QCOMPARE(changed.count(), written ? 1 : 0);

@@ -176,7 +176,7 @@ private slots:
         clip->setScene(QStringLiteral("from the server"), Quarn::SourceServer);
         QCOMPARE(refreshed.count(), 0);
 
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         editor->setPlainText(QStringLiteral("a <b>new</b> note"));
         emit editor->editingFinished();
         QTRY_VERIFY(!other->isEditing());

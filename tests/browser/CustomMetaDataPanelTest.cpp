@@ -175,7 +175,7 @@ private slots:
         // The map editor has no text page: its widget carries the warning as "attention".
         QCOMPARE(extra->editor()->widget()->property("attention").toBool(), true);
 
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         editValue(location, QStringLiteral("Rome"));
         const QString bodies = m_fixture->putBodies().join(QLatin1Char('\n'));
         QVERIFY2(bodies.contains(QStringLiteral("\"cf_1\": \"Rome\"")), qPrintable(bodies));
@@ -209,13 +209,13 @@ private slots:
     // record, not even an edit signal arriving anyway.
     void sequenceEditsAreNotWritten()
     {
-        Quarn::SequencePtr sequence(
-            new Quarn::Sequence(QList<Quarn::ClipPtr>{BrowserTest::metaDataTestClip(++m_nextId)}, Quarn::Sequence::CaptureSequence));
+        Quarn::SequencePtr sequence(new Quarn::Sequence(
+            QList<Quarn::ClipPtr>{BrowserTest::metaDataTestClip(++m_nextId)}, Quarn::Sequence::CaptureSequence));
         CustomMetaData::Panel panel;
         panel.setAsset(Quarn::AssetPtr(sequence.data()));
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         CustomUIStackedWidget* mood = editorNamed(panel, QStringLiteral("Mood"));
         QVERIFY(mood->isReadOnly());
         mood->editor()->setValue(QStringLiteral("sad"));
@@ -235,6 +235,8 @@ private slots:
         CustomMetaData::Panel panel;
         panel.setAsset(Quarn::AssetPtr(clip.data()));
         CustomUI::instance()->setCurrentTemplate(11);
+        QCOMPARE(CustomUI::instance()->currentConfiguration().id(), 11);
+        QCOMPARE(CustomUI::instance()->currentConfiguration().fields(0).size(), 1);
         QuarnSignals::instance()->emitTemplateChanged(11);
         QCOMPARE(panel.editors().size(), 1);
         QCOMPARE(panel.editors().first()->value().toString(), QStringLiteral("A001"));

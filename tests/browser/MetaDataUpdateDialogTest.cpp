@@ -167,6 +167,8 @@ private slots:
         entries.append(withImage ? dialogFileEntry(++m_nextId) : AssetEntry(BrowserTest::metaDataTestClip(++m_nextId)));
         MetaDataUpdateDialog dialog;
         dialog.setAssets(entries);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(rowLabels(dialog), labels);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Metadata Update"));
         QCOMPARE(dialogButton(dialog, QDialogButtonBox::Ok)->text(), QStringLiteral("Set"));
@@ -196,7 +198,7 @@ private slots:
         fillRow(dialog, QStringLiteral("Clip name:"), QStringLiteral(" %n(3,100)"), MetaDataUpdateDialog::Append);
         fillRow(dialog, QStringLiteral("Location:"), QStringLiteral("Rome "), MetaDataUpdateDialog::Prepend);
         QCOMPARE(cellOf<QLabel>(dialog, QStringLiteral("Location:"), 3)->text(), QStringLiteral("*"));
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         QVERIFY(setAndConfirm(dialog));
         QCOMPARE(first->name(0), QStringLiteral("clip%1 101").arg(first->clipId()));
         QCOMPARE(second->name(0), QStringLiteral("clip%1 102").arg(second->clipId()));
@@ -214,8 +216,8 @@ private slots:
     // A sequence's asset record is a shared empty one: comment and custom rows pass it by.
     void sequencesKeepTheSharedRecord()
     {
-        Quarn::SequencePtr sequence(
-            new Quarn::Sequence(QList<Quarn::ClipPtr>{BrowserTest::metaDataTestClip(++m_nextId)}, Quarn::Sequence::CaptureSequence));
+        Quarn::SequencePtr sequence(new Quarn::Sequence(
+            QList<Quarn::ClipPtr>{BrowserTest::metaDataTestClip(++m_nextId)}, Quarn::Sequence::CaptureSequence));
         const AssetEntry file = dialogFileEntry(++m_nextId);
         MetaDataUpdateDialog dialog;
         dialog.setAssets({AssetEntry(sequence, -1), file});
@@ -223,7 +225,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         fillRow(dialog, QStringLiteral("Comment:"), QStringLiteral("checked"));
         fillRow(dialog, QStringLiteral("Location:"), QStringLiteral("Oslo"));
-        m_fixture->standIn.clear();
+        m_fixture->standIn.service().clearRequests();
         QVERIFY(setAndConfirm(dialog));
         QCOMPARE(sequence->assetData().comment(), QString());
         QVERIFY(!sequence->assetData().customValue(QStringLiteral("cf_1")).isValid());

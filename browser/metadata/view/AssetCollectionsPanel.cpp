@@ -23,7 +23,6 @@ namespace AssetCollections {
 
 namespace {
 
-
 // The live asset of a member by its kind: 1 a file, 2 an image, 3 a clip.
 AssetEntry memberEntry(const Quarn::AssetCollectionMember& member)
 {

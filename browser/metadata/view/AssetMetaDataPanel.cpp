@@ -403,8 +403,8 @@ void Panel::setAsset(const AssetEntry& asset)
     d->model->setAsset(asset);
     Settings* settings = Settings::instance();
     const std::pair<Key, int> modes[] = {{durationAsTimecodeKey, Model::RowDuration},
-                                     {inOutAsTimecodeKey, Model::RowInOut},
-                                     {rateAsFieldsKey, Model::RowFrameRate}};
+                                         {inOutAsTimecodeKey, Model::RowInOut},
+                                         {rateAsFieldsKey, Model::RowFrameRate}};
     for (const auto& [key, row] : modes)
         d->model->setData(d->model->index(row, 1), settings->value(key, false).toBool(), Qt::CheckStateRole);
     connect(d->model, &QAbstractItemModel::dataChanged, d, &PanelPrivate::onDataChanged);

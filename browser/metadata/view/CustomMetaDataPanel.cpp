@@ -30,7 +30,6 @@ namespace {
 const Key customFieldsRtlTrayKey = registerSettingsKey("mediabrowser/custom-fields-rtl-tray");
 const int mapValueType = QMetaType::QVariantMap;
 
-
 } // namespace
 
 class Panel::PanelPrivate : public QObject
