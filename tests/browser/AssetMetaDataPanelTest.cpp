@@ -45,13 +45,6 @@ void clickCell(EditTableView* view, int row, int column)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
-void saveShot(QWidget* widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("RIZIVE_PANEL_SHOTS");
-    if (!folder.isEmpty())
-        widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 } // namespace
 
 class AssetMetaDataPanelTest : public QObject
@@ -107,7 +100,7 @@ private slots:
         // The comment fills the other table.
         QCOMPARE(views[OtherView]->rowSpan(0, 1), 3);
         if (kind == QLatin1String("clip"))
-            saveShot(&panel, QStringLiteral("technical-metadata-tray"));
+            BrowserTest::savePanelShot(&panel, QStringLiteral("technical-metadata-tray"));
     }
 
     // A click anywhere in the duration cell switches its form; the choice is stored, applies to the next
@@ -211,7 +204,7 @@ private slots:
         panel.resize(700, 600);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        saveShot(&panel, QStringLiteral("technical-metadata-panel"));
+        BrowserTest::savePanelShot(&panel, QStringLiteral("technical-metadata-panel"));
     }
 
 private:

@@ -145,9 +145,7 @@ private slots:
         panel.resize(760, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        const QString folder = qEnvironmentVariable("RIZIVE_PANEL_SHOTS");
-        if (!folder.isEmpty())
-            panel.grab().save(folder + QStringLiteral("/custom-metadata-panel.png"));
+        BrowserTest::savePanelShot(&panel, QStringLiteral("custom-metadata-panel"));
     }
 
     // Values come from the asset's record; an edit goes to the service under the field's key; required

@@ -14,10 +14,14 @@
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
+#include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 
 namespace BrowserTest {
 
@@ -80,6 +84,22 @@ QStringList MetaDataPanelsFixture::putBodies() const
         bodies.append(QString::fromUtf8(python.readAllStandardOutput()).trimmed());
     }
     return bodies;
+}
+
+void savePanelShot(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("RIZIVE_PANEL_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString previousStyle = QApplication::style()->objectName();
+    QApplication::setStyle(new CorvanelStyle);
+    QFile sheet(QStringLiteral(":/style/style"));
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    QTest::qWait(50);
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(QStyleFactory::create(previousStyle));
 }
 
 QList<QPair<int, int>> stereo48k()

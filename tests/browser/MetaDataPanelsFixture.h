@@ -12,6 +12,8 @@
 #include <QtCore/QPair>
 #include <QtCore/QStringList>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 
@@ -42,6 +44,10 @@ public:
 private:
     std::function<void(int)> m_previousSleep;
 };
+
+// With RIZIVE_PANEL_SHOTS naming a folder, saves a picture of the widget in the program's look (its style
+// and style sheet, put back afterwards) there as <name>.png; otherwise nothing.
+void savePanelShot(QWidget* widget, const QString& name);
 
 // Two audio essences of 24 bits at 48 kHz.
 QList<QPair<int, int>> stereo48k();
