@@ -184,6 +184,14 @@ private slots:
             },
             20000));
 
+        // What an earlier run against the same database left goes first.
+        mariadbRows(QStringLiteral("DELETE FROM corvanel.asset_collections WHERE collection_id IN (SELECT "
+                                   "linked_collection_id FROM corvanel.asset_collection_links WHERE linked_asset_id "
+                                   "BETWEEN 910001 AND 910003)"));
+        mariadbRows(
+            QStringLiteral("DELETE FROM corvanel.asset_collection_links WHERE linked_asset_id BETWEEN 910001 AND "
+                           "910003"));
+        mariadbRows(QStringLiteral("DELETE FROM corvanel.clips WHERE clip_id BETWEEN 91001 AND 91003"));
         const Quarn::ClipPtr shown = storedClip(91001, 910001);
         const Quarn::ClipPtr second = storedClip(91002, 910002);
         const Quarn::ClipPtr third = storedClip(91003, 910003);

@@ -26,18 +26,6 @@ QString valueText(const Model& model, int row, int role = Qt::DisplayRole)
     return model.data(model.index(row, 1), role).toString();
 }
 
-AssetEntry fileEntry(int id)
-{
-    Quarn::FileData file;
-    file.setFileID(id);
-    file.assetData().setAssetID(id + 1000);
-    file.assetData().setComment(QStringLiteral("file note"));
-    file.clearSetFields();
-    Quarn::FileLocationData location(file);
-    location.clearSetFields();
-    return AssetEntry(Quarn::File::fileFromData(location));
-}
-
 AssetEntry imageEntry(int id)
 {
     Quarn::ImageEssenceData image;
@@ -279,7 +267,7 @@ private slots:
         QFETCH(bool, written);
         QVERIFY(m_fixture->loginAs(QStringLiteral("editor")));
         const AssetEntry entry = kind == QLatin1String("file")
-            ? fileEntry(++m_nextId)
+            ? BrowserTest::metaDataTestFile(++m_nextId)
             : sequenceEntry(BrowserTest::metaDataTestClip(++m_nextId));
         Model model;
         model.setAsset(entry);
@@ -343,7 +331,7 @@ private slots:
             shape.video = false;
             entry = AssetEntry(BrowserTest::metaDataTestClip(++m_nextId, shape));
         } else if (kind == QLatin1String("file")) {
-            entry = fileEntry(++m_nextId);
+            entry = BrowserTest::metaDataTestFile(++m_nextId);
         } else if (kind == QLatin1String("image")) {
             entry = imageEntry(++m_nextId);
         } else {

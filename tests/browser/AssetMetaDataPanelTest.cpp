@@ -22,17 +22,6 @@ namespace {
 
 enum PanelTable { FileView = 0, VideoAudioView = 1, TimecodeView = 2, OtherView = 3 };
 
-AssetEntry panelFileEntry(int id)
-{
-    Quarn::FileData file;
-    file.setFileID(id);
-    file.assetData().setAssetID(id + 1000);
-    file.clearSetFields();
-    Quarn::FileLocationData location(file);
-    location.clearSetFields();
-    return AssetEntry(Quarn::File::fileFromData(location));
-}
-
 int shownRows(EditTableView* view)
 {
     return view->isVisibleTo(view->window()) && view->model() ? view->model()->rowCount() : 0;
@@ -76,7 +65,7 @@ private slots:
             shape.video = false;
             entry = AssetEntry(BrowserTest::metaDataTestClip(++m_nextId, shape));
         } else if (kind == QLatin1String("file")) {
-            entry = panelFileEntry(++m_nextId);
+            entry = BrowserTest::metaDataTestFile(++m_nextId);
         }
         AssetMetaData::Panel panel;
         panel.setAsset(entry);

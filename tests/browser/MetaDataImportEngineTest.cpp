@@ -1,3 +1,4 @@
+#include "MetaDataPanelsFixture.h"
 #include "SidecarClips.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
@@ -11,7 +12,6 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -42,25 +42,7 @@ public:
         Core::setSleepFunction(m_previousSleep);
     }
 
-    // Every PUT body as Python's json module reads it, re-encoded compactly.
-    QStringList putBodies() const
-    {
-        QStringList bodies;
-        for (const Testing::StandInRequest& request : standIn.requests()) {
-            if (request.method != "PUT")
-                continue;
-            QProcess python;
-            python.start(QStringLiteral("python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import json,sys; d=json.load(sys.stdin); "
-                                         "print(json.dumps(d, sort_keys=True))")});
-            python.write(request.body);
-            python.closeWriteChannel();
-            python.waitForFinished(30000);
-            bodies.append(QString::fromUtf8(python.readAllStandardOutput()).trimmed());
-        }
-        return bodies;
-    }
+    QStringList putBodies() const { return BrowserTest::putBodies(standIn); }
 
     Testing::StandInMetadataService standIn;
 

@@ -1,6 +1,7 @@
 #include "MetaDataPanelsFixture.h"
 
 #include "assets/clip/Clip.h"
+#include "assets/file/File.h"
 #include "assets/register/AssetRegister.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
@@ -69,8 +70,13 @@ bool MetaDataPanelsFixture::loginAs(const QString& user)
 
 QStringList MetaDataPanelsFixture::putBodies() const
 {
+    return BrowserTest::putBodies(standIn);
+}
+
+QStringList putBodies(const Testing::StandInMetadataService& service)
+{
     QStringList bodies;
-    for (const Testing::StandInRequest& request : standIn.requests()) {
+    for (const Testing::StandInRequest& request : service.requests()) {
         if (request.method != "PUT")
             continue;
         QProcess python;
@@ -84,6 +90,18 @@ QStringList MetaDataPanelsFixture::putBodies() const
         bodies.append(QString::fromUtf8(python.readAllStandardOutput()).trimmed());
     }
     return bodies;
+}
+
+AssetEntry metaDataTestFile(int id)
+{
+    Quarn::FileData file;
+    file.setFileID(id);
+    file.assetData().setAssetID(id + 1000);
+    file.assetData().setComment(QStringLiteral("file note"));
+    file.clearSetFields();
+    Quarn::FileLocationData location(file);
+    location.clearSetFields();
+    return AssetEntry(Quarn::File::fileFromData(location));
 }
 
 void savePanelShot(QWidget* widget, const QString& name)

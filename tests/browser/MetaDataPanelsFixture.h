@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset/AssetPtr.h"
+#include "assets/entry/AssetEntry.h"
 #include "media/time/FrameRate.h"
 #include "records/clip/ClipData.h"
 #include "testing/admin/StandInAdminServer.h"
@@ -33,7 +34,7 @@ public:
 
     // Logs the process-wide admin session in as that user; false when it could not.
     bool loginAs(const QString& user);
-    // Every PUT body as Python's json module reads it, keys sorted, one compact text each.
+    // Every PUT body the stand-in received, as putBodies reads them.
     QStringList putBodies() const;
 
     Testing::TemporarySettings settings;
@@ -44,6 +45,12 @@ public:
 private:
     std::function<void(int)> m_previousSleep;
 };
+
+// Every PUT body the service received as Python's json module reads it, keys sorted, one compact text each.
+QStringList putBodies(const Testing::StandInMetadataService& service);
+
+// A live file of the id, its asset id the id + 1000, its comment "file note".
+AssetEntry metaDataTestFile(int id);
 
 // With RIZIVE_PANEL_SHOTS naming a folder, saves a picture of the widget in the program's look (its style
 // and style sheet, put back afterwards) there as <name>.png; otherwise nothing.

@@ -106,18 +106,6 @@ bool setAndConfirm(MetaDataUpdateDialog& dialog, QString* informativeText = null
     return ended;
 }
 
-AssetEntry dialogFileEntry(int id)
-{
-    Quarn::FileData file;
-    file.setFileID(id);
-    file.assetData().setAssetID(id + 1000);
-    file.assetData().setComment(QStringLiteral("file note"));
-    file.clearSetFields();
-    Quarn::FileLocationData location(file);
-    location.clearSetFields();
-    return AssetEntry(Quarn::File::fileFromData(location));
-}
-
 } // namespace
 
 class MetaDataUpdateDialogTest : public QObject
@@ -164,7 +152,8 @@ private slots:
         QFETCH(QStringList, labels);
         QVERIFY(m_fixture->loginAs(user));
         QList<AssetEntry> entries{AssetEntry(BrowserTest::metaDataTestClip(++m_nextId))};
-        entries.append(withImage ? dialogFileEntry(++m_nextId) : AssetEntry(BrowserTest::metaDataTestClip(++m_nextId)));
+        entries.append(withImage ? BrowserTest::metaDataTestFile(++m_nextId)
+                                 : AssetEntry(BrowserTest::metaDataTestClip(++m_nextId)));
         MetaDataUpdateDialog dialog;
         dialog.setAssets(entries);
         dialog.show();
@@ -218,7 +207,7 @@ private slots:
     {
         Quarn::SequencePtr sequence(new Quarn::Sequence(
             QList<Quarn::ClipPtr>{BrowserTest::metaDataTestClip(++m_nextId)}, Quarn::Sequence::CaptureSequence));
-        const AssetEntry file = dialogFileEntry(++m_nextId);
+        const AssetEntry file = BrowserTest::metaDataTestFile(++m_nextId);
         MetaDataUpdateDialog dialog;
         dialog.setAssets({AssetEntry(sequence, -1), file});
         dialog.show();
@@ -258,7 +247,7 @@ private slots:
     void confirmationEscapesValues()
     {
         MetaDataUpdateDialog dialog;
-        dialog.setAssets({dialogFileEntry(++m_nextId)});
+        dialog.setAssets({BrowserTest::metaDataTestFile(++m_nextId)});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         fillRow(dialog, QStringLiteral("Comment:"), QStringLiteral("<b>bold</b> & <img src=x>"));
@@ -270,7 +259,7 @@ private slots:
     void cancelClosesOrStops()
     {
         MetaDataUpdateDialog dialog;
-        dialog.setAssets({dialogFileEntry(++m_nextId)});
+        dialog.setAssets({BrowserTest::metaDataTestFile(++m_nextId)});
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         // Set without an applying row does nothing.
         dialogButton(dialog, QDialogButtonBox::Ok)->click();

@@ -115,30 +115,10 @@ public:
 
 void Panel::PanelPrivate::buildForm()
 {
-    if (panel->objectName().isEmpty())
-        panel->setObjectName(QStringLiteral("AssetCollectionsTray"));
-    panel->resize(759, 416);
-    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto* horizontalLayout = new QHBoxLayout(panel);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    horizontalLayout->setContentsMargins(11, 0, 11, 0);
-    auto* box = new QVBoxLayout();
-    box->setObjectName(QStringLiteral("vBoxLayout_file"));
-    box->setSizeConstraint(QLayout::SetMinimumSize);
-    label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("label"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(QCoreApplication::translate("AssetCollectionsTray", "Associated Assets"));
     innerLayout = new QVBoxLayout();
-    innerLayout->setObjectName(QStringLiteral("innerLayout"));
-    innerLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    innerLayout->setSpacing(12);
-    box->addWidget(label);
-    box->addLayout(innerLayout);
-    box->setStretch(1, 1);
-    horizontalLayout->addLayout(box);
-    horizontalLayout->setStretch(0, 10);
+    label = Browser::buildTrayPanelForm(panel, QStringLiteral("AssetCollectionsTray"),
+                                        QCoreApplication::translate("AssetCollectionsTray", "Associated Assets"),
+                                        innerLayout);
 }
 
 int Panel::PanelPrivate::shownAssetId() const
@@ -291,7 +271,6 @@ Panel::Panel(QWidget* parent, Qt::WindowFlags flags)
     , d(new PanelPrivate(this))
 {
     d->buildForm();
-    d->innerLayout->setSpacing(12);
     d->rebuild();
     zoomWidget = this;
 }

@@ -75,31 +75,10 @@ public:
 
 void Panel::PanelPrivate::buildForm()
 {
-    if (panel->objectName().isEmpty())
-        panel->setObjectName(QStringLiteral("CustomMetaDataTray"));
-    panel->resize(759, 416);
-    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto* horizontalLayout = new QHBoxLayout(panel);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    horizontalLayout->setContentsMargins(11, 0, 11, 0);
-    auto* box = new QVBoxLayout();
-    box->setObjectName(QStringLiteral("vBoxLayout_file"));
-    box->setSizeConstraint(QLayout::SetMinimumSize);
-    label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("label"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(QStringLiteral("TextLabel"));
-    label->hide();
     innerLayout = new QGridLayout();
-    innerLayout->setObjectName(QStringLiteral("innerLayout"));
-    innerLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    innerLayout->setSpacing(12);
-    box->addWidget(label);
-    box->addLayout(innerLayout);
-    box->setStretch(1, 1);
-    horizontalLayout->addLayout(box);
-    horizontalLayout->setStretch(0, 10);
+    label = Browser::buildTrayPanelForm(panel, QStringLiteral("CustomMetaDataTray"), QStringLiteral("TextLabel"),
+                                        innerLayout);
+    label->hide();
 }
 
 void Panel::PanelPrivate::onTemplateChanged()
