@@ -21,33 +21,14 @@ namespace {
 class EngineFixture
 {
 public:
-    EngineFixture()
-    {
-        m_previousSleep = Core::setSleepFunction([](int) {});
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        QuarnAPI::setTimeout(10);
-        Quarn::AssetRegister::create();
-        Quarn::AssetRegister::instance()->shutdown();
-        standIn.service().routePrefix("PUT", QStringLiteral("/"));
-    }
-    ~EngineFixture()
-    {
-        Quarn::AssetRegister::destroy();
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
-        Core::setSleepFunction(m_previousSleep);
-    }
+    EngineFixture() { standIn.service().routePrefix("PUT", QStringLiteral("/")); }
 
     QStringList putBodies() const { return BrowserTest::putBodies(standIn); }
 
     Testing::StandInMetadataService standIn;
 
 private:
-    std::function<void(int)> m_previousSleep;
+    BrowserTest::MetadataServiceScope m_scope{standIn};
 };
 
 AssetIO::MetaDataImportTemplate locationTemplate()

@@ -26,7 +26,7 @@
 
 namespace BrowserTest {
 
-MetaDataPanelsFixture::MetaDataPanelsFixture()
+MetadataServiceScope::MetadataServiceScope(const Testing::StandInMetadataService& standIn)
 {
     m_previousSleep = Core::setSleepFunction([](int) {});
     Services::ServiceLocation location;
@@ -37,8 +37,18 @@ MetaDataPanelsFixture::MetaDataPanelsFixture()
     QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
     QuarnAPI::setTimeout(10);
     Quarn::AssetRegister::create();
-    // The clips of the tests come from records: nothing is generated behind their backs.
     Quarn::AssetRegister::instance()->shutdown();
+}
+
+MetadataServiceScope::~MetadataServiceScope()
+{
+    Quarn::AssetRegister::destroy();
+    Services::ServiceLocations::clear(Quarn::Service::Metadata);
+    Core::setSleepFunction(m_previousSleep);
+}
+
+MetaDataPanelsFixture::MetaDataPanelsFixture()
+{
     standIn.service().routePrefix("PUT", QStringLiteral("/")).reply(200, "{}", "application/json");
 
     admin.addUser({QStringLiteral("editor"), QStringLiteral("pw"), false, {QStringLiteral("update_all_meta_data")}, 0});
@@ -53,9 +63,6 @@ MetaDataPanelsFixture::MetaDataPanelsFixture()
 MetaDataPanelsFixture::~MetaDataPanelsFixture()
 {
     Admin::Server::instance().logout();
-    Quarn::AssetRegister::destroy();
-    Services::ServiceLocations::clear(Quarn::Service::Metadata);
-    Core::setSleepFunction(m_previousSleep);
 }
 
 bool MetaDataPanelsFixture::loginAs(const QString& user)

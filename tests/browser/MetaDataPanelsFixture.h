@@ -20,6 +20,20 @@ class QWidget;
 
 namespace BrowserTest {
 
+// For its lifetime: the process-wide metadata client talks to the stand-in (retry pauses skipped), and the
+// asset register exists without generating (the tests' assets come from records).
+class MetadataServiceScope
+{
+public:
+    explicit MetadataServiceScope(const Testing::StandInMetadataService& standIn);
+    ~MetadataServiceScope();
+    MetadataServiceScope(const MetadataServiceScope&) = delete;
+    MetadataServiceScope& operator=(const MetadataServiceScope&) = delete;
+
+private:
+    std::function<void(int)> m_previousSleep;
+};
+
 // What the detail panels and the bulk dialog talk to: a temporary settings file, the asset register
 // with a stand-in metadata service (its custom-metadata side included) behind the process-wide
 // metadata client, and the process-wide admin session logged in to a stand-in admin server as
@@ -43,7 +57,7 @@ public:
     Testing::StandInAdminServer admin;
 
 private:
-    std::function<void(int)> m_previousSleep;
+    MetadataServiceScope m_scope{standIn};
 };
 
 // Every PUT body the service received as Python's json module reads it, keys sorted, one compact text each.
