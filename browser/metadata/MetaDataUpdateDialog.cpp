@@ -15,6 +15,7 @@
 #include "widgets/metadata/CustomUIWidget.h"
 
 #include <QtCore/QCollator>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>

@@ -12,6 +12,7 @@
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGridLayout>

@@ -8,6 +8,7 @@
 #include "rpc/session/AdminSession.h"
 #include "widgets/views/EditTableView.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>

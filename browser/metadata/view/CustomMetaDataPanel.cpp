@@ -16,6 +16,7 @@
 #include "widgets/metadata/CustomUIStackedWidget.h"
 #include "widgets/metadata/CustomUIWidget.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtWidgets/QGridLayout>
