@@ -40,6 +40,7 @@ public:
     {
         QVariantMap summary;
         QList<int> fieldIds;
+        QVariantList groups;
     };
 
     mutable QMutex lock;
@@ -91,7 +92,7 @@ public:
             if (fields.contains(id))
                 list.append(fields.value(id));
         map.insert(QStringLiteral("fields"), list);
-        map.insert(QStringLiteral("groups"), QVariantList());
+        map.insert(QStringLiteral("groups"), entry.groups);
         return map;
     }
 
@@ -241,7 +242,15 @@ void StandInCustomMetadata::setTemplates(const QList<QVariantMap>& summaries, co
     QMutexLocker locker(&m_state->lock);
     m_state->templates.clear();
     for (int i = 0; i < summaries.size(); ++i)
-        m_state->templates.append({summaries[i], fieldIds.value(i)});
+        m_state->templates.append({summaries[i], fieldIds.value(i), {}});
+}
+
+void StandInCustomMetadata::setGroups(int templateId, const QVariantList& groups)
+{
+    QMutexLocker locker(&m_state->lock);
+    const int index = m_state->indexOfTemplate(templateId);
+    if (index >= 0)
+        m_state->templates[index].groups = groups;
 }
 
 void StandInCustomMetadata::setMappings(const QVariantList& mappings)
@@ -270,7 +279,7 @@ void StandInCustomMetadata::setUsers(const QVariantList& users)
 void StandInCustomMetadata::addTemplate(const QVariantMap& summary, const QList<int>& fieldIds)
 {
     QMutexLocker locker(&m_state->lock);
-    m_state->templates.append({summary, fieldIds});
+    m_state->templates.append({summary, fieldIds, {}});
     m_state->post(QStringLiteral("template:added"), summary.value(QStringLiteral("configuration_id")).toInt());
 }
 

@@ -38,6 +38,8 @@ public:
     // Replaces everything silently (no messages).
     void setFields(const QList<QVariantMap>& fields);
     void setTemplates(const QList<QVariantMap>& summaries, const QList<QList<int>>& fieldIds);
+    // The UI groups of a template already set, in the service's JSON form.
+    void setGroups(int templateId, const QVariantList& groups);
     void setMappings(const QVariantList& mappings);
     // Also makes the service answer GET "/users" with them.
     void setUsers(const QVariantList& users);

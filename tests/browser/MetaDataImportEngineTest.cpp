@@ -1,3 +1,4 @@
+#include "MetaDataPanelsFixture.h"
 #include "SidecarClips.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
@@ -11,7 +12,6 @@
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -21,51 +21,14 @@ namespace {
 class EngineFixture
 {
 public:
-    EngineFixture()
-    {
-        m_previousSleep = Core::setSleepFunction([](int) {});
-        Services::ServiceLocation location;
-        location.address = standIn.address();
-        location.port = standIn.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
-        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
-        QuarnAPI::setTimeout(10);
-        Quarn::AssetRegister::create();
-        Quarn::AssetRegister::instance()->shutdown();
-        standIn.service().routePrefix("PUT", QStringLiteral("/"));
-    }
-    ~EngineFixture()
-    {
-        Quarn::AssetRegister::destroy();
-        Services::ServiceLocations::clear(Quarn::Service::Metadata);
-        Core::setSleepFunction(m_previousSleep);
-    }
+    EngineFixture() { standIn.service().routePrefix("PUT", QStringLiteral("/")); }
 
-    // Every PUT body as Python's json module reads it, re-encoded compactly.
-    QStringList putBodies() const
-    {
-        QStringList bodies;
-        for (const Testing::StandInRequest& request : standIn.requests()) {
-            if (request.method != "PUT")
-                continue;
-            QProcess python;
-            python.start(QStringLiteral("python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import json,sys; d=json.load(sys.stdin); "
-                                         "print(json.dumps(d, sort_keys=True))")});
-            python.write(request.body);
-            python.closeWriteChannel();
-            python.waitForFinished(30000);
-            bodies.append(QString::fromUtf8(python.readAllStandardOutput()).trimmed());
-        }
-        return bodies;
-    }
+    QStringList putBodies() const { return BrowserTest::putBodies(standIn); }
 
     Testing::StandInMetadataService standIn;
 
 private:
-    std::function<void(int)> m_previousSleep;
+    BrowserTest::MetadataServiceScope m_scope{standIn};
 };
 
 AssetIO::MetaDataImportTemplate locationTemplate()

@@ -42,6 +42,8 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
     void setAlignment(Qt::Alignment alignment);
+    // The page that shows the value as text; null for types without one.
+    QLabel* valueLabel() const { return m_label; }
 
 signals:
     // A committed value differs from the stored one.

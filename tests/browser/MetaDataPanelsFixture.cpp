@@ -1,0 +1,188 @@
+#include "MetaDataPanelsFixture.h"
+
+#include "assets/clip/Clip.h"
+#include "assets/file/File.h"
+#include "assets/register/AssetRegister.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKey.h"
+#include "core/util/Retry.h"
+#include "records/essence/AudioEssenceData.h"
+#include "records/essence/DataEssenceData.h"
+#include "records/essence/VideoEssenceData.h"
+#include "records/file/FileData.h"
+#include "records/file/FileLocationData.h"
+#include "records/session/Apps.h"
+#include "rpc/session/AdminSession.h"
+#include "services/discovery/ServiceLocations.h"
+#include "services/metadata/QuarnAPI.h"
+#include "widgets/style/CorvanelStyle.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QUuid>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
+
+namespace BrowserTest {
+
+MetadataServiceScope::MetadataServiceScope(const Testing::StandInMetadataService& standIn)
+{
+    m_previousSleep = Core::setSleepFunction([](int) {});
+    Services::ServiceLocation location;
+    location.address = standIn.address();
+    location.port = standIn.port();
+    location.scheme = 0;
+    Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+    QuarnAPI::setTimeout(10);
+    Quarn::AssetRegister::create();
+    Quarn::AssetRegister::instance()->shutdown();
+}
+
+MetadataServiceScope::~MetadataServiceScope()
+{
+    Quarn::AssetRegister::destroy();
+    Services::ServiceLocations::clear(Quarn::Service::Metadata);
+    Core::setSleepFunction(m_previousSleep);
+}
+
+MetaDataPanelsFixture::MetaDataPanelsFixture()
+{
+    standIn.service().routePrefix("PUT", QStringLiteral("/")).reply(200, "{}", "application/json");
+
+    admin.addUser({QStringLiteral("editor"), QStringLiteral("pw"), false, {QStringLiteral("update_all_meta_data")}, 0});
+    admin.addUser({QStringLiteral("viewer"), QStringLiteral("pw"), false, {QStringLiteral("ingest")}, 0});
+    if (admin.start()) {
+        admin.placeAdminService();
+        Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), int(admin.rpcPort()));
+        Admin::Server::instance().setAddress(QHostAddress(QHostAddress::LocalHost));
+    }
+}
+
+MetaDataPanelsFixture::~MetaDataPanelsFixture()
+{
+    Admin::Server::instance().logout();
+}
+
+bool MetaDataPanelsFixture::loginAs(const QString& user)
+{
+    Admin::Server& session = Admin::Server::instance();
+    if (!QTest::qWaitFor([&] { return session.isConnected(); }, 15000))
+        return false;
+    if (session.isLoggedIn())
+        session.logout();
+    return session.login(user, QStringLiteral("pw"), Quarn::AppRizive) == Admin::Server::LoginResult::LoggedIn;
+}
+
+QStringList MetaDataPanelsFixture::putBodies() const
+{
+    return BrowserTest::putBodies(standIn);
+}
+
+QStringList putBodies(const Testing::StandInMetadataService& service)
+{
+    QStringList bodies;
+    for (const Testing::StandInRequest& request : service.requests()) {
+        if (request.method != "PUT")
+            continue;
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import json,sys; d=json.load(sys.stdin); "
+                                     "print(json.dumps(d, sort_keys=True))")});
+        python.write(request.body);
+        python.closeWriteChannel();
+        python.waitForFinished(30000);
+        bodies.append(QString::fromUtf8(python.readAllStandardOutput()).trimmed());
+    }
+    return bodies;
+}
+
+AssetEntry metaDataTestFile(int id)
+{
+    Quarn::FileData file;
+    file.setFileID(id);
+    file.assetData().setAssetID(id + 1000);
+    file.assetData().setComment(QStringLiteral("file note"));
+    file.clearSetFields();
+    Quarn::FileLocationData location(file);
+    location.clearSetFields();
+    return AssetEntry(Quarn::File::fileFromData(location));
+}
+
+void savePanelShot(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("RIZIVE_PANEL_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString previousStyle = QApplication::style()->objectName();
+    QApplication::setStyle(new CorvanelStyle);
+    QFile sheet(QStringLiteral(":/style/style"));
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    QTest::qWait(50);
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(QStyleFactory::create(previousStyle));
+}
+
+QList<QPair<int, int>> stereo48k()
+{
+    QList<QPair<int, int>> essences;
+    essences.append(qMakePair(24, 48000));
+    essences.append(qMakePair(24, 48000));
+    return essences;
+}
+
+Quarn::ClipPtr metaDataTestClip(int id, const ClipShape& shape)
+{
+    Quarn::ClipData record;
+    record.setClipID(id);
+    record.assetData().setAssetID(shape.assetId > 0 ? shape.assetId : id + 1000);
+    record.assetData().setAssetType(3);
+    record.assetData().setComment(QStringLiteral("note"));
+    record.metadata().setMetadataID(id + 2000);
+    record.metadata().setUuid(QUuid::createUuid());
+    record.metadata().setClipName(QStringLiteral("clip%1").arg(id));
+    record.metadata().setScene(QStringLiteral("1"));
+    record.metadata().setTake(QStringLiteral("2"));
+    record.capture().setCaptureID(id + 3000);
+    record.capture().setRecordingID(QUuid::createUuid());
+    record.capture().setTape(QStringLiteral("T1"));
+    record.capture().setProject(QStringLiteral("P"));
+    Quarn::FileData file;
+    file.setFileID(id + 5000);
+    file.setOwner(QStringLiteral("ann"));
+    if (shape.video) {
+        Quarn::VideoEssenceData video;
+        video.setEssenceID(id + 4000);
+        video.setFrameRate(shape.rate);
+        video.setSize(Media::FrameSize(shape.width, shape.height));
+        video.setVideoCodec(QStringLiteral("DNxHD"));
+        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, shape.rate));
+        video.setTimecodeEndFromFrameCount(250);
+        video.setFileLocation(Quarn::FileLocationData(file));
+        record.setVideoEssences({video});
+    }
+    QList<Quarn::AudioEssenceData> audio;
+    for (int i = 0; i < shape.audio.size(); ++i) {
+        Quarn::AudioEssenceData essence(i + 1, 1, uint(shape.audio[i].first), uint(shape.audio[i].second),
+                                        shape.compression);
+        essence.setEssenceID(id + 6000 + i);
+        essence.setFileLocation(Quarn::FileLocationData(file));
+        audio.append(essence);
+    }
+    record.setAudioEssences(audio);
+    QList<Quarn::DataEssenceData> data;
+    for (int i = 0; i < shape.dataEssences; ++i) {
+        Quarn::DataEssenceData essence(i + 1, 1);
+        essence.setEssenceID(id + 7000 + i);
+        data.append(essence);
+    }
+    record.setDataEssences(data);
+    record.clearSetFields();
+    return Quarn::Clip::clipForRecord(record);
+}
+
+} // namespace BrowserTest
