@@ -1,14 +1,9 @@
 #include "LoggingFixture.h"
 
 #include "SearchWidgetsFixture.h"
-#include "assets/clip/Clip.h"
-#include "assets/sequence/Sequence.h"
-#include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileLocationData.h"
+#include "testing/services/LogCaptureSequence.h"
 
 #include <QtCore/QProcess>
-#include <QtCore/QUuid>
 
 namespace LoggingTest {
 
@@ -17,34 +12,9 @@ Media::Timecode pal(const QString& text)
     return Media::Timecode::fromSimpleString(text, Media::FrameRate(25, 1, false));
 }
 
-Quarn::ClipPtr captureClip(int clipId, int captureId)
-{
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setMetadataID(clipId + 200000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    record.capture().setCaptureID(captureId);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    const Media::FrameRate rate(25, 1, false);
-    video.setFrameRate(rate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
-    video.setTimecodeEndFromFrameCount(250);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    file.setFileSize(1000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return Quarn::Clip::clipForRecord(record);
-}
-
 Quarn::SequencePtr captureSequence(int captureId)
 {
-    return Quarn::SequencePtr(new Quarn::Sequence(QList<Quarn::ClipPtr>{captureClip(captureId + 1000, captureId)},
-                                                  Quarn::Sequence::CaptureSequence));
+    return Testing::logCaptureSequence(captureId);
 }
 
 QStringList pythonFields(const QByteArray& body)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/asset/AssetPtr.h"
+#include "assets/sequence/Sequence.h"
 #include "media/time/Timecode.h"
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataClient.h"
@@ -13,9 +13,7 @@ namespace LoggingTest {
 // 25 fps timecode from "hh:mm:ss:ff".
 Media::Timecode pal(const QString& text);
 
-// A clip of the capture, 250 frames from 10:00:00:00 at 25 fps.
-Quarn::ClipPtr captureClip(int clipId, int captureId);
-// The capture sequence of one such clip.
+// The capture sequence of one clip of the capture (clip 1000 + capture id, from 10:00:00:00 at 25 fps).
 Quarn::SequencePtr captureSequence(int captureId);
 
 // The JSON object of a request body as Python's json module reads it: one "key=value" line per key,
