@@ -1,8 +1,14 @@
 #include "browser/logging/QuarnLogDataProvider.h"
 
 #include "LoggingFixture.h"
+#include "assets/register/AssetRegister.h"
+#include "records/sequence/SequenceData.h"
+#include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
+#include "testing/services/LogCaptureSequence.h"
 
+#include <QtCore/QMutexLocker>
+#include <QtCore/QUuid>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -166,6 +172,69 @@ private slots:
         QVERIFY(!provider.fetchEntry(1, 5, true));
         f.client.standIn.service().route("GET", "/log_entries/6").reply(200, reply, "application/json");
         QVERIFY(!provider.fetchEntry(1, 6, false));
+    }
+
+    // A new entry of a stored sequence becomes a marker on the sequence entry that covers its time;
+    // one at a time no stored entry covers is refused, not created unattached.
+    void newMarkersOfStoredSequence()
+    {
+        LoggingTest::Fixture f;
+        // The register stores the sequence; the test runs its steps itself, without the update thread.
+        struct RegisterScope
+        {
+            RegisterScope()
+            {
+                Quarn::AssetRegister::create();
+                Quarn::AssetRegister::instance()->shutdown();
+            }
+            ~RegisterScope() { Quarn::AssetRegister::destroy(); }
+        } registerScope;
+        Quarn::SequenceData created;
+        created.setSequenceID(7);
+        f.client.standIn.answer("POST", QStringLiteral("/sequences"), created.toJSON());
+        for (int id = 2; id >= 1; --id) {
+            f.client.standIn.answerBytes("POST", QStringLiteral("/sequence_entries"), 200, QByteArray::number(id))
+                .times(1);
+            Quarn::SequenceEntryData stored(1000 + id, pal("10:00:00:00"), pal("10:00:09:24"),
+                                            QStringLiteral("entry %1").arg(id), QString(), QString());
+            stored.setEntryID(id);
+            stored.setUuid(QUuid::createUuid());
+            stored.setSequence(7, id - 1);
+            stored.clearSetFields();
+            f.client.standIn.answer("GET", QStringLiteral("/sequence_entries/%1").arg(id), stored.toJSON());
+        }
+        const Quarn::SequencePtr sequence(new Quarn::Sequence(
+            {Testing::logCaptureClip(1001, 50), Testing::logCaptureClip(1002, 50)}, Quarn::Sequence::StoredSequence));
+        {
+            QMutexLocker locker(sequence->updateLock());
+            QVERIFY(sequence->sync());
+        }
+        QCOMPARE(sequence->sequenceId(), 7);
+        Logging::QuarnLogDataProvider provider;
+        provider.setSequences({sequence});
+        // Twelve seconds into the sequence: two seconds into its second entry.
+        Logging::LogListEntry inside({50}, QImage(), "", pal("00:00:12:00"), Media::Timecode(), "pin", 3);
+        Logging::LogListEntry past({50}, QImage(), "", pal("00:00:30:00"), Media::Timecode(), "lost", 3);
+        provider.adoptEntry(inside, 2, 7);
+        provider.adoptEntry(past, 2, 7);
+        f.client.standIn.service().clearRequests();
+        provider.createEntry(inside);
+        provider.createEntry(past);
+        QCOMPARE(f.requests("POST"), QStringList{"POST /sequence_markers/2"});
+        QVERIFY(inside.isStored());
+        QVERIFY(!past.isStored());
+        const QVariantMap marker = f.store.storedSequenceMarker(inside.logEntryID());
+        QCOMPARE(marker.value("sequence_id").toInt(), 7);
+        QCOMPARE(marker.value("time_in_sequence_entry").toString(), QStringLiteral("10:00:02:00:25/1"));
+        QCOMPARE(marker.value("comment").toString(), QStringLiteral("pin"));
+        QVERIFY(!marker.contains("capture_id"));
+        QVERIFY(f.store.storedLogEntries().isEmpty());
+        f.client.standIn.service().clearRequests();
+        provider.deleteEntry(inside);
+        provider.deleteEntry(past);
+        QCOMPARE(
+            f.requests("DELETE"),
+            QStringList{QStringLiteral("DELETE /sequence_markers/%1").arg(marker.value("sequence_marker_id").toInt())});
     }
 
     // A stored sequence is read as its markers, never as log entries; one without markers is empty.
