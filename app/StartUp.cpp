@@ -24,6 +24,7 @@
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceMonitor.h"
 #include "services/login/PasswordKeyring.h"
+#include "browser/logging/LoggingSettings.h"
 #include "services/login/RememberedLogin.h"
 #include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -205,6 +206,7 @@ int StartUp::parseCommandLine()
                       QMetaType::Bool);
     parser->addOption(QStringLiteral("debug-al"), QStringLiteral("Log the audio player's debug messages"),
                       QMetaType::Bool);
+    Logging::SettingsKeys::registerStartUpOptions();
 
     switch (parser->parse(QCoreApplication::arguments())) {
     case CommandLineParser::Result::Help:
