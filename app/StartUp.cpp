@@ -8,6 +8,7 @@
 #include "app/PlaybackStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
+#include "browser/logging/LoggingSettings.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/Logging.h"
 #include "core/settings/IniSettingsStore.h"
@@ -205,6 +206,7 @@ int StartUp::parseCommandLine()
                       QMetaType::Bool);
     parser->addOption(QStringLiteral("debug-al"), QStringLiteral("Log the audio player's debug messages"),
                       QMetaType::Bool);
+    Logging::SettingsKeys::registerStartUpOptions();
 
     switch (parser->parse(QCoreApplication::arguments())) {
     case CommandLineParser::Result::Help:

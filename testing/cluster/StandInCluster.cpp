@@ -10,6 +10,7 @@
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInFilesService.h"
+#include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInSearchService.h"
 
@@ -80,6 +81,7 @@ public:
     StandInAdminServer admin;
     StandInMetadataService metadata;
     StandInCustomMetadata customMetadata{metadata};
+    StandInLogStore logStore{metadata};
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     StandInIngestServer ingest;
@@ -163,6 +165,9 @@ bool StandInCluster::start(const QString& folder)
         {qEnvironmentVariable("RIZIVE_TEST_AMQP_USER"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD")});
     d->templatePoster->setProviders({amqpHost}, qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"));
     d->customMetadata.setPoster(d->templatePoster.get());
+    // Log entries of the demo clips and the demo sequence's markers, their changes announced likewise.
+    d->logStore.installDemo();
+    d->logStore.setPoster(d->templatePoster.get());
 
     // A broker that discovery names is reached on the program's port; on any other port the program
     // learns it from the "amqp-host" setting instead (writeProgramSettings).

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "services/messages/SystemMessageHandler.h"
+#include "testing/peers/Peers.h"
+
+#include <memory>
+
+namespace Testing {
+
+// Two dispatchers on an exchange of their own on the test RabbitMQ server: one that posts (for a
+// stand-in server) and one that listens (for the program's receivers). Main thread.
+class BrokerLink
+{
+public:
+    explicit BrokerLink(const PeerAddress& broker);
+    ~BrokerLink();
+    BrokerLink(const BrokerLink&) = delete;
+    BrokerLink& operator=(const BrokerLink&) = delete;
+
+    SystemMessageHandler* poster() const;
+    SystemMessageHandler* listener() const;
+    // Posts probes until the listener hears one, so that nothing posted afterwards is lost to a queue
+    // not yet bound; false when none arrives within the time.
+    bool waitUntilBound(int timeoutMs = 20000);
+
+private:
+    std::unique_ptr<SystemMessageHandler> m_poster;
+    std::unique_ptr<SystemMessageHandler> m_listener;
+};
+
+} // namespace Testing

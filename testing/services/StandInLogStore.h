@@ -1,0 +1,64 @@
+#pragma once
+
+#include "testing/services/StandInMetadataService.h"
+
+#include <QtCore/QList>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+
+class SystemMessageHandler;
+
+namespace Testing {
+
+// The log entries of captures and the markers of stored sequences, kept as state on the stand-in
+// metadata service and served as the server does: GET, POST, PUT and DELETE of "/log_entries" and
+// "/sequence_markers". Lists answer in the body form the request accepts (JSON or a serialised QVariant).
+// A create gets the next id of its table and a uuid and answers the id; an update stores the fields sent
+// (a null value clears one); unknown ids answer 404 and malformed bodies 400. Every stored change is
+// announced as "capture:logging:added|updated|deleted" or "sequence:marker:added|updated|deleted" when a
+// poster is set. Both tables count their ids from 1, as two tables of a database do, so a log entry and a
+// marker may share a number. Any thread.
+class StandInLogStore
+{
+public:
+    // Installs the routes on the service, which must outlive this.
+    explicit StandInLogStore(StandInMetadataService& service);
+    ~StandInLogStore();
+    StandInLogStore(const StandInLogStore&) = delete;
+    StandInLogStore& operator=(const StandInLogStore&) = delete;
+
+    // The dispatcher that posts the change messages on the broker; none (the default) posts nothing.
+    void setPoster(SystemMessageHandler* poster);
+
+    // A log entry or marker in the service's JSON form, from a time in the rate form and frames.
+    static QVariantMap logEntry(int captureId, const QString& name, const QString& in, const QString& out,
+                                const QString& comment = QString());
+    static QVariantMap sequenceMarker(int sequenceId, int sequenceEntryId, const QString& timeInEntry,
+                                      const QString& comment = QString());
+
+    // Stores a record silently (no message) and returns its id: the record's own when it has one,
+    // else the next of its table.
+    int addLogEntry(const QVariantMap& entry);
+    int addSequenceMarker(const QVariantMap& marker);
+    // The stored record with that id; empty when there is none.
+    QVariantMap storedLogEntry(int id) const;
+    QVariantMap storedSequenceMarker(int id) const;
+    // All stored records, by id.
+    QList<QVariantMap> storedLogEntries() const;
+    QList<QVariantMap> storedSequenceMarkers() const;
+    // Changes a stored log entry as another client would, and announces it.
+    void updateLogEntry(int id, const QVariantMap& fields);
+    void removeLogEntry(int id);
+
+    // Log entries of the demo clips (captures 1 to 3) and the markers of the demo sequence (id 1).
+    void installDemo();
+
+    // The tables, shared with the routes; defined beside them.
+    class State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace Testing
