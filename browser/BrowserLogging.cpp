@@ -2,6 +2,8 @@
 
 namespace Browser {
 
+Q_LOGGING_CATEGORY(lcAssetModels, "browser.models")
+Q_LOGGING_CATEGORY(lcDrag, "browser.drag")
 Q_LOGGING_CATEGORY(lcMetadataDialogs, "browser.metadata")
 Q_LOGGING_CATEGORY(lcSearchPage, "browser.search")
 

@@ -3,7 +3,6 @@
 #include "assets/AssetsLogging.h"
 #include "assets/clip/Clip.h"
 #include "assets/user/CurrentUser.h"
-#include "core/files/NetworkDrives.h"
 #include "core/text/QuotedPrefix.h"
 #include "records/clip/ClipData.h"
 #include "records/file/FileLocationData.h"
@@ -12,6 +11,7 @@
 #include "records/storage/StorageKinds.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 
 namespace MountUtils {
@@ -23,17 +23,6 @@ const char noLocalPathWarning[] = "MountUtils::mountedFilePath: no local path an
 QMutex sourcesMutex;
 DriveSource driveSource;
 MediaSpaceSource mediaSpaceSource;
-
-QList<NetworkDrive> mountTableDrives()
-{
-    QList<NetworkDrive> drives;
-    for (const Core::MountEntry& entry : Core::MountTable::current().entries()) {
-        if (!entry.isNetwork())
-            continue;
-        drives.append({QDir(entry.mountPoint), networkDriveLabel(QFileInfo(entry.mountPoint))});
-    }
-    return drives;
-}
 
 QList<Quarn::MediaSpaceData> mediaSpaces()
 {
@@ -112,7 +101,23 @@ QList<NetworkDrive> networkDrives()
         QMutexLocker locker(&sourcesMutex);
         source = driveSource;
     }
-    return source ? source() : mountTableDrives();
+    return source ? source() : networkDrives(Core::MountTable::current());
+}
+
+QList<NetworkDrive> networkDrives(const Core::MountTable& table)
+{
+    const QList<Core::MountEntry> entries = table.entries();
+    QHash<QString, int> lastAtPoint;
+    for (int i = 0; i < entries.size(); ++i)
+        lastAtPoint.insert(entries.at(i).mountPoint, i);
+    QList<NetworkDrive> drives;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Core::MountEntry& entry = entries.at(i);
+        if (!entry.isNetwork() || lastAtPoint.value(entry.mountPoint) != i)
+            continue;
+        drives.append({QDir(entry.mountPoint), entry.shareName()});
+    }
+    return drives;
 }
 
 void setMediaSpaceSource(MediaSpaceSource source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset/AssetPtr.h"
+#include "core/files/NetworkDrives.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QList>
@@ -41,6 +42,9 @@ struct NetworkDrive
 using DriveSource = std::function<QList<NetworkDrive>()>;
 void setDriveSource(DriveSource source);
 QList<NetworkDrive> networkDrives();
+// The network mounts of a mount table in its order (SMB, NFS and network FUSE), each labelled with the
+// last part of its source; a mount that a later one at the same point hides is left out.
+QList<NetworkDrive> networkDrives(const Core::MountTable& table);
 
 // Where the media spaces come from: start-up gives the storage server's list. Without a source
 // there are none, so nothing maps.

@@ -206,6 +206,57 @@ private slots:
         QCOMPARE(MountUtils::mountedFilePath(file), path);
     }
 
+    // The drives of the kernel's mount table: network mounts only, labelled by their share, the later
+    // of two mounts at one point, and lines that are cut or broken skipped.
+    void mountTables_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("drives");
+        QTest::newRow("a workstation") << "workstation.txt"
+                                       << QStringList{"/mnt/sports=Sports",           "/mnt/archive=archive",
+                                                      "/mnt/proxies=proxies",         "/home/editor/cutter=media",
+                                                      "/mnt/Media Store=Media Store", "/mnt/news=News2"};
+        QTest::newRow("local mounts only") << "local-only.txt" << QStringList();
+        QTest::newRow("broken and cut lines")
+            << "hostile.txt" << QStringList{"/mnt/good=Good", "/mnt/ok too=Share", "/mnt/cut=Cu"};
+    }
+    void mountTables()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, drives);
+        QFile file(QFINDTESTDATA("data/mountinfo/" + fixture));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList found;
+        for (const MountUtils::NetworkDrive& drive :
+             MountUtils::networkDrives(Core::MountTable::fromMountInfo(file.readAll())))
+            found.append(drive.root.path() + QLatin1Char('=') + drive.label);
+        QCOMPARE(found, drives);
+    }
+
+    // A share mounted at a folder with a blank in its name maps the files inside it, and nothing that a
+    // user path reaches by climbing out of it.
+    void mappedThroughMountTable()
+    {
+        Testing::TemporaryFolder folder;
+        const QDir mount(folder.filePath(QStringLiteral("news share")));
+        QVERIFY(makeFile(mount.filePath(QStringLiteral("clips/a.mov"))));
+        QVERIFY(makeFile(folder.filePath(QStringLiteral("secret.mov"))));
+        QByteArray point = mount.absolutePath().toUtf8();
+        point.replace(" ", "\\040");
+        const Core::MountTable table = Core::MountTable::fromMountInfo(
+            "26 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+            "60 26 0:52 / "
+            + point + " rw,relatime shared:301 - cifs //filer01/News rw,vers=3.1.1\n");
+        MountUtils::setDriveSource([table] { return MountUtils::networkDrives(table); });
+        m_spaces = {space(Records::StorageSmb, QStringLiteral("news"), QStringLiteral("editor"))};
+
+        QCOMPARE(MountUtils::mountedFilePath(location(QStringLiteral("clips/a.mov"))),
+                 mount.absoluteFilePath(QStringLiteral("clips/a.mov")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a path outside")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromLatin1(notMounted)));
+        QCOMPARE(MountUtils::mountedFilePath(location(QStringLiteral("clips/../../secret.mov"))), QString());
+    }
+
     void noSpacesMapNothing()
     {
         Testing::TemporaryFolder folder;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "assets/entry/AssetEntry.h"
+#include "media/format/AspectRatio.h"
+#include "media/time/Timecode.h"
+#include "records/search/SearchFields.h"
+#include "services/columns/CustomColumn.h"
+#include "widgets/delegates/MediaMetaDataRoles.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QModelIndexList>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+class AssetDataStore;
+class QMimeData;
+
+// The model under every asset list: 22 fixed columns and the template's custom columns, the display
+// mode of the view that shows it, the typed per-row values through which the sort model compares
+// rows, and the drag data of rows. Derived models give the row structure. Main thread.
+class MediaMetaDataModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // The view modes of the asset view.
+    enum Mode : int { DetailsMode = 0, ThumbnailsMode = 1, ListMode = 2, CapturesMode = 4, FoldersMode = 5 };
+    // Columns 0 to 21 are fixed; custom column i is column 22 + i.
+    static constexpr int FixedColumnCount = 22;
+
+    explicit MediaMetaDataModel(QObject* parent = nullptr);
+    ~MediaMetaDataModel() override;
+
+    // A different mode resets the model; the same one does nothing.
+    void setMode(int mode);
+    int mode() const { return m_mode; }
+    // False without a store; else whether the store leaves out virtual subclips.
+    bool hidesVirtualChildClips() const;
+    // The fixed column (0 to 20) that shows the sort's fixed field; -1 for any other (custom sorts too).
+    int columnForSort(const Search::Sort& sort) const;
+    AssetDataStore* store() const;
+    const QList<CustomColumn>& customColumns() const { return m_customColumns; }
+
+    virtual void setStore(QObject* store) = 0;
+    // The row's entry by value; an empty entry for no row.
+    virtual AssetEntry entry(const QModelIndex& index) const = 0;
+    virtual QString name(const QModelIndex& index) const = 0;
+    virtual qint64 size(const QModelIndex& index) const = 0;
+    // Local time; null without a value.
+    virtual QDateTime captured(const QModelIndex& index) const = 0;
+    virtual QDateTime modified(const QModelIndex& index) const = 0;
+    virtual QString codec(const QModelIndex& index) const = 0;
+    // Joined with ", ".
+    virtual QString mediaSpaces(const QModelIndex& index) const = 0;
+    virtual QString directories(const QModelIndex& index) const = 0;
+    virtual QString fileName(const QModelIndex& index) const = 0;
+    // -1 (asset and directory models) or 0 (capture model) without a frame size.
+    virtual int frameWidth(const QModelIndex& index) const = 0;
+    virtual int frameHeight(const QModelIndex& index) const = 0;
+    virtual Media::AspectRatio aspectRatio(const QModelIndex& index) const = 0;
+    virtual Media::Timecode timecodeStart(const QModelIndex& index) const = 0;
+    virtual Media::Timecode timecodeEnd(const QModelIndex& index) const = 0;
+    // Inclusive, start to end.
+    virtual Media::Timecode duration(const QModelIndex& index) const = 0;
+    virtual int statusFlags(const QModelIndex& index) const = 0;
+    // The raw file type (extension).
+    virtual QString fileType(const QModelIndex& index) const = 0;
+    virtual QString comment(const QModelIndex& index) const = 0;
+    virtual QString scene(const QModelIndex& index) const = 0;
+    virtual QString take(const QModelIndex& index) const = 0;
+    virtual QString tape(const QModelIndex& index) const = 0;
+    virtual QString project(const QModelIndex& index) const = 0;
+    virtual QStringList backups(const QModelIndex& index) const = 0;
+    // The base: CLIPNAME whatever the column.
+    virtual Search::Sort sortForColumn(int column) const;
+
+    // "text/uri-list", then the id lists and the local paths.
+    QStringList mimeTypes() const override;
+    // A new object the caller owns: the drag data of the rows' entries (column 0 counts); with Alt held
+    // only the URL of an HTML file of the rows.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+    // The fixed column titles, untranslated ("Name" … "Backups").
+    static const char* fixedColumnTitle(int column);
+    // The sort field of fixed columns 0 to 20; NO_FIELD for the others.
+    static Search::Field fixedColumnField(int column);
+
+signals:
+    // The first row arrived (the directory model says so; the view shows the tree then).
+    void firstEntryAdded();
+
+protected:
+    // The display text or value of a column for the entry, by the current mode for column 0.
+    QVariant displayData(AssetEntry& entry, int column) const;
+    // The header titles of the fixed and custom columns; invalid for any other section.
+    QVariant columnTitle(int section, const char* context) const;
+    void setStoreObject(QObject* store);
+    // The sort of a column of the asset layout: fixed columns by search field, custom columns by
+    // database key; column 21 (no search field) gives the base's sort by name.
+    Search::Sort assetLayoutSort(int column) const;
+    // The asset record's comment, read under the asset's lock.
+    static QString assetComment(const AssetEntry& entry);
+    // The custom columns of the current template (map-valued fields left out); announces inserted or
+    // removed columns, and a new header when the count stayed but the columns changed. Without
+    // announce the list is replaced silently (a model that shows no custom columns now).
+    void rebuildCustomColumns(bool announce = true);
+    // Path lines of a row: the existing local file alone, else one per current, gone and archive
+    // location; archive lines end with the suffix given.
+    static QStringList pathLines(AssetEntry& entry, const QString& archiveSuffix);
+    // The rich-text tooltip of an entry row, names and paths escaped; without asset ids for false.
+    static QString entryToolTip(AssetEntry& entry, bool withIds);
+
+private:
+    int m_mode = ListMode;
+    QPointer<QObject> m_store;
+    QList<CustomColumn> m_customColumns;
+};
