@@ -31,28 +31,6 @@ public:
 
     void setStore(QObject* store) override;
     AssetEntry entry(const QModelIndex& index) const override;
-    QString name(const QModelIndex& index) const override;
-    qint64 size(const QModelIndex& index) const override;
-    QDateTime captured(const QModelIndex& index) const override;
-    QDateTime modified(const QModelIndex& index) const override;
-    QString codec(const QModelIndex& index) const override;
-    QString mediaSpaces(const QModelIndex& index) const override;
-    QString directories(const QModelIndex& index) const override;
-    QString fileName(const QModelIndex& index) const override;
-    int frameWidth(const QModelIndex& index) const override;
-    int frameHeight(const QModelIndex& index) const override;
-    Media::AspectRatio aspectRatio(const QModelIndex& index) const override;
-    Media::Timecode timecodeStart(const QModelIndex& index) const override;
-    Media::Timecode timecodeEnd(const QModelIndex& index) const override;
-    Media::Timecode duration(const QModelIndex& index) const override;
-    int statusFlags(const QModelIndex& index) const override;
-    QString fileType(const QModelIndex& index) const override;
-    QString comment(const QModelIndex& index) const override;
-    QString scene(const QModelIndex& index) const override;
-    QString take(const QModelIndex& index) const override;
-    QString tape(const QModelIndex& index) const override;
-    QString project(const QModelIndex& index) const override;
-    QStringList backups(const QModelIndex& index) const override;
     // Fixed columns by their search field, custom columns by their database key; column 21 (no
     // search field) sorts by name.
     Search::Sort sortForColumn(int column) const override;
@@ -66,6 +44,10 @@ public slots:
     void onTemplateChanged();
     void onBeginClear();
     void onEndClear();
+
+protected:
+    // The row's entry when it is valid (an entry whose asset went gives the empty values).
+    AssetEntry* rowEntry(const QModelIndex& index) const override;
 
 private:
     // The row's valid entry in the store; null otherwise.

@@ -401,19 +401,7 @@ bool MediaMetaDataCaptureModel::removeRows(int, int, const QModelIndex&)
 
 void MediaMetaDataCaptureModel::setStore(QObject* object)
 {
-    if (QObject* previous = store())
-        previous->disconnect(this);
-    setStoreObject(object);
-    AssetDataStore* rows = store();
-    if (!rows)
-        return;
-    connect(rows, &AssetDataStore::dataChanged, this, &MediaMetaDataCaptureModel::onDataChanged);
-    connect(rows, &AssetDataStore::entryAdded, this, &MediaMetaDataCaptureModel::onEntryAdded);
-    connect(rows, &AssetDataStore::entryRemoved, this, &MediaMetaDataCaptureModel::onEntryRemoved);
-    connect(rows, &AssetDataStore::beginClear, this, &MediaMetaDataCaptureModel::onBeginClear);
-    connect(rows, &AssetDataStore::endClear, this, &MediaMetaDataCaptureModel::onEndClear);
-    for (int i = 0; i < rows->count(); ++i)
-        onEntryAdded(rows->entryAt(i));
+    attachTreeStore(this, object);
 }
 
 namespace CaptureModelTree {

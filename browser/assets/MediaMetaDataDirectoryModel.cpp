@@ -307,19 +307,7 @@ bool MediaMetaDataDirectoryModel::removeRows(int, int, const QModelIndex&)
 
 void MediaMetaDataDirectoryModel::setStore(QObject* object)
 {
-    if (QObject* previous = store())
-        previous->disconnect(this);
-    setStoreObject(object);
-    AssetDataStore* rows = store();
-    if (!rows)
-        return;
-    connect(rows, &AssetDataStore::dataChanged, this, &MediaMetaDataDirectoryModel::onDataChanged);
-    connect(rows, &AssetDataStore::entryAdded, this, &MediaMetaDataDirectoryModel::onEntryAdded);
-    connect(rows, &AssetDataStore::entryRemoved, this, &MediaMetaDataDirectoryModel::onEntryRemoved);
-    connect(rows, &AssetDataStore::beginClear, this, &MediaMetaDataDirectoryModel::onBeginClear);
-    connect(rows, &AssetDataStore::endClear, this, &MediaMetaDataDirectoryModel::onEndClear);
-    for (int i = 0; i < rows->count(); ++i)
-        onEntryAdded(rows->entryAt(i));
+    attachTreeStore(this, object);
 }
 
 void MediaMetaDataDirectoryModel::onEntryAdded(AssetEntry* entry)
@@ -543,15 +531,11 @@ AssetEntry MediaMetaDataDirectoryModel::entry(const QModelIndex& index) const
     return copy;
 }
 
-namespace DirectoryModelTree {
-
-AssetEntry* entryOf(const QModelIndex& index)
+AssetEntry* MediaMetaDataDirectoryModel::rowEntry(const QModelIndex& index) const
 {
     const DirectoryTreeNode* node = directoryNodeOf(index);
     return node ? node->entry : nullptr;
 }
-
-} // namespace DirectoryModelTree
 
 QString MediaMetaDataDirectoryModel::name(const QModelIndex& index) const
 {
@@ -559,132 +543,6 @@ QString MediaMetaDataDirectoryModel::name(const QModelIndex& index) const
     if (!node)
         return QString();
     return node->entry ? node->entry->name() : groupName(node);
-}
-
-qint64 MediaMetaDataDirectoryModel::size(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->fileSize() : 0;
-}
-
-QDateTime MediaMetaDataDirectoryModel::captured(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->created().toLocalTime() : QDateTime();
-}
-
-QDateTime MediaMetaDataDirectoryModel::modified(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->modified().toLocalTime() : QDateTime();
-}
-
-QString MediaMetaDataDirectoryModel::codec(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->videoCodec() : QString();
-}
-
-QString MediaMetaDataDirectoryModel::mediaSpaces(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->mediaSpaceNames().join(QStringLiteral(", ")) : QString();
-}
-
-QString MediaMetaDataDirectoryModel::directories(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->locationDirectories().join(QStringLiteral(", ")) : QString();
-}
-
-QString MediaMetaDataDirectoryModel::fileName(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->primaryFileLocation().fileName() : QString();
-}
-
-int MediaMetaDataDirectoryModel::frameWidth(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->frameWidth() : -1;
-}
-
-int MediaMetaDataDirectoryModel::frameHeight(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->frameHeight() : -1;
-}
-
-Media::AspectRatio MediaMetaDataDirectoryModel::aspectRatio(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->aspectRatio() : Media::AspectRatio();
-}
-
-Media::Timecode MediaMetaDataDirectoryModel::timecodeStart(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->inTime() : Media::Timecode();
-}
-
-Media::Timecode MediaMetaDataDirectoryModel::timecodeEnd(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->outTime() : Media::Timecode();
-}
-
-Media::Timecode MediaMetaDataDirectoryModel::duration(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->duration() : Media::Timecode();
-}
-
-int MediaMetaDataDirectoryModel::statusFlags(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->statusFlags() : 0;
-}
-
-QString MediaMetaDataDirectoryModel::fileType(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->fileType() : QString();
-}
-
-QString MediaMetaDataDirectoryModel::comment(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? assetComment(*entry) : QString();
-}
-
-QString MediaMetaDataDirectoryModel::scene(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->scene() : QString();
-}
-
-QString MediaMetaDataDirectoryModel::take(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->take() : QString();
-}
-
-QString MediaMetaDataDirectoryModel::tape(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->tape() : QString();
-}
-
-QString MediaMetaDataDirectoryModel::project(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->project() : QString();
-}
-
-QStringList MediaMetaDataDirectoryModel::backups(const QModelIndex& index) const
-{
-    AssetEntry* entry = entryOf(index);
-    return entry ? entry->backupNames() : QStringList();
 }
 
 Search::Sort MediaMetaDataDirectoryModel::sortForColumn(int column) const

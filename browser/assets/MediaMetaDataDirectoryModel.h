@@ -42,27 +42,6 @@ public:
     AssetEntry entry(const QModelIndex& index) const override;
     // Group rows: the space's, project's or folder's name; a device's kind, " - " and name.
     QString name(const QModelIndex& index) const override;
-    qint64 size(const QModelIndex& index) const override;
-    QDateTime captured(const QModelIndex& index) const override;
-    QDateTime modified(const QModelIndex& index) const override;
-    QString codec(const QModelIndex& index) const override;
-    QString mediaSpaces(const QModelIndex& index) const override;
-    QString directories(const QModelIndex& index) const override;
-    QString fileName(const QModelIndex& index) const override;
-    int frameWidth(const QModelIndex& index) const override;
-    int frameHeight(const QModelIndex& index) const override;
-    Media::AspectRatio aspectRatio(const QModelIndex& index) const override;
-    Media::Timecode timecodeStart(const QModelIndex& index) const override;
-    Media::Timecode timecodeEnd(const QModelIndex& index) const override;
-    Media::Timecode duration(const QModelIndex& index) const override;
-    int statusFlags(const QModelIndex& index) const override;
-    QString fileType(const QModelIndex& index) const override;
-    QString comment(const QModelIndex& index) const override;
-    QString scene(const QModelIndex& index) const override;
-    QString take(const QModelIndex& index) const override;
-    QString tape(const QModelIndex& index) const override;
-    QString project(const QModelIndex& index) const override;
-    QStringList backups(const QModelIndex& index) const override;
     Search::Sort sortForColumn(int column) const override;
 
 public slots:
@@ -75,6 +54,10 @@ public slots:
 
 public:
     class MediaMetaDataDirectoryModelPrivate;
+
+protected:
+    // An entry row's entry, valid or not; null for group rows.
+    AssetEntry* rowEntry(const QModelIndex& index) const override;
 
 private:
     std::unique_ptr<MediaMetaDataDirectoryModelPrivate> d;

@@ -147,6 +147,143 @@ Search::Field MediaMetaDataModel::fixedColumnField(int column)
     return column >= 0 && column < FixedColumnCount ? columnFields[column] : Search::NO_FIELD;
 }
 
+AssetEntry* MediaMetaDataModel::rowEntry(const QModelIndex&) const
+{
+    return nullptr;
+}
+
+QString MediaMetaDataModel::name(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->name() : QString();
+}
+
+qint64 MediaMetaDataModel::size(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->fileSize() : 0;
+}
+
+QDateTime MediaMetaDataModel::captured(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->created().toLocalTime() : QDateTime();
+}
+
+QDateTime MediaMetaDataModel::modified(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->modified().toLocalTime() : QDateTime();
+}
+
+QString MediaMetaDataModel::codec(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->videoCodec() : QString();
+}
+
+QString MediaMetaDataModel::mediaSpaces(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->mediaSpaceNames().join(QStringLiteral(", ")) : QString();
+}
+
+QString MediaMetaDataModel::directories(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->locationDirectories().join(QStringLiteral(", ")) : QString();
+}
+
+QString MediaMetaDataModel::fileName(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->primaryFileLocation().fileName() : QString();
+}
+
+int MediaMetaDataModel::frameWidth(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->frameWidth() : -1;
+}
+
+int MediaMetaDataModel::frameHeight(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->frameHeight() : -1;
+}
+
+Media::AspectRatio MediaMetaDataModel::aspectRatio(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->aspectRatio() : Media::AspectRatio();
+}
+
+Media::Timecode MediaMetaDataModel::timecodeStart(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->inTime() : Media::Timecode();
+}
+
+Media::Timecode MediaMetaDataModel::timecodeEnd(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->outTime() : Media::Timecode();
+}
+
+Media::Timecode MediaMetaDataModel::duration(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->duration() : Media::Timecode();
+}
+
+int MediaMetaDataModel::statusFlags(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->statusFlags() : 0;
+}
+
+QString MediaMetaDataModel::fileType(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->fileType() : QString();
+}
+
+QString MediaMetaDataModel::comment(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? assetComment(*entry) : QString();
+}
+
+QString MediaMetaDataModel::scene(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->scene() : QString();
+}
+
+QString MediaMetaDataModel::take(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->take() : QString();
+}
+
+QString MediaMetaDataModel::tape(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->tape() : QString();
+}
+
+QString MediaMetaDataModel::project(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->project() : QString();
+}
+
+QStringList MediaMetaDataModel::backups(const QModelIndex& index) const
+{
+    AssetEntry* entry = rowEntry(index);
+    return entry ? entry->backupNames() : QStringList();
+}
+
 QStringList MediaMetaDataModel::mimeTypes() const
 {
     return {QStringLiteral("text/uri-list"), QStringLiteral("application/asset.id.list"),

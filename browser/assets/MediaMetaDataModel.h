@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/entry/AssetEntry.h"
+#include "assets/store/AssetDataStore.h"
 #include "media/format/AspectRatio.h"
 #include "media/time/Timecode.h"
 #include "records/search/SearchFields.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
-class AssetDataStore;
 class QMimeData;
 
 // The model under every asset list: 22 fixed columns and the template's custom columns, the display
@@ -47,33 +47,37 @@ public:
     virtual void setStore(QObject* store) = 0;
     // The row's entry by value; an empty entry for no row.
     virtual AssetEntry entry(const QModelIndex& index) const = 0;
-    virtual QString name(const QModelIndex& index) const = 0;
-    virtual qint64 size(const QModelIndex& index) const = 0;
+    // The typed values below read the row's entry (rowEntry) through its accessors; without one they
+    // give the empty value listed.
+    // Empty.
+    virtual QString name(const QModelIndex& index) const;
+    // 0.
+    virtual qint64 size(const QModelIndex& index) const;
     // Local time; null without a value.
-    virtual QDateTime captured(const QModelIndex& index) const = 0;
-    virtual QDateTime modified(const QModelIndex& index) const = 0;
-    virtual QString codec(const QModelIndex& index) const = 0;
+    virtual QDateTime captured(const QModelIndex& index) const;
+    virtual QDateTime modified(const QModelIndex& index) const;
+    virtual QString codec(const QModelIndex& index) const;
     // Joined with ", ".
-    virtual QString mediaSpaces(const QModelIndex& index) const = 0;
-    virtual QString directories(const QModelIndex& index) const = 0;
-    virtual QString fileName(const QModelIndex& index) const = 0;
-    // -1 (asset and directory models) or 0 (capture model) without a frame size.
-    virtual int frameWidth(const QModelIndex& index) const = 0;
-    virtual int frameHeight(const QModelIndex& index) const = 0;
-    virtual Media::AspectRatio aspectRatio(const QModelIndex& index) const = 0;
-    virtual Media::Timecode timecodeStart(const QModelIndex& index) const = 0;
-    virtual Media::Timecode timecodeEnd(const QModelIndex& index) const = 0;
+    virtual QString mediaSpaces(const QModelIndex& index) const;
+    virtual QString directories(const QModelIndex& index) const;
+    virtual QString fileName(const QModelIndex& index) const;
+    // -1 without a frame size (the capture model: 0).
+    virtual int frameWidth(const QModelIndex& index) const;
+    virtual int frameHeight(const QModelIndex& index) const;
+    virtual Media::AspectRatio aspectRatio(const QModelIndex& index) const;
+    virtual Media::Timecode timecodeStart(const QModelIndex& index) const;
+    virtual Media::Timecode timecodeEnd(const QModelIndex& index) const;
     // Inclusive, start to end.
-    virtual Media::Timecode duration(const QModelIndex& index) const = 0;
-    virtual int statusFlags(const QModelIndex& index) const = 0;
+    virtual Media::Timecode duration(const QModelIndex& index) const;
+    virtual int statusFlags(const QModelIndex& index) const;
     // The raw file type (extension).
-    virtual QString fileType(const QModelIndex& index) const = 0;
-    virtual QString comment(const QModelIndex& index) const = 0;
-    virtual QString scene(const QModelIndex& index) const = 0;
-    virtual QString take(const QModelIndex& index) const = 0;
-    virtual QString tape(const QModelIndex& index) const = 0;
-    virtual QString project(const QModelIndex& index) const = 0;
-    virtual QStringList backups(const QModelIndex& index) const = 0;
+    virtual QString fileType(const QModelIndex& index) const;
+    virtual QString comment(const QModelIndex& index) const;
+    virtual QString scene(const QModelIndex& index) const;
+    virtual QString take(const QModelIndex& index) const;
+    virtual QString tape(const QModelIndex& index) const;
+    virtual QString project(const QModelIndex& index) const;
+    virtual QStringList backups(const QModelIndex& index) const;
     // The base: CLIPNAME whatever the column.
     virtual Search::Sort sortForColumn(int column) const;
 
@@ -93,11 +97,17 @@ signals:
     void firstEntryAdded();
 
 protected:
+    // The store's entry that the row shows, for the typed values; null for none.
+    virtual AssetEntry* rowEntry(const QModelIndex& index) const;
     // The display text or value of a column for the entry, by the current mode for column 0.
     QVariant displayData(AssetEntry& entry, int column) const;
     // The header titles of the fixed and custom columns; invalid for any other section.
     QVariant columnTitle(int section, const char* context) const;
     void setStoreObject(QObject* store);
+    // Follows a store as the tree models do: its changes, added and removed entries and clears reach the
+    // model's slots of those names, and the entries it holds already are added in store order. The
+    // rows built from a previous store stay.
+    template <typename TreeModel> static void attachTreeStore(TreeModel* model, QObject* store);
     // The sort of a column of the asset layout: fixed columns by search field, custom columns by
     // database key; column 21 (no search field) gives the base's sort by name.
     Search::Sort assetLayoutSort(int column) const;
@@ -118,3 +128,20 @@ private:
     QPointer<QObject> m_store;
     QList<CustomColumn> m_customColumns;
 };
+
+template <typename TreeModel> void MediaMetaDataModel::attachTreeStore(TreeModel* model, QObject* store)
+{
+    if (QObject* previous = model->store())
+        previous->disconnect(model);
+    model->setStoreObject(store);
+    AssetDataStore* rows = model->store();
+    if (!rows)
+        return;
+    connect(rows, &AssetDataStore::dataChanged, model, &TreeModel::onDataChanged);
+    connect(rows, &AssetDataStore::entryAdded, model, &TreeModel::onEntryAdded);
+    connect(rows, &AssetDataStore::entryRemoved, model, &TreeModel::onEntryRemoved);
+    connect(rows, &AssetDataStore::beginClear, model, &TreeModel::onBeginClear);
+    connect(rows, &AssetDataStore::endClear, model, &TreeModel::onEndClear);
+    for (int i = 0; i < rows->count(); ++i)
+        model->onEntryAdded(rows->entryAt(i));
+}

@@ -3,6 +3,7 @@
 #include "AssetModelsFixture.h"
 #include "assets/entry/AssetEntry.h"
 #include "assets/sequence/Sequence.h"
+#include "devices/monitor/Device.h"
 #include "devices/monitor/DevicesMonitor.h"
 #include "records/clip/ClipData.h"
 #include "testing/TemporaryFolder.h"
@@ -217,6 +218,43 @@ private slots:
         store.clear();
         store.addEntry(new AssetEntry(locatedClip(9, {"again", {}}, top + QStringLiteral("/Day 1/b.mov"))));
         QCOMPARE(first.size(), 1);
+    }
+
+    // A local clip on a device stands directly under the device's row, named by its kind and name; the
+    // row keeps what it shows after the monitor forgets the device.
+    void deviceRows()
+    {
+        AssetModelsTest::Fixture f;
+        Testing::TemporaryFolder card;
+        const QString file = card.filePath(QStringLiteral("CLIPS/A001.mov"));
+        QVERIFY(QDir(card.path()).mkpath(QStringLiteral("CLIPS")));
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        DevicesMonitor devices;
+        auto* device = new Device(QDir(card.path()));
+        device->setName(QStringLiteral("Card 1"));
+        devices.addDevice(device);
+        const QString shown = device->format() + QStringLiteral(" - Card 1");
+        ListStore store;
+        MediaMetaDataDirectoryModel model(nullptr, &devices);
+        model.setMode(MediaMetaDataModel::FoldersMode);
+        model.setStore(&store);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy first(&model, &MediaMetaDataModel::firstEntryAdded);
+        store.addEntry(new AssetEntry(locatedClip(1, {"A001", {}}, file)));
+        store.addEntry(new AssetEntry(locatedClip(2, {"A002", {}}, file)));
+        QCOMPARE(AssetModelsTest::treeRows(model), QStringList({shown, "  A001", "  A002"}));
+        QCOMPARE(first.size(), 0);
+        QVERIFY(!model.index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(model.index(0, 0, model.index(0, 0)).data(FilePathRole).toString(),
+                 QFileInfo(file).absoluteFilePath());
+        devices.removeDevice(device);
+        QCOMPARE(model.index(0, 0).data().toString(), shown);
+        QCOMPARE(model.name(model.index(0, 0)), shown);
+        store.removeEntryAt(0);
+        store.removeEntryAt(0);
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void removalSignals()
