@@ -1,3 +1,4 @@
+#include "PaintedPixels.h"
 #include "testing/TestRegistry.h"
 #include "widgets/delegates/AssetViewItemDelegate.h"
 #include "widgets/delegates/FullScreen.h"
@@ -23,24 +24,6 @@ QImage delegateCanvas(const QSize& size)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     return image;
-}
-
-QPixmap solidPixmap(const QSize& size, const QColor& colour)
-{
-    QPixmap pixmap(size);
-    pixmap.fill(colour);
-    return pixmap;
-}
-
-// The bounding box of the pixels of exactly this colour.
-QRect colourBox(const QImage& image, QRgb colour)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 // The colour of a progress piece in its middle row (its second column, or its only one).
@@ -138,7 +121,7 @@ private slots:
         QStandardItemModel model(1, 1);
         const QModelIndex index = model.index(0, 0);
         model.setData(index, QStringLiteral("Clip"));
-        model.setData(index, solidPixmap(QSize(160, 90), Qt::red), Qt::DecorationRole);
+        model.setData(index, WidgetsTest::solidPixmap(QSize(160, 90), Qt::red), Qt::DecorationRole);
         model.setData(index, QStringLiteral("mov"), FileTypeRole);
         AssetViewItemDelegate delegate;
         if (aspectWidth > 0)
@@ -150,8 +133,8 @@ private slots:
 
         const QImage image = paintedBy(delegate, option, index, QSize(320, 116));
         // The grey frame of the status badges covers the picture's outermost pixels.
-        QCOMPARE(colourBox(image, tileRed), picture.adjusted(1, 1, -1, -1));
-        const QRect text = colourBox(image, highlightedText);
+        QCOMPARE(WidgetsTest::colourBox(image, tileRed), picture.adjusted(1, 1, -1, -1));
+        const QRect text = WidgetsTest::colourBox(image, highlightedText);
         QVERIFY2(!text.isEmpty(), "the name is drawn");
         QVERIFY2(textArea.contains(text),
                  qPrintable(QStringLiteral("text at %1,%2 %3x%4")
@@ -176,7 +159,8 @@ private slots:
         QPainter painter(&wide);
         delegate.paint(&painter, option, index);
         painter.end();
-        QVERIFY(QRect(4, 94, 112, QFontMetrics(QFont()).height() + 4).contains(colourBox(wide, highlightedText)));
+        QVERIFY(QRect(4, 94, 112, QFontMetrics(QFont()).height() + 4)
+                    .contains(WidgetsTest::colourBox(wide, highlightedText)));
     }
 
     void progressBar_data()
@@ -208,8 +192,8 @@ private slots:
         const QStyleOptionViewItem option = viewOption(QRect(0, 0, 208, 40));
         const QImage image = paintedBy(delegate, option, index, QSize(208, 40));
 
-        const QRect fill = colourBox(image, pieceColour("fg_mid"));
-        const QRect trough = colourBox(image, pieceColour("bg_mid"));
+        const QRect fill = WidgetsTest::colourBox(image, pieceColour("fg_mid"));
+        const QRect trough = WidgetsTest::colourBox(image, pieceColour("bg_mid"));
         if (filledRight < 0) {
             QVERIFY(fill.isEmpty());
             QVERIFY(trough.isEmpty());
@@ -221,7 +205,7 @@ private slots:
             QCOMPARE(trough, QRect(QPoint(filledRight + 1, 29), QPoint(202, 29)));
         QCOMPARE(QColor(image.pixel(filledRight, 29)), QColor(pieceColour("fg_right") | 0xff000000));
         // The display text in the item's foreground colour, in the upper half moved down 4 pixels.
-        const QRect text = colourBox(image, ownText);
+        const QRect text = WidgetsTest::colourBox(image, ownText);
         QVERIFY(!text.isEmpty());
         QVERIFY(QRect(0, 4, 208, 20).contains(text));
     }
@@ -240,8 +224,8 @@ private slots:
         option.state |= QStyle::State_Selected;
         option.palette.setColor(QPalette::Highlight, Qt::black);
         const QImage image = paintedBy(delegate, option, index, QSize(208, 40));
-        QVERIFY(colourBox(image, ownText).isEmpty());
-        QVERIFY(QRect(0, 4, 208, 20).contains(colourBox(image, highlightedText)));
+        QVERIFY(WidgetsTest::colourBox(image, ownText).isEmpty());
+        QVERIFY(QRect(0, 4, 208, 20).contains(WidgetsTest::colourBox(image, highlightedText)));
     }
 
     // A job list's tile without status badges takes the whole cell; with them it keeps the status column.
@@ -259,14 +243,14 @@ private slots:
         QFETCH(QRect, picture);
         QStandardItemModel model(1, 2);
         const QModelIndex index = model.index(0, 1);
-        model.setData(index, solidPixmap(QSize(160, 90), Qt::red), Qt::DecorationRole);
+        model.setData(index, WidgetsTest::solidPixmap(QSize(160, 90), Qt::red), Qt::DecorationRole);
         model.setData(index, 0x1 | 0x4, StatusFlagsRole);
         Quarn::ModelItemDelegate delegate;
         delegate.setThumbnailColumn(1);
         delegate.setShowStatusFlags(showStatus);
         delegate.setDisplayAspectRatio(Media::AspectRatio(16, 9, true));
         const QImage image = paintedBy(delegate, viewOption(QRect(0, 0, 100, 60)), index, QSize(100, 60));
-        QCOMPARE(colourBox(image, tileRed), picture);
+        QCOMPARE(WidgetsTest::colourBox(image, tileRed), picture);
     }
 
     void leavingFullScreen_data()

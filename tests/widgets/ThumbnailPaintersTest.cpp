@@ -1,5 +1,6 @@
 #include "widgets/metadata/ThumbnailPainters.h"
 
+#include "PaintedPixels.h"
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QPainter>
@@ -12,24 +13,6 @@ QImage transparentCanvas(const QSize& size)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
-}
-
-QPixmap solid(const QSize& size, const QColor& colour)
-{
-    QPixmap pixmap(size);
-    pixmap.fill(colour);
-    return pixmap;
-}
-
-// The bounding box of the pixels of exactly this colour.
-QRect boxOf(const QImage& image, QRgb colour)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 // The artwork drawn at the point, pixel for pixel over a transparent canvas.
@@ -72,9 +55,9 @@ private slots:
         QFETCH(bool, scaleAlways);
         QImage canvas = transparentCanvas(QSize(200, 100));
         QPainter painter(&canvas);
-        paintFittedPixmap(&painter, QRect(0, 0, 200, 100), solid(pixmap, Qt::red), scaleAlways);
+        paintFittedPixmap(&painter, QRect(0, 0, 200, 100), WidgetsTest::solidPixmap(pixmap, Qt::red), scaleAlways);
         painter.end();
-        QTEST(boxOf(canvas, qRgb(255, 0, 0)), "drawn");
+        QTEST(WidgetsTest::colourBox(canvas, qRgb(255, 0, 0)), "drawn");
     }
 
     void smallIcons_data()
@@ -87,17 +70,17 @@ private slots:
     void smallIcons()
     {
         QFETCH(QSize, picture);
-        const QPixmap fromPixmap = smallThumbnailIcon(solid(picture, Qt::blue));
-        const QPixmap fromImage = smallImageIcon(solid(picture, Qt::blue).toImage());
+        const QPixmap fromPixmap = smallThumbnailIcon(WidgetsTest::solidPixmap(picture, Qt::blue));
+        const QPixmap fromImage = smallImageIcon(WidgetsTest::solidPixmap(picture, Qt::blue).toImage());
         QCOMPARE(fromPixmap.size(), QSize(33, 21));
-        QTEST(boxOf(fromPixmap.toImage(), qRgb(0, 0, 255)), "drawn");
+        QTEST(WidgetsTest::colourBox(fromPixmap.toImage(), qRgb(0, 0, 255)), "drawn");
         QCOMPARE(fromImage.toImage(), fromPixmap.toImage());
         // Outside the picture the icon stays transparent.
         QCOMPARE(qAlpha(fromPixmap.toImage().pixel(0, 0)), picture.width() > 33 ? 255 : 0);
 
         const QImage none = fileTypeIcon(FileType()).toImage();
         QCOMPARE(none.size(), QSize(33, 21));
-        QVERIFY(boxOf(none.convertToFormat(QImage::Format_ARGB32), 0).contains(QRect(0, 0, 33, 21)));
+        QVERIFY(WidgetsTest::colourBox(none.convertToFormat(QImage::Format_ARGB32), 0).contains(QRect(0, 0, 33, 21)));
     }
 
     // Where the picture lands in a 216 x 100 cell, and where its decorations are.
@@ -127,11 +110,11 @@ private slots:
         QFETCH(Placements, placements);
         QImage canvas = transparentCanvas(QSize(216, 100));
         QPainter painter(&canvas);
-        paintAssetThumbnail(&painter, QRect(0, 0, 216, 100), aspect, solid(QSize(16, 9), Qt::red), QString(), flags,
-                            QColor(), false, false, 0);
+        paintAssetThumbnail(&painter, QRect(0, 0, 216, 100), aspect, WidgetsTest::solidPixmap(QSize(16, 9), Qt::red),
+                            QString(), flags, QColor(), false, false, 0);
         painter.end();
         // The grey frame covers the picture's outermost pixels.
-        const QRect red = boxOf(canvas, qRgb(255, 0, 0));
+        const QRect red = WidgetsTest::colourBox(canvas, qRgb(255, 0, 0));
         QCOMPARE(flags < 0 ? red : red.adjusted(-1, -1, 1, 1), picture);
         if (flags >= 0)
             QCOMPARE(canvas.pixel(picture.topLeft()), qRgb(135, 135, 135));
@@ -146,12 +129,12 @@ private slots:
     void wholePixelFit()
     {
         QImage canvas = transparentCanvas(QSize(176, 90));
-        QPixmap thumbnail = solid(QSize(160, 90), Qt::red);
+        QPixmap thumbnail = WidgetsTest::solidPixmap(QSize(160, 90), Qt::red);
         QPainter painter(&canvas);
         paintAssetThumbnail(&painter, QRect(0, 0, 176, 90), Media::AspectRatio(16, 9, true), thumbnail, QString(), 0x01,
                             QColor(), false, false, 0);
         painter.end();
-        QCOMPARE(boxOf(canvas, qRgb(255, 0, 0)).adjusted(-1, -1, 1, 1), QRect(0, 0, 160, 90));
+        QCOMPARE(WidgetsTest::colourBox(canvas, qRgb(255, 0, 0)).adjusted(-1, -1, 1, 1), QRect(0, 0, 160, 90));
         QVERIFY(drawnAt(canvas, ":/icons/status/offline", QPoint(160, 0)));
     }
 
@@ -239,7 +222,8 @@ private slots:
 
     void decoratedThumbnailStrip()
     {
-        const QPixmap decorated = decoratedThumbnail(solid(QSize(120, 68), Qt::red), 0x02, QColor(), false, false, 0);
+        const QPixmap decorated
+            = decoratedThumbnail(WidgetsTest::solidPixmap(QSize(120, 68), Qt::red), 0x02, QColor(), false, false, 0);
         QCOMPARE(decorated.size(), QSize(136, 68));
         const QImage image = decorated.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(drawnAt(image, ":/icons/status/offline_on", QPoint(120, 0)));
