@@ -7,6 +7,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QTextDocument>
 
 #include <algorithm>
 #include <functional>
@@ -345,8 +346,11 @@ QVariant MediaMetaDataCaptureModel::data(const QModelIndex& index, int role) con
         const CaptureTreeNode* shown = thumbnailRow(node);
         return shown->entry ? shown->entry->pixmap() : QPixmap();
     }
-    case Qt::ToolTipRole:
-        return displayName(node);
+    case Qt::ToolTipRole: {
+        // A clip name that looks like markup would be shown as rich text: it is shown as written.
+        const QString name = displayName(node);
+        return Qt::mightBeRichText(name) ? QStringLiteral("<qt>%1</qt>").arg(name.toHtmlEscaped()) : name;
+    }
     case Qt::TextAlignmentRole:
         if (column == 0)
             return int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
+#include <QtGui/QTextDocument>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QtTest>
 
@@ -234,6 +235,12 @@ private slots:
         QVERIFY(!model.headerData(9, Qt::Horizontal).isValid());
         QVERIFY(!model.index(0, 9).isValid());
         QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Interview"));
+        // A name that looks like markup reads as written.
+        store.addEntry(captureEntry(3, {QStringLiteral("<b>bold</b>")}));
+        const QString tip = model.index(1, 0, firstChunk).data(Qt::ToolTipRole).toString();
+        QTextDocument document;
+        document.setHtml(tip);
+        QCOMPARE(document.toPlainText(), QStringLiteral("<b>bold</b>"));
         QCOMPARE(model.sortForColumn(8).fixedField, Search::STATUS);
         QCOMPARE(model.sortForColumn(9).fixedField, Search::NO_FIELD);
         // The capture keeps the name it took from its first clip when that clip goes.
