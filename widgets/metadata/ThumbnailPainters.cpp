@@ -6,6 +6,7 @@
 
 #include <QtCore/QHash>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 
 #include <algorithm>
 
@@ -214,8 +215,12 @@ void paintFittedPixmap(QPainter* painter, const QRect& rect, const QPixmap& pixm
     QPixmap picture = pixmap;
     if (scaleAlways || pixmap.width() >= rect.width() || pixmap.height() >= rect.height()) {
         const bool keepAspect = pixmap.height() >= pixmap.width() || pixmap.width() > 2 * pixmap.height();
-        picture = pixmap.scaled(rect.size(), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
-                                rect.height() > 32 ? Qt::SmoothTransformation : Qt::FastTransformation);
+        const QString key = QStringLiteral("fit:%1:%2x%3").arg(pixmap.cacheKey()).arg(rect.width()).arg(rect.height());
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = pixmap.scaled(rect.size(), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                                    rect.height() > 32 ? Qt::SmoothTransformation : Qt::FastTransformation);
+            QPixmapCache::insert(key, picture);
+        }
     }
     QRect placed(QPoint(0, 0), picture.size());
     placed.moveCenter(rect.center());

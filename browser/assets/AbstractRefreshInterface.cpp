@@ -1,0 +1,3 @@
+#include "browser/assets/AbstractRefreshInterface.h"
+
+AbstractRefreshInterface::~AbstractRefreshInterface() = default;
