@@ -4,6 +4,7 @@
 
 namespace Browser {
 
+Q_DECLARE_LOGGING_CATEGORY(lcLogging) // "browser.logging": the log list models, their provider and drops
 Q_DECLARE_LOGGING_CATEGORY(lcMetadataDialogs) // "browser.metadata": the metadata import and export dialogs
 Q_DECLARE_LOGGING_CATEGORY(lcMarkers) // "browser.markers": the marker panel, its model and a sequence's markers
 Q_DECLARE_LOGGING_CATEGORY(lcSearchPage) // "browser.search": the search page, its searches and their rows

@@ -1,5 +1,7 @@
 #include "logentries/list/LogList.h"
 
+#include <QtCore/QPointer>
+
 namespace Logging {
 
 LogList::LogList(QObject* parent)
@@ -11,5 +13,25 @@ LogList::LogList(QObject* parent)
 }
 
 LogList::~LogList() = default;
+
+namespace {
+
+QPointer<LogList>& currentLogList()
+{
+    static QPointer<LogList> list;
+    return list;
+}
+
+} // namespace
+
+LogList* LogList::current()
+{
+    return currentLogList().data();
+}
+
+void LogList::setCurrent(LogList* list)
+{
+    currentLogList() = list;
+}
 
 } // namespace Logging

@@ -21,6 +21,11 @@ public:
     explicit LogList(QObject* parent);
     ~LogList() override;
 
+    // The list the undoable log commands drive: the logging panel sets itself once made. Null until
+    // then, and again once that list is destroyed.
+    static LogList* current();
+    static void setCurrent(LogList* list);
+
     virtual int entryCount() const = 0;
     // The entry at a row of the sorted view; an empty entry when there is none.
     virtual LogListEntry entryAt(int row) const = 0;

@@ -19,6 +19,11 @@ public:
     explicit MarkerList(QObject* parent = nullptr);
     ~MarkerList() override;
 
+    // The list the undoable marker commands drive: the marker panel sets itself once made. Null until
+    // then, and again once that list is destroyed.
+    static MarkerList* current();
+    static void setCurrent(MarkerList* list);
+
 public slots:
     // The marker's id, -1 when refused.
     virtual int addEntry(const Markers::MarkerListEntry& entry, int id) = 0;

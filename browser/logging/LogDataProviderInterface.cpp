@@ -1,0 +1,25 @@
+#include "browser/logging/LogDataProviderInterface.h"
+
+namespace Logging {
+
+LogDataProviderInterface::LogDataProviderInterface(QObject* parent)
+    : QObject(parent)
+{}
+
+LogDataProviderInterface::~LogDataProviderInterface() = default;
+
+void LogDataProviderInterface::setFrameRate(const Media::FrameRate&)
+{}
+
+void LogDataProviderInterface::setSequences(const Quarn::SequencePtrList&)
+{}
+
+LogListEntry* LogDataProviderInterface::fetchEntry(int, int, bool)
+{
+    return nullptr;
+}
+
+void LogDataProviderInterface::adoptEntry(const LogListEntry&, int, int)
+{}
+
+} // namespace Logging

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "assets/asset/AssetPtr.h"
+#include "logentries/list/LogListEntry.h"
+#include "media/time/FrameRate.h"
+#include "services/columns/CustomColumn.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+namespace Logging {
+
+// How the log model reads and writes its rows: it never talks to the servers itself. Entries handed
+// over as pointers belong to the receiver. A sequence type is that of the shown sequence: 1 a capture,
+// 2 a stored sequence (the id is its sequence id and the entries are its markers), 3 a log sequence
+// (any type but 2 names a capture id).
+class LogDataProviderInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LogDataProviderInterface(QObject* parent = nullptr);
+    ~LogDataProviderInterface() override;
+
+public slots:
+    virtual void setFrameRate(const Media::FrameRate& rate);
+    virtual void setCustomColumns(const QList<CustomColumn>& columns) = 0;
+    // The sequences the model shows; a provider that writes a stored sequence's markers needs their
+    // entries to place a marker. The default keeps nothing.
+    virtual void setSequences(const Quarn::SequencePtrList& sequences);
+    virtual QList<Logging::LogListEntry*> fetchEntries(int sequenceType, int id, const QString& text) = 0;
+    // Null when the source has no such entry.
+    virtual Logging::LogListEntry* fetchEntry(int sequenceType, int dbId, bool withCustomValues);
+    // A new entry the model made for a sequence of that type and id, before it is first created; the
+    // default does nothing.
+    virtual void adoptEntry(const Logging::LogListEntry& entry, int sequenceType, int id);
+    virtual bool canCreate(const Logging::LogListEntry& entry) = 0;
+    // Creates the records of the entry still without an id; a failed one keeps -1.
+    virtual void createEntry(Logging::LogListEntry& entry) = 0;
+    // Writes the marked fields of every record; a failed one keeps its marks.
+    virtual void updateEntry(Logging::LogListEntry& entry) = 0;
+    // Deletes the stored records of a removed entry.
+    virtual void deleteEntry(const Logging::LogListEntry& entry) = 0;
+    // True when the model must write every change at once instead of on its timer.
+    virtual bool flushesImmediately() const = 0;
+
+signals:
+    void entryAdded(Logging::LogListEntry* entry);
+    void entryFetched(Logging::LogListEntry* entry);
+    void entryEdited(Logging::LogListEntry* entry);
+    void entryDeleted(int dbId);
+};
+
+} // namespace Logging

@@ -1,0 +1,1067 @@
+#include "browser/logging/LoggingModel.h"
+
+#include "assets/clip/Clip.h"
+#include "assets/custom/CustomConfiguration.h"
+#include "assets/custom/CustomUI.h"
+#include "assets/sequence/Sequence.h"
+#include "assets/sequence/SequenceEntry.h"
+#include "assets/user/CurrentUser.h"
+#include "browser/BrowserLogging.h"
+#include "browser/logging/LogDataProviderInterface.h"
+#include "logentries/markers/MarkerDefaults.h"
+#include "logentries/markers/MarkerRegister.h"
+#include "logentries/undo/QuarnSignals.h"
+#include "media/time/TimecodePeriod.h"
+#include "playback/PreviewInterface.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QMimeData>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtGui/QImageReader>
+
+namespace Logging {
+
+namespace {
+
+const QString clipMarkFormat = QStringLiteral("application/clip.mark.in.out");
+const QString entryListFormat = QStringLiteral("application/log.entry.list");
+const QString previewLogIdFormat = QStringLiteral("application/preview/log.id");
+const QString uriListFormat = QStringLiteral("text/uri-list");
+constexpr int boolCustomType = 1;
+constexpr int logSequenceType = 3;
+constexpr int storedSequenceKind = 2;
+
+QColor ratingColour(int rating)
+{
+    switch (rating) {
+    case 1:
+        return QColor(255, 0, 0);
+    case 2:
+        return QColor(255, 105, 0);
+    case 4:
+        return QColor(226, 255, 0);
+    case 5:
+        return QColor(78, 255, 0);
+    default:
+        return QColor(255, 170, 0);
+    }
+}
+
+bool isEditableColumn(int column)
+{
+    return column == LoggingModel::ColorColumn || column == LoggingModel::NameColumn || column == LoggingModel::InColumn
+        || column == LoggingModel::OutColumn || column == LoggingModel::CommentColumn
+        || column >= LoggingModel::FirstCustomColumn;
+}
+
+bool hasRange(const LogListEntry& entry)
+{
+    return !entry.inTime(-1).isNull() && !entry.outTime(-1).isNull();
+}
+
+// A timecode read from a drag stream; the stream's status tells whether it was whole.
+Media::Timecode readDroppedTimecode(QDataStream& stream)
+{
+    qint32 hours = 0, minutes = 0, seconds = 0, frames = 0, numerator = 0, denominator = 0;
+    quint8 drop = 0;
+    stream >> hours >> minutes >> seconds >> frames >> numerator >> denominator >> drop;
+    if (stream.status() != QDataStream::Ok || numerator <= 0 || denominator <= 0)
+        return Media::Timecode();
+    const Media::Timecode time(hours, minutes, seconds, frames, Media::FrameRate(numerator, denominator, drop != 0));
+    return time.isValid() ? time : Media::Timecode();
+}
+
+void writeDragTimecode(QDataStream& stream, const Media::Timecode& time)
+{
+    stream << time;
+}
+
+// The picture of a drop, read from the stream only when its size is sane: a PNG stream header is
+// checked before Qt's reader allocates anything.
+QImage readDroppedPicture(QDataStream& stream, bool* ok)
+{
+    *ok = true;
+    if (stream.atEnd())
+        return QImage();
+    // QImage's stream form: a 32-bit flag, 0 for a null image, else 1 followed by the PNG bytes.
+    QIODevice* device = stream.device();
+    const QByteArray head = device->peek(4 + 24);
+    if (head.size() >= 4 && head.startsWith(QByteArray(4, '\0'))) {
+        qint32 flag = 0;
+        stream >> flag;
+        return QImage();
+    }
+    if (head.size() < 28 || head.left(4) != QByteArray::fromHex("00000001")
+        || head.mid(4, 8) != QByteArray::fromHex("89504e470d0a1a0a")) {
+        *ok = false;
+        return QImage();
+    }
+    QDataStream size(head.mid(4 + 16, 8));
+    quint32 width = 0, height = 0;
+    size >> width >> height;
+    if (width == 0 || height == 0 || width > quint32(LoggingModel::maxDroppedPictureSide)
+        || height > quint32(LoggingModel::maxDroppedPictureSide)) {
+        *ok = false;
+        return QImage();
+    }
+    QImage image;
+    stream >> image;
+    if (stream.status() != QDataStream::Ok) {
+        *ok = false;
+        return QImage();
+    }
+    return image;
+}
+
+} // namespace
+
+class LoggingModel::LoggingModelPrivate : public QObject
+{
+public:
+    explicit LoggingModelPrivate(LoggingModel* owner)
+        : QObject(owner)
+        , model(owner)
+    {}
+
+    QList<LogListEntry*> entries;
+    // Entries removed locally whose stored records are still to be deleted.
+    QList<LogListEntry> removed;
+    QPointer<PreviewInterface> preview;
+    QPointer<LogDataProviderInterface> provider;
+    Quarn::SequencePtrList sequences;
+    bool readOnly = false;
+    int flushInterval = 2000;
+    QList<CustomColumn> customColumns;
+    LoggingModel* model;
+    QTimer flushTimer;
+
+    int rowOfId(int id) const
+    {
+        for (int row = 0; row < entries.size(); ++row)
+            if (entries.at(row)->id() == id)
+                return row;
+        return -1;
+    }
+
+    int rowOfDbId(int dbId) const
+    {
+        for (int row = 0; row < entries.size(); ++row)
+            if (entries.at(row)->logEntryID() == dbId)
+                return row;
+        return -1;
+    }
+
+    // The first valid sequence showing that capture.
+    QList<Quarn::SequencePtr> sequencesOfCapture(int captureId) const
+    {
+        QList<Quarn::SequencePtr> found;
+        for (const Quarn::SequencePtr& sequence : sequences)
+            if (sequence && sequence->isValid() && sequence->logID() == captureId)
+                found.append(sequence);
+        return found;
+    }
+
+    static int sequenceIdForFetch(const Quarn::SequencePtr& sequence)
+    {
+        return sequence->type() == storedSequenceKind ? sequence->sequenceId() : sequence->logID();
+    }
+
+    Media::TimecodePeriod rangeOfCapture(int captureId) const
+    {
+        for (const Quarn::SequencePtr& sequence : sequences) {
+            if (!sequence || sequence->logID() != captureId)
+                continue;
+            const Media::Timecode start = sequence->startTimecode();
+            if (!start.isValid())
+                continue;
+            Media::Timecode end = sequence->endTimecode();
+            if (!end.isValid())
+                end = Media::Timecode::fromFrameCount(start.toFrameCount() - 1, start.frameRate());
+            return Media::TimecodePeriod(start, end);
+        }
+        return Media::TimecodePeriod();
+    }
+
+    Quarn::ClipPtr clipOf(const LogListEntry& entry) const
+    {
+        const Media::Timecode in = entry.inTime(-1);
+        for (const Quarn::SequencePtr& sequence : sequencesOfCapture(entry.captureID())) {
+            for (const Quarn::SequenceEntry& item : sequence->entries()) {
+                const Quarn::ClipPtr clip = item.clip();
+                if (!clip || !clip->isValid() || clip->startTimecode().isNull() || clip->endTimecode().isNull())
+                    continue;
+                if (Media::TimecodePeriod(clip->startTimecode(), clip->endTimecode()).contains(in))
+                    return clip;
+            }
+        }
+        return Quarn::ClipPtr();
+    }
+
+    int statusFlags(const LogListEntry& entry) const
+    {
+        if (!hasRange(entry))
+            return 0;
+        const Quarn::ClipPtr clip = clipOf(entry);
+        if (!clip) {
+            for (const Quarn::SequencePtr& sequence : sequences)
+                if (sequence && sequence->isValid() && sequence->type() == logSequenceType)
+                    return 1;
+            return 0;
+        }
+        int flags = clip->statusFlags();
+        if (clip->containsPeriod(Media::TimecodePeriod(entry.inTime(-1), entry.outTime(-1)))) {
+            flags |= 1;
+            if (flags & 128)
+                flags |= 256;
+        }
+        return flags;
+    }
+
+    QVariant fontFor(const LogListEntry& entry, int column) const
+    {
+        const Quarn::ClipPtr clip = clipOf(entry);
+        if (!clip)
+            return QVariant();
+        const Media::TimecodePeriod period(clip->startTimecode(), clip->endTimecode());
+        const bool inOutside = !period.contains(entry.inTime(-1));
+        const bool outOutside = !period.contains(entry.outTime(-1));
+        const bool italic = column == InColumn ? inOutside : column == OutColumn ? outOutside : inOutside || outOutside;
+        if (!italic)
+            return QVariant();
+        QFont font;
+        font.setStyle(QFont::StyleItalic);
+        return font;
+    }
+
+    void rebuildCustomColumns()
+    {
+        customColumns.clear();
+        const Quarn::CustomConfiguration& configuration = CustomUI::instance()->currentConfiguration();
+        if (configuration.isValid()) {
+            qCDebug(Browser::lcLogging) << "LoggingModel: using template:" << configuration.name();
+            for (const Quarn::CustomMetaDataFieldData& field : configuration.fields(1)) {
+                customColumns.append(CustomColumn(field));
+                qCDebug(Browser::lcLogging)
+                    << "Adding custom column:" << customColumns.last().name << customColumns.last().type;
+            }
+        }
+        if (provider)
+            provider->setCustomColumns(customColumns);
+    }
+
+    void immediateFlush()
+    {
+        if (provider && provider->flushesImmediately())
+            onTimeout();
+    }
+
+    void onTimeout()
+    {
+        if (!provider)
+            return;
+        provider->setFrameRate(sequences.isEmpty() || !sequences.first() ? Media::FrameRate()
+                                                                         : sequences.first()->frameRate());
+        const QList<LogListEntry*> copy = entries;
+        for (LogListEntry* entry : copy) {
+            if (!entries.contains(entry))
+                continue;
+            if (!entry->hasCaptureIDs()) {
+                qCWarning(Browser::lcLogging) << "No chain id or sequence id in entry - can't insert/update";
+                continue;
+            }
+            if (!entry->isStored()) {
+                if (!provider->canCreate(*entry))
+                    continue;
+                provider->createEntry(*entry);
+                if (entry->isStored()) {
+                    const int row = entries.indexOf(entry);
+                    if (row >= 0)
+                        emit model->dataChanged(model->index(row, 0), model->index(row, ThumbColumn));
+                }
+            }
+            if (entry->isModified() && entry->isStored())
+                provider->updateEntry(*entry);
+        }
+        const QList<LogListEntry> toDelete = removed;
+        removed.clear();
+        for (const LogListEntry& entry : toDelete)
+            provider->deleteEntry(entry);
+    }
+
+    LogListEntry* newEntry(const QImage& thumbnail, const QString& name, const Media::Timecode& in,
+                           const Media::Timecode& out, const QString& comment, int rating, const QColor& colour,
+                           const QVariantMap& custom, int id)
+    {
+        QList<int> captures;
+        int sequenceType = 0;
+        int sequenceId = -1;
+        if (!sequences.isEmpty() && sequences.last()) {
+            const Quarn::SequencePtr& last = sequences.last();
+            captures = last->logIds();
+            if (captures.isEmpty())
+                captures = {last->logID()};
+            sequenceType = last->type();
+            sequenceId = sequenceIdForFetch(last);
+        }
+        auto* entry
+            = new LogListEntry(captures, thumbnail, name, in, out, comment, qBound(0, rating, 5), id < 0 ? -1 : id);
+        entry->setColor(colour, -1);
+        entry->setCustomValues(custom, -1);
+        model->initializeValues(entry);
+        if (provider)
+            provider->adoptEntry(*entry, sequenceType, sequenceId);
+        return entry;
+    }
+
+    void append(LogListEntry* entry)
+    {
+        model->beginInsertRows(QModelIndex(), entries.size(), entries.size());
+        entries.append(entry);
+        model->endInsertRows();
+        immediateFlush();
+    }
+
+    void onEntryAdded(LogListEntry* entry)
+    {
+        emit model->selectEntryUI(entry);
+        const int row = entries.indexOf(entry);
+        if (row >= 0)
+            emit model->dataChanged(model->index(row, 0), model->index(row, ColorColumn));
+        QuarnSignals::instance()->emitLogAdded(entry->id());
+    }
+
+    void onEntryFetched(LogListEntry* entry)
+    {
+        if (sequencesOfCapture(entry->captureID()).isEmpty()) {
+            delete entry;
+            return;
+        }
+        append(entry);
+    }
+
+    void onEntryEdited(LogListEntry* entry)
+    {
+        const int row = rowOfDbId(entry->logEntryID());
+        if (row < 0) {
+            qCWarning(Browser::lcLogging)
+                << "LoggingModelPrivate::onEntryEdited: no model entry with id" << entry->logEntryID();
+            return;
+        }
+        entries.at(row)->setThumbnail(entry->thumbnail(-1), -1);
+        emit model->selectEntryUI(entries.at(row));
+        emit model->dataChanged(model->index(row, 0), model->index(row, ColorColumn));
+        emit model->loadEntry();
+    }
+
+    void onRemoteLogEntryAdded(int captureId, int dbId)
+    {
+        if (!provider) {
+            qCWarning(Browser::lcLogging) << "LoggingModel::onRemoteLogEntryAdded - no log provider, can't add";
+            return;
+        }
+        if (sequences.isEmpty())
+            return;
+        emit model->remoteLogEntryChangeStart();
+        for (const Quarn::SequencePtr& sequence : sequencesOfCapture(captureId)) {
+            if (rowOfDbId(dbId) >= 0)
+                break;
+            LogListEntry* entry = provider->fetchEntry(sequence->type(), dbId, false);
+            if (!entry)
+                continue;
+            append(entry);
+            QuarnSignals::instance()->emitLogAdded(entry->id());
+        }
+        emit model->remoteLogEntryChangeEnd();
+    }
+
+    void onRemoteLogEntryDeleted(int, int dbId)
+    {
+        if (!provider) {
+            qCWarning(Browser::lcLogging) << "LoggingModel::onRemoteLogEntryDeleted - no log provider, can't delete";
+            return;
+        }
+        if (sequences.isEmpty())
+            return;
+        const int row = rowOfDbId(dbId);
+        if (row < 0)
+            return;
+        model->beginRemoveRows(QModelIndex(), row, row);
+        LogListEntry* entry = entries.takeAt(row);
+        model->endRemoveRows();
+        QuarnSignals::instance()->emitLogRemoved(entry->id());
+        delete entry;
+    }
+
+    // A remote change takes every field the user has not changed; a field changed here and not yet
+    // written keeps its value and its mark, so the next flush still writes it.
+    static void takeRemoteRecord(Quarn::LogEntryData& local, const Quarn::LogEntryData& remote)
+    {
+        Quarn::LogEntryData merged = remote;
+        merged.setLogEntryID(local.logEntryID());
+        merged.setCaptureID(local.captureID());
+        merged.setUuid(local.uuid());
+        if (remote.thumbnailImage().isNull() && remote.thumbnailName() == local.thumbnailName())
+            merged.setThumbnailImage(local.thumbnailImage());
+        merged.clearSetFields();
+        using F = Quarn::LogEntryData;
+        const auto keep = [&local](int field) { return local.isFieldSet(field); };
+        if (keep(F::FieldInTime))
+            merged.setInTime(local.inTime());
+        if (keep(F::FieldOutTime))
+            merged.setOutTime(local.outTime());
+        if (keep(F::FieldMarkTime))
+            merged.setMarkTime(local.markTime());
+        if (keep(F::FieldName))
+            merged.setName(local.name(), true);
+        if (keep(F::FieldComment))
+            merged.setComment(local.comment());
+        if (keep(F::FieldEvent))
+            merged.setEvent(local.event());
+        if (keep(F::FieldRating))
+            merged.setRating(local.rating());
+        if (keep(F::FieldColor))
+            merged.setColor(local.color());
+        if (keep(F::FieldUser))
+            merged.setUser(local.user());
+        if (keep(F::FieldThumbnail))
+            merged.setThumbnailImage(local.thumbnailImage());
+        for (const QString& key : local.setCustomKeys())
+            merged.setCustomValue(key, local.customValue(key));
+        // A kept field equal to the remote one has nothing left to write; the setters above mark only
+        // real differences, so marks that stay are exactly the pending changes.
+        local = merged;
+    }
+
+    void onRemoteLogEntryUpdated(int captureId, int dbId)
+    {
+        if (!provider || sequences.isEmpty())
+            return;
+        const int row = rowOfDbId(dbId);
+        if (row < 0)
+            return;
+        LogListEntry* fresh = nullptr;
+        for (const Quarn::SequencePtr& sequence : sequencesOfCapture(captureId)) {
+            LogListEntry* candidate = provider->fetchEntry(sequence->type(), dbId, true);
+            if (!candidate)
+                return;
+            if (candidate->logEntryID() == dbId) {
+                fresh = candidate;
+                break;
+            }
+            delete candidate;
+        }
+        if (!fresh)
+            return;
+        LogListEntry* entry = entries.at(row);
+        const Quarn::LogEntryData remote = fresh->records().first();
+        delete fresh;
+        for (int capture : entry->captureIDs())
+            takeRemoteRecord(entry->data(capture), remote);
+        emit model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
+        QuarnSignals::instance()->emitLogUpdated(entry->id());
+    }
+
+    void onSequenceValidChanged(bool)
+    {
+        if (!entries.isEmpty())
+            emit model->dataChanged(model->index(0, ThumbColumn), model->index(entries.size() - 1, ThumbColumn));
+    }
+
+    void sync(const Quarn::SequencePtrList& list)
+    {
+        qDeleteAll(entries);
+        entries.clear();
+        for (const Quarn::SequencePtr& sequence : qAsConst(sequences))
+            if (sequence)
+                disconnect(sequence.data(), &Quarn::Sequence::validChanged, this, nullptr);
+        sequences = list;
+        if (provider)
+            provider->setSequences(list);
+        if (list.isEmpty())
+            return;
+        if (!provider) {
+            qCWarning(Browser::lcLogging) << "LoggingModel::sync - no log provider, can't sync";
+            return;
+        }
+        for (const Quarn::SequencePtr& sequence : list) {
+            if (!sequence)
+                continue;
+            connect(sequence.data(), &Quarn::Sequence::validChanged, this,
+                    [this](bool valid) { onSequenceValidChanged(valid); });
+            provider->setFrameRate(sequence->frameRate());
+            entries.append(
+                provider->fetchEntries(sequence->type(), sequenceIdForFetch(sequence), sequence->projectName()));
+        }
+    }
+};
+
+LoggingModel::LoggingModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , d(new LoggingModelPrivate(this))
+{
+    Markers::MarkerRegister* markers = Markers::MarkerRegister::instance();
+    connect(markers, &Markers::MarkerRegister::clipLogEntryAdded, d,
+            [this](int capture, int id) { d->onRemoteLogEntryAdded(capture, id); });
+    connect(markers, &Markers::MarkerRegister::clipLogEntryUpdated, d,
+            [this](int capture, int id) { d->onRemoteLogEntryUpdated(capture, id); });
+    connect(markers, &Markers::MarkerRegister::clipLogEntryDeleted, d,
+            [this](int capture, int id) { d->onRemoteLogEntryDeleted(capture, id); });
+    d->rebuildCustomColumns();
+    d->flushTimer.setInterval(d->flushInterval);
+    connect(&d->flushTimer, &QTimer::timeout, d, [this] { d->onTimeout(); });
+    d->flushTimer.start();
+    qCDebug(Browser::lcLogging) << "LoggingModel CTOR impl:" << d;
+}
+
+LoggingModel::~LoggingModel()
+{
+    d->onTimeout();
+    d->flushTimer.stop();
+    for (const LogListEntry* entry : qAsConst(d->entries))
+        if (!entry->isStored() || entry->isModified())
+            qCWarning(Browser::lcLogging) << "Entry was still to be updated:" << entry->inTime(-1);
+    qDeleteAll(d->entries);
+    d->entries.clear();
+}
+
+int LoggingModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->entries.size();
+}
+
+int LoggingModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : FirstCustomColumn + d->customColumns.size();
+}
+
+QVariant LoggingModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return int(index.column() == CommentColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                   : Qt::AlignHCenter | Qt::AlignVCenter);
+    if (!index.isValid() || index.row() >= d->entries.size())
+        return QVariant();
+    LogListEntry& entry = *d->entries.at(index.row());
+    switch (role) {
+    case LocalIdRole:
+        return entry.id();
+    case OrderKeyRole:
+        return entry.order();
+    case RatingColorRole:
+        return ratingColour(entry.rating(-1));
+    case RatingRole:
+        return entry.rating(-1);
+    case StatusFlagsRole:
+        return d->statusFlags(entry);
+    case Qt::FontRole:
+        return d->fontFor(entry, index.column());
+    default:
+        break;
+    }
+    const int column = index.column();
+    const bool display = role == Qt::DisplayRole || role == Qt::UserRole;
+    if (column >= FirstCustomColumn) {
+        const int custom = column - FirstCustomColumn;
+        if (custom >= d->customColumns.size()) {
+            qCWarning(Browser::lcLogging) << "LoggingModel::data: no data for custom section" << custom;
+            return QVariant();
+        }
+        const CustomColumn& field = d->customColumns.at(custom);
+        const QVariant value = entry.customValues(-1).value(field.dbKey);
+        if (field.type == boolCustomType) {
+            if (role == Qt::CheckStateRole)
+                return value.toBool() ? Qt::Checked : Qt::Unchecked;
+            return QVariant();
+        }
+        if (display)
+            return value.type() == QVariant::List || value.type() == QVariant::StringList
+                ? QVariant(value.toStringList().join(QLatin1Char(',')))
+                : value;
+        if (role == Qt::EditRole)
+            return value;
+        return QVariant();
+    }
+    const auto timeValue = [&](const Media::Timecode& time) -> QVariant {
+        if (display)
+            return time.toString(Media::Timecode::FormatDisplay);
+        if (role != Qt::EditRole)
+            return QVariant();
+        if (!time.isNull())
+            return QVariant::fromValue(time);
+        if (d->sequences.isEmpty() || !d->sequences.first())
+            return QVariant::fromValue(Media::Timecode());
+        return QVariant::fromValue(Media::Timecode(0, 0, 0, 0, d->sequences.first()->frameRate()));
+    };
+    switch (column) {
+    case NumberColumn:
+        if (role == Qt::ForegroundRole && !hasRange(entry))
+            return QColor(255, 128, 20);
+        return display ? QVariant(QStringLiteral("%1").arg(index.row() + 1, 3, 10, QLatin1Char('0'))) : QVariant();
+    case IdColumn:
+        if (!display)
+            return QVariant();
+        return entry.isStored() ? QStringLiteral("%1").arg(entry.logEntryID()).rightJustified(4, QLatin1Char('0'))
+                                : QStringLiteral("-");
+    case ThumbColumn:
+        if (role == Qt::DecorationRole)
+            return entry.thumbnail(-1);
+        if (role == Qt::ToolTipRole) {
+            const Quarn::ClipPtr clip = d->clipOf(entry);
+            return clip ? QVariant(clip->name(0)) : QVariant();
+        }
+        return QVariant();
+    case ColorColumn:
+        return display || role == Qt::EditRole ? QVariant(entry.color(-1)) : QVariant();
+    case NameColumn:
+        return display || role == Qt::EditRole ? QVariant(entry.name(-1)) : QVariant();
+    case InColumn:
+        return timeValue(entry.inTime(-1));
+    case OutColumn:
+        return timeValue(entry.outTime(-1));
+    case MarkColumn:
+        return display ? QVariant(entry.markTime(-1).toString(Media::Timecode::FormatDisplay)) : QVariant();
+    case CommentColumn:
+        if (role == Qt::ToolTipRole) {
+            const QString comment = entry.comment(-1);
+            // The comment is the user's text, never markup: escaped before it enters rich text.
+            return comment.isEmpty() ? QVariant()
+                                     : QVariant(QStringLiteral("<qt>%1</qt>").arg(comment.toHtmlEscaped()));
+        }
+        return display || role == Qt::EditRole ? QVariant(entry.comment(-1)) : QVariant();
+    case RatingColumn:
+        return display || role == Qt::EditRole ? QVariant(entry.rating(-1)) : QVariant();
+    case UserColumn:
+        return display ? QVariant(entry.user(-1)) : QVariant();
+    case EventColumn:
+        return display ? QVariant(entry.event(-1)) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+bool LoggingModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= d->entries.size() || d->readOnly
+        || (role != Qt::EditRole && role != Qt::CheckStateRole))
+        return false;
+    LogListEntry& entry = *d->entries.at(index.row());
+    const int column = index.column();
+    const auto inRange = [&](const Media::Timecode& time, const char* what) {
+        const Media::TimecodePeriod range = d->rangeOfCapture(entry.captureID());
+        if (range.isValid() && !range.contains(time)) {
+            qCWarning(Browser::lcLogging)
+                << "LoggingModel::setData: invalid" << what << time.toString(Media::Timecode::FormatPlain)
+                << "is not in" << range.toString();
+            return false;
+        }
+        return true;
+    };
+    const auto before = [&](const Media::Timecode& first, const Media::Timecode& second) {
+        const Media::TimecodePeriod range = d->rangeOfCapture(entry.captureID());
+        if (!range.isValid() || !first.isValid() || !second.isValid())
+            return true;
+        return range.compare(first, second);
+    };
+    switch (column) {
+    case ThumbColumn:
+        entry.setThumbnail(value.value<QImage>(), -1);
+        break;
+    case ColorColumn:
+        entry.setColor(value.value<QColor>(), -1);
+        break;
+    case NameColumn:
+        entry.setName(value.toString(), -1);
+        break;
+    case CommentColumn:
+        entry.setComment(value.toString(), -1);
+        break;
+    case UserColumn:
+        entry.setUser(value.toString(), -1);
+        break;
+    case EventColumn:
+        entry.setEvent(value.toString(), -1);
+        break;
+    case RatingColumn:
+        entry.setRating(value.toInt(), -1);
+        break;
+    case InColumn: {
+        const Media::Timecode time = value.value<Media::Timecode>();
+        if (!inRange(time, "inpoint") || !before(time, entry.outTime(-1)))
+            return false;
+        entry.setInTime(time, -1);
+        break;
+    }
+    case OutColumn: {
+        const Media::Timecode time = value.value<Media::Timecode>();
+        if (!inRange(time, "outpoint") || !before(entry.inTime(-1), time))
+            return false;
+        entry.setOutTime(time, -1);
+        break;
+    }
+    case MarkColumn: {
+        const Media::Timecode time = value.value<Media::Timecode>();
+        if (!inRange(time, "mark"))
+            return false;
+        entry.setMarkTime(time, -1);
+        break;
+    }
+    case NumberColumn:
+    case IdColumn:
+        qCWarning(Browser::lcLogging) << "Can't update this field " << column;
+        return false;
+    default: {
+        const int custom = column - FirstCustomColumn;
+        if (custom >= d->customColumns.size()) {
+            qCWarning(Browser::lcLogging) << "LoggingModel::setData: no header for custom section" << custom;
+            return false;
+        }
+        const CustomColumn& field = d->customColumns.at(custom);
+        const QVariant stored = field.type == boolCustomType
+            ? QVariant(role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : value.toBool())
+            : value;
+        entry.setCustomValue(field.dbKey, stored, -1);
+        break;
+    }
+    }
+    d->immediateFlush();
+    const int first = column == InColumn || column == OutColumn ? ThumbColumn : column;
+    emit dataChanged(this->index(index.row(), qMin(first, column)), this->index(index.row(), column));
+    return true;
+}
+
+QVariant LoggingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    static const char* const titles[]
+        = {"No.", "", "Thumb", "Color", "Name", "In", "Out", "Mark", "Comment", "Rating", "User", "Event"};
+    if (section >= 0 && section < FirstCustomColumn)
+        return section == IdColumn ? QVariant() : QVariant(tr(titles[section]));
+    const int custom = section - FirstCustomColumn;
+    if (custom < 0 || custom >= d->customColumns.size()) {
+        qCWarning(Browser::lcLogging) << "LoggingModel::headerData: no header for custom section" << custom;
+        return QVariant();
+    }
+    return d->customColumns.at(custom).name;
+}
+
+QStringList LoggingModel::mimeTypes() const
+{
+    return {clipMarkFormat, entryListFormat, uriListFormat};
+}
+
+QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
+{
+    qCDebug(Browser::lcLogging) << "mime data:";
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (!index.isValid() || index.row() >= d->entries.size() || index.column() > IdColumn)
+            continue;
+        if (hasRange(*d->entries.at(index.row())) && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    if (d->sequences.isEmpty())
+        return nullptr;
+    qCDebug(Browser::lcLogging) << "rows:" << rows;
+    QByteArray records;
+    QDataStream stream(&records, QIODevice::WriteOnly);
+    qint32 count = 0;
+    QList<int> clipIds;
+    QList<int> logIds;
+    QByteArray body;
+    QDataStream bodyStream(&body, QIODevice::WriteOnly);
+    for (int row : qAsConst(rows)) {
+        LogListEntry& entry = *d->entries.at(row);
+        const Quarn::ClipPtr clip = d->clipOf(entry);
+        if (!clip)
+            continue;
+        if (entry.isStored()) {
+            clipIds.append(clip->clipId());
+            logIds.append(entry.logEntryID());
+        }
+        // The part of the range in each clip of the sequence, walked in order.
+        Media::Timecode start = entry.inTime(-1);
+        const Media::Timecode end = entry.outTime(-1);
+        if (!Media::TimecodePeriod(start, end).isValid())
+            continue;
+        for (const Quarn::SequencePtr& sequence : d->sequencesOfCapture(entry.captureID())) {
+            for (const Quarn::SequenceEntry& item : sequence->entries()) {
+                const Quarn::ClipPtr pieceClip = item.clip();
+                if (!pieceClip || !pieceClip->isValid() || pieceClip->startTimecode().isNull()
+                    || pieceClip->endTimecode().isNull())
+                    continue;
+                const Media::TimecodePeriod period(pieceClip->startTimecode(), pieceClip->endTimecode());
+                if (!period.contains(start))
+                    continue;
+                const bool last = period.contains(end);
+                const Media::Timecode pieceEnd = last ? end : pieceClip->endTimecode();
+                const QString name = entry.name(-1).isEmpty() ? pieceClip->name(0) : entry.name(-1);
+                QImage picture = entry.thumbnail(-1);
+                if (picture.isNull())
+                    picture = Quarn::SequenceEntry(item).thumbnail();
+                bodyStream << qint32(pieceClip->clipId());
+                writeDragTimecode(bodyStream, start);
+                writeDragTimecode(bodyStream, pieceEnd);
+                bodyStream << name << entry.comment(-1) << qint32(entry.isStored() ? entry.logEntryID() : -1)
+                           << picture;
+                ++count;
+                qCDebug(Browser::lcLogging)
+                    << "piece:" << pieceClip->name(0) << start.toString() << pieceEnd.toString();
+                if (last)
+                    break;
+                start = pieceClip->endTimecode().addFrames(1);
+            }
+        }
+    }
+    if (count == 0)
+        return nullptr;
+    stream << count;
+    records.append(body);
+    auto* mime = new QMimeData;
+    mime->setData(entryListFormat, records);
+    if (clipIds.size() == 1 && logIds.size() == 1) {
+        QByteArray ids;
+        QDataStream idStream(&ids, QIODevice::WriteOnly);
+        idStream << qint32(clipIds.first()) << qint32(logIds.first());
+        mime->setData(previewLogIdFormat, ids);
+    }
+    return mime;
+}
+
+bool LoggingModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex&)
+{
+    qCDebug(Browser::lcLogging) << "LoggingModel::dropMimeData:" << data << row;
+    if (d->readOnly || !data)
+        return false;
+    if (data->hasUrls() && !data->hasFormat(clipMarkFormat) && !data->hasFormat(entryListFormat)) {
+        emit filesDropped(data->urls());
+        return true;
+    }
+    if (!data->hasFormat(clipMarkFormat))
+        return false;
+    // Another program may put anything under this type: every part is checked as it is read.
+    const QByteArray bytes = data->data(clipMarkFormat);
+    QDataStream stream(bytes);
+    qint32 clipId = 0;
+    stream >> clipId;
+    const Media::Timecode in = readDroppedTimecode(stream);
+    const Media::Timecode out = readDroppedTimecode(stream);
+    bool pictureOk = true;
+    QImage picture = stream.status() == QDataStream::Ok ? readDroppedPicture(stream, &pictureOk) : QImage();
+    if (stream.status() != QDataStream::Ok || !pictureOk) {
+        qCWarning(Browser::lcLogging) << "LoggingModel::dropMimeData: malformed clip mark of" << bytes.size()
+                                      << "bytes refused";
+        return false;
+    }
+    qCDebug(Browser::lcLogging) << "Timecodes:" << in << out;
+    if (d->sequences.isEmpty()) {
+        qCDebug(Browser::lcLogging) << " - no sequence we can add to";
+        return false;
+    }
+    if (in.isNull() || out.isNull())
+        return false;
+    if (picture.isNull() && d->preview) {
+        const QImage current = d->preview->getImage();
+        if (!current.isNull())
+            picture = current.scaledToWidth(300, Qt::SmoothTransformation);
+    }
+    const QModelIndex existing = indexForRange(in, out);
+    if (existing.isValid()) {
+        d->entries.at(existing.row())->setThumbnail(picture, -1);
+        emit dataChanged(index(existing.row(), ThumbColumn), index(existing.row(), ThumbColumn));
+        d->immediateFlush();
+        return true;
+    }
+    LogListEntry* entry = d->newEntry(picture, QString(), in, out, Markers::defaultMarkerText(), 3,
+                                      Markers::defaultMarkerColour(), QVariantMap(), -1);
+    d->append(entry);
+    d->onEntryAdded(entry);
+    return true;
+}
+
+Qt::ItemFlags LoggingModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return d->readOnly ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.row() >= d->entries.size())
+        return result;
+    const int column = index.column();
+    if (isEditableColumn(column)) {
+        if (!d->readOnly)
+            result |= Qt::ItemIsEditable;
+        const int custom = column - FirstCustomColumn;
+        if (custom >= 0 && custom < d->customColumns.size() && d->customColumns.at(custom).type == boolCustomType)
+            result |= Qt::ItemIsUserCheckable;
+    } else if (column == RatingColumn) {
+        result |= Qt::ItemIsEditable;
+    }
+    if (hasRange(*d->entries.at(index.row())))
+        result |= Qt::ItemIsDragEnabled;
+    return result;
+}
+
+int LoggingModel::insertRows(const LogListEntry& entry, int id)
+{
+    qCDebug(Browser::lcLogging) << "LoggingModel[" << this << "]::insertRows";
+    if (d->readOnly)
+        return -1;
+    const QColor colour = entry.color(-1).isValid() ? entry.color(-1) : Markers::defaultMarkerColour();
+    const QString comment = entry.comment(-1).isNull() ? Markers::defaultMarkerText() : entry.comment(-1);
+    LogListEntry* created = d->newEntry(QImage(), entry.name(-1), entry.inTime(-1), entry.outTime(-1), comment,
+                                        entry.rating(-1), colour, entry.customValues(-1), id);
+    d->append(created);
+    return created->id();
+}
+
+bool LoggingModel::removeEntry(int id)
+{
+    qCDebug(Browser::lcLogging) << "LoggingModel[" << this << "]::removeEntry" << id;
+    if (d->readOnly)
+        return false;
+    const int row = d->rowOfId(id);
+    if (row < 0) {
+        qCWarning(Browser::lcLogging) << "can't remove entry - no entry with id: " << id;
+        return false;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    LogListEntry* entry = d->entries.takeAt(row);
+    endRemoveRows();
+    if (entry->logEntryID() == -1)
+        qCWarning(Browser::lcLogging) << "No entry id - don't need to delete from the database";
+    else
+        d->removed.append(*entry);
+    delete entry;
+    d->immediateFlush();
+    return true;
+}
+
+void LoggingModel::setDataProvider(LogDataProviderInterface* provider)
+{
+    if (d->provider)
+        disconnect(d->provider, nullptr, d, nullptr);
+    d->provider = provider;
+    if (!provider)
+        return;
+    provider->setCustomColumns(d->customColumns);
+    provider->setSequences(d->sequences);
+    connect(provider, &LogDataProviderInterface::entryAdded, d, [this](LogListEntry* e) { d->onEntryAdded(e); });
+    connect(provider, &LogDataProviderInterface::entryFetched, d, [this](LogListEntry* e) { d->onEntryFetched(e); });
+    connect(provider, &LogDataProviderInterface::entryEdited, d, [this](LogListEntry* e) { d->onEntryEdited(e); });
+}
+
+void LoggingModel::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+bool LoggingModel::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+void LoggingModel::setFlushInterval(int intervalMs)
+{
+    d->flushInterval = intervalMs;
+    d->flushTimer.setInterval(intervalMs);
+}
+
+void LoggingModel::flush()
+{
+    d->onTimeout();
+}
+
+LogListEntry* LoggingModel::entryAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= d->entries.size())
+        return nullptr;
+    return d->entries.at(index.row());
+}
+
+LogListEntry* LoggingModel::entryById(int id) const
+{
+    const int row = d->rowOfId(id);
+    return row < 0 ? nullptr : d->entries.at(row);
+}
+
+QModelIndex LoggingModel::indexForId(int id, int column) const
+{
+    const int row = d->rowOfId(id);
+    return row < 0 ? QModelIndex() : index(row, column);
+}
+
+QModelIndex LoggingModel::indexForDbId(int dbId, int column) const
+{
+    const int row = d->rowOfDbId(dbId);
+    return row < 0 ? QModelIndex() : index(row, column);
+}
+
+QModelIndex LoggingModel::indexForRange(const Media::Timecode& in, const Media::Timecode& out) const
+{
+    for (int row = 0; row < d->entries.size(); ++row)
+        if (d->entries.at(row)->inTime(-1) == in && d->entries.at(row)->outTime(-1) == out)
+            return index(row, ThumbColumn);
+    return QModelIndex();
+}
+
+QList<Quarn::LogEntryData> LoggingModel::logEntryRecords(int captureId) const
+{
+    QList<Quarn::LogEntryData> records;
+    for (const LogListEntry* entry : qAsConst(d->entries))
+        records.append(entry->data(captureId));
+    return records;
+}
+
+int LoggingModel::columnForCustomKey(const QString& key) const
+{
+    for (int i = 0; i < d->customColumns.size(); ++i)
+        if (d->customColumns.at(i).dbKey == key)
+            return FirstCustomColumn + i;
+    return -1;
+}
+
+void LoggingModel::refreshEntry(int id)
+{
+    const int row = d->rowOfId(id);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColorColumn));
+}
+
+CustomColumn LoggingModel::customData(const QModelIndex& index) const
+{
+    const int custom = index.column() - FirstCustomColumn;
+    if (!index.isValid() || custom < 0 || custom >= d->customColumns.size()) {
+        if (index.isValid() && custom >= 0)
+            qCWarning(Browser::lcLogging) << "LoggingModel::customData: no header for custom section" << custom;
+        return CustomColumn(Quarn::CustomMetaDataFieldData());
+    }
+    return d->customColumns.at(custom);
+}
+
+void LoggingModel::initializeValues(LogListEntry* entry) const
+{
+    entry->setUser(Quarn::emptyUserData().username(), -1);
+}
+
+Quarn::SequencePtrList LoggingModel::sequences() const
+{
+    return d->sequences;
+}
+
+void LoggingModel::setSequences(const Quarn::SequencePtrList& sequences)
+{
+    d->onTimeout();
+    beginResetModel();
+    d->rebuildCustomColumns();
+    d->sync(sequences);
+    endResetModel();
+}
+
+void LoggingModel::setPreviewInterface(PreviewInterface* preview)
+{
+    d->preview = preview;
+}
+
+} // namespace Logging

@@ -1,0 +1,276 @@
+#include "browser/logging/QuarnLogDataProvider.h"
+
+#include "assets/sequence/Sequence.h"
+#include "assets/sequence/SequenceEntry.h"
+#include "browser/BrowserLogging.h"
+#include "records/sequence/SequenceMarkerData.h"
+#include "services/metadata/QuarnAPI.h"
+
+#include <QtCore/QHash>
+
+namespace Logging {
+
+namespace {
+
+constexpr int storedSequenceType = 2;
+
+// The log-entry part of a marker, as a log list shows it.
+Quarn::LogEntryData markerAsLogRecord(const Quarn::SequenceMarkerData& marker)
+{
+    return static_cast<const Quarn::LogEntryData&>(marker);
+}
+
+// A fetched record counts only with the ids and uuid of a stored one.
+bool providerFoundLogEntry(const Quarn::LogEntryData& record)
+{
+    return record.logEntryID() > 0 && record.captureID() > 0 && !record.uuid().isNull();
+}
+
+} // namespace
+
+class QuarnLogDataProvider::QuarnLogDataProviderPrivate
+{
+public:
+    Media::FrameRate frameRate;
+    QList<CustomColumn> columns;
+    Quarn::SequencePtrList sequences;
+    // The marker behind each entry of a stored sequence, by local entry id; the marker id is -1 until
+    // the marker is created.
+    QHash<int, Quarn::SequenceMarkerData> markers;
+
+    Quarn::SequencePtr storedSequence(int sequenceId) const
+    {
+        for (const Quarn::SequencePtr& sequence : sequences)
+            if (sequence && sequence->isValid() && sequence->type() == storedSequenceType
+                && sequence->sequenceId() == sequenceId)
+                return sequence;
+        return Quarn::SequencePtr();
+    }
+
+    // The entry for a marker: its time in the sequence, under the sequence's log id so the model finds
+    // the sequence's range and clips for it.
+    LogListEntry* entryForMarker(const Quarn::SequenceMarkerData& marker)
+    {
+        Quarn::LogEntryData record = markerAsLogRecord(marker);
+        const Quarn::SequencePtr sequence = storedSequence(marker.sequenceID());
+        if (sequence) {
+            record.setCaptureID(sequence->logID());
+            if (record.inTime().isNull()) {
+                const Quarn::SequenceEntry entry = sequence->entryForDatabaseId(marker.sequenceEntryID());
+                record.setInTime(sequence->sequenceTime(entry, marker.timeInSequenceEntry()));
+            }
+        }
+        auto* entry = new LogListEntry(record);
+        entry->clearModified();
+        markers.insert(entry->id(), marker);
+        return entry;
+    }
+
+    // Places the marker at a sequence time: its sequence entry and the time inside it. False when no
+    // stored entry of the sequence covers the time.
+    bool placeMarker(Quarn::SequenceMarkerData& marker, const Media::Timecode& time) const
+    {
+        const Quarn::SequencePtr sequence = storedSequence(marker.sequenceID());
+        if (!sequence) {
+            qCWarning(Browser::lcLogging)
+                << "QuarnLogDataProvider: sequence of the marker is not shown:" << marker.sequenceID();
+            return false;
+        }
+        Media::Timecode source;
+        const Quarn::SequenceEntry entry = sequence->findTimeInSequence(time, &source);
+        const int entryId = entry.record().entryID();
+        if (entryId <= 0 || source.isNull()) {
+            qCWarning(Browser::lcLogging)
+                << "QuarnLogDataProvider: no stored sequence entry at" << time.toString(Media::Timecode::FormatPlain)
+                << "of sequence" << marker.sequenceID();
+            return false;
+        }
+        marker.setSequenceEntryID(entryId);
+        marker.setTimeInSequenceEntry(source);
+        return true;
+    }
+
+    // The record's values on the marker; its setters mark only what changed.
+    static void copyIntoMarker(const Quarn::LogEntryData& record, Quarn::SequenceMarkerData& marker)
+    {
+        marker.setName(record.name(), true);
+        marker.setComment(record.comment());
+        marker.setEvent(record.event());
+        marker.setColor(record.color());
+        marker.setRating(record.rating());
+        const QVariantMap custom = record.custom();
+        for (auto it = custom.cbegin(); it != custom.cend(); ++it)
+            if (marker.customValue(it.key()) != it.value())
+                marker.setCustomValue(it.key(), it.value());
+    }
+
+    void createMarker(LogListEntry& entry)
+    {
+        Quarn::LogEntryData& record = entry.data(-1);
+        if (record.logEntryID() > 0)
+            return;
+        Quarn::SequenceMarkerData marker = markers.value(entry.id());
+        copyIntoMarker(record, marker);
+        if (!placeMarker(marker, record.inTime()))
+            return;
+        marker.setCaptureID(-1);
+        if (!QuarnAPI::createSequenceMarker(marker) || marker.logEntryID() <= 0)
+            return;
+        record.setLogEntryID(marker.logEntryID());
+        record.setUuid(marker.uuid());
+        record.clearSetFields();
+        markers.insert(entry.id(), marker);
+    }
+
+    void updateMarker(LogListEntry& entry)
+    {
+        Quarn::LogEntryData& record = entry.data(-1);
+        if (record.logEntryID() <= 0 || !record.hasSetFields())
+            return;
+        Quarn::SequenceMarkerData marker = markers.value(entry.id());
+        marker.clearSetFields();
+        copyIntoMarker(record, marker);
+        if (record.isFieldSet(Quarn::LogEntryData::FieldInTime) && !placeMarker(marker, record.inTime()))
+            return;
+        if (marker.hasSetFields() && !QuarnAPI::updateSequenceMarker(marker))
+            return;
+        record.clearSetFields();
+        markers.insert(entry.id(), marker);
+    }
+};
+
+QuarnLogDataProvider::QuarnLogDataProvider(QObject* parent)
+    : LogDataProviderInterface(parent)
+    , d(std::make_unique<QuarnLogDataProviderPrivate>())
+{}
+
+QuarnLogDataProvider::~QuarnLogDataProvider() = default;
+
+void QuarnLogDataProvider::setFrameRate(const Media::FrameRate& rate)
+{
+    d->frameRate = rate;
+}
+
+void QuarnLogDataProvider::setCustomColumns(const QList<CustomColumn>& columns)
+{
+    d->columns = columns;
+}
+
+void QuarnLogDataProvider::setSequences(const Quarn::SequencePtrList& sequences)
+{
+    d->sequences = sequences;
+}
+
+QList<LogListEntry*> QuarnLogDataProvider::fetchEntries(int sequenceType, int id, const QString&)
+{
+    QList<LogListEntry*> entries;
+    if (sequenceType == storedSequenceType) {
+        for (const Quarn::SequenceMarkerData& marker : QuarnAPI::getSequenceMarkers(id))
+            entries.append(d->entryForMarker(marker));
+        return entries;
+    }
+    for (const Quarn::LogEntryData& record : QuarnAPI::getLogEntriesForCapture(id)) {
+        auto* entry = new LogListEntry(record);
+        entry->clearModified();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+LogListEntry* QuarnLogDataProvider::fetchEntry(int sequenceType, int dbId, bool withCustomValues)
+{
+    if (sequenceType == storedSequenceType) {
+        const Quarn::SequenceMarkerData marker = QuarnAPI::getSequenceMarker(dbId);
+        if (!marker.isValid())
+            return nullptr;
+        return d->entryForMarker(marker);
+    }
+    const Quarn::LogEntryData record = QuarnAPI::getLogEntry(dbId, withCustomValues);
+    if (!providerFoundLogEntry(record))
+        return nullptr;
+    auto* entry = new LogListEntry(record);
+    entry->clearModified();
+    return entry;
+}
+
+void QuarnLogDataProvider::adoptEntry(const LogListEntry& entry, int sequenceType, int id)
+{
+    if (sequenceType != storedSequenceType)
+        return;
+    Quarn::SequenceMarkerData marker;
+    marker.setSequenceID(id);
+    d->markers.insert(entry.id(), marker);
+}
+
+bool QuarnLogDataProvider::canCreate(const LogListEntry&)
+{
+    return true;
+}
+
+void QuarnLogDataProvider::createEntry(LogListEntry& entry)
+{
+    if (d->markers.contains(entry.id())) {
+        d->createMarker(entry);
+        return;
+    }
+    // Only the records still without an id: one failed capture must not make the others twice.
+    for (int capture : entry.captureIDs()) {
+        Quarn::LogEntryData& record = entry.data(capture);
+        if (record.logEntryID() > 0)
+            continue;
+        const Quarn::LogEntryData before = record;
+        if (!QuarnAPI::createLogEntry(record) || !providerFoundLogEntry(record)) {
+            qCWarning(Browser::lcLogging) << "QuarnLogDataProvider::createEntry: failed for capture" << capture;
+            record = before;
+        }
+    }
+}
+
+void QuarnLogDataProvider::updateEntry(LogListEntry& entry)
+{
+    if (d->markers.contains(entry.id())) {
+        d->updateMarker(entry);
+        return;
+    }
+    for (int capture : entry.captureIDs()) {
+        Quarn::LogEntryData& record = entry.data(capture);
+        if (record.logEntryID() > 0 && record.hasSetFields())
+            QuarnAPI::updateLogEntry(record);
+    }
+}
+
+void QuarnLogDataProvider::deleteEntry(const LogListEntry& entry)
+{
+    const auto marker = d->markers.constFind(entry.id());
+    if (marker != d->markers.constEnd()) {
+        if (marker->logEntryID() > 0)
+            QuarnAPI::deleteSequenceMarker(*marker);
+        d->markers.erase(marker);
+        return;
+    }
+    for (const Quarn::LogEntryData& record : entry.records())
+        if (record.logEntryID() > 0)
+            QuarnAPI::deleteLogEntry(record.logEntryID());
+}
+
+bool QuarnLogDataProvider::flushesImmediately() const
+{
+    return false;
+}
+
+Media::FrameRate QuarnLogDataProvider::frameRate() const
+{
+    return d->frameRate;
+}
+
+QList<CustomColumn> QuarnLogDataProvider::customColumns() const
+{
+    return d->columns;
+}
+
+bool QuarnLogDataProvider::isMarkerEntry(int localId) const
+{
+    return d->markers.contains(localId);
+}
+
+} // namespace Logging

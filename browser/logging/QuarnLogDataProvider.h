@@ -1,0 +1,45 @@
+#pragma once
+
+#include "browser/logging/LogDataProviderInterface.h"
+
+#include <memory>
+
+namespace Logging {
+
+// The log data provider over the metadata service: log entries of captures at "/log_entries", the
+// entries of a stored sequence as its markers at "/sequence_markers". An entry is written where it was
+// read: the provider remembers which of its entries are markers, so a marker's id never reaches
+// "/log_entries". Every call blocks until the service has answered; emits none of the signals.
+class QuarnLogDataProvider : public LogDataProviderInterface
+{
+    Q_OBJECT
+
+public:
+    explicit QuarnLogDataProvider(QObject* parent = nullptr);
+    ~QuarnLogDataProvider() override;
+
+    void setFrameRate(const Media::FrameRate& rate) override;
+    void setCustomColumns(const QList<CustomColumn>& columns) override;
+    void setSequences(const Quarn::SequencePtrList& sequences) override;
+    QList<Logging::LogListEntry*> fetchEntries(int sequenceType, int id, const QString& text) override;
+    Logging::LogListEntry* fetchEntry(int sequenceType, int dbId, bool withCustomValues) override;
+    void adoptEntry(const Logging::LogListEntry& entry, int sequenceType, int id) override;
+    // True for every entry.
+    bool canCreate(const Logging::LogListEntry& entry) override;
+    void createEntry(Logging::LogListEntry& entry) override;
+    void updateEntry(Logging::LogListEntry& entry) override;
+    void deleteEntry(const Logging::LogListEntry& entry) override;
+    // False: the model collects changes and writes them on its timer.
+    bool flushesImmediately() const override;
+
+    Media::FrameRate frameRate() const;
+    QList<CustomColumn> customColumns() const;
+    // Whether the entry with that local id is a stored sequence's marker.
+    bool isMarkerEntry(int localId) const;
+
+private:
+    class QuarnLogDataProviderPrivate;
+    std::unique_ptr<QuarnLogDataProviderPrivate> d;
+};
+
+} // namespace Logging

@@ -1,0 +1,193 @@
+#include "browser/logging/QuarnLogDataProvider.h"
+
+#include "LoggingFixture.h"
+#include "testing/TestRegistry.h"
+
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+using LoggingTest::pal;
+using Testing::StandInLogStore;
+
+namespace QuarnLogDataProviderTestData {
+
+using Edit = std::function<void(Logging::LogListEntry&)>;
+
+// Owns what the provider hands over.
+struct Fetched
+{
+    explicit Fetched(QList<Logging::LogListEntry*> list)
+        : entries(std::move(list))
+    {}
+    ~Fetched() { qDeleteAll(entries); }
+    QList<Logging::LogListEntry*> entries;
+};
+
+} // namespace QuarnLogDataProviderTestData
+
+Q_DECLARE_METATYPE(QuarnLogDataProviderTestData::Edit)
+
+using QuarnLogDataProviderTestData::Edit;
+using QuarnLogDataProviderTestData::Fetched;
+
+// The provider against the stateful stand-in store: every edit becomes the request that writes it, to
+// the table it was read from; failed writes are tried again without doubling what was written.
+class QuarnLogDataProviderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An edit of a fetched entry is one PUT of just its fields (as Python reads the body), to the
+    // log entry or to the marker the entry was read as; both tables hold a record with id 1.
+    void editsToRequests_data()
+    {
+        QTest::addColumn<int>("sequenceType");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("log comment") << 1 << Edit([](Logging::LogListEntry& e) { e.setComment("Better", -1); })
+                                     << "PUT /log_entries/1" << QStringList{"comment=\"Better\""};
+        QTest::newRow("log rating") << 1 << Edit([](Logging::LogListEntry& e) { e.setRating(5, -1); })
+                                    << "PUT /log_entries/1" << QStringList{"rating=5"};
+        QTest::newRow("log in time") << 1 << Edit([](Logging::LogListEntry& e) { e.setInTime(pal("10:00:01:00"), -1); })
+                                     << "PUT /log_entries/1" << QStringList{"in_time=\"10:00:01:00:25/1\""};
+        QTest::newRow("log name and event") << 1 << Edit([](Logging::LogListEntry& e) {
+            e.setName("Wide", -1);
+            e.setEvent("Goal", -1);
+        }) << "PUT /log_entries/1" << QStringList{"event=\"Goal\"", "name=\"Wide\""};
+        QTest::newRow("marker comment") << 2 << Edit([](Logging::LogListEntry& e) { e.setComment("Pin", -1); })
+                                        << "PUT /sequence_markers/1" << QStringList{"comment=\"Pin\""};
+        QTest::newRow("marker rating") << 2 << Edit([](Logging::LogListEntry& e) { e.setRating(1, -1); })
+                                       << "PUT /sequence_markers/1" << QStringList{"rating=1"};
+    }
+
+    void editsToRequests()
+    {
+        QFETCH(int, sequenceType);
+        QFETCH(Edit, edit);
+        QFETCH(QString, request);
+        QFETCH(QStringList, fields);
+        LoggingTest::Fixture f;
+        f.store.addLogEntry(StandInLogStore::logEntry(50, "Take", "10:00:00:00:25/1", "10:00:02:00:25/1", "c"));
+        f.store.addSequenceMarker(StandInLogStore::sequenceMarker(7, 3, "00:00:00:10:25/1", "m"));
+        Logging::QuarnLogDataProvider provider;
+        Fetched fetched(provider.fetchEntries(sequenceType, sequenceType == 2 ? 7 : 50, QString()));
+        QCOMPARE(fetched.entries.size(), 1);
+        Logging::LogListEntry& entry = *fetched.entries.first();
+        QVERIFY(entry.isStored());
+        QVERIFY(!entry.isModified());
+        QCOMPARE(provider.isMarkerEntry(entry.id()), sequenceType == 2);
+
+        edit(entry);
+        f.client.standIn.service().clearRequests();
+        provider.updateEntry(entry);
+        QCOMPARE(f.requests(), QStringList{request});
+        QCOMPARE(LoggingTest::pythonFields(f.client.standIn.lastRequest().body), fields);
+        QVERIFY(!entry.isModified());
+        // Nothing reached the other table.
+        QCOMPARE(f.store.storedLogEntry(1).value("comment").toString(),
+                 sequenceType == 2 ? QStringLiteral("c") : entry.comment(-1));
+        QCOMPARE(f.store.storedSequenceMarker(1).value("comment").toString(),
+                 sequenceType == 2 ? entry.comment(-1) : QStringLiteral("m"));
+
+        provider.deleteEntry(entry);
+        QCOMPARE(f.requests("DELETE"), QStringList{request.replace("PUT", "DELETE")});
+        QCOMPARE(f.store.storedLogEntries().size(), sequenceType == 2 ? 1 : 0);
+        QCOMPARE(f.store.storedSequenceMarkers().size(), sequenceType == 2 ? 0 : 1);
+    }
+
+    // An entry of three captures is three POSTs in record order; after one failed, the next create
+    // sends only that one, and deleting takes the three records.
+    void createsOnlyWhatIsMissing()
+    {
+        LoggingTest::Fixture f;
+        Logging::QuarnLogDataProvider provider;
+        Logging::LogListEntry entry({11, 12, 13}, QImage(), "Three", pal("10:00:00:00"), pal("10:00:01:00"), "c", 4);
+        QVERIFY(provider.canCreate(entry));
+        QVERIFY(!provider.flushesImmediately());
+        provider.createEntry(entry);
+        QCOMPARE(f.requests("POST"), QStringList({"POST /log_entries", "POST /log_entries", "POST /log_entries"}));
+        QVERIFY(entry.isStored());
+        QCOMPARE(f.store.storedLogEntries().size(), 3);
+        const QList<int> ids{entry.logEntryID(11), entry.logEntryID(12), entry.logEntryID(13)};
+        QCOMPARE(ids, QList<int>({1, 2, 3}));
+
+        // The service drops the connection on the first create, as a server killed mid-request.
+        Logging::LogListEntry second({21, 22}, QImage(), "Two", pal("10:00:00:00"), pal("10:00:01:00"), "c", 4);
+        f.client.standIn.service().clearRequests();
+        f.client.standIn.service()
+            .route("POST", "/log_entries")
+            .reply(200, QByteArray(64, ' '), "application/json")
+            .resetAfter(1)
+            .times(1);
+        provider.createEntry(second);
+        QCOMPARE(f.requests("POST").size(), 2);
+        QCOMPARE(second.logEntryID(21), -1);
+        QVERIFY(second.logEntryID(22) > 0);
+        QVERIFY(!second.isStored());
+        f.client.standIn.service().clearRequests();
+        provider.createEntry(second);
+        QCOMPARE(f.requests("POST"), QStringList{"POST /log_entries"});
+        QVERIFY(second.isStored());
+        QCOMPARE(f.store.storedLogEntries().size(), 5);
+
+        f.client.standIn.service().clearRequests();
+        provider.deleteEntry(entry);
+        QCOMPARE(f.requests("DELETE"),
+                 QStringList({"DELETE /log_entries/1", "DELETE /log_entries/2", "DELETE /log_entries/3"}));
+    }
+
+    // Replies without ids or of the wrong type leave the entry as it was.
+    void malformedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("text for an id") << QByteArray("\"abc\"");
+        QTest::newRow("zero") << QByteArray("0");
+        QTest::newRow("object") << QByteArray("{\"log_entry_id\":\"x\"}");
+    }
+
+    void malformedReplies()
+    {
+        QFETCH(QByteArray, reply);
+        LoggingTest::Fixture f;
+        Logging::QuarnLogDataProvider provider;
+        f.client.standIn.service().route("POST", "/log_entries").reply(200, reply, "application/json");
+        Logging::LogListEntry entry({11}, QImage(), "One", pal("10:00:00:00"), pal("10:00:01:00"), "c", 4);
+        provider.createEntry(entry);
+        QCOMPARE(entry.logEntryID(), -1);
+        QCOMPARE(entry.name(-1), QStringLiteral("One"));
+        QVERIFY(entry.isModified() || !entry.isStored());
+
+        f.client.standIn.service()
+            .route("GET", "/log_entries/5")
+            .reply(200, "{\"name\":\"no ids\"}", "application/json");
+        QVERIFY(!provider.fetchEntry(1, 5, true));
+        f.client.standIn.service().route("GET", "/log_entries/6").reply(200, reply, "application/json");
+        QVERIFY(!provider.fetchEntry(1, 6, false));
+    }
+
+    // A stored sequence is read as its markers, never as log entries; one without markers is empty.
+    void fetches()
+    {
+        LoggingTest::Fixture f;
+        f.store.addLogEntry(StandInLogStore::logEntry(7, "log of capture 7", "10:00:00:00:25/1", QString()));
+        Logging::QuarnLogDataProvider provider;
+        Fetched markers(provider.fetchEntries(2, 7, QString()));
+        QVERIFY(markers.entries.isEmpty());
+        QCOMPARE(f.requests(), QStringList{"GET /sequence_markers?sequence_id=7"});
+        f.client.standIn.service().clearRequests();
+        Fetched logs(provider.fetchEntries(3, 7, QString()));
+        QCOMPARE(logs.entries.size(), 1);
+        QCOMPARE(f.requests(), QStringList{"GET /log_entries?capture_id=7"});
+        f.client.standIn.service().clearRequests();
+        f.store.addSequenceMarker(StandInLogStore::sequenceMarker(7, 2, "00:00:00:01:25/1"));
+        std::unique_ptr<Logging::LogListEntry> one(provider.fetchEntry(2, 1, true));
+        QVERIFY(one);
+        QCOMPARE(f.requests(), QStringList{"GET /sequence_markers/1?custom=false"});
+    }
+};
+
+RIZIVE_TEST(QuarnLogDataProviderTest)
+#include "QuarnLogDataProviderTest.moc"
