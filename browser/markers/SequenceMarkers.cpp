@@ -231,9 +231,32 @@ bool SequenceMarkers::MarkersImpl::placeMarker(Marker* marker)
 
 void SequenceMarkers::MarkersImpl::recomputeTimes(const QList<Marker*>& list)
 {
+    // One pass over the entries gives each its first frame in the sequence, so that re-placing
+    // thousands of markers after a trim does not walk the entries once per marker.
+    struct EntrySpan
+    {
+        qint64 firstFrame;
+        Media::Timecode in;
+        Media::Timecode out;
+    };
+    QHash<int, EntrySpan> spans;
+    const Media::Timecode start = sequence->startTimecode();
+    if (!start.isNull()) {
+        qint64 frame = start.toFrameCount();
+        for (const Quarn::SequenceEntry& entry : sequence->entries()) {
+            spans.insert(entry.key(), EntrySpan{frame, entry.inTime(), entry.outTime()});
+            frame += entry.length();
+        }
+    }
     for (Marker* marker : list) {
-        const Quarn::SequenceEntry entry = sequence->entryForKey(marker->m_entryKey);
-        setInTimeUnmarked(marker, sequence->sequenceTime(entry, marker->m_sequence.timeInSequenceEntry()));
+        const Media::Timecode timeInEntry = marker->m_sequence.timeInSequenceEntry();
+        const auto span = spans.constFind(marker->m_entryKey);
+        Media::Timecode time;
+        if (span != spans.constEnd() && !timeInEntry.isNull() && !(timeInEntry < span->in)
+            && !(timeInEntry > span->out))
+            time = Media::Timecode::fromFrameCount(
+                span->firstFrame + timeInEntry.toFrameCount() - span->in.toFrameCount(), span->in.frameRate());
+        setInTimeUnmarked(marker, time);
     }
 }
 
@@ -242,9 +265,8 @@ void SequenceMarkers::MarkersImpl::updateTimes()
     if (!isStoredKind())
         return;
     const QList<Marker*> copy = markers;
+    recomputeTimes(copy);
     for (Marker* marker : copy) {
-        qCDebug(Browser::lcMarkers) << "old time:" << marker->time().toString(Media::Timecode::FormatPlain);
-        recomputeTimes({marker});
         qCDebug(Browser::lcMarkers) << "new time:" << marker->time().toString(Media::Timecode::FormatPlain);
         if (marker->time().isNull()) {
             qCDebug(Browser::lcMarkers) << "marker became invalid";
