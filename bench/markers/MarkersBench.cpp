@@ -10,18 +10,14 @@
 #include "assets/sequence/Sequence.h"
 #include "assets/user/CurrentUser.h"
 #include "browser/markers/SequenceMarkers.h"
-#include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileLocationData.h"
-#include "records/sequence/SequenceData.h"
-#include "records/sequence/SequenceEntryData.h"
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataClient.h"
+#include "testing/services/StandInStoredSequence.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QUuid>
+#include <QtCore/QVector>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,29 +29,6 @@ constexpr int entryCount = 1000;
 constexpr int entryFrames = 100;
 constexpr int markerCount = 5000;
 const Media::FrameRate benchRate(25, 1, false);
-
-Quarn::ClipData benchClip(int clipId)
-{
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setMetadataID(clipId + 200000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    record.capture().setCaptureID(clipId + 300000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(benchRate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, benchRate));
-    video.setTimecodeEndFromFrameCount(250);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    file.setFileSize(1000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return record;
-}
 
 } // namespace
 
@@ -76,26 +49,10 @@ int main(int argc, char** argv)
 
     const Media::Timecode clipStart(10, 0, 0, 0, benchRate);
     QList<Quarn::ClipPtr> clips;
-    QList<Quarn::SequenceEntryData> entries;
-    for (int i = 0; i < entryCount; ++i) {
-        clips.append(Quarn::Clip::clipForRecord(benchClip(i + 1)));
-        // The first entry starts a frame into its clip, so its in point can move both ways.
-        const Media::Timecode in = clipStart.addFrames(i == 0 ? 1 : 0);
-        Quarn::SequenceEntryData entry(i + 1, in, in.addFrames(entryFrames - 1), QString(), QString(), QString());
-        entry.setEntryID(1000 + i);
-        entry.setUuid(QUuid::createUuid());
-        entry.setSequence(50, i);
-        entry.clearSetFields();
-        entries.append(entry);
-    }
-    Quarn::SequenceData record;
-    record.setSequenceID(50);
-    record.setName(QStringLiteral("bench"));
-    record.setEntries(entries);
-    client.standIn.answer("GET", QStringLiteral("/sequences/50"), record.toJSON());
-    client.standIn.answer(
-        "GET", QStringLiteral("/sequences/50/owner"),
-        QVariantMap{{QStringLiteral("owner_name"), QStringLiteral("ann")}, {QStringLiteral("owner_id"), 1}});
+    // The first entry starts a frame into its clip, so its in point can move both ways.
+    for (const Quarn::ClipData& clip : Testing::serveStoredSequence(
+             client.standIn, 50, 1000, QVector<int>(entryCount, entryFrames).toList(), QStringLiteral("ann"), 1))
+        clips.append(Quarn::Clip::clipForRecord(clip));
     for (int k = 0; k < markerCount; ++k) {
         const Media::Timecode time = clipStart.addFrames(10 + (k / entryCount) * 15);
         store.addSequenceMarker(Testing::StandInLogStore::sequenceMarker(

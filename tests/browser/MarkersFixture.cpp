@@ -4,44 +4,14 @@
 #include "assets/register/AssetRegister.h"
 #include "assets/sequence/Sequence.h"
 #include "assets/user/CurrentUser.h"
-#include "records/clip/ClipData.h"
-#include "records/essence/VideoEssenceData.h"
-#include "records/file/FileLocationData.h"
 #include "records/json/JsonText.h"
-#include "records/sequence/SequenceData.h"
-#include "records/sequence/SequenceEntryData.h"
-
-#include <QtCore/QMutexLocker>
-#include <QtCore/QUuid>
+#include "testing/services/StandInStoredSequence.h"
 
 namespace MarkersTest {
 
 namespace {
 
 const Media::FrameRate markersRate(25, 1, false);
-
-Quarn::ClipData markersClipRecord(int clipId)
-{
-    Quarn::ClipData record;
-    record.setClipID(clipId);
-    record.assetData().setAssetID(clipId + 100000);
-    record.metadata().setMetadataID(clipId + 200000);
-    record.metadata().setUuid(QUuid::createUuid());
-    record.metadata().setClipName(QStringLiteral("clip%1").arg(clipId));
-    record.capture().setCaptureID(clipId + 300000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(clipId + 400000);
-    video.setFrameRate(markersRate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, markersRate));
-    video.setTimecodeEndFromFrameCount(250);
-    Quarn::FileData file;
-    file.setFileID(clipId + 500000);
-    file.setFileSize(1000);
-    video.setFileLocation(Quarn::FileLocationData(file));
-    record.setVideoEssences({video});
-    record.clearSetFields();
-    return record;
-}
 
 } // namespace
 
@@ -52,29 +22,8 @@ Fixture::Fixture(const QList<int>& lengths, const QString& owner)
     Quarn::AssetRegister::create();
     // The tests run the sequence's steps themselves.
     Quarn::AssetRegister::instance()->shutdown();
-    Quarn::SequenceData record;
-    record.setSequenceID(50);
-    record.setName(QStringLiteral("cut"));
-    QList<Quarn::SequenceEntryData> entries;
-    for (int i = 0; i < lengths.size(); ++i) {
-        const int clipId = i + 1;
-        const Quarn::ClipData clip = markersClipRecord(clipId);
-        client.standIn.answer("GET", QStringLiteral("/clips/%1").arg(clipId), clip.toJSON(),
-                              Testing::StandInMetadataService::Body::QVariant);
+    for (const Quarn::ClipData& clip : Testing::serveStoredSequence(client.standIn, 50, 11, lengths, owner))
         m_clips.append(Quarn::Clip::clipForRecord(clip));
-        Quarn::SequenceEntryData entry(clipId, Media::Timecode(10, 0, 0, 0, markersRate),
-                                       Media::Timecode(10, 0, 0, 0, markersRate).addFrames(lengths.at(i) - 1),
-                                       QStringLiteral("entry %1").arg(11 + i), QString(), QString());
-        entry.setEntryID(11 + i);
-        entry.setUuid(QUuid::createUuid());
-        entry.setSequence(50, i);
-        entry.clearSetFields();
-        entries.append(entry);
-    }
-    record.setEntries(entries);
-    client.standIn.answer("GET", QStringLiteral("/sequences/50"), record.toJSON());
-    client.standIn.answer("GET", QStringLiteral("/sequences/50/owner"),
-                          QVariantMap{{QStringLiteral("owner_name"), owner}, {QStringLiteral("owner_id"), 1}});
     m_sequence = Quarn::Sequence::sequenceForId(50, 1);
 }
 
