@@ -22,6 +22,18 @@ QList<Media::Timecode> markerTimes(const SequenceMarkers& markers)
     return times;
 }
 
+// Counts the write timer's warning about unstored markers; the test's own handler still gets every
+// message.
+int unstoredMarkerWarnings = 0;
+QtMessageHandler testMessageHandler = nullptr;
+
+void countUnstoredMarkerWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("No entry id - can't update"))
+        ++unstoredMarkerWarnings;
+    testMessageHandler(type, context, message);
+}
+
 } // namespace
 
 // The markers of a stored sequence against the stand-in's marker store: loading onto the entries,
@@ -159,8 +171,12 @@ private slots:
         QVERIFY(markers.marker(id));
 
         QTest::ignoreMessage(QtWarningMsg, "No entry id - can't update");
+        unstoredMarkerWarnings = 0;
+        testMessageHandler = qInstallMessageHandler(countUnstoredMarkerWarnings);
         markers.writePending();
         markers.writePending();
+        qInstallMessageHandler(testMessageHandler);
+        QCOMPARE(unstoredMarkerWarnings, 1);
         QCOMPARE(markers.marker(id)->databaseID(), -1);
 
         markers.writePending();
