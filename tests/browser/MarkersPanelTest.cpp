@@ -14,6 +14,7 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
@@ -81,6 +82,9 @@ private slots:
         m_page->resize(500, 400);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        // The Delete shortcut needs the active window, which an X server without a window manager
+        // gives only when asked.
+        QApplication::setActiveWindow(m_page.get());
     }
 
     void deleteRemovesSelectedMarkersAsOneStep_data()

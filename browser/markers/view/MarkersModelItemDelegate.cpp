@@ -9,6 +9,7 @@
 #include "logentries/undo/QuarnUndoStack.h"
 #include "widgets/colour/ColorEditor.h"
 #include "widgets/metadata/CustomUIWidget.h"
+#include "widgets/metadata/ThumbnailPainters.h"
 #include "widgets/time/TimecodeEdit.h"
 
 #include <QtCore/QPointer>
@@ -25,28 +26,16 @@ namespace Markers {
 namespace {
 
 // The handle pictures, loaded once for the run.
-const QImage& markerHandleImage()
+const QPixmap& markerHandle()
 {
-    static const QImage image(QStringLiteral(":/style/marker-handle"));
-    return image;
+    static const QPixmap pixmap(QStringLiteral(":/style/marker-handle"));
+    return pixmap;
 }
 
-const QImage& blackMarkerHandleImage()
+const QPixmap& blackMarkerHandle()
 {
-    static const QImage image(QStringLiteral(":/style/marker-handle-black"));
-    return image;
-}
-
-// The handle's white parts take the colour; its outline and transparency stay.
-QImage tintedMarkerHandle(const QColor& colour)
-{
-    QImage tinted = markerHandleImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&tinted);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(tinted.rect(), colour);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, markerHandleImage());
-    return tinted;
+    static const QPixmap pixmap(QStringLiteral(":/style/marker-handle-black"));
+    return pixmap;
 }
 
 // The markers model behind the index's model and the index in it; null when there is none.
@@ -134,20 +123,19 @@ void MarkersModelItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, option.widget);
     const QVariant value = index.data(Qt::UserRole);
     const QColor colour = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
-    QImage image;
+    QPixmap handle;
     if (colour.isValid() && colour != QColor(Qt::black)) {
-        if (markerHandleImage().isNull()) {
+        if (markerHandle().isNull())
             painter->fillRect(option.rect, colour);
-        } else {
-            image = tintedMarkerHandle(colour);
-        }
+        else
+            handle = tintedMarkerHandle(markerHandle(), colour);
     } else {
-        image = blackMarkerHandleImage();
+        handle = blackMarkerHandle();
     }
-    if (!image.isNull()) {
-        QRect target(QPoint(0, 0), image.size());
+    if (!handle.isNull()) {
+        QRect target(QPoint(0, 0), handle.size());
         target.moveCenter(option.rect.center());
-        painter->drawImage(target, image);
+        painter->drawPixmap(target, handle);
     }
     painter->restore();
 }
