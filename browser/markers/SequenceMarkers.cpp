@@ -7,6 +7,7 @@
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 namespace Markers {
