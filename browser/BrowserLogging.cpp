@@ -7,6 +7,7 @@ Q_LOGGING_CATEGORY(lcDrag, "browser.drag")
 Q_LOGGING_CATEGORY(lcLogging, "browser.logging")
 Q_LOGGING_CATEGORY(lcMetadataDialogs, "browser.metadata")
 Q_LOGGING_CATEGORY(lcAssetView, "browser.assets.view")
+Q_LOGGING_CATEGORY(lcMarkers, "browser.markers")
 Q_LOGGING_CATEGORY(lcSearchPage, "browser.search")
 Q_LOGGING_CATEGORY(lcShellPanels, "browser.shell.panels")
 
