@@ -43,12 +43,11 @@ QVariantList storedKeys(const QList<QKeySequence>& keys)
 }
 
 // The user's keys of an entry as a list, or an invalid value when there are none or the value is no list.
-// The local INI store gives a list back as a string list, a list of one element as a plain string and
-// an empty list as a present key without a value; the database store keeps the list as it was written.
-QVariant storedKeyList(Key key, const QString& id)
+// The local INI store gives a string list back as such, but a list of one element as a plain string; the
+// database store keeps the list as it was written.
+QVariant storedKeyList(Key key)
 {
-    Settings* settings = Settings::instance();
-    const QVariant stored = settings->value(key);
+    const QVariant stored = Settings::instance()->value(key);
     switch (stored.userType()) {
     case QMetaType::QVariantList:
         return stored;
@@ -56,20 +55,6 @@ QVariant storedKeyList(Key key, const QString& id)
         return QVariant(stored.toList());
     case QMetaType::QString:
         return QVariant(QVariantList{stored});
-    case QMetaType::UnknownType: {
-        if (!settings->hasStore(Settings::Level::Local) && !settings->hasStore(Settings::Level::Database))
-            return QVariant();
-        const int slash = id.lastIndexOf(QLatin1Char('/'));
-        const Key group = slash < 0
-            ? shortCutsGroupKey()
-            : registerSettingsKey(shortCutsGroupKey().name() + QLatin1Char('/') + id.left(slash));
-        const QString name = id.mid(slash + 1);
-        for (const Key& child : settings->keys(group)) {
-            if (child.name() == name)
-                return QVariant(QVariantList());
-        }
-        return QVariant();
-    }
     default:
         return QVariant();
     }
@@ -439,7 +424,7 @@ QAction* ShortCuts::ShortCutsPrivate::registerEntry(const QString& id, const QSt
 
     Settings* settings = Settings::instance();
     const Key key = entryKey(id);
-    const QVariant stored = storedKeyList(key, id);
+    const QVariant stored = storedKeyList(key);
     if (stored.isValid()) {
         const QVariantList elements = stored.toList();
         if (elements.isEmpty()) {
