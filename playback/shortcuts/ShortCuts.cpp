@@ -42,6 +42,24 @@ QVariantList storedKeys(const QList<QKeySequence>& keys)
     return list;
 }
 
+// The user's keys of an entry as a list, or an invalid value when there are none or the value is no list.
+// The local INI store gives a string list back as such, but a list of one element as a plain string; the
+// database store keeps the list as it was written.
+QVariant storedKeyList(Key key)
+{
+    const QVariant stored = Settings::instance()->value(key);
+    switch (stored.userType()) {
+    case QMetaType::QVariantList:
+        return stored;
+    case QMetaType::QStringList:
+        return QVariant(stored.toList());
+    case QMetaType::QString:
+        return QVariant(QVariantList{stored});
+    default:
+        return QVariant();
+    }
+}
+
 // Qt reads a name it does not know as Qt::Key_unknown: the text did not parse.
 bool hasUnknownKey(const QKeySequence& sequence)
 {
@@ -406,10 +424,8 @@ QAction* ShortCuts::ShortCutsPrivate::registerEntry(const QString& id, const QSt
 
     Settings* settings = Settings::instance();
     const Key key = entryKey(id);
-    const QVariant stored = settings->value(key);
-    // A list comes back as a string list from the local store, as a variant list from the others.
-    const bool isList = stored.userType() == QMetaType::QVariantList || stored.userType() == QMetaType::QStringList;
-    if (stored.isValid() && isList) {
+    const QVariant stored = storedKeyList(key);
+    if (stored.isValid()) {
         const QVariantList elements = stored.toList();
         if (elements.isEmpty()) {
             action->setShortcuts(QList<QKeySequence>());

@@ -101,40 +101,164 @@ private slots:
 
     void cleanup() { Settings::instance()->shutdown(); }
 
+    // The whole built-in table, in registration order.
     void builtInEntries_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("editable");
-        QTest::newRow("toggle play, Ctrl first") << "playback/toggle_play"
-                                                 << "Toggle play" << QStringList{"Ctrl+Space", "Space"} << true;
-        QTest::newRow("rewind on the comma") << "playback/rewind"
-                                             << "Rewind" << QStringList{"Ctrl+,", ","} << true;
-        QTest::newRow("fast forward on the full stop") << "playback/ffwd"
-                                                       << "Fast forward" << QStringList{"Ctrl+.", "."} << true;
-        QTest::newRow("twelve frames") << "playback/step_backwd_x12"
-                                       << "Step backward(x12)" << QStringList{"Shift+Left", "Ctrl+Shift+Left"} << true;
-        QTest::newRow("jog forward has one key") << "playback/jog_forwd"
-                                                 << "Jog forward" << QStringList{"L"} << true;
-        QTest::newRow("aspect ratio") << "playback/toggle_aspect_ratio"
-                                      << "Cycle Aspect Ratio" << QStringList{"Ctrl+Shift+W"} << true;
-        QTest::newRow("next marker") << "markers/next_marker"
-                                     << "Next Marker" << QStringList{"Ctrl+]", "]"} << true;
-        QTest::newRow("full screen is reserved") << "misc/toggle_full_screen"
-                                                 << "Toggle Full Screen" << QStringList{"Ctrl+D"} << false;
-        QTest::newRow("settings is reserved") << "settings"
-                                              << "Settings" << QStringList{"Ctrl+Shift+K"} << false;
-        QTest::newRow("quit is reserved") << "misc/quit"
-                                          << "Quit" << QStringList{"Ctrl+Q"} << false;
-        QTest::newRow("smaller icons") << "misc/decrease_icon_size"
-                                       << "Decrease Icon Size" << QStringList{"Ctrl+-"} << true;
+        QTest::newRow("playback/toggle_play")
+            << "playback/toggle_play"
+            << "Toggle play"
+            << "Play/pause the playback" << QStringList{"Ctrl+Space", "Space"} << true;
+        QTest::newRow("playback/rewind") << "playback/rewind"
+                                         << "Rewind"
+                                         << "" << QStringList{"Ctrl+,", ","} << true;
+        QTest::newRow("playback/ffwd") << "playback/ffwd"
+                                       << "Fast forward"
+                                       << "" << QStringList{"Ctrl+.", "."} << true;
+        QTest::newRow("playback/step_forwd")
+            << "playback/step_forwd"
+            << "Step forward"
+            << "Step forward a single frame" << QStringList{"Right", "Ctrl+Right"} << true;
+        QTest::newRow("playback/step_backwd")
+            << "playback/step_backwd"
+            << "Step backward"
+            << "Step backwards a single frame" << QStringList{"Left", "Ctrl+Left"} << true;
+        QTest::newRow("playback/step_forwd_x12")
+            << "playback/step_forwd_x12"
+            << "Step forward(x12)"
+            << "Step forwards 12 frames" << QStringList{"Shift+Right", "Ctrl+Shift+Right"} << true;
+        QTest::newRow("playback/step_backwd_x12")
+            << "playback/step_backwd_x12"
+            << "Step backward(x12)"
+            << "Step backwards 12 frames" << QStringList{"Shift+Left", "Ctrl+Shift+Left"} << true;
+        QTest::newRow("playback/jog_backwd") << "playback/jog_backwd"
+                                             << "Jog backward"
+                                             << "" << QStringList{"Ctrl+J", "J"} << true;
+        QTest::newRow("playback/stop") << "playback/stop"
+                                       << "Stop"
+                                       << "" << QStringList{"Ctrl+K", "K"} << true;
+        QTest::newRow("playback/jog_forwd") << "playback/jog_forwd"
+                                            << "Jog forward"
+                                            << "" << QStringList{"L"} << true;
+        QTest::newRow("playback/toggle_aspect_ratio")
+            << "playback/toggle_aspect_ratio"
+            << "Cycle Aspect Ratio"
+            << "Cycle between native, 4:3 and 16:9 aspect ratio" << QStringList{"Ctrl+Shift+W"} << true;
+        QTest::newRow("logging/next_log_entry") << "logging/next_log_entry"
+                                                << "Next Log Entry"
+                                                << "" << QStringList{"Ctrl+/", "F11"} << true;
+        QTest::newRow("logging/previous_log_entry") << "logging/previous_log_entry"
+                                                    << "Previous Log Entry"
+                                                    << "" << QStringList{"Shift+F11"} << true;
+        QTest::newRow("logging/set_rating_to_1") << "logging/set_rating_to_1"
+                                                 << "Set Rating to 1"
+                                                 << "" << QStringList{"F1"} << true;
+        QTest::newRow("logging/set_rating_to_2") << "logging/set_rating_to_2"
+                                                 << "Set Rating to 2"
+                                                 << "" << QStringList{"F2"} << true;
+        QTest::newRow("logging/set_rating_to_3") << "logging/set_rating_to_3"
+                                                 << "Set Rating to 3"
+                                                 << "" << QStringList{"F3"} << true;
+        QTest::newRow("logging/set_rating_to_4") << "logging/set_rating_to_4"
+                                                 << "Set Rating to 4"
+                                                 << "" << QStringList{"F4"} << true;
+        QTest::newRow("logging/set_rating_to_5") << "logging/set_rating_to_5"
+                                                 << "Set Rating to 5"
+                                                 << "" << QStringList{"F5"} << true;
+        QTest::newRow("logging/edit_comment") << "logging/edit_comment"
+                                              << "Edit comment"
+                                              << "" << QStringList{"Ctrl+E"} << true;
+        QTest::newRow("logging/set_poster_frame") << "logging/set_poster_frame"
+                                                  << "Set poster frame"
+                                                  << "" << QStringList{"T"} << true;
+        QTest::newRow("misc/toggle_full_screen") << "misc/toggle_full_screen"
+                                                 << "Toggle Full Screen"
+                                                 << "" << QStringList{"Ctrl+D"} << false;
+        QTest::newRow("misc/search") << "misc/search"
+                                     << "Search"
+                                     << "" << QStringList{"Ctrl+Shift+S"} << true;
+        QTest::newRow("misc/undo") << "misc/undo"
+                                   << "Undo"
+                                   << "Reverts the last action" << QStringList{"Ctrl+Z"} << true;
+        QTest::newRow("misc/redo") << "misc/redo"
+                                   << "Redo"
+                                   << "Repeats last reverted action" << QStringList{"Ctrl+Y"} << true;
+        QTest::newRow("misc/quit") << "misc/quit"
+                                   << "Quit"
+                                   << "" << QStringList{"Ctrl+Q"} << false;
+        QTest::newRow("marks/mark_in_point")
+            << "marks/mark_in_point"
+            << "Mark In Point"
+            << "Sets the 'Mark In' point for the current clip" << QStringList{"Ctrl+I", "I"} << true;
+        QTest::newRow("marks/clear_mark_in_point") << "marks/clear_mark_in_point"
+                                                   << "Clear Mark In Point"
+                                                   << "" << QStringList{"Shift+I", "Ctrl+Shift+I"} << true;
+        QTest::newRow("marks/goto_mark_in_point") << "marks/goto_mark_in_point"
+                                                  << "Go to Mark In Point"
+                                                  << "" << QStringList{"Q"} << true;
+        QTest::newRow("marks/mark_out_point")
+            << "marks/mark_out_point"
+            << "Mark Out Point"
+            << "Sets the 'Mark Out' point for the current clip" << QStringList{"Ctrl+O", "O"} << true;
+        QTest::newRow("marks/clear_mark_out_point") << "marks/clear_mark_out_point"
+                                                    << "Clear Mark Out Point"
+                                                    << "" << QStringList{"Shift+O", "Ctrl+Shift+O"} << true;
+        QTest::newRow("marks/goto_mark_out_point") << "marks/goto_mark_out_point"
+                                                   << "Go to Mark Out Point"
+                                                   << "" << QStringList{"W"} << true;
+        QTest::newRow("logging/set_in_point") << "logging/set_in_point"
+                                              << "Set in Point"
+                                              << "" << QStringList{"F9"} << true;
+        QTest::newRow("logging/create_in_point") << "logging/create_in_point"
+                                                 << "Create in Point"
+                                                 << "" << QStringList{"Ctrl+F9"} << true;
+        QTest::newRow("logging/clear_in_point") << "logging/clear_in_point"
+                                                << "Clear in Point"
+                                                << "" << QStringList{"Shift+F9"} << true;
+        QTest::newRow("logging/set_out_point") << "logging/set_out_point"
+                                               << "Set out point"
+                                               << "" << QStringList{"F10"} << true;
+        QTest::newRow("logging/clear_out_point") << "logging/clear_out_point"
+                                                 << "Clear out point"
+                                                 << "" << QStringList{"Shift+F10", "Ctrl+Shift+F10"} << true;
+        QTest::newRow("logging/clear_in_out_points") << "logging/clear_in_out_points"
+                                                     << "Remove log entry"
+                                                     << "" << QStringList{"Shift+C", "Ctrl+Shift+C"} << true;
+        QTest::newRow("markers/set_marker") << "markers/set_marker"
+                                            << "Add Marker"
+                                            << "" << QStringList{"Ctrl+M", "M"} << true;
+        QTest::newRow("markers/clear_marker") << "markers/clear_marker"
+                                              << "Clear Marker"
+                                              << "" << QStringList{"Shift+M", "Ctrl+Shift+M"} << true;
+        QTest::newRow("markers/next_marker") << "markers/next_marker"
+                                             << "Next Marker"
+                                             << "" << QStringList{"Ctrl+]", "]"} << true;
+        QTest::newRow("markers/previous_marker") << "markers/previous_marker"
+                                                 << "Previous Marker"
+                                                 << "" << QStringList{"Ctrl+[", "["} << true;
+        QTest::newRow("settings") << "settings"
+                                  << "Settings"
+                                  << "" << QStringList{"Ctrl+Shift+K"} << false;
+        QTest::newRow("misc/refresh") << "misc/refresh"
+                                      << "Refresh"
+                                      << "" << QStringList{"Ctrl+R"} << true;
+        QTest::newRow("misc/increase_icon_size") << "misc/increase_icon_size"
+                                                 << "Increase Icon Size"
+                                                 << "" << QStringList{"Ctrl++"} << true;
+        QTest::newRow("misc/decrease_icon_size") << "misc/decrease_icon_size"
+                                                 << "Decrease Icon Size"
+                                                 << "" << QStringList{"Ctrl+-"} << true;
     }
 
     void builtInEntries()
     {
         QFETCH(QString, id);
         QFETCH(QString, text);
+        QFETCH(QString, description);
         QFETCH(QStringList, keys);
         QFETCH(bool, editable);
         ShortCuts registry;
@@ -144,11 +268,14 @@ private slots:
         QCOMPARE(action->shortcuts(), keysOf(keys));
         const ShortCut entry = registry.shortCutForAction(action);
         QCOMPARE(entry.id, id);
+        QCOMPARE(entry.text, text);
+        QCOMPARE(entry.description, description);
+        QCOMPARE(entry.keys, keysOf(keys));
         QCOMPARE(entry.editable, editable);
         QVERIFY(entry.toolbarAllowed);
         QVERIFY(!entry.onToolbar);
         QCOMPARE(entry.defaultKeys, keysOf(keys));
-        QCOMPARE(action->autoRepeat(), true);
+        QCOMPARE(action->autoRepeat(), id != QLatin1String("markers/set_marker"));
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     }
 
@@ -179,47 +306,62 @@ private slots:
         QCOMPARE(registry.shortCuts().size(), 45);
     }
 
-    // The user's keys as the store holds them when the program starts.
+    // The user's keys as the local store gives them back when the program starts: it turns a list of
+    // one into a plain string and an empty list into a key without a value.
     void storedKeys_data()
     {
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("keptInStore");
+        const QString play = QStringLiteral("playback/toggle_play");
         const QStringList defaults{"Ctrl+Space", "Space"};
-        QTest::newRow("one key of the user's") << QVariant(QVariantList{"F12"}) << QStringList{"F12"} << true;
+        QTest::newRow("one key of the user's") << play << QVariant(QVariantList{"F12"}) << QStringList{"F12"} << true;
         QTest::newRow("two keys, in the user's order")
-            << QVariant(QVariantList{"Space", "Ctrl+Space"}) << QStringList{"Space", "Ctrl+Space"} << true;
-        QTest::newRow("the defaults are cleared") << QVariant(QVariantList{"Ctrl+Space", "Space"}) << defaults << false;
+            << play << QVariant(QVariantList{"Space", "Ctrl+Space"}) << QStringList{"Space", "Ctrl+Space"} << true;
+        QTest::newRow("the defaults are cleared")
+            << play << QVariant(QVariantList{"Ctrl+Space", "Space"}) << defaults << false;
+        QTest::newRow("a one-key default stored as one string is cleared")
+            << QStringLiteral("playback/jog_forwd") << QVariant(QVariantList{"L"}) << QStringList{"L"} << false;
+        QTest::newRow("an empty list removes every key") << play << QVariant(QVariantList()) << QStringList() << true;
+        QTest::newRow("a single string is a list of one")
+            << play << QVariant(QStringLiteral("F12")) << QStringList{"F12"} << true;
+        QTest::newRow("a string list") << play << QVariant(QStringList{"F12", "Shift+F12"})
+                                       << QStringList{"F12", "Shift+F12"} << true;
         QTest::newRow("strings that fail leave no keys")
-            << QVariant(QVariantList{"Ctrl+Nonsense", "Bogus+"}) << QStringList() << true;
+            << play << QVariant(QVariantList{"Ctrl+Nonsense", "Bogus+"}) << QStringList() << true;
         QTest::newRow("a bad string beside a good one")
-            << QVariant(QVariantList{"Bogus+", "F12"}) << QStringList{"F12"} << true;
-        QTest::newRow("a plain text is not a list") << QVariant(QStringLiteral("F12")) << defaults << true;
-        QTest::newRow("a number is not a list") << QVariant(7) << defaults << true;
+            << play << QVariant(QVariantList{"Bogus+", "F12"}) << QStringList{"F12"} << true;
+        QTest::newRow("a number is not a list") << play << QVariant(7) << defaults << true;
     }
 
     void storedKeys()
     {
+        QFETCH(QString, id);
         QFETCH(QVariant, value);
         QFETCH(QStringList, keys);
         QFETCH(bool, keptInStore);
-        const QString name = QStringLiteral("shortcuts/playback/toggle_play");
+        const QString name = QStringLiteral("shortcuts/") + id;
         Settings::instance()->setValue(key(name), value);
         restartSettings();
-        const QStringList expectedWarnings = keys.isEmpty() || value.toList().contains("Bogus+")
-            ? QStringList{"Bogus+", "Ctrl+Nonsense"}
-            : QStringList();
-        for (const QString& bad : expectedWarnings) {
-            if (value.toList().contains(bad))
-                QTest::ignoreMessage(
-                    QtWarningMsg,
-                    qPrintable(QStringLiteral("failed to construct key sequence from string: \"%1\"").arg(bad)));
-        }
+        const auto expectWarnings = [&value] {
+            for (const QString& bad : {QStringLiteral("Bogus+"), QStringLiteral("Ctrl+Nonsense")}) {
+                if (value.toList().contains(bad))
+                    QTest::ignoreMessage(
+                        QtWarningMsg,
+                        qPrintable(QStringLiteral("failed to construct key sequence from string: \"%1\"").arg(bad)));
+            }
+        };
+        expectWarnings();
         ShortCuts registry;
-        QCOMPARE(keysOfEntry(registry, QStringLiteral("playback/toggle_play")), keysOf(keys));
-        QCOMPARE(stored(name).isValid(), keptInStore);
+        QCOMPARE(keysOfEntry(registry, id), keysOf(keys));
+        QCOMPARE(Settings::instance()->keys(key(name.section('/', 0, -2))).contains(key(name.section('/', -1))),
+                 keptInStore);
+        // A second start finds the same keys.
         restartSettings();
-        QCOMPARE(stored(name).isValid(), keptInStore);
+        expectWarnings();
+        ShortCuts again;
+        QCOMPARE(keysOfEntry(again, id), keysOf(keys));
     }
 
     // The user removed every key: after a restart the command still has none.
