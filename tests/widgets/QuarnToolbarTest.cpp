@@ -11,6 +11,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 
 namespace QuarnToolbarTests {
 
