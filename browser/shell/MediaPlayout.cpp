@@ -4,6 +4,7 @@
 #include "browser/shell/IngestChannels.h"
 #include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/SoundPanel.h"
+#include "browser/shell/TimelineSettings.h"
 #include "core/settings/Settings.h"
 #include "ingest/channel/ChannelConfiguration.h"
 #include "logentries/undo/QuarnSignals.h"
@@ -42,8 +43,6 @@ static void initShellPanelResources()
 namespace {
 const Key showAudioKey = registerSettingsKey("playback/show-audio");
 const Key scaleKey = registerSettingsKey("playback/scale");
-const Key showLogEntriesKey = registerSettingsKey("browser/timeline/show-log-entries");
-const Key showMarkersKey = registerSettingsKey("browser/timeline/show-markers");
 const Key audioLevelsKey = registerSettingsKey("audio-levels");
 
 // The time display's modes as the panel uses them.

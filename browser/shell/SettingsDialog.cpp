@@ -1,6 +1,7 @@
 #include "browser/shell/SettingsDialog.h"
 
 #include "browser/shell/ShortCutEditor.h"
+#include "browser/shell/TimelineSettings.h"
 #include "core/logging/Logging.h"
 #include "core/settings/Settings.h"
 #include "core/util/BuildInfo.h"
@@ -47,8 +48,6 @@ const Key customFieldsRtlTrayKey = registerSettingsKey("mediabrowser/custom-fiel
 const Key searchTimeoutKey = registerSettingsKey("mediabrowser/search-timeout");
 const Key autoRefreshScanIngestKey = registerSettingsKey("mediabrowser/auto-refresh-scan-ingest");
 const Key mixedContainersKey = registerSettingsKey("mediabrowser/sequence-allow-mixed-containers");
-const Key showLogEntriesKey = registerSettingsKey("browser/timeline/show-log-entries");
-const Key showMarkersKey = registerSettingsKey("browser/timeline/show-markers");
 const Key markerColourSettingKey = registerSettingsKey("mediabrowser/marker-color");
 const Key markerTextSettingKey = registerSettingsKey("mediabrowser/marker-text");
 const Key defaultTabKey = registerSettingsKey("mediabrowser/tab");
