@@ -90,7 +90,8 @@ public:
     void setClipLike(const Quarn::ClipPtr& clip, bool deviceFile);
 
     Preview* owner;
-    MediaPlayerWidget* player;
+    // The widget may go first when it is not this preview's parent.
+    QPointer<MediaPlayerWidget> player;
     LocalFilePlayer* localPlayer = nullptr;
     HttpFileStreamer* proxyStreamer = nullptr;
     AudioPreview* audioPreview = nullptr;
@@ -396,6 +397,10 @@ Preview::Preview(QObject* player, QObject* parent)
 
 Preview::~Preview()
 {
+    // The player's clock thread reads the current source until it is parked: detach the source
+    // before it is deleted with this preview.
+    if (d->player)
+        d->player->setControlInterface(nullptr);
     if (ControlInterface* source = d->currentSource())
         source->reset();
     d->currentClip.reset();

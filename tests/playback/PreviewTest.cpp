@@ -29,6 +29,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
+#include <memory>
+
 namespace PreviewTests {
 
 const Media::FrameRate previewRate(25, 1, false);
@@ -233,6 +235,23 @@ private slots:
         QCOMPARE(local->file(), m_media);
         QCOMPARE(widget.clock()->control(), local);
         QCOMPARE(local->position(), 0);
+    }
+
+    // The preview going while its clip plays leaves the player's clock without a source, not with
+    // one deleted under it.
+    void previewGoesWhilePlaying()
+    {
+        MediaPlayerWidget widget(nullptr);
+        auto preview = std::make_unique<Preview>(&widget, nullptr);
+        preview->setModifiersSource([] { return Qt::NoModifier; });
+        preview->setPlaybackClip(makeClip(making(QStringLiteral("local"))));
+        auto* local = qobject_cast<LocalFilePlayer*>(preview->currentInterface());
+        QVERIFY(local);
+        local->play();
+        QTRY_VERIFY(local->position() > 2);
+        preview.reset();
+        QVERIFY(!widget.clock()->control());
+        QTest::qWait(200);
     }
 
     // A sequence of one audio-only clip is shown as that clip; a null clip shows nothing.
