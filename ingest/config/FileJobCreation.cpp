@@ -168,8 +168,10 @@ bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFrom
     channel.addSource(sourceRecord);
     record.addChannel(channel);
 
-    jobServiceClient(bound->address())->createJob(record);
-    if (!Util::JSONClient::hasLastError()) {
+    // The last error lives as long as the client that made the call.
+    const auto client = jobServiceClient(bound->address());
+    const QUuid created = client->createJob(record);
+    if (!created.isNull() && !Util::JSONClient::hasLastError()) {
         if (advanceCounters())
             d->notifyChanged(METADATA);
         return true;

@@ -65,6 +65,31 @@ QUuid fileJobOnServer(int clipId, const Media::TimecodePeriod& requested)
     return Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
 }
 
+// A format as a server streams it, with its withheld flag.
+Ingest::OutputFormat serverFormat(const QString& name, Wrapper wrapper, bool withheld)
+{
+    const Ingest::OutputFormat plain = IngestTesting::outputFormat(name, wrapper);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << plain.name() << plain.identifier() << plain.displayName() << plain.videoEncoding()
+            << plain.audioEncoding() << plain.frameRate() << withheld << true << false << false << false
+            << qint32(wrapper);
+    }
+    QDataStream in(bytes);
+    Ingest::OutputFormat format;
+    in >> format;
+    return format;
+}
+
+QStringList formatNamesOf(const QList<Ingest::OutputFormat>& formats)
+{
+    QStringList names;
+    for (const Ingest::OutputFormat& format : formats)
+        names.append(format.name());
+    return names;
+}
+
 } // namespace
 
 // The file configuration of a channel against the stand-in admin and ingest servers: its source,
@@ -282,6 +307,69 @@ private slots:
         QVERIFY(!configuration.createJobFromFile(Quarn::ClipPtr(), &error));
         QVERIFY(!configuration.queueCurrentSource(&error));
         QCOMPARE(fixture.ingest.service().jobIds().size(), before.size() + 1);
+        configuration.shutdown();
+    }
+
+    // The server's formats for the clips' frame formats, withheld ones never offered; whether the
+    // channel's chosen formats suit a clip.
+    void formatsForClips()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::FileConfiguration unbound(2, 2);
+        QTest::ignoreMessage(QtWarningMsg, "FileConfiguration::outputFormatsForFrameFormats: server is NULL");
+        QVERIFY(unbound.outputFormatsForFrameFormats({Media::FrameFormat()}).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, "FileConfiguration::canCreateJobFromFile: server is NULL");
+        QVERIFY(!unbound.canCreateJobFromFile(describedClip(90, 1)));
+        unbound.shutdown();
+
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        fixture.ingest.ingest.setSuitableFormatsForFrameFormats(
+            {serverFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, false),
+             serverFormat(QStringLiteral("Hidden"), Wrapper::MXFOp1a, true),
+             serverFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime, false)});
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QCOMPARE(configuration.server(), server);
+        const Quarn::ClipPtr first = describedClip(91, 1);
+        const Quarn::ClipPtr second = describedClip(92, 1);
+        Quarn::SequencePtr sequence(
+            new Quarn::Sequence(QList<Quarn::ClipPtr>{first, second}, Quarn::Sequence::CaptureSequence));
+        configuration.setDeviceSequence(sequence);
+        // Two clips of one frame format: one format, asked once.
+        QCOMPARE(configuration.frameFormats().size(), 1);
+        const int asked = fixture.ingest.ingest.callCount(Testing::StandInIngestServer::MethodSuitableForFrameFormat);
+        QCOMPARE(formatNamesOf(configuration.outputFormatsForFrameFormats(configuration.frameFormats())),
+                 (QStringList{"XDCAM HD 50", "ProRes 422"}));
+        configuration.outputFormatsForFrameFormats(configuration.frameFormats());
+        QCOMPARE(fixture.ingest.ingest.callCount(Testing::StandInIngestServer::MethodSuitableForFrameFormat),
+                 asked + 1);
+        QVERIFY(configuration.outputFormatsForFrameFormats({}).isEmpty());
+
+        // No format chosen, or one the channel does not offer: nothing to check.
+        QVERIFY(configuration.canCreateJobFromFile(first));
+        configuration.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime), 0);
+        QVERIFY(configuration.canCreateJobFromFile(first));
+        configuration.shutdown();
+    }
+
+    // A job the service refuses: false, and the service's details as the error text.
+    void serviceRefusesJob()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.boundServer());
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QVERIFY(configuration.server());
+        configuration.setDeviceFile(describedClip(93, 2));
+        fixture.ingest.service().failNext(1, 400, R"({"message":"bad job","details":"channel 1 is busy"})");
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to create job:"));
+        // No output has a container: the job has no outputs, so no thumbnail is looked for.
+        QVERIFY(!configuration.queueCurrentSource(&error));
+        QCOMPARE(error, QStringLiteral("channel 1 is busy"));
         configuration.shutdown();
     }
 };

@@ -62,6 +62,7 @@ Quarn::ClipPtr makeClip(const ClipSpec& spec)
     if (!spec.noVideo) {
         Quarn::VideoEssenceData video;
         video.setFrameRate(start.frameRate());
+        video.setSize(Media::FrameSize(1920, 1080));
         video.setTimecodeStart(start);
         // The last frame: a sequence entry over the clip then holds `frames` frames.
         video.setTimecodeEnd(start.addFrames(spec.frames - 1));
