@@ -144,6 +144,12 @@ QList<Quarn::ClipPtr> FileConfiguration::clips() const
     return result;
 }
 
+void FileConfiguration::setCustomMetaData(const QVariantMap& custom)
+{
+    for (auto it = custom.cbegin(); it != custom.cend(); ++it)
+        setOutputMetaData(it.key(), it.value(), true);
+}
+
 void FileConfiguration::setDeviceFile(const Quarn::ClipPtr& clip)
 {
     FileConfigurationPrivate* d = filePart();
@@ -172,9 +178,7 @@ void FileConfiguration::setDeviceFile(const Quarn::ClipPtr& clip)
         setOutputMetaData(QStringLiteral("tape"),
                           QString(setting(fileTapePrefixKey, QString()).toString() + record.capture().tape()), false);
         setOutputMetaData(QStringLiteral("comment"), clip->assetData().comment(), false);
-        const QVariantMap custom = clip->assetData().custom();
-        for (auto it = custom.cbegin(); it != custom.cend(); ++it)
-            setOutputMetaData(it.key(), it.value(), true);
+        setCustomMetaData(clip->assetData().custom());
     } else {
         d->source.reset(new NullFileSource);
         clearFileMetaData();
@@ -194,9 +198,7 @@ void FileConfiguration::setDeviceSequence(const Quarn::SequencePtr& sequence)
     if (sequence) {
         d->source.reset(new SequenceFileSource(sequence));
         setOutputMetaData(QStringLiteral("clipname"), sequence->baseName(), false);
-        const QVariantMap custom = sequence->assetData().custom();
-        for (auto it = custom.cbegin(); it != custom.cend(); ++it)
-            setOutputMetaData(it.key(), it.value(), true);
+        setCustomMetaData(sequence->assetData().custom());
     } else {
         d->source.reset(new NullFileSource);
         clearFileMetaData();

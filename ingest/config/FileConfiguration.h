@@ -70,6 +70,8 @@ public:
 
 private:
     FileConfigurationPrivate* filePart() const;
+    // Every custom value of an asset into the output metadata, key by key.
+    void setCustomMetaData(const QVariantMap& custom);
     bool createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error);
 };
 

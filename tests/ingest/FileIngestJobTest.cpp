@@ -96,6 +96,23 @@ QString probe(const QString& path)
     return QString::fromUtf8(ffprobe.readAllStandardOutput());
 }
 
+// The source as one job of this user on the stand-in, its one output in the folder "ingest".
+QUuid fileJobOnStandIn(Ingest::ChannelSourceRecord source)
+{
+    Ingest::JobOutputData output;
+    Ingest::UploadDestination destination;
+    destination.setDirectory(QStringLiteral("ingest"));
+    output.locations = {destination};
+    source.addOutput(output);
+    Ingest::JobChannelRecord channel;
+    channel.setChannelId(1);
+    channel.addSource(source);
+    Ingest::JobRecord record;
+    record.setUser(Assets::CurrentUser::username());
+    record.addChannel(channel);
+    return Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
+}
+
 } // namespace
 
 // The file-ingest job rebuilding its source from the server's records, and the scheduled job; local
@@ -404,18 +421,7 @@ private slots:
         for (const Quarn::ClipPtr& clip : {m_movClip, mxfClip}) {
             Ingest::ChannelRecord source = Ingest::DeviceFileSource(clip).sourceRecord();
             QVERIFY(source.isFileIngest());
-            Ingest::JobOutputData output;
-            Ingest::UploadDestination destination;
-            destination.setDirectory(QStringLiteral("ingest"));
-            output.locations = {destination};
-            source.addOutput(output);
-            Ingest::JobChannelRecord channel;
-            channel.setChannelId(1);
-            channel.addSource(source);
-            Ingest::JobRecord record;
-            record.setUser(Assets::CurrentUser::username());
-            record.addChannel(channel);
-            const QUuid id = Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
+            const QUuid id = fileJobOnStandIn(source);
             QVERIFY(!id.isNull());
 
             Ingest::JobPtr job(new Ingest::FileIngestJob);
@@ -461,16 +467,7 @@ private slots:
         MediaFileSet files;
         files.setPrimary(Ingest::fileIngestUrl(uploader->addFile(large)));
         clip.setFiles(files);
-        Ingest::ChannelSourceRecord source(clip);
-        Ingest::JobOutputData output;
-        output.locations = {Ingest::UploadDestination()};
-        source.addOutput(output);
-        Ingest::JobChannelRecord channel;
-        channel.addSource(source);
-        Ingest::JobRecord record;
-        record.setUser(Assets::CurrentUser::username());
-        record.addChannel(channel);
-        const QUuid id = Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
+        const QUuid id = fileJobOnStandIn(Ingest::ChannelSourceRecord(clip));
         QVERIFY(!id.isNull());
         Ingest::JobPtr job(new Ingest::FileIngestJob);
         job->setServer(ingest.proxy.get());
