@@ -518,7 +518,11 @@ QImage Job::thumbnail() const
 
 bool Job::setAudioChannels(const QBitArray& requested, int output)
 {
-    const QBitArray channels = templateAudioChannels(requested);
+    return writeAudioChannels(templateAudioChannels(requested), output);
+}
+
+bool Job::writeAudioChannels(const QBitArray& channels, int output)
+{
     return changeJobOutputs(d->record, output, [&channels](JobOutputData& data) {
         if (data.audioChannels.value_or(QBitArray()) == channels)
             return false;

@@ -134,6 +134,9 @@ protected:
     // For the kinds with a private part of their own; takes it over.
     Job(JobPrivate* d, QObject* parent);
     JobPrivate* implementation() const { return d.get(); }
+    // Writes the channels as they are into the output at the index of every source of the first
+    // channel; true when any output changed.
+    bool writeAudioChannels(const QBitArray& channels, int output);
 
 private:
     friend class JobPrivate;
