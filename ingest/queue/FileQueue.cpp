@@ -8,6 +8,7 @@
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/config/IngestConfiguration.h"
+#include "ingest/jobs/FileIngestJob.h"
 #include "ingest/queue/FileJobCreator.h"
 #include "ingest/queue/FileQueueJobModel.h"
 #include "ingest/queue/FileQueueProxyModel.h"
@@ -555,7 +556,7 @@ void FileQueue::FileQueuePrivate::onSyncNextJob()
         FileQueueJobModel* jobModel = model();
         if (jobModel && !jobModel->hasJob(id)) {
             qCDebug(lcQueue) << "Building job for model:" << id;
-            JobPtr job(new Job);
+            JobPtr job(new FileIngestJob);
             job->setServer(configuration->server());
             if (job->sync(id) && job->hasId())
                 jobModel->addJob(job);

@@ -1,6 +1,7 @@
 #include "ingest/queue/JobModel.h"
 
 #include "ingest/IngestLogging.h"
+#include "ingest/jobs/FileIngestJob.h"
 #include "records/ingest/UploadDestination.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "widgets/export/RowExport.h"
@@ -32,8 +33,8 @@ QString plainToolTip(const QString& text)
 // The local file a file-ingest job takes its media from; empty for other jobs.
 QString fileSourcePath(const Job& job)
 {
-    Q_UNUSED(job)
-    return QString();
+    const auto* fileJob = qobject_cast<const FileIngestJob*>(&job);
+    return fileJob ? fileJob->fileSource()->filePath() : QString();
 }
 
 QString longDate(const QDate& date)
