@@ -75,6 +75,12 @@ public:
     QList<JobPtr> selectedJobs() const;
     FileQueueJobModel* model() const { return proxy ? proxy->jobModel() : nullptr; }
     void showError(const QString& text);
+    // Whether dropped items may be queued: a configuration that makes jobs, on a server.
+    bool acceptDrop(const char* what, int count);
+    // Appends ids to a batch, raises the progress and has the batch's next step run.
+    void startBatch(QList<QUuid>& batch, const QList<QUuid>& ids, void (FileQueuePrivate::*step)());
+    // One batch step: takes the next id and gives its listed job when it is this user's, else null.
+    JobPtr takeOwnJob(QList<QUuid>& batch, const char* step);
     void connectConfiguration(bool connect);
 
     FileQueue* widget;
@@ -321,6 +327,29 @@ void FileQueue::FileQueuePrivate::addToProgressMaximum(int count)
     progressBar->setMaximum(progressBar->maximum() + count);
 }
 
+void FileQueue::FileQueuePrivate::startBatch(QList<QUuid>& batch, const QList<QUuid>& ids,
+                                             void (FileQueuePrivate::*step)())
+{
+    batch.append(ids);
+    addToProgressMaximum(ids.size());
+    QTimer::singleShot(fileQueueStepMs, this, step);
+    onJobChanged();
+}
+
+JobPtr FileQueue::FileQueuePrivate::takeOwnJob(QList<QUuid>& batch, const char* step)
+{
+    // A configuration gone mid-batch ends the batch.
+    if (!configuration)
+        batch.clear();
+    if (batch.isEmpty())
+        return JobPtr();
+    qCDebug(lcQueue) << step << "remaining" << batch.size();
+    const QUuid id = batch.takeFirst();
+    FileQueueJobModel* jobModel = model();
+    const JobPtr job = jobModel ? jobModel->job(id) : JobPtr();
+    return isOwnJob(job) ? job : JobPtr();
+}
+
 bool FileQueue::FileQueuePrivate::isOwnJob(const JobPtr& job) const
 {
     return job && job->user() == Assets::CurrentUser::username();
@@ -425,34 +454,31 @@ void FileQueue::FileQueuePrivate::onAspectRatioChanged()
     onSectionResized(ViewThumbnail, 0, table->columnWidth(ViewThumbnail));
 }
 
-void FileQueue::FileQueuePrivate::onClipsDropped(Quarn::ClipPtrList clips)
+bool FileQueue::FileQueuePrivate::acceptDrop(const char* what, int count)
 {
-    qCDebug(lcQueue) << "FileQueuePrivate::onClipsDropped:" << clips.size();
+    qCDebug(lcQueue) << what << count;
     if (!configuration || !configuration->server() || !creator()) {
         qCWarning(lcQueue) << " - no configuration/server";
-        return;
+        return false;
     }
     if (!Configuration::audioChannelCountAllowed())
-        return;
+        return false;
     table->clearSelection();
-    pendingClips.append(clips);
-    addToProgressMaximum(clips.size());
+    addToProgressMaximum(count);
     QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onCreateNextJob);
+    return true;
+}
+
+void FileQueue::FileQueuePrivate::onClipsDropped(Quarn::ClipPtrList clips)
+{
+    if (acceptDrop("FileQueuePrivate::onClipsDropped:", clips.size()))
+        pendingClips.append(clips);
 }
 
 void FileQueue::FileQueuePrivate::onSequencesDropped(Quarn::SequencePtrList seqs)
 {
-    qCDebug(lcQueue) << "FileQueuePrivate::onSequencesDropped:" << seqs.size();
-    if (!configuration || !configuration->server() || !creator()) {
-        qCWarning(lcQueue) << " - no configuration/server";
-        return;
-    }
-    if (!Configuration::audioChannelCountAllowed())
-        return;
-    table->clearSelection();
-    pendingSequences.append(seqs);
-    addToProgressMaximum(seqs.size());
-    QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onCreateNextJob);
+    if (acceptDrop("FileQueuePrivate::onSequencesDropped:", seqs.size()))
+        pendingSequences.append(seqs);
 }
 
 Quarn::ClipPtr FileQueue::FileQueuePrivate::takeFirstClipNotNeedingGeneration()
@@ -698,10 +724,7 @@ void FileQueue::FileQueuePrivate::onRemoveOrStop()
     }
     if (!removal.isEmpty())
         table->clearSelection();
-    idsToRemove.append(removal);
-    addToProgressMaximum(removal.size());
-    QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onRemoveNextJob);
-    onJobChanged();
+    startBatch(idsToRemove, removal, &FileQueuePrivate::onRemoveNextJob);
 }
 
 void FileQueue::FileQueuePrivate::onRemoveNextJob()
@@ -710,16 +733,12 @@ void FileQueue::FileQueuePrivate::onRemoveNextJob()
         idsToRemove.clear();
         return;
     }
-    if (!idsToRemove.isEmpty()) {
-        qCDebug(lcQueue) << "onRemoveNextJob: remaining" << idsToRemove.size();
-        const QUuid id = idsToRemove.takeFirst();
-        FileQueueJobModel* jobModel = model();
-        const JobPtr job = jobModel ? jobModel->job(id) : JobPtr();
-        if (job && isOwnJob(job) && job->remove())
-            jobModel->removeJob(job->server(), id);
-        if (!idsToRemove.isEmpty())
-            QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onRemoveNextJob);
-    }
+    const JobPtr job = takeOwnJob(idsToRemove, "onRemoveNextJob:");
+    // A failed deletion leaves the row for another try.
+    if (job && job->remove() && model())
+        model()->removeJob(job->server(), job->id());
+    if (!idsToRemove.isEmpty())
+        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onRemoveNextJob);
     onJobChanged();
 }
 
@@ -733,10 +752,7 @@ void FileQueue::FileQueuePrivate::onTransfer()
         if (isOwnJob(job) && job->isConfiguring() && job->hasRequiredFields(requiredFields))
             ready.append(job->id());
     }
-    idsToTransfer.append(ready);
-    addToProgressMaximum(ready.size());
-    QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onTransferNextJob);
-    onJobChanged();
+    startBatch(idsToTransfer, ready, &FileQueuePrivate::onTransferNextJob);
 }
 
 void FileQueue::FileQueuePrivate::onTransferNextJob()
@@ -745,15 +761,10 @@ void FileQueue::FileQueuePrivate::onTransferNextJob()
         idsToTransfer.clear();
         return;
     }
-    if (!idsToTransfer.isEmpty()) {
-        qCDebug(lcQueue) << "onTransferNextJob: remaining" << idsToTransfer.size();
-        const QUuid id = idsToTransfer.takeFirst();
-        FileQueueJobModel* jobModel = model();
-        const JobPtr job = jobModel ? jobModel->job(id) : JobPtr();
-        // Announced, so that the row shows the job left configuring.
-        if (job && isOwnJob(job) && job->isConfiguring())
-            job->transfer();
-    }
+    // Announced, so that the row shows the job left configuring.
+    const JobPtr job = takeOwnJob(idsToTransfer, "onTransferNextJob:");
+    if (job && job->isConfiguring())
+        job->transfer();
     if (idsToTransfer.isEmpty()) {
         bool reset = false;
         if (Quarn::CustomConfiguration* current = currentTemplate()) {

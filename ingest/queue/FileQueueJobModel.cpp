@@ -61,8 +61,8 @@ QStringList readDropStrings(const QByteArray& bytes)
     return values;
 }
 
-// A list of lists of ints; false when the stream is short or a count is forged.
-bool readDropIntLists(const QByteArray& bytes, QList<QList<int>>* lists)
+// A list of lists (ints or strings); false when the stream is short or a count is forged.
+template <typename Value> bool readDropLists(const QByteArray& bytes, QList<QList<Value>>* lists)
 {
     QDataStream in(bytes);
     quint32 outer = 0;
@@ -72,32 +72,9 @@ bool readDropIntLists(const QByteArray& bytes, QList<QList<int>>* lists)
         quint32 inner = 0;
         if (!readDropCount(in, 4, &inner))
             return false;
-        QList<int> list;
-        for (quint32 j = 0; j < inner; ++j) {
-            qint32 value = 0;
-            in >> value;
-            list.append(value);
-        }
-        if (in.status() != QDataStream::Ok)
-            return false;
-        lists->append(list);
-    }
-    return true;
-}
-
-bool readDropStringLists(const QByteArray& bytes, QList<QStringList>* lists)
-{
-    QDataStream in(bytes);
-    quint32 outer = 0;
-    if (!readDropCount(in, 4, &outer))
-        return false;
-    for (quint32 i = 0; i < outer; ++i) {
-        quint32 inner = 0;
-        if (!readDropCount(in, 4, &inner))
-            return false;
-        QStringList list;
+        QList<Value> list;
         for (quint32 j = 0; j < inner && in.status() == QDataStream::Ok; ++j) {
-            QString value;
+            Value value{};
             in >> value;
             list.append(value);
         }
@@ -133,6 +110,31 @@ Quarn::SequencePtr droppedSequence(const Quarn::ClipPtrList& clips)
 }
 
 } // namespace
+
+template <typename Value, typename MakeClip>
+bool FileQueueJobModel::dropSequenceLists(const QMimeData* data, const QString& format, MakeClip makeClip)
+{
+    if (!data->hasFormat(format))
+        return false;
+    QList<QList<Value>> lists;
+    if (!readDropLists(data->data(format), &lists)) {
+        qCWarning(lcQueue) << "FileQueueJobModel::dropMimeData: unreadable" << format;
+        return false;
+    }
+    Quarn::SequencePtrList sequences;
+    for (const QList<Value>& values : lists) {
+        Quarn::ClipPtrList entries;
+        for (const Value& value : values) {
+            if (const Quarn::ClipPtr clip = makeClip(value))
+                entries.append(clip);
+        }
+        sequences.append(droppedSequence(entries));
+    }
+    if (sequences.isEmpty())
+        return false;
+    emit sequencesDropped(sequences);
+    return true;
+}
 
 FileQueueJobModel::FileQueueJobModel(QObject* parent)
     : JobModel(parent)
@@ -202,48 +204,8 @@ bool FileQueueJobModel::dropMimeData(const QMimeData* data, Qt::DropAction, int,
             emitted = true;
         }
     }
-    if (data->hasFormat(fileQueueSequenceClipIds)) {
-        QList<QList<int>> lists;
-        if (readDropIntLists(data->data(fileQueueSequenceClipIds), &lists)) {
-            Quarn::SequencePtrList sequences;
-            for (const QList<int>& ids : lists) {
-                Quarn::ClipPtrList entries;
-                for (int id : ids) {
-                    if (const Quarn::ClipPtr clip = droppedClipForId(id))
-                        entries.append(clip);
-                }
-                if (const Quarn::SequencePtr sequence = droppedSequence(entries))
-                    sequences.append(sequence);
-            }
-            if (!sequences.isEmpty()) {
-                emit sequencesDropped(sequences);
-                emitted = true;
-            }
-        } else {
-            qCWarning(lcQueue) << "FileQueueJobModel::dropMimeData: unreadable" << fileQueueSequenceClipIds;
-        }
-    }
-    if (data->hasFormat(fileQueueSequencePaths)) {
-        QList<QStringList> lists;
-        if (readDropStringLists(data->data(fileQueueSequencePaths), &lists)) {
-            Quarn::SequencePtrList sequences;
-            for (const QStringList& paths : lists) {
-                Quarn::ClipPtrList entries;
-                for (const QString& path : paths) {
-                    if (const Quarn::ClipPtr clip = droppedClipForPath(path))
-                        entries.append(clip);
-                }
-                if (const Quarn::SequencePtr sequence = droppedSequence(entries))
-                    sequences.append(sequence);
-            }
-            if (!sequences.isEmpty()) {
-                emit sequencesDropped(sequences);
-                emitted = true;
-            }
-        } else {
-            qCWarning(lcQueue) << "FileQueueJobModel::dropMimeData: unreadable" << fileQueueSequencePaths;
-        }
-    }
+    emitted |= dropSequenceLists<qint32>(data, fileQueueSequenceClipIds, droppedClipForId);
+    emitted |= dropSequenceLists<QString>(data, fileQueueSequencePaths, droppedClipForPath);
     return emitted;
 }
 

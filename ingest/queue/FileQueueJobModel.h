@@ -24,6 +24,11 @@ public:
 signals:
     void clipsDropped(Quarn::ClipPtrList clips);
     void sequencesDropped(Quarn::SequencePtrList sequences);
+
+private:
+    // One new sequence per list of the format, built from the clips its values name.
+    template <typename Value, typename MakeClip>
+    bool dropSequenceLists(const QMimeData* data, const QString& format, MakeClip makeClip);
 };
 
 } // namespace Ingest
