@@ -34,12 +34,12 @@ int compareRuns(const QString& x, const QString& y)
     return x.compare(y);
 }
 
-bool followsSource(const OutputFormat& format)
+} // namespace
+
+bool outputFormatFollowsSource(const OutputFormat& format)
 {
     return format.frameFormat().frameSize().isNull();
 }
-
-} // namespace
 
 void sortOutputFormats(QList<OutputFormat>& formats)
 {
@@ -49,8 +49,8 @@ void sortOutputFormats(QList<OutputFormat>& formats)
 
 bool outputFormatLessThan(const OutputFormat& a, const OutputFormat& b)
 {
-    const bool aFollows = followsSource(a);
-    const bool bFollows = followsSource(b);
+    const bool aFollows = outputFormatFollowsSource(a);
+    const bool bFollows = outputFormatFollowsSource(b);
     if (aFollows != bFollows)
         return aFollows;
     return naturalLessThan(a.displayName(), b.displayName());

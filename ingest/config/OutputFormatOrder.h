@@ -7,6 +7,9 @@
 
 namespace Ingest {
 
+// A format that takes its frame size from the source: it has none of its own.
+bool outputFormatFollowsSource(const OutputFormat& format);
+
 // Formats that follow the source (no frame size of their own) first, each block in natural order of
 // display names. Not stable; the list is detached first, so its other copies keep their order.
 void sortOutputFormats(QList<OutputFormat>& formats);

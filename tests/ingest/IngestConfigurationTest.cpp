@@ -1,3 +1,4 @@
+#include "ChannelFixture.h"
 #include "IngestTestSupport.h"
 #include "core/settings/Settings.h"
 #include "core/util/Retry.h"
@@ -16,6 +17,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+using IngestTesting::ChannelFixture;
 using IngestTesting::IngestFixture;
 using IngestTesting::TestConfiguration;
 using Testing::StandInAdminServer;
@@ -67,61 +69,6 @@ QList<QPair<int, int>> progressOf(const QSignalSpy& spy)
         progress.append({arguments.at(0).toInt(), arguments.at(1).toInt()});
     return progress;
 }
-
-// The stand-in admin and ingest servers, the admin session logged in as the demo user, and the set of
-// ingest servers over it; channels claim and bind through them.
-struct ChannelFixture
-{
-    QTemporaryDir folder;
-    StandInAdminServer admin;
-    IngestFixture ingest;
-    std::unique_ptr<Admin::Server> session;
-    std::unique_ptr<Ingest::Servers> servers;
-
-    ~ChannelFixture()
-    {
-        Channel::ConfigurationPrivate::setAdminServer(nullptr);
-        Ingest::ConfigurationPrivate::setServerSet(nullptr);
-        if (servers)
-            servers->shutdown();
-        servers.reset();
-        session.reset();
-    }
-
-    bool start()
-    {
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
-        ingest.ingest.setId(StandInAdminServer::demoIngestServerId());
-        if (!admin.start() || !ingest.start())
-            return false;
-        admin.placeAdminService();
-        ServiceDetails details;
-        details.setAddress(QHostAddress(QHostAddress::LocalHost));
-        admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {details});
-        session = std::make_unique<Admin::Server>(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
-        QSignalSpy up(session.get(), &ManagedServer::connectionChanged);
-        if (!up.wait(IngestTesting::connectWaitMs))
-            return false;
-        if (session->login(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword(), Quarn::AppRizive)
-            != Admin::Server::LoginResult::LoggedIn)
-            return false;
-        servers = std::make_unique<Ingest::Servers>(session.get(), nullptr);
-        Channel::ConfigurationPrivate::setAdminServer(session.get());
-        Ingest::ConfigurationPrivate::setServerSet(servers.get());
-        return true;
-    }
-
-    // The set's proxy of the stand-in, connected.
-    Ingest::Server* boundServer()
-    {
-        servers->setMonitoringEnabled(true);
-        const QUuid id = StandInAdminServer::demoIngestServerId();
-        if (!QTest::qWaitFor([&] { return servers->server(id) && servers->server(id)->isConnected(); },
-                             IngestTesting::connectWaitMs))
-            return nullptr;
-        return servers->server(id);
-    }
-};
 
 } // namespace IngestConfigurationTesting
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ingest/config/AbstractTrimInterface.h"
+#include "ingest/config/IngestConfiguration.h"
+#include "ingest/files/FileSource.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace Ingest {
+
+class FileConfigurationPrivate;
+
+// The configuration of an ingest channel used for file ingest: the channel's ingest server ingests a
+// clip or sequence that already exists, online or as local files on this workstation. It holds the
+// current source the device view hands over, answers the configuration's questions from it (or from
+// the linked file-ingest jobs) and turns clips, sequences and the current source into jobs on the
+// channel's ingest server. Main thread.
+class FileConfiguration : public Configuration, public AbstractTrimInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(AbstractTrimInterface)
+
+public:
+    FileConfiguration(int channelId, int channelNumber, QObject* parent = nullptr);
+    ~FileConfiguration() override;
+
+    void setActive(bool on) override;
+    QBitArray audioChannels() override;
+    int dataChannelCount() override;
+    // The formats the server offers for every frame format of the clips, then by wrapper, the source's
+    // encoding, codec name, and those enabled for the channel and admitted by the template.
+    QList<OutputFormat> availableOutputFormats(const QList<Source>& sources, int wrapper,
+                                               const QString& codec) override;
+    bool hasSource() override;
+    bool supportsChunking() override { return false; }
+    bool supportsCropping() override { return false; }
+    // The distinct frame formats of clips(), in order of first appearance.
+    QList<Media::FrameFormat> frameFormats() override;
+    bool allowDualHD() override { return true; }
+
+    // A null, invalid or audio-only clip clears the source; refused while jobs are linked.
+    void setDeviceFile(const Quarn::ClipPtr& clip);
+    void setDeviceSequence(const Quarn::SequencePtr& sequence);
+    // The single linked file-ingest job's source, else the current source.
+    FileSourcePtr fileSource() const;
+    // The current source's clips, or the valid clips of every linked file-ingest job.
+    QList<Quarn::ClipPtr> clips() const;
+
+    // With one linked file-ingest job the trims go to the server; a push the server refuses leaves
+    // record and source as the server holds them.
+    void setTrims(const Media::TimecodePeriod& period) override;
+    Media::TimecodePeriod trims() override;
+
+    // One job on the channel's ingest server for the clip, the sequence or the current source; false
+    // with the service's error text in error when it refused, false alone when there is nothing to send.
+    bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error);
+    bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error);
+    bool queueCurrentSource(QString* error);
+
+    // Every format the channel's outputs are set to is offered by the server for the clip.
+    bool canCreateJobFromFile(const Quarn::ClipPtr& clip);
+    // The formats, not withheld, that the server offers for every one of the frame formats.
+    QList<OutputFormat> outputFormatsForFrameFormats(const QList<Media::FrameFormat>& formats);
+
+    // The frame format a clip is ingested with.
+    static Media::FrameFormat clipFrameFormat(const Quarn::ClipPtr& clip);
+    // The tokens resolved against the clip: metadata fields, the time, counters, default values.
+    static QList<StringToken> resolveClipNameTokens(const QList<StringToken>& tokens, const Quarn::ClipPtr& clip);
+
+private:
+    FileConfigurationPrivate* filePart() const;
+    bool createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error);
+};
+
+} // namespace Ingest

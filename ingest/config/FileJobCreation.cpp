@@ -1,0 +1,183 @@
+#include "assets/custom/CustomConfiguration.h"
+#include "core/settings/Settings.h"
+#include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
+#include "ingest/config/FileConfiguration.h"
+#include "ingest/config/FileConfigurationPrivate.h"
+#include "ingest/jobs/JobService.h"
+#include "media/format/AspectRatio.h"
+#include "records/asset/AssetData.h"
+#include "records/clip/CaptureData.h"
+#include "records/clip/ClipData.h"
+#include "records/clip/ClipMetaData.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+
+namespace Ingest {
+
+namespace {
+
+const Key fileJobDisplayAspectRatioKey = registerSettingsKey("playback/display-aspect-ratio");
+
+bool isWidescreen(const Media::AspectRatio& ratio)
+{
+    return !(ratio == Media::AspectRatio()) && ratio == Media::AspectRatio(Media::AspectRatio::Ratio16x9);
+}
+
+void copyCustomValues(const QVariantMap& custom, JobOutputData& output)
+{
+    for (auto it = custom.cbegin(); it != custom.cend(); ++it)
+        output.setCustomValue(it.key(), it.value());
+}
+
+void applyClipMetadata(const Quarn::ClipPtr& clip, const Quarn::CustomConfiguration* current, JobOutputData& output)
+{
+    output.clipName = clip->name(1);
+    QList<StringToken> tokens = output.clipNameTokens;
+    if (tokens.isEmpty() && current && current->data().filters().hasClipNameFormat)
+        tokens = current->data().filters().clipNameFormat;
+    if (!tokens.isEmpty()) {
+        const QList<StringToken> resolved = FileConfiguration::resolveClipNameTokens(tokens, clip);
+        const QString text = clipNameFromTokens(resolved);
+        // An empty free-text start leaves the clip's own name.
+        if (!(text.isEmpty() && resolved.first().type() == StringToken::FreeText)) {
+            output.clipName = text;
+            output.clipNameTokens = resolved;
+        }
+    }
+    const Quarn::ClipData record = clip->data();
+    output.project = record.capture().project();
+    output.tape = record.capture().tape();
+    output.scene = record.metadata().scene();
+    output.take = record.metadata().take();
+    output.comment = clip->assetData().comment();
+    copyCustomValues(clip->assetData().custom(), output);
+}
+
+void applySequenceMetadata(const FileSource& source, JobOutputData& output)
+{
+    const Quarn::SequencePtr sequence = source.sequence();
+    output.clipName = sequence->baseName();
+    const QList<Quarn::ClipPtr> clips = source.clips();
+    if (!clips.isEmpty() && !output.clipNameTokens.isEmpty()) {
+        const QList<StringToken> resolved
+            = FileConfiguration::resolveClipNameTokens(output.clipNameTokens, clips.first());
+        output.clipName = clipNameFromTokens(resolved);
+        output.clipNameTokens = resolved;
+    }
+    if (output.clipName.isEmpty())
+        output.clipName = sequence->baseName();
+    output.comment = sequence->assetData().comment();
+    copyCustomValues(sequence->assetData().custom(), output);
+}
+
+} // namespace
+
+bool FileConfiguration::createJobFromFile(const Quarn::ClipPtr& clip, QString* error)
+{
+    if (!clip || !clip->isValid() || clip->generatePending())
+        return false;
+    qCDebug(lcConfig).noquote() << "\n\ncreateJobFromFile: >>>\n" << clip->videoFilePath();
+    return createJob(FileSourcePtr(new DeviceFileSource(clip)), true, error);
+}
+
+bool FileConfiguration::createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error)
+{
+    if (!sequence || !sequence->isValid())
+        return false;
+    qCDebug(lcConfig).noquote() << "\n\ncreateJobFromSequence: >>>\n" << sequence->displayName();
+    return createJob(FileSourcePtr(new SequenceFileSource(sequence)), true, error);
+}
+
+bool FileConfiguration::queueCurrentSource(QString* error)
+{
+    const FileSourcePtr source = filePart()->source;
+    if (!source->isValid())
+        return false;
+    return createJob(source, false, error);
+}
+
+bool FileConfiguration::createJob(const FileSourcePtr& source, bool metadataFromSource, QString* error)
+{
+    FileConfigurationPrivate* d = filePart();
+    audioChannelCountAllowed();
+    if (source->clips().isEmpty())
+        return false;
+    Server* bound = server();
+    if (!bound)
+        return false;
+
+    const Media::TimecodePeriod trims = source->trims();
+    JobRecord record;
+    record.setRequestedStartTimecode(trims.start());
+    record.setRequestedEndTimecode(trims.end());
+    JobChannelRecord channel;
+    channel.setServerUuid(bound->id());
+    channel.setChannelId(channelId());
+    ChannelRecord sourceRecord = source->sourceRecord();
+    if (!sourceRecord.hasRole())
+        return false;
+
+    const Quarn::CustomConfiguration* current = currentTemplate();
+    const int carried = source->audioChannels().size();
+    const Media::AspectRatio displayRatio
+        = Settings::instance()->value(fileJobDisplayAspectRatioKey).value<Media::AspectRatio>();
+    const bool templateWide = current && current->data().filters().hasDisplayAspectRatio
+        && isWidescreen(current->data().filters().displayAspectRatio);
+    for (const std::unique_ptr<OutputEntry>& entry : d->outputs) {
+        JobOutputData output = entry->outputData;
+        if (output.container == Wrapper::Other)
+            continue;
+        if (output.codec.contains(QLatin1String("EWC"))) {
+            const int fps = trims.start().frameRate().roundedFps();
+            // Without a rate the copied length stays.
+            if (fps > 0)
+                output.chunkLengthSeconds = int(trims.start().durationTo(trims.end()).toFrameCount() / fps) + 3;
+        }
+        const QBitArray old = output.audioChannels.value_or(QBitArray());
+        QBitArray bits = old;
+        if (bits.size() > carried)
+            bits.resize(carried);
+        if (current && current->data().filters().hasAudioChannels) {
+            bits = QBitArray(carried, true) & current->data().filters().audioChannels;
+            qCDebug(lcConfig) << "audio-channels for file ingest:" << bits << "(was" << old << ")";
+        }
+        output.audioChannels = bits;
+        if (isWidescreen(displayRatio) || templateWide)
+            output.widescreen = true;
+        source->applyToOutput(output);
+        if (source->isClip()) {
+            const Quarn::ClipPtr clip = source->clip();
+            if (metadataFromSource)
+                applyClipMetadata(clip, current, output);
+            const QString thumbnail = clip->assetData().thumbnail();
+            if (!thumbnail.isEmpty())
+                record.setThumbnail(thumbnail);
+            else
+                qCWarning(lcConfig) << "ingest file configuration - missing thumbnail for clip";
+        } else if (source->isSequence()) {
+            if (metadataFromSource)
+                applySequenceMetadata(*source, output);
+            const QString thumbnail = source->sequence()->thumbnailPath();
+            if (!thumbnail.isEmpty())
+                record.setThumbnail(thumbnail);
+            else
+                qCWarning(lcConfig) << "ingest file configuration - missing thumbnail for sequence";
+        }
+        sourceRecord.addOutput(output);
+    }
+    channel.addSource(sourceRecord);
+    record.addChannel(channel);
+
+    jobServiceClient(bound->address())->createJob(record);
+    if (!Util::JSONClient::hasLastError()) {
+        if (advanceCounters())
+            d->notifyChanged(METADATA);
+        return true;
+    }
+    qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
+    if (error)
+        *error = Util::JSONClient::lastErrorDetails();
+    return false;
+}
+
+} // namespace Ingest

@@ -1,0 +1,290 @@
+#include "ingest/config/FileConfiguration.h"
+
+#include "ChannelFixture.h"
+#include "FileSourceFixtures.h"
+#include "IngestTestSupport.h"
+#include "assets/register/AssetRegister.h"
+#include "core/settings/Settings.h"
+#include "ingest/jobs/FileIngestJob.h"
+#include "ingest/jobs/JobService.h"
+#include "media/format/AspectRatio.h"
+#include "records/clip/ClipData.h"
+#include "testing/TestRegistry.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace FileSourceFixtures;
+using IngestTesting::ChannelFixture;
+
+namespace {
+
+const Key fileTestAspectKey = registerSettingsKey("playback/display-aspect-ratio");
+const Key fileTestTapePrefixKey = registerSettingsKey("tape-prefix");
+
+QList<int> signalledFields(const QSignalSpy& spy)
+{
+    QList<int> fields;
+    for (const QList<QVariant>& arguments : spy)
+        fields.append(arguments.first().toInt());
+    return fields;
+}
+
+// A database clip with located files, its capture and clip metadata, and `audio` audio essences.
+Quarn::ClipPtr describedClip(int clipId, int audio)
+{
+    ClipSpec spec = onlineSpec(clipId, 1500, rate25(10, 0, 0, 0));
+    spec.name = QStringLiteral("Harbour");
+    for (int i = 0; i < audio; ++i)
+        spec.audio.append({QString(), true});
+    const Quarn::ClipPtr clip = makeClip(spec);
+    Quarn::ClipData record = clip->data();
+    record.capture().setProject(QStringLiteral("Coast"));
+    record.capture().setTape(QStringLiteral("T7"));
+    record.metadata().setScene(QStringLiteral("3"));
+    record.metadata().setTake(QStringLiteral("2"));
+    clip->setData(record);
+    return clip;
+}
+
+// A file-ingest job of one clip by id on the stand-in, with one output.
+QUuid fileJobOnServer(int clipId, const Media::TimecodePeriod& requested)
+{
+    Ingest::SourceClipRecord clip(clipId);
+    Ingest::ChannelSourceRecord source(clip);
+    source.addOutput(Ingest::JobOutputData());
+    Ingest::JobChannelRecord channel;
+    channel.setChannelId(1);
+    channel.addSource(source);
+    Ingest::JobRecord record;
+    record.setUser(QStringLiteral("demo"));
+    record.setRequestedStartTimecode(requested.start());
+    record.setRequestedEndTimecode(requested.end());
+    record.addChannel(channel);
+    return Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
+}
+
+} // namespace
+
+// The file configuration of a channel against the stand-in admin and ingest servers: its source,
+// metadata and trims, linked file-ingest jobs, and the jobs it creates.
+class FileConfigurationTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<IngestTesting::TemplateFixture> m_templates;
+
+private slots:
+    void initTestCase()
+    {
+        m_templates = std::make_unique<IngestTesting::TemplateFixture>();
+        // Jobs find their clips by id among the live ones.
+        Quarn::AssetRegister::create();
+    }
+    void cleanupTestCase()
+    {
+        Quarn::AssetRegister::destroy();
+        m_templates.reset();
+    }
+
+    void freshConfiguration()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::FileConfiguration configuration(1, 1);
+        QVERIFY(!configuration.hasSource());
+        QVERIFY(configuration.clips().isEmpty());
+        QVERIFY(configuration.trims().isNull());
+        QVERIFY(configuration.audioChannels().isEmpty());
+        QCOMPARE(configuration.dataChannelCount(), 0);
+        QVERIFY(configuration.frameFormats().isEmpty());
+        QVERIFY(!configuration.supportsChunking());
+        QVERIFY(configuration.allowDualHD());
+        AbstractTrimInterface* trims = qobject_cast<AbstractTrimInterface*>(&configuration);
+        QCOMPARE(trims, static_cast<AbstractTrimInterface*>(&configuration));
+        QVERIFY(configuration.qt_metacast("AbstractTrimInterface"));
+        configuration.shutdown();
+    }
+
+    // The clip's metadata goes to the outputs; the same clip again changes nothing; a sequence then
+    // renames but keeps the clip's descriptive fields; a clip without video clears the source.
+    void deviceSources()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::FileConfiguration configuration(1, 1);
+        configuration.setSetting(fileTestTapePrefixKey, QStringLiteral("NEWS-"));
+        QSignalSpy fields(&configuration, &Channel::Configuration::configurationChanged);
+        const Quarn::ClipPtr clip = describedClip(81, 3);
+        configuration.setDeviceFile(clip);
+        configuration.setDeviceFile(clip);
+        QCOMPARE(signalledFields(fields).count(int(Channel::Configuration::INGEST_SOURCE)), 1);
+        QVERIFY(configuration.hasSource());
+        QCOMPARE(configuration.fileSource()->clip(), clip);
+        QCOMPARE(configuration.audioChannels(), QBitArray(3, true));
+        const Ingest::JobOutputData data = configuration.commonOutputData(0);
+        QCOMPARE(data.clipName, QStringLiteral("Harbour"));
+        QCOMPARE(data.project, QStringLiteral("Coast"));
+        QCOMPARE(data.tape, QStringLiteral("NEWS-T7"));
+        QCOMPARE(data.scene, QStringLiteral("3"));
+        QCOMPARE(data.take, QStringLiteral("2"));
+
+        Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>{clip}, Quarn::Sequence::CaptureSequence));
+        sequence->setName(QStringLiteral("Evening cut"), false);
+        configuration.setDeviceSequence(sequence);
+        QVERIFY(configuration.fileSource()->isSequence());
+        const Ingest::JobOutputData renamed = configuration.commonOutputData(0);
+        QCOMPARE(renamed.clipName, sequence->baseName());
+        QCOMPARE(renamed.project, QStringLiteral("Coast"));
+        QCOMPARE(renamed.tape, QStringLiteral("NEWS-T7"));
+
+        fields.clear();
+        ClipSpec audioOnly;
+        audioOnly.clipId = 82;
+        audioOnly.noVideo = true;
+        audioOnly.audio = {{QString(), true}};
+        configuration.setDeviceFile(makeClip(audioOnly));
+        QVERIFY(!configuration.hasSource());
+        QVERIFY(configuration.commonOutputData(0).project.isEmpty());
+        QCOMPARE(signalledFields(fields).count(int(Channel::Configuration::INGEST_SOURCE)), 1);
+        configuration.shutdown();
+    }
+
+    // Linked file-ingest jobs answer the channel's questions; the current source cannot change then.
+    void linkedJobs()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QCOMPARE(configuration.server(), server);
+        const Quarn::ClipPtr own = describedClip(83, 1);
+        configuration.setDeviceFile(own);
+        const Quarn::ClipPtr first = describedClip(84, 2);
+        const Quarn::ClipPtr second = describedClip(85, 4);
+        const Media::TimecodePeriod requested(rate25(10, 0, 1, 0), rate25(10, 0, 2, 0));
+        QList<Ingest::JobPtr> jobs;
+        for (int id : {84, 85}) {
+            Ingest::JobPtr job(new Ingest::FileIngestJob);
+            job->setServer(server);
+            QVERIFY(job->sync(fileJobOnServer(id, requested)));
+            jobs.append(job);
+        }
+        configuration.setConfigurationJobs(jobs);
+        QCOMPARE(configuration.fileSource()->clip(), own);
+        QCOMPARE(configuration.trims(), own->inOutPeriod());
+        QCOMPARE(configuration.audioChannels(), QBitArray(2, true));
+        QCOMPARE(configuration.clips(), (QList<Quarn::ClipPtr>{first, second}));
+        QTest::ignoreMessage(QtWarningMsg, "can't change device file whilst jobs are selected");
+        configuration.setDeviceFile(describedClip(86, 1));
+        QCOMPARE(configuration.fileSource()->clip(), own);
+
+        // One linked job: its source and trims.
+        configuration.setConfigurationJobs({jobs.first()});
+        QCOMPARE(configuration.fileSource()->clip(), first);
+        QCOMPARE(configuration.trims(), requested);
+        configuration.setConfigurationJobs({});
+        configuration.shutdown();
+    }
+
+    // Trims with one linked job go to the server; the same trims send nothing; a push the server
+    // refuses leaves the job's record and source as the server holds them, and still says TRIM.
+    void trimsOfLinkedJob()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        Ingest::FileConfiguration configuration(1, 1);
+        const Quarn::ClipPtr clip = describedClip(87, 2);
+        const Media::TimecodePeriod requested(rate25(10, 0, 1, 0), rate25(10, 0, 2, 0));
+        const QUuid id = fileJobOnServer(87, requested);
+        Ingest::JobPtr job(new Ingest::FileIngestJob);
+        job->setServer(server);
+        QVERIFY(job->sync(id));
+        configuration.setConfigurationJobs({job});
+        QSignalSpy fields(&configuration, &Channel::Configuration::configurationChanged);
+
+        configuration.setTrims(requested);
+        QVERIFY(fields.isEmpty());
+
+        const Media::TimecodePeriod moved(rate25(10, 0, 3, 0), rate25(10, 0, 4, 0));
+        configuration.setTrims(moved);
+        QCOMPARE(signalledFields(fields), QList<int>{int(Channel::Configuration::TRIM)});
+        Ingest::JobRecord stored;
+        stored.fromJSON(fixture.ingest.service().job(id));
+        QCOMPARE(stored.requestedStartTimecode(), moved.start());
+        QCOMPARE(stored.requestedEndTimecode(), moved.end());
+        QCOMPARE(job->requestedStartTimecode(), moved.start());
+        QCOMPARE(configuration.trims(), moved);
+
+        // The job goes away on the server behind the mirror's back: the push fails.
+        QVERIFY(Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->deleteJob(id));
+        fields.clear();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("FileConfiguration::setTrims: the server did not take"));
+        configuration.setTrims(Media::TimecodePeriod(rate25(10, 0, 5, 0), rate25(10, 0, 6, 0)));
+        QCOMPARE(signalledFields(fields), QList<int>{int(Channel::Configuration::TRIM)});
+        QCOMPARE(job->requestedStartTimecode(), moved.start());
+        QCOMPARE(job->requestedEndTimecode(), moved.end());
+        QCOMPARE(configuration.trims(), moved);
+        configuration.setConfigurationJobs({});
+        configuration.shutdown();
+    }
+
+    // A clip becomes one job on the stand-in: outputs without a container left out, the EWC chunk
+    // length from the trims, audio cut to the clip's channels, widescreen from the setting, metadata.
+    void jobFromClip()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QCOMPARE(configuration.server(), server);
+        configuration.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("XDCAM EWC 50"), Wrapper::MXFOp1a), 0);
+        configuration.setOutputAudioChannels(QBitArray(4, true), 0);
+        Settings::instance()->setValue(fileTestAspectKey,
+                                       QVariant::fromValue(Media::AspectRatio(Media::AspectRatio::Ratio16x9)));
+
+        const Quarn::ClipPtr clip = describedClip(88, 3);
+        clip->setTimecodeIn(rate25(10, 0, 0, 0), 0);
+        clip->setTimecodeOut(rate25(10, 0, 59, 24), 0);
+        const QList<QUuid> before = fixture.ingest.service().jobIds();
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, "ingest file configuration - missing thumbnail for clip");
+        QVERIFY(configuration.createJobFromFile(clip, &error));
+        QVERIFY(error.isEmpty());
+        QList<QUuid> made = fixture.ingest.service().jobIds();
+        for (const QUuid& old : before)
+            made.removeAll(old);
+        QCOMPARE(made.size(), 1);
+        const QVariantMap job = fixture.ingest.service().job(made.first());
+        const QVariantMap channel = job.value(QStringLiteral("channels")).toList().value(0).toMap();
+        QCOMPARE(channel.value(QStringLiteral("channel_id")).toInt(), 1);
+        const QVariantMap source = channel.value(QStringLiteral("sources")).toList().value(0).toMap();
+        QCOMPARE(source.value(QStringLiteral("role")).toString(), QStringLiteral("file_ingest"));
+        const QVariantList outputs = source.value(QStringLiteral("outputs")).toList();
+        QCOMPARE(outputs.size(), 1);
+        const QVariantMap output = outputs.first().toMap();
+        QCOMPARE(output.value(QStringLiteral("chunk_length_seconds")).toInt(), 1500 / 25 + 3);
+        QCOMPARE(output.value(QStringLiteral("audio_channels")).toString(), QStringLiteral("111"));
+        QCOMPARE(output.value(QStringLiteral("widescreen")).toBool(), true);
+        QCOMPARE(output.value(QStringLiteral("clipname")).toString(), QStringLiteral("Harbour"));
+        QCOMPARE(output.value(QStringLiteral("project")).toString(), QStringLiteral("Coast"));
+        QCOMPARE(output.value(QStringLiteral("parent_clip_id")).toInt(), 88);
+        Settings::instance()->setValue(fileTestAspectKey, QVariant());
+
+        // Nothing to ingest: nothing is sent.
+        QVERIFY(!configuration.createJobFromFile(Quarn::ClipPtr(), &error));
+        QVERIFY(!configuration.queueCurrentSource(&error));
+        QCOMPARE(fixture.ingest.service().jobIds().size(), before.size() + 1);
+        configuration.shutdown();
+    }
+};
+
+RIZIVE_TEST(FileConfigurationTest)
+#include "FileConfigurationTest.moc"
