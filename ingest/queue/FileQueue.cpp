@@ -7,6 +7,7 @@
 #include "core/settings/Settings.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
+#include "ingest/config/FileConfiguration.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/jobs/FileIngestJob.h"
 #include "ingest/queue/FileJobCreator.h"
@@ -20,6 +21,7 @@
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HeaderStretcher.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -58,6 +60,31 @@ enum FileQueueViewColumn {
 
 } // namespace
 
+namespace FileQueueHelpers {
+
+// The file channel's configuration makes the jobs itself.
+class FileConfigurationJobCreator : public FileJobCreator
+{
+public:
+    FileConfiguration* configuration = nullptr;
+
+    bool canCreateJobFromFile(const Quarn::AssetPtr& asset) override
+    {
+        auto* clip = qobject_cast<Quarn::Clip*>(asset.data());
+        return clip && configuration->canCreateJobFromFile(Quarn::ClipPtr(clip));
+    }
+    bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error) override
+    {
+        return configuration->createJobFromFile(clip, error);
+    }
+    bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error) override
+    {
+        return configuration->createJobFromSequence(sequence, error);
+    }
+};
+
+} // namespace FileQueueHelpers
+
 class FileQueue::FileQueuePrivate : public QObject
 {
     Q_OBJECT
@@ -93,7 +120,14 @@ public:
     QPushButton* transfer = nullptr;
     QPointer<Configuration> configuration;
     // The configuration's job-making face; null while there is none.
-    FileJobCreator* creator() const { return dynamic_cast<FileJobCreator*>(configuration.data()); }
+    FileJobCreator* creator()
+    {
+        if (auto* own = dynamic_cast<FileJobCreator*>(configuration.data()))
+            return own;
+        fileConfigurationCreator.configuration = qobject_cast<FileConfiguration*>(configuration.data());
+        return fileConfigurationCreator.configuration ? &fileConfigurationCreator : nullptr;
+    }
+    FileQueueHelpers::FileConfigurationJobCreator fileConfigurationCreator;
     std::unique_ptr<FileQueueProxyModel> proxy;
     int updatingSize = 0;
     int updatingIndex = 0;
