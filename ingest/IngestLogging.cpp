@@ -6,5 +6,6 @@ Q_LOGGING_CATEGORY(lcChannel, "ingest.channel")
 Q_LOGGING_CATEGORY(lcJob, "ingest.job")
 Q_LOGGING_CATEGORY(lcConfig, "ingest.config")
 Q_LOGGING_CATEGORY(lcUpload, "ingest.upload")
+Q_LOGGING_CATEGORY(lcQueue, "ingest.queue")
 
 } // namespace Ingest

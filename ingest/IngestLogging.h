@@ -8,5 +8,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcChannel) // "ingest.channel": channel claims and th
 Q_DECLARE_LOGGING_CATEGORY(lcJob) // "ingest.job": the mirrors of the servers' jobs
 Q_DECLARE_LOGGING_CATEGORY(lcConfig) // "ingest.config": outputs, settings and server binding
 Q_DECLARE_LOGGING_CATEGORY(lcUpload) // "ingest.upload": the files the ingest servers fetch from this client
+Q_DECLARE_LOGGING_CATEGORY(lcQueue) // "ingest.queue": the job tables and the file-ingest queue
 
 } // namespace Ingest

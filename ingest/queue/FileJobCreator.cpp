@@ -1,0 +1,7 @@
+#include "ingest/queue/FileJobCreator.h"
+
+namespace Ingest {
+
+FileJobCreator::~FileJobCreator() = default;
+
+} // namespace Ingest

@@ -1,0 +1,871 @@
+#include "ingest/queue/FileQueue.h"
+
+#include "assets/clip/Clip.h"
+#include "assets/custom/CustomConfiguration.h"
+#include "assets/sequence/Sequence.h"
+#include "assets/user/CurrentUser.h"
+#include "core/settings/Settings.h"
+#include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
+#include "ingest/config/FileConfiguration.h"
+#include "ingest/config/IngestConfiguration.h"
+#include "ingest/jobs/FileIngestJob.h"
+#include "ingest/queue/FileJobCreator.h"
+#include "ingest/queue/FileQueueJobModel.h"
+#include "ingest/queue/FileQueueProxyModel.h"
+#include "ingest/queue/JobModelItemDelegate.h"
+#include "logentries/undo/QuarnSignals.h"
+#include "media/format/AspectRatio.h"
+#include "playback/PlaybackSettings.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+#include "widgets/splash/SplashScreen.h"
+#include "widgets/views/HeaderStretcher.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QShortcut>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QTableView>
+
+namespace Ingest {
+
+namespace {
+
+constexpr int fileQueueStepMs = 10;
+constexpr int fileQueueGenerationWaitMs = 100;
+constexpr int fileQueueMessageMs = 4000;
+constexpr int fileQueueJobTypeFile = 2;
+constexpr int fileQueueJobTypeScheduled = 4;
+// View columns once the proxy hid Date, Source and Repeats.
+enum FileQueueViewColumn {
+    ViewStatus = 0,
+    ViewThumbnail,
+    ViewDevice,
+    ViewClipName,
+    ViewStart,
+    ViewEnd,
+    ViewCodec,
+    ViewMediaSpace,
+    ViewUser,
+    ViewRouter
+};
+
+} // namespace
+
+namespace FileQueueHelpers {
+
+// The file channel's configuration makes the jobs itself.
+class FileConfigurationJobCreator : public FileJobCreator
+{
+public:
+    FileConfiguration* configuration = nullptr;
+
+    bool canCreateJobFromFile(const Quarn::AssetPtr& asset) override
+    {
+        auto* clip = qobject_cast<Quarn::Clip*>(asset.data());
+        return clip && configuration->canCreateJobFromFile(Quarn::ClipPtr(clip));
+    }
+    bool createJobFromFile(const Quarn::ClipPtr& clip, QString* error) override
+    {
+        return configuration->createJobFromFile(clip, error);
+    }
+    bool createJobFromSequence(const Quarn::SequencePtr& sequence, QString* error) override
+    {
+        return configuration->createJobFromSequence(sequence, error);
+    }
+};
+
+} // namespace FileQueueHelpers
+
+class FileQueue::FileQueuePrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileQueuePrivate(FileQueue* widget);
+
+    void buildUserInterface();
+    void createModels();
+    void setUpTable();
+    void reset();
+    void refresh();
+    void addToProgressMaximum(int count);
+    bool isOwnJob(const JobPtr& job) const;
+    QList<JobPtr> selectedJobs() const;
+    FileQueueJobModel* model() const { return proxy ? proxy->jobModel() : nullptr; }
+    void showError(const QString& text);
+    // Whether dropped items may be queued: a configuration that makes jobs, on a server.
+    bool acceptDrop(const char* what, int count);
+    // Appends ids to a batch, raises the progress and has the batch's next step run.
+    void startBatch(QList<QUuid>& batch, const QList<QUuid>& ids, void (FileQueuePrivate::*step)());
+    // One batch step: takes the next id and gives its listed job when it is this user's, else null.
+    JobPtr takeOwnJob(QList<QUuid>& batch, const char* step);
+    void connectConfiguration(bool connect);
+
+    FileQueue* widget;
+    QTableView* table = nullptr;
+    QLabel* message = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* modify = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* transfer = nullptr;
+    QPointer<Configuration> configuration;
+    // The configuration's job-making face; null while there is none.
+    FileJobCreator* creator()
+    {
+        if (auto* own = dynamic_cast<FileJobCreator*>(configuration.data()))
+            return own;
+        fileConfigurationCreator.configuration = qobject_cast<FileConfiguration*>(configuration.data());
+        return fileConfigurationCreator.configuration ? &fileConfigurationCreator : nullptr;
+    }
+    FileQueueHelpers::FileConfigurationJobCreator fileConfigurationCreator;
+    std::unique_ptr<FileQueueProxyModel> proxy;
+    int updatingSize = 0;
+    int updatingIndex = 0;
+    Quarn::ClipPtrList pendingClips;
+    Quarn::SequencePtrList pendingSequences;
+    QList<QUuid> idsToSync;
+    QList<QUuid> idsToTransfer;
+    QList<QUuid> idsToRemove;
+    QList<RequiredField> requiredFields;
+    QByteArray headerState;
+    QString messageText;
+    JobModelItemDelegate* delegate = nullptr;
+    QShortcut* selectAll = nullptr;
+    QTimer errorTimer;
+
+public slots:
+    void onTemplateChanged();
+    void onClipNameChanged(QModelIndex index);
+    void onConfigurationChanged(Channel::Configuration::Field f);
+    void onSectionResized(int index, int, int newsize);
+    void onAspectRatioChanged();
+    void onClipsDropped(Quarn::ClipPtrList clips);
+    void onSequencesDropped(Quarn::SequencePtrList seqs);
+    Quarn::ClipPtr takeFirstClipNotNeedingGeneration();
+    void onCreateNextJob();
+    void onErrorMessageTimeout();
+    void onJobCreated();
+    void onSyncNextJob();
+    void onSelectLastItem();
+    void onUpdatingConfiguration(int index, int size);
+    void onJobChanged();
+    void onSelectAll();
+    void onSelectionChanged();
+    void updateConfigurableJobs();
+    void onRemoveOrStop();
+    void onRemoveNextJob();
+    void onTransfer();
+    void onTransferNextJob();
+    void onCancel();
+};
+
+FileQueue::FileQueuePrivate::FileQueuePrivate(FileQueue* owner)
+    : QObject(owner)
+    , widget(owner)
+{
+    buildUserInterface();
+    createModels();
+    setUpTable();
+
+    connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &FileQueuePrivate::onSectionResized);
+    Settings::instance()->connectToChange(Playback::SettingsKeys::displayAspectRatio(), this,
+                                          [this] { onAspectRatioChanged(); });
+    connect(remove, &QPushButton::clicked, this, &FileQueuePrivate::onRemoveOrStop);
+    connect(transfer, &QPushButton::clicked, this, &FileQueuePrivate::onTransfer);
+    connect(cancel, &QPushButton::clicked, this, &FileQueuePrivate::onCancel);
+    selectAll = new QShortcut(QKeySequence::SelectAll, widget);
+    selectAll->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(selectAll, &QShortcut::activated, this, &FileQueuePrivate::onSelectAll);
+    connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, this, &FileQueuePrivate::onTemplateChanged);
+    errorTimer.setSingleShot(true);
+    errorTimer.setInterval(fileQueueMessageMs);
+    connect(&errorTimer, &QTimer::timeout, this, &FileQueuePrivate::onErrorMessageTimeout);
+    onAspectRatioChanged();
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::buildUserInterface()
+{
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(QStringLiteral("IngestFileQueue"));
+    widget->resize(295, 440);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    table = new QTableView(widget);
+    table->setObjectName(QStringLiteral("jobTableView"));
+    layout->addWidget(table);
+
+    message = new QLabel(QStringLiteral("TextLabel"), widget);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    // Names in messages come from files and users: never read as markup.
+    message->setTextFormat(Qt::PlainText);
+    message->setProperty("error", QCoreApplication::translate("IngestFileQueue", "true"));
+    message->hide();
+    layout->addWidget(message);
+
+    auto* progressRow = new QHBoxLayout;
+    progressRow->setObjectName(QStringLiteral("horizontalLayout234"));
+    progressBar = new QProgressBar(widget);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressRow->addWidget(progressBar);
+    cancel = new QPushButton(QCoreApplication::translate("IngestFileQueue", "Cancel"), widget);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    progressRow->addWidget(cancel);
+    layout->addLayout(progressRow);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setObjectName(QStringLiteral("horizontalLayout"));
+    modify = new QPushButton(QCoreApplication::translate("IngestFileQueue", "Modify"), widget);
+    modify->setObjectName(QStringLiteral("modify"));
+    modify->hide();
+    buttonRow->addWidget(modify);
+    remove = new QPushButton(QCoreApplication::translate("IngestFileQueue", "Remove"), widget);
+    remove->setObjectName(QStringLiteral("remove"));
+    buttonRow->addWidget(remove);
+    buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    transfer = new QPushButton(QCoreApplication::translate("IngestFileQueue", "Record"), widget);
+    transfer->setObjectName(QStringLiteral("transfer"));
+    transfer->setMinimumSize(100, 30);
+    transfer->setProperty("quarn-button", QCoreApplication::translate("IngestFileQueue", "queue"));
+    buttonRow->addWidget(transfer);
+    layout->addLayout(buttonRow);
+}
+
+void FileQueue::FileQueuePrivate::setUpTable()
+{
+    table->setAcceptDrops(true);
+    table->setDragEnabled(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setWordWrap(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(40);
+    delegate = new JobModelItemDelegate(this);
+    table->setItemDelegate(delegate);
+
+    auto* header = new HeaderStretcher(table, ViewClipName);
+    header->setMinimumHeight(30);
+    header->setStretchLastSection(false);
+    table->setHorizontalHeader(header);
+    header->setSectionResizeMode(ViewStatus, QHeaderView::Fixed);
+    header->resizeSection(ViewStatus, 85);
+    header->setSectionResizeMode(ViewThumbnail, QHeaderView::Interactive);
+    header->resizeSection(ViewThumbnail, 65);
+    header->setSectionResizeMode(ViewDevice, QHeaderView::Fixed);
+    header->resizeSection(ViewDevice, 65);
+    header->setSectionResizeMode(ViewClipName, QHeaderView::Interactive);
+    const int timecodeWidth = widget->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00")) + 4;
+    for (int column : {ViewStart, ViewEnd}) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, timecodeWidth);
+    }
+    for (int column : {ViewCodec, ViewMediaSpace, ViewUser}) {
+        header->resizeSection(column, 45);
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    widget->zoomWidget = table;
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void FileQueue::FileQueuePrivate::createModels()
+{
+    if (!proxy) {
+        proxy = std::make_unique<FileQueueProxyModel>();
+        table->setModel(proxy.get());
+    }
+    auto* jobs = new FileQueueJobModel;
+    proxy->setJobModel(jobs);
+    onTemplateChanged();
+    connect(jobs, &FileQueueJobModel::clipsDropped, this, &FileQueuePrivate::onClipsDropped);
+    connect(jobs, &FileQueueJobModel::sequencesDropped, this, &FileQueuePrivate::onSequencesDropped);
+    connect(jobs, &JobModel::clipNameChanged, this, &FileQueuePrivate::onClipNameChanged);
+    connect(jobs, &JobModel::jobChanged, this, &FileQueuePrivate::onJobChanged);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileQueuePrivate::onSelectionChanged, Qt::UniqueConnection);
+}
+
+void FileQueue::FileQueuePrivate::reset()
+{
+    updatingSize = 0;
+    updatingIndex = 0;
+    pendingClips.clear();
+    pendingSequences.clear();
+    idsToSync.clear();
+    idsToTransfer.clear();
+    idsToRemove.clear();
+    if (proxy) {
+        headerState = table->horizontalHeader()->saveState();
+        table->setModel(nullptr);
+        proxy.reset();
+    }
+}
+
+void FileQueue::FileQueuePrivate::refresh()
+{
+    if (!configuration || !configuration->server())
+        return;
+    Server* server = configuration->server();
+    disconnect(server, &Server::jobCreated, this, &FileQueuePrivate::onJobCreated);
+    connect(server, &Server::jobCreated, this, &FileQueuePrivate::onJobCreated);
+    if (!configuration->isActive() || !server->isConnected()) {
+        reset();
+        onJobChanged();
+        return;
+    }
+    requiredFields = configuration->requiredFields();
+    if (proxy)
+        return;
+    createModels();
+    if (!headerState.isEmpty())
+        table->horizontalHeader()->restoreState(headerState);
+    const QList<QUuid> ids
+        = server->getCaptureJobIds(false, JobTypes(fileQueueJobTypeFile), configuration->channelId());
+    progressBar->setMaximum(ids.size());
+    onJobCreated();
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::connectConfiguration(bool on)
+{
+    if (!configuration)
+        return;
+    if (on) {
+        configuration->connectConfigurationChanged(this, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
+        connect(configuration.data(), &Channel::Configuration::updatingConfiguration, this,
+                &FileQueuePrivate::onUpdatingConfiguration);
+        return;
+    }
+    disconnect(configuration.data(), nullptr, this, nullptr);
+    if (Server* server = configuration->server())
+        disconnect(server, nullptr, this, nullptr);
+}
+
+void FileQueue::FileQueuePrivate::addToProgressMaximum(int count)
+{
+    qCDebug(lcQueue) << "updating maximum from" << progressBar->maximum() << "adding" << count;
+    progressBar->setMinimum(0);
+    progressBar->setMaximum(progressBar->maximum() + count);
+}
+
+void FileQueue::FileQueuePrivate::startBatch(QList<QUuid>& batch, const QList<QUuid>& ids,
+                                             void (FileQueuePrivate::*step)())
+{
+    batch.append(ids);
+    addToProgressMaximum(ids.size());
+    QTimer::singleShot(fileQueueStepMs, this, step);
+    onJobChanged();
+}
+
+JobPtr FileQueue::FileQueuePrivate::takeOwnJob(QList<QUuid>& batch, const char* step)
+{
+    // A configuration gone mid-batch ends the batch.
+    if (!configuration)
+        batch.clear();
+    if (batch.isEmpty())
+        return JobPtr();
+    qCDebug(lcQueue) << step << "remaining" << batch.size();
+    const QUuid id = batch.takeFirst();
+    FileQueueJobModel* jobModel = model();
+    const JobPtr job = jobModel ? jobModel->job(id) : JobPtr();
+    return isOwnJob(job) ? job : JobPtr();
+}
+
+bool FileQueue::FileQueuePrivate::isOwnJob(const JobPtr& job) const
+{
+    return job && job->user() == Assets::CurrentUser::username();
+}
+
+QList<JobPtr> FileQueue::FileQueuePrivate::selectedJobs() const
+{
+    QList<JobPtr> jobs;
+    FileQueueJobModel* jobModel = model();
+    if (!jobModel || !table->selectionModel())
+        return jobs;
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    qCDebug(lcQueue) << "selected:" << rows;
+    for (const QModelIndex& row : rows)
+        jobs.append(jobModel->jobAt(proxy->mapToSource(row)));
+    return jobs;
+}
+
+void FileQueue::FileQueuePrivate::showError(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (text != messageText) {
+        messageText = text;
+        message->setText(text);
+        message->show();
+    }
+    errorTimer.start();
+}
+
+void FileQueue::FileQueuePrivate::onTemplateChanged()
+{
+    requiredFields = configuration ? configuration->requiredFields() : QList<RequiredField>();
+    if (FileQueueJobModel* jobModel = model())
+        jobModel->setRequiredFields(requiredFields);
+}
+
+void FileQueue::FileQueuePrivate::onClipNameChanged(QModelIndex index)
+{
+    FileQueueJobModel* jobModel = model();
+    if (!jobModel || !index.isValid() || !configuration)
+        return;
+    const JobPtr job = jobModel->jobAt(index);
+    if (!job)
+        return;
+    configuration->setClipName(job->clipName(), {});
+    emit configuration->configurationChanged(Channel::Configuration::METADATA);
+
+    // Typing names row after row: the editor moves on to the next configuring job.
+    const QModelIndex current = table->currentIndex();
+    if (current.row() != index.row() || index.column() != current.column() + 1)
+        return;
+    const int rows = proxy->rowCount();
+    for (int step = 1; step < rows; ++step) {
+        const int row = (current.row() + step) % rows;
+        const JobPtr next = jobModel->jobAt(proxy->mapToSource(proxy->index(row, 0)));
+        if (next && next->isConfiguring()) {
+            table->clearSelection();
+            const QModelIndex cell = proxy->index(row, current.column());
+            table->setCurrentIndex(cell);
+            table->edit(cell);
+            return;
+        }
+    }
+}
+
+void FileQueue::FileQueuePrivate::onConfigurationChanged(Channel::Configuration::Field f)
+{
+    switch (f) {
+    case Channel::Configuration::VALID:
+    case Channel::Configuration::SERVER:
+    case Channel::Configuration::SERVER_CONNECTION:
+    case Channel::Configuration::ACTIVE:
+        refresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void FileQueue::FileQueuePrivate::onSectionResized(int index, int, int newsize)
+{
+    if (index != ViewThumbnail)
+        return;
+    const double ratio = delegate->displayAspectRatio().toDouble();
+    if (ratio <= 0)
+        return;
+    const int height = int(newsize / ratio);
+    if (height <= 0)
+        return;
+    table->verticalHeader()->setDefaultSectionSize(height);
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        table->setRowHeight(row, height);
+    if (auto* header = qobject_cast<HeaderStretcher*>(table->horizontalHeader()))
+        header->updateGeometries();
+}
+
+void FileQueue::FileQueuePrivate::onAspectRatioChanged()
+{
+    delegate->setDisplayAspectRatio(
+        Settings::instance()->value(Playback::SettingsKeys::displayAspectRatio()).value<Media::AspectRatio>());
+    onSectionResized(ViewThumbnail, 0, table->columnWidth(ViewThumbnail));
+}
+
+bool FileQueue::FileQueuePrivate::acceptDrop(const char* what, int count)
+{
+    qCDebug(lcQueue) << what << count;
+    if (!configuration || !configuration->server() || !creator()) {
+        qCWarning(lcQueue) << " - no configuration/server";
+        return false;
+    }
+    if (!Configuration::audioChannelCountAllowed())
+        return false;
+    table->clearSelection();
+    addToProgressMaximum(count);
+    QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onCreateNextJob);
+    return true;
+}
+
+void FileQueue::FileQueuePrivate::onClipsDropped(Quarn::ClipPtrList clips)
+{
+    if (acceptDrop("FileQueuePrivate::onClipsDropped:", clips.size()))
+        pendingClips.append(clips);
+}
+
+void FileQueue::FileQueuePrivate::onSequencesDropped(Quarn::SequencePtrList seqs)
+{
+    if (acceptDrop("FileQueuePrivate::onSequencesDropped:", seqs.size()))
+        pendingSequences.append(seqs);
+}
+
+Quarn::ClipPtr FileQueue::FileQueuePrivate::takeFirstClipNotNeedingGeneration()
+{
+    for (int i = 0; i < pendingClips.size(); ++i) {
+        if (!pendingClips.at(i)->generatePending())
+            return pendingClips.takeAt(i);
+    }
+    return Quarn::ClipPtr();
+}
+
+void FileQueue::FileQueuePrivate::onCreateNextJob()
+{
+    FileJobCreator* creator = this->creator();
+    if (!configuration || !creator) {
+        pendingClips.clear();
+        pendingSequences.clear();
+        return;
+    }
+    if (pendingClips.isEmpty() && pendingSequences.isEmpty())
+        return;
+    qCDebug(lcQueue) << "onCreateNextJob: remaining clips" << pendingClips.size() << "sequences"
+                     << pendingSequences.size();
+    onJobChanged();
+    QString error;
+    int delayMs = fileQueueStepMs;
+    const auto incompatible = [](const QString& name) {
+        return FileQueue::tr("%1 cannot be ingested to the currently-selected codec because its frame rate or "
+                             "dimensions are incompatible.")
+            .arg(name);
+    };
+    if (!pendingClips.isEmpty()) {
+        delayMs = fileQueueGenerationWaitMs;
+        const Quarn::ClipPtr clip = takeFirstClipNotNeedingGeneration();
+        if (clip && clip->isValid()) {
+            if (creator->canCreateJobFromFile(Quarn::AssetPtr(clip.data()))) {
+                QElapsedTimer timer;
+                timer.start();
+                QString reason;
+                const bool created = creator->createJobFromFile(clip, &reason);
+                qCDebug(lcQueue) << "create took:" << timer.elapsed();
+                if (!created)
+                    error = FileQueue::tr("Failed to create ingest job for %1.").arg(clip->displayName());
+            } else {
+                error = incompatible(clip->displayName());
+            }
+            delayMs = fileQueueStepMs;
+        }
+    } else {
+        const Quarn::SequencePtr sequence = pendingSequences.takeFirst();
+        // A sequence without entries has nothing the codec could take.
+        const Quarn::ClipPtr first = sequence->entryCount() > 0 ? sequence->entryAt(0).clip() : Quarn::ClipPtr();
+        if (first && creator->canCreateJobFromFile(Quarn::AssetPtr(first.data()))) {
+            QElapsedTimer timer;
+            timer.start();
+            QString reason;
+            const bool created = creator->createJobFromSequence(sequence, &reason);
+            qCDebug(lcQueue) << "create took:" << timer.elapsed();
+            if (!created)
+                error = FileQueue::tr("Failed to create ingest job for %1.").arg(sequence->displayName());
+        } else {
+            error = incompatible(sequence->displayName());
+        }
+    }
+    showError(error);
+    if (!pendingClips.isEmpty() || !pendingSequences.isEmpty())
+        QTimer::singleShot(delayMs, this, &FileQueuePrivate::onCreateNextJob);
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::onErrorMessageTimeout()
+{
+    messageText.clear();
+    message->hide();
+}
+
+void FileQueue::FileQueuePrivate::onJobCreated()
+{
+    if (!configuration || !configuration->server())
+        return;
+    const QList<QUuid> ids
+        = configuration->server()->getCaptureJobIds(false, JobTypes(fileQueueJobTypeFile), configuration->channelId());
+    qCDebug(lcQueue) << "onJobCreated: file ingest job count" << ids.size();
+    FileQueueJobModel* jobModel = model();
+    for (const QUuid& id : ids) {
+        if (!idsToSync.contains(id) && !(jobModel && jobModel->hasJob(id)))
+            idsToSync.append(id);
+    }
+    QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
+}
+
+void FileQueue::FileQueuePrivate::onSyncNextJob()
+{
+    if (!configuration) {
+        idsToSync.clear();
+        return;
+    }
+    if (!idsToSync.isEmpty()) {
+        qCDebug(lcQueue) << "onSyncNextJob: remaining" << idsToSync.size();
+        const QUuid id = idsToSync.takeFirst();
+        FileQueueJobModel* jobModel = model();
+        if (jobModel && !jobModel->hasJob(id)) {
+            qCDebug(lcQueue) << "Building job for model:" << id;
+            JobPtr job(new FileIngestJob);
+            job->setServer(configuration->server());
+            if (job->sync(id) && job->hasId())
+                jobModel->addJob(job);
+        }
+    }
+    if (!idsToSync.isEmpty())
+        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
+    else
+        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSelectLastItem);
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::onSelectLastItem()
+{
+    if (!proxy || !pendingClips.isEmpty() || !pendingSequences.isEmpty() || !idsToSync.isEmpty())
+        return;
+    const QModelIndex last = proxy->index(proxy->rowCount() - 1, 0);
+    if (!last.isValid())
+        return;
+    table->clearSelection();
+    table->selectionModel()->setCurrentIndex(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FileQueue::FileQueuePrivate::onUpdatingConfiguration(int index, int size)
+{
+    if (index < 0 || index == size) {
+        updatingIndex = 0;
+        updatingSize = 0;
+    } else {
+        updatingIndex = index;
+        updatingSize = size;
+    }
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::onJobChanged()
+{
+    bool removable = false;
+    bool stoppable = false;
+    for (const JobPtr& job : selectedJobs()) {
+        if (!job)
+            continue;
+        if (!isOwnJob(job)) {
+            removable = stoppable = false;
+            break;
+        }
+        if (job->isConfiguring() || job->isConfigured() || job->isComplete() || job->isFailed())
+            removable = true;
+        if (job->isInProgress())
+            stoppable = true;
+        if (removable && stoppable) {
+            removable = stoppable = false;
+            break;
+        }
+    }
+    remove->setEnabled(removable || stoppable);
+    remove->setText(stoppable ? FileQueue::tr("Stop") : FileQueue::tr("Remove"));
+    FileQueueJobModel* jobModel = model();
+    transfer->setEnabled(jobModel && jobModel->hasConfiguringJob());
+
+    int count = 0;
+    const int creating = pendingClips.size() + pendingSequences.size();
+    if (creating >= 1) {
+        progressBar->setFormat(QStringLiteral("Creating %v of %m"));
+        count = creating;
+        cancel->show();
+    } else if (!idsToSync.isEmpty()) {
+        progressBar->setFormat(QStringLiteral("Syncing %v of %m"));
+        count = idsToSync.size();
+        cancel->hide();
+    } else if (!idsToTransfer.isEmpty()) {
+        progressBar->setFormat(QStringLiteral("Transferring %v of %m"));
+        count = idsToTransfer.size();
+        cancel->show();
+    } else if (!idsToRemove.isEmpty()) {
+        progressBar->setFormat(QStringLiteral("Removing %v of %m"));
+        count = idsToRemove.size();
+        cancel->show();
+    } else if (updatingSize >= 1) {
+        progressBar->setFormat(QStringLiteral("Updating %v of %m"));
+        progressBar->setMaximum(updatingSize);
+        count = updatingSize - updatingIndex;
+        cancel->hide();
+    } else {
+        cancel->hide();
+    }
+    if (count < 1) {
+        progressBar->setMaximum(0);
+        progressBar->setFormat(QString());
+        progressBar->hide();
+        return;
+    }
+    progressBar->setValue(progressBar->maximum() - count + 1);
+    progressBar->show();
+}
+
+void FileQueue::FileQueuePrivate::onSelectAll()
+{
+    qCDebug(lcQueue) << "Select All";
+    if (!proxy || proxy->rowCount() == 0)
+        return;
+    const QItemSelection all(proxy->index(0, 0), proxy->index(proxy->rowCount() - 1, proxy->columnCount() - 1));
+    table->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+}
+
+void FileQueue::FileQueuePrivate::onSelectionChanged()
+{
+    onJobChanged();
+    updateConfigurableJobs();
+    emit widget->jobSelected();
+}
+
+void FileQueue::FileQueuePrivate::updateConfigurableJobs()
+{
+    if (!configuration)
+        return;
+    QList<JobPtr> configuring;
+    for (const JobPtr& job : selectedJobs()) {
+        if (job && job->isConfiguring())
+            configuring.append(job);
+    }
+    configuration->setConfigurationJobs(configuring);
+}
+
+void FileQueue::FileQueuePrivate::onRemoveOrStop()
+{
+    QList<QUuid> removal;
+    for (const JobPtr& job : selectedJobs()) {
+        if (!isOwnJob(job))
+            continue;
+        if (job->isComplete() && job->type() == fileQueueJobTypeScheduled) {
+            if (FileQueueJobModel* jobModel = model())
+                jobModel->removeJob(job->server(), job->id());
+        } else if (job->isInProgress()) {
+            job->stop();
+        } else {
+            removal.append(job->id());
+        }
+    }
+    if (!removal.isEmpty())
+        table->clearSelection();
+    startBatch(idsToRemove, removal, &FileQueuePrivate::onRemoveNextJob);
+}
+
+void FileQueue::FileQueuePrivate::onRemoveNextJob()
+{
+    if (!configuration) {
+        idsToRemove.clear();
+        return;
+    }
+    const JobPtr job = takeOwnJob(idsToRemove, "onRemoveNextJob:");
+    // A failed deletion leaves the row for another try.
+    if (job && job->remove() && model())
+        model()->removeJob(job->server(), job->id());
+    if (!idsToRemove.isEmpty())
+        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onRemoveNextJob);
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::onTransfer()
+{
+    FileQueueJobModel* jobModel = model();
+    if (!jobModel)
+        return;
+    QList<QUuid> ready;
+    for (const JobPtr& job : jobModel->jobs()) {
+        if (isOwnJob(job) && job->isConfiguring() && job->hasRequiredFields(requiredFields))
+            ready.append(job->id());
+    }
+    startBatch(idsToTransfer, ready, &FileQueuePrivate::onTransferNextJob);
+}
+
+void FileQueue::FileQueuePrivate::onTransferNextJob()
+{
+    if (!configuration) {
+        idsToTransfer.clear();
+        return;
+    }
+    // Announced, so that the row shows the job left configuring.
+    const JobPtr job = takeOwnJob(idsToTransfer, "onTransferNextJob:");
+    if (job && job->isConfiguring())
+        job->transfer();
+    if (idsToTransfer.isEmpty()) {
+        bool reset = false;
+        if (Quarn::CustomConfiguration* current = currentTemplate()) {
+            for (StringToken& token : current->editableData().filters().clipNameFormat) {
+                if (token.type() == StringToken::AutoIncrement) {
+                    token.resetCounter();
+                    reset = true;
+                }
+            }
+        }
+        if (reset)
+            emit configuration->configurationChanged(Channel::Configuration::METADATA);
+    } else {
+        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onTransferNextJob);
+    }
+    onJobChanged();
+}
+
+void FileQueue::FileQueuePrivate::onCancel()
+{
+    pendingClips.clear();
+    pendingSequences.clear();
+    idsToSync.clear();
+    idsToTransfer.clear();
+    idsToRemove.clear();
+    onJobChanged();
+}
+
+FileQueue::FileQueue(QWidget* parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags)
+{
+    if (SplashScreen* splash = SplashScreen::instance())
+        splash->setMessage(tr("Initializing File Ingest..."));
+    d = new FileQueuePrivate(this);
+}
+
+FileQueue::~FileQueue()
+{
+    d->connectConfiguration(false);
+}
+
+void FileQueue::setConfiguration(Configuration* configuration)
+{
+    qCDebug(lcQueue) << "FileQueue::setConfiguration:" << configuration;
+    if (configuration == d->configuration)
+        return;
+    d->reset();
+    d->connectConfiguration(false);
+    d->configuration = configuration;
+    if (!configuration) {
+        d->onJobChanged();
+        return;
+    }
+    d->connectConfiguration(true);
+    d->refresh();
+}
+
+Configuration* FileQueue::configuration() const
+{
+    return d->configuration.data();
+}
+
+void FileQueue::clearSelection()
+{
+    d->table->clearSelection();
+}
+
+} // namespace Ingest
+
+#include "FileQueue.moc"
