@@ -1,26 +1,14 @@
 #include "core/files/FolderPaths.h"
 
+#include "core/files/FileNames.h"
+
 namespace Util {
 
 QString cleanFolderPath(const QString& path)
 {
     QString cleaned = path.trimmed();
     cleaned.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (QChar& c : cleaned) {
-        switch (c.unicode()) {
-        case ':':
-        case '*':
-        case '|':
-        case '?':
-        case '"':
-        case '<':
-        case '>':
-            c = QLatin1Char('-');
-            break;
-        default:
-            break;
-        }
-    }
+    cleaned = replaceReservedNameCharacters(cleaned);
     for (int i = 0; i < cleaned.size(); ++i) {
         if (cleaned.at(i) == QLatin1Char('~') && (i == 0 || cleaned.at(i - 1) == QLatin1Char('/')))
             cleaned[i] = QLatin1Char('-');
