@@ -1,5 +1,6 @@
 #include "widgets/chooser/DirectoryChooser.h"
 
+#include "IngestFolders.h"
 #include "records/storage/StorageKinds.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
@@ -21,31 +22,12 @@ using Testing::StandInIngestServer;
 
 const QHostAddress chooserHost(QHostAddress::LocalHost);
 
-// Every path under a folder, relative to it, sorted.
-QStringList chooserTreeUnder(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(folder).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
-
-// The media space "Ingest" on NFS with the folders clips/day1, clips/a:b*c and other on a stand-in ingest
-// server on 127.0.0.1.
-struct ChooserFixture
+// The media space "Ingest" with the folders clips/day1, clips/a:b*c and other on the stand-in.
+struct ChooserFixture : IngestFolders::Space
 {
     ChooserFixture()
-    {
-        root = temporary.filePath(QStringLiteral("space"));
-        for (const char* folder : {"clips/day1", "clips/a:b*c", "other"})
-            QDir(root).mkpath(QLatin1String(folder));
-        ingest.setDirectoryRoot(QStringLiteral("nfs@Ingest"), root);
-        mediaSpace.setName(QStringLiteral("Ingest"));
-        mediaSpace.setStorageKind(Records::StorageNfs);
-    }
-    bool start() { return temporary.isValid() && ingest.start(); }
+        : Space(QStringLiteral("Ingest"), {"clips/day1", "clips/a:b*c", "other"})
+    {}
 
     std::unique_ptr<DirectoryChooser> open(const QString& path)
     {
@@ -79,11 +61,6 @@ struct ChooserFixture
         }
         return paths;
     }
-
-    Testing::TemporaryFolder temporary;
-    QString root;
-    StandInIngestServer ingest;
-    Quarn::MediaSpaceData mediaSpace;
 };
 
 } // namespace DirectoryChooserTests
@@ -166,11 +143,11 @@ private slots:
         ChooserFixture f;
         QVERIFY(f.start());
         auto chooser = f.open(QStringLiteral("/clips/day1"));
-        const QStringList before = chooserTreeUnder(f.temporary.path());
+        const QStringList before = IngestFolders::everythingUnder(f.temporary.path());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("makeDirectory: refused")));
         ChooserFixture::makeFolder(*chooser, typed);
         QCOMPARE(f.ingest.callCount(StandInIngestServer::MethodMakeDirectory), 0);
-        QCOMPARE(chooserTreeUnder(f.temporary.path()), before);
+        QCOMPARE(IngestFolders::everythingUnder(f.temporary.path()), before);
         QCOMPARE(chooser->directory(), QStringLiteral("clips/day1/"));
     }
 
