@@ -114,14 +114,11 @@ QString findNextFreeFilename(const QDir& folder, const QString& base, const QStr
     return {};
 }
 
-QString safeFileName(const QString& name)
+QString replaceReservedNameCharacters(const QString& text)
 {
-    QString safe = name;
-    safe.remove(QChar(0));
-    for (QChar& c : safe) {
+    QString replaced = text;
+    for (QChar& c : replaced) {
         switch (c.unicode()) {
-        case '/':
-        case '\\':
         case ':':
         case '*':
         case '|':
@@ -135,6 +132,16 @@ QString safeFileName(const QString& name)
             break;
         }
     }
+    return replaced;
+}
+
+QString safeFileName(const QString& name)
+{
+    QString safe = name;
+    safe.remove(QChar(0));
+    safe.replace(QLatin1Char('/'), QLatin1Char('-'));
+    safe.replace(QLatin1Char('\\'), QLatin1Char('-'));
+    safe = replaceReservedNameCharacters(safe);
     // Names that stand for a folder instead of a file in it.
     if (safe.isEmpty() || safe == QLatin1String("~") || safe == QLatin1String(".") || safe == QLatin1String(".."))
         return QStringLiteral("invalid");

@@ -14,6 +14,9 @@
 QString findNextFreeFilename(const QDir& folder, const QString& base, const QString& suffix,
                              Qt::CaseSensitivity caseSensitivity);
 
+// The text with each of : * | ? " < > (which Windows refuses in names) replaced by "-".
+QString replaceReservedNameCharacters(const QString& text);
+
 // The name with each of / \ : * | ? " < > replaced by "-" and NULs dropped; what is then empty,
 // "~", "." or ".." becomes "invalid".
 QString safeFileName(const QString& name);

@@ -1,5 +1,6 @@
 #include "widgets/servertree/ServerDirTree.h"
 
+#include "IngestFolders.h"
 #include "records/storage/StorageKinds.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
@@ -17,16 +18,7 @@ using Testing::StandInIngestServer;
 
 const QHostAddress localHost(QHostAddress::LocalHost);
 
-// Every path under a folder, relative to it, sorted.
-QStringList everythingUnder(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(QDir(folder).relativeFilePath(it.next()));
-    found.sort();
-    return found;
-}
+using IngestFolders::everythingUnder;
 
 // The path argument of every listing request received, in order.
 QStringList listingPaths(const StandInIngestServer& ingest)
@@ -42,21 +34,12 @@ QStringList listingPaths(const StandInIngestServer& ingest)
     return paths;
 }
 
-// A media space "Projects" on NFS whose folder is space/ inside a temporary folder, holding a/b/deep,
-// a/c and d, served by a stand-in ingest server on 127.0.0.1.
-struct Fixture
+// A media space "Projects" holding a/b/deep, a/c and d on the stand-in.
+struct Fixture : IngestFolders::Space
 {
     Fixture()
-    {
-        root = temporary.filePath(QStringLiteral("space"));
-        for (const char* folder : {"a/b/deep", "a/c", "d"})
-            QDir(root).mkpath(QLatin1String(folder));
-        ingest.setDirectoryRoot(QStringLiteral("nfs@Projects"), root);
-        mediaSpace.setName(QStringLiteral("Projects"));
-        mediaSpace.setStorageKind(Records::StorageNfs);
-    }
-
-    bool start() { return temporary.isValid() && ingest.start(); }
+        : Space(QStringLiteral("Projects"), {"a/b/deep", "a/c", "d"})
+    {}
 
     // The tree of the media space on the stand-in.
     void showIn(ServerDirTree& tree)
@@ -67,11 +50,6 @@ struct Fixture
         tree.resize(300, 300);
         tree.show();
     }
-
-    Testing::TemporaryFolder temporary;
-    QString root;
-    StandInIngestServer ingest;
-    Quarn::MediaSpaceData mediaSpace;
 };
 
 QImage pictureOf(const QModelIndex& index)

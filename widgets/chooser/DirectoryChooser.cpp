@@ -1,0 +1,85 @@
+#include "widgets/chooser/DirectoryChooser.h"
+
+#include "core/files/FolderPaths.h"
+#include "widgets/WidgetsLogging.h"
+#include "widgets/servertree/ServerDirTree.h"
+
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+class DirectoryChooser::DirectoryChooserPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DirectoryChooserPrivate(DirectoryChooser* dialog)
+        : QObject(dialog)
+    {
+        dialog->setObjectName(QStringLiteral("DirectoryChooser"));
+        dialog->resize(400, 254);
+        dialog->setWindowTitle(tr("directory chooser"));
+        auto* layout = new QVBoxLayout(dialog);
+        layout->setObjectName(QStringLiteral("verticalLayout"));
+        treeView = new ServerDirTree(dialog);
+        treeView->setObjectName(QStringLiteral("treeView"));
+        layout->addWidget(treeView);
+        auto* row = new QHBoxLayout;
+        row->setObjectName(QStringLiteral("horizontalLayout"));
+        lineEdit = new QLineEdit(dialog);
+        lineEdit->setObjectName(QStringLiteral("lineEdit"));
+        row->addWidget(lineEdit);
+        pushButtonMakeFolder = new QPushButton(tr("Make Folder"), dialog);
+        pushButtonMakeFolder->setObjectName(QStringLiteral("pushButtonMakeFolder"));
+        pushButtonMakeFolder->setAutoDefault(false);
+        row->addWidget(pushButtonMakeFolder);
+        layout->addLayout(row);
+        buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
+        buttonBox->setObjectName(QStringLiteral("buttonBox"));
+        layout->addWidget(buttonBox);
+    }
+
+    ServerDirTree* treeView = nullptr;
+    QLineEdit* lineEdit = nullptr;
+    QPushButton* pushButtonMakeFolder = nullptr;
+    QDialogButtonBox* buttonBox = nullptr;
+
+public slots:
+    void onMakeFolder()
+    {
+        // The tree refuses a name that is not one plain folder name before it reaches the server.
+        treeView->makeDirectory(lineEdit->text().trimmed());
+    }
+};
+
+DirectoryChooser::DirectoryChooser(const QHostAddress& host, quint16 port, const QString& path,
+                                   const Quarn::MediaSpaceData& mediaSpace, QWidget* parent)
+    : QDialog(parent)
+    , d(new DirectoryChooserPrivate(this))
+{
+    qCDebug(Widgets::lcViews) << "DirectoryChooser: media space:" << mediaSpace.name();
+    d->treeView->setPort(port);
+    d->treeView->setMediaSpace(mediaSpace);
+    d->treeView->setHost(host);
+    connect(d->treeView, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(d->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(d->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(d->pushButtonMakeFolder, &QPushButton::clicked, d, &DirectoryChooserPrivate::onMakeFolder);
+    d->treeView->setSelected(host, path);
+}
+
+DirectoryChooser::~DirectoryChooser() = default;
+
+QString DirectoryChooser::directory() const
+{
+    return Util::cleanFolderPath(d->treeView->selectedDirectory());
+}
+
+ServerDirTree* DirectoryChooser::tree() const
+{
+    return d->treeView;
+}
+
+#include "DirectoryChooser.moc"
