@@ -114,6 +114,7 @@ public:
     bool cancelled = false;
     int lastProgress = progressNone;
     QString writeError;
+    QByteArray buffer;
 
 signals:
     void finished();
@@ -233,12 +234,18 @@ void ProxyItem::onReadyRead()
 {
     if (!reply || !file)
         return;
-    const QByteArray bytes = reply->readAll();
-    if (!writeError.isEmpty())
-        return;
-    if (file->write(bytes) != bytes.size()) {
-        writeError = file->errorString();
-        reply->abort();
+    // One buffer for the whole download: reading each arrival into a new array costs fresh pages every time.
+    if (buffer.isEmpty())
+        buffer.resize(1 << 20);
+    for (;;) {
+        const qint64 count = reply->read(buffer.data(), buffer.size());
+        if (count <= 0 || !writeError.isEmpty())
+            return;
+        if (file->write(buffer.constData(), count) != count) {
+            writeError = file->errorString();
+            reply->abort();
+            return;
+        }
     }
 }
 
