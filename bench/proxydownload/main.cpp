@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,6 +78,8 @@ double dialogRun(const QList<AssetEntry>& entries, const QString& folder, qint64
     dialog.initialise();
     dialog.show();
     QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    // What earlier runs left to write back to disk is not charged to this one.
+    ::sync();
     QElapsedTimer timer;
     timer.start();
     ok->click();
@@ -93,6 +96,7 @@ double curlRun(const QStringList& urls, const QString& folder, qint64 expected)
     for (int i = 0; i < urls.size(); ++i)
         arguments << QStringLiteral("-o") << QStringLiteral("%1/%2.mp4").arg(folder).arg(i) << urls.at(i);
     QProcess curl;
+    ::sync();
     QElapsedTimer timer;
     timer.start();
     curl.start(QStringLiteral("curl"), arguments);
