@@ -4,6 +4,7 @@
 #include "assets/register/AssetRegister.h"
 #include "assets/store/AssetDataStore.h"
 #include "browser/BrowserLogging.h"
+#include "browser/assets/AssetViewActions.h"
 #include "browser/assets/MediaMetaDataAssetModel.h"
 #include "browser/assets/MediaMetaDataCaptureModel.h"
 #include "browser/assets/MediaMetaDataDirectoryModel.h"
@@ -104,6 +105,8 @@ AssetView::MediaViewPrivate::MediaViewPrivate(AssetView* owner)
     if (Quarn::AssetRegister* assets = Quarn::AssetRegister::instance())
         connect(assets, &Quarn::AssetRegister::filesChanged, this, &MediaViewPrivate::onFilesChanged);
     connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, this, &MediaViewPrivate::onTemplateChanged);
+    // The context menu, the column menu and the slots behind them.
+    new AssetViewActions(view);
 }
 
 AssetView::MediaViewPrivate::~MediaViewPrivate()

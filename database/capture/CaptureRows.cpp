@@ -290,19 +290,24 @@ CaptureData mergeClipsIntoCapture(const QList<Quarn::ClipData>& clips)
             return CaptureData();
     }
     const int movedLogEntries = SQL::Logging::logEntryCount(merged.captureID(), 0);
-    if (movedLogEntries != logEntries)
+    // Entries left behind would stay on a capture that is deleted below: the merge must not commit then.
+    if (movedLogEntries != logEntries) {
         qCWarning(Database::lcRows)
             << "SQL::Capture::mergeClipsIntoCapture: count of log entries was not preserved. old:" << logEntries
             << "new:" << movedLogEntries;
+        return CaptureData();
+    }
     for (int oldID : qAsConst(oldCaptures)) {
         markers += SQL::Markers::markerCount(oldID);
         if (!SQL::Markers::moveMarkersBetweenCaptures(oldID, merged.captureID()))
             return CaptureData();
     }
     const int movedMarkers = SQL::Markers::markerCount(merged.captureID());
-    if (movedMarkers != markers)
+    if (movedMarkers != markers) {
         qCWarning(Database::lcRows) << "SQL::Capture::mergeClipsIntoCapture: count of markers was not preserved. old:"
                                     << markers << "new:" << movedMarkers;
+        return CaptureData();
+    }
 
     for (const Quarn::ClipData& clip : clips) {
         const int oldID = clip.capture().captureID();

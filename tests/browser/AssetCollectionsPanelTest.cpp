@@ -108,14 +108,7 @@ private slots:
     void initTestCase()
     {
         m_fixture = std::make_unique<BrowserTest::MetaDataPanelsFixture>();
-        const Testing::PeerAddress database = Testing::Peers::mysql();
-        if (!database.isValid())
-            return;
-        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
-        connection->setHost(QHostAddress(database.host));
-        connection->setPort(database.port);
-        connection->setUser(database.user);
-        connection->setPassword(database.password);
+        BrowserTest::useTestDatabase(QStringLiteral("admin"));
     }
     void cleanupTestCase() { m_fixture.reset(); }
 

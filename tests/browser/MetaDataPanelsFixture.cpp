@@ -6,6 +6,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "core/util/Retry.h"
+#include "database/connection/Connection.h"
 #include "records/essence/AudioEssenceData.h"
 #include "records/essence/DataEssenceData.h"
 #include "records/essence/VideoEssenceData.h"
@@ -15,10 +16,12 @@
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
+#include "testing/peers/Peers.h"
 #include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
@@ -133,6 +136,19 @@ QList<QPair<int, int>> stereo48k()
     essences.append(qMakePair(24, 48000));
     essences.append(qMakePair(24, 48000));
     return essences;
+}
+
+bool useTestDatabase(const QString& connectionName)
+{
+    const Testing::PeerAddress database = Testing::Peers::mysql();
+    if (!database.isValid())
+        return false;
+    Database::Connection* connection = Database::Connection::keepAlive(connectionName);
+    connection->setHost(QHostAddress(database.host));
+    connection->setPort(database.port);
+    connection->setUser(database.user);
+    connection->setPassword(database.password);
+    return true;
 }
 
 Quarn::ClipPtr metaDataTestClip(int id, const ClipShape& shape)

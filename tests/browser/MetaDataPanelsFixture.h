@@ -63,6 +63,9 @@ private:
 // Every PUT body the service received as Python's json module reads it, keys sorted, one compact text each.
 QStringList putBodies(const Testing::StandInMetadataService& service);
 
+// Points this thread's database connection of that name at the test MariaDB server; false without one.
+bool useTestDatabase(const QString& connectionName);
+
 // A live file of the id, its asset id the id + 1000, its comment "file note".
 AssetEntry metaDataTestFile(int id);
 

@@ -235,6 +235,53 @@ private slots:
         QVERIFY(!SQL::Capture::mergeClipsIntoCapture({}).isValid());
     }
 
+    // A move that reports success but leaves rows on an old capture must not commit: the old capture would
+    // be deleted with the rows still pointing at it.
+    void mergeLeavingRowsBehindRollsBack_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("heldAs");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("log entry") << "logging"
+                                   << "logging_held"
+                                   << "count of log entries was not preserved";
+        QTest::newRow("marker") << "markers"
+                                << "markers_held"
+                                << "count of markers was not preserved";
+    }
+    void mergeLeavingRowsBehindRollsBack()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, heldAs);
+        QFETCH(QString, warning);
+        const Quarn::CaptureData firstCapture = newCapture();
+        const Quarn::CaptureData secondCapture = newCapture();
+        const Quarn::ClipData a = clipIn(firstCapture);
+        const Quarn::ClipData b = clipIn(secondCapture);
+        QVERIFY(m_db.exec(QStringLiteral("INSERT INTO corvanel.%1 (chain_id) VALUES (?), (?)").arg(table),
+                          {firstCapture.captureID(), secondCapture.captureID()}));
+        const int held = m_db.scalar(QStringLiteral("SELECT MAX(%1) FROM corvanel.%2 WHERE chain_id = ?")
+                                         .arg(table == QLatin1String("logging") ? "log_entry_id" : "marker_id", table),
+                                     {secondCapture.captureID()})
+                             .toInt();
+        QVERIFY(m_db.exec("INSERT INTO corvanel.refused_rows (table_name, row_id) VALUES (?, ?)", {heldAs, held}));
+
+        DatabaseTest::LogCapture log;
+        QVERIFY(!SQL::Capture::mergeClipsIntoCapture({a, b}).isValid());
+        QCOMPARE(log.count(QtWarningMsg, warning), 1);
+        QCOMPARE(chains(firstCapture.captureID()), 1);
+        QCOMPARE(chains(secondCapture.captureID()), 1);
+        QCOMPARE(SQL::Capture::clipIDsForChunkGroup(firstCapture.chunkGroupID()), QList<int>{a.clipID()});
+        QCOMPARE(SQL::Capture::clipIDsForChunkGroup(secondCapture.chunkGroupID()), QList<int>{b.clipID()});
+        QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE chain_id = ?").arg(table),
+                            {firstCapture.captureID()}),
+                 1);
+        QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE chain_id = ?").arg(table),
+                            {secondCapture.captureID()}),
+                 1);
+        QVERIFY(!Database::Connection::keepAlive("corvanel")->inTransaction());
+    }
+
     void failedMergeRollsBackWhole()
     {
         const Quarn::CaptureData firstCapture = newCapture();
