@@ -6,6 +6,7 @@
 #include "browser/markers/MarkersModel.h"
 #include "browser/markers/MarkersSortModel.h"
 #include "browser/markers/SequenceMarkers.h"
+#include "logentries/markers/MarkerDefaults.h"
 #include "logentries/undo/QuarnUndoStack.h"
 #include "testing/TestRegistry.h"
 #include "widgets/colour/ColorEditor.h"

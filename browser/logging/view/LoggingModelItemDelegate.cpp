@@ -22,6 +22,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
 
+// Outside any namespace: the resource initialiser is declared where the macro is used.
+static void initRatingResources()
+{
+    Q_INIT_RESOURCE(logging);
+}
+
 namespace Logging {
 
 namespace {
@@ -95,7 +101,10 @@ public:
 LoggingModelItemDelegate::LoggingModelItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
     , d(new LoggingModelItemDelegatePrivate)
-{}
+{
+    static const bool resourcesLoaded = (initRatingResources(), true);
+    Q_UNUSED(resourcesLoaded)
+}
 
 LoggingModelItemDelegate::~LoggingModelItemDelegate() = default;
 
