@@ -2,7 +2,8 @@
 // picture, sorted by in time, the view scrolled one page per frame and its viewport painted into an
 // offscreen image; against a plain QTableView over a QStandardItemModel holding the same texts and
 // pictures in the same columns, row heights and sort, painted the same way in the same run. Prints
-// both frame rates and the ratio ours / peer (target at least 0.8).
+// both frame rates, each the best of three alternating rounds, and the ratio ours / peer (target at
+// least 0.8).
 // Usage: logtable_bench [entries [frames]] (default 10000 300).
 #include "browser/logging/LoggingModel.h"
 #include "browser/logging/LoggingSortModel.h"
@@ -148,8 +149,13 @@ int main(int argc, char** argv)
         ours->viewport()->grab().save(folder + QStringLiteral("/panel.png"));
         peer.viewport()->grab().save(folder + QStringLiteral("/peer.png"));
     }
-    const double oursFps = framesPerSecond(ours, frames);
-    const double peerFps = framesPerSecond(&peer, frames);
+    // Alternating rounds, the best of each side: a busy machine slows whichever runs at that moment.
+    double oursFps = 0;
+    double peerFps = 0;
+    for (int round = 0; round < 3; ++round) {
+        oursFps = qMax(oursFps, framesPerSecond(ours, frames));
+        peerFps = qMax(peerFps, framesPerSecond(&peer, frames));
+    }
     std::printf("%8s %8s %12s %12s %8s\n", "entries", "frames", "panel fps", "qtable fps", "ratio");
     std::printf("%8d %8d %12.1f %12.1f %8.2f\n", count, frames, oursFps, peerFps,
                 peerFps > 0 ? oursFps / peerFps : 0.0);
