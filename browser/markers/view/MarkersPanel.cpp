@@ -2,6 +2,7 @@
 
 #include "assets/sequence/Sequence.h"
 #include "browser/BrowserLogging.h"
+#include "browser/logging/view/LoggingImportDialog.h"
 #include "browser/markers/MarkersModel.h"
 #include "browser/markers/MarkersSortModel.h"
 #include "browser/markers/view/MarkersModelItemDelegate.h"
@@ -301,9 +302,19 @@ void Panel::PanelPrivate::onImport()
 void Panel::PanelPrivate::doImport(const QString& filePath)
 {
     qCDebug(Browser::lcMarkers) << "Import";
-    // The log import dialog reads the file and asks for the two options; it comes with the logging
-    // panel, and until then nothing is imported.
-    qCWarning(Browser::lcMarkers) << "Markers::Panel::doImport: no import dialog to read" << filePath;
+    LoggingImportDialog dialog;
+    dialog.setImportType(1);
+    if (!filePath.isEmpty())
+        dialog.setImportPath(filePath);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QList<Quarn::OldCaptureMarker> read;
+    for (const Quarn::LogEntryData& record : dialog.entries()) {
+        Quarn::OldCaptureMarker marker(record.inTime(), record.comment(), record.color());
+        marker.setCustom(record.custom());
+        read.append(marker);
+    }
+    q->importMarkers(read, dialog.options());
 }
 
 void Panel::PanelPrivate::onExport()
