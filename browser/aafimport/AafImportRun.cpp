@@ -131,7 +131,7 @@ void AafImportDialog::AafImportDialogPrivate::finishImport()
     if (!m_failures.isEmpty()) {
         QStringList parts;
         for (auto it = m_failures.constBegin(); it != m_failures.constEnd(); ++it)
-            parts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+            parts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
         text += QStringLiteral(", not all saved: %1").arg(parts.join(QStringLiteral(", ")));
         qCWarning(Browser::lcAafImport) << "AafImportDialog: import of" << filePath << "ended with failures:" << parts;
     }
