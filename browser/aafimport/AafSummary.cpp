@@ -95,7 +95,8 @@ private:
         QString encoding;
         if (known && !clip.videoEssences().isEmpty()) {
             const Media::Encoding essence = clip.videoEssences().first().encoding();
-            size = QStringLiteral("%1 x %2").arg(essence.frameSize().width()).arg(essence.frameSize().height());
+            if (essence.frameSize().width() > 0 && essence.frameSize().height() > 0)
+                size = QStringLiteral("%1 x %2").arg(essence.frameSize().width()).arg(essence.frameSize().height());
             encoding = essence.name();
         }
         row << fixedItem(size) << fixedItem(encoding);
@@ -110,6 +111,9 @@ private:
         }
         // A mob whose media is nowhere in the system reads red, with the places its media was expected.
         if (!clip.isValid()) {
+            // Nothing of it can be imported: no check box to suggest otherwise.
+            name->setCheckable(false);
+            name->setData(QVariant(), Qt::CheckStateRole);
             name->setForeground(QBrush(Qt::red));
             for (const AafQuarnTrack* track : mob->tracks) {
                 for (const QString& locator : track->locators) {

@@ -458,6 +458,9 @@ private slots:
             QCOMPARE(clips->child(0, 3)->toolTip(), QStringLiteral("Relinked by matching Tape MobID"));
             QCOMPARE(clips->child(1, 3)->toolTip(), QStringLiteral("Relinked by matching Clipname"));
             QCOMPARE(clips->child(2, 0)->foreground().color(), QColor(Qt::red));
+            QVERIFY(!clips->child(2, 0)->isCheckable());
+            QVERIFY(clips->child(0, 0)->isCheckable());
+            QCOMPARE(clips->child(0, 1)->text(), QString());
             QCOMPARE(clips->child(2, 0)->child(0)->text(), QStringLiteral("/lost/missing.mov"));
         }
 
