@@ -446,6 +446,8 @@ private slots:
         if (m_poster)
             QVERIFY2(barValues.contains(QVariantList{45}), "the bar did not follow the parser's message");
 
+        QVERIFY(aafChild<QCheckBox>(&dialog, "relinkOnFilenameCheckBox")->isHidden());
+        QCOMPARE(aafChild<QCheckBox>(&dialog, "relinkOnClipnameCheckBox")->isEnabled(), relink);
         auto* tree = aafChild<QTreeView>(&dialog, "summary_treeView");
         auto* model = qobject_cast<QStandardItemModel*>(tree->model());
         QVERIFY(model);
