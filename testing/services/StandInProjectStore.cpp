@@ -5,6 +5,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -160,6 +161,49 @@ void StandInProjectStore::addParseResult(const QByteArray& aafBytes, const QByte
     QMutexLocker locker(&m_state->lock);
     m_state->parseResults.insert(QCryptographicHash::hash(aafBytes, QCryptographicHash::Sha256),
                                  qMakePair(replyJson, progress));
+}
+
+QString StandInProjectStore::installDemo(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/demo-import.aaf");
+    const QByteArray bytes("Demo AAF file of the stand-in cluster: its parse result names the demo clips.\n");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    QVariantList mobs;
+    QVariantList components;
+    const QStringList names{QStringLiteral("demo-clip-01"), QStringLiteral("demo-clip-02"),
+                            QStringLiteral("demo-clip-03"), QStringLiteral("demo-clip-lost")};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString mobId = QStringLiteral("demo-file-mob-%1").arg(i + 1);
+        mobs.append(
+            QVariantMap{{QStringLiteral("mobid"), mobId},
+                        {QStringLiteral("sourcemobid"), QStringLiteral("demo-source-mob-%1").arg(i + 1)},
+                        {QStringLiteral("name"), QString(names.at(i) + QStringLiteral(".mov"))},
+                        {QStringLiteral("metadata"), QVariantMap{{QStringLiteral("Scene"), QString::number(i + 1)}}},
+                        {QStringLiteral("tracks"),
+                         QVariantList{QVariantMap{{QStringLiteral("locators"),
+                                                   QVariantList{QStringLiteral("/media/%1.mov").arg(names.at(i))}}}}}});
+        components.append(QVariantMap{{QStringLiteral("clip"), mobId},
+                                      {QStringLiteral("starttime"), 25 * i},
+                                      {QStringLiteral("length"), 50},
+                                      {QStringLiteral("name"), names.at(i)}});
+    }
+    const QVariantMap reply{
+        {QStringLiteral("editrate"), QStringLiteral("25/1")},
+        {QStringLiteral("clips"), mobs},
+        {QStringLiteral("markers"),
+         QVariantMap{{QStringLiteral("demo"),
+                      QVariantList{QVariantMap{{QStringLiteral("position"), 60},
+                                               {QStringLiteral("name"), QStringLiteral("Demo marker")},
+                                               {QStringLiteral("color"), QStringLiteral("red")}}}}}},
+        {QStringLiteral("sequences"),
+         QVariantMap{{QStringLiteral("demo"),
+                      QVariantMap{{QStringLiteral("name"), QStringLiteral("Demo AAF Sequence")},
+                                  {QStringLiteral("sequencecomponents"),
+                                   QVariantList{QVariantMap{{QStringLiteral("clips"), components}}}}}}}}};
+    addParseResult(bytes, StandInMetadataService::encode(reply, StandInMetadataService::Body::Json));
+    return path;
 }
 
 QList<QVariantMap> StandInProjectStore::records(const QString& table) const

@@ -36,6 +36,10 @@ public:
     void addParseResult(const QByteArray& aafBytes, const QByteArray& replyJson,
                         const QStringList& progress = {QStringLiteral("45:Reading mobs")});
 
+    // Writes "<folder>/demo-import.aaf" (bytes of its own, not AAF) and answers its parse with the demo
+    // clips, a clip the system does not hold and a sequence of them. Returns the file's path.
+    QString installDemo(const QString& folder);
+
     // The stored records of a table ("project_folders", "sequences", "sequence_entries",
     // "project_clips", "project_entries"), by id.
     QList<QVariantMap> records(const QString& table) const;

@@ -544,6 +544,36 @@ private slots:
         QCOMPARE(settings->value(keys.showMetadata, true).toBool(), false);
     }
 
+    // The demo cluster's AAF file: its summary names the demo clips, and without relinking its one
+    // sequence is made with the file's bytes.
+    void demoFileImports()
+    {
+        const AafImport::OptionKeys& keys = AafImport::optionKeys();
+        Settings::instance()->setValue(keys.relink, false);
+        QTemporaryDir folder;
+        const QString path = m_store->installDemo(folder.path());
+        QVERIFY(!path.isEmpty());
+        const int sequencesBefore = m_store->records(QStringLiteral("sequences")).size();
+        AafImportDialog dialog;
+        auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
+        dialog.setFile(path, project());
+        QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 15000);
+        auto* model = qobject_cast<QStandardItemModel*>(aafChild<QTreeView>(&dialog, "summary_treeView")->model());
+        QVERIFY(model);
+        const QStandardItem* clips = model->findItems(QStringLiteral("Clips")).value(0);
+        QVERIFY(clips);
+        QCOMPARE(clips->rowCount(), 4);
+        QVERIFY(clips->child(0)->text().startsWith(QStringLiteral("demo-clip-01.mov")));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ok->text(), QStringLiteral("Done"), 30000);
+        const QList<QVariantMap> made = m_store->records(QStringLiteral("sequences")).mid(sequencesBefore);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first().value(QStringLiteral("name")).toString(), QStringLiteral("Demo AAF Sequence"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(m_store->sequenceAaf(made.first().value(QStringLiteral("sequence_id")).toInt()), file.readAll());
+    }
+
 private:
     static Quarn::ProjectData project()
     {
