@@ -8,6 +8,7 @@
 #include "app/PlaybackStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
+#include "browser/aafimport/AafImportSettings.h"
 #include "browser/logging/LoggingSettings.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/Logging.h"
@@ -190,6 +191,8 @@ bool StartUp::prepareApplication()
     chooseDisplay();
     choosePrivateRuntimeFolder();
     Settings::instance()->setResetOnVersionChange(Util::releaseVersion());
+    // The AAF import's options are known before any settings store reads them.
+    AafImport::optionKeys();
     d->application.reset(new Util::Application(QStringLiteral("Rizive"), d->argc, d->argv));
     return true;
 }

@@ -12,6 +12,7 @@
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataService.h"
+#include "testing/services/StandInProjectStore.h"
 #include "testing/services/StandInSearchService.h"
 
 #include <QtCore/QDir>
@@ -82,6 +83,8 @@ public:
     StandInMetadataService metadata;
     StandInCustomMetadata customMetadata{metadata};
     StandInLogStore logStore{metadata};
+    // Records the AAF import makes, and the parse of the demo AAF file.
+    StandInProjectStore projectStore{metadata};
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     StandInIngestServer ingest;
@@ -168,6 +171,9 @@ bool StandInCluster::start(const QString& folder)
     // Log entries of the demo clips and the demo sequence's markers, their changes announced likewise.
     d->logStore.installDemo();
     d->logStore.setPoster(d->templatePoster.get());
+    d->projectStore.setPoster(d->templatePoster.get());
+    if (!folder.isEmpty())
+        d->projectStore.installDemo(folder);
 
     // A broker that discovery names is reached on the program's port; on any other port the program
     // learns it from the "amqp-host" setting instead (writeProgramSettings).

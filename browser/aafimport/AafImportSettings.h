@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/settings/SettingsKey.h"
+
+namespace AafImport {
+
+// The import options, each a key of the group "aafimport".
+struct OptionKeys
+{
+    Key appendLogs;
+    Key appendMarkers;
+    Key addMarkersClips;
+    Key addMarkersSeqs;
+    Key relink;
+    Key relinkOnClipname;
+    Key relinkOnFilename;
+    Key showClips;
+    Key showLogEntries;
+    Key showMarkers;
+    Key showMetadata;
+    Key showSequences;
+    // The largest file the dialog sends for parsing, in mebibytes: it is read whole into memory.
+    Key maxFileMb;
+};
+
+// Registers the group and its keys (start-up calls it once; later calls change nothing).
+const OptionKeys& optionKeys();
+
+constexpr int defaultMaxFileMb = 1024;
+
+} // namespace AafImport

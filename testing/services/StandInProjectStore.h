@@ -1,0 +1,55 @@
+#pragma once
+
+#include "testing/services/StandInMetadataService.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+
+class SystemMessageHandler;
+
+namespace Testing {
+
+// The records of projects kept as state on the stand-in metadata service, as the server keeps them:
+// project folders, sequences, sequence entries, project clip entries and project entries. POST makes
+// a record with the next id of its table and a uuid (a sequence answers its whole record, the others
+// their id); GET "/<table>/<id>" reads it back, unknown ids answer 404 and malformed bodies 400. A
+// sequence's AAF bytes are kept by PUT "/sequences/<id>/aaf" and named in its record's "aaf". The AAF
+// parser answers GET "/aaf/" with the parse result registered for the body's SHA-256 digest (400 for
+// an unknown body), posting "aaf:import" progress meanwhile when a poster is set. Any thread.
+class StandInProjectStore
+{
+public:
+    // Installs the routes on the service, which must outlive this.
+    explicit StandInProjectStore(StandInMetadataService& service);
+    ~StandInProjectStore();
+    StandInProjectStore(const StandInProjectStore&) = delete;
+    StandInProjectStore& operator=(const StandInProjectStore&) = delete;
+
+    // The dispatcher that posts the parser's progress; none (the default) posts nothing.
+    void setPoster(SystemMessageHandler* poster);
+    // The parser answers this reply (JSON bytes as they are) for a body of these bytes, posting these
+    // progress payloads ("45:Reading mobs") first.
+    void addParseResult(const QByteArray& aafBytes, const QByteArray& replyJson,
+                        const QStringList& progress = {QStringLiteral("45:Reading mobs")});
+
+    // Writes "<folder>/demo-import.aaf" (bytes of its own, not AAF) and answers its parse with the demo
+    // clips, a clip the system does not hold and a sequence of them. Returns the file's path.
+    QString installDemo(const QString& folder);
+
+    // The stored records of a table ("project_folders", "sequences", "sequence_entries",
+    // "project_clips", "project_entries"), by id.
+    QList<QVariantMap> records(const QString& table) const;
+    // The AAF bytes stored for a sequence; empty when none.
+    QByteArray sequenceAaf(int sequenceId) const;
+
+    class State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace Testing
