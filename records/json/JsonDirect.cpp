@@ -96,6 +96,7 @@ private:
             return false;
         ++m_p;
         QVariantMap map;
+        QString lastKey;
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
@@ -114,8 +115,15 @@ private:
                 QVariant member;
                 if (!readValue(member))
                     return false;
-                // A repeated key keeps its last value, as the document model does.
-                map.insert(key, member);
+                // Keys mostly come in order (every writer of maps writes them so): then the new
+                // node goes at the end without a search. A repeated key keeps its last value, as
+                // the document model does.
+                if (map.isEmpty() || lastKey < key) {
+                    map.insert(map.cend(), key, member);
+                    lastKey = key;
+                } else {
+                    map.insert(key, member);
+                }
                 skipSpace();
                 if (m_p >= m_end)
                     return false;
