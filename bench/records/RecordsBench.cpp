@@ -155,8 +155,11 @@ int main(int argc, char** argv)
     const double records = reporter.seconds["clipRecords/iterations:1"];
     const double text = reporter.seconds["textToRecordToText/iterations:1"];
     if (json > 0 && text > 0)
-        std::printf("JSON text -> records -> JSON text / QJsonDocument parse+write: %.2f (target at most 1.5)\n",
-                    text / json);
+        std::printf("JSON text -> records -> JSON text / QJsonDocument parse+write: %.2f (target at most 1.5); in "
+                    "processor time %.2f\n",
+                    text / json,
+                    reporter.cpuSeconds["textToRecordToText/iterations:1"]
+                        / reporter.cpuSeconds["jsonDocumentAlone/iterations:1"]);
     if (json > 0 && records > 0)
         std::printf("records fromJSON+toJSON / QJsonDocument parse+write: %.2f (target at most 2)\n", records / json);
     benchmark::Shutdown();

@@ -24,6 +24,36 @@ constexpr int MaxDirectDepth = 512;
 // through its own double formatting.
 constexpr double MaxExactInteger = 9007199254740992.0;
 
+// The keys of records repeat from one object to the next: each thread keeps the texts of the keys
+// it read last, so that a repeated key shares one string instead of allocating its own.
+class KeyCache
+{
+public:
+    QString get(const char* text, int length)
+    {
+        if (length == 0 || length > MaxCachedKeyLength)
+            return QString::fromLatin1(text, length);
+        quint32 hash = 2166136261u;
+        for (int i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+        QString& slot = m_slots[hash % SlotCount];
+        if (slot.size() != length || slot != QLatin1String(text, length))
+            slot = QString::fromLatin1(text, length);
+        return slot;
+    }
+
+private:
+    static constexpr int MaxCachedKeyLength = 48;
+    static constexpr quint32 SlotCount = 509;
+    QString m_slots[SlotCount];
+};
+
+QString knownKey(const char* text, int length)
+{
+    thread_local KeyCache cache;
+    return cache.get(text, length);
+}
+
 class DirectReader
 {
 public:
@@ -106,7 +136,7 @@ private:
                 if (m_p >= m_end || *m_p != '"')
                     return false;
                 QString key;
-                if (!readString(key))
+                if (!readString(key, true))
                     return false;
                 skipSpace();
                 if (m_p >= m_end || *m_p != ':')
@@ -214,7 +244,7 @@ private:
         return -1;
     }
 
-    bool readString(QString& text)
+    bool readString(QString& text, bool isKey = false)
     {
         ++m_p;
         const char* start = m_p;
@@ -224,7 +254,10 @@ private:
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 const int length = int(m_p - start);
-                text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
+                if (isKey && ascii)
+                    text = knownKey(start, length);
+                else
+                    text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
                 ++m_p;
                 return true;
             }
