@@ -1,5 +1,6 @@
-// Clip records through fromJSON and toJSON, against Qt's JSON document parsing and writing the
-// same text alone. The records' own work should cost no more than twice the JSON work.
+// Clip records from JSON text and back to text, and through fromJSON and toJSON alone, each against
+// Qt's JSON document parsing and writing the same text alone. The whole text road should cost no
+// more than one and a half times the document's work, the records' own map work no more than twice.
 
 #include "../SecondsReporter.h"
 #include "records/clip/ClipData.h"
@@ -152,6 +153,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double json = reporter.seconds["jsonDocumentAlone/iterations:1"];
     const double records = reporter.seconds["clipRecords/iterations:1"];
+    const double text = reporter.seconds["textToRecordToText/iterations:1"];
+    if (json > 0 && text > 0)
+        std::printf("JSON text -> records -> JSON text / QJsonDocument parse+write: %.2f (target at most 1.5); in "
+                    "processor time %.2f\n",
+                    text / json,
+                    reporter.cpuSeconds["textToRecordToText/iterations:1"]
+                        / reporter.cpuSeconds["jsonDocumentAlone/iterations:1"]);
     if (json > 0 && records > 0)
         std::printf("records fromJSON+toJSON / QJsonDocument parse+write: %.2f (target at most 2)\n", records / json);
     benchmark::Shutdown();

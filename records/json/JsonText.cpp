@@ -1,6 +1,7 @@
 #include "records/json/JsonText.h"
 
 #include "records/RecordsLogging.h"
+#include "records/json/JsonDirect.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
@@ -30,6 +31,9 @@ QByteArray printed(const QVariant& value, QJsonDocument::JsonFormat format)
 
 QVariant jsonToVariant(const QByteArray& json)
 {
+    QVariant direct;
+    if (Records::JsonDirect::read(json, direct))
+        return direct;
     QJsonParseError error{};
     if (json.startsWith('[') || json.startsWith('{')) {
         const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -59,6 +63,9 @@ QByteArray variantToJson(const QVariant& value)
 {
     if (!value.isValid())
         return QByteArrayLiteral("null");
+    QByteArray direct;
+    if (Records::JsonDirect::write(value, direct))
+        return direct;
     if (Records::JsonText::isContainer(value))
         return Records::JsonText::printed(value, QJsonDocument::Compact);
     const QByteArray text = Records::JsonText::printed(QVariantList{value}, QJsonDocument::Compact);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
+#include <cerrno>
+#include <poll.h>
 #include <sys/time.h>
 
 namespace Quarn::AMQP {
@@ -254,6 +256,8 @@ public:
     void connectionLost(const QString& reason);
     // Reads and handles everything the broker has sent so far; never blocks and never emits.
     void pump();
+    // Frames are buffered or the socket has bytes (or an end) to read.
+    bool brokerHasSent() const;
     void handleFrame(const amqp_frame_t& frame);
     void finishDelivery();
     void postSignal(void (Client::*signal)());
@@ -410,6 +414,19 @@ void Client::ClientPrivate::pump()
         amqp_maybe_release_buffers(connection->state);
     if (!received.isEmpty())
         postSignal(&Client::messagesReady);
+}
+
+bool Client::ClientPrivate::brokerHasSent() const
+{
+    if (amqp_data_in_buffer(connection->state) || amqp_frames_enqueued(connection->state))
+        return true;
+    pollfd entry{amqp_get_sockfd(connection->state), POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    // A failed poll is left to the read to report.
+    return ready != 0;
 }
 
 void Client::ClientPrivate::handleFrame(const amqp_frame_t& frame)
@@ -590,8 +607,10 @@ QString Client::queueName() const
 bool Client::publish(const QByteArray& body, const QString& contentType, quint32 expirationMs)
 {
     // A close or an end of stream that has already arrived shows here, before the body is written
-    // into a connection the broker no longer reads.
-    d->pump();
+    // into a connection the broker no longer reads. A publisher mostly hears nothing: the socket is
+    // read only when the broker has sent something, so that a burst costs no read per message.
+    if (d->connection && d->brokerHasSent())
+        d->pump();
     if (!d->connection)
         return false;
     const QByteArray type = contentType.toUtf8();

@@ -6,6 +6,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 
@@ -217,6 +218,29 @@ private slots:
         // fire up to 5 % early.
         QVERIFY2(failedAtMs[1] - failedAtMs[0] >= 950, qPrintable(QString::number(failedAtMs[1] - failedAtMs[0])));
         QVERIFY2(failedAtMs[2] - failedAtMs[1] >= 1900, qPrintable(QString::number(failedAtMs[2] - failedAtMs[1])));
+    }
+
+    // The broker closes the channel of a publisher whose exchange went away. The close shows at the
+    // next publish, before its body goes into a channel the broker no longer reads, though the event
+    // loop has not run since the close came.
+    void publishHearsACloseFirst()
+    {
+        if (!m_broker.isValid())
+            return;
+        const QString exchange = MessagesTest::uniqueExchange();
+        ObserverQueue observer;
+        QCOMPARE(observer.open(m_broker, exchange, MessagesTest::uniqueExchange(), false), QString());
+        Publish publish;
+        pointAt(publish, m_broker, exchange, 0);
+        QVERIFY(publish.init());
+        QTRY_VERIFY_WITH_TIMEOUT(publish.isConnected(), 20000);
+        QVERIFY(publish.sendMessage(QByteArray("before"), QStringLiteral("application/json")));
+        QVERIFY(observer.deleteExchange(exchange));
+        // Accepted locally; the broker answers it with a close.
+        QVERIFY(publish.sendMessage(QByteArray("lost"), QStringLiteral("application/json")));
+        QThread::msleep(1500);
+        QVERIFY(!publish.sendMessage(QByteArray("after"), QStringLiteral("application/json")));
+        QVERIFY(!publish.isConnected());
     }
 
     // Nothing listens: open() returns at once, the failure is reported and retried until close().

@@ -126,6 +126,15 @@ QString ObserverQueue::open(const Testing::PeerAddress& broker, const QString& e
     return QString();
 }
 
+bool ObserverQueue::deleteExchange(const QString& exchange)
+{
+    if (!m_state)
+        return false;
+    const QByteArray name = exchange.toUtf8();
+    amqp_exchange_delete(m_state, 1, observerBytes(name), 0);
+    return observerReplyOk(m_state);
+}
+
 bool ObserverQueue::get(ObservedMessage* message)
 {
     if (!m_state)

@@ -53,6 +53,8 @@ public:
     bool get(ObservedMessage* message);
     // Every message waiting, oldest first.
     QList<ObservedMessage> takeAll();
+    // Deletes the exchange on the broker; false on an error.
+    bool deleteExchange(const QString& exchange);
 
 private:
     amqp_connection_state_t m_state = nullptr;

@@ -1,0 +1,593 @@
+#include "records/json/JsonDirect.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonValue>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace Records::JsonDirect {
+
+namespace {
+
+// Deeper text goes to the document model, which takes up to 1024 levels and refuses more.
+constexpr int MaxDirectDepth = 512;
+// Integers up to this size are carried exactly by a double; the document model writes larger ones
+// through its own double formatting.
+constexpr double MaxExactInteger = 9007199254740992.0;
+
+// The keys of records repeat from one object to the next: each thread keeps the texts of the keys
+// it read last, so that a repeated key shares one string instead of allocating its own.
+class KeyCache
+{
+public:
+    QString get(const char* text, int length)
+    {
+        if (length == 0 || length > MaxCachedKeyLength)
+            return QString::fromLatin1(text, length);
+        quint32 hash = 2166136261u;
+        for (int i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+        QString& slot = m_slots[hash % SlotCount];
+        if (slot.size() != length || slot != QLatin1String(text, length))
+            slot = QString::fromLatin1(text, length);
+        return slot;
+    }
+
+private:
+    static constexpr int MaxCachedKeyLength = 48;
+    static constexpr quint32 SlotCount = 509;
+    QString m_slots[SlotCount];
+};
+
+QString knownKey(const char* text, int length)
+{
+    thread_local KeyCache cache;
+    return cache.get(text, length);
+}
+
+class DirectReader
+{
+public:
+    DirectReader(const char* begin, const char* end)
+        : m_p(begin)
+        , m_end(end)
+    {}
+
+    bool document(QVariant& value)
+    {
+        if (!readValue(value))
+            return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    const char* m_p;
+    const char* m_end;
+    int m_depth = 0;
+
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool literal(const char* word, int length)
+    {
+        if (m_end - m_p < length || std::memcmp(m_p, word, size_t(length)) != 0)
+            return false;
+        m_p += length;
+        return true;
+    }
+
+    bool readValue(QVariant& value)
+    {
+        skipSpace();
+        if (m_p >= m_end)
+            return false;
+        switch (*m_p) {
+        case '{':
+            return readObject(value);
+        case '[':
+            return readArray(value);
+        case '"': {
+            QString text;
+            if (!readString(text))
+                return false;
+            value = QVariant(text);
+            return true;
+        }
+        case 't':
+            value = QVariant(true);
+            return literal("true", 4);
+        case 'f':
+            value = QVariant(false);
+            return literal("false", 5);
+        case 'n':
+            value = QVariant::fromValue(nullptr);
+            return literal("null", 4);
+        default:
+            return readNumber(value);
+        }
+    }
+
+    bool readObject(QVariant& value)
+    {
+        if (++m_depth > MaxDirectDepth)
+            return false;
+        ++m_p;
+        QVariantMap map;
+        QString lastKey;
+        skipSpace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (m_p >= m_end || *m_p != '"')
+                    return false;
+                QString key;
+                if (!readString(key, true))
+                    return false;
+                skipSpace();
+                if (m_p >= m_end || *m_p != ':')
+                    return false;
+                ++m_p;
+                QVariant member;
+                if (!readValue(member))
+                    return false;
+                // Keys mostly come in order (every writer of maps writes them so): then the new
+                // node goes at the end without a search. A repeated key keeps its last value, as
+                // the document model does.
+                if (map.isEmpty() || lastKey < key) {
+                    map.insert(map.cend(), key, member);
+                    lastKey = key;
+                } else {
+                    map.insert(key, member);
+                }
+                skipSpace();
+                if (m_p >= m_end)
+                    return false;
+                if (*m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                if (*m_p != '}')
+                    return false;
+                ++m_p;
+                break;
+            }
+        }
+        --m_depth;
+        value = QVariant(map);
+        return true;
+    }
+
+    bool readArray(QVariant& value)
+    {
+        if (++m_depth > MaxDirectDepth)
+            return false;
+        ++m_p;
+        QVariantList list;
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            for (;;) {
+                list.append(QVariant());
+                if (!readValue(list.last()))
+                    return false;
+                skipSpace();
+                if (m_p >= m_end)
+                    return false;
+                if (*m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                if (*m_p != ']')
+                    return false;
+                ++m_p;
+                break;
+            }
+        }
+        --m_depth;
+        value = QVariant(list);
+        return true;
+    }
+
+    // The length of the strict UTF-8 sequence at p (overlong forms, surrogates and code points
+    // beyond U+10FFFF are not), 0 when there is none.
+    static int utf8Length(const unsigned char* p, const unsigned char* end)
+    {
+        const unsigned char lead = p[0];
+        const auto continuation = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return continuation(1) ? 2 : 0;
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            if (!continuation(1) || !continuation(2))
+                return 0;
+            if (lead == 0xE0 && p[1] < 0xA0)
+                return 0;
+            if (lead == 0xED && p[1] >= 0xA0)
+                return 0;
+            return 3;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            if (!continuation(1) || !continuation(2) || !continuation(3))
+                return 0;
+            if (lead == 0xF0 && p[1] < 0x90)
+                return 0;
+            if (lead == 0xF4 && p[1] >= 0x90)
+                return 0;
+            return 4;
+        }
+        return 0;
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool readString(QString& text, bool isKey = false)
+    {
+        ++m_p;
+        const char* start = m_p;
+        bool ascii = true;
+        // The plain run: no escapes, which is nearly every string.
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                const int length = int(m_p - start);
+                if (isKey && ascii)
+                    text = knownKey(start, length);
+                else
+                    text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
+                ++m_p;
+                return true;
+            }
+            if (c == '\\')
+                break;
+            if (c < 0x20)
+                return false;
+            if (c < 0x80) {
+                ++m_p;
+                continue;
+            }
+            const int length = utf8Length(reinterpret_cast<const unsigned char*>(m_p),
+                                          reinterpret_cast<const unsigned char*>(m_end));
+            if (length == 0)
+                return false;
+            ascii = false;
+            m_p += length;
+        }
+        if (m_p >= m_end)
+            return false;
+        // Escapes follow: the run so far, then piece by piece.
+        text = ascii ? QString::fromLatin1(start, int(m_p - start)) : QString::fromUtf8(start, int(m_p - start));
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c != '\\') {
+                const char* run = m_p;
+                while (m_p < m_end && *m_p != '"' && *m_p != '\\') {
+                    const auto b = static_cast<unsigned char>(*m_p);
+                    if (b < 0x20)
+                        return false;
+                    if (b < 0x80) {
+                        ++m_p;
+                        continue;
+                    }
+                    const int length = utf8Length(reinterpret_cast<const unsigned char*>(m_p),
+                                                  reinterpret_cast<const unsigned char*>(m_end));
+                    if (length == 0)
+                        return false;
+                    m_p += length;
+                }
+                text += QString::fromUtf8(run, int(m_p - run));
+                continue;
+            }
+            if (m_end - m_p < 2)
+                return false;
+            const char escape = m_p[1];
+            m_p += 2;
+            switch (escape) {
+            case '"':
+                text += QLatin1Char('"');
+                break;
+            case '\\':
+                text += QLatin1Char('\\');
+                break;
+            case '/':
+                text += QLatin1Char('/');
+                break;
+            case 'b':
+                text += QLatin1Char('\b');
+                break;
+            case 'f':
+                text += QLatin1Char('\f');
+                break;
+            case 'n':
+                text += QLatin1Char('\n');
+                break;
+            case 'r':
+                text += QLatin1Char('\r');
+                break;
+            case 't':
+                text += QLatin1Char('\t');
+                break;
+            case 'u': {
+                if (m_end - m_p < 4)
+                    return false;
+                int unit = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexDigit(m_p[i]);
+                    if (digit < 0)
+                        return false;
+                    unit = unit * 16 + digit;
+                }
+                m_p += 4;
+                // Code units as they come, unpaired surrogates too, as the document model keeps them.
+                text += QChar(ushort(unit));
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool readNumber(QVariant& value)
+    {
+        const char* start = m_p;
+        const char* p = m_p;
+        if (p < m_end && *p == '-')
+            ++p;
+        if (p >= m_end || *p < '0' || *p > '9')
+            return false;
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (p < m_end && *p >= '0' && *p <= '9')
+                ++p;
+        }
+        bool integral = true;
+        if (p < m_end && *p == '.') {
+            integral = false;
+            ++p;
+            const char* digits = p;
+            while (p < m_end && *p >= '0' && *p <= '9')
+                ++p;
+            if (p == digits)
+                return false;
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            integral = false;
+            ++p;
+            if (p < m_end && (*p == '+' || *p == '-'))
+                ++p;
+            const char* digits = p;
+            while (p < m_end && *p >= '0' && *p <= '9')
+                ++p;
+            if (p == digits)
+                return false;
+        }
+        m_p = p;
+        if (integral) {
+            qint64 number = 0;
+            const auto parsed = std::from_chars(start, p, number);
+            if (parsed.ec == std::errc() && parsed.ptr == p) {
+                value = QVariant(qlonglong(number));
+                return true;
+            }
+        }
+        double number = 0;
+        const auto parsed = std::from_chars(start, p, number);
+        // Out of range (overflow or underflow) is the document model's to judge.
+        if (parsed.ec != std::errc() || parsed.ptr != p || !std::isfinite(number))
+            return false;
+        // A whole number that an integer holds is read as one, as the document model does.
+        if (number >= -9223372036854775808.0 && number < 9223372036854775808.0 && std::trunc(number) == number)
+            value = QVariant(qlonglong(number));
+        else
+            value = QVariant(number);
+        return true;
+    }
+};
+
+void writeHex4(QByteArray& text, ushort unit)
+{
+    static const char digits[] = "0123456789abcdef";
+    const char escaped[6] = {'\\',
+                             'u',
+                             digits[(unit >> 12) & 0xF],
+                             digits[(unit >> 8) & 0xF],
+                             digits[(unit >> 4) & 0xF],
+                             digits[unit & 0xF]};
+    text.append(escaped, 6);
+}
+
+void writeString(const QString& value, QByteArray& text)
+{
+    text += '"';
+    const ushort* src = value.utf16();
+    const ushort* const end = src + value.size();
+    while (src < end) {
+        // The run that needs nothing done.
+        const ushort* run = src;
+        while (src < end && *src >= 0x20 && *src < 0x80 && *src != '"' && *src != '\\')
+            ++src;
+        if (src > run) {
+            const int start = text.size();
+            text.resize(start + int(src - run));
+            char* out = text.data() + start;
+            for (const ushort* in = run; in < src; ++in)
+                *out++ = char(*in);
+        }
+        if (src >= end)
+            break;
+        const ushort unit = *src++;
+        if (unit < 0x80) {
+            switch (unit) {
+            case '"':
+                text += "\\\"";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\b':
+                text += "\\b";
+                break;
+            case '\f':
+                text += "\\f";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            default:
+                writeHex4(text, unit);
+                break;
+            }
+        } else if (unit < 0x800) {
+            text += char(0xC0 | (unit >> 6));
+            text += char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit)) {
+            if (src < end && QChar::isLowSurrogate(*src)) {
+                const uint code = QChar::surrogateToUcs4(unit, *src++);
+                text += char(0xF0 | (code >> 18));
+                text += char(0x80 | ((code >> 12) & 0x3F));
+                text += char(0x80 | ((code >> 6) & 0x3F));
+                text += char(0x80 | (code & 0x3F));
+            } else {
+                writeHex4(text, unit);
+            }
+        } else if (QChar::isLowSurrogate(unit)) {
+            writeHex4(text, unit);
+        } else {
+            text += char(0xE0 | (unit >> 12));
+            text += char(0x80 | ((unit >> 6) & 0x3F));
+            text += char(0x80 | (unit & 0x3F));
+        }
+    }
+    text += '"';
+}
+
+void writeNumber(double number, QByteArray& text)
+{
+    if (!std::isfinite(number)) {
+        text += "null";
+    } else if (std::trunc(number) == number && std::fabs(number) <= MaxExactInteger) {
+        text += QByteArray::number(qint64(number));
+    } else {
+        // Fractions and very large numbers keep the document model's own formatting.
+        const QByteArray wrapped = QJsonDocument(QJsonArray{QJsonValue(number)}).toJson(QJsonDocument::Compact);
+        text.append(wrapped.constData() + 1, wrapped.size() - 2);
+    }
+}
+
+} // namespace
+
+bool read(const QByteArray& text, QVariant& value)
+{
+    if (text.isEmpty() || (text.at(0) != '{' && text.at(0) != '['))
+        return false;
+    DirectReader reader(text.constData(), text.constData() + text.size());
+    return reader.document(value);
+}
+
+bool write(const QVariant& value, QByteArray& text)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        text += "null";
+        return true;
+    case QMetaType::Bool:
+        text += value.toBool() ? "true" : "false";
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        writeNumber(value.toDouble(), text);
+        return true;
+    case QMetaType::QString:
+        writeString(*static_cast<const QString*>(value.constData()), text);
+        return true;
+    case QMetaType::QUuid:
+        writeString(value.toUuid().toString(QUuid::WithoutBraces), text);
+        return true;
+    case QMetaType::QStringList: {
+        const QStringList& list = *static_cast<const QStringList*>(value.constData());
+        text += '[';
+        for (int i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            writeString(list.at(i), text);
+        }
+        text += ']';
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList& list = *static_cast<const QVariantList*>(value.constData());
+        text += '[';
+        for (int i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            if (!write(list.at(i), text))
+                return false;
+        }
+        text += ']';
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap& map = *static_cast<const QVariantMap*>(value.constData());
+        text += '{';
+        bool first = true;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!first)
+                text += ',';
+            first = false;
+            writeString(it.key(), text);
+            text += ':';
+            if (!write(it.value(), text))
+                return false;
+        }
+        text += '}';
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace Records::JsonDirect
