@@ -7,6 +7,12 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAction>
 
+// The command pictures are compiled into this library; a static library's resources need registering.
+static void initShortCutPictures()
+{
+    Q_INIT_RESOURCE(shortcuts);
+}
+
 namespace {
 
 Key shortCutsGroupKey()
@@ -359,6 +365,7 @@ public:
     explicit ShortCutsPrivate(ShortCuts* owner)
         : QObject(owner)
     {
+        initShortCutPictures();
         for (const BuiltInShortCut& builtIn : builtInShortCuts()) {
             QList<QKeySequence> keys;
             for (int key : builtIn.keys)

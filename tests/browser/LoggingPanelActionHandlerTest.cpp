@@ -12,10 +12,11 @@
 
 namespace LoggingPanelActionHandlerTests {
 
+// The settings picture comes with the search page's resources, which this test may not have loaded.
 QtMessageHandler passOnHandlerMessage = nullptr;
 void dropMissingHandlerIcons(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("Icon: :/icons/")))
+    if (message.startsWith(QLatin1String("Icon: :/icons/cogs")))
         return;
     passOnHandlerMessage(type, context, message);
 }

@@ -29,10 +29,11 @@
 
 namespace SettingsDialogTests {
 
+// The settings picture comes with the search page's resources, which this test may not have loaded.
 QtMessageHandler passOnDialogMessage = nullptr;
 void dropMissingDialogIcons(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("Icon: :/icons/")))
+    if (message.startsWith(QLatin1String("Icon: :/icons/cogs")))
         return;
     passOnDialogMessage(type, context, message);
 }

@@ -34,11 +34,11 @@ Keys keysFrom(const QStringList& texts)
     return keys;
 }
 
-// The icon images come with the program's resources, which this test program does not carry.
+// The settings picture comes with the search page's resources, which this test may not have loaded.
 QtMessageHandler passOnEditorMessage = nullptr;
 void dropMissingEditorIcons(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("Icon: :/icons/")))
+    if (message.startsWith(QLatin1String("Icon: :/icons/cogs")))
         return;
     passOnEditorMessage(type, context, message);
 }
@@ -152,8 +152,11 @@ private slots:
         QCOMPARE(leaf.data().toString(), QStringLiteral("Stop"));
         QCOMPARE(leaf.data(Qt::UserRole).toString(), QStringLiteral("playback/stop"));
         QCOMPARE(model()->flags(leaf), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        // Leaves without a picture get a blank one, so their texts line up.
-        QCOMPARE(leaf.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0), QSize(20, 20));
+        // Leaves show their command's picture at the size of the blank one a leaf without a picture gets,
+        // so their texts line up.
+        const QIcon picture = leaf.data(Qt::DecorationRole).value<QIcon>();
+        QCOMPARE(picture.availableSizes().value(0), QSize(20, 20));
+        QVERIFY(picture.pixmap(20, 20).toImage().pixelColor(10, 10).alpha() > 0);
         // "settings" has no group; the groups come in the order their first command came.
         const QModelIndex settings = model()->indexForId(QStringLiteral("settings"));
         QVERIFY(settings.isValid() && !settings.parent().isValid());

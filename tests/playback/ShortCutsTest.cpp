@@ -13,11 +13,11 @@
 
 namespace ShortCutsTests {
 
-// The icon images come with the program's resources, which this test program does not carry.
+// The settings picture comes with the browser's resources, which this test program does not carry.
 QtMessageHandler passOnMessage = nullptr;
 void dropMissingIcons(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("Icon: :/icons/")))
+    if (message.startsWith(QLatin1String("Icon: :/icons/cogs")))
         return;
     passOnMessage(type, context, message);
 }
@@ -277,6 +277,12 @@ private slots:
         QCOMPARE(entry.defaultKeys, keysOf(keys));
         QCOMPARE(action->autoRepeat(), id != QLatin1String("markers/set_marker"));
         QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+        // Every command of this library brings its picture and a distinct one under the pointer.
+        if (id != QLatin1String("settings")) {
+            const QImage normal = action->icon().pixmap(20, QIcon::Normal).toImage();
+            QVERIFY(!normal.isNull());
+            QVERIFY(action->icon().pixmap(20, QIcon::Active).toImage() != normal);
+        }
     }
 
     void registrationOrder()
