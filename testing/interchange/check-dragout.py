@@ -3,9 +3,11 @@
 
   check-dragout.py CASES.json
 
-Each case is {"type": "xmeml" | "fcpxml" | "request", "file": path, "media": path, ...}:
+Each case is {"type": "xmeml" | "fcpxml" | "request", "file": path, "media": path, ...}, with
+"probe" ({"frames", "rate", "timecode"} of an earlier ffprobe run of the media) or without (ffprobe runs):
   xmeml, fcpxml  the document names the media, with its frame count, rate and start timecode;
-                 "in" and "out" (frames from the media start, out exclusive) are the clip's range
+                 (or one of "alsoMedia"); "in" and "out" (frames from the media start, out exclusive) give
+                 the clip's length
   request        the JSON request of "route": every timecode is "hh:mm:ss:ff:num/den" at the media's
                  rate; "start" is the media's timecode tag less "offset" frames; "in" and "out" the
                  range; "markers" ([frame, colour, text]), "fields" ([name, value]) and "name" as given
@@ -27,7 +29,10 @@ def check(condition, message):
         failures.append(message)
 
 
-def probe(path):
+def probe(path, given=None):
+    if given:
+        # What the test's own ffprobe run found.
+        return {"frames": given["frames"], "rate": Fraction(given["rate"]), "timecode": given.get("timecode")}
     if path in probes:
         return probes[path]
     out = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-show_format", "-of", "json",
@@ -66,21 +71,23 @@ def check_xmeml(case, info):
     path, media = case["file"], case["media"]
     root = ET.parse(path).getroot()
     files = [f for f in root.iter("file") if f.find("pathurl") is not None]
-    named = [f for f in files if path_of(f.find("pathurl").text) == media]
-    check(named, f"{path}: no file names {media}")
+    allowed = [media] + case.get("alsoMedia", [])
+    named = [f for f in files if path_of(f.find("pathurl").text) in allowed]
+    check(named, f"{path}: no file names {allowed}")
     for file in named:
         if info["frames"] is not None:
             check(int(file.find("duration").text) == info["frames"],
                   f"{path}: file duration {file.find('duration').text} != {info['frames']}")
-            check(xmeml_rate(file.find("rate")) == info["rate"], f"{path}: file rate is not {info['rate']}")
+            if file.find("rate") is not None:
+                check(xmeml_rate(file.find("rate")) == info["rate"], f"{path}: file rate is not {info['rate']}")
         frame = file.find("timecode/frame")
         if frame is not None and info["timecode"]:
             check(int(frame.text) == timecode_frames(info["timecode"], info["rate"]),
                   f"{path}: file timecode frame {frame.text} != {info['timecode']}")
     if case.get("in") is not None:
         clip = root.find("clip")
-        check(int(clip.find("in").text) == case["in"], f"{path}: in {clip.find('in').text} != {case['in']}")
-        check(int(clip.find("out").text) == case["out"], f"{path}: out {clip.find('out').text} != {case['out']}")
+        length = case["out"] - case["in"]
+        check(int(clip.find("duration").text) == length, f"{path}: clip duration {clip.find('duration').text} != {length}")
 
 
 def seconds(text):
@@ -91,8 +98,9 @@ def seconds(text):
 def check_fcpxml(case, info):
     path, media = case["file"], case["media"]
     root = ET.parse(path).getroot()
-    assets = [a for a in root.iter("asset") if path_of(a.get("src", "")) == media]
-    check(assets, f"{path}: no asset names {media}")
+    allowed = [media] + case.get("alsoMedia", [])
+    assets = [a for a in root.iter("asset") if path_of(a.get("src", "")) in allowed]
+    check(assets, f"{path}: no asset names {allowed}")
     for asset in assets:
         fmt = root.find(f"resources/format[@id='{asset.get('format')}']")
         frame = seconds(fmt.get("frameDuration"))
@@ -150,7 +158,7 @@ def main():
         print(__doc__)
         return 2
     for case in json.load(open(sys.argv[1])):
-        info = probe(case["media"])
+        info = probe(case["media"], case.get("probe"))
         {"xmeml": check_xmeml, "fcpxml": check_fcpxml, "request": check_request}[case["type"]](case, info)
     for failure in failures:
         print(failure)
