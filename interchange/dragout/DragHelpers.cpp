@@ -99,7 +99,7 @@ InterchangeFile angleFile(const Quarn::ClipPtr& clip, int preferredNle)
     if (!clip)
         return file;
     if (clip->hasVideo())
-        file.fileID = clip->videoEssenceData().fileID();
+        file.fileID = clip->videoEssenceData().fileIDOrFileRecord();
     else
         qCWarning(Interchange::lcInterchange) << "Clip::videoEssenceData() - called on audio only Clip";
     if (preferredNle != 4 && preferredNle != 8)

@@ -166,7 +166,7 @@ QFileInfo createMasterClipFile(const Quarn::ClipPtr& original)
             qCWarning(Interchange::lcInterchange)
                 << "createMasterClip: no master clip data returned from server" << Util::JSONClient::lastErrorMessage();
         }
-        const int fileId = clip->videoEssenceData().fileID();
+        const int fileId = clip->videoEssenceData().fileIDOrFileRecord();
         if (!Aaf::hasAafData(fileId))
             return QFileInfo();
         const QString stored = Aaf::createAafFile(mediaBaseName(clip), fileId);

@@ -237,6 +237,17 @@ Fixture::Fixture()
         {"split-0", 58031, "prores.mov", "", FileType::mov(), 58130, "cam-a", 58030},
         {"split-1", 58032, "prores.mov", "", FileType::mov(), 58130, "cam-a", 58030},
     };
+    // One log entry of the first capture, at its frame 7.
+    Quarn::LogEntryData entry;
+    entry.setLogEntryID(58701);
+    entry.setCaptureID(58001);
+    const Media::Timecode logStart(10, 0, 0, 0, Media::FrameRate(25, 1, false));
+    entry.setInTime(logStart.addFrames(7));
+    entry.setOutTime(logStart.addFrames(9));
+    entry.setName(QStringLiteral("wave"));
+    entry.setComment(QStringLiteral("waves at the camera"));
+    entry.setColor(QColor(QStringLiteral("#ff8000")));
+    serveLogEntries(58001, {entry});
     for (const Plan& plan : plans)
         addClip(QString::fromLatin1(plan.name), plan.clipId, QString::fromLatin1(plan.file),
                 QString::fromLatin1(plan.audio), plan.type, plan.chunkGroup, QString::fromLatin1(plan.source),
@@ -352,7 +363,8 @@ void Fixture::serveStoredSequence(int sequenceId, const QString& aafName, const 
     Testing::installAafRoutes(standIn.service(), resources);
 }
 
-Quarn::SequencePtr Fixture::sequence(int sequenceId, const QString& name, const QList<Entry>& entries)
+Quarn::SequencePtr Fixture::sequence(int sequenceId, const QString& name, const QList<Entry>& entries,
+                                     const QString& aaf)
 {
     QList<Quarn::SequenceEntryData> records;
     for (int i = 0; i < entries.size(); ++i) {
@@ -372,6 +384,7 @@ Quarn::SequencePtr Fixture::sequence(int sequenceId, const QString& name, const 
     Quarn::SequenceData record;
     record.setSequenceID(sequenceId);
     record.setName(name);
+    record.setAaf(aaf);
     record.setEntries(records);
     standIn.answer("GET", QStringLiteral("/sequences/%1").arg(sequenceId), record.toJSON());
     standIn.answer("GET", QStringLiteral("/sequences/%1/owner").arg(sequenceId),

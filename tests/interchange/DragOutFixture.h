@@ -16,8 +16,8 @@
 #include <memory>
 
 // Media made by ffmpeg on a media space of the test's own, clips of it registered in MariaDB
-// (testing/sql/24-corvanel-dragout.sql) and live in the asset register, and the metadata stand-in
-// with the interchange routes, as the drag-out code meets them.
+// (testing/sql/24-corvanel-dragout.sql) and live in the asset register, one log entry of their capture,
+// and the metadata stand-in with the interchange routes, as the drag-out code meets them.
 namespace DragOutSupport {
 
 // What ffprobe says of one media file.
@@ -65,7 +65,9 @@ public:
         int out = 0;
         int entryId = 0;
     };
-    Quarn::SequencePtr sequence(int sequenceId, const QString& name, const QList<Entry>& entries);
+    // With an AAF resource name, the sequence carries stored AAF data.
+    Quarn::SequencePtr sequence(int sequenceId, const QString& name, const QList<Entry>& entries,
+                                const QString& aaf = QString());
     // The sequence markers handed out for every sequence, until the fixture ends.
     void setMarkers(const QList<DragOut::SequenceMarkerItem>& markers);
 

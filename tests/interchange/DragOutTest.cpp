@@ -202,16 +202,6 @@ private slots:
     {
         f = std::make_unique<Fixture>();
         QVERIFY(m_out.isValid());
-        Quarn::LogEntryData entry;
-        entry.setLogEntryID(58701);
-        entry.setCaptureID(58001);
-        const Media::Timecode start(10, 0, 0, 0, Media::FrameRate(25, 1, false));
-        entry.setInTime(start.addFrames(7));
-        entry.setOutTime(start.addFrames(9));
-        entry.setName(QStringLiteral("wave"));
-        entry.setComment(QStringLiteral("waves at the camera"));
-        entry.setColor(QColor(QStringLiteral("#ff8000")));
-        f->serveLogEntries(58001, {entry});
     }
 
     void cleanupTestCase() { f.reset(); }
