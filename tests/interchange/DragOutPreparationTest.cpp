@@ -1,6 +1,8 @@
 #include "DragOutFixture.h"
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
+#include "database/aaf/AafRows.h"
+#include "database/capture/CaptureRows.h"
 #include "interchange/DragSettings.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/dragout/DragOut.h"
@@ -257,6 +259,24 @@ private slots:
             QCOMPARE(file.readAll(), bytes);
             QVERIFY(out.fileName().endsWith(QLatin1String(".moe.aaf")));
         }
+    }
+
+    // Mob ids come from foreign files: texts that would change the statement are bound as values.
+    void mobIdsAreBound_data()
+    {
+        QTest::addColumn<QString>("sourceMob");
+        QTest::addColumn<QList<int>>("files");
+        QTest::newRow("plain") << "060a2b34.0101.0101.0101.0101.0000.0000.0000.0000.0000.5802" << QList<int>{58502};
+        QTest::newRow("statement in the id") << "x'); DROP TABLE corvanel.chains; --" << QList<int>{58599};
+        QTest::newRow("always true") << "x' OR '1'='1" << QList<int>{};
+    }
+
+    void mobIdsAreBound()
+    {
+        QFETCH(QString, sourceMob);
+        QTEST(Aaf::fileIDsForSourceMobID(sourceMob), "files");
+        QCOMPARE(Aaf::sourceMobIDForFileMobID(sourceMob), QUuid());
+        QVERIFY(!SQL::Capture::clipIDsForCapture(58001).isEmpty());
     }
 
     void intListFromMimeData_data()
