@@ -6,6 +6,7 @@
 #include "assets/sequence/Sequence.h"
 #include "core/util/Retry.h"
 #include "database/connection/Connection.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "records/essence/AudioEssenceData.h"
 #include "records/essence/VideoEssenceData.h"
 #include "records/file/LocationData.h"
@@ -256,6 +257,7 @@ Fixture::Fixture()
 
 Fixture::~Fixture()
 {
+    deleteTemporaryInterchangeFiles();
     DragOut::setSequenceMarkerReader(nullptr);
     m_clips.clear();
     Quarn::AssetRegister::destroy();
