@@ -48,6 +48,16 @@ QFileInfo fileOrNothing(const QString& path, const char* made)
     return QFileInfo(path);
 }
 
+// The AAF file of a reply under the name; an empty reply logs the warning with the client's last error.
+QFileInfo aafOfReply(const InterchangeFileData& reply, const QString& name, const char* failed, const char* made)
+{
+    if (reply.data.isEmpty()) {
+        qCWarning(Interchange::lcInterchange) << failed << Util::JSONClient::lastErrorMessage();
+        return QFileInfo();
+    }
+    return fileOrNothing(createAaf(name, reply.data), made);
+}
+
 void appendClipPairs(const Quarn::ClipPtr& clip, const QString& comment, MetadataPairs& fields)
 {
     appendUniquePair(fields, QStringLiteral("Comments"), comment);
@@ -109,12 +119,8 @@ QFileInfo writeSubClipFile(Quarn::ClipPtr clip, int logEntryId, const Media::Tim
         request.out = out;
         appendClipPairs(clip, comment, pairs);
         const InterchangeFileData reply = QuarnAPI::client()->createSubClip(request, requestName, serverMarkers, pairs);
-        if (reply.data.isEmpty()) {
-            qCWarning(Interchange::lcInterchange)
-                << "createSubClipFile: no sub clip data returned from server" << Util::JSONClient::lastErrorMessage();
-            return QFileInfo();
-        }
-        return fileOrNothing(createAaf(mediaBaseName(clip), reply.data), "createSubClipFile: created an aaf file:");
+        return aafOfReply(reply, mediaBaseName(clip), "createSubClipFile: no sub clip data returned from server",
+                          "createSubClipFile: created an aaf file:");
     }
     FCPClipData data = createSubClip(clip, fields);
     if (!name.isEmpty())
@@ -256,12 +262,8 @@ QFileInfo createMulticamFile(const Quarn::ClipPtrList& given)
                                unused);
     }
     const InterchangeFileData reply = QuarnAPI::client()->createMulticam(angles, name, markers, {});
-    if (reply.data.isEmpty()) {
-        qCWarning(Interchange::lcInterchange)
-            << "createMulticamFile: no multicam data returned from server" << Util::JSONClient::lastErrorMessage();
-        return QFileInfo();
-    }
-    return fileOrNothing(createAaf(name, reply.data), "createMulticamFile: created an aaf file:");
+    return aafOfReply(reply, name, "createMulticamFile: no multicam data returned from server",
+                      "createMulticamFile: created an aaf file:");
 }
 
 QFileInfo createSequenceFile(const Quarn::SequencePtr& sequence)
@@ -311,12 +313,8 @@ QFileInfo createSequenceFile(const Quarn::SequencePtr& sequence)
     sequenceMarkers(sequence, markers, unused);
     const QString name = sequence->baseName();
     const InterchangeFileData reply = QuarnAPI::client()->createSequence(clips, name, markers, {});
-    if (reply.data.isEmpty()) {
-        qCWarning(Interchange::lcInterchange)
-            << "createSequenceFile: no sequence data returned from server" << Util::JSONClient::lastErrorMessage();
-        return QFileInfo();
-    }
-    return fileOrNothing(createAaf(name, reply.data), "createSequenceFile: created an aaf file:");
+    return aafOfReply(reply, name, "createSequenceFile: no sequence data returned from server",
+                      "createSequenceFile: created an aaf file:");
 }
 
 QFileInfo createSequenceGroupFile(const Quarn::SequencePtr& sequence)
