@@ -89,7 +89,7 @@ void addSequenceDragFile(const AssetEntry& entry, QStringList& paths)
             qCDebug(Browser::lcDrag) << "Created a sequence group file:" << file.absoluteFilePath();
     }
     if (!file.exists()) {
-        file = createSequenceDragFile(entry.sequence);
+        file = createSequenceFile(entry.sequence);
         if (file.exists())
             qCDebug(Browser::lcDrag) << "Created a regular sequence  file:" << file.absoluteFilePath();
     }
@@ -395,7 +395,7 @@ void dragFolder(QList<AssetEntry>& entries, ExportFolder folder, QStringList& pa
             item.in = entry.entryIn;
             item.out = entry.entryOut;
             item.name = entry.entryName;
-            item.text = entry.entryComment;
+            item.comment = entry.entryComment;
         } else if (entry.hasValidSequence() && entry.sequence->entryCount() > 0) {
             item.sequence = entry.sequence;
         } else {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assets/entry/AssetEntry.h"
-#include "interchange/files/DragFiles.h"
+#include "interchange/dragout/DragOut.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>

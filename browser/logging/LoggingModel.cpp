@@ -8,6 +8,8 @@
 #include "assets/user/CurrentUser.h"
 #include "browser/BrowserLogging.h"
 #include "browser/logging/LogDataProviderInterface.h"
+#include "interchange/InterchangeFormatChoice.h"
+#include "interchange/dragout/DragOut.h"
 #include "logentries/markers/MarkerDefaults.h"
 #include "logentries/markers/MarkerRegister.h"
 #include "logentries/undo/QuarnSignals.h"
@@ -18,6 +20,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QFont>
 #include <QtGui/QImageReader>
 
@@ -71,6 +74,49 @@ Media::Timecode readDroppedTimecode(QDataStream& stream)
         return Media::Timecode();
     const Media::Timecode time(hours, minutes, seconds, frames, Media::FrameRate(numerator, denominator, drop != 0));
     return time.isValid() ? time : Media::Timecode();
+}
+
+// One stored log entry of a drag, for the editing applications' files.
+struct DraggedLogEntry
+{
+    Quarn::ClipPtr clip;
+    int id = -1;
+    Media::Timecode in;
+    Media::Timecode out;
+    QString name;
+    QString comment;
+};
+
+// The interchange files of the dragged log entries as local-file URLs: one project of them for Final
+// Cut Pro, a file per entry for the other applications.
+void addLogEntryFiles(QMimeData* mime, const QList<DraggedLogEntry>& entries)
+{
+    QList<QUrl> urls = mime->urls();
+    const int known = urls.size();
+    if (preferredNle() == 2) {
+        ExportFolder folder;
+        for (const DraggedLogEntry& entry : entries) {
+            ExportFolderItem item;
+            item.name = entry.name;
+            item.clip = entry.clip;
+            item.in = entry.in;
+            item.out = entry.out;
+            item.comment = entry.comment;
+            folder.items.append(item);
+        }
+        const QFileInfo file = folder.items.isEmpty() ? QFileInfo() : createProjectFile(folder);
+        if (file.exists())
+            urls.append(QUrl::fromLocalFile(file.absoluteFilePath()));
+    } else {
+        for (const DraggedLogEntry& entry : entries) {
+            const QFileInfo file
+                = createLogClipFile(entry.clip, entry.id, entry.in, entry.out, entry.name, entry.comment);
+            if (file.exists())
+                urls.append(QUrl::fromLocalFile(file.absoluteFilePath()));
+        }
+    }
+    if (urls.size() > known)
+        mime->setUrls(urls);
 }
 
 void writeDragTimecode(QDataStream& stream, const Media::Timecode& time)
@@ -770,6 +816,7 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
     qint32 count = 0;
     QList<int> clipIds;
     QList<int> logIds;
+    QList<DraggedLogEntry> dragged;
     QByteArray body;
     QDataStream bodyStream(&body, QIODevice::WriteOnly);
     for (int row : qAsConst(rows)) {
@@ -780,6 +827,8 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
         if (entry.isStored()) {
             clipIds.append(clip->clipId());
             logIds.append(entry.logEntryID());
+            dragged.append(
+                {clip, entry.logEntryID(), entry.inTime(-1), entry.outTime(-1), entry.name(-1), entry.comment(-1)});
         }
         // The part of the range in each clip of the sequence, walked in order.
         Media::Timecode start = entry.inTime(-1);
@@ -827,6 +876,7 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
         idStream << qint32(clipIds.first()) << qint32(logIds.first());
         mime->setData(previewLogIdFormat, ids);
     }
+    addLogEntryFiles(mime, dragged);
     return mime;
 }
 

@@ -169,6 +169,11 @@ QString Aaf::createAafFile(const QString& name, int fileId)
         qCWarning(Interchange::lcInterchangeFiles) << "Failed to query for aaf file data";
         return {};
     }
+    // The name comes from the database and becomes part of a path on the files server.
+    if (!Interchange::isSafeResourceName(resource)) {
+        qCWarning(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: refused resource name" << resource;
+        return {};
+    }
     const QByteArray bytes = QuarnAPI::getAafData(resource);
     qCDebug(Interchange::lcInterchangeFiles)
         << "Aaf::getFileData got" << bytes.size() << "bytes of aaf data for" << fileId;
@@ -200,6 +205,12 @@ void deleteTemporaryInterchangeFiles()
             QFile::remove(path);
         list->clear();
     }
+}
+
+bool Interchange::isSafeResourceName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String(".."));
 }
 
 QStringList Interchange::temporaryInterchangeFiles()

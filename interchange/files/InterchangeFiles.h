@@ -29,6 +29,9 @@ QString createAafFile(const QString& name, int fileId);
 } // namespace Aaf
 
 namespace Interchange {
+// A resource name from the server that may go into a files-server path: not empty, and without "/",
+// "\" or "..", so that it cannot name something outside its folder.
+bool isSafeResourceName(const QString& name);
 // The paths written so far, for tests: stored AAF, server AAF, interchange documents.
 QStringList temporaryInterchangeFiles();
 } // namespace Interchange

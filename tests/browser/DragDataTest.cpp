@@ -373,8 +373,11 @@ private slots:
                                           "application/sequence.local.path.lists"};
         for (const QString& known : sequenceFormats)
             QCOMPARE(mime.data(known), known == format ? bytes : QByteArray());
-        // No sequence file is made yet, so a sequence adds no URL.
-        QVERIFY(mime.urls().isEmpty());
+        // A sequence that can be handed over adds its interchange document, nothing else.
+        for (const QUrl& url : mime.urls()) {
+            QVERIFY(QFileInfo::exists(url.toLocalFile()));
+            QCOMPARE(QFileInfo(url.toLocalFile()).suffix(), QStringLiteral("xml"));
+        }
         QCOMPARE(mime.data(QStringLiteral("application/log.entry.list")), be32(0));
     }
 
@@ -393,10 +396,13 @@ private slots:
         handleDrag(&mime, {AssetEntry(clip)}, nullptr);
         QVERIFY(mime.urls().isEmpty());
         QCOMPARE(mime.data(QStringLiteral("application/clip.id.list")), be32(15));
+        // Without a preference it travels as an interchange document of its master clip.
         setPreferredNle(0);
         QMimeData other;
         handleDrag(&other, {AssetEntry(clip)}, nullptr);
-        QCOMPARE(localPaths(other), QStringList{drivePath(QStringLiteral("clips/a.mxf"))});
+        const QStringList paths = localPaths(other);
+        QCOMPARE(paths.size(), 1);
+        QCOMPARE(QFileInfo(paths.first()).suffix(), QStringLiteral("xml"));
     }
 
     // Clips on media spaces are binned by start time; everything else goes first, unchanged.

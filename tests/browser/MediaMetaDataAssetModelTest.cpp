@@ -404,7 +404,9 @@ private slots:
             QVERIFY(!text.contains(QStringLiteral(">a<")));
             return;
         }
-        QVERIFY(!data->hasUrls());
+        // The clip travels as an interchange document of its master clip, beside its ids.
+        for (const QUrl& url : data->urls())
+            QCOMPARE(QFileInfo(url.toLocalFile()).suffix(), QStringLiteral("xml"));
         QCOMPARE(data->data(QStringLiteral("application/clip.id.list")), QByteArray::fromHex("00000002"));
         QCOMPARE(data->data(QStringLiteral("application/preview/clip.id")), QByteArray::fromHex("00000002"));
         QCOMPARE(data->data(QStringLiteral("application/asset.id.list")), QByteArray::fromHex("00000001000186a2"));
