@@ -66,6 +66,20 @@ quint64 nextNumber(const QStringList& entries, const QString& base, const QStrin
     return lowest;
 }
 
+// The entries whose names start with base: only those can clash with base or a numbered form of it.
+// Filtering in the listing keeps a shared folder of thousands of files (the temporary folder) from
+// costing a name object and a match per file on every call.
+QStringList entriesStartingWith(const QDir& folder, const QString& base, Qt::CaseSensitivity caseSensitivity)
+{
+    QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    static const QRegularExpression wildcards(QStringLiteral("[*?\\[\\]]"));
+    if (base.contains(wildcards))
+        return folder.entryList(filters);
+    if (caseSensitivity == Qt::CaseSensitive)
+        filters |= QDir::CaseSensitive;
+    return folder.entryList({base + QLatin1Char('*')}, filters);
+}
+
 } // namespace
 
 QString findNextFreeFilename(const QDir& folder, const QString& base, const QString& suffix,
@@ -89,8 +103,7 @@ QString findNextFreeFilename(const QDir& folder, const QString& base, const QStr
     // Another process may take the name between the listing and the creation; a few rounds
     // settle that, and the bound keeps a hostile folder from holding us forever.
     for (int round = 0; round < 100; ++round) {
-        const QStringList entries
-            = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = entriesStartingWith(folder, plainBase, caseSensitivity);
         const QString name = !entries.contains(plainName, caseSensitivity)
             ? plainName
             : numberedName(plainBase, nextNumber(entries, plainBase, suffix, caseSensitivity), suffix);

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace LoggingPanelTests {
+
 using Logging::LoggingModel;
 using Logging::Panel;
 using LoggingTest::pal;
@@ -631,5 +633,8 @@ private:
     std::unique_ptr<QWidget> m_widget;
 };
 
+} // namespace LoggingPanelTests
+
+using LoggingPanelTests::LoggingPanelTest;
 RIZIVE_TEST(LoggingPanelTest)
 #include "LoggingPanelTest.moc"

@@ -20,6 +20,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
 
+namespace MarkersPanelTests {
+
 using Markers::MarkersModel;
 using Markers::Panel;
 using MarkersTest::frame;
@@ -296,5 +298,8 @@ private:
     std::unique_ptr<QWidget> m_page;
 };
 
+} // namespace MarkersPanelTests
+
+using MarkersPanelTests::MarkersPanelTest;
 RIZIVE_TEST(MarkersPanelTest)
 #include "MarkersPanelTest.moc"
