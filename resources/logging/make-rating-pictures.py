@@ -1,24 +1,14 @@
 #!/usr/bin/env python3
 """Draws the star pictures of the log table's rating column (one per rating, 1 to 5) as PNG files in
 this folder. The delegate relies only on the size (12 x 12); run again after changing a drawing."""
+import importlib.util
 import math
-import struct
-import zlib
+import os
 
-
-def png(path, pixels):
-    height = len(pixels)
-    width = len(pixels[0])
-    raw = b"".join(b"\x00" + b"".join(struct.pack("BBBB", *p) for p in row) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        out.write(chunk(b"IEND", b""))
+HERE = os.path.dirname(os.path.abspath(__file__))
+_style_module = importlib.util.spec_from_file_location("style_pictures", os.path.join(HERE, "..", "style", "make-style-pictures.py"))
+style = importlib.util.module_from_spec(_style_module)
+_style_module.loader.exec_module(style)
 
 
 def inside_star(x, y, cx, cy, outer, inner):
@@ -58,4 +48,4 @@ for rating, fill in FILLS.items():
             alpha = round(255 * covered / (SAMPLES * SAMPLES))
             row.append(fill + (alpha,))
         pixels.append(row)
-    png("rating-%d.png" % rating, pixels)
+    style.write_png(os.path.join(HERE, "rating-%d.png" % rating), pixels)
