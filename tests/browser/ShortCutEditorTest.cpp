@@ -181,8 +181,8 @@ private slots:
         QCOMPARE(label("nameLabel"), QStringLiteral("Rewind"));
         m_sandbox->removeShortCut(marker.id);
         QVERIFY(!model()->indexForId(QStringLiteral("logging/predefined_markers")).isValid());
-        // A group cannot be made current.
-        view()->setCurrentIndex(group);
+        // A group cannot be made current (asked for afresh: the model was reset twice since).
+        view()->setCurrentIndex(model()->indexForId(QStringLiteral("playback")));
         QCOMPARE(view()->currentIndex(), model()->indexForId(QStringLiteral("playback/rewind")));
     }
 
