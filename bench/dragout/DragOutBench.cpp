@@ -3,6 +3,7 @@
 // 1 000 documents (handed over as JSON, not timed) to files, in one run. Prints the best of several runs
 // of each and the ratio (ours / Python).
 
+#include "../DomTree.h"
 #include "assets/clip/Clip.h"
 #include "assets/register/AssetRegister.h"
 #include "interchange/InterchangeFormatChoice.h"
@@ -66,23 +67,6 @@ Quarn::ClipData localClip(int id, const QString& path)
     return record;
 }
 
-QJsonArray treeOf(const QDomElement& element)
-{
-    QJsonObject attributes;
-    const QDomNamedNodeMap map = element.attributes();
-    for (int i = 0; i < map.count(); ++i)
-        attributes.insert(map.item(i).nodeName(), map.item(i).nodeValue());
-    QString text;
-    QJsonArray children;
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node.isElement())
-            children.append(treeOf(node.toElement()));
-        else if (node.isText())
-            text += node.nodeValue();
-    }
-    return QJsonArray{element.tagName(), attributes, text, children};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,7 +113,7 @@ int main(int argc, char** argv)
         QDomDocument document;
         if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
             return 1;
-        trees.append(treeOf(document.documentElement()));
+        trees.append(domTreeOf(document.documentElement()));
     }
     deleteTemporaryInterchangeFiles();
     const QString treesPath = folder.filePath(QStringLiteral("trees.json"));

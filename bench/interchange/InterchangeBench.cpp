@@ -2,6 +2,7 @@
 // from the records and serialise them; Python builds the same element trees (handed over as JSON, not
 // timed) and writes them. Prints the best of several runs of each and the ratio (ours / Python).
 
+#include "../DomTree.h"
 #include "interchange/fcpxml/InterchangeFormatX.h"
 #include "interchange/xmeml/InterchangeFormat5to7.h"
 
@@ -72,23 +73,6 @@ FCPFolderData benchProject(int folders, int clips)
     return top;
 }
 
-QJsonArray treeOf(const QDomElement& element)
-{
-    QJsonObject attributes;
-    const QDomNamedNodeMap map = element.attributes();
-    for (int i = 0; i < map.count(); ++i)
-        attributes.insert(map.item(i).nodeName(), map.item(i).nodeValue());
-    QString text;
-    QJsonArray children;
-    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node.isElement())
-            children.append(treeOf(node.toElement()));
-        else if (node.isText())
-            text += node.nodeValue();
-    }
-    return QJsonArray{element.tagName(), attributes, text, children};
-}
-
 double bestSeconds(const std::function<QByteArray()>& write, QByteArray* bytes)
 {
     double best = 1e9;
@@ -131,7 +115,7 @@ int main(int argc, char** argv)
         ours.push_back(bestSeconds(benchCase.write, &bytes));
         QDomDocument document;
         document.setContent(bytes);
-        trees.append(treeOf(document.documentElement()));
+        trees.append(domTreeOf(document.documentElement()));
     }
     QTemporaryDir folder;
     const QString treesPath = folder.filePath(QStringLiteral("trees.json"));

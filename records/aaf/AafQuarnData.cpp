@@ -4,6 +4,8 @@
 
 #include <QtCore/QDebug>
 
+#include <limits>
+
 namespace Records::AafQuarnDataRead {
 
 QList<QVariantMap> maps(const QVariant& value, const char* what)
@@ -117,7 +119,19 @@ AafQuarnMarker* AafQuarnData::readMarker(const QVariantMap& map)
     marker->user = map.value(QStringLiteral("user")).toString();
     marker->name = map.value(QStringLiteral("name")).toString();
     marker->comment = map.value(QStringLiteral("comment")).toString();
-    marker->position = map.value(QStringLiteral("position")).toInt();
+    // A position beyond 32 bits would wrap to an unrelated frame and a text would read as frame 0; -1
+    // marks either for the import to leave out.
+    const QVariant positionValue = map.value(QStringLiteral("position"), 0);
+    bool positionOk = false;
+    const qlonglong position = positionValue.toLongLong(&positionOk);
+    if (positionOk && position >= std::numeric_limits<qint32>::min()
+        && position <= std::numeric_limits<qint32>::max()) {
+        marker->position = qint32(position);
+    } else {
+        qCWarning(Records::lcInterchange)
+            << "AafQuarnMarker: position is no 32-bit frame number" << Records::quoted(positionValue);
+        marker->position = -1;
+    }
     const QString color = map.value(QStringLiteral("color")).toString();
     if (!color.isEmpty())
         marker->color = QColor(color);

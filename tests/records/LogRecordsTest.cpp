@@ -176,6 +176,22 @@ private slots:
         QCOMPARE(data.subClips().at(0)->starttime, qint64(100));
         QVERIFY(data.subClips().at(1)->clip == nullptr); // "MOB-1" differs in case
 
+        // Positions past 32 bits come back out of range, never wrapped onto another frame.
+        const QVariantMap hostile
+            = jsonToVariant(
+                  QByteArrayLiteral(
+                      R"({"markers":{"m":[{"position":4294967301},{"position":-2147483649},{"position":12}]}})"))
+                  .toMap();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^AafQuarnMarker: position is no 32-bit frame number")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^AafQuarnMarker: position is no 32-bit frame number")));
+        const AafQuarnData wide(hostile);
+        QCOMPARE(wide.markers(QStringLiteral("m")).size(), 3);
+        QCOMPARE(wide.markers(QStringLiteral("m")).at(0)->position, -1);
+        QCOMPARE(wide.markers(QStringLiteral("m")).at(1)->position, -1);
+        QCOMPARE(wide.markers(QStringLiteral("m")).at(2)->position, 12);
+
         const AafQuarnData empty{QVariantMap()};
         QVERIFY(empty.editRate().isNull());
         QVERIFY(empty.clips().isEmpty());
