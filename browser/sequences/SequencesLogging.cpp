@@ -1,0 +1,7 @@
+#include "browser/sequences/SequencesLogging.h"
+
+namespace Browser {
+
+Q_LOGGING_CATEGORY(lcSequences, "browser.sequences")
+
+} // namespace Browser
