@@ -7,6 +7,12 @@ HeaderStretcher::HeaderStretcher(QWidget* parent, int column)
 
 HeaderStretcher::~HeaderStretcher() = default;
 
+void HeaderStretcher::setStretchColumn(int column)
+{
+    m_column = column;
+    updateGeometries();
+}
+
 void HeaderStretcher::updateGeometries()
 {
     if (m_column < 0 || m_column >= count()) {

@@ -15,6 +15,8 @@ public:
     ~HeaderStretcher() override;
 
     int stretchedColumn() const { return m_column; }
+    // Stretches another column from the next geometry update on (-1: none).
+    void setStretchColumn(int column);
 
     static constexpr int minimumStretchedWidth = 80;
 

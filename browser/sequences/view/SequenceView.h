@@ -1,0 +1,25 @@
+#pragma once
+
+#include "assets/sequence/SequenceEntry.h"
+#include "widgets/views/DropIndicatorTableView.h"
+
+#include <memory>
+
+// The entry table of a sequence: drags both ways, and a context menu to remove the selected entries,
+// open the clip of one, copy them and paste copied entries after the first selected row.
+class SequenceView : public DropIndicatorTableView
+{
+    Q_OBJECT
+
+public:
+    explicit SequenceView(QWidget* parent = nullptr);
+    ~SequenceView() override;
+
+signals:
+    // The entry chosen with "Open Parent Clip".
+    void openEntry(Quarn::SequenceEntry entry);
+
+private:
+    class SequenceViewPrivate;
+    std::unique_ptr<SequenceViewPrivate> d;
+};
