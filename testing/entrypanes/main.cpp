@@ -116,6 +116,9 @@ int main(int argc, char** argv)
     Testing::StandInMetadataClient client;
     // Sequence edits are taken as they come.
     client.standIn.service().routePrefix("PUT", QStringLiteral("/sequences")).reply(200, "{}", "application/json");
+    client.standIn.service()
+        .routePrefix("PUT", QStringLiteral("/sequence_entries"))
+        .reply(200, "{}", "application/json");
     // Drags here carry the entry lists only; no interchange service stands by.
     setAllowExternalDrags(false);
     Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));

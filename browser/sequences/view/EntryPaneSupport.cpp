@@ -7,6 +7,8 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
+#include <QtCore/QPersistentModelIndex>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
@@ -50,6 +52,24 @@ void setUpPaneRows(QTableView* view)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setWordWrap(true);
+}
+
+QModelIndexList selectedRows(const QAbstractItemView* view)
+{
+    return view->selectionModel() ? view->selectionModel()->selectedRows(0) : QModelIndexList();
+}
+
+void removeSelectedRows(QAbstractItemView* view)
+{
+    QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    QList<QPersistentModelIndex> rows;
+    for (const QModelIndex& row : selectedRows(view))
+        rows << QPersistentModelIndex(row);
+    for (const QPersistentModelIndex& row : rows)
+        if (row.isValid())
+            model->removeRow(row.row(), row.parent());
 }
 
 int timecodeColumnWidth(const QTableView* view)

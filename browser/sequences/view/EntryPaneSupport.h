@@ -3,10 +3,12 @@
 #include "media/format/AspectRatio.h"
 
 #include <QtCore/QModelIndex>
+#include <QtCore/QModelIndexList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QFrame;
 class QObject;
 class QStyleOptionViewItem;
@@ -25,6 +27,12 @@ void setUpPaneForm(QFrame* pane, QTableView* view, const QString& paneName, cons
 void setUpPaneRows(QTableView* view);
 // The width of "00:00:00:00" in the view's font plus 12 pixels.
 int timecodeColumnWidth(const QTableView* view);
+
+// The first-column indexes of the view's selected rows, in selection order; none without a selection model.
+QModelIndexList selectedRows(const QAbstractItemView* view);
+// Removes the selected rows through the model one at a time, by persistent indexes taken first, so
+// that earlier removals do not shift later ones.
+void removeSelectedRows(QAbstractItemView* view);
 
 // "playback/display-aspect-ratio" as a ratio value or its text; the null ratio otherwise.
 Media::AspectRatio displayAspectRatio();

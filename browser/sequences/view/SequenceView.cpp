@@ -6,7 +6,6 @@
 #include "browser/sequences/view/EntryPaneSupport.h"
 
 #include <QtCore/QMimeData>
-#include <QtCore/QPersistentModelIndex>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
@@ -29,10 +28,7 @@ public:
         return model && model->sequence() ? model : nullptr;
     }
 
-    QModelIndexList selectedRows() const
-    {
-        return view->selectionModel() ? view->selectionModel()->selectedRows(0) : QModelIndexList();
-    }
+    QModelIndexList selectedRows() const { return Browser::EntryPanes::selectedRows(view); }
 
 public slots:
     void onCustomContextMenuRequested(QPoint pos)
@@ -78,14 +74,7 @@ public slots:
         auto* model = qobject_cast<SequenceModel*>(view->model());
         if (model && model->isReadOnly())
             return;
-        if (!view->model())
-            return;
-        QList<QPersistentModelIndex> rows;
-        for (const QModelIndex& row : selectedRows())
-            rows << QPersistentModelIndex(row);
-        for (const QPersistentModelIndex& row : rows)
-            if (row.isValid())
-                view->model()->removeRow(row.row(), row.parent());
+        Browser::EntryPanes::removeSelectedRows(view);
     }
 
     void onOpenCurrentItem()

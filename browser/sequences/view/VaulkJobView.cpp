@@ -3,7 +3,6 @@
 #include "browser/sequences/VaulkJobModel.h"
 #include "browser/sequences/view/EntryPaneSupport.h"
 
-#include <QtCore/QPersistentModelIndex>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QShortcut>
 
@@ -25,10 +24,7 @@ public:
         return model && model->job() ? model : nullptr;
     }
 
-    QModelIndexList selectedRows() const
-    {
-        return view->selectionModel() ? view->selectionModel()->selectedRows(0) : QModelIndexList();
-    }
+    QModelIndexList selectedRows() const { return Browser::EntryPanes::selectedRows(view); }
 
 public slots:
     void onCustomContextMenuRequested(QPoint pos)
@@ -66,14 +62,9 @@ public slots:
     void onDeleteCurrentItem()
     {
         auto* model = qobject_cast<VaulkJobModel*>(view->model());
-        if ((model && model->isReadOnly()) || !view->model())
+        if (model && model->isReadOnly())
             return;
-        QList<QPersistentModelIndex> rows;
-        for (const QModelIndex& row : selectedRows())
-            rows << QPersistentModelIndex(row);
-        for (const QPersistentModelIndex& row : rows)
-            if (row.isValid())
-                view->model()->removeRow(row.row(), row.parent());
+        Browser::EntryPanes::removeSelectedRows(view);
     }
 
     void onOpenCurrentItem()
