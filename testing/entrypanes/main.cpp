@@ -203,7 +203,7 @@ int main(int argc, char** argv)
                      [&window](Vaulk::VaulkJobPtr, Vaulk::VaulkJobEntry entry) {
                          window.statusBar()->showMessage(QStringLiteral("Restore entry: %1").arg(entry.name()));
                      });
-    window.resize(1100, 760);
+    window.resize(1400, 760);
     window.show();
 
     if (parser.isSet(shot)) {

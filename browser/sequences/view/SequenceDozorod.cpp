@@ -121,7 +121,9 @@ SequenceDozorod::SequenceDozorodPrivate::SequenceDozorodPrivate(SequenceDozorod*
     for (int column : {SequenceModel::NumberColumn, SequenceModel::InColumn, SequenceModel::OutColumn,
                        SequenceModel::DurationColumn, SequenceModel::CommentColumn})
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-    header->resizeSection(SequenceModel::NumberColumn, 35);
+    // 35 pixels, or what three digits need in a larger font.
+    header->resizeSection(SequenceModel::NumberColumn,
+                          qMax(35, view->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12));
     header->resizeSection(SequenceModel::ThumbColumn, 65);
     const int timeWidth = Browser::EntryPanes::timecodeColumnWidth(view);
     for (int column : {SequenceModel::InColumn, SequenceModel::OutColumn, SequenceModel::DurationColumn})
