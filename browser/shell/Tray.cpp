@@ -662,7 +662,9 @@ void Tray::TrayPrivate::onAssetDropped(QList<int> _asset_ids)
         Quarn::AssetCollectionData collection = collections.first();
         for (int id : newIds)
             collection.addMember(Quarn::AssetCollectionMember(id, SQL::Asset::assetType(id), QString()));
-        done = SQL::AssetCollection::updateAssetCollection(collection) == Database::UpdateResult::Changed;
+        // A written record loses its marks; the message is made from the one before writing.
+        Quarn::AssetCollectionData written = collection;
+        done = SQL::AssetCollection::updateAssetCollection(written) == Database::UpdateResult::Changed;
         if (done)
             publishAssetCollectionMessage(collection, QStringLiteral("updated"));
     }
@@ -938,7 +940,8 @@ void Tray::dragEnterEvent(QDragEnterEvent* event)
         bool localFile = false;
         for (const QUrl& url : mime->urls())
             localFile = localFile || (url.isLocalFile() && !url.toLocalFile().isEmpty());
-        if (localFile || mime->hasText() || mime->hasFormat(trayAssetIdListFormat)) {
+        // Not hasText(): it also answers true for any URL, local or not.
+        if (localFile || mime->hasFormat(QStringLiteral("text/plain")) || mime->hasFormat(trayAssetIdListFormat)) {
             event->acceptProposedAction();
             return;
         }

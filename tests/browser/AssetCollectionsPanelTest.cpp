@@ -16,7 +16,6 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
-#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 
@@ -51,27 +50,10 @@ public:
     QList<QVariantMap> values;
 };
 
-// One statement through the mariadb command-line client; its rows as tab-separated lines.
-QStringList mariadbRows(const QString& statement)
-{
-    const Testing::PeerAddress address = Testing::Peers::mysql();
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), address.password);
-    client.setProcessEnvironment(environment);
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("-h"), address.host, QStringLiteral("-P"), QString::number(address.port),
-                  QStringLiteral("-u"), address.user, QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"),
-                  statement});
-    client.waitForFinished(30000);
-    const QString output = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
-    return output.isEmpty() ? QStringList() : output.split(QLatin1Char('\n'));
-}
-
 // A clip row in the database for the asset, and its live clip.
 Quarn::ClipPtr storedClip(int clipId, int assetId)
 {
-    mariadbRows(
+    BrowserTest::mariadbRows(
         QStringLiteral("INSERT INTO corvanel.clips (clip_id, asset_id) VALUES (%1, %2)").arg(clipId).arg(assetId));
     BrowserTest::ClipShape shape;
     shape.assetId = assetId;
@@ -99,6 +81,7 @@ AssetRemoveButton* removeButtonFor(const AssetCollections::Panel& panel, int ass
 } // namespace AssetCollectionsTesting
 
 using namespace AssetCollectionsTesting;
+using BrowserTest::mariadbRows;
 
 class AssetCollectionsPanelTest : public QObject
 {

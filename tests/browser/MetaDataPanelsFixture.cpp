@@ -138,6 +138,22 @@ QList<QPair<int, int>> stereo48k()
     return essences;
 }
 
+QStringList mariadbRows(const QString& statement)
+{
+    const Testing::PeerAddress address = Testing::Peers::mysql();
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), address.password);
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("-h"), address.host, QStringLiteral("-P"), QString::number(address.port),
+                  QStringLiteral("-u"), address.user, QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"),
+                  statement});
+    client.waitForFinished(30000);
+    const QString output = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    return output.isEmpty() ? QStringList() : output.split(QLatin1Char('\n'));
+}
+
 bool useTestDatabase(const QString& connectionName)
 {
     const Testing::PeerAddress database = Testing::Peers::mysql();

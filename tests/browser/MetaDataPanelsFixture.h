@@ -63,6 +63,10 @@ private:
 // Every PUT body the service received as Python's json module reads it, keys sorted, one compact text each.
 QStringList putBodies(const Testing::StandInMetadataService& service);
 
+// One statement through the mariadb command-line client against the test server; its rows as
+// tab-separated lines.
+QStringList mariadbRows(const QString& statement);
+
 // Points this thread's database connection of that name at the test MariaDB server; false without one.
 bool useTestDatabase(const QString& connectionName);
 
