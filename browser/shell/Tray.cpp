@@ -164,6 +164,7 @@ public:
     QTimer errorTimer;
     TrayState state;
     QString statusText;
+    bool panelsHiddenByTray = false;
 };
 
 Tray::TrayPrivate::TrayPrivate(Tray* tray)
@@ -245,14 +246,23 @@ void Tray::TrayPrivate::setState(TrayState flags)
             trayTab->addTab(metaDataFrame, Tray::tr("File"));
             updateAssetTab();
         }
-        customPanel->show();
-        collectionsPanel->show();
+        // The two panels hide themselves while they have nothing to show: they are shown again only
+        // when the tray hid them, and then asked to look at their contents.
+        if (panelsHiddenByTray) {
+            panelsHiddenByTray = false;
+            customPanel->show();
+            collectionsPanel->show();
+            collectionsPanel->refresh();
+        }
         wanted.append(assetIndex());
     } else {
         if (assetIndex() >= 0)
             trayTab->removeTab(assetIndex());
-        customPanel->hide();
-        collectionsPanel->hide();
+        if (!panelsHiddenByTray) {
+            panelsHiddenByTray = true;
+            customPanel->hide();
+            collectionsPanel->hide();
+        }
     }
 
     const bool ingest = flags.testFlag(TrayPage::IngestSettings) || flags.testFlag(TrayPage::CaptureFields);

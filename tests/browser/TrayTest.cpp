@@ -965,6 +965,16 @@ private slots:
         QCOMPARE(trayTabTexts(tray), (QStringList{"Bars and tone", "Bars and tone"}));
         QVERIFY(!tray.tabWidget()->tabIcon(0).isNull());
         QCOMPARE(currentTrayPage(tray), QStringLiteral("metaDataFrame"));
+        // The clip is in no collection: the collections panel shows no empty heading, also after the
+        // queued template refresh and a round through live ingest.
+        auto* collections = tray.findChild<AssetCollections::Panel*>();
+        QVERIFY(collections->isHidden());
+        Ingest::FileConfiguration configuration(1, 1);
+        tray.setIngestConfiguration(CaptureStandIn::token(&configuration));
+        tray.setPreviewClip(clip);
+        QCoreApplication::processEvents();
+        QVERIFY(collections->isHidden());
+        configuration.shutdown();
         BrowserTest::savePanelShot(&tray, QStringLiteral("tray-demo-clip"));
         tray.setPreviewClip(Quarn::ClipPtr());
     }
