@@ -24,32 +24,6 @@ using AssetCollections::ClickableLabel;
 
 namespace AssetCollectionsTesting {
 
-// Hears the collection messages of other clients.
-class CollectionMessages : public QObject, public SystemMessageHandlerInterface
-{
-    Q_OBJECT
-    Q_INTERFACES(SystemMessageHandlerInterface)
-
-public:
-    using SystemMessageHandlerInterface::handleMessage;
-    bool handleMessage(const QString& subject, const QVariant& value) override
-    {
-        subjects.append(subject);
-        values.append(value.toMap());
-        return subject.startsWith(QLatin1String("asset:collection:"));
-    }
-
-    // The payload of the last message of the subject; empty when none came.
-    QVariantMap last(const QString& subject) const
-    {
-        const int index = subjects.lastIndexOf(subject);
-        return index >= 0 ? values[index] : QVariantMap();
-    }
-
-    QStringList subjects;
-    QList<QVariantMap> values;
-};
-
 // A clip row in the database for the asset, and its live clip.
 Quarn::ClipPtr storedClip(int clipId, int assetId)
 {
@@ -142,23 +116,11 @@ private slots:
     // deletes the collection. Both are read back with the mariadb client.
     void removingMembers()
     {
-        const Testing::PeerAddress broker = Testing::Peers::amqp();
-        if (!Testing::Peers::mysql().isValid() || !broker.isValid())
+        if (!Testing::Peers::mysql().isValid() || !Testing::Peers::amqp().isValid())
             return;
-        SystemMessageHandler* posting = SystemMessageHandler::systemMessages();
-        posting->setProviders({broker.host}, broker.port);
-        posting->setCredentials(qMakePair(broker.user, broker.password));
         SystemMessageHandler receiving(QStringLiteral("quarn_system_messages"));
-        receiving.setProviders({broker.host}, broker.port);
-        receiving.setCredentials(qMakePair(broker.user, broker.password));
-        CollectionMessages heard;
-        receiving.addHandler(&heard);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                posting->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
-                return QTest::qWaitFor([&] { return heard.subjects.contains(QStringLiteral("test:probe")); }, 500);
-            },
-            20000));
+        BrowserTest::HeardMessages heard;
+        QVERIFY(BrowserTest::hearSystemMessages(receiving, heard));
 
         // What an earlier run against the same database left goes first.
         mariadbRows(QStringLiteral("DELETE FROM corvanel.asset_collections WHERE collection_id IN (SELECT "

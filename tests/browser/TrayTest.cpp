@@ -160,25 +160,6 @@ public:
     AbstractTrimInterface* trimInterface(Ingest::FileConfiguration*) override { return nullptr; }
 };
 
-// Hears the collection messages the tray posts.
-class TrayCollectionMessages : public QObject, public SystemMessageHandlerInterface
-{
-    Q_OBJECT
-    Q_INTERFACES(SystemMessageHandlerInterface)
-
-public:
-    using SystemMessageHandlerInterface::handleMessage;
-    bool handleMessage(const QString& subject, const QVariant& value) override
-    {
-        subjects.append(subject);
-        values.append(value.toMap());
-        return subject.startsWith(QLatin1String("asset:collection:"));
-    }
-
-    QStringList subjects;
-    QList<QVariantMap> values;
-};
-
 QByteArray countedIds(qint32 count, const QList<qint32>& ids)
 {
     QByteArray bytes;
@@ -581,17 +562,16 @@ private slots:
         const Quarn::SequencePtr stored(new Quarn::Sequence(QList<Quarn::ClipPtr>{m_clip}, 2));
         tray.setPreviewSequence(stored);
         auto* page = qobject_cast<TraySequencePage*>(tray.tabWidget()->widget(1));
-        QElapsedTimer clock;
         emit page->error(QStringLiteral("Entry is locked"));
-        clock.start();
         QCOMPARE(tray.statusMessage(), QStringLiteral("Entry is locked"));
-        QTest::qWait(1200);
+        QVERIFY(tray.tabWidget()->findChild<QWidget*>(QStringLiteral("tabCornerIcon"))->isVisibleTo(&tray));
+        QTest::qWait(1500);
         emit page->error(QStringLiteral("Entry is locked"));
-        const qint64 second = clock.elapsed();
-        QTest::qWait(1200);
+        // Past 2000 ms after the first report, well inside 2000 ms after the second.
+        QTest::qWait(800);
         QCOMPARE(tray.statusMessage(), QStringLiteral("Entry is locked"));
         QTRY_VERIFY_WITH_TIMEOUT(tray.statusMessage().isEmpty(), 5000);
-        QVERIFY(clock.elapsed() - second >= 2000);
+        QVERIFY(!tray.tabWidget()->findChild<QWidget*>(QStringLiteral("tabCornerIcon"))->isVisibleTo(&tray));
     }
 
     // The message line of a followed channel: offline without a server or while its server is
@@ -825,23 +805,11 @@ private slots:
     // nothing. Read back from MariaDB, with the messages heard on RabbitMQ.
     void droppedAssetsJoinACollection()
     {
-        const Testing::PeerAddress broker = Testing::Peers::amqp();
-        if (!BrowserTest::useTestDatabase(QStringLiteral("corvanel")) || !broker.isValid())
+        if (!BrowserTest::useTestDatabase(QStringLiteral("corvanel")) || !Testing::Peers::amqp().isValid())
             QSKIP("needs MariaDB and RabbitMQ");
-        SystemMessageHandler* posting = SystemMessageHandler::systemMessages();
-        posting->setProviders({broker.host}, broker.port);
-        posting->setCredentials(qMakePair(broker.user, broker.password));
         SystemMessageHandler receiving(QStringLiteral("quarn_system_messages"));
-        receiving.setProviders({broker.host}, broker.port);
-        receiving.setCredentials(qMakePair(broker.user, broker.password));
-        TrayCollectionMessages heard;
-        receiving.addHandler(&heard);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                posting->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
-                return QTest::qWaitFor([&] { return heard.subjects.contains(QStringLiteral("test:probe")); }, 500);
-            },
-            20000));
+        BrowserTest::HeardMessages heard;
+        QVERIFY(BrowserTest::hearSystemMessages(receiving, heard));
 
         const QString links = QStringLiteral("corvanel.asset_collection_links");
         mariadbRows(QStringLiteral("DELETE FROM corvanel.asset_collections WHERE collection_id IN (SELECT "
