@@ -37,6 +37,8 @@
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMessageBox>
 
+#include <functional>
+
 namespace TrayTesting {
 
 const Key customFieldsFirstTestKey = registerSettingsKey("mediabrowser/custom-fields-first-tray");
@@ -78,8 +80,27 @@ PlainTrayIngestPage* trayIngestPage(const Tray& tray, const QString& name)
     return tray.findChild<PlainTrayIngestPage*>(name);
 }
 
-// The text and the informative text of the next message box, which it then closes with Ok; empty
-// texts when none opens within 10 s.
+// Runs act on the next shown modal dialog of the class; nothing when none is shown within 10 s.
+void onNextModalDialog(const char* className, const std::function<void(QWidget*)>& act)
+{
+    auto* poll = new QTimer(qApp);
+    auto* waited = new QElapsedTimer();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool found = modal && modal->inherits(className) && modal->isVisible();
+        if (!found && waited->elapsed() < 10000)
+            return;
+        if (found)
+            act(modal);
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+    });
+    poll->start(20);
+}
+
+// What the next message box said; it is then closed with Ok.
 struct MessageBoxTexts
 {
     QString title;
@@ -90,47 +111,23 @@ struct MessageBoxTexts
 
 void answerNextMessageBox(MessageBoxTexts* seen)
 {
-    auto* poll = new QTimer(qApp);
-    auto* waited = new QElapsedTimer();
-    waited->start();
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box && waited->elapsed() < 10000)
-            return;
-        if (box) {
-            seen->title = box->windowTitle();
-            seen->text = box->text();
-            seen->informative = box->informativeText();
-            seen->format = box->textFormat();
-            box->button(QMessageBox::Ok)->click();
-        }
-        poll->stop();
-        poll->deleteLater();
-        delete waited;
+    onNextModalDialog("QMessageBox", [seen](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->informative = box->informativeText();
+        seen->format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
     });
-    poll->start(20);
 }
 
-// Closes the next modal dialog of the class once it is shown, noting its class; gives up after 10 s.
+// Closes the next modal dialog of the class, noting its class.
 void closeNextDialog(const char* className, QString* seen)
 {
-    auto* poll = new QTimer(qApp);
-    auto* waited = new QElapsedTimer();
-    waited->start();
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool found = modal && modal->inherits(className) && modal->isVisible();
-        if (!found && waited->elapsed() < 10000)
-            return;
-        if (found) {
-            *seen = QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
-        poll->stop();
-        poll->deleteLater();
-        delete waited;
+    onNextModalDialog(className, [seen](QWidget* modal) {
+        *seen = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
     });
-    poll->start(20);
 }
 
 // The live-capture configurations are not built yet: the tests stand a file configuration in for one,
@@ -447,7 +444,7 @@ private slots:
 
         tray.setVaulkJob(first);
         QCOMPARE(trayPages(tray), (QStringList{"metaDataFrame", "job Night restore"}));
-        QVERIFY(!tray.tabWidget()->tabIcon(1).isNull());
+        QVERIFY(!tray.tabWidget()->tabIcon(1).availableSizes().isEmpty());
         tray.setPreviewClip(m_clip);
         QCOMPARE(tray.tabWidget()->currentIndex(), 0);
         tray.setVaulkJob(second);
