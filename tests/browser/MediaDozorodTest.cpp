@@ -6,6 +6,7 @@
 #include "assets/store/SearchStore.h"
 #include "browser/assets/AssetDozorod.h"
 #include "browser/assets/AssetView.h"
+#include "browser/assets/DeviceDozorod.h"
 #include "browser/assets/DirDozorod.h"
 #include "browser/assets/MediaDirModel.h"
 #include "browser/assets/MediaSpaceDozorod.h"
@@ -43,6 +44,7 @@ namespace MediaDozorodTesting {
 const Key tabOrderKey = registerSettingsKey("mediabrowser/tab-order");
 const Key startTabKey = registerSettingsKey("mediabrowser/tab");
 const Key currentDirectoryKey = registerSettingsKey("mediabrowser/currentdirectory");
+const Key deviceKey = registerSettingsKey("mediabrowser/device");
 const Key mediaSpaceKey = registerSettingsKey("mediabrowser/mediaspace");
 const Key mediaSpaceUuidKey = registerSettingsKey("mediabrowser/mediaspace-uuid");
 
@@ -490,6 +492,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(localCurrentFolder(f.localPage()), chosen, 10000);
         Settings::instance()->installStore(Settings::Level::Database, nullptr);
         Settings::instance()->setCurrentLevel(Settings::Level::Local);
+    }
+
+    // A device chosen alone (reached through the meta-object only) is stored, shown, and made current
+    // on the devices page at the next start.
+    void deviceChosenAloneRestored()
+    {
+        DockFixture f;
+        CardFolders cards;
+        QVERIFY(cards.copyCard(QStringLiteral("canon"), QStringLiteral("first")));
+        QVERIFY(cards.copyCard(QStringLiteral("gopro"), QStringLiteral("card")));
+        const QString root = cards.path(QStringLiteral("card"));
+        f.monitor.addDeviceForPath(cards.path(QStringLiteral("first")));
+        f.monitor.addDeviceForPath(root);
+        MediaDozorod* dock = f.makeDock();
+        QObject* privatePart = nullptr;
+        for (QObject* child : dock->children()) {
+            if (QByteArray(child->metaObject()->className()).endsWith("MediaDozorodPrivate"))
+                privatePart = child;
+        }
+        QVERIFY(privatePart);
+        QVERIFY(QMetaObject::invokeMethod(privatePart, "setDevice", Q_ARG(QDir, QDir(root))));
+        QCOMPARE(Settings::instance()->value(deviceKey).toString(), root);
+        QCOMPARE(dock->assetDozorod()->view()->dataStore()->metaObject()->className(), "DeviceStore");
+
+        dock = f.makeDock();
+        auto* devices = qobject_cast<DeviceDozorod*>(dock->page(MediaDozorod::DevicesTab));
+        QTRY_VERIFY_WITH_TIMEOUT(devices->itemForDevice(f.monitor.deviceForDir(QDir(root))), 10000);
+        QCOMPARE(devices->currentItem(), devices->itemForDevice(f.monitor.deviceForDir(QDir(root))));
     }
 
     // Only the folders below the chosen one are offered; a card found is not entered, so a card copied
