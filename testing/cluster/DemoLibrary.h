@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/clip/ClipData.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "testing/peers/Peers.h"
 
@@ -80,5 +81,9 @@ struct Rows
 // chunks of one recording in one chunk group, in order), the still's image, and a few log entries.
 // Once per database: a second call finds the rows of the first. False with the reason in *error.
 bool install(const PeerAddress& database, const QString& folder, Rows* rows, QString* error = nullptr);
+
+// The clip records of the library as the metadata service hands them out at GET "/clips/<id>": name,
+// asset with its thumbnail, capture, essences and the file at its place in the demo media space.
+QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows);
 
 } // namespace Testing::DemoLibrary

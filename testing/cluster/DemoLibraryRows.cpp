@@ -1,7 +1,11 @@
+#include "media/format/FrameSize.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
+#include "records/file/FileLocationData.h"
+#include "records/file/LocationData.h"
 #include "records/storage/StorageKinds.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -12,7 +16,7 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
-#include <atomic>
+#include <algorithm>
 
 namespace Testing::DemoLibrary {
 
@@ -44,25 +48,14 @@ Media::FrameRate rateOf(const QString& text)
     return Media::FrameRate(numerator, denominator, false);
 }
 
-// One connection of its own on the calling thread, closed when it goes.
+// Statements on a connection of the install's own.
 class DemoRowsConnection
 {
 public:
     explicit DemoRowsConnection(const PeerAddress& address)
-    {
-        static std::atomic<int> serial{0};
-        m_name = QStringLiteral("demo-library-%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
-        db.setHostName(address.host);
-        db.setPort(address.port);
-        db.setUserName(address.user);
-        db.setPassword(address.password);
-        if (!db.open())
-            error = db.lastError().text();
-    }
-    ~DemoRowsConnection() { QSqlDatabase::removeDatabase(m_name); }
-    DemoRowsConnection(const DemoRowsConnection&) = delete;
-    DemoRowsConnection& operator=(const DemoRowsConnection&) = delete;
+        : m_peer(address)
+        , error(m_peer.error())
+    {}
 
     // The insert id of the statement, or the first column of its first row for a SELECT (-1 when there is
     // none); -1 with the error kept once one failed (later statements then do nothing).
@@ -70,7 +63,7 @@ public:
     {
         if (!error.isEmpty())
             return -1;
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        QSqlQuery query(m_peer.db());
         query.prepare(sql);
         for (const QVariant& value : values)
             query.addBindValue(value);
@@ -83,10 +76,30 @@ public:
         return query.lastInsertId().isValid() ? query.lastInsertId().toInt() : 0;
     }
 
-    QString error;
+    // The first column of every row of a SELECT; empty with the error kept when it fails.
+    QList<int> column(const QString& sql, const QVariantList& values)
+    {
+        QList<int> found;
+        if (!error.isEmpty())
+            return found;
+        QSqlQuery query(m_peer.db());
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec()) {
+            error = QStringLiteral("%1: %2").arg(sql.left(60), query.lastError().text());
+            return found;
+        }
+        while (query.next())
+            found.append(query.value(0).toInt());
+        return found;
+    }
 
 private:
-    QString m_name;
+    PeerDatabase m_peer;
+
+public:
+    QString error;
 };
 
 // The content hash a demo file is recorded with: a text of its own, never a real hash's.
@@ -139,6 +152,13 @@ void findDemoRows(DemoRowsConnection& db, const QString& folder, const QList<Ite
                                   "WHERE l.clip_id = ?"),
                    {clip}));
     }
+    for (int chain : rows->captureIds) {
+        rows->logEntryIds += db.column(
+            QStringLiteral("SELECT log_entry_id FROM corvanel.logging WHERE chain_id = ? ORDER BY log_entry_id"),
+            {chain});
+    }
+    std::sort(rows->logEntryIds.begin(), rows->logEntryIds.end());
+    rows->logEntryIds.erase(std::unique(rows->logEntryIds.begin(), rows->logEntryIds.end()), rows->logEntryIds.end());
 }
 
 } // namespace DemoLibraryRows
@@ -373,6 +393,58 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
     }
     unlock();
     return db.error.isEmpty() ? true : fail(db.error);
+}
+
+QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
+{
+    using namespace DemoLibraryRows;
+    QList<Quarn::ClipData> records;
+    for (const Item& item : items(folder)) {
+        const int clipId = rows.clipIds.value(item.name, -1);
+        if (item.kind == Item::Kind::Image || clipId <= 0)
+            continue;
+        Quarn::ClipData record;
+        record.setClipID(clipId);
+        record.assetData().setAssetID(rows.assetIds.value(item.name));
+        record.assetData().setComment(QStringLiteral("Demo library: %1").arg(item.name));
+        record.assetData().setThumbnail(item.thumbnailName());
+        record.metadata().setClipName(item.name);
+        record.metadata().setScene(QStringLiteral("Demo"));
+        record.capture().setCaptureID(rows.captureIds.value(item.name));
+        record.capture().setProject(QStringLiteral("Demo"));
+        record.capture().setTape(item.chunkGroup.isEmpty() ? item.name : item.chunkGroup);
+
+        const QFileInfo file(QDir(folder).filePath(item.media));
+        Quarn::FileData fileData;
+        fileData.setFileID(rows.fileIds.value(item.name));
+        fileData.setFileSize(file.size());
+        Quarn::FileLocationData location(fileData);
+        location.addLocation(Quarn::LocationData(fileData.fileID(), rows.locationIds.value(item.name), false,
+                                                 demoSpaceName, demoSpaceUuid, QString(), file.fileName()));
+        const Media::FrameRate rate = rateOf(item.frameRate);
+        if (item.kind == Item::Kind::Video) {
+            Quarn::VideoEssenceData video;
+            video.setClipID(clipId);
+            video.setFrameRate(rate);
+            video.setSize(Media::FrameSize(item.width, item.height));
+            video.setVideoCodec(item.codec);
+            video.setTimecodeStart(Media::Timecode::fromSimpleString(item.timecode, rate));
+            video.setTimecodeEndFromFrameCount(item.frames);
+            video.setFileLocation(location);
+            record.setVideoEssences({video});
+        }
+        QList<Quarn::AudioEssenceData> sound;
+        for (int channel = 1; channel <= item.channels; ++channel) {
+            Quarn::AudioEssenceData audio(1, channel, 16, uint(item.sampleRate), QStringLiteral("pcm_s16le"));
+            audio.setClipID(clipId);
+            audio.setFileLocation(location);
+            sound.append(audio);
+        }
+        record.setAudioEssences(sound);
+        record.clearSetFields();
+        records.append(record);
+    }
+    return records;
 }
 
 } // namespace Testing::DemoLibrary

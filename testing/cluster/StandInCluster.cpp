@@ -156,6 +156,10 @@ bool StandInCluster::start(const QString& folder)
             return false;
         }
         spaces.append(DemoLibrary::mediaSpace(library, d->demoRows.mediaSpaceId).toJSON());
+        // The clips' records, for the rows of a search or a browse and for the player.
+        for (const Quarn::ClipData& clip : DemoLibrary::clipRecords(library, d->demoRows))
+            d->metadata.answer("GET", QStringLiteral("/clips/%1").arg(clip.clipID()), clip.toJSON(),
+                               StandInMetadataService::Body::QVariant);
     }
     if (!folder.isEmpty()) {
         const QString media = folder + QStringLiteral("/media");

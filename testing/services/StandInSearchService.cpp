@@ -2,6 +2,7 @@
 
 #include "records/clip/ClipData.h"
 #include "records/json/JsonText.h"
+#include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMutex>
@@ -14,7 +15,6 @@
 #include <QtSql/QSqlRecord>
 
 #include <algorithm>
-#include <atomic>
 
 namespace Testing {
 
@@ -58,34 +58,6 @@ const char* const clipColumns[][2] = {
      "JOIN corvanel.files_in_media_spaces fm ON fm.file_id = lf.file_id "
      "JOIN corvanel.media_space_locations ml ON ml.media_space_location_id = fm.media_space_location_id "
      "JOIN corvanel.media_spaces ms ON ms.media_space_id = ml.media_space_id WHERE lf.clip_id = c.clip_id)"},
-};
-
-// A connection of its own for one use on the calling thread.
-class StandInSearchDatabase
-{
-public:
-    explicit StandInSearchDatabase(const PeerAddress& address)
-    {
-        static std::atomic<int> serial{0};
-        m_name = QStringLiteral("standin-search-%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
-        db.setHostName(address.host);
-        db.setPort(address.port);
-        db.setUserName(address.user);
-        db.setPassword(address.password);
-        if (!db.open())
-            m_error = db.lastError().text();
-    }
-    ~StandInSearchDatabase() { QSqlDatabase::removeDatabase(m_name); }
-    StandInSearchDatabase(const StandInSearchDatabase&) = delete;
-    StandInSearchDatabase& operator=(const StandInSearchDatabase&) = delete;
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    QString error() const { return m_error; }
-
-private:
-    QString m_name;
-    QString m_error;
 };
 
 // What changes whenever a row the table is made of is added or removed, or a searched text of it is
@@ -447,7 +419,6 @@ using StandInSearchServiceDetail::SearchTable;
 using StandInSearchServiceDetail::searchTableSignature;
 using StandInSearchServiceDetail::SearchTree;
 using StandInSearchServiceDetail::sortSearchHits;
-using StandInSearchServiceDetail::StandInSearchDatabase;
 using StandInSearchServiceDetail::testSearchTree;
 
 class StandInSearchService::StandInSearchServicePrivate
@@ -483,7 +454,7 @@ public:
     // The clips as the database holds them now; loaded again only when they changed.
     bool currentTable(SearchTable& table, StandInReply* failure) const
     {
-        StandInSearchDatabase connection(database);
+        PeerDatabase connection(database);
         QString error = connection.error();
         const QString signature = error.isEmpty() ? searchTableSignature(connection.db(), &error) : QString();
         if (!error.isEmpty()) {
@@ -686,7 +657,7 @@ PeerAddress StandInSearchService::databaseFromEnvironment()
 
 QList<int> StandInSearchService::addClips(const PeerAddress& database, const QList<Clip>& clips, QString* error)
 {
-    StandInSearchDatabase connection(database);
+    PeerDatabase connection(database);
     QString failure = connection.error();
     QList<int> ids;
     QSqlQuery query(connection.db());
@@ -756,7 +727,7 @@ QList<int> StandInSearchService::addClips(const PeerAddress& database, const QLi
 
 bool StandInSearchService::seedClips(const PeerAddress& database, int count, const QString& prefix, QString* error)
 {
-    StandInSearchDatabase connection(database);
+    PeerDatabase connection(database);
     QString failure = connection.error();
     QSqlQuery query(connection.db());
     const auto exec = [&](const QString& sql, const QVariantList& values) {

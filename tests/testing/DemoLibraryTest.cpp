@@ -11,6 +11,7 @@
 #include "testing/cluster/StandInCluster.h"
 #include "testing/peers/Peers.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -311,6 +312,7 @@ private slots:
             QCOMPARE(again.demoLibraryRows().fileIds, rows.fileIds);
             QCOMPARE(again.demoLibraryRows().locationIds, rows.locationIds);
             QCOMPARE(again.demoLibraryRows().captureIds, rows.captureIds);
+            QCOMPARE(again.demoLibraryRows().logEntryIds, rows.logEntryIds);
         }
 
         const DemoRowsReader db(Testing::Peers::mysql());
@@ -451,6 +453,35 @@ private slots:
                      QFileInfo(QDir(m_library).filePath(QStringLiteral("media"))).canonicalFilePath());
         }
         QVERIFY(listed);
+
+        // The metadata service hands out each clip's record, its file at its place in the space.
+        const Services::ServiceLocation metadata
+            = Services::ServiceLocations::parse(settings.value(QStringLiteral("metadata-host")).toString());
+        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, metadata.port);
+        for (const Testing::DemoLibrary::Item& each : qAsConst(m_items)) {
+            if (each.kind == Testing::DemoLibrary::Item::Kind::Image)
+                continue;
+            QByteArray reply;
+            QVERIFY2(http.syncGet(QStringLiteral("/clips/%1").arg(rows.clipIds.value(each.name)), reply,
+                                  QStringLiteral("application/x-qvariant")),
+                     qPrintable(each.name));
+            QDataStream stream(reply);
+            QVariant value;
+            stream >> value;
+            Quarn::ClipData clip;
+            QVERIFY(clip.fromJSON(value));
+            QCOMPARE(clip.clipID(), rows.clipIds.value(each.name));
+            QCOMPARE(clip.metadata().clipName(), each.name);
+            QCOMPARE(clip.assetData().thumbnail(), each.thumbnailName());
+            const Quarn::FileLocationData file = each.kind == Testing::DemoLibrary::Item::Kind::Video
+                ? clip.videoEssences().value(0).fileLocation()
+                : clip.audioEssences().value(0).fileLocation();
+            QCOMPARE(file.fileID(), rows.fileIds.value(each.name));
+            QCOMPARE(file.locations().size(), 1);
+            QCOMPARE(QDir(spaceRoot).filePath(file.locations().first().userPath()),
+                     QDir(m_library).filePath(each.media));
+            QCOMPARE(clip.audioEssences().size(), each.channels);
+        }
     }
 
     // The cluster's search service finds the demo clips: a quick search by a name or a part of one, and
