@@ -6,6 +6,7 @@
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/archive/StandInVaulkServer.h"
 #include "testing/cluster/DemoArchive.h"
+#include "testing/cluster/DemoLibrary.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/services/StandInCustomMetadata.h"
@@ -93,6 +94,7 @@ public:
     std::unique_ptr<StandInSearchService> search;
     QString filesFolder;
     std::unique_ptr<StandInFilesService> files;
+    DemoLibrary::Rows demoRows;
     QString error;
 };
 
@@ -143,6 +145,22 @@ bool StandInCluster::start(const QString& folder)
     ServiceDetails ingestServer;
     ingestServer.setAddress(QHostAddress(QHostAddress::LocalHost));
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {ingestServer});
+    // The demo library beside the files folder, where make-demo-library made it: its records in the
+    // database (for the search service and the program) and its media space in the user's list.
+    QVariantList spaces;
+    const QString library = d->filesFolder.isEmpty() ? QString() : QFileInfo(d->filesFolder).path();
+    if (!library.isEmpty() && QFileInfo::exists(library + QStringLiteral("/library.txt"))) {
+        QString failure;
+        if (!DemoLibrary::install(StandInSearchService::databaseFromEnvironment(), library, &d->demoRows, &failure)) {
+            d->error = QStringLiteral("the demo library's records cannot be written: ") + failure;
+            return false;
+        }
+        spaces.append(DemoLibrary::mediaSpace(library, d->demoRows.mediaSpaceId).toJSON());
+        // The clips' records, for the rows of a search or a browse and for the player.
+        for (const Quarn::ClipData& clip : DemoLibrary::clipRecords(library, d->demoRows))
+            d->metadata.answer("GET", QStringLiteral("/clips/%1").arg(clip.clipID()), clip.toJSON(),
+                               StandInMetadataService::Body::QVariant);
+    }
     if (!folder.isEmpty()) {
         const QString media = folder + QStringLiteral("/media");
         QDir().mkpath(media);
@@ -152,13 +170,16 @@ bool StandInCluster::start(const QString& folder)
                                     {}, {}, false, false, false);
         space.setLocalPath(media);
         space.setServerID(StandInAdminServer::demoIngestServerId());
-        d->admin.setMediaSpaces({space.toJSON(), DemoArchive::restoreSpace(folder).toJSON()});
+        spaces.prepend(DemoArchive::restoreSpace(folder).toJSON());
+        spaces.prepend(space.toJSON());
         d->vaulk.serveOn(d->admin.rpc());
         d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path());
         // File-ingest jobs are fetched from the client on this machine into the demo media space.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
     }
+    if (!spaces.isEmpty())
+        d->admin.setMediaSpaces(spaces);
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
     // One demo template; its changes are announced on the broker as the server announces them.
@@ -211,6 +232,11 @@ bool StandInCluster::start(const QString& folder)
 void StandInCluster::setFilesFolder(const QString& folder)
 {
     d->filesFolder = folder;
+}
+
+const DemoLibrary::Rows& StandInCluster::demoLibraryRows() const
+{
+    return d->demoRows;
 }
 
 quint16 StandInCluster::filesPort() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/cluster/DemoLibrary.h"
+
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -25,6 +27,10 @@ public:
     void setFilesFolder(const QString& folder);
     // The files service's port; 0 when it does not run.
     quint16 filesPort() const;
+    // The records of the demo library, when the files folder is the "files" of one (make-demo-library's
+    // "library.txt" beside it): start() writes them into the database and lists its media space, "Demo
+    // media", among the user's. Empty before, or without a library.
+    const DemoLibrary::Rows& demoLibraryRows() const;
 
     // Starts every stand-in; false, with the reason in errorText(), when one cannot run. The ingest
     // server's local media space lives in "<folder>/media" when a folder is given.

@@ -2,6 +2,7 @@
 
 #include "records/clip/ClipData.h"
 #include "records/json/JsonText.h"
+#include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMutex>
@@ -14,7 +15,6 @@
 #include <QtSql/QSqlRecord>
 
 #include <algorithm>
-#include <atomic>
 
 namespace Testing {
 
@@ -51,34 +51,13 @@ const char* const clipColumns[][2] = {
     {"ASSET_NLE_ID", "a.nle_id"},
     {"LAST_MODIFIED", "a.last_modified"},
     {"ASSET_VERSION_COLLECTION_UUID", "a.version_collection_uuid"},
-};
-
-// A connection of its own for one use on the calling thread.
-class StandInSearchDatabase
-{
-public:
-    explicit StandInSearchDatabase(const PeerAddress& address)
-    {
-        static std::atomic<int> serial{0};
-        m_name = QStringLiteral("standin-search-%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
-        db.setHostName(address.host);
-        db.setPort(address.port);
-        db.setUserName(address.user);
-        db.setPassword(address.password);
-        if (!db.open())
-            m_error = db.lastError().text();
-    }
-    ~StandInSearchDatabase() { QSqlDatabase::removeDatabase(m_name); }
-    StandInSearchDatabase(const StandInSearchDatabase&) = delete;
-    StandInSearchDatabase& operator=(const StandInSearchDatabase&) = delete;
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    QString error() const { return m_error; }
-
-private:
-    QString m_name;
-    QString m_error;
+    {"THUMBNAIL", "a.thumbnail"},
+    // The braced uuids of the media spaces that hold a file of the clip, split by commas.
+    {"MEDIA_SPACES_UUIDS",
+     "(SELECT GROUP_CONCAT(DISTINCT ms.uuid) FROM corvanel.link_files_assets lf "
+     "JOIN corvanel.files_in_media_spaces fm ON fm.file_id = lf.file_id "
+     "JOIN corvanel.media_space_locations ml ON ml.media_space_location_id = fm.media_space_location_id "
+     "JOIN corvanel.media_spaces ms ON ms.media_space_id = ml.media_space_id WHERE lf.clip_id = c.clip_id)"},
 };
 
 // What changes whenever a row the table is made of is added or removed, or a searched text of it is
@@ -99,13 +78,15 @@ QString searchTableSignature(const QSqlDatabase& db, QString* error)
             "FROM corvanel.chains), "
             "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(clip_id + chunk_group_id), 0)) "
             "FROM corvanel.link_chunk_groups_files), "
-            "(SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data)"))
+            "(SELECT COUNT(*) FROM quarn_custom.link_custom_asset_meta_data), "
+            "(SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(file_id + media_space_location_id), 0)) "
+            "FROM corvanel.files_in_media_spaces)"))
         || !query.next()) {
         *error = query.lastError().text();
         return QString();
     }
     QStringList parts;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         parts.append(query.value(i).toString());
     return parts.join(QLatin1Char('/'));
 }
@@ -276,7 +257,12 @@ bool testSearchCondition(const SearchCondition& condition, const QVariant& actua
         return condition.word.match(text).hasMatch();
     if (condition.wanted.userType() == QMetaType::QVariantList
         || condition.wanted.userType() == QMetaType::QStringList) {
-        const bool found = condition.wanted.toStringList().contains(text, Qt::CaseInsensitive);
+        // A value of several (the media spaces of a clip) is found when one of them is.
+        const QStringList wanted = condition.wanted.toStringList();
+        const QStringList values = text.split(QLatin1Char(','));
+        const bool found = std::any_of(values.cbegin(), values.cend(), [&](const QString& value) {
+            return wanted.contains(value, Qt::CaseInsensitive);
+        });
         return match == QLatin1String("IS_NOT_EQUAL_TO") ? !found : found;
     }
     int order = 0;
@@ -337,6 +323,7 @@ QVariantMap searchHit(const SearchTable& table, const SearchTable::Row& row)
     clip.setClipID(row.clipId);
     clip.assetData().setAssetID(number("ASSET_ID"));
     clip.assetData().setComment(text("COMMENTS"));
+    clip.assetData().setThumbnail(text("THUMBNAIL"));
     clip.metadata().setClipName(text("CLIPNAME"));
     clip.metadata().setScene(text("SCENE"));
     clip.metadata().setTake(text("TAKE"));
@@ -432,7 +419,6 @@ using StandInSearchServiceDetail::SearchTable;
 using StandInSearchServiceDetail::searchTableSignature;
 using StandInSearchServiceDetail::SearchTree;
 using StandInSearchServiceDetail::sortSearchHits;
-using StandInSearchServiceDetail::StandInSearchDatabase;
 using StandInSearchServiceDetail::testSearchTree;
 
 class StandInSearchService::StandInSearchServicePrivate
@@ -468,7 +454,7 @@ public:
     // The clips as the database holds them now; loaded again only when they changed.
     bool currentTable(SearchTable& table, StandInReply* failure) const
     {
-        StandInSearchDatabase connection(database);
+        PeerDatabase connection(database);
         QString error = connection.error();
         const QString signature = error.isEmpty() ? searchTableSignature(connection.db(), &error) : QString();
         if (!error.isEmpty()) {
@@ -671,7 +657,7 @@ PeerAddress StandInSearchService::databaseFromEnvironment()
 
 QList<int> StandInSearchService::addClips(const PeerAddress& database, const QList<Clip>& clips, QString* error)
 {
-    StandInSearchDatabase connection(database);
+    PeerDatabase connection(database);
     QString failure = connection.error();
     QList<int> ids;
     QSqlQuery query(connection.db());
@@ -741,7 +727,7 @@ QList<int> StandInSearchService::addClips(const PeerAddress& database, const QLi
 
 bool StandInSearchService::seedClips(const PeerAddress& database, int count, const QString& prefix, QString* error)
 {
-    StandInSearchDatabase connection(database);
+    PeerDatabase connection(database);
     QString failure = connection.error();
     QSqlQuery query(connection.db());
     const auto exec = [&](const QString& sql, const QVariantList& values) {

@@ -1,0 +1,533 @@
+#include "testing/cluster/DemoLibrary.h"
+
+#include "core/http/SyncHttp.h"
+#include "records/custom/CustomMetaDataConfigurationData.h"
+#include "records/json/JsonText.h"
+#include "records/mediaspace/MediaSpaceData.h"
+#include "search/description/Description.h"
+#include "services/admin/AdminJSONClient.h"
+#include "services/discovery/ServiceLocations.h"
+#include "testing/TestRegistry.h"
+#include "testing/cluster/StandInCluster.h"
+#include "testing/peers/Peers.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+#include <QtTest/QtTest>
+
+#include <algorithm>
+
+namespace DemoLibraryTestSupport {
+
+// What ffprobe says of a file: its streams and format.
+QJsonObject probeDemoFile(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"), QStringLiteral("json"),
+                 QStringLiteral("-show_streams"), QStringLiteral("-show_format"), path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+QJsonObject streamOf(const QJsonObject& probe, const QString& type)
+{
+    for (const QJsonValue& stream : probe.value(QStringLiteral("streams")).toArray()) {
+        if (stream.toObject().value(QStringLiteral("codec_type")).toString() == type)
+            return stream.toObject();
+    }
+    return {};
+}
+
+double secondsOf(const QJsonObject& object)
+{
+    return object.value(QStringLiteral("duration")).toString().toDouble();
+}
+
+// "25" as ffprobe writes rates: "25/1".
+QString rationalRate(const QString& rate)
+{
+    return rate.contains(QLatin1Char('/')) ? rate : rate + QStringLiteral("/1");
+}
+
+double rateValue(const QString& rate)
+{
+    const QStringList parts = rationalRate(rate).split(QLatin1Char('/'));
+    return parts.at(0).toDouble() / parts.at(1).toDouble();
+}
+
+// The frame count of a timecode ("10:00:04:00") at a whole-frame rate, non-drop.
+qint64 timecodeFrames(const QString& timecode, int roundedRate)
+{
+    const QStringList parts = timecode.split(QLatin1Char(':'));
+    if (parts.size() != 4)
+        return -1;
+    return ((parts.at(0).toLongLong() * 60 + parts.at(1).toLongLong()) * 60 + parts.at(2).toLongLong()) * roundedRate
+        + parts.at(3).toLongLong();
+}
+
+// One connection of the test's own to the MariaDB server.
+class DemoRowsReader
+{
+public:
+    explicit DemoRowsReader(const Testing::PeerAddress& address)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name());
+        db.setHostName(address.host);
+        db.setPort(address.port);
+        db.setUserName(address.user);
+        db.setPassword(address.password);
+        db.open();
+    }
+    ~DemoRowsReader() { QSqlDatabase::removeDatabase(name()); }
+    DemoRowsReader(const DemoRowsReader&) = delete;
+    DemoRowsReader& operator=(const DemoRowsReader&) = delete;
+
+    // The rows of the statement, each as its list of values; empty when it fails.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& values = {}) const
+    {
+        QSqlQuery query(QSqlDatabase::database(name(), false));
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        QList<QVariantList> result;
+        if (!query.exec()) {
+            qWarning() << "DemoRowsReader:" << query.lastError().text();
+            return result;
+        }
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row.append(query.value(i));
+            result.append(row);
+        }
+        return result;
+    }
+    QVariant value(const QString& sql, const QVariantList& values = {}) const
+    {
+        const QList<QVariantList> all = rows(sql, values);
+        return all.isEmpty() ? QVariant() : all.first().value(0);
+    }
+
+private:
+    static QString name() { return QStringLiteral("demo-library-test"); }
+};
+
+} // namespace DemoLibraryTestSupport
+
+using namespace DemoLibraryTestSupport;
+
+// The stand-in cluster's demo library: the files ffmpeg made are what the list of items says, the
+// records the cluster writes at its start agree with the files, and the search service finds them.
+class DemoLibraryTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_library;
+    QList<Testing::DemoLibrary::Item> m_items;
+
+    Testing::DemoLibrary::Item item(const QString& name) const
+    {
+        for (const Testing::DemoLibrary::Item& each : m_items) {
+            if (each.name == name)
+                return each;
+        }
+        return {};
+    }
+
+    // The search service of the cluster, as discovery names it.
+    static quint16 searchPort(const Testing::StandInCluster& cluster)
+    {
+        const QStringList agent = cluster.consulAgent().split(QLatin1Char(':'));
+        SyncHttp consul(agent.at(0), SyncHttp::Scheme::Http, agent.at(1).toInt());
+        QByteArray health;
+        if (!consul.syncGet(QStringLiteral("/v1/health/service/search"), health))
+            return 0;
+        const QJsonArray entries = QJsonDocument::fromJson(health).array();
+        return entries.isEmpty() ? 0
+                                 : quint16(entries.first()
+                                               .toObject()
+                                               .value(QStringLiteral("Service"))
+                                               .toObject()
+                                               .value(QStringLiteral("Port"))
+                                               .toInt());
+    }
+
+    // The clip names of every hit of the tree, first page of a cached search sorted by name.
+    static QStringList searchNames(quint16 port, const Search::Description& description)
+    {
+        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, port);
+        QByteArray created;
+        if (!http.syncPost(QStringLiteral("/search/cached"), variantToJson(description.root.toJSON(0)), created))
+            return {QStringLiteral("(no cached search)")};
+        const QString cache = QJsonDocument::fromJson(created).object().value(QStringLiteral("cache_id")).toString();
+        QByteArray page;
+        if (!http.syncGet(
+                QStringLiteral("/search/cached/%1?sort_order=ascending&sort_by=CLIPNAME&max_results=100").arg(cache),
+                page))
+            return {QStringLiteral("(no page)")};
+        QStringList names;
+        for (const QJsonValue& hit : QJsonDocument::fromJson(page).object().value(QStringLiteral("results")).toArray())
+            names.append(hit.toObject().value(QStringLiteral("name")).toString());
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        m_library = Testing::DemoLibrary::folder(&error);
+        QVERIFY2(!m_library.isEmpty(), qPrintable(error));
+        m_items = Testing::DemoLibrary::items(m_library, &error);
+        QVERIFY2(!m_items.isEmpty(), qPrintable(error));
+    }
+
+    // What a demo needs is there: a dozen clips in two codecs and two rates, sound alone, a still, and a
+    // recording of two chunks.
+    void libraryHoldsTheDemoCases()
+    {
+        QSet<QString> codecs;
+        QSet<QString> rates;
+        int clips = 0;
+        int sounds = 0;
+        int stills = 0;
+        QMap<QString, QList<int>> chunks;
+        for (const Testing::DemoLibrary::Item& each : qAsConst(m_items)) {
+            if (each.kind == Testing::DemoLibrary::Item::Kind::Video) {
+                codecs.insert(each.codec);
+                rates.insert(rationalRate(each.frameRate));
+            }
+            clips += each.kind != Testing::DemoLibrary::Item::Kind::Image;
+            sounds += each.kind == Testing::DemoLibrary::Item::Kind::Audio;
+            stills += each.kind == Testing::DemoLibrary::Item::Kind::Image;
+            if (!each.chunkGroup.isEmpty())
+                chunks[each.chunkGroup].append(each.chunkIndex);
+        }
+        QVERIFY2(clips >= 12, qPrintable(QString::number(clips)));
+        QCOMPARE(codecs, (QSet<QString>{QStringLiteral("h264"), QStringLiteral("prores")}));
+        QCOMPARE(rates, (QSet<QString>{QStringLiteral("25/1"), QStringLiteral("30000/1001")}));
+        QCOMPARE(sounds, 1);
+        QCOMPARE(stills, 1);
+        QCOMPARE(chunks.size(), 1);
+        QCOMPARE(chunks.first(), (QList<int>{0, 1}));
+    }
+
+    // Each file, its proxy and its thumbnail are what the list says, as ffprobe reads them.
+    void filesAsListed_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const Testing::DemoLibrary::Item& each : qAsConst(m_items))
+            QTest::newRow(qPrintable(each.name)) << each.name;
+    }
+    void filesAsListed()
+    {
+        QFETCH(QString, name);
+        const Testing::DemoLibrary::Item listed = item(name);
+        const QJsonObject probe = probeDemoFile(QDir(m_library).filePath(listed.media));
+        QVERIFY2(!probe.isEmpty(), qPrintable(listed.media));
+        const QJsonObject video = streamOf(probe, QStringLiteral("video"));
+        const QJsonObject audio = streamOf(probe, QStringLiteral("audio"));
+        switch (listed.kind) {
+        case Testing::DemoLibrary::Item::Kind::Video: {
+            QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), listed.codec);
+            QCOMPARE(video.value(QStringLiteral("r_frame_rate")).toString(), rationalRate(listed.frameRate));
+            QCOMPARE(video.value(QStringLiteral("nb_frames")).toString().toInt(), listed.frames);
+            QCOMPARE(video.value(QStringLiteral("width")).toInt(), listed.width);
+            QCOMPARE(video.value(QStringLiteral("height")).toInt(), listed.height);
+            QCOMPARE(video.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString(),
+                     listed.timecode);
+            // Picture and sound last as long as the frames do, within a frame.
+            const double seconds = listed.frames / rateValue(listed.frameRate);
+            QVERIFY2(qAbs(secondsOf(video) - seconds) < 1.0 / rateValue(listed.frameRate),
+                     qPrintable(QString::number(secondsOf(video))));
+            QVERIFY2(qAbs(secondsOf(audio) - seconds) < 1.0 / rateValue(listed.frameRate),
+                     qPrintable(QString::number(secondsOf(audio))));
+            break;
+        }
+        case Testing::DemoLibrary::Item::Kind::Audio:
+            QVERIFY(video.isEmpty());
+            QCOMPARE(audio.value(QStringLiteral("codec_name")).toString(), listed.codec);
+            break;
+        case Testing::DemoLibrary::Item::Kind::Image:
+            QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), listed.codec);
+            QCOMPARE(video.value(QStringLiteral("width")).toInt(), listed.width);
+            QCOMPARE(video.value(QStringLiteral("height")).toInt(), listed.height);
+            break;
+        }
+        if (listed.kind != Testing::DemoLibrary::Item::Kind::Image) {
+            QCOMPARE(audio.value(QStringLiteral("channels")).toInt(), listed.channels);
+            QCOMPARE(audio.value(QStringLiteral("sample_rate")).toString().toInt(), listed.sampleRate);
+            // The proxy streams the same length, H.264 pictures (where there are any) and AAC sound.
+            const QJsonObject proxy = probeDemoFile(QDir(m_library).filePath(QStringLiteral("files/") + listed.proxy));
+            QVERIFY2(!proxy.isEmpty(), qPrintable(listed.proxy));
+            QCOMPARE(streamOf(proxy, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+                     QStringLiteral("aac"));
+            QCOMPARE(streamOf(proxy, QStringLiteral("video")).value(QStringLiteral("codec_name")).toString(),
+                     listed.kind == Testing::DemoLibrary::Item::Kind::Video ? QStringLiteral("h264") : QString());
+            QVERIFY2(qAbs(secondsOf(proxy.value(QStringLiteral("format")).toObject())
+                          - secondsOf(probe.value(QStringLiteral("format")).toObject()))
+                         < 0.1,
+                     qPrintable(listed.proxy));
+        }
+        if (!listed.thumbnail.isEmpty()) {
+            const QImage thumbnail(QDir(m_library).filePath(QStringLiteral("files/") + listed.thumbnail));
+            QVERIFY2(!thumbnail.isNull(), qPrintable(listed.thumbnail));
+            QCOMPARE(thumbnail.width(), 320);
+        }
+    }
+
+    // The cluster writes the records at its start, once: they agree with the files, the chunks of the
+    // recording follow each other in their chunk group, and the user is given the demo media space.
+    void recordsAgreeWithTheFiles()
+    {
+        if (!Testing::Peers::amqp().isValid() || !Testing::Peers::mysql().isValid())
+            return;
+        Testing::StandInCluster cluster;
+        cluster.setFilesFolder(QDir(m_library).filePath(QStringLiteral("files")));
+        QVERIFY2(cluster.start(), qPrintable(cluster.errorText()));
+        const Testing::DemoLibrary::Rows rows = cluster.demoLibraryRows();
+        QVERIFY(rows.mediaSpaceId > 0);
+        {
+            // A second start finds the rows of the first.
+            Testing::StandInCluster again;
+            again.setFilesFolder(QDir(m_library).filePath(QStringLiteral("files")));
+            QVERIFY2(again.start(), qPrintable(again.errorText()));
+            QCOMPARE(again.demoLibraryRows().mediaSpaceId, rows.mediaSpaceId);
+            QCOMPARE(again.demoLibraryRows().clipIds, rows.clipIds);
+            QCOMPARE(again.demoLibraryRows().fileIds, rows.fileIds);
+            QCOMPARE(again.demoLibraryRows().locationIds, rows.locationIds);
+            QCOMPARE(again.demoLibraryRows().captureIds, rows.captureIds);
+            QCOMPARE(again.demoLibraryRows().logEntryIds, rows.logEntryIds);
+        }
+
+        const DemoRowsReader db(Testing::Peers::mysql());
+        const QString spaceRoot = Testing::DemoLibrary::mediaSpace(m_library, rows.mediaSpaceId).localPath();
+        for (const Testing::DemoLibrary::Item& each : qAsConst(m_items)) {
+            const QByteArray contextBytes = each.name.toUtf8();
+            const char* const context = contextBytes.constData();
+            // The file: in the demo space, its path there leading to the file on disk, of the file's size.
+            const QList<QVariantList> place
+                = db.rows(QStringLiteral("SELECT f.filesize, l.path, s.uuid, s.browse FROM corvanel.files f "
+                                         "JOIN corvanel.files_in_media_spaces fm ON fm.file_id = f.file_id "
+                                         "JOIN corvanel.media_space_locations l "
+                                         "ON l.media_space_location_id = fm.media_space_location_id "
+                                         "JOIN corvanel.media_spaces s ON s.media_space_id = l.media_space_id "
+                                         "WHERE f.file_id = ?"),
+                          {rows.fileIds.value(each.name)});
+            QVERIFY2(place.size() == 1, context);
+            const QFileInfo onDisk(QDir(spaceRoot).filePath(place.first().at(1).toString()));
+            QCOMPARE(onDisk.canonicalFilePath(), QFileInfo(QDir(m_library).filePath(each.media)).canonicalFilePath());
+            QCOMPARE(place.first().at(0).toLongLong(), onDisk.size());
+            QCOMPARE(place.first().at(2).toString(), Testing::DemoLibrary::mediaSpace(m_library, 1).uuid().toString());
+            QCOMPARE(place.first().at(3).toInt(), 1);
+            if (each.kind == Testing::DemoLibrary::Item::Kind::Image) {
+                QCOMPARE(
+                    db.value(QStringLiteral("SELECT asset_id FROM corvanel.images WHERE image_id = ?"), {rows.imageId})
+                        .toInt(),
+                    rows.assetIds.value(each.name));
+                continue;
+            }
+
+            const int clip = rows.clipIds.value(each.name);
+            QCOMPARE(db.value(QStringLiteral("SELECT m.clipname FROM corvanel.clips c JOIN corvanel.clip_meta_data m "
+                                             "ON m.clip_meta_id = c.clip_meta_id WHERE c.clip_id = ?"),
+                              {clip})
+                         .toString(),
+                     each.name);
+            QCOMPARE(db.value(QStringLiteral("SELECT a.thumbnail FROM corvanel.clips c JOIN corvanel.assets a "
+                                             "ON a.asset_id = c.asset_id WHERE c.clip_id = ?"),
+                              {clip})
+                         .toString(),
+                     each.thumbnailName());
+            const QJsonObject probe = probeDemoFile(onDisk.filePath());
+            const QJsonObject video = streamOf(probe, QStringLiteral("video"));
+            const QJsonObject audio = streamOf(probe, QStringLiteral("audio"));
+            const QList<QVariantList> pictures
+                = db.rows(QStringLiteral("SELECT width, height, video_frame_rate, timecode_start, timecode_end "
+                                         "FROM corvanel.video_essence WHERE clip_id = ? AND file_id = ?"),
+                          {clip, rows.fileIds.value(each.name)});
+            if (each.kind == Testing::DemoLibrary::Item::Kind::Video) {
+                QVERIFY2(pictures.size() == 1, context);
+                QCOMPARE(pictures.first().at(0).toInt(), video.value(QStringLiteral("width")).toInt());
+                QCOMPARE(pictures.first().at(1).toInt(), video.value(QStringLiteral("height")).toInt());
+                QVERIFY2(pictures.first().at(2).toString().startsWith(
+                             video.value(QStringLiteral("r_frame_rate")).toString()),
+                         qPrintable(pictures.first().at(2).toString()));
+                // The first and last frame's timecodes span the frames ffprobe counts.
+                const QString timecode
+                    = video.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString();
+                QVERIFY2(pictures.first().at(3).toString().startsWith(timecode + QLatin1Char(':')),
+                         qPrintable(pictures.first().at(3).toString()));
+                const int rounded = qRound(rateValue(video.value(QStringLiteral("r_frame_rate")).toString()));
+                const qint64 span = timecodeFrames(pictures.first().at(4).toString().left(11), rounded)
+                    - timecodeFrames(pictures.first().at(3).toString().left(11), rounded) + 1;
+                QCOMPARE(span, qint64(video.value(QStringLiteral("nb_frames")).toString().toInt()));
+            } else {
+                QVERIFY2(pictures.isEmpty(), context);
+            }
+            // One sound essence per channel, as long as the file's sound.
+            const QList<QVariantList> sound = db.rows(
+                QStringLiteral("SELECT channel, rate, sample_count FROM corvanel.audio_essence WHERE clip_id = ? "
+                               "ORDER BY channel"),
+                {clip});
+            QCOMPARE(sound.size(), audio.value(QStringLiteral("channels")).toInt());
+            for (const QVariantList& channel : sound) {
+                QCOMPARE(channel.at(1).toInt(), audio.value(QStringLiteral("sample_rate")).toString().toInt());
+                const double seconds = channel.at(2).toDouble() / channel.at(1).toDouble();
+                QVERIFY2(qAbs(seconds - secondsOf(audio)) < 0.05, qPrintable(QString::number(seconds)));
+            }
+            QCOMPARE(db.value(QStringLiteral("SELECT p.filename FROM corvanel.link_clips_proxies l JOIN "
+                                             "corvanel.proxy_files p ON p.proxy_file_id = l.proxy_file_id "
+                                             "WHERE l.clip_id = ?"),
+                              {clip})
+                         .toString(),
+                     QFileInfo(each.proxy).fileName());
+        }
+
+        // The recording's chunks: one capture, one chunk group, in the order their timecodes run, each
+        // beginning where the one before ended.
+        const QList<QVariantList> chunks = db.rows(
+            QStringLiteral("SELECT m.clipname, l.chunk_index, lg.chain_id FROM corvanel.link_chunk_groups_files l "
+                           "JOIN corvanel.link_chains_groups lg ON lg.chunk_group_id = l.chunk_group_id "
+                           "JOIN corvanel.clips c ON c.clip_id = l.clip_id "
+                           "JOIN corvanel.clip_meta_data m ON m.clip_meta_id = c.clip_meta_id "
+                           "WHERE l.chunk_group_id = (SELECT chunk_group_id FROM corvanel.link_chunk_groups_files "
+                           "WHERE clip_id = ?) ORDER BY l.chunk_index"),
+            {rows.clipIds.value(QStringLiteral("demo-recording-11"))});
+        QCOMPARE(chunks.size(), 2);
+        QCOMPARE(chunks.at(0).at(2), chunks.at(1).at(2));
+        qint64 expectedStart = -1;
+        for (const QVariantList& chunk : chunks) {
+            const QJsonObject video = streamOf(
+                probeDemoFile(QDir(m_library).filePath(item(chunk.at(0).toString()).media)), QStringLiteral("video"));
+            const int rounded = qRound(rateValue(video.value(QStringLiteral("r_frame_rate")).toString()));
+            const qint64 start = timecodeFrames(
+                video.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString(), rounded);
+            if (expectedStart >= 0)
+                QCOMPARE(start, expectedStart);
+            expectedStart = start + video.value(QStringLiteral("nb_frames")).toString().toInt();
+        }
+
+        // A few log entries on the demo captures.
+        QVERIFY(rows.logEntryIds.size() >= 3);
+        for (int id : rows.logEntryIds) {
+            const int chain
+                = db.value(QStringLiteral("SELECT chain_id FROM corvanel.logging WHERE log_entry_id = ?"), {id})
+                      .toInt();
+            QVERIFY2(rows.captureIds.values().contains(chain), qPrintable(QString::number(id)));
+        }
+
+        // The demo user is given the space, browsable, rooted at the library's media folder.
+        QTemporaryDir config;
+        QVERIFY(cluster.writeProgramSettings(config.path()));
+        QSettings settings(config.filePath(QStringLiteral("Corvanel/Rizive.ini")), QSettings::IniFormat);
+        Services::ServiceLocations::set(
+            Quarn::Service::Admin,
+            Services::ServiceLocations::parse(settings.value(QStringLiteral("admin-host")).toString()));
+        const QList<Quarn::MediaSpaceData> spaces
+            = Admin::JSONClient(cluster.demoUser(), cluster.demoPassword()).getUserMediaSpaces();
+        Services::ServiceLocations::clear(Quarn::Service::Admin);
+        bool listed = false;
+        for (const Quarn::MediaSpaceData& space : spaces) {
+            if (space.name() != QLatin1String("Demo media"))
+                continue;
+            listed = true;
+            QCOMPARE(space.id(), rows.mediaSpaceId);
+            QVERIFY(space.isBrowse());
+            QCOMPARE(QFileInfo(space.localPath()).canonicalFilePath(),
+                     QFileInfo(QDir(m_library).filePath(QStringLiteral("media"))).canonicalFilePath());
+        }
+        QVERIFY(listed);
+
+        // The metadata service hands out each clip's record, its file at its place in the space.
+        const Services::ServiceLocation metadata
+            = Services::ServiceLocations::parse(settings.value(QStringLiteral("metadata-host")).toString());
+        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, metadata.port);
+        for (const Testing::DemoLibrary::Item& each : qAsConst(m_items)) {
+            if (each.kind == Testing::DemoLibrary::Item::Kind::Image)
+                continue;
+            QByteArray reply;
+            QVERIFY2(http.syncGet(QStringLiteral("/clips/%1").arg(rows.clipIds.value(each.name)), reply,
+                                  QStringLiteral("application/x-qvariant")),
+                     qPrintable(each.name));
+            QDataStream stream(reply);
+            QVariant value;
+            stream >> value;
+            Quarn::ClipData clip;
+            QVERIFY(clip.fromJSON(value));
+            QCOMPARE(clip.clipID(), rows.clipIds.value(each.name));
+            QCOMPARE(clip.metadata().clipName(), each.name);
+            QCOMPARE(clip.assetData().thumbnail(), each.thumbnailName());
+            const Quarn::FileLocationData file = each.kind == Testing::DemoLibrary::Item::Kind::Video
+                ? clip.videoEssences().value(0).fileLocation()
+                : clip.audioEssences().value(0).fileLocation();
+            QCOMPARE(file.fileID(), rows.fileIds.value(each.name));
+            QCOMPARE(file.locations().size(), 1);
+            QCOMPARE(QDir(spaceRoot).filePath(file.locations().first().userPath()),
+                     QDir(m_library).filePath(each.media));
+            QCOMPARE(clip.audioEssences().size(), each.channels);
+        }
+    }
+
+    // The cluster's search service finds the demo clips: a quick search by a name or a part of one, and
+    // the browse of the demo media space.
+    void searchFindsDemoClips_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("whole name") << QStringLiteral("demo-counter-07") << QStringList{"demo-counter-07"};
+        QTest::newRow("part of names") << QStringLiteral("recording")
+                                       << QStringList{"demo-recording-11", "demo-recording-12"};
+        QTest::newRow("other case") << QStringLiteral("DEMO-BARS") << QStringList{"demo-bars-05"};
+        QTest::newRow("no such clip") << QStringLiteral("demo-nothing-99") << QStringList();
+        // Empty: the browse of the media space, every clip of the library.
+        QTest::newRow("media space") << QString() << QStringList();
+    }
+    void searchFindsDemoClips()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        if (!Testing::Peers::amqp().isValid() || !Testing::Peers::mysql().isValid())
+            return;
+        Testing::StandInCluster cluster;
+        cluster.setFilesFolder(QDir(m_library).filePath(QStringLiteral("files")));
+        QVERIFY2(cluster.start(), qPrintable(cluster.errorText()));
+        const quint16 port = searchPort(cluster);
+        QVERIFY(port > 0);
+        if (typed.isEmpty()) {
+            for (const Testing::DemoLibrary::Item& each : qAsConst(m_items))
+                names.append(each.name);
+            names.sort();
+            const Quarn::MediaSpaceData space
+                = Testing::DemoLibrary::mediaSpace(m_library, cluster.demoLibraryRows().mediaSpaceId);
+            // The still is no clip: the clip search leaves it out.
+            names.removeAll(QStringLiteral("demo-still-13"));
+            QCOMPARE(searchNames(port, Search::Description(space)), names);
+            return;
+        }
+        QStringList found = searchNames(port, Search::Description(typed, Quarn::CustomMetaDataConfigurationData()));
+        // Other tests of the run may hold clips of their own: only the demo library's count here.
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const QString& name) { return !name.startsWith(QLatin1String("demo-")); }),
+                    found.end());
+        QCOMPARE(found, names);
+    }
+};
+
+RIZIVE_TEST(DemoLibraryTest)
+#include "DemoLibraryTest.moc"
