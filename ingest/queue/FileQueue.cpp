@@ -14,10 +14,13 @@
 #include "ingest/queue/FileQueueJobModel.h"
 #include "ingest/queue/FileQueueProxyModel.h"
 #include "ingest/queue/JobModelItemDelegate.h"
+#include "ingest/queue/ProjectChooser.h"
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/PlaybackSettings.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
+#include "services/metadata/MetadataJSONClient.h"
+#include "services/metadata/QuarnAPI.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HeaderStretcher.h"
 
@@ -26,9 +29,12 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QShortcut>
@@ -144,6 +150,8 @@ public:
     QTimer errorTimer;
 
 public slots:
+    void onCustomContextMenuRequested(QPoint pt);
+    void onCreateSequence();
     void onTemplateChanged();
     void onClipNameChanged(QModelIndex index);
     void onConfigurationChanged(Channel::Configuration::Field f);
@@ -279,6 +287,8 @@ void FileQueue::FileQueuePrivate::setUpTable()
     }
     widget->zoomWidget = table;
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The table leaves its context-menu events to the queue.
+    connect(widget, &QWidget::customContextMenuRequested, this, &FileQueuePrivate::onCustomContextMenuRequested);
 }
 
 void FileQueue::FileQueuePrivate::createModels()
@@ -412,6 +422,69 @@ void FileQueue::FileQueuePrivate::showError(const QString& text)
         message->show();
     }
     errorTimer.start();
+}
+
+void FileQueue::FileQueuePrivate::onCustomContextMenuRequested(QPoint pt)
+{
+    const QList<JobPtr> jobs = selectedJobs();
+    if (jobs.isEmpty())
+        return;
+    for (const JobPtr& job : jobs) {
+        if (!job || !job->isComplete())
+            return;
+    }
+    auto* menu = new QMenu(widget);
+    menu->setObjectName(QStringLiteral("fileQueueMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* create = menu->addAction(FileQueue::tr("Create Sequence..."), this, &FileQueuePrivate::onCreateSequence);
+    // The chooser lives in the browser; until start-up registers it the command cannot run.
+    if (!hasProjectChooser()) {
+        create->setEnabled(false);
+        create->setStatusTip(FileQueue::tr("No project chooser is available."));
+    }
+    menu->popup(widget->mapToGlobal(pt));
+}
+
+void FileQueue::FileQueuePrivate::onCreateSequence()
+{
+    const std::unique_ptr<ProjectChooser> chooser = makeProjectChooser(widget);
+    if (!chooser) {
+        qCWarning(lcQueue) << "FileQueuePrivate::onCreateSequence: no project chooser registered";
+        return;
+    }
+    if (!chooser->exec())
+        return;
+    const QList<AssetEntry> entries = chooser->selectedEntries();
+    const QString title = FileQueue::tr("Quarn Rizive");
+    if (entries.size() != 1) {
+        QMessageBox::warning(widget, title, FileQueue::tr("You must select one sequence."));
+        return;
+    }
+    if (!entries.first().hasValidSequence()) {
+        QMessageBox::warning(widget, title, FileQueue::tr("You must select a sequence."));
+        return;
+    }
+    const Quarn::SequencePtr sequence = entries.first().sequence;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool walkedAll = true;
+    for (const JobPtr& job : selectedJobs()) {
+        if (!job || !job->isComplete()) {
+            walkedAll = false;
+            break;
+        }
+        // A capture without clip records adds nothing; the walk goes on.
+        for (const Quarn::ClipData& record : QuarnAPI::client()->getCaptureClips(job->captureId())) {
+            const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(record);
+            if (!clip)
+                continue;
+            const int position
+                = sequence->addEntry(clip, record.timecodeStart(), record.timecodeEnd(), sequence->entryCount());
+            qCDebug(lcQueue) << "onCreateSequence: New entry" << position;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (walkedAll)
+        QMessageBox::information(widget, title, FileQueue::tr("Complete!"));
 }
 
 void FileQueue::FileQueuePrivate::onTemplateChanged()

@@ -86,13 +86,28 @@ QList<Quarn::MediaSpaceData> Server::mediaSpaces()
         d->valid = true;
         d->refreshClock.start();
     }
+    startFetch();
+    return held;
+}
+
+void Server::refresh()
+{
+    {
+        QMutexLocker locker(&d->lock);
+        d->valid = true;
+        d->refreshClock.start();
+    }
+    startFetch();
+}
+
+void Server::startFetch()
+{
     auto* op = new GetMediaSpacesOp(d);
     ServerImpl* impl = d;
     connect(
         op, &Async::Op::opFinished, d, [impl](Async::Op* finished) { impl->onMediaSpacesOpFinished(finished); },
         Qt::QueuedConnection);
     d->queue.add(op);
-    return held;
 }
 
 } // namespace Storage

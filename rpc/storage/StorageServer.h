@@ -28,6 +28,9 @@ public:
 
     // The list held; starts a fetch when none was started within the last 300000 ms.
     QList<Quarn::MediaSpaceData> mediaSpaces();
+    // Starts a fetch now, whatever the age of the list held (which stays until the fetch ends):
+    // for when the spaces are known to have changed, or another user logged in.
+    void refresh();
     // Waits for a running fetch to end and starts no more; the list held stays. The process-wide
     // server stops so at exit, before the services its fetch asks are taken down.
     void stop();
@@ -36,6 +39,8 @@ signals:
     void mediaSpacesChanged();
 
 private:
+    void startFetch();
+
     class ServerImpl;
     // A child of this object.
     ServerImpl* d;

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpSocket>
 
@@ -58,7 +59,7 @@ RangeReply getRange(QTcpSocket& socket, const QUrl& url, qint64 first, qint64 la
     return reply;
 }
 
-void failJob(StandInIngestService* service, const QUuid& job, const QString& text)
+void failFetchedJob(StandInIngestService* service, const QUuid& job, const QString& text)
 {
     QVariantList events = service->job(job).value(QStringLiteral("events")).toList();
     events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
@@ -96,6 +97,39 @@ StandInFileFetcher::~StandInFileFetcher()
     m_stopping = true;
     for (std::thread& thread : m_threads)
         thread.join();
+}
+
+void StandInFileFetcher::setObserver(const Observer& observer)
+{
+    QMutexLocker locker(&m_lock);
+    m_observer = observer;
+}
+
+void StandInFileFetcher::setRangeDelayMs(int delayMs)
+{
+    m_rangeDelayMs = delayMs;
+}
+
+void StandInFileFetcher::abandon()
+{
+    m_abandoned = true;
+    m_stopping = true;
+    std::vector<std::thread> running;
+    {
+        QMutexLocker locker(&m_lock);
+        running.swap(m_threads);
+    }
+    for (std::thread& thread : running)
+        thread.join();
+}
+
+void StandInFileFetcher::fail(const QUuid& job, const QString& text)
+{
+    if (m_abandoned)
+        return;
+    failFetchedJob(m_service, job, text);
+    if (m_observer.ended)
+        m_observer.ended(job, QStringLiteral("failed"), text);
 }
 
 bool StandInFileFetcher::start(const QUuid& job)
@@ -147,15 +181,15 @@ void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
                 QTcpSocket socket;
                 socket.connectToHost(url.host(), quint16(url.port(80)));
                 if (!copy.open(QIODevice::WriteOnly) || !socket.waitForConnected(fetchWaitMs)) {
-                    failJob(m_service, job,
-                            QStringLiteral("could not fetch %1: %2").arg(url.toString(), socket.errorString()));
+                    fail(job, QStringLiteral("could not fetch %1: %2").arg(url.toString(), socket.errorString()));
                     return;
                 }
                 qint64 total = -1;
                 for (qint64 at = 0; total < 0 || at < total; at += fetchRangeBytes) {
+                    if (m_rangeDelayMs > 0)
+                        QThread::msleep(ulong(m_rangeDelayMs.load()));
                     if (m_stopping) {
-                        failJob(m_service, job,
-                                QStringLiteral("ingest server stopped while fetching %1").arg(url.toString()));
+                        fail(job, QStringLiteral("ingest server stopped while fetching %1").arg(url.toString()));
                         return;
                     }
                     const RangeReply reply = getRange(socket, url, at, at + fetchRangeBytes - 1);
@@ -169,17 +203,20 @@ void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
                         total = reply.total;
                     const qint64 expected = total < 0 ? -1 : qMin(fetchRangeBytes, total - at);
                     if (reply.status != 206 || reply.body.size() != expected) {
-                        failJob(m_service, job,
-                                QStringLiteral("could not fetch %1: %2")
-                                    .arg(url.toString(),
-                                         reply.status == 0 ? QStringLiteral("connection lost")
-                                                           : QStringLiteral("status %1, %2 bytes")
-                                                                 .arg(reply.status)
-                                                                 .arg(reply.body.size())));
+                        fail(job,
+                             QStringLiteral("could not fetch %1: %2")
+                                 .arg(url.toString(),
+                                      reply.status == 0 ? QStringLiteral("connection lost")
+                                                        : QStringLiteral("status %1, %2 bytes")
+                                                              .arg(reply.status)
+                                                              .arg(reply.body.size())));
                         return;
                     }
                     copy.write(reply.body);
-                    m_service->setJobValue(job, QStringLiteral("progress"), int((at + expected) * 100 / total));
+                    const int progress = int((at + expected) * 100 / total);
+                    m_service->setJobValue(job, QStringLiteral("progress"), progress);
+                    if (m_observer.progress)
+                        m_observer.progress(job, progress);
                 }
                 copy.close();
                 QMutexLocker locker(&m_lock);
@@ -189,6 +226,8 @@ void StandInFileFetcher::fetch(const QUuid& job, const QVariantMap& record)
     }
     m_service->setJobValue(job, QStringLiteral("progress"), 100);
     m_service->setJobState(job, QStringLiteral("complete"));
+    if (m_observer.ended)
+        m_observer.ended(job, QStringLiteral("complete"), QString());
 }
 
 } // namespace Testing

@@ -6,6 +6,7 @@
 #include <QtNetwork/QHostAddress>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,9 +24,24 @@ class StandInIngestService;
 class StandInFileFetcher
 {
 public:
+    // Told after the store has it, on the fetching thread: a job's progress (0-100) while its files
+    // come, then its end state ("complete" or "failed") with the error text of a failure.
+    struct Observer
+    {
+        std::function<void(const QUuid& job, int progress)> progress;
+        std::function<void(const QUuid& job, const QString& state, const QString& error)> ended;
+    };
+
     StandInFileFetcher(StandInIngestService* service, const QString& mediaFolder, const QHostAddress& client);
     // Waits for the fetches under way; a service that went away ends them.
     ~StandInFileFetcher();
+
+    // Set before the first start.
+    void setObserver(const Observer& observer);
+    // A pause before each range, so that a test can catch a fetch under way.
+    void setRangeDelayMs(int delayMs);
+    // Ends every fetch at once writing nothing more, as a killed server would, and waits for them.
+    void abandon();
 
     // Starts fetching the job's files when it is a file ingest; false for any other job.
     bool start(const QUuid& job);
@@ -34,6 +50,11 @@ public:
 
 private:
     void fetch(const QUuid& job, const QVariantMap& record);
+    void fail(const QUuid& job, const QString& text);
+
+    Observer m_observer;
+    std::atomic<int> m_rangeDelayMs{0};
+    std::atomic<bool> m_abandoned{false};
 
     StandInIngestService* m_service;
     QString m_folder;

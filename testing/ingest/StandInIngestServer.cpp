@@ -8,6 +8,7 @@
 #include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -52,6 +53,7 @@ public:
     QList<Ingest::OutputFormat> outputFormats;
     QHash<QUuid, QList<Ingest::OutputFormat>> suitableBySource;
     QList<Ingest::OutputFormat> suitableByFrameFormat;
+    QList<QPair<Media::FrameFormat, QList<Ingest::OutputFormat>>> suitableByGivenFrameFormat;
     QStringList mounted;
     QMap<QString, DiskInfo> diskInfo;
     Ingest::JobDescriptionList jobs;
@@ -63,6 +65,9 @@ public:
 
     std::unique_ptr<StandInIngestService> service;
     std::unique_ptr<StandInFileFetcher> fileFetcher;
+    // What playFileIngest was given, for a fetcher after a restart.
+    QString fetchFolder;
+    QHostAddress fetchClient;
     Media::Timecode currentTime;
     // Linked connections and their jobs.
     QHash<quint64, QUuid> links;
@@ -201,8 +206,15 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
         in >> source;
         return StandInRpcAnswer::ok(streamedFormats(state->suitableBySource.value(source)));
     }
-    case MethodSuitableForFrameFormat:
+    case MethodSuitableForFrameFormat: {
+        Media::FrameFormat asked;
+        in >> asked;
+        for (const auto& entry : qAsConst(state->suitableByGivenFrameFormat)) {
+            if (entry.first == asked)
+                return StandInRpcAnswer::ok(streamedFormats(entry.second));
+        }
         return StandInRpcAnswer::ok(streamedFormats(state->suitableByFrameFormat));
+    }
     case MethodMount: {
         Util::MountPoint mountPoint;
         in >> mountPoint;
@@ -301,6 +313,9 @@ StandInIngestServer::~StandInIngestServer()
     stop();
     if (d->service)
         d->service->stop();
+    // Its store goes with it: the fetches end without reporting to a server half gone.
+    if (d->fileFetcher)
+        d->fileFetcher->abandon();
     d->fileFetcher.reset();
 }
 
@@ -309,8 +324,83 @@ StandInFileFetcher* StandInIngestServer::playFileIngest(const QString& mediaFold
     QMutexLocker locker(&lock);
     if (!d->service)
         return nullptr;
+    d->fetchFolder = mediaFolder;
+    d->fetchClient = client;
     d->fileFetcher = std::make_unique<StandInFileFetcher>(d->service.get(), mediaFolder, client);
+    StandInFileFetcher::Observer observer;
+    observer.progress = [this](const QUuid& job, int progress) {
+        sendCaptureSignal(job, CaptureProgressChanged, streamed(qint32(progress)));
+    };
+    observer.ended = [this](const QUuid& job, const QString& state, const QString& error) {
+        if (state == QLatin1String("failed"))
+            sendCaptureSignal(job, CaptureRecordingFailed, streamed(standInFilePath(job, 1)) + streamed(error));
+        sendCaptureSignal(job, CaptureStateChanged, streamed(qint32(jobStateFromString(state))));
+        QByteArray recording;
+        {
+            QMutexLocker jobsLocker(&lock);
+            recording = d->recordingJobsArguments();
+        }
+        sendSignal(SignalRecordingJobsChanged, recording);
+    };
+    d->fileFetcher->setObserver(observer);
     return d->fileFetcher.get();
+}
+
+StandInFileFetcher* StandInIngestServer::fileFetcher() const
+{
+    QMutexLocker locker(&lock);
+    return d->fileFetcher.get();
+}
+
+void StandInIngestServer::kill()
+{
+    std::unique_ptr<StandInFileFetcher> fetcher;
+    {
+        QMutexLocker locker(&lock);
+        fetcher = std::move(d->fileFetcher);
+    }
+    if (fetcher)
+        fetcher->abandon();
+    stop();
+    if (StandInIngestService* jobs = service())
+        jobs->stop();
+}
+
+bool StandInIngestServer::restart()
+{
+    StandInIngestService* jobs = service();
+    if (!jobs || !jobs->restart())
+        return false;
+    // What a server finds on coming back: the jobs it was running when it went away.
+    for (const QUuid& id : jobs->jobIds()) {
+        const QVariantMap job = jobs->job(id);
+        if (job.value(QStringLiteral("state")).toString() != QLatin1String("in progress"))
+            continue;
+        QVariantList events = job.value(QStringLiteral("events")).toList();
+        events.append(QVariantMap{{QStringLiteral("severity"), QStringLiteral("error")},
+                                  {QStringLiteral("message_key"), QStringLiteral("JOB_INTERRUPTED")},
+                                  {QStringLiteral("description"), interruptedJobText()},
+                                  {QStringLiteral("type"), QStringLiteral("file_ingest")},
+                                  {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+        jobs->setJobValue(id, QStringLiteral("events"), events);
+        jobs->setJobState(id, QStringLiteral("failed"));
+    }
+    QString folder;
+    QHostAddress client;
+    {
+        QMutexLocker locker(&lock);
+        folder = d->fetchFolder;
+        client = d->fetchClient;
+        d->links.clear();
+    }
+    if (!folder.isEmpty())
+        playFileIngest(folder, client);
+    return start(port());
+}
+
+QString StandInIngestServer::interruptedJobText()
+{
+    return QStringLiteral("the ingest server restarted while the job was in progress");
 }
 
 bool StandInIngestServer::startService()
@@ -395,7 +485,10 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
         sendCaptureSignal(job, CaptureRecordingFinalized, streamed(standInFilePath(job, number - 1)) + streamed(now));
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, number)) + streamed(now));
     } else if (event == "delete") {
+        sendSignal(SignalJobDestroyed, streamed(job));
         sendSignal(SignalRecordingJobsChanged, recording);
+    } else if (event == "create") {
+        sendSignal(SignalJobCreated, streamed(job));
     }
 }
 
@@ -439,6 +532,13 @@ void StandInIngestServer::setSuitableFormatsForFrameFormats(const QList<Ingest::
 {
     QMutexLocker locker(&lock);
     d->suitableByFrameFormat = formats;
+}
+
+void StandInIngestServer::setSuitableFormatsForFrameFormat(const Media::FrameFormat& frameFormat,
+                                                           const QList<Ingest::OutputFormat>& formats)
+{
+    QMutexLocker locker(&lock);
+    d->suitableByGivenFrameFormat.append({frameFormat, formats});
 }
 
 void StandInIngestServer::setMounted(const QStringList& ids)

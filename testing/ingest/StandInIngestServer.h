@@ -2,6 +2,7 @@
 
 #include "core/files/DiskInfo.h"
 #include "core/util/Version.h"
+#include "media/format/FrameFormat.h"
 #include "media/time/Timecode.h"
 #include "records/ingest/IngestWireTypes.h"
 #include "records/ingest/OutputFormat.h"
@@ -104,6 +105,9 @@ public:
     void setSuitableFormats(const QUuid& source, const QList<Ingest::OutputFormat>& formats);
     // The answer for every frame format.
     void setSuitableFormatsForFrameFormats(const QList<Ingest::OutputFormat>& formats);
+    // The answer for that frame format, before the one for every frame format.
+    void setSuitableFormatsForFrameFormat(const Media::FrameFormat& frameFormat,
+                                          const QList<Ingest::OutputFormat>& formats);
     // The mount ids reported, and the disk space of each.
     void setMounted(const QStringList& ids);
     void setDiskInfo(const QString& id, const DiskInfo& info);
@@ -117,7 +121,17 @@ public:
     bool startService();
     // From now on a started file-ingest job is fetched from the client at the address and copied under
     // the media folder (StandInFileFetcher); the fetcher, or null before this.
+    // The fetcher reports each job's progress and end through the capture-job signals and
+    // recordingJobsChanged, as a server does.
     StandInFileFetcher* playFileIngest(const QString& mediaFolder, const QHostAddress& client);
+    StandInFileFetcher* fileFetcher() const;
+    // Goes away at once, as a killed server: both faces stop listening and running fetches end
+    // writing nothing more; the job store stays, as a server's database does.
+    void kill();
+    // Comes back on the same ports over the same store, fetching as before; jobs found in progress
+    // are failed with an error event of interruptedJobText(), as a restarted server finds them.
+    bool restart();
+    static QString interruptedJobText();
     StandInIngestService* service() const;
     // The time getCurrentTime answers.
     void setCurrentTime(const Media::Timecode& time);

@@ -60,9 +60,13 @@ public:
             const QUuid id = newUuid();
             QVariantMap job = value.toMap();
             job.insert(QStringLiteral("job_id"), uuidToString(id));
+            if (job.value(QStringLiteral("user")).toString().isEmpty() && !loggedInUser.isEmpty())
+                job.insert(QStringLiteral("user"), loggedInUser);
             job.insert(QStringLiteral("state"), QStringLiteral("configuring"));
             job.insert(QStringLiteral("created"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             jobs.insert(id, job);
+            changedJob = id;
+            event = "create";
             return Answer{200, variantToJson(uuidToString(id)), "application/json"};
         }
         const QUuid id(parts.first());
@@ -114,6 +118,7 @@ public:
 
     mutable QMutex mutex;
     JobObserver observer;
+    QString loggedInUser;
     QMap<QUuid, QVariantMap> jobs;
     QList<Request> requests;
     int failures = 0;
@@ -165,6 +170,13 @@ private:
 StandInIngestService::StandInIngestService()
     : d(std::make_shared<StandInIngestServicePrivate>())
 {
+    listen(0);
+}
+
+bool StandInIngestService::listen(quint16 port)
+{
+    if (d->server)
+        return d->listening;
     d->server = new Http::Server;
     d->server->setThreaded(false);
     std::shared_ptr<StandInIngestServicePrivate> shared = d;
@@ -182,8 +194,14 @@ StandInIngestService::StandInIngestService()
     Http::Server* server = d->server;
     bool* listening = &d->listening;
     QMetaObject::invokeMethod(
-        server, [server, listening] { *listening = server->listen(QHostAddress::LocalHost, 0); },
+        server, [server, listening, port] { *listening = server->listen(QHostAddress::LocalHost, port); },
         Qt::BlockingQueuedConnection);
+    return d->listening;
+}
+
+bool StandInIngestService::restart()
+{
+    return listen(d->port);
 }
 
 StandInIngestService::~StandInIngestService()
@@ -203,6 +221,12 @@ void StandInIngestService::stop()
     d->listening = false;
     d->thread.quit();
     d->thread.wait();
+}
+
+void StandInIngestService::setLoggedInUser(const QString& user)
+{
+    QMutexLocker lock(&d->mutex);
+    d->loggedInUser = user;
 }
 
 void StandInIngestService::setJobObserver(const JobObserver& observer)

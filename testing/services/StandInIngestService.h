@@ -31,12 +31,17 @@ public:
     StandInIngestService(const StandInIngestService&) = delete;
     StandInIngestService& operator=(const StandInIngestService&) = delete;
 
-    // Called after a job was started, chunked, updated or deleted ("start", "chunk", "update",
-    // "delete"), on the service's thread and outside its lock.
+    // Called after a job was created, started, chunked, updated or deleted ("create", "start",
+    // "chunk", "update", "delete"), on the service's thread and outside its lock.
     using JobObserver = std::function<void(const QUuid& job, const QByteArray& event)>;
     void setJobObserver(const JobObserver& observer);
+    // A job posted without a user is owned by this one, as a server names the owner from the request's
+    // login (this service is not handed the credentials). Empty, the default: the record's user alone.
+    void setLoggedInUser(const QString& user);
     // Stops listening, as a service that went away; the jobs stay readable.
     void stop();
+    // Listens again on the port it had before stop, over the jobs it kept; false when it cannot.
+    bool restart();
     // Changes a kept job's state ("complete", ...); false for an unknown job.
     bool setJobState(const QUuid& id, const QString& state);
     // Sets one member of a kept job's record ("progress", "events", ...); false for an unknown job.
@@ -56,6 +61,8 @@ public:
     void failNext(int count, int status, const QByteArray& body);
 
 private:
+    bool listen(quint16 port);
+
     class StandInIngestServicePrivate;
     std::shared_ptr<StandInIngestServicePrivate> d;
 };

@@ -9,6 +9,7 @@
 #include "ingest/jobs/JobService.h"
 #include "media/format/AspectRatio.h"
 #include "records/clip/ClipData.h"
+#include "records/ingest/StringToken.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
@@ -351,6 +352,102 @@ private slots:
         QVERIFY(configuration.canCreateJobFromFile(first));
         configuration.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime), 0);
         QVERIFY(configuration.canCreateJobFromFile(first));
+        configuration.shutdown();
+    }
+
+    // The template's clip-name format names each job from its clip (fixed text, a metadata field, a
+    // counter); the counter moves on after each job the server took, never after one it refused.
+    void clipNameTokensInJobs()
+    {
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.boundServer());
+        m_templates->useTemplate(
+            {{QStringLiteral("clip_name_format"),
+              tokensToJSON({StringToken::fixedText(QStringLiteral("NEWS-")),
+                            StringToken::metadata(QStringLiteral("SCENE")), StringToken::fixedText(QStringLiteral("_")),
+                            StringToken::autoIncrement(7, 3)})}});
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QVERIFY(configuration.server());
+        configuration.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a), 0);
+        const Quarn::ClipPtr clip = describedClip(95, 2);
+        QString error;
+        QVERIFY(configuration.createJobFromFile(clip, &error));
+        fixture.ingest.service().failNext(1, 400, R"({"message":"bad job","details":"channel 1 is busy"})");
+        QVERIFY(!configuration.createJobFromFile(clip, &error));
+        QVERIFY(configuration.createJobFromFile(clip, &error));
+
+        QStringList names;
+        for (const QUuid& id : fixture.ingest.service().jobIds()) {
+            const QVariantMap output = fixture.ingest.service()
+                                           .job(id)
+                                           .value(QStringLiteral("channels"))
+                                           .toList()
+                                           .value(0)
+                                           .toMap()
+                                           .value(QStringLiteral("sources"))
+                                           .toList()
+                                           .value(0)
+                                           .toMap()
+                                           .value(QStringLiteral("outputs"))
+                                           .toList()
+                                           .value(0)
+                                           .toMap();
+            names.append(output.value(QStringLiteral("clipname")).toString());
+            // The resolved tokens travel with the name, so that the job can be renamed by them.
+            QCOMPARE(output.value(QStringLiteral("clipname_tokens")).toList().size(), 4);
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"NEWS-3_007", "NEWS-3_008"}));
+        configuration.shutdown();
+        m_templates->useTemplate({});
+    }
+
+    // Clips of two frame formats: only the formats the server offers for both stay, in the order of the
+    // first clip's; the same name under another identifier is another format.
+    void formatsForTwoFrameFormats_data()
+    {
+        QTest::addColumn<bool>("thirtyFirst");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("25 fps clip first") << false << QStringList{"XDCAM HD 50", "ProRes 422"};
+        QTest::newRow("30 fps clip first") << true << QStringList{"ProRes 422", "XDCAM HD 50"};
+    }
+    void formatsForTwoFrameFormats()
+    {
+        QFETCH(bool, thirtyFirst);
+        QFETCH(QStringList, names);
+
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.boundServer());
+        const Quarn::ClipPtr at25 = describedClip(96, 1);
+        const Quarn::ClipPtr at30
+            = makeClip(onlineSpec(97, 100, Media::Timecode(10, 0, 0, 0, Media::FrameRate(Media::FrameRate::Fps30))));
+        const Media::FrameFormat format25 = Ingest::FileConfiguration::clipFrameFormat(at25);
+        const Media::FrameFormat format30 = Ingest::FileConfiguration::clipFrameFormat(at30);
+        QVERIFY(!(format25 == format30));
+        Ingest::OutputFormat otherDnx = serverFormat(QStringLiteral("DNxHD 120"), Wrapper::QuickTime, false);
+        otherDnx.setIdentifier(QStringLiteral("dnxhd 120 other"));
+        fixture.ingest.ingest.setSuitableFormatsForFrameFormat(
+            format25,
+            {serverFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, false),
+             serverFormat(QStringLiteral("DNxHD 120"), Wrapper::QuickTime, false),
+             serverFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime, false)});
+        fixture.ingest.ingest.setSuitableFormatsForFrameFormat(
+            format30,
+            {serverFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime, false), otherDnx,
+             serverFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, false)});
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QVERIFY(configuration.server());
+        const QList<Quarn::ClipPtr> clips
+            = thirtyFirst ? QList<Quarn::ClipPtr>{at30, at25} : QList<Quarn::ClipPtr>{at25, at30};
+        configuration.setDeviceSequence(
+            Quarn::SequencePtr(new Quarn::Sequence(clips, Quarn::Sequence::CaptureSequence)));
+        QCOMPARE(configuration.frameFormats().size(), 2);
+        QCOMPARE(formatNamesOf(configuration.outputFormatsForFrameFormats(configuration.frameFormats())), names);
         configuration.shutdown();
     }
 

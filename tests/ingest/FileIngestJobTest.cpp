@@ -14,10 +14,8 @@
 #include "testing/ingest/StandInFileFetcher.h"
 #include "testing/media/FfmpegFixtures.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -73,27 +71,6 @@ Ingest::JobRecord fileRecord(const QString& user, const QList<ClipEntry>& entrie
     record.setUser(user);
     record.addChannel(channel);
     return record;
-}
-
-QString sha256(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-// ffprobe's streams (type and codec) and the container's duration.
-QString probe(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {"-v", "error", "-show_entries", "stream=codec_type,codec_name,duration", "-show_entries",
-                   "format=duration", "-of", "compact", path});
-    ffprobe.waitForFinished(30000);
-    return QString::fromUtf8(ffprobe.readAllStandardOutput());
 }
 
 // The source as one job of this user on the stand-in, its one output in the folder "ingest".
@@ -442,9 +419,10 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             const QString copy = fetcher->copies().at(i);
             QCOMPARE(QFileInfo(copy).fileName(), QFileInfo(originals.at(i)).fileName());
-            QCOMPARE(sha256(copy), sha256(originals.at(i)));
-            QVERIFY(!probe(copy).isEmpty());
-            QCOMPARE(probe(copy), probe(originals.at(i)).replace(originals.at(i), copy));
+            QCOMPARE(IngestTesting::sha256File(copy), IngestTesting::sha256File(originals.at(i)));
+            QVERIFY(!IngestTesting::probeStreams(copy).isEmpty());
+            QCOMPARE(IngestTesting::probeStreams(copy),
+                     IngestTesting::probeStreams(originals.at(i)).replace(originals.at(i), copy));
         }
     }
 

@@ -1,16 +1,23 @@
 #include "ingest/queue/FileQueue.h"
 
+#include "FileSourceFixtures.h"
 #include "IngestTestSupport.h"
+#include "assets/register/AssetRegister.h"
 #include "assets/user/CurrentUser.h"
 #include "ingest/queue/FileJobCreator.h"
 #include "ingest/queue/FileQueueJobModel.h"
 #include "ingest/queue/FileQueueProxyModel.h"
+#include "ingest/queue/ProjectChooser.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
@@ -55,6 +62,44 @@ QList<QUuid> makeJobs(IngestFixture& fixture, int count, const QString& user, co
 QString storedState(IngestFixture& fixture, const QUuid& id)
 {
     return fixture.service().job(id).value(QStringLiteral("state")).toString();
+}
+
+// Stands in for the browser's project chooser: accepts or not, with the entries the test gives.
+class AnsweringChooser : public Ingest::ProjectChooser
+{
+public:
+    AnsweringChooser(bool accept, QList<AssetEntry> entries)
+        : m_accept(accept)
+        , m_entries(std::move(entries))
+    {}
+    bool exec() override { return m_accept; }
+    QList<AssetEntry> selectedEntries() const override { return m_accept ? m_entries : QList<AssetEntry>(); }
+
+private:
+    bool m_accept;
+    QList<AssetEntry> m_entries;
+};
+
+// Answers the next modal box once it shows, keeping its title and text.
+void closeNextQueueBox(QString* title, QString* text)
+{
+    QTimer::singleShot(20, [title, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            closeNextQueueBox(title, text);
+            return;
+        }
+        *title = box->windowTitle();
+        *text = box->text();
+        box->done(QMessageBox::Ok);
+    });
+}
+
+// The queue's context menu, when one opened.
+QMenu* openQueueMenu(Ingest::FileQueue& widget)
+{
+    emit widget.customContextMenuRequested(QPoint(20, 20));
+    return widget.findChild<QMenu*>(QStringLiteral("fileQueueMenu"));
 }
 
 } // namespace FileQueueTesting
@@ -114,8 +159,15 @@ private slots:
     {
         m_templates = std::make_unique<IngestTesting::TemplateFixture>();
         Assets::CurrentUser::setUsername(QStringLiteral("demo"));
+        // Captured clips are found by id among the live ones.
+        Quarn::AssetRegister::create();
     }
-    void cleanupTestCase() { m_templates.reset(); }
+    void cleanupTestCase()
+    {
+        Ingest::setProjectChooserFactory({});
+        Quarn::AssetRegister::destroy();
+        m_templates.reset();
+    }
 
     // The channel's file jobs of every user are mirrored; Record starts only this user's configuring
     // jobs, announced, so that their rows leave "Awaiting transfer".
@@ -264,6 +316,158 @@ private slots:
         QCOMPARE(queue.message->textFormat(), Qt::PlainText);
         QCOMPARE(queue.rows(), 0);
         QTRY_VERIFY(queue.progress->isHidden());
+    }
+
+    // The menu opens only over a selection of complete jobs; without a registered project chooser
+    // its one entry is there but disabled, and running it anyway asks nothing and shows nothing.
+    void contextMenu_data()
+    {
+        QTest::addColumn<QStringList>("states"); // of the selected jobs
+        QTest::addColumn<bool>("chooser");
+        QTest::addColumn<bool>("menu");
+
+        QTest::newRow("complete jobs") << QStringList{"complete", "complete"} << true << true;
+        QTest::newRow("no chooser registered") << QStringList{"complete"} << false << true;
+        QTest::newRow("one still in progress") << QStringList{"complete", "in progress"} << true << false;
+        QTest::newRow("one failed") << QStringList{"failed", "complete"} << true << false;
+        QTest::newRow("nothing selected") << QStringList{} << true << false;
+    }
+    void contextMenu()
+    {
+        QFETCH(QStringList, states);
+        QFETCH(bool, chooser);
+        QFETCH(bool, menu);
+
+        int made = 0;
+        if (chooser) {
+            Ingest::setProjectChooserFactory([&made](QWidget*) {
+                ++made;
+                return std::make_unique<AnsweringChooser>(false, QList<AssetEntry>());
+            });
+        } else {
+            Ingest::setProjectChooserFactory({});
+        }
+        Queue queue;
+        QVERIFY(queue.start());
+        QList<QUuid> ids;
+        for (const QString& state : states)
+            ids += makeJobs(queue.fixture, 1, QStringLiteral("demo"), state);
+        makeJobs(queue.fixture, 1, QStringLiteral("demo"));
+        queue.widget.setConfiguration(queue.configuration.get());
+        QTRY_COMPARE(queue.rows(), ids.size() + 1);
+        QTest::qWait(50);
+        queue.selectRowsOf(ids);
+
+        QMenu* opened = openQueueMenu(queue.widget);
+        QCOMPARE(opened != nullptr, menu);
+        if (!opened)
+            return;
+        QCOMPARE(opened->actions().size(), 1);
+        QAction* create = opened->actions().first();
+        QCOMPARE(create->text(), QStringLiteral("Create Sequence..."));
+        QCOMPARE(create->isEnabled(), chooser);
+        const int requests = m_templates->metadata.requestCount();
+        create->trigger();
+        QCOMPARE(made, chooser ? 1 : 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_templates->metadata.requestCount(), requests);
+        opened->close();
+    }
+
+    // "Create Sequence..." appends the clips of the selected jobs' captures, in order, each from its
+    // start to its end; the chooser's answer decides first.
+    void createSequence_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("chosen"); // "sequence", "clip", "two sequences" or "nothing"
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("appended");
+
+        QTest::newRow("cancelled") << false << "sequence"
+                                   << "" << false;
+        QTest::newRow("nothing chosen") << true << "nothing"
+                                        << "You must select one sequence." << false;
+        QTest::newRow("two chosen") << true << "two sequences"
+                                    << "You must select one sequence." << false;
+        QTest::newRow("a clip chosen") << true << "clip"
+                                       << "You must select a sequence." << false;
+        QTest::newRow("a sequence") << true << "sequence"
+                                    << "Complete!" << true;
+    }
+    void createSequence()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, chosen);
+        QFETCH(QString, box);
+        QFETCH(bool, appended);
+
+        using namespace FileSourceFixtures;
+        const Quarn::ClipPtr head = makeClip(onlineSpec(500, 10, rate25(9, 0, 0, 0)));
+        QList<Quarn::ClipPtr> captured;
+        for (int id : {501, 502, 503})
+            captured.append(makeClip(onlineSpec(id, 20 + id - 500, rate25(10, id - 500, 0, 0))));
+        Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>{head}, Quarn::Sequence::CaptureSequence));
+        QVERIFY(AssetEntry(sequence, 1).hasValidSequence());
+        QList<AssetEntry> answer;
+        if (chosen == QLatin1String("sequence"))
+            answer = {AssetEntry(sequence, 1)};
+        else if (chosen == QLatin1String("two sequences"))
+            answer = {AssetEntry(sequence, 1), AssetEntry(sequence, 1)};
+        else if (chosen == QLatin1String("clip"))
+            answer = {AssetEntry(head)};
+        Ingest::setProjectChooserFactory(
+            [accept, answer](QWidget*) { return std::make_unique<AnsweringChooser>(accept, answer); });
+
+        // Captures 7 (two clips), 8 (one) and 9 (no clip records at all).
+        auto& metadata = m_templates->metadata;
+        metadata.answer("GET", QStringLiteral("/captures/7/clips"), QVariantList{501, 502});
+        metadata.answer("GET", QStringLiteral("/captures/8/clips"), QVariantList{503});
+        metadata.answer("GET", QStringLiteral("/captures/9/clips"), QVariantList{});
+        for (const Quarn::ClipPtr& clip : captured)
+            metadata.answer("GET", QStringLiteral("/clips/%1").arg(clip->clipId()), clip->data().toJSON(0),
+                            Testing::StandInMetadataService::Body::QVariant);
+        Queue queue;
+        QVERIFY(queue.start());
+        const QList<QUuid> ids = makeJobs(queue.fixture, 3, QStringLiteral("demo"), QStringLiteral("complete"));
+        for (int i = 0; i < ids.size(); ++i)
+            queue.fixture.service().setJobValue(ids.at(i), QStringLiteral("capture_id"), 7 + i);
+        queue.widget.setConfiguration(queue.configuration.get());
+        QTRY_COMPARE(queue.rows(), 3);
+        QTest::qWait(50);
+        queue.selectRowsOf(ids);
+
+        QMenu* menu = openQueueMenu(queue.widget);
+        QVERIFY(menu);
+        QString title, text;
+        if (!box.isEmpty())
+            closeNextQueueBox(&title, &text);
+        menu->actions().first()->trigger();
+        QCOMPARE(text, box);
+        if (!box.isEmpty())
+            QCOMPARE(title, QStringLiteral("Quarn Rizive"));
+        // The captures' clips in the order of the selected rows, each capture's in its own order.
+        QList<Quarn::ClipPtr> expected{head};
+        if (appended) {
+            auto* proxy = qobject_cast<Ingest::FileQueueProxyModel*>(queue.table->model());
+            for (int row = 0; row < proxy->rowCount(); ++row) {
+                const int capture = proxy->jobModel()->jobAt(proxy->mapToSource(proxy->index(row, 0)))->captureId();
+                if (capture == 7)
+                    expected << captured.at(0) << captured.at(1);
+                else if (capture == 8)
+                    expected << captured.at(2);
+            }
+            QCOMPARE(expected.size(), 4);
+        }
+        QCOMPARE(sequence->entryCount(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const Quarn::SequenceEntry entry = sequence->entryAt(i);
+            QCOMPARE(entry.clip(), expected.at(i));
+            if (i > 0) {
+                QCOMPARE(entry.inTime(), expected.at(i)->data().timecodeStart());
+                QCOMPARE(entry.outTime(), expected.at(i)->data().timecodeEnd());
+            }
+        }
+        QVERIFY(!QApplication::overrideCursor());
     }
 };
 

@@ -96,9 +96,10 @@ private slots:
         Core::setSleepFunction(m_sleep);
     }
 
-    // First of the class: the process-wide media-space list is fetched once and then kept for minutes.
-    // A template restricting media spaces leaves only its own among the spaces that take ingest, in
-    // the storage server's order; without a template, or with one that restricts none, all remain.
+    // The process-wide media-space list is fetched afresh from this test's admin stand-in, whatever an
+    // earlier test of the process left in it. A template restricting media spaces leaves only its own
+    // among the spaces that take ingest, in the storage server's order; without a template, or with
+    // one that restricts none, all remain.
     void mediaSpaceAllowance()
     {
         StandInAdminServer admin;
@@ -107,9 +108,9 @@ private slots:
         Assets::CurrentUser::setCredentials(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword());
         const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
         admin.setMediaSpaces({space(1, a).toJSON(0), space(2, b).toJSON(0), space(3, c).toJSON(0)});
-        QSignalSpy fetched(&Storage::Server::instance(), &Storage::Server::mediaSpacesChanged);
-        Storage::Server::instance().mediaSpaces();
-        QVERIFY(fetched.wait(IngestTesting::connectWaitMs));
+        Storage::Server::instance().refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(namesOf(Storage::Server::instance().mediaSpaces()),
+                                  (QStringList{"space 1", "space 2", "space 3"}), IngestTesting::connectWaitMs);
 
         TestConfiguration configuration(2, formats());
         m_templates->useTemplate({});

@@ -9,6 +9,9 @@
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -173,6 +176,26 @@ Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper)
     format.setDisplayName(name);
     format.setWrapper(wrapper);
     return format;
+}
+
+QString sha256File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString probeStreams(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-show_entries", "stream=codec_type,codec_name,duration", "-show_entries",
+                   "format=duration", "-of", "compact", path});
+    ffprobe.waitForFinished(30000);
+    return QString::fromUtf8(ffprobe.readAllStandardOutput());
 }
 
 } // namespace IngestTesting

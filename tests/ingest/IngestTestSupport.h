@@ -89,4 +89,9 @@ private:
 
 Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper);
 
+// The file's SHA-256 in hex; empty when it cannot be read.
+QString sha256File(const QString& path);
+// ffprobe's streams (type, codec, duration) and the container's duration, as ffprobe's compact text.
+QString probeStreams(const QString& path);
+
 } // namespace IngestTesting
