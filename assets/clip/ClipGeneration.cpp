@@ -107,7 +107,7 @@ Asset::GenerateResult Clip::generate()
         d->statusCache = -1;
     }
     qCDebug(Assets::lcClip) << "clip - generate:" << ClipData::statusFlagsText(uint(statusFlags()));
-    emit valueChanged(FieldMediaData);
+    emitValueChanged(FieldMediaData);
     if (!d->fullPassPending && !d->loadPending)
         return GenerateDone;
     setGeneratePending(true);
