@@ -1,6 +1,7 @@
 #include "assets/asset/Asset.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/AssetChangeRelay.h"
 #include "assets/asset/ThumbnailFetch.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "records/asset/AssetData.h"
@@ -115,7 +116,7 @@ template <typename Change> void Asset::changeRecord(Quarn::Field field, Change c
         }
         update();
     }
-    emit valueChanged(field);
+    emitValueChanged(field);
 }
 
 void Asset::setThumbnail(const QImage& image, int source)
@@ -155,6 +156,8 @@ void Asset::setCustomValue(const QString& key, const QVariant& value, int source
 void Asset::emitValueChanged(Quarn::Field field)
 {
     emit valueChanged(field);
+    if (m_changeWatchers.load() > 0)
+        emit AssetChangeRelay::instance()->assetChanged(this, field);
 }
 
 bool Asset::connectValueChanged(QObject* receiver, const char* slot)

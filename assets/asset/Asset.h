@@ -47,7 +47,12 @@ public:
     virtual AssetData& assetData() = 0;
     virtual int statusFlags() const = 0;
 
+    // Emits valueChanged, and the relay's assetChanged while a watcher counts the asset.
     void emitValueChanged(Quarn::Field field);
+    // Watchers of the relay: each counts the asset once while it wants its changes there.
+    void addChangeWatcher() { m_changeWatchers.fetch_add(1); }
+    void removeChangeWatcher() { m_changeWatchers.fetch_sub(1); }
+    int changeWatchers() const { return m_changeWatchers.load(); }
     bool connectValueChanged(QObject* receiver, const char* slot);
     bool disconnectValueChanged(QObject* receiver, const char* slot);
 
@@ -91,6 +96,7 @@ private:
     std::atomic<bool> m_registered{false};
     std::atomic<bool> m_generatePending{true};
     std::atomic<int> m_changeCount{0};
+    std::atomic<int> m_changeWatchers{0};
 };
 
 } // namespace Quarn

@@ -93,7 +93,7 @@ ClipPtr Clip::clipForId(int id, int mode)
             clip->d->loadPending = false;
             clip->setGeneratePending(false);
         }
-        emit clip->valueChanged(FieldMediaData);
+        clip->emitValueChanged(FieldMediaData);
     } else if (generator) {
         generator->submitAsset(clip, false);
     }
@@ -159,7 +159,7 @@ bool Clip::isValid() const
 void Clip::invalidate()
 {
     if (d->valid.exchange(false))
-        emit valueChanged(FieldMediaData);
+        emitValueChanged(FieldMediaData);
 }
 
 QString Clip::description() const
@@ -220,7 +220,7 @@ int Clip::statusFlags() const
 bool Clip::update()
 {
     if (pushEdits(SourceUser))
-        emit valueChanged(FieldMediaData);
+        emitValueChanged(FieldMediaData);
     return true;
 }
 
@@ -567,7 +567,7 @@ template <typename Write> void Clip::setField(Quarn::Field field, int source, Wr
     }
     pushEdits(source);
     incrementChangeCount();
-    emit valueChanged(field);
+    emitValueChanged(field);
 }
 
 namespace {
@@ -653,7 +653,7 @@ void Clip::setEndTimecode(const Media::Timecode& timecode)
             video.first().setTimecodeEnd(timecode);
     }
     incrementChangeCount();
-    emit valueChanged(FieldEndTimecode);
+    emitValueChanged(FieldEndTimecode);
 }
 
 void Clip::setCapturing(bool capturing)
@@ -665,8 +665,8 @@ void Clip::setCapturing(bool capturing)
         d->statusCache = -1;
     }
     incrementChangeCount();
-    emit valueChanged(FieldCapturing);
-    emit valueChanged(FieldStatusFlags);
+    emitValueChanged(FieldCapturing);
+    emitValueChanged(FieldStatusFlags);
 }
 
 void Clip::setLocalProxyPath(const QString& path)
@@ -678,7 +678,7 @@ void Clip::setLocalProxyPath(const QString& path)
 void Clip::setData(const ClipData& record)
 {
     applyRecord(record);
-    emit valueChanged(FieldMediaData);
+    emitValueChanged(FieldMediaData);
 }
 
 void Clip::applyRecord(const ClipData& newRecord)

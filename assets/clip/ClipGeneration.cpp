@@ -107,8 +107,9 @@ Asset::GenerateResult Clip::generate()
         d->statusCache = -1;
     }
     qCDebug(Assets::lcClip) << "clip - generate:" << ClipData::statusFlagsText(uint(statusFlags()));
-    emit valueChanged(FieldMediaData);
-    if (!d->fullPassPending && !d->loadPending)
+    emitValueChanged(FieldMediaData);
+    // A clip waiting for a scanner made no progress: queued again at once, it would spin.
+    if (d->waitingForScanner || (!d->fullPassPending && !d->loadPending))
         return GenerateDone;
     setGeneratePending(true);
     return GenerateAgain;
@@ -212,6 +213,7 @@ bool Clip::applyFileMetadata(const FileData& base)
 {
     AssetDataGenerator* generator = AssetDataGenerator::instance();
     Media::IMetadataProvider* provider = generator ? generator->metadataProvider() : nullptr;
+    d->waitingForScanner = !provider;
     if (!provider)
         return false;
     FileData primaryRecord = base;

@@ -20,6 +20,8 @@ public:
     // Written only by the clip's generation and by the creation operations before it is queued.
     bool quickPassPending = false;
     bool fullPassPending = false;
+    // The last generation found no scanner to run the passes with; they wait for a later request.
+    bool waitingForScanner = false;
     std::atomic<bool> loadPending{false};
     std::atomic<bool> capturing{false};
     ClipPtrList children;

@@ -122,7 +122,7 @@ Asset::GenerateResult File::generate()
         d->valid = loaded;
     }
     incrementChangeCount();
-    emit valueChanged(FieldMediaData);
+    emitValueChanged(FieldMediaData);
     return GenerateDone;
 }
 
@@ -134,7 +134,7 @@ bool File::isValid() const
 void File::invalidate()
 {
     if (d->valid.exchange(false))
-        emit valueChanged(FieldMediaData);
+        emitValueChanged(FieldMediaData);
 }
 
 QString File::description() const
@@ -182,7 +182,7 @@ bool File::update()
                                                [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); });
     if (sent) {
         incrementChangeCount();
-        emit valueChanged(FieldMediaData);
+        emitValueChanged(FieldMediaData);
     }
     return true;
 }

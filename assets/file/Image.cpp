@@ -154,7 +154,7 @@ Asset::GenerateResult Image::generate()
         d->valid = false;
         incrementChangeCount();
     }
-    emit valueChanged(FieldMediaData);
+    emitValueChanged(FieldMediaData);
     return GenerateDone;
 }
 
@@ -166,7 +166,7 @@ bool Image::isValid() const
 void Image::invalidate()
 {
     if (d->valid.exchange(false))
-        emit valueChanged(FieldMediaData);
+        emitValueChanged(FieldMediaData);
 }
 
 QString Image::description() const
@@ -212,7 +212,7 @@ bool Image::update()
                                                [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); });
     if (sent) {
         incrementChangeCount();
-        emit valueChanged(FieldMediaData);
+        emitValueChanged(FieldMediaData);
     }
     return true;
 }

@@ -69,7 +69,7 @@ void FileMessageHandler::refreshClipFromMessage(int clipId, const Media::Timecod
     if (clip->proxyId() < 1)
         clip->requestGenerate(true);
     qCDebug(Assets::lcRegister) << "CLIP MSG:" << clip->description();
-    emit clip->valueChanged(Quarn::FieldRecordingWaypoint);
+    clip->emitValueChanged(Quarn::FieldRecordingWaypoint);
 }
 
 bool FileMessageHandler::handleMessage(const QString& subject, const QVariant& payload)

@@ -1,6 +1,7 @@
 #include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
 
 #include "assets/AssetsLogging.h"
+#include "assets/asset/AssetChangeRelay.h"
 #include "assets/entry/AssetEntry.h"
 #include "services/metadata/QuarnAPI.h"
 
@@ -10,6 +11,8 @@
 
 AssetDataStoreEntryUpdateThreadImpl::AssetDataStoreEntryUpdateThreadImpl()
 {
+    connect(Quarn::AssetChangeRelay::instance(), &Quarn::AssetChangeRelay::assetChanged, this,
+            &AssetDataStoreEntryUpdateThreadImpl::onAssetChanged);
     connect(this, &AssetDataStoreEntryUpdateThreadImpl::startTimer, this,
             &AssetDataStoreEntryUpdateThreadImpl::onStartTimer);
 }
@@ -46,53 +49,55 @@ void AssetDataStoreEntryUpdateThreadImpl::setMarkerReader(MarkerReader reader)
 
 namespace {
 
-// The assets of an entry that it hears, with what they are.
+// The assets of an entry that it hears, and whether each is heard through the change relay (clips,
+// images, files) rather than through signals of its own (sequences).
 template <typename Visit> void visitEntryAssets(const AssetEntry* entry, Visit visit)
 {
     if (entry->clip)
-        visit(static_cast<const QObject*>(entry->clip.data()));
+        visit(static_cast<Quarn::Asset*>(entry->clip.data()), true);
     if (entry->sequence)
-        visit(static_cast<const QObject*>(entry->sequence.data()));
+        visit(static_cast<Quarn::Asset*>(entry->sequence.data()), false);
     if (entry->image)
-        visit(static_cast<const QObject*>(entry->image.data()));
+        visit(static_cast<Quarn::Asset*>(entry->image.data()), true);
     if (entry->file)
-        visit(static_cast<const QObject*>(entry->file.data()));
+        visit(static_cast<Quarn::Asset*>(entry->file.data()), true);
 }
 
 } // namespace
 
 void AssetDataStoreEntryUpdateThreadImpl::connectAssets(AssetEntry* entry)
 {
-    visitEntryAssets(entry, [this, entry](const QObject* asset) {
-        const bool heard = m_byAsset.contains(asset);
-        m_byAsset.insert(asset, entry);
+    visitEntryAssets(entry, [this, entry](Quarn::Asset* asset, bool relayed) {
+        const QObject* key = asset;
+        const bool heard = m_byAsset.contains(key);
+        m_byAsset.insert(key, entry);
         if (heard)
             return;
-        // The first row of the asset: its one connection (Unique, in case a lost row left it made).
-        if (entry->clip.data() == asset)
-            connect(entry->clip.data(), &Quarn::Asset::valueChanged, this,
-                    &AssetDataStoreEntryUpdateThreadImpl::onClipChanged, Qt::UniqueConnection);
-        else if (entry->sequence.data() == asset) {
-            Quarn::Sequence* sequence = entry->sequence.data();
-            connect(sequence, &Quarn::Sequence::validChanged, this,
-                    &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
-            connect(sequence, &Quarn::Sequence::entriesChanged, this,
-                    &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
-            connect(sequence, &Quarn::Sequence::readOnlyChanged, this,
-                    &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
-        } else if (entry->image.data() == asset)
-            connect(entry->image.data(), &Quarn::Asset::valueChanged, this,
-                    &AssetDataStoreEntryUpdateThreadImpl::onImageChanged, Qt::UniqueConnection);
-        else
-            connect(entry->file.data(), &Quarn::Asset::valueChanged, this,
-                    &AssetDataStoreEntryUpdateThreadImpl::onFileChanged, Qt::UniqueConnection);
+        // The first row of the asset in this store: counted once with the relay, or for a sequence
+        // its connections made (Unique, in case a lost row left them made).
+        if (relayed) {
+            asset->addChangeWatcher();
+            return;
+        }
+        auto* sequence = static_cast<Quarn::Sequence*>(asset);
+        connect(sequence, &Quarn::Sequence::validChanged, this, &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged,
+                Qt::UniqueConnection);
+        connect(sequence, &Quarn::Sequence::entriesChanged, this,
+                &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
+        connect(sequence, &Quarn::Sequence::readOnlyChanged, this,
+                &AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged, Qt::UniqueConnection);
     });
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::forgetAssets(AssetEntry* entry)
 {
-    // The connection stays while the asset lives (as it always did); a row that comes back finds it.
-    visitEntryAssets(entry, [this, entry](const QObject* asset) { m_byAsset.remove(asset, entry); });
+    // The entry still holds its assets here, so they are alive to be uncounted. A sequence's
+    // connections stay while it lives (as they always did); a row that comes back finds them.
+    visitEntryAssets(entry, [this, entry](Quarn::Asset* asset, bool relayed) {
+        const QObject* key = asset;
+        if (m_byAsset.remove(key, entry) > 0 && relayed && !m_byAsset.contains(key))
+            asset->removeChangeWatcher();
+    });
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::watch(AssetEntry* entry)
@@ -139,6 +144,8 @@ void AssetDataStoreEntryUpdateThreadImpl::unwatch(AssetEntry* entry)
 void AssetDataStoreEntryUpdateThreadImpl::unwatchAll()
 {
     QWriteLocker locker(&m_lock);
+    for (AssetEntry* entry : qAsConst(m_watched))
+        forgetAssets(entry);
     m_watched.clear();
     m_watchedSet.clear();
     m_byAsset.clear();
@@ -217,26 +224,14 @@ void AssetDataStoreEntryUpdateThreadImpl::reportChanged(const QObject* asset, Qu
         emit entryChanged(*row, field);
 }
 
-void AssetDataStoreEntryUpdateThreadImpl::onClipChanged(Quarn::Field field)
+void AssetDataStoreEntryUpdateThreadImpl::onAssetChanged(QObject* asset, Quarn::Field field)
 {
-    if (qobject_cast<const Quarn::Clip*>(sender()))
-        reportChanged(sender(), field);
+    // Only looked up, never followed: the asset may be gone by now.
+    reportChanged(asset, field);
 }
 
 void AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged()
 {
     if (qobject_cast<const Quarn::Sequence*>(sender()))
         reportChanged(sender(), Quarn::FieldMediaData);
-}
-
-void AssetDataStoreEntryUpdateThreadImpl::onImageChanged(Quarn::Field field)
-{
-    if (qobject_cast<const Quarn::Image*>(sender()))
-        reportChanged(sender(), field);
-}
-
-void AssetDataStoreEntryUpdateThreadImpl::onFileChanged(Quarn::Field field)
-{
-    if (qobject_cast<const Quarn::File*>(sender()))
-        reportChanged(sender(), field);
 }

@@ -48,16 +48,16 @@ signals:
 public slots:
     void onStartTimer();
     void onTimeout();
-    void onClipChanged(Quarn::Field field);
+    // A watched clip, image or file changed (through the process-wide change relay).
+    void onAssetChanged(QObject* asset, Quarn::Field field);
     void onSequenceChanged();
-    void onImageChanged(Quarn::Field field);
-    void onFileChanged(Quarn::Field field);
     void stopTimer();
 
 private:
     // True when the entry needs no more ticks.
     bool updateEntry(AssetEntry* entry);
-    // Under the write lock: hears the entry's assets, each asset once however many rows show it.
+    // Under the write lock: hears the entry's assets, each asset once however many rows show it, and
+    // stops hearing an asset when its last row goes.
     void connectAssets(AssetEntry* entry);
     void forgetAssets(AssetEntry* entry);
     void reportChanged(const QObject* asset, Quarn::Field field);

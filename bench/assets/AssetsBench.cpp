@@ -1,6 +1,7 @@
 // The asset register with a million live clips: memory per clip, lookups by id per second, and the
 // time to fill a store of 10 000 rows, each against a plain QHash<qint64, Quarn::ClipData> holding the
-// same records, in the same run. The ratios are printed at the end.
+// same records, in the same run. The fills run in turn in the same process and heap, each round on
+// clips no store has shown yet, as a new page of results does. The ratios are printed at the end.
 
 #include "assets/clip/Clip.h"
 #include "assets/entry/AssetEntry.h"
@@ -12,7 +13,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QVector>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -24,6 +27,7 @@ namespace {
 constexpr int clipCount = 1000000;
 constexpr int lookupCount = 1000000;
 constexpr int storeRows = 10000;
+constexpr int fillRounds = 7;
 
 Quarn::ClipData makeClip(int id)
 {
@@ -57,12 +61,23 @@ struct Figures
     double hashBytes = 0;
     double clipLookupsPerSecond = 0;
     double hashLookupsPerSecond = 0;
-    double storeFillMs = 0;
-    double hashFillMs = 0;
-    // CPU time of the filling thread alone: the register's own update thread shares the two cores.
-    double storeFillCpuMs = 0;
-    double hashFillCpuMs = 0;
+    // Each round's wall and filling-thread CPU time (the register's own update thread shares the
+    // two cores), in milliseconds.
+    QVector<QPair<double, double>> storeFill;
+    QVector<QPair<double, double>> hashFill;
 };
+
+// The median of the rounds after the first, wall or CPU time.
+double medianAfterFirst(const QVector<QPair<double, double>>& rounds, bool cpu)
+{
+    std::vector<double> values;
+    for (int i = 1; i < rounds.size(); ++i)
+        values.push_back(cpu ? rounds.at(i).second : rounds.at(i).first);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 Figures figures;
 
@@ -109,17 +124,44 @@ void registerAndLookUp(benchmark::State& state)
         figures.clipLookupsPerSecond = lookupCount / (timer.nsecsElapsed() / 1e9);
         benchmark::DoNotOptimize(found);
 
-        // One page of results arrives as one batch of rows.
-        ListStore store;
-        timer.restart();
-        const double cpuBefore = threadCpuMs();
-        QList<AssetEntry*> rows;
-        rows.reserve(storeRows);
-        for (int row = 0; row < storeRows; ++row)
-            rows.append(new AssetEntry(clips.at(row)));
-        store.addEntries(rows);
-        figures.storeFillMs = timer.nsecsElapsed() / 1e6;
-        figures.storeFillCpuMs = threadCpuMs() - cpuBefore;
+        // One page of results arrives as one batch of rows; the plain hash takes the same page's
+        // records. Each takes the lead in turn; the first round also pays the heap's debt from
+        // building a million clips just before, so it is reported apart and left out of the median.
+        for (int round = 0; round < fillRounds; ++round) {
+            QVector<Quarn::ClipData> records;
+            records.reserve(storeRows);
+            for (int row = 0; row < storeRows; ++row)
+                records.append(clips.at(round * storeRows + row)->data());
+            auto storeFill = [&] {
+                ListStore store;
+                QElapsedTimer timer;
+                timer.start();
+                const double cpuBefore = threadCpuMs();
+                QList<AssetEntry*> rows;
+                rows.reserve(storeRows);
+                for (int row = 0; row < storeRows; ++row)
+                    rows.append(new AssetEntry(clips.at(round * storeRows + row)));
+                store.addEntries(rows);
+                figures.storeFill.append({timer.nsecsElapsed() / 1e6, threadCpuMs() - cpuBefore});
+            };
+            auto hashFill = [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const double cpuBefore = threadCpuMs();
+                QHash<qint64, Quarn::ClipData> rows;
+                for (int row = 0; row < storeRows; ++row)
+                    rows.insert(row + 1, records.at(row));
+                benchmark::DoNotOptimize(rows);
+                figures.hashFill.append({timer.nsecsElapsed() / 1e6, threadCpuMs() - cpuBefore});
+            };
+            if (round % 2) {
+                hashFill();
+                storeFill();
+            } else {
+                storeFill();
+                hashFill();
+            }
+        }
         state.counters["bytes/clip"] = figures.clipBytes;
         clips.clear();
         Quarn::AssetRegister::destroy();
@@ -145,14 +187,6 @@ void plainHash(benchmark::State& state)
         figures.hashLookupsPerSecond = lookupCount / (timer.nsecsElapsed() / 1e9);
         benchmark::DoNotOptimize(found);
 
-        timer.restart();
-        const double cpuBefore = threadCpuMs();
-        QHash<qint64, Quarn::ClipData> rows;
-        for (int row = 1; row <= storeRows; ++row)
-            rows.insert(row, records.value(row));
-        figures.hashFillMs = timer.nsecsElapsed() / 1e6;
-        figures.hashFillCpuMs = threadCpuMs() - cpuBefore;
-        benchmark::DoNotOptimize(rows);
         state.counters["bytes/record"] = figures.hashBytes;
     }
 }
@@ -172,10 +206,18 @@ int main(int argc, char** argv)
                 figures.hashBytes, figures.clipBytes / figures.hashBytes);
     std::printf("lookups by id: %.0f/s, hash: %.0f/s, ratio %.2f\n", figures.clipLookupsPerSecond,
                 figures.hashLookupsPerSecond, figures.clipLookupsPerSecond / figures.hashLookupsPerSecond);
-    std::printf("fill %d rows: store %.1f ms, hash %.1f ms, ratio %.1f (target at most 3)\n", storeRows,
-                figures.storeFillMs, figures.hashFillMs, figures.storeFillMs / figures.hashFillMs);
-    std::printf("fill %d rows, CPU time of the filling thread: store %.1f ms, hash %.1f ms, ratio %.1f\n", storeRows,
-                figures.storeFillCpuMs, figures.hashFillCpuMs, figures.storeFillCpuMs / figures.hashFillCpuMs);
+    if (!figures.storeFill.isEmpty() && figures.storeFill.size() == figures.hashFill.size()) {
+        const double storeMs = medianAfterFirst(figures.storeFill, false);
+        const double hashMs = medianAfterFirst(figures.hashFill, false);
+        const double storeCpuMs = medianAfterFirst(figures.storeFill, true);
+        const double hashCpuMs = medianAfterFirst(figures.hashFill, true);
+        std::printf("fill %d rows, median of %d rounds: store %.2f ms, hash %.2f ms, ratio %.1f (target at most 3)\n",
+                    storeRows, int(figures.storeFill.size()) - 1, storeMs, hashMs, storeMs / hashMs);
+        std::printf("fill %d rows, CPU time of the filling thread: store %.2f ms, hash %.2f ms, ratio %.1f\n",
+                    storeRows, storeCpuMs, hashCpuMs, storeCpuMs / hashCpuMs);
+        std::printf("first round (after building the clips): store %.1f ms, hash %.1f ms\n",
+                    figures.storeFill.first().first, figures.hashFill.first().first);
+    }
     benchmark::Shutdown();
     return 0;
 }

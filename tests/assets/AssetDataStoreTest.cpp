@@ -1,6 +1,7 @@
 #include "assets/store/AssetDataStore.h"
 
 #include "AssetsFixture.h"
+#include "assets/asset/AssetChangeRelay.h"
 #include "assets/clip/Clip.h"
 #include "assets/entry/AssetEntry.h"
 #include "assets/register/AssetRegister.h"
@@ -8,6 +9,8 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -118,6 +121,52 @@ private slots:
         clip->setClipName(QStringLiteral("renamed"), Quarn::SourceServer);
         QCOMPARE(store.entryAt(0)->name(), QStringLiteral("renamed"));
         QCOMPARE(store.entryAt(1)->name(), QStringLiteral("log"));
+    }
+
+    // Stores hear their clips through one shared relay: each hears the clips it shows, a clip shown
+    // nowhere is not announced, and a store letting a clip go leaves the others hearing it.
+    void storesShareTheChangesOfAClip()
+    {
+        AssetsTest::Fixture f;
+        const Quarn::ClipPtr shared = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(11));
+        const Quarn::ClipPtr alone = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(12));
+        const Quarn::ClipPtr unshown = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(13));
+        auto first = std::make_unique<ListStore>();
+        ListStore second;
+        first->addEntries({new AssetEntry(shared), new AssetEntry(alone),
+                           new AssetEntry(shared, 7, QStringLiteral("log"), Media::Timecode(), Media::Timecode(),
+                                          QString(), QString())});
+        second.addEntry(new AssetEntry(shared));
+        QCOMPARE(shared->changeWatchers(), 2);
+        QCOMPARE(alone->changeWatchers(), 1);
+        QCOMPARE(unshown->changeWatchers(), 0);
+
+        SignalLog firstLog(first.get());
+        SignalLog secondLog(&second);
+        QSignalSpy relayed(Quarn::AssetChangeRelay::instance(), &Quarn::AssetChangeRelay::assetChanged);
+        unshown->setThumbnail(QImage(3, 3, QImage::Format_RGB32), Quarn::SourceServer);
+        QCOMPARE(relayed.count(), 0);
+        alone->setThumbnail(QImage(3, 3, QImage::Format_RGB32), Quarn::SourceServer);
+        QTRY_COMPARE(firstLog.log.size(), 1);
+        QCOMPARE(firstLog.take(), QStringList({"dataChanged 1"}));
+        shared->setThumbnail(QImage(3, 3, QImage::Format_RGB32), Quarn::SourceServer);
+        QTRY_COMPARE(firstLog.log.size(), 2);
+        QCOMPARE(firstLog.take(), QStringList({"dataChanged 0", "dataChanged 2"}));
+        QTRY_COMPARE(secondLog.log.size(), 1);
+        QCOMPARE(secondLog.take(), QStringList({"dataChanged 0"}));
+
+        // The shared clip stays counted until its last row in the first store goes.
+        first->removeEntryAt(0);
+        QCOMPARE(shared->changeWatchers(), 2);
+        first->removeEntryAt(1);
+        QCOMPARE(shared->changeWatchers(), 1);
+        first.reset();
+        QCOMPARE(alone->changeWatchers(), 0);
+        shared->setThumbnail(QImage(4, 4, QImage::Format_RGB32), Quarn::SourceServer);
+        QTRY_COMPARE(secondLog.log.size(), 1);
+        QCOMPARE(secondLog.take(), QStringList({"dataChanged 0"}));
+        second.clear();
+        QCOMPARE(shared->changeWatchers(), 0);
     }
 
     void removeAndClear()

@@ -78,6 +78,34 @@ private slots:
         QCOMPARE(changes.count(), result == int(Asset::GenerateNone) ? 0 : 1);
     }
 
+    // Without a scanner the passes cannot run: the clip is left waiting, not queued again at once
+    // (the generator would run it without end), and a later request runs them once a scanner is there.
+    void clipWaitsForAScanner()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        generator->setMetadataProvider(nullptr);
+        generator->requestStop();
+        generator->wait(5000);
+        Testing::TemporaryFolder folder;
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("waiting.mov"), 100)));
+        QCOMPARE(clip->generate(), Asset::GenerateDone);
+        QVERIFY(!clip->isValid());
+        QVERIFY(!clip->generatePending());
+
+        AssetsTest::TestScanner scanner;
+        scanner.setAnswer(
+            [](const MediaFileSet& files, int) { return AssetsTest::videoMetadata(files.primary(), 50); });
+        generator->setMetadataProvider(&scanner);
+        clip->requestGenerate();
+        QVERIFY(clip->generatePending());
+        QCOMPARE(clip->generate(), Asset::GenerateAgain);
+        QVERIFY(clip->isValid());
+        QCOMPARE(scanner.calls(0), 1);
+    }
+
     void quickThenFullPass()
     {
         AssetsTest::Fixture f;
