@@ -78,7 +78,6 @@ const Key localeKey = registerSettingsKey("locale");
 const Key textCodecKey = registerSettingsKey("text-codec");
 const Key ingestQrpcPortKey = registerSettingsKey("ingest-qrpc-port");
 const Key adminQrpcPortKey = registerSettingsKey("admin-qrpc-port");
-const Key thumbnailSizeKey = registerSettingsKey("mediabrowser/thumbnail-size");
 const Key regionFrameRateKey = registerSettingsKey("region-framerate");
 const Key clientIdKey = registerSettingsKey("client-id", Core::KeyMode::KeptOverReset);
 
@@ -272,7 +271,6 @@ void StartUp::prepareEnvironment()
 
     settings->registerDefault(ingestQrpcPortKey, 12110);
     settings->registerDefault(adminQrpcPortKey, 12100);
-    settings->registerDefault(thumbnailSizeKey, 120);
     settings->registerDefault(regionFrameRateKey, QStringLiteral("25/1"));
     if (!settings->value(clientIdKey).isValid())
         settings->setValue(clientIdKey, uuidToString(newUuid()), Settings::Level::Local);

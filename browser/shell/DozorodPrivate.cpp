@@ -58,32 +58,27 @@ const Key unlockSequencesKey = registerSettingsKey("unlock-sequences-on-logout")
 
 Key layoutKey()
 {
-    static const Key key = Key::join(dockStateKey, layoutSuffixKey);
-    return key;
+    return Key::join(dockStateKey, layoutSuffixKey);
 }
 
 Key lockedKey()
 {
-    static const Key key = Key::join(dockStateKey, lockedSuffixKey);
-    return key;
+    return Key::join(dockStateKey, lockedSuffixKey);
 }
 
 Key windowKey()
 {
-    static const Key key = Key::join(browserGeometryKey, windowSuffixKey);
-    return key;
+    return Key::join(browserGeometryKey, windowSuffixKey);
 }
 
 Key fullScreenKey()
 {
-    static const Key key = Key::join(browserGeometryKey, fullScreenSuffixKey);
-    return key;
+    return Key::join(browserGeometryKey, fullScreenSuffixKey);
 }
 
 Key trayVisibleKey()
 {
-    static const Key key = Key::join(browserGeometryKey, trayVisibleSuffixKey);
-    return key;
+    return Key::join(browserGeometryKey, trayVisibleSuffixKey);
 }
 
 // The pages of the process-wide log-entry and marker panels. The panels are
