@@ -6,7 +6,6 @@
 #include "browser/assets/DeviceDozorod.h"
 #include "browser/assets/DirDozorod.h"
 #include "browser/assets/MediaSpaceDozorod.h"
-#include "browser/assets/MediaSpacesModel.h"
 #include "browser/search/SearchPage.h"
 #include "browser/shell/AbstractProjectDozorod.h"
 #include "core/files/DirWalker.h"
@@ -18,7 +17,6 @@
 #include "rpc/storage/StorageServer.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtWidgets/QFrame>
@@ -153,8 +151,6 @@ void MediaDozorod::MediaDozorodPrivate::buildForm()
 
     mediaSpacePage = new MediaSpaceDozorod(tabWidget);
     mediaSpacePage->setObjectName(QStringLiteral("media_space_page"));
-    if (server)
-        mediaSpacePage->model()->setSources(server, nullptr);
     devicesPage = new DeviceDozorod(tabWidget, monitor);
     devicesPage->setObjectName(QStringLiteral("devices_page"));
     localPage = new DirDozorod(tabWidget, Qt::WindowFlags(), monitor);
@@ -424,7 +420,9 @@ MediaDozorod::MediaDozorod(QWidget* parent, DevicesMonitor* monitor, Storage::Se
     d->buildForm();
     d->connectPages();
     d->restoreTabOrder();
-    QTimer::singleShot(0, d, &MediaDozorodPrivate::init);
+    // Posted, so init runs on the first turn of the event loop and before any answer to what the pages
+    // ask for while they start (the media spaces list among them).
+    QMetaObject::invokeMethod(d, &MediaDozorodPrivate::init, Qt::QueuedConnection);
 }
 
 MediaDozorod::~MediaDozorod() = default;

@@ -32,8 +32,8 @@ public:
     // The type of no page: what an unknown name maps to.
     static constexpr int NoTab = 6;
 
-    // The monitor that recognises cards and the server that lists media spaces are the process-wide
-    // ones when null.
+    // The monitor that recognises cards, and the server whose list of media spaces the start media
+    // space waits for, are the process-wide ones when null.
     explicit MediaDozorod(QWidget* parent = nullptr, DevicesMonitor* monitor = nullptr,
                           Storage::Server* storage = nullptr);
     ~MediaDozorod() override;

@@ -164,6 +164,7 @@ public:
     QTimer errorTimer;
     TrayState state;
     QString statusText;
+    bool panelsHiddenByTray = false;
 };
 
 Tray::TrayPrivate::TrayPrivate(Tray* tray)
@@ -245,14 +246,23 @@ void Tray::TrayPrivate::setState(TrayState flags)
             trayTab->addTab(metaDataFrame, Tray::tr("File"));
             updateAssetTab();
         }
-        customPanel->show();
-        collectionsPanel->show();
+        // The two panels hide themselves while they have nothing to show: they are shown again only
+        // when the tray hid them, and then asked to look at their contents.
+        if (panelsHiddenByTray) {
+            panelsHiddenByTray = false;
+            customPanel->show();
+            collectionsPanel->show();
+            collectionsPanel->refresh();
+        }
         wanted.append(assetIndex());
     } else {
         if (assetIndex() >= 0)
             trayTab->removeTab(assetIndex());
-        customPanel->hide();
-        collectionsPanel->hide();
+        if (!panelsHiddenByTray) {
+            panelsHiddenByTray = true;
+            customPanel->hide();
+            collectionsPanel->hide();
+        }
     }
 
     const bool ingest = flags.testFlag(TrayPage::IngestSettings) || flags.testFlag(TrayPage::CaptureFields);
@@ -662,7 +672,9 @@ void Tray::TrayPrivate::onAssetDropped(QList<int> _asset_ids)
         Quarn::AssetCollectionData collection = collections.first();
         for (int id : newIds)
             collection.addMember(Quarn::AssetCollectionMember(id, SQL::Asset::assetType(id), QString()));
-        done = SQL::AssetCollection::updateAssetCollection(collection) == Database::UpdateResult::Changed;
+        // A written record loses its marks; the message is made from the one before writing.
+        Quarn::AssetCollectionData written = collection;
+        done = SQL::AssetCollection::updateAssetCollection(written) == Database::UpdateResult::Changed;
         if (done)
             publishAssetCollectionMessage(collection, QStringLiteral("updated"));
     }
@@ -938,7 +950,8 @@ void Tray::dragEnterEvent(QDragEnterEvent* event)
         bool localFile = false;
         for (const QUrl& url : mime->urls())
             localFile = localFile || (url.isLocalFile() && !url.toLocalFile().isEmpty());
-        if (localFile || mime->hasText() || mime->hasFormat(trayAssetIdListFormat)) {
+        // Not hasText(): it also answers true for any URL, local or not.
+        if (localFile || mime->hasFormat(QStringLiteral("text/plain")) || mime->hasFormat(trayAssetIdListFormat)) {
             event->acceptProposedAction();
             return;
         }

@@ -16,7 +16,6 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
-#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 
@@ -25,53 +24,10 @@ using AssetCollections::ClickableLabel;
 
 namespace AssetCollectionsTesting {
 
-// Hears the collection messages of other clients.
-class CollectionMessages : public QObject, public SystemMessageHandlerInterface
-{
-    Q_OBJECT
-    Q_INTERFACES(SystemMessageHandlerInterface)
-
-public:
-    using SystemMessageHandlerInterface::handleMessage;
-    bool handleMessage(const QString& subject, const QVariant& value) override
-    {
-        subjects.append(subject);
-        values.append(value.toMap());
-        return subject.startsWith(QLatin1String("asset:collection:"));
-    }
-
-    // The payload of the last message of the subject; empty when none came.
-    QVariantMap last(const QString& subject) const
-    {
-        const int index = subjects.lastIndexOf(subject);
-        return index >= 0 ? values[index] : QVariantMap();
-    }
-
-    QStringList subjects;
-    QList<QVariantMap> values;
-};
-
-// One statement through the mariadb command-line client; its rows as tab-separated lines.
-QStringList mariadbRows(const QString& statement)
-{
-    const Testing::PeerAddress address = Testing::Peers::mysql();
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), address.password);
-    client.setProcessEnvironment(environment);
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("-h"), address.host, QStringLiteral("-P"), QString::number(address.port),
-                  QStringLiteral("-u"), address.user, QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"),
-                  statement});
-    client.waitForFinished(30000);
-    const QString output = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
-    return output.isEmpty() ? QStringList() : output.split(QLatin1Char('\n'));
-}
-
 // A clip row in the database for the asset, and its live clip.
 Quarn::ClipPtr storedClip(int clipId, int assetId)
 {
-    mariadbRows(
+    BrowserTest::mariadbRows(
         QStringLiteral("INSERT INTO corvanel.clips (clip_id, asset_id) VALUES (%1, %2)").arg(clipId).arg(assetId));
     BrowserTest::ClipShape shape;
     shape.assetId = assetId;
@@ -99,6 +55,7 @@ AssetRemoveButton* removeButtonFor(const AssetCollections::Panel& panel, int ass
 } // namespace AssetCollectionsTesting
 
 using namespace AssetCollectionsTesting;
+using BrowserTest::mariadbRows;
 
 class AssetCollectionsPanelTest : public QObject
 {
@@ -159,23 +116,11 @@ private slots:
     // deletes the collection. Both are read back with the mariadb client.
     void removingMembers()
     {
-        const Testing::PeerAddress broker = Testing::Peers::amqp();
-        if (!Testing::Peers::mysql().isValid() || !broker.isValid())
+        if (!Testing::Peers::mysql().isValid() || !Testing::Peers::amqp().isValid())
             return;
-        SystemMessageHandler* posting = SystemMessageHandler::systemMessages();
-        posting->setProviders({broker.host}, broker.port);
-        posting->setCredentials(qMakePair(broker.user, broker.password));
         SystemMessageHandler receiving(QStringLiteral("quarn_system_messages"));
-        receiving.setProviders({broker.host}, broker.port);
-        receiving.setCredentials(qMakePair(broker.user, broker.password));
-        CollectionMessages heard;
-        receiving.addHandler(&heard);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                posting->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
-                return QTest::qWaitFor([&] { return heard.subjects.contains(QStringLiteral("test:probe")); }, 500);
-            },
-            20000));
+        BrowserTest::HeardMessages heard;
+        QVERIFY(BrowserTest::hearSystemMessages(receiving, heard));
 
         // What an earlier run against the same database left goes first.
         mariadbRows(QStringLiteral("DELETE FROM corvanel.asset_collections WHERE collection_id IN (SELECT "

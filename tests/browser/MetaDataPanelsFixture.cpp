@@ -15,6 +15,8 @@
 #include "records/session/Apps.h"
 #include "rpc/session/AdminSession.h"
 #include "services/discovery/ServiceLocations.h"
+#include "services/messages/SystemMessage.h"
+#include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/peers/Peers.h"
 #include "widgets/style/CorvanelStyle.h"
@@ -136,6 +138,54 @@ QList<QPair<int, int>> stereo48k()
     essences.append(qMakePair(24, 48000));
     essences.append(qMakePair(24, 48000));
     return essences;
+}
+
+bool HeardMessages::handleMessage(const QString& subject, const QVariant& value)
+{
+    subjects.append(subject);
+    values.append(value.toMap());
+    return subject.startsWith(QLatin1String("asset:collection:"));
+}
+
+QVariantMap HeardMessages::last(const QString& subject) const
+{
+    const int index = subjects.lastIndexOf(subject);
+    return index >= 0 ? values[index] : QVariantMap();
+}
+
+bool hearSystemMessages(SystemMessageHandler& receiving, HeardMessages& heard)
+{
+    const Testing::PeerAddress broker = Testing::Peers::amqp();
+    if (!broker.isValid())
+        return false;
+    SystemMessageHandler* posting = SystemMessageHandler::systemMessages();
+    posting->setProviders({broker.host}, broker.port);
+    posting->setCredentials(qMakePair(broker.user, broker.password));
+    receiving.setProviders({broker.host}, broker.port);
+    receiving.setCredentials(qMakePair(broker.user, broker.password));
+    receiving.addHandler(&heard);
+    return QTest::qWaitFor(
+        [&] {
+            posting->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
+            return QTest::qWaitFor([&] { return heard.subjects.contains(QStringLiteral("test:probe")); }, 500);
+        },
+        20000);
+}
+
+QStringList mariadbRows(const QString& statement)
+{
+    const Testing::PeerAddress address = Testing::Peers::mysql();
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), address.password);
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("-h"), address.host, QStringLiteral("-P"), QString::number(address.port),
+                  QStringLiteral("-u"), address.user, QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"),
+                  statement});
+    client.waitForFinished(30000);
+    const QString output = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    return output.isEmpty() ? QStringList() : output.split(QLatin1Char('\n'));
 }
 
 bool useTestDatabase(const QString& connectionName)

@@ -4,16 +4,19 @@
 #include "assets/entry/AssetEntry.h"
 #include "media/time/FrameRate.h"
 #include "records/clip/ClipData.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QPair>
 #include <QtCore/QStringList>
 
 class QWidget;
+class SystemMessageHandler;
 
 #include <functional>
 #include <memory>
@@ -62,6 +65,31 @@ private:
 
 // Every PUT body the service received as Python's json module reads it, keys sorted, one compact text each.
 QStringList putBodies(const Testing::StandInMetadataService& service);
+
+// One statement through the mariadb command-line client against the test server; its rows as
+// tab-separated lines.
+QStringList mariadbRows(const QString& statement);
+
+// Hears the system messages posted on the broker; claims the collection messages.
+class HeardMessages : public QObject, public SystemMessageHandlerInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(SystemMessageHandlerInterface)
+
+public:
+    using SystemMessageHandlerInterface::handleMessage;
+    bool handleMessage(const QString& subject, const QVariant& value) override;
+
+    // The payload of the last message of the subject; empty when none came.
+    QVariantMap last(const QString& subject) const;
+
+    QStringList subjects;
+    QList<QVariantMap> values;
+};
+
+// Points the process-wide poster and the receiver at the test broker, adds heard to the receiver and
+// waits until a probe posted comes back; false without a broker or when none came back in 20 s.
+bool hearSystemMessages(SystemMessageHandler& receiving, HeardMessages& heard);
 
 // Points this thread's database connection of that name at the test MariaDB server; false without one.
 bool useTestDatabase(const QString& connectionName);
