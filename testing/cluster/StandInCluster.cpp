@@ -21,6 +21,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 
 namespace Testing {
@@ -182,6 +183,13 @@ bool StandInCluster::start(const QString& folder)
         d->admin.setMediaSpaces(spaces);
     d->metadata.answer("GET", QStringLiteral("/version"),
                        QVariantMap{{QStringLiteral("version"), QStringLiteral("2023.1")}});
+    // The demo user's record, which the main window's user button shows after the login.
+    d->metadata.answer("GET",
+                       QStringLiteral("/users?username=%1")
+                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(StandInAdminServer::demoUserName()))),
+                       QVariantMap{{QStringLiteral("user_id"), 1},
+                                   {QStringLiteral("username"), StandInAdminServer::demoUserName()},
+                                   {QStringLiteral("fullname"), QStringLiteral("Demo User")}});
     // One demo template; its changes are announced on the broker as the server announces them.
     d->customMetadata.installDemo();
     d->templatePoster = std::make_unique<SystemMessageHandler>(QStringLiteral("quarn_system_messages"));
