@@ -9,6 +9,7 @@ Q_LOGGING_CATEGORY(lcMetadataDialogs, "browser.metadata")
 Q_LOGGING_CATEGORY(lcAssetView, "browser.assets.view")
 Q_LOGGING_CATEGORY(lcMarkers, "browser.markers")
 Q_LOGGING_CATEGORY(lcSearchPage, "browser.search")
+Q_LOGGING_CATEGORY(lcMainWindow, "browser.shell.window")
 Q_LOGGING_CATEGORY(lcShellPanels, "browser.shell.panels")
 
 } // namespace Browser

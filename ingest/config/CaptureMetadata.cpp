@@ -71,7 +71,7 @@ QList<RequiredField> Configuration::requiredFields() const
     return fields;
 }
 
-bool Configuration::checkRequiredFields()
+QStringList Configuration::missingRequiredFields() const
 {
     const JobOutputData common = commonOutputData(0);
     QStringList missing;
@@ -79,6 +79,12 @@ bool Configuration::checkRequiredFields()
         if (requiredFieldValue(common, field).isEmpty())
             missing.append(field.name);
     }
+    return missing;
+}
+
+bool Configuration::checkRequiredFields()
+{
+    const QStringList missing = missingRequiredFields();
     if (missing.isEmpty())
         return true;
     emit needRequiredFields(missing);

@@ -98,6 +98,8 @@ public:
     QList<RequiredField> requiredFields() const;
     // False, with needRequiredFields naming the empty ones, when a required field is empty.
     bool checkRequiredFields();
+    // The names of the required fields that are empty at output 0, in the order of requiredFields.
+    QStringList missingRequiredFields() const;
     bool isFieldRequired(int field) const;
     // What every linked job shares at the output: fields that differ come back empty.
     JobOutputData commonOutputData(int output) const;

@@ -352,6 +352,7 @@ Panel* Panel::instance()
         return nullptr;
     panel = new Panel(page);
     setCurrent(panel);
+    Shell::setMarkerPanel(panel);
     if (SplashScreen* splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Markers..."));
     return panel;
@@ -503,6 +504,16 @@ void Panel::editSelectedComment()
 bool Panel::isShown() const
 {
     return d->table->isVisible();
+}
+
+bool Panel::isTableVisible() const
+{
+    return isShown();
+}
+
+void Panel::editComment()
+{
+    editSelectedComment();
 }
 
 bool Panel::refresh()

@@ -238,18 +238,7 @@ void Panel::PanelPrivate::onRemoveClicked(bool)
 
 void Panel::PanelPrivate::publish(const Quarn::AssetCollectionData& collection, const QString& event)
 {
-    if (!collection.hasSetFields())
-        return;
-    QVariantList members;
-    for (const Quarn::AssetCollectionMember& member : collection.members())
-        members.append(member.assetID);
-    QVariantMap payload;
-    payload.insert(QStringLiteral("asset_collection_id"), collection.id());
-    payload.insert(QStringLiteral("asset_collection_uuid"), uuidToString(collection.uuid()));
-    payload.insert(QStringLiteral("name"), collection.name());
-    payload.insert(QStringLiteral("members"), members);
-    SystemMessageHandler::systemMessages()->postMessage(
-        SystemMessage(QStringLiteral("asset:collection:") + event, payload, QString()));
+    publishAssetCollectionMessage(collection, event);
 }
 
 void Panel::PanelPrivate::onAssetChanged(Quarn::Field)
@@ -332,5 +321,22 @@ void Panel::contextMenuEvent(QContextMenuEvent* event)
 }
 
 } // namespace AssetCollections
+
+void publishAssetCollectionMessage(const Quarn::AssetCollectionData& collection, const QString& event,
+                                   const QString& origin)
+{
+    if (!collection.hasSetFields())
+        return;
+    QVariantList members;
+    for (const Quarn::AssetCollectionMember& member : collection.members())
+        members.append(member.assetID);
+    QVariantMap payload;
+    payload.insert(QStringLiteral("asset_collection_id"), collection.id());
+    payload.insert(QStringLiteral("asset_collection_uuid"), uuidToString(collection.uuid()));
+    payload.insert(QStringLiteral("name"), collection.name());
+    payload.insert(QStringLiteral("members"), members);
+    SystemMessageHandler::systemMessages()->postMessage(
+        SystemMessage(QStringLiteral("asset:collection:") + event, payload, origin));
+}
 
 #include "AssetCollectionsPanel.moc"

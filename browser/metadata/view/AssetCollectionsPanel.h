@@ -2,6 +2,7 @@
 
 #include "assets/asset/AssetPtr.h"
 #include "assets/entry/AssetEntry.h"
+#include "records/collection/AssetCollectionData.h"
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
@@ -80,3 +81,9 @@ private:
 };
 
 } // namespace AssetCollections
+
+// Tells the other clients about a change of the collection: the system message "asset:collection:" +
+// event ("added", "updated", "deleted") with its id, uuid, name and members, from origin (empty: this
+// client). Nothing for a record without a marked field.
+void publishAssetCollectionMessage(const Quarn::AssetCollectionData& collection, const QString& event,
+                                   const QString& origin = QString());

@@ -1,0 +1,978 @@
+#include "browser/shell/Tray.h"
+
+#include "assetio/LogMerge.h"
+#include "assetio/sidecar/ImportedMetaData.h"
+#include "assets/asset/Asset.h"
+#include "assets/asset/Field.h"
+#include "browser/BrowserLogging.h"
+#include "browser/logging/view/LoggingPanel.h"
+#include "browser/metadata/MetaDataImportDialog.h"
+#include "browser/metadata/view/AssetCollectionsPanel.h"
+#include "browser/metadata/view/AssetMetaDataPanel.h"
+#include "browser/metadata/view/CustomMetaDataPanel.h"
+#include "browser/shell/PlayoutIngest.h"
+#include "browser/shell/TrayPages.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsKey.h"
+#include "database/asset/AssetRows.h"
+#include "database/collection/CollectionRows.h"
+#include "ingest/config/FileConfiguration.h"
+#include "ingest/config/IngestConfiguration.h"
+#include "logentries/undo/QuarnSignals.h"
+#include "records/asset/AssetData.h"
+#include "records/collection/AssetCollectionData.h"
+#include "records/ingest/OutputFormat.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+#include "widgets/containers/CustomTabWidget.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtGui/QIcon>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const Key trayCustomFieldsFirstKey = registerSettingsKey("mediabrowser/custom-fields-first-tray");
+const QString trayAssetIdListFormat = QStringLiteral("application/asset.id.list");
+constexpr int trayErrorMessageMs = 2000;
+
+// The ids of an "application/asset.id.list" drag: a count, then that many 32-bit ints. A count the
+// bytes cannot hold, or a short read, gives no ids at all.
+QList<int> readTrayAssetIdList(const QByteArray& bytes)
+{
+    QDataStream stream(bytes);
+    qint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || count < 0 || qint64(count) * 4 > qint64(bytes.size()) - 4) {
+        qCWarning(Browser::lcShellPanels)
+            << "Tray::dropEvent: asset id list of" << bytes.size() << "bytes does not hold the count" << count;
+        return {};
+    }
+    QList<int> ids;
+    ids.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 id = 0;
+        stream >> id;
+        ids.append(id);
+    }
+    if (stream.status() != QDataStream::Ok)
+        return {};
+    return ids;
+}
+
+int trayAssetIdOf(const Quarn::AssetPtr& asset)
+{
+    if (!asset)
+        return -1;
+    QMutexLocker locker(asset->recordLock());
+    return asset->assetData().assetID();
+}
+
+} // namespace
+
+class Tray::TrayPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TrayPrivate(Tray* tray);
+
+    void buildForm();
+    void setState(TrayState flags);
+    void showEntry(const AssetEntry& entry);
+    void updateAssetTab();
+    void clearAssetPage();
+    void releaseConfiguration();
+    void adoptConfiguration(Channel::Configuration* c);
+    void updateStatus();
+    void openSequenceTab(const Quarn::SequencePtr& sequence);
+    void openVaulkJobTab(const Vaulk::VaulkJobPtr& job);
+    void retitleTabs();
+    void reiconSequenceTabs();
+    bool dropAccepted() const;
+    AssetEntry entry() const { return metadataPanel->asset(); }
+    int assetIndex() const { return trayTab->indexOf(metaDataFrame); }
+    TraySequencePage* sequencePageAt(int index) const
+    {
+        return qobject_cast<TraySequencePage*>(trayTab->widget(index));
+    }
+    TrayVaulkJobPage* vaulkJobPageAt(int index) const
+    {
+        return qobject_cast<TrayVaulkJobPage*>(trayTab->widget(index));
+    }
+    Ingest::Configuration* ingestConfiguration() const
+    {
+        return qobject_cast<Ingest::Configuration*>(configuration.data());
+    }
+
+signals:
+    void fileDropped(QString s);
+    void assetDropped(QList<int> asset_id);
+
+public slots:
+    void onAssetChanged(Quarn::Field f);
+    void onNeedRequiredFields(QStringList);
+    void onAudioNotAllowed(Ingest::OutputFormat format);
+    void onTabCloseRequested(int index);
+    void onTabActivated(int index);
+    void onSequenceValidChanged(bool valid);
+    void onSequenceNameChanged(QString);
+    void onVaulkJobNameChanged(QString);
+    void onSequenceThumbnailChanged(QImage);
+    void onEntryAdded(Quarn::SequenceEntry, int);
+    void onEntryRemoved(Quarn::SequenceEntry, int);
+    void onEntryMoved(Quarn::SequenceEntry, int, int);
+    void onFileDropped(QString s);
+    void onAssetDropped(QList<int> _asset_ids);
+    void onConfigurationChanged(Channel::Configuration::Field f);
+    void onErrorMessage(QString msg);
+    void onErrorMessageTimeout();
+    void onTemplateChanged();
+
+public:
+    Tray* q;
+    QVBoxLayout* verticalLayout = nullptr;
+    QFrame* raisedFrame = nullptr;
+    QVBoxLayout* verticalLayout_2 = nullptr;
+    QVBoxLayout* verticalLayout_3 = nullptr;
+    CustomTabWidget* trayTab = nullptr;
+    QVBoxLayout* verticalLayout_4 = nullptr;
+    QScrollArea* scrollArea = nullptr;
+    QWidget* scrollAreaWidgetContents = nullptr;
+    QVBoxLayout* verticalLayout_5 = nullptr;
+    // Followed, never owned; a configuration deleted elsewhere reads as none.
+    QPointer<Channel::Configuration> configuration;
+    TrayIngestPage* outputPageFrame = nullptr;
+    TrayIngestPage* inputPageFrame = nullptr;
+    QFrame* metaDataFrame = nullptr;
+    AssetMetaData::Panel* metadataPanel = nullptr;
+    CustomMetaData::Panel* customPanel = nullptr;
+    AssetCollections::Panel* collectionsPanel = nullptr;
+    QString errorMessage;
+    QTimer errorTimer;
+    TrayState state;
+    QString statusText;
+};
+
+Tray::TrayPrivate::TrayPrivate(Tray* tray)
+    : QObject(tray)
+    , q(tray)
+{}
+
+void Tray::TrayPrivate::buildForm()
+{
+    q->setObjectName(QStringLiteral("Tray"));
+    q->setWindowTitle(QStringLiteral("Form"));
+    q->resize(770, 503);
+    q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    verticalLayout = new QVBoxLayout(q);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    raisedFrame = new QFrame(q);
+    raisedFrame->setObjectName(QStringLiteral("raisedFrame"));
+    raisedFrame->setFrameShape(QFrame::StyledPanel);
+    raisedFrame->setFrameShadow(QFrame::Raised);
+    raisedFrame->setProperty("quarn-frame", QStringLiteral("tray-raised"));
+    verticalLayout_2 = new QVBoxLayout(raisedFrame);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->setSpacing(0);
+    verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_3 = new QVBoxLayout();
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    verticalLayout_3->setSpacing(0);
+    verticalLayout_3->setSizeConstraint(QLayout::SetNoConstraint);
+    trayTab = new CustomTabWidget(raisedFrame);
+    trayTab->setObjectName(QStringLiteral("trayTab"));
+    trayTab->setTabPosition(QTabWidget::South);
+    trayTab->setTabShape(QTabWidget::Rounded);
+    verticalLayout_3->addWidget(trayTab);
+    verticalLayout_2->addLayout(verticalLayout_3);
+    verticalLayout->addWidget(raisedFrame);
+
+    metaDataFrame = new QFrame();
+    metaDataFrame->setObjectName(QStringLiteral("metaDataFrame"));
+    metaDataFrame->setProperty("quarn-frame", QStringLiteral("tray-sunken"));
+    verticalLayout_4 = new QVBoxLayout(metaDataFrame);
+    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
+    verticalLayout_4->setContentsMargins(0, 0, 0, 0);
+    scrollArea = new QScrollArea(metaDataFrame);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setWidgetResizable(true);
+    scrollAreaWidgetContents = new QWidget();
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setGeometry(QRect(0, 0, 758, 472));
+    verticalLayout_5 = new QVBoxLayout(scrollAreaWidgetContents);
+    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
+    verticalLayout_5->setSpacing(0);
+    verticalLayout_5->setContentsMargins(0, 0, 0, 0);
+    scrollArea->setWidget(scrollAreaWidgetContents);
+    verticalLayout_4->addWidget(scrollArea);
+
+    inputPageFrame = TrayPages::installed().createSettingsPage();
+    inputPageFrame->setObjectName(QStringLiteral("inputPageFrame"));
+    outputPageFrame = TrayPages::installed().createFieldsPage();
+    outputPageFrame->setObjectName(QStringLiteral("outputPageFrame"));
+
+    trayTab->addTab(metaDataFrame, Tray::tr("Page"));
+    trayTab->addTab(inputPageFrame, Tray::tr("Settings"));
+    trayTab->addTab(outputPageFrame, Tray::tr("Metadata"));
+    trayTab->setCurrentIndex(0);
+}
+
+void Tray::TrayPrivate::setState(TrayState flags)
+{
+    state = flags;
+    if (!flags) {
+        q->hide();
+        return;
+    }
+    QList<int> wanted;
+    if (flags & TrayPage::Asset) {
+        if (assetIndex() < 0) {
+            trayTab->addTab(metaDataFrame, Tray::tr("File"));
+            updateAssetTab();
+        }
+        customPanel->show();
+        collectionsPanel->show();
+        wanted.append(assetIndex());
+    } else {
+        if (assetIndex() >= 0)
+            trayTab->removeTab(assetIndex());
+        customPanel->hide();
+        collectionsPanel->hide();
+    }
+
+    const bool ingest = flags.testFlag(TrayPage::IngestSettings) || flags.testFlag(TrayPage::CaptureFields);
+    if (ingest) {
+        if (trayTab->indexOf(inputPageFrame) < 0)
+            trayTab->setTabClosable(trayTab->addTab(inputPageFrame, Tray::tr("Settings")), false);
+        if (trayTab->indexOf(outputPageFrame) < 0)
+            trayTab->setTabClosable(trayTab->addTab(outputPageFrame, Tray::tr("Metadata")), false);
+    } else {
+        if (trayTab->indexOf(inputPageFrame) >= 0)
+            trayTab->removeTab(trayTab->indexOf(inputPageFrame));
+        if (trayTab->indexOf(outputPageFrame) >= 0)
+            trayTab->removeTab(trayTab->indexOf(outputPageFrame));
+    }
+
+    if (flags & TrayPage::CaptureFields)
+        wanted.append(trayTab->indexOf(outputPageFrame));
+    if (flags & TrayPage::IngestSettings)
+        wanted.append(trayTab->indexOf(inputPageFrame));
+
+    if (ingest && !wanted.isEmpty()) {
+        if (!wanted.contains(trayTab->currentIndex()))
+            trayTab->setCurrentIndex(wanted.last());
+        q->show();
+    }
+}
+
+void Tray::TrayPrivate::showEntry(const AssetEntry& shown)
+{
+    entry().disconnectValueChanged(this, SLOT(onAssetChanged(Quarn::Field)));
+    metadataPanel->setAsset(shown);
+    customPanel->setAsset(shown.asset());
+    collectionsPanel->setAsset(shown.asset());
+    shown.disconnectValueChanged(this, SLOT(onAssetChanged(Quarn::Field)));
+    shown.connectValueChanged(this, SLOT(onAssetChanged(Quarn::Field)));
+    updateAssetTab();
+    if (trayTab->indexOf(outputPageFrame) < 0) {
+        q->showStatus(QString());
+        q->showStatusIcon(false);
+        if (shown.isValid() && assetIndex() >= 0)
+            trayTab->setCurrentIndex(assetIndex());
+    }
+}
+
+void Tray::TrayPrivate::updateAssetTab()
+{
+    const int index = assetIndex();
+    if (index < 0)
+        return;
+    AssetEntry shown = entry();
+    if (shown.isValid()) {
+        trayTab->setTabIcon(index, QIcon(shown.pixmap()));
+        trayTab->setTabText(index, shown.name());
+    } else {
+        trayTab->setTabIcon(index, QIcon());
+        trayTab->setTabText(index, Tray::tr("Asset"));
+    }
+}
+
+void Tray::TrayPrivate::clearAssetPage()
+{
+    const AssetEntry closed = entry();
+    closed.disconnectValueChanged(this, SLOT(onAssetChanged(Quarn::Field)));
+    emit q->assetClosed(closed);
+    metadataPanel->setAsset(AssetEntry());
+    customPanel->setAsset(Quarn::AssetPtr());
+    collectionsPanel->setAsset(Quarn::AssetPtr());
+    updateAssetTab();
+}
+
+void Tray::TrayPrivate::releaseConfiguration()
+{
+    if (configuration)
+        QObject::disconnect(configuration.data(), nullptr, this, nullptr);
+    // A released channel no longer speaks for the status line: a later update (an error timing out in
+    // preview) would otherwise report a server the user is not working with.
+    configuration = nullptr;
+    inputPageFrame->setConfiguration(nullptr);
+    outputPageFrame->setConfiguration(nullptr);
+}
+
+void Tray::TrayPrivate::adoptConfiguration(Channel::Configuration* c)
+{
+    if (configuration)
+        QObject::disconnect(configuration.data(), nullptr, this, nullptr);
+    configuration = c;
+    inputPageFrame->setConfiguration(c);
+    outputPageFrame->setConfiguration(c);
+    if (!c)
+        return;
+    connect(c, &Channel::Configuration::configurationChanged, this, &TrayPrivate::onConfigurationChanged);
+    if (auto* ingest = qobject_cast<Ingest::Configuration*>(c)) {
+        connect(ingest, &Ingest::Configuration::needRequiredFields, this, &TrayPrivate::onNeedRequiredFields);
+        connect(ingest, &Ingest::Configuration::audioNotAllowed, this, &TrayPrivate::onAudioNotAllowed);
+    }
+    updateStatus();
+}
+
+void Tray::TrayPrivate::updateStatus()
+{
+    QString message = errorMessage;
+    if (message.isEmpty() && configuration) {
+        Ingest::Configuration* ingest = ingestConfiguration();
+        Ingest::Server* server = ingest ? ingest->server() : nullptr;
+        if (!server || !server->isConnected()) {
+            message = Tray::tr("Server offline");
+            if (server) {
+                const Version expected = server->interfaceVersion();
+                if (expected.major() >= 0 && expected != server->serverInterfaceVersion())
+                    message = Tray::tr("Server offline.  Incompatible version.");
+            }
+        }
+    }
+    q->showStatus(message);
+    q->showStatusIcon(!message.isEmpty());
+}
+
+void Tray::TrayPrivate::openSequenceTab(const Quarn::SequencePtr& sequence)
+{
+    if (!sequence)
+        return;
+    for (int i = 0; i < trayTab->count(); ++i) {
+        TraySequencePage* page = sequencePageAt(i);
+        if (page && page->sequence() == sequence) {
+            trayTab->setCurrentIndex(i);
+            return;
+        }
+    }
+    Quarn::Sequence* s = sequence.data();
+    connect(s, &Quarn::Sequence::validChanged, this, &TrayPrivate::onSequenceValidChanged);
+    connect(s, &Quarn::Sequence::nameChanged, this, &TrayPrivate::onSequenceNameChanged);
+    connect(s, &Quarn::Sequence::thumbnailChanged, this, &TrayPrivate::onSequenceThumbnailChanged);
+    connect(s, &Quarn::Sequence::entryAdded, this, &TrayPrivate::onEntryAdded);
+    connect(s, &Quarn::Sequence::entryRemoved, this, &TrayPrivate::onEntryRemoved);
+    connect(s, &Quarn::Sequence::entryMoved, this, &TrayPrivate::onEntryMoved);
+
+    TraySequencePage* page = TrayPages::installed().createSequencePage();
+    page->setSequence(sequence);
+    connect(page, &TraySequencePage::sequenceEntryActivated, q, &Tray::sequenceEntryActivated);
+    connect(page, &TraySequencePage::clipActivated, q, &Tray::clipActivated);
+    connect(page, &TraySequencePage::error, this, &TrayPrivate::onErrorMessage);
+    const int index = trayTab->addTab(page, QIcon(QPixmap::fromImage(sequence->thumbnail())), sequence->baseName());
+    trayTab->setCurrentIndex(index);
+}
+
+void Tray::TrayPrivate::openVaulkJobTab(const Vaulk::VaulkJobPtr& job)
+{
+    int jobIndex = -1;
+    for (int i = 0; i < trayTab->count(); ++i) {
+        if (TrayVaulkJobPage* page = vaulkJobPageAt(i)) {
+            if (Vaulk::VaulkJobPtr shown = page->job())
+                disconnect(shown.data(), &Vaulk::VaulkJob::nameChanged, this, &TrayPrivate::onVaulkJobNameChanged);
+            jobIndex = i;
+        }
+    }
+    if (!job) {
+        if (jobIndex >= 0)
+            onTabCloseRequested(jobIndex);
+        return;
+    }
+    connect(job.data(), &Vaulk::VaulkJob::nameChanged, this, &TrayPrivate::onVaulkJobNameChanged);
+    if (jobIndex < 0) {
+        TrayVaulkJobPage* page = TrayPages::installed().createVaulkJobPage();
+        jobIndex = trayTab->addTab(page, job->name());
+        connect(page, &TrayVaulkJobPage::vaulkJobEntryActivated, q, &Tray::vaulkJobEntryActivated);
+        connect(page, &TrayVaulkJobPage::clipActivated, q, &Tray::clipActivated);
+        connect(page, &TrayVaulkJobPage::error, this, &TrayPrivate::onErrorMessage);
+    }
+    vaulkJobPageAt(jobIndex)->setJob(job);
+    trayTab->setTabText(jobIndex, job->name());
+    trayTab->setTabIcon(jobIndex, QIcon(QStringLiteral(":/vaulk/vaulk")));
+    trayTab->setCurrentIndex(jobIndex);
+}
+
+void Tray::TrayPrivate::retitleTabs()
+{
+    for (int i = 0; i < trayTab->count(); ++i) {
+        if (TraySequencePage* page = sequencePageAt(i)) {
+            if (page->sequence())
+                trayTab->setTabText(i, page->sequence()->baseName());
+        } else if (TrayVaulkJobPage* jobPage = vaulkJobPageAt(i)) {
+            if (jobPage->job())
+                trayTab->setTabText(i, jobPage->job()->name());
+        }
+    }
+}
+
+void Tray::TrayPrivate::reiconSequenceTabs()
+{
+    for (int i = 0; i < trayTab->count(); ++i) {
+        TraySequencePage* page = sequencePageAt(i);
+        if (page && page->sequence())
+            trayTab->setTabIcon(i, QIcon(QPixmap::fromImage(page->sequence()->thumbnail())));
+    }
+}
+
+bool Tray::TrayPrivate::dropAccepted() const
+{
+    return trayTab->currentIndex() >= 0 && trayTab->currentIndex() == assetIndex() && entry().isValid()
+        && int(state) == int(TrayPage::Asset) && !metadataPanel->isReadOnly();
+}
+
+void Tray::TrayPrivate::onAssetChanged(Quarn::Field f)
+{
+    switch (f) {
+    case Quarn::FieldMediaData:
+        if (!entry().isValid() && entry().asset())
+            clearAssetPage();
+        break;
+    case Quarn::FieldClipName:
+    case Quarn::FieldThumbnail:
+        if (entry().isValid())
+            updateAssetTab();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tray::TrayPrivate::onNeedRequiredFields(QStringList)
+{
+    Ingest::Configuration* ingest = ingestConfiguration();
+    if (!ingest)
+        return;
+    const QStringList missing = ingest->missingRequiredFields();
+    if (missing.isEmpty())
+        return;
+    setState(TrayState(TrayPage::CaptureFields));
+    outputPageFrame->setFocus();
+    // The names are the template's own texts: shown as text, never as markup.
+    QStringList names;
+    for (const QString& name : missing)
+        names.append(name.toHtmlEscaped());
+    QMessageBox box(QMessageBox::Warning, Tray::tr("Recording"), Tray::tr("Please fill in the required fields:"),
+                    QMessageBox::Ok, q);
+    box.setObjectName(QStringLiteral("requiredFieldsBox"));
+    box.setInformativeText(names.join(QStringLiteral("<br>")));
+    box.exec();
+}
+
+void Tray::TrayPrivate::onAudioNotAllowed(Ingest::OutputFormat format)
+{
+    //: %n is max number of audio channels (0 or more), %1 is format name
+    const QString text = Tray::tr("Please deselect some audio channels.\nYou can record only %n channel(s) with %1.",
+                                  nullptr, format.maxAudioChannels())
+                             .arg(format.name());
+    QMessageBox box(QMessageBox::Warning, Tray::tr("Recording"), text, QMessageBox::Ok, q);
+    box.setObjectName(QStringLiteral("audioChannelsBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void Tray::TrayPrivate::onTabCloseRequested(int index)
+{
+    if (index < 0 || index >= trayTab->count())
+        return;
+    QWidget* page = trayTab->widget(index);
+    if (page == metaDataFrame) {
+        clearAssetPage();
+        return;
+    }
+    if (page == inputPageFrame || page == outputPageFrame)
+        return;
+    if (TraySequencePage* sequencePage = sequencePageAt(index)) {
+        if (Quarn::SequencePtr sequence = sequencePage->sequence()) {
+            QObject::disconnect(sequence.data(), nullptr, this, nullptr);
+            emit q->sequenceClosed(sequence);
+        }
+    } else if (TrayVaulkJobPage* jobPage = vaulkJobPageAt(index)) {
+        if (Vaulk::VaulkJobPtr job = jobPage->job()) {
+            QObject::disconnect(job.data(), nullptr, this, nullptr);
+            emit q->vaulkJobClosed(job);
+        }
+    }
+    trayTab->removeTab(index);
+    // The page may be the sender of the signal that led here.
+    page->deleteLater();
+}
+
+void Tray::TrayPrivate::onTabActivated(int index)
+{
+    if (index < 0)
+        return;
+    if (index == assetIndex()) {
+        qCWarning(Browser::lcShellPanels) << "TODO - switch to asset activated";
+        emit q->clipActivated(entry().clip);
+        return;
+    }
+    if (TraySequencePage* page = sequencePageAt(index)) {
+        if (page->sequence())
+            emit q->sequenceActivated(page->sequence());
+    }
+}
+
+void Tray::TrayPrivate::onSequenceValidChanged(bool valid)
+{
+    if (valid) {
+        retitleTabs();
+        reiconSequenceTabs();
+        return;
+    }
+    for (int i = 0; i < trayTab->count(); ++i) {
+        TraySequencePage* page = sequencePageAt(i);
+        if (page && page->sequence().data() == sender()) {
+            onTabCloseRequested(i);
+            return;
+        }
+    }
+}
+
+void Tray::TrayPrivate::onSequenceNameChanged(QString)
+{
+    retitleTabs();
+}
+
+void Tray::TrayPrivate::onVaulkJobNameChanged(QString)
+{
+    retitleTabs();
+}
+
+void Tray::TrayPrivate::onSequenceThumbnailChanged(QImage)
+{
+    reiconSequenceTabs();
+}
+
+void Tray::TrayPrivate::onEntryAdded(Quarn::SequenceEntry, int)
+{
+    reiconSequenceTabs();
+}
+
+void Tray::TrayPrivate::onEntryRemoved(Quarn::SequenceEntry, int)
+{
+    reiconSequenceTabs();
+}
+
+void Tray::TrayPrivate::onEntryMoved(Quarn::SequenceEntry, int, int)
+{
+    reiconSequenceTabs();
+}
+
+void Tray::TrayPrivate::onFileDropped(QString s)
+{
+    if (int(state) != int(TrayPage::Asset) || metadataPanel->isReadOnly()) {
+        qCWarning(Browser::lcShellPanels) << "can only import meta data whilst in browse mode";
+        return;
+    }
+    const AssetEntry shown = entry();
+    MetaDataImportDialog dialog(q);
+    dialog.setAssets({shown});
+    if (!s.isEmpty())
+        dialog.setImportPath(s);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QSharedPointer<AssetIO::MetaDataImport> importer = dialog.importResult();
+    if (!importer)
+        return;
+    const AssetIO::ImportedMetaData imported = importer->importedMetaData(shown);
+    if (!shown.isValid() || imported.isEmpty())
+        return;
+    importer->apply(shown);
+    LogImportOptions options;
+    options.replaceExisting = true;
+    options.absoluteTimes = true;
+    if (!imported.logEntries.isEmpty())
+        Logging::Panel::instance()->importLogEntries(imported.logEntries, options);
+    if (!imported.markers.isEmpty()) {
+        QList<Quarn::BaseMarker> markers;
+        for (const Quarn::OldCaptureMarker& marker : imported.markers)
+            markers.append(marker);
+        Logging::Panel::instance()->importMarkers(markers, options);
+    }
+}
+
+void Tray::TrayPrivate::onAssetDropped(QList<int> _asset_ids)
+{
+    qCDebug(Browser::lcShellPanels) << "assets dropped:" << _asset_ids;
+    const Quarn::AssetPtr shown = entry().asset();
+    if (!shown)
+        return;
+    const int g = trayAssetIdOf(shown);
+    if (g <= 0)
+        return;
+    QList<int> ids = _asset_ids;
+    ids.append(g);
+    const QList<Quarn::AssetCollectionData> collections = SQL::AssetCollection::collectionsOfAsset(g);
+    QList<int> newIds;
+    for (int id : ids) {
+        if (id <= 0 || newIds.contains(id))
+            continue;
+        bool member = false;
+        for (const Quarn::AssetCollectionData& collection : collections)
+            member = member || collection.hasMember(id);
+        if (!member)
+            newIds.append(id);
+    }
+    if (newIds.isEmpty())
+        return;
+    bool done = false;
+    if (collections.isEmpty()) {
+        Quarn::AssetCollectionData collection;
+        for (int id : newIds)
+            collection.addMember(Quarn::AssetCollectionMember(id, SQL::Asset::assetType(id), QString()));
+        done = SQL::AssetCollection::createAssetCollection(collection);
+        if (done)
+            publishAssetCollectionMessage(collection, QStringLiteral("added"));
+    } else {
+        Quarn::AssetCollectionData collection = collections.first();
+        for (int id : newIds)
+            collection.addMember(Quarn::AssetCollectionMember(id, SQL::Asset::assetType(id), QString()));
+        done = SQL::AssetCollection::updateAssetCollection(collection) == Database::UpdateResult::Changed;
+        if (done)
+            publishAssetCollectionMessage(collection, QStringLiteral("updated"));
+    }
+    if (done)
+        collectionsPanel->refresh();
+}
+
+void Tray::TrayPrivate::onConfigurationChanged(Channel::Configuration::Field f)
+{
+    switch (f) {
+    case Channel::Configuration::SERVER:
+    case Channel::Configuration::SERVER_CONNECTION:
+    case Channel::Configuration::CONTROL_STATE:
+        updateStatus();
+        break;
+    case Channel::Configuration::INGEST_SOURCE: {
+        auto* file = qobject_cast<Ingest::FileConfiguration*>(sender());
+        const Ingest::FileSourcePtr source = file ? file->fileSource() : Ingest::FileSourcePtr();
+        if (!source)
+            break;
+        if (source->isClip()) {
+            const Quarn::ClipPtr clip = source->clip();
+            showEntry(AssetEntry(clip));
+            emit q->clipActivated(clip);
+        } else if (source->isSequence()) {
+            const Quarn::SequencePtr sequence = source->sequence();
+            showEntry(AssetEntry(sequence, -1));
+            emit q->sequenceActivated(sequence);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Tray::TrayPrivate::onErrorMessage(QString msg)
+{
+    if (msg != errorMessage) {
+        errorMessage = msg;
+        updateStatus();
+    }
+    errorTimer.start();
+}
+
+void Tray::TrayPrivate::onErrorMessageTimeout()
+{
+    errorMessage.clear();
+    updateStatus();
+}
+
+void Tray::TrayPrivate::onTemplateChanged()
+{
+    setState(state);
+}
+
+Tray::Tray(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , d(new TrayPrivate(this))
+{
+    d->buildForm();
+    d->metadataPanel = new AssetMetaData::Panel();
+    d->metadataPanel->setObjectName(QStringLiteral("metaPageFrame"));
+    d->customPanel = new CustomMetaData::Panel();
+    d->customPanel->setObjectName(QStringLiteral("customMetaPageFrame"));
+    d->collectionsPanel = new AssetCollections::Panel();
+    d->collectionsPanel->setObjectName(QStringLiteral("customMetaPageFrame"));
+    if (Settings::instance()->value(trayCustomFieldsFirstKey, false).toBool()) {
+        d->verticalLayout_5->addWidget(d->customPanel);
+        d->verticalLayout_5->addWidget(d->metadataPanel);
+    } else {
+        d->verticalLayout_5->addWidget(d->metadataPanel);
+        d->verticalLayout_5->addWidget(d->customPanel);
+    }
+    d->verticalLayout_5->addWidget(d->collectionsPanel);
+    d->verticalLayout_5->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    connect(d->collectionsPanel, &AssetCollections::Panel::assetActivated, this, &Tray::assetActivated);
+    d->metadataPanel->setMode(2);
+    d->metadataPanel->show();
+
+    d->trayTab->setTabsClosable(true);
+    d->trayTab->setMovable(true);
+    d->trayTab->setIconSize(QSize(30, 20));
+    connect(d->trayTab, &QTabWidget::tabCloseRequested, d, &TrayPrivate::onTabCloseRequested);
+    connect(d->trayTab, &CustomTabWidget::tabActivated, d, &TrayPrivate::onTabActivated);
+    connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, d, &TrayPrivate::onTemplateChanged);
+    d->errorTimer.setSingleShot(true);
+    d->errorTimer.setInterval(trayErrorMessageMs);
+    connect(&d->errorTimer, &QTimer::timeout, d, &TrayPrivate::onErrorMessageTimeout);
+    // The import dialog is modal: it opens once the drop has finished.
+    connect(d, &TrayPrivate::fileDropped, d, &TrayPrivate::onFileDropped, Qt::QueuedConnection);
+    connect(d, &TrayPrivate::assetDropped, d, &TrayPrivate::onAssetDropped);
+    setAcceptDrops(true);
+    QTimer::singleShot(0, d, &TrayPrivate::onTemplateChanged);
+}
+
+Tray::~Tray()
+{
+    d->entry().disconnectValueChanged(d, SLOT(onAssetChanged(Quarn::Field)));
+    if (d->configuration)
+        QObject::disconnect(d->configuration.data(), nullptr, d, nullptr);
+}
+
+bool Tray::refresh()
+{
+    const int current = d->trayTab->currentIndex();
+    if (current < 0)
+        return false;
+    if (current == d->assetIndex()) {
+        const Quarn::AssetPtr asset = d->entry().asset();
+        if (!asset)
+            return false;
+        asset->requestGenerate(false);
+        return true;
+    }
+    if (TraySequencePage* page = d->sequencePageAt(current)) {
+        if (Quarn::SequencePtr sequence = page->sequence()) {
+            sequence->requestGenerate(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Tray::increaseTextSize()
+{
+    d->customPanel->increaseTextSize();
+    d->metadataPanel->increaseTextSize();
+    d->collectionsPanel->increaseTextSize();
+    return true;
+}
+
+bool Tray::decreaseTextSize()
+{
+    d->customPanel->decreaseTextSize();
+    d->metadataPanel->decreaseTextSize();
+    d->collectionsPanel->decreaseTextSize();
+    return true;
+}
+
+TrayState Tray::state() const
+{
+    return d->state;
+}
+
+CustomTabWidget* Tray::tabWidget() const
+{
+    return d->trayTab;
+}
+
+QWidget* Tray::assetPage() const
+{
+    return d->metaDataFrame;
+}
+
+AssetEntry Tray::shownEntry() const
+{
+    return d->entry();
+}
+
+QString Tray::statusMessage() const
+{
+    return d->statusText;
+}
+
+void Tray::setPreviewClip(Quarn::ClipPtr clip)
+{
+    d->releaseConfiguration();
+    d->setState(TrayPage::Asset);
+    d->showEntry(AssetEntry(clip));
+}
+
+void Tray::setPreviewImage(Quarn::ImagePtr image)
+{
+    d->releaseConfiguration();
+    d->setState(TrayPage::Asset);
+    d->showEntry(AssetEntry(image));
+}
+
+void Tray::setPreviewFile(Quarn::FilePtr file)
+{
+    d->releaseConfiguration();
+    d->setState(TrayPage::Asset);
+    d->showEntry(AssetEntry(file));
+}
+
+void Tray::setPreviewSequence(Quarn::SequencePtr sequence)
+{
+    d->releaseConfiguration();
+    d->setState(TrayPage::Asset);
+    if (!sequence)
+        return;
+    switch (sequence->type()) {
+    case Quarn::Sequence::StoredSequence:
+        d->openSequenceTab(sequence);
+        break;
+    case Quarn::Sequence::CaptureSequence:
+        d->showEntry(AssetEntry(sequence, -1));
+        break;
+    default:
+        break;
+    }
+}
+
+void Tray::setVaulkJob(Vaulk::VaulkJobPtr vaulkjob)
+{
+    d->releaseConfiguration();
+    d->setState(TrayPage::Asset);
+    d->openVaulkJobTab(vaulkjob);
+}
+
+void Tray::setFileIngestConfiguration(Ingest::FileConfiguration* configuration)
+{
+    d->adoptConfiguration(configuration);
+    d->setState(TrayPage::IngestSettings | TrayPage::CaptureFields | TrayPage::Asset);
+    const Ingest::FileSourcePtr source = configuration ? configuration->fileSource() : Ingest::FileSourcePtr();
+    if (source && source->isClip())
+        d->showEntry(AssetEntry(source->clip()));
+    else if (source && source->isSequence())
+        d->showEntry(AssetEntry(source->sequence(), -1));
+    else
+        d->showEntry(AssetEntry());
+}
+
+void Tray::setIngestConfiguration(Ingest::CaptureConfiguration* configuration)
+{
+    // Live-capture configurations are reached through the ingest channels' seam while they are
+    // not built into this library.
+    PlayoutIngest* ingest = PlayoutIngest::installed();
+    Channel::Configuration* channel = configuration && ingest ? ingest->channelOf(configuration) : nullptr;
+    if (configuration && !channel)
+        qCWarning(Browser::lcShellPanels) << "Tray::setIngestConfiguration: no channel for the configuration";
+    d->adoptConfiguration(channel);
+    d->setState(TrayPage::IngestSettings | TrayPage::CaptureFields);
+    d->showEntry(AssetEntry());
+}
+
+void Tray::cycleTray()
+{
+    const int count = d->trayTab->count();
+    if (count == 0)
+        return;
+    d->trayTab->setCurrentIndex((d->trayTab->currentIndex() + 1) % count);
+}
+
+void Tray::toggleTray()
+{
+    setVisible(isHidden());
+}
+
+void Tray::showStatus(QString message)
+{
+    d->statusText = message;
+    d->trayTab->setMessage(message);
+}
+
+void Tray::showStatusIcon(bool show)
+{
+    d->trayTab->showIcon(show);
+}
+
+void Tray::setReadOnly(TrayState, bool readOnly)
+{
+    d->metadataPanel->setReadOnly(readOnly);
+    d->customPanel->setReadOnly(readOnly);
+    d->collectionsPanel->setReadOnly(readOnly);
+}
+
+void Tray::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (d->dropAccepted() && mime) {
+        bool localFile = false;
+        for (const QUrl& url : mime->urls())
+            localFile = localFile || (url.isLocalFile() && !url.toLocalFile().isEmpty());
+        if (localFile || mime->hasText() || mime->hasFormat(trayAssetIdListFormat)) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+    QWidget::dragEnterEvent(event);
+}
+
+void Tray::dropEvent(QDropEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (!mime || !d->dropAccepted()) {
+        QWidget::dropEvent(event);
+        return;
+    }
+    if (mime->hasFormat(trayAssetIdListFormat)) {
+        const QList<int> ids = readTrayAssetIdList(mime->data(trayAssetIdListFormat));
+        if (!ids.isEmpty()) {
+            event->acceptProposedAction();
+            emit d->assetDropped(ids);
+        }
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+        const QFileInfo info(url.toLocalFile());
+        if (url.isLocalFile() && info.exists()) {
+            qCDebug(Browser::lcShellPanels) << "dropped:" << info.absoluteFilePath();
+            paths.append(info.absoluteFilePath());
+        }
+    }
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        emit d->fileDropped(paths.first());
+    }
+}
+
+#include "Tray.moc"
