@@ -63,7 +63,7 @@ QString insertedTimecodeText(const Media::Timecode& time)
 bool zoomTextAround(QWidget* focus, TextZoom direction)
 {
     for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
-        qCDebug(Browser::lcShellPanels) << " - widget:" << widget << widget->objectName();
+        qCDebug(Browser::lcMainWindow) << " - widget:" << widget << widget->objectName();
         auto* zoom = dynamic_cast<AbstractTextZoomInterface*>(widget);
         if (zoom && !zoom->zoomExcluded && zoomOneStep(zoom, direction))
             return true;
@@ -85,7 +85,7 @@ bool zoomTextAround(QWidget* focus, TextZoom direction)
 bool refreshAround(QWidget* focus)
 {
     for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
-        qCDebug(Browser::lcShellPanels) << " - widget:" << widget << widget->objectName();
+        qCDebug(Browser::lcMainWindow) << " - widget:" << widget << widget->objectName();
         auto* pane = qobject_cast<AbstractRefreshInterface*>(widget);
         if (pane && pane->refresh())
             return true;

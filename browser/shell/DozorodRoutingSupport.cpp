@@ -29,9 +29,9 @@ bool isDeviceMediaFile(const QString& path)
 
 Logging::LogListEntry droppedLogEntry(const Quarn::ClipPtr& clip, int logEntryDbId)
 {
-    const QString inText = executeSingleStringResultQuery(
-        QStringLiteral("SELECT in_time FROM corvanel.logging WHERE entry_id = ?"), QStringLiteral("corvanel"),
-        {logEntryDbId});
+    const QString inText
+        = executeSingleStringResultQuery(QStringLiteral("SELECT in_time FROM corvanel.logging WHERE entry_id = ?"),
+                                         QStringLiteral("corvanel"), {logEntryDbId});
     const Media::Timecode in = Media::Timecode::fromSimpleString(inText, clip->videoEssenceData().frameRate());
     Logging::LogListEntry entry(QList<int>(), QImage(), QString(), in, Media::Timecode(), QString(), 0);
     entry.setLogEntryID(logEntryDbId);

@@ -1,8 +1,7 @@
-#include "browser/shell/DozorodCommandSupport.h"
-
 #include "browser/assets/AbstractRefreshInterface.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
+#include "browser/shell/DozorodCommandSupport.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
@@ -113,12 +112,24 @@ private slots:
         QTest::addColumn<QString>("expectedText");
         QTest::addColumn<QString>("expectedClipboard");
         // The fields hold "ab|cd" with the cursor at the bar.
-        QTest::newRow("line edit, 25 fps") << "line" << "25" << "ab10:00:05:12cd" << "10:00:05:12";
-        QTest::newRow("text edit, 29.97 drop") << "text" << "2997df" << "ab10:00:05;12cd" << "10:00:05;12";
-        QTest::newRow("plain text edit, 50 fps second field")
-            << "plain" << "50" << "ab10:00:05.12cd" << "10:00:05.12";
-        QTest::newRow("button gets nothing") << "button" << "25" << QString() << "kept";
-        QTest::newRow("null time does nothing") << "line" << "null" << "abcd" << "kept";
+        QTest::newRow("line edit, 25 fps") << "line"
+                                           << "25"
+                                           << "ab10:00:05:12cd"
+                                           << "10:00:05:12";
+        QTest::newRow("text edit, 29.97 drop") << "text"
+                                               << "2997df"
+                                               << "ab10:00:05;12cd"
+                                               << "10:00:05;12";
+        QTest::newRow("plain text edit, 50 fps second field") << "plain"
+                                                              << "50"
+                                                              << "ab10:00:05.12cd"
+                                                              << "10:00:05.12";
+        QTest::newRow("button gets nothing") << "button"
+                                             << "25" << QString() << "kept";
+        QTest::newRow("null time does nothing") << "line"
+                                                << "null"
+                                                << "abcd"
+                                                << "kept";
     }
     void insertTimecodeGoesToTextFieldsOnly()
     {
@@ -210,10 +221,10 @@ private slots:
         auto* frameChild = new QLineEdit(frame.get());
         QWidget loose;
         auto* looseChild = new QLineEdit(&loose);
-        QWidget* start = focus == "logTable"  ? static_cast<QWidget*>(logTable)
-            : focus == "markerTable"          ? static_cast<QWidget*>(markerTable)
-            : focus == "frameChild"           ? static_cast<QWidget*>(frameChild)
-                                              : static_cast<QWidget*>(looseChild);
+        QWidget* start = focus == "logTable" ? static_cast<QWidget*>(logTable)
+            : focus == "markerTable"         ? static_cast<QWidget*>(markerTable)
+            : focus == "frameChild"          ? static_cast<QWidget*>(frameChild)
+                                             : static_cast<QWidget*>(looseChild);
         const int logBefore = pixelSizeOf(logTable);
         const int markersBefore = pixelSizeOf(markerTable);
         const int frameBefore = pixelSizeOf(frame.get());
@@ -254,10 +265,10 @@ private slots:
         QTest::addColumn<QString>("selected");
         const QStringList three{"7:b", "3:A", "9:a"};
         QTest::newRow("none available") << QStringList() << 0 << QStringList{"None Available"} << "None Available";
-        QTest::newRow("case-sensitive order, current selected") << three << 9 << QStringList{"None", "A", "a", "b"}
-                                                                << "a";
-        QTest::newRow("unknown current id selects the first") << three << 42 << QStringList{"None", "A", "a", "b"}
-                                                              << "None";
+        QTest::newRow("case-sensitive order, current selected")
+            << three << 9 << QStringList{"None", "A", "a", "b"} << "a";
+        QTest::newRow("unknown current id selects the first")
+            << three << 42 << QStringList{"None", "A", "a", "b"} << "None";
     }
     void templateBoxListsNoneThenTemplatesByName()
     {

@@ -1,7 +1,6 @@
+#include "MetaDataPanelsFixture.h"
 #include "browser/shell/DozorodRoutingSupport.h"
 #include "browser/shell/PlayerDragData.h"
-
-#include "MetaDataPanelsFixture.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "database/query/DatabaseUtil.h"
 #include "database/query/Queries.h"
@@ -36,7 +35,7 @@ QImage dropsPicture(int width, int height)
 }
 
 // The statements logged while the queries ran, with query logging on.
-QStringList *dropsStatements = nullptr;
+QStringList* dropsStatements = nullptr;
 QtMessageHandler dropsPreviousHandler = nullptr;
 void dropsCaptureStatements(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -72,8 +71,10 @@ private slots:
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QSize>("picture");
-        QTest::newRow("clip with its picture") << 58001 << "10:00:00:03" << "10:00:01:10" << QSize(300, 169);
-        QTest::newRow("local clip without picture") << -1 << "00:59:59:24" << "01:00:00:00" << QSize();
+        QTest::newRow("clip with its picture") << 58001 << "10:00:00:03"
+                                               << "10:00:01:10" << QSize(300, 169);
+        QTest::newRow("local clip without picture") << -1 << "00:59:59:24"
+                                                    << "01:00:00:00" << QSize();
         QTest::newRow("null marks") << 7 << QString() << QString() << QSize(300, 2);
     }
     void marksRoundTrip()
@@ -114,7 +115,8 @@ private slots:
         const QByteArray bytes = Shell::encodeClipMarkInOut(marks);
         const int pictureAt = bytes.indexOf("\x89PNG");
         QVERIFY(pictureAt > 0);
-        for (int cut : {0, 3, 4, 20, pictureAt - 2, pictureAt, pictureAt + 10, pictureAt + 30, int(bytes.size()) - 12}) {
+        for (int cut :
+             {0, 3, 4, 20, pictureAt - 2, pictureAt, pictureAt + 10, pictureAt + 30, int(bytes.size()) - 12}) {
             Shell::ClipMarkInOut read;
             read.clipId = 99;
             QVERIFY2(!Shell::decodeClipMarkInOut(bytes.left(cut), &read), qPrintable(QString::number(cut)));
@@ -171,7 +173,8 @@ private slots:
             // The master clip's document spans the media; the range's lasts from its in to its out.
             QVERIFY(document.contains("<name>dragout-prores</name>"));
             const bool whole = markInFrame < 0;
-            QVERIFY(document.contains(whole ? "<ismasterclip>TRUE</ismasterclip>" : "<ismasterclip>FALSE</ismasterclip>"));
+            QVERIFY(
+                document.contains(whole ? "<ismasterclip>TRUE</ismasterclip>" : "<ismasterclip>FALSE</ismasterclip>"));
             const int frames = whole ? f->probe(QStringLiteral("prores")).frames : markOutFrame - markInFrame + 1;
             QVERIFY(document.contains("<duration>" + QByteArray::number(frames) + "</duration>\n        <rate>"));
         } else {
@@ -198,10 +201,14 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("expected");
         const int frames = f->probe(QStringLiteral("chunk-0")).frames;
-        QTest::newRow("first chunk's start") << 0 << "mov" << "chunk-0";
-        QTest::newRow("first chunk's last frame") << frames - 1 << "mov" << "chunk-0";
-        QTest::newRow("second chunk's first frame") << frames << "mov" << "chunk-1";
-        QTest::newRow("second chunk's last frame") << 2 * frames - 1 << "mov" << "chunk-1";
+        QTest::newRow("first chunk's start") << 0 << "mov"
+                                             << "chunk-0";
+        QTest::newRow("first chunk's last frame") << frames - 1 << "mov"
+                                                  << "chunk-0";
+        QTest::newRow("second chunk's first frame") << frames << "mov"
+                                                    << "chunk-1";
+        QTest::newRow("second chunk's last frame") << 2 * frames - 1 << "mov"
+                                                   << "chunk-1";
         QTest::newRow("past the recording") << 2 * frames << "mov" << QString();
         QTest::newRow("other extension") << 1 << "mxf" << QString();
     }
@@ -226,7 +233,8 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("stored time") << "10:00:01:05" << "10:00:01:05";
+        QTest::newRow("stored time") << "10:00:01:05"
+                                     << "10:00:01:05";
         QTest::newRow("no row") << QString() << QString();
         QTest::newRow("placeholder text") << "--:--:--:--" << QString();
     }
@@ -287,9 +295,9 @@ private slots:
         const QString loose = folder.filePath(QStringLiteral("loose"));
         if (!DevicesMonitor::existingInstance()) {
             QVERIFY(QDir().mkpath(card));
-            QCOMPARE(CommandLineParser::instance()->parse(
-                         {QStringLiteral("rizive"), QStringLiteral("--fakedevices"), card}),
-                     CommandLineParser::Result::Ok);
+            QCOMPARE(
+                CommandLineParser::instance()->parse({QStringLiteral("rizive"), QStringLiteral("--fakedevices"), card}),
+                CommandLineParser::Result::Ok);
             QVERIFY(devicesMonitor()->deviceForDir(QDir(card)));
             CommandLineParser::instance()->resetParsedValues();
         }
