@@ -12,8 +12,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QTreeView>
 
-using namespace MediaSpacesTest;
-
 namespace MediaSpacesModelTesting {
 
 QString plainText(const QString& html)
@@ -58,7 +56,7 @@ class MediaSpacesModelTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<MediaSpacesTest::Fixture> m_fixture;
 
     void load(MediaSpacesModel& model)
     {
@@ -69,9 +67,9 @@ class MediaSpacesModelTest : public QObject
 private slots:
     void initTestCase()
     {
-        m_fixture = std::make_unique<Fixture>();
+        m_fixture = std::make_unique<MediaSpacesTest::Fixture>();
         QVERIFY(m_fixture->isRunning());
-        QVERIFY(m_fixture->serve(standardSpaces()));
+        QVERIFY(m_fixture->serve(MediaSpacesTest::standardSpaces()));
     }
     void cleanupTestCase() { m_fixture.reset(); }
 
@@ -88,7 +86,7 @@ private slots:
         const QString s3 = MediaSpacesModel::mediaSpaceTypeText(Records::StorageS3, 3);
         const QString generic = MediaSpacesModel::mediaSpaceTypeText(Records::StorageGenericS3, 3);
         QCOMPARE(treeLines(model),
-                 (QStringList{smb, "  News", "  Share", nfs, "  Sport", "  Groups", "  " + hostileName, s3, "  Clips",
+                 (QStringList{smb, "  News", "  Share", nfs, "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName, s3, "  Clips",
                               generic, "  Cloud"}));
         QCOMPARE(resets.count(), 1);
         QCOMPARE(selections.count(), 1);
@@ -115,7 +113,7 @@ private slots:
         model.refresh();
         QCOMPARE(resets.count(), 2);
         QVERIFY(!model.forceRebuild);
-        QCOMPARE(treeLines(model), (QStringList{"News", "Sport", "Clips", "Cloud", "Groups", hostileName, "Share"}));
+        QCOMPARE(treeLines(model), (QStringList{"News", "Sport", "Clips", "Cloud", "Groups", MediaSpacesTest::hostileName, "Share"}));
 
         QModelIndex sport = model.indexOf(
             nullptr, Quarn::MediaSpaceData(MediaSpacesModel::itemOf(rowNamed(model, "Sport"))->mediaSpace()));
@@ -129,12 +127,12 @@ private slots:
         view.setModel(&filter);
         view.setCurrentIndex(filter.mapFromSource(sport));
         QPersistentModelIndex held(sport);
-        QVERIFY(m_fixture->serve({standardSpaces().at(1), standardSpaces().at(2)}));
+        QVERIFY(m_fixture->serve({MediaSpacesTest::standardSpaces().at(1), MediaSpacesTest::standardSpaces().at(2)}));
         load(model);
         QCOMPARE(resets.count(), 3);
         QVERIFY(!held.isValid());
         QCOMPARE(treeLines(filter), (QStringList{"Sport", "Clips"}));
-        QVERIFY(m_fixture->serve(standardSpaces()));
+        QVERIFY(m_fixture->serve(MediaSpacesTest::standardSpaces()));
     }
 
     void statusTexts_data()
@@ -201,9 +199,9 @@ private slots:
                                                               << "Bucket: cloud-bucket (eu-1)";
         QTest::newRow("no storage line for NFS") << "Groups"
                                                  << "";
-        QTest::newRow("markup in a description shows as text") << hostileName << hostileDescription;
+        QTest::newRow("markup in a description shows as text") << MediaSpacesTest::hostileName << MediaSpacesTest::hostileDescription;
         QTest::newRow("markup in a share shows as text") << "Share"
-                                                         << "Share: //10.0.0.6/" + hostileShare;
+                                                         << "Share: //10.0.0.6/" + MediaSpacesTest::hostileShare;
     }
     void toolTips()
     {
@@ -226,20 +224,20 @@ private slots:
     {
         MediaSpacesModel model;
         load(model);
-        QCOMPARE(rowNamed(model, hostileName).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("<qt><qt>%1</qt></qt>").arg(hostileDescription.toHtmlEscaped()));
+        QCOMPARE(rowNamed(model, MediaSpacesTest::hostileName).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("<qt><qt>%1</qt></qt>").arg(MediaSpacesTest::hostileDescription.toHtmlEscaped()));
     }
 
     void namesShowAsWritten()
     {
         MediaSpacesModel model;
         load(model);
-        const QModelIndex row = rowNamed(model, hostileName);
+        const QModelIndex row = rowNamed(model, MediaSpacesTest::hostileName);
         QVERIFY(row.isValid());
-        QCOMPARE(row.data().toString(), hostileName);
-        QCOMPARE(plainText(MediaSpacesModelItemDelegate::cellHtml(row)), hostileName);
+        QCOMPARE(row.data().toString(), MediaSpacesTest::hostileName);
+        QCOMPARE(plainText(MediaSpacesModelItemDelegate::cellHtml(row)), MediaSpacesTest::hostileName);
         // The status column keeps its own markup.
-        model.scanning = QStringList{hostileName};
+        model.scanning = QStringList{MediaSpacesTest::hostileName};
         model.refresh();
         const QModelIndex status = row.sibling(row.row(), 1);
         QCOMPARE(MediaSpacesModelItemDelegate::cellHtml(status), QStringLiteral("<i>scanning</i>"));
@@ -255,18 +253,18 @@ private slots:
         const QString nfs = MediaSpacesModel::mediaSpaceTypeText(Records::StorageNfs, 3);
         const QString s3 = MediaSpacesModel::mediaSpaceTypeText(Records::StorageS3, 3);
         const QString generic = MediaSpacesModel::mediaSpaceTypeText(Records::StorageGenericS3, 3);
-        const QStringList all{smb, "  News",  "  Share", nfs,      "  Sport", "  Groups", "  " + hostileName,
+        const QStringList all{smb, "  News",  "  Share", nfs,      "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName,
                               s3,  "  Clips", generic,   "  Cloud"};
         QTest::newRow("nothing") << "" << true << true << all;
         QTest::newRow("name, any case") << "SPO" << true << true << QStringList{nfs, "  Sport"};
         QTest::newRow("type before the colon, name after") << nfs.left(3).toLower()
-                + ":o" << true << true << QStringList{nfs, "  Sport", "  Groups", "  " + hostileName};
+                + ":o" << true << true << QStringList{nfs, "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName};
         QTest::newRow("type only") << smb + ":" << true << true << QStringList{smb, "  News", "  Share"};
         QTest::newRow("two colons filter nothing") << "a:b:c" << true << true << all;
         QTest::newRow("neither online nor asset groups") << "" << false << false << QStringList{};
         QTest::newRow("asset groups only") << "" << false << true << QStringList{nfs, "  Groups"};
         QTest::newRow("online only") << "" << true << false
-                                     << QStringList{smb, "  News",  "  Share", nfs,      "  Sport", "  " + hostileName,
+                                     << QStringList{smb, "  News",  "  Share", nfs,      "  Sport", "  " + MediaSpacesTest::hostileName,
                                                     s3,  "  Clips", generic,   "  Cloud"};
     }
     void colonFilters()
