@@ -11,6 +11,7 @@
 #include "browser/aafimport/AafImportSettings.h"
 #include "browser/logging/LoggingSettings.h"
 #include "browser/markers/SequenceMarkers.h"
+#include "browser/shell/Dozorod.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/Logging.h"
 #include "core/settings/IniSettingsStore.h"
@@ -48,8 +49,6 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
 
 #include <cerrno>
@@ -304,8 +303,7 @@ void StartUp::installLookAndUser()
     Assets::CurrentUser::setCredentials(remembered.first, remembered.second);
 }
 
-// Steps 6 to 11: discovery, login, databases, the main window and the event loop. The program goes as
-// far as the login and a window that names the user.
+// Steps 6 to 11: discovery, login, databases, the main window and the event loop.
 int StartUp::runSession()
 {
     // Step 6: service discovery gets a few seconds to hear of the cluster before the login asks.
@@ -374,9 +372,8 @@ int StartUp::runSession()
     }
 
     createAssets();
-    // The ingest servers the admin server names, followed from now on (the main window takes this over
-    // when it lands).
-    Ingest::Servers::instance().refresh();
+    // The ingest servers the admin server names are followed from now on; the main window asks for
+    // the list when it is built.
     Ingest::Servers::instance().setMonitoringEnabled(true);
     ingestServersStarted = true;
     // The devices monitor, whose card reader then serves clip generation in place of the plain scan.
@@ -384,19 +381,19 @@ int StartUp::runSession()
     // Every reader opens proxies on the files server through it from here on.
     d->proxyFileCache = std::make_unique<ProxyFileCache>();
 
-    // Steps 10 and 11 are not built yet: a window that says who is logged in where.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("QUARN Rizive"));
-    auto* label = new QLabel(&window);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(QObject::tr("Logged in as %1 on the admin server at %2.")
-                       .arg(Assets::CurrentUser::username(), session.address().toString()));
-    window.setCentralWidget(label);
-    window.resize(640, 400);
-    window.show();
+    // Step 10: the main window, which deletes itself when it closes and so ends the event loop.
+    auto* window = new Dozorod;
+    window->setWindowTitle(QObject::tr("QUARN Rizive"));
+    window->winId();
+    QFile windowSheet(QStringLiteral(":/browser/style/style"));
+    if (windowSheet.open(QIODevice::ReadOnly))
+        window->setStyleSheet(QString::fromUtf8(windowSheet.readAll()));
+    else
+        qCWarning(lcAppStartUp) << "StartUp: cannot read the main window's style sheet" << windowSheet.fileName();
+    window->show();
     d->fileUploader = std::make_unique<Ingest::FileUploader>(Ingest::FileUploader::DefaultPort);
     PlaybackStartUp::finishSplash(d->application->logging());
+    // Step 11: the event loop.
     return QApplication::exec();
 }
 

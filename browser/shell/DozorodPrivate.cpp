@@ -1,43 +1,503 @@
 #include "browser/shell/DozorodPrivate.h"
 
+#include "assets/automation/SimpleAutomationService.h"
+#include "assets/custom/CustomUI.h"
+#include "assets/generator/AssetDataGenerator.h"
+#include "assets/register/AssetRegister.h"
+#include "assets/user/CurrentUser.h"
+#include "browser/BrowserLogging.h"
+#include "browser/logging/QuarnLogDataProvider.h"
+#include "browser/logging/view/LoggingPanel.h"
+#include "browser/markers/view/MarkersPanel.h"
+#include "browser/shell/IngestChannels.h"
+#include "browser/shell/MediaDozorod.h"
+#include "browser/shell/MediaPlayout.h"
+#include "browser/shell/SidePanel.h"
+#include "browser/shell/Tray.h"
+#include "browser/shell/UserButton.h"
+#include "core/settings/Settings.h"
+#include "ingest/queue/FileQueue.h"
+#include "ingest/schedule/Scheduling.h"
+#include "logentries/undo/QuarnSignals.h"
+#include "media/format/AspectRatio.h"
+#include "playback/PreviewInterface.h"
+#include "playback/shortcuts/ShortCuts.h"
+#include "rpc/ingestserver/IngestServers.h"
+#include "rpc/session/AdminSession.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/metadata/QuarnAPI.h"
+#include "widgets/containers/DockWidget.h"
+#include "widgets/delegates/FullScreen.h"
+#include "widgets/splash/SplashScreen.h"
+#include "widgets/toolbar/QuarnToolbar.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSignalMapper>
+#include <QtGui/QTransform>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QActionGroup>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
+
+namespace DozorodState {
+
+const Key browserGeometryKey = registerSettingsKey("geometry/browser");
+const Key dockStateKey = registerSettingsKey("geometry/browser/dock-state");
+const Key layoutSuffixKey = registerSettingsKey("/layout");
+const Key lockedSuffixKey = registerSettingsKey("/locked");
+const Key windowSuffixKey = registerSettingsKey("/window");
+const Key fullScreenSuffixKey = registerSettingsKey("/full-screen");
+const Key trayVisibleSuffixKey = registerSettingsKey("/tray-visible");
+const Key aspectRatioKey = registerSettingsKey("playback/display-aspect-ratio");
+const Key modeKey = registerSettingsKey("mode");
+const Key unlockSequencesKey = registerSettingsKey("unlock-sequences-on-logout");
+
+Key layoutKey()
+{
+    static const Key key = Key::join(dockStateKey, layoutSuffixKey);
+    return key;
+}
+
+Key lockedKey()
+{
+    static const Key key = Key::join(dockStateKey, lockedSuffixKey);
+    return key;
+}
+
+Key windowKey()
+{
+    static const Key key = Key::join(browserGeometryKey, windowSuffixKey);
+    return key;
+}
+
+Key fullScreenKey()
+{
+    static const Key key = Key::join(browserGeometryKey, fullScreenSuffixKey);
+    return key;
+}
+
+Key trayVisibleKey()
+{
+    static const Key key = Key::join(browserGeometryKey, trayVisibleSuffixKey);
+    return key;
+}
+
+// The pages of the process-wide log-entry and marker panels. The panels are
+// made once and build their tables into their page; the page therefore outlives
+// any one window: a closing window hands it back here and the next window
+// adopts it, so a panel never works on a deleted table.
+QPointer<QWidget>& loggingPage()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
+
+QPointer<QWidget>& markersPage()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
+
+void setSplashMessage(const QString& text)
+{
+    if (SplashScreen* splash = SplashScreen::instance())
+        splash->setMessage(text);
+}
+
+void repaintSplash()
+{
+    if (SplashScreen* splash = SplashScreen::instance())
+        splash->repaint();
+}
+
+QIcon shortCutIcon(const QString& name)
+{
+    return ShortCuts::createIcon(QStringLiteral(":/icons/%1_on").arg(name), QStringLiteral(":/icons/%1").arg(name));
+}
+
+} // namespace DozorodState
+
+QString Dozorod::DozorodPrivate::layoutKey()
+{
+    return DozorodState::layoutKey().name();
+}
+
+QString Dozorod::DozorodPrivate::lockedKey()
+{
+    return DozorodState::lockedKey().name();
+}
+
+QString Dozorod::DozorodPrivate::windowKey()
+{
+    return DozorodState::windowKey().name();
+}
+
+QString Dozorod::DozorodPrivate::fullScreenKey()
+{
+    return DozorodState::fullScreenKey().name();
+}
+
+QString Dozorod::DozorodPrivate::trayVisibleKey()
+{
+    return DozorodState::trayVisibleKey().name();
+}
+
 Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     : QObject(owner)
     , window(owner)
-{}
+{
+    using namespace DozorodState;
+    qCInfo(Browser::lcMainWindow) << "Dozorod::CTOR >>>";
+    contextMenu = new QMenu(window);
+    window->installEventFilter(this);
 
-Dozorod::DozorodPrivate::~DozorodPrivate() = default;
+    registerActions();
+    wireActions();
+    repaintSplash();
+
+    toolbar = new QuarnToolbar(window, 0);
+    toolbar->setObjectName(tr("Shortcuts"));
+    toolbar->setOrientation(Qt::Horizontal);
+    toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    window->addToolBar(Qt::TopToolBarArea, toolbar);
+
+    playerActions.setWidget(window);
+    loggingActions.setWidget(window);
+
+    playout = new MediaPlayout(window);
+    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    policy.setHorizontalStretch(0);
+    policy.setVerticalStretch(0);
+    playout->setSizePolicy(policy);
+    if (QLayout* layout = playout->layout()) {
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    window->setCentralWidget(playout);
+    window->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    window->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    window->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    window->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    window->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+    repaintSplash();
+
+    const auto makeDock = [this](const QString& title, Qt::DockWidgetArea area, QWidget* content) {
+        auto* dock = new DockWidget(title, window);
+        dock->setObjectName(title);
+        dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        dock->installEventFilter(this);
+        content->setParent(dock);
+        dock->setWidget(content);
+        window->addDockWidget(area, dock);
+        return dock;
+    };
+    mediaDozorod = new MediaDozorod(window);
+    assetDozorodDock = makeDock(tr("Asset Dozorod"), Qt::LeftDockWidgetArea, mediaDozorod);
+    sidePanel = new SidePanel(window);
+    loggingDock = makeDock(tr("Logging"), Qt::RightDockWidgetArea, sidePanel);
+    tray = new Tray(window);
+    assetDetailsDock = makeDock(tr("Asset Details"), Qt::BottomDockWidgetArea, tray);
+    repaintSplash();
+
+    channelBar = playout->channels();
+    if (channelBar)
+        channelBar->hide();
+
+    if (!loggingPage())
+        loggingPage() = new QWidget;
+    loggingContainer = loggingPage();
+    loggingContainer->setObjectName(QStringLiteral("LoggingPanel"));
+    Logging::Panel::setPanelWidget(loggingContainer);
+    if (Logging::Panel* logPanel = Logging::Panel::instance()) {
+        for (int column : {1, 7, 11})
+            logPanel->setColumnVisible(column, false);
+        logPanel->setColumnVisible(3, true);
+        logPanel->setLogDataProvider(new Logging::QuarnLogDataProvider(logPanel));
+        logPanel->restoreHeaderState();
+    }
+    sidePanel->addPage(loggingContainer, tr("Markers"));
+
+    if (!markersPage())
+        markersPage() = new QWidget;
+    markersContainer = markersPage();
+    markersContainer->setObjectName(QStringLiteral("MarkersPanel"));
+    Markers::Panel::setParentWidget(markersContainer);
+    Markers::Panel::instance();
+    sidePanel->addPage(markersContainer, tr("Markers "));
+
+    scheduling = new Ingest::Scheduling(window);
+    sidePanel->addPage(scheduling, tr("Schedule"));
+    fileQueue = new Ingest::FileQueue(window);
+    sidePanel->addPage(fileQueue, tr("Queue"));
+    sidePanel->setPageEnabled(fileQueue, false);
+    sidePanel->setPageVisible(markersContainer, false);
+    repaintSplash();
+
+    updateToolbarWithShortcuts(toolbar);
+    auto* templateLabel = new QLabel(tr("Template:"), toolbar);
+    templateLabel->setMargin(4);
+    toolbar->addWidget(templateLabel);
+    templateBox = new QComboBox(toolbar);
+    templateBox->setObjectName(QStringLiteral("templateBox"));
+    toolbar->addWidget(templateBox);
+    auto* gap = new QWidget(toolbar);
+    gap->setFixedSize(5, 5);
+    toolbar->addWidget(gap);
+    userButton = new UserButton(toolbar);
+    toolbar->addWidget(userButton);
+    const QPixmap logo(QStringLiteral(":/rizive/logo/rizive"));
+    toolbar->setLogo(logo, Qt::Horizontal);
+    toolbar->setLogo(logo.transformed(QTransform().rotate(90)), Qt::Vertical);
+    if (CustomUI* custom = CustomUI::instance())
+        connect(custom, SIGNAL(templatesChanged()), this, SLOT(onTemplatesChanged()));
+    connect(QuarnSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged(int)));
+    refreshTemplatesUI();
+
+    connect(mediaDozorod, &MediaDozorod::entryChosen, this, &DozorodPrivate::onEntryChosen);
+    connect(mediaDozorod, &MediaDozorod::openCaptures, this, &DozorodPrivate::onOpenCaptures);
+    connect(mediaDozorod, &MediaDozorod::vaulkJobChanged, this, &DozorodPrivate::onVaulkJobChanged);
+    connect(playout, &MediaPlayout::fileDropped, this, &DozorodPrivate::onFileDropped);
+    connect(playout, &MediaPlayout::clipDropped, this, &DozorodPrivate::onClipDropped);
+    connect(playout, &MediaPlayout::logEntryDropped, this, &DozorodPrivate::onLogEntryDropped);
+    connect(playout, &MediaPlayout::dragStarted, this, &DozorodPrivate::onDragStarted);
+    connect(playout, &MediaPlayout::previewInterfaceChanged, &playerActions, &PlayerActionHandler::setInterface);
+    if (channelBar)
+        connect(channelBar, &Ingest::Channels::currentConfigurationChanged, this,
+                &DozorodPrivate::onCurrentConfigurationChanged);
+    if (Logging::Panel* logPanel = Logging::Panel::instance())
+        connect(logPanel, &Logging::LogList::entryActivated, this, &DozorodPrivate::onLogEntryActivated);
+    if (Markers::Panel* markerPanel = Markers::Panel::instance())
+        connect(markerPanel, &Markers::MarkerList::markerActivated, this, &DozorodPrivate::onMarkerEntryActivated);
+    connect(tray, &Tray::clipActivated, this, &DozorodPrivate::onTrayFileActivated);
+    connect(tray, &Tray::assetActivated, this, &DozorodPrivate::onEntryChosen);
+    connect(tray, &Tray::assetClosed, this, &DozorodPrivate::onTrayAssetClosed);
+    connect(tray, &Tray::sequenceActivated, this, &DozorodPrivate::onTraySequenceActivated);
+    connect(tray, &Tray::sequenceClosed, this, &DozorodPrivate::onTraySequenceClosed);
+    connect(tray, &Tray::sequenceEntryActivated, this, &DozorodPrivate::onTraySequenceEntryActivated);
+    connect(tray, &Tray::vaulkJobClosed, this, &DozorodPrivate::onTrayVaulkJobClosed);
+    connect(tray, &Tray::vaulkJobEntryActivated, this, &DozorodPrivate::onTrayVaulkJobEntryActivated);
+    Admin::Server& session = Admin::Server::instance();
+    connect(&session, &Admin::Server::loggedInChanged, this, &DozorodPrivate::onLoggedInChanged);
+    connect(&session, &Admin::Server::featuresChanged, this, &DozorodPrivate::onLoggedInChanged);
+    onLoggedInChanged();
+
+    Ingest::Servers::instance().refresh();
+    playout->clear();
+    tray->setPreviewClip(Quarn::ClipPtr());
+
+    const QVariant storedRatio = Settings::instance()->value(aspectRatioKey, QVariant());
+    if (storedRatio.isValid() && !storedRatio.isNull()) {
+        const Media::AspectRatio ratio = storedRatio.userType() == qMetaTypeId<Media::AspectRatio>()
+            ? storedRatio.value<Media::AspectRatio>()
+            : Media::AspectRatio::fromString(storedRatio.toString());
+        if (PreviewInterface* preview = playout->previewInterface())
+            preview->setAspectRatio(ratio);
+    }
+
+    assetDozorodDock->show();
+    loggingDock->hide();
+
+    restoreMode(Settings::instance()->value(modeKey, QString()).toString());
+
+    setSplashMessage(tr("Integrating with Automation..."));
+    SimpleAutomationService::instance()->start();
+    setSplashMessage(QRandomGenerator::global()->bounded(100) == 42 ? QStringLiteral("Attaching Moon to Stick...")
+                                                                    : tr("Dozorod window created..."));
+}
+
+Dozorod::DozorodPrivate::~DozorodPrivate()
+{
+    // The mode actions belong to the registry and outlive this group.
+    if (modeActions)
+        for (QAction* action : modeActions->actions())
+            modeActions->removeAction(action);
+}
+
+void Dozorod::DozorodPrivate::releaseProcessPanels()
+{
+    // The panels' pages go back to nobody; the panels keep working on them for
+    // the next window.
+    for (QWidget* page : {loggingContainer, markersContainer})
+        if (page) {
+            page->hide();
+            page->setParent(nullptr);
+        }
+}
 
 void Dozorod::DozorodPrivate::registerActions()
-{}
-
-bool Dozorod::DozorodPrivate::shutdown()
 {
-    return false;
+    using DozorodState::shortCutIcon;
+    ShortCuts* registry = ShortCuts::instance();
+    const auto ctrl = [](int key) { return QKeySequence(int(ShortCuts::commandModifier()) | key); };
+    registry->addShortCut(QStringLiteral("misc/lock_dockable_windows"), tr("Lock dockable windows"), QString(),
+                          shortCutIcon(QStringLiteral("icon_lockwindow")), QList<QKeySequence>{QKeySequence()});
+    registry->addShortCut(QStringLiteral("misc/reset_layout"), tr("Reset layout"), QString(),
+                          shortCutIcon(QStringLiteral("icon_resetlayout")), QList<QKeySequence>{QKeySequence()});
+    registry->addShortCut(QStringLiteral("misc/cycle_tray"), tr("Cycle Trays"), tr("Cycle between tabs in the Tray"),
+                          shortCutIcon(QStringLiteral("icon_cycletrays")), ctrl(Qt::Key_Tab));
+    registry->addShortCut(QStringLiteral("misc/toggle_tray"), tr("Toggle Tray Visibility"),
+                          tr("Show/hide the Ingest tray"), shortCutIcon(QStringLiteral("icon_showtray")),
+                          ctrl(Qt::Key_T));
+    registry->addShortCut(QStringLiteral("misc/insert_timecode"), tr("Insert Timecode"), tr("Insert Timecode"), QIcon(),
+                          QKeySequence(int(ShortCuts::commandModifier()) | Qt::ShiftModifier | Qt::Key_T));
+    registry->addShortCut(QStringLiteral("misc/start_record"), tr("Start Record"), QString(),
+                          shortCutIcon(QStringLiteral("icon_record")),
+                          QList<QKeySequence>{ctrl(Qt::Key_G), QKeySequence(Qt::Key_G)});
+    registry->addShortCut(QStringLiteral("misc/stop_record"), tr("Stop Record"), QString(),
+                          shortCutIcon(QStringLiteral("icon_recstop")), QKeySequence(Qt::Key_Escape));
+    registry->addShortCut(QStringLiteral("rizive/activate_browser_window"), tr("Activate Dozorod Window"),
+                          tr("Display the side panel containing the media space browser and file "
+                             "browser"),
+                          shortCutIcon(QStringLiteral("icon_actbrowse")),
+                          QList<QKeySequence>{ctrl(Qt::Key_B), QKeySequence(Qt::Key_F6)});
+    registry->addShortCut(QStringLiteral("rizive/activate_side_windows"), tr("Activate Side Panels"),
+                          tr("Display the browser and logging side panels"),
+                          shortCutIcon(QStringLiteral("icon_actside")), QKeySequence(Qt::Key_F7));
+    registry->addShortCut(QStringLiteral("rizive/activate_logging_window"), tr("Activate Logging Window"),
+                          tr("Display the side panel containing the log and marker lists"),
+                          shortCutIcon(QStringLiteral("icon_actlog")),
+                          QList<QKeySequence>{ctrl(Qt::Key_L), QKeySequence(Qt::Key_F8)});
+    for (int channel = 1; channel <= 8; ++channel)
+        registry->addShortCut(QStringLiteral("channels/%1").arg(channel), tr("Switch to Channel %1").arg(channel),
+                              QString(), shortCutIcon(QStringLiteral("icon_ch%1").arg(channel)),
+                              ctrl(Qt::Key_0 + channel));
+    registry->addShortCut(QStringLiteral("rizive/switch_to_ingest_mode"), tr("Switch to Ingest"), QString(),
+                          shortCutIcon(QStringLiteral("icon_ingest")), QKeySequence(Qt::AltModifier | Qt::Key_I));
+    registry->addShortCut(QStringLiteral("rizive/switch_to_device_mode"), tr("Switch to File Ingest"), QString(),
+                          shortCutIcon(QStringLiteral("icon_device")), QKeySequence(Qt::AltModifier | Qt::Key_F));
+    registry->addShortCut(
+        QStringLiteral("rizive/switch_to_preview_mode"), tr("Switch to Dozorod"), QString(),
+        shortCutIcon(QStringLiteral("icon_browser")),
+        QList<QKeySequence>{QKeySequence(Qt::AltModifier | Qt::Key_B), QKeySequence(Qt::AltModifier | Qt::Key_P)});
+
+    modeActions = new QActionGroup(this);
+    modeActions->setExclusive(true);
+    for (const char* id :
+         {"rizive/switch_to_ingest_mode", "rizive/switch_to_device_mode", "rizive/switch_to_preview_mode"}) {
+        if (QAction* action = registry->action(QLatin1String(id))) {
+            action->setCheckable(true);
+            modeActions->addAction(action);
+        }
+    }
+    if (QAction* preview = registry->action(QStringLiteral("rizive/switch_to_preview_mode")))
+        preview->setChecked(true);
+    // The saved lock state is applied to the action at the first show: it toggles from the start.
+    if (QAction* lock = registry->action(QStringLiteral("misc/lock_dockable_windows")))
+        lock->setCheckable(true);
+    channelMapper = new QSignalMapper(this);
+}
+
+void Dozorod::DozorodPrivate::updateToolbarWithShortcuts(QuarnToolbar* bar)
+{
+    if (!bar)
+        return;
+    ShortCuts* registry = ShortCuts::instance();
+    for (const ShortCut& entry : registry->toolbarShortCuts(bar->index()))
+        if (QAction* action = registry->action(entry.id))
+            bar->addShortCutAction(action);
+}
+
+void Dozorod::DozorodPrivate::onToggleFullScreen()
+{
+    toggleFullScreen(window);
+}
+
+void Dozorod::DozorodPrivate::onLockDockableWindows()
+{
+    QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows"));
+    const bool locked = lock && lock->isChecked();
+    for (DockWidget* dock : {assetDozorodDock, loggingDock, assetDetailsDock}) {
+        if (!dock)
+            continue;
+        if (locked) {
+            if (dock->isFloating())
+                dock->setAllowedAreas(Qt::NoDockWidgetArea);
+            else
+                setDockTitleBarVisible(dock, false);
+        } else {
+            dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+            setDockTitleBarVisible(dock, true);
+        }
+    }
+    if (toolbar)
+        toolbar->setMovable(!locked);
+}
+
+void Dozorod::DozorodPrivate::setDockTitleBarVisible(QDockWidget* dock, bool visible)
+{
+    if (!dock)
+        return;
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    QWidget* previous = dock->titleBarWidget();
+    dock->setTitleBarWidget(visible ? nullptr : new QWidget(dock));
+    delete previous;
+}
+
+void Dozorod::DozorodPrivate::onResetLayout()
+{
+    if (mediaDozorod)
+        mediaDozorod->resetTabOrder();
+    window->restoreState(defaultLayout, 0);
+    onLockDockableWindows();
 }
 
 void Dozorod::DozorodPrivate::restoreFirstShow()
-{}
+{
+    using namespace DozorodState;
+    Settings* settings = Settings::instance();
+    defaultLayout = window->saveState(0);
+    const QByteArray layout = settings->value(DozorodState::layoutKey(), QByteArray()).toByteArray();
+    window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
+    window->restoreGeometry(settings->value(DozorodState::windowKey(), QByteArray()).toByteArray());
+    if (QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows")))
+        lock->setChecked(settings->value(DozorodState::lockedKey(), true).toBool());
+    const bool fullScreen = settings->value(DozorodState::fullScreenKey(), false).toBool();
+    const bool isFullScreen = window->windowState().testFlag(Qt::WindowFullScreen);
+    // A first start with nothing stored ends in full screen.
+    if ((!isFullScreen && fullScreen) || (isFullScreen && !fullScreen) || (layout.isEmpty() && !fullScreen))
+        toggleFullScreen(window);
+    const bool trayVisible = settings->value(DozorodState::trayVisibleKey(), true).toBool();
+    if (tray && trayVisible != tray->isVisible())
+        tray->setVisible(trayVisible);
+    onLockDockableWindows();
+    refreshTemplatesUI();
+}
 
 void Dozorod::DozorodPrivate::saveState()
-{}
+{
+    Settings* settings = Settings::instance();
+    const Settings::Level level = Settings::Level::Database;
+    settings->setValue(DozorodState::windowKey(), window->saveGeometry(), level);
+    settings->setValue(DozorodState::fullScreenKey(), window->windowState().testFlag(Qt::WindowFullScreen), level);
+    settings->setValue(DozorodState::layoutKey(), window->saveState(0), level);
+    QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows"));
+    settings->setValue(DozorodState::lockedKey(), lock && lock->isChecked(), level);
+    settings->setValue(DozorodState::trayVisibleKey(), tray && tray->isVisible(), level);
+    settings->sync();
+}
 
-void Dozorod::DozorodPrivate::restoreMode(const QString&)
-{}
-
-void Dozorod::DozorodPrivate::releaseProcessPanels()
-{}
-
-void Dozorod::DozorodPrivate::updateToolbarWithShortcuts(QuarnToolbar*)
-{}
-
-void Dozorod::DozorodPrivate::onToggleFullScreen()
-{}
-
-void Dozorod::DozorodPrivate::onLockDockableWindows()
-{}
-
-void Dozorod::DozorodPrivate::setDockTitleBarVisible(QDockWidget*, bool)
-{}
-
-void Dozorod::DozorodPrivate::onResetLayout()
-{}
+bool Dozorod::DozorodPrivate::shutdown()
+{
+    qCInfo(Browser::lcMainWindow) << "\n\nDozorod::shutdown >>>";
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    clearMode(true, false, false);
+    if (channelBar)
+        channelBar->shutdown();
+    if (Settings::instance()->value(DozorodState::unlockSequencesKey, false).toBool())
+        QuarnAPI::releaseAllUserSequences(Assets::CurrentUser::username());
+    SystemMessageHandler::systemMessages()->shutdown();
+    if (Quarn::AssetRegister* assets = Quarn::AssetRegister::instance())
+        assets->shutdown();
+    if (Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance())
+        generator->requestStop();
+    Ingest::Servers::instance().shutdown();
+    Admin::Server::instance().shutdown();
+    QApplication::restoreOverrideCursor();
+    qCInfo(Browser::lcMainWindow) << "Dozorod::shutdown <<<\n\n";
+    return true;
+}

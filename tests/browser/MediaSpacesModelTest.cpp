@@ -86,8 +86,8 @@ private slots:
         const QString s3 = MediaSpacesModel::mediaSpaceTypeText(Records::StorageS3, 3);
         const QString generic = MediaSpacesModel::mediaSpaceTypeText(Records::StorageGenericS3, 3);
         QCOMPARE(treeLines(model),
-                 (QStringList{smb, "  News", "  Share", nfs, "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName, s3, "  Clips",
-                              generic, "  Cloud"}));
+                 (QStringList{smb, "  News", "  Share", nfs, "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName,
+                              s3, "  Clips", generic, "  Cloud"}));
         QCOMPARE(resets.count(), 1);
         QCOMPARE(selections.count(), 1);
         QCOMPARE(model.columnCount(), 2);
@@ -113,7 +113,8 @@ private slots:
         model.refresh();
         QCOMPARE(resets.count(), 2);
         QVERIFY(!model.forceRebuild);
-        QCOMPARE(treeLines(model), (QStringList{"News", "Sport", "Clips", "Cloud", "Groups", MediaSpacesTest::hostileName, "Share"}));
+        QCOMPARE(treeLines(model),
+                 (QStringList{"News", "Sport", "Clips", "Cloud", "Groups", MediaSpacesTest::hostileName, "Share"}));
 
         QModelIndex sport = model.indexOf(
             nullptr, Quarn::MediaSpaceData(MediaSpacesModel::itemOf(rowNamed(model, "Sport"))->mediaSpace()));
@@ -199,7 +200,8 @@ private slots:
                                                               << "Bucket: cloud-bucket (eu-1)";
         QTest::newRow("no storage line for NFS") << "Groups"
                                                  << "";
-        QTest::newRow("markup in a description shows as text") << MediaSpacesTest::hostileName << MediaSpacesTest::hostileDescription;
+        QTest::newRow("markup in a description shows as text")
+            << MediaSpacesTest::hostileName << MediaSpacesTest::hostileDescription;
         QTest::newRow("markup in a share shows as text") << "Share"
                                                          << "Share: //10.0.0.6/" + MediaSpacesTest::hostileShare;
     }
@@ -253,8 +255,9 @@ private slots:
         const QString nfs = MediaSpacesModel::mediaSpaceTypeText(Records::StorageNfs, 3);
         const QString s3 = MediaSpacesModel::mediaSpaceTypeText(Records::StorageS3, 3);
         const QString generic = MediaSpacesModel::mediaSpaceTypeText(Records::StorageGenericS3, 3);
-        const QStringList all{smb, "  News",  "  Share", nfs,      "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName,
-                              s3,  "  Clips", generic,   "  Cloud"};
+        const QStringList all{
+            smb, "  News",  "  Share", nfs,      "  Sport", "  Groups", "  " + MediaSpacesTest::hostileName,
+            s3,  "  Clips", generic,   "  Cloud"};
         QTest::newRow("nothing") << "" << true << true << all;
         QTest::newRow("name, any case") << "SPO" << true << true << QStringList{nfs, "  Sport"};
         QTest::newRow("type before the colon, name after") << nfs.left(3).toLower()
@@ -264,8 +267,10 @@ private slots:
         QTest::newRow("neither online nor asset groups") << "" << false << false << QStringList{};
         QTest::newRow("asset groups only") << "" << false << true << QStringList{nfs, "  Groups"};
         QTest::newRow("online only") << "" << true << false
-                                     << QStringList{smb, "  News",  "  Share", nfs,      "  Sport", "  " + MediaSpacesTest::hostileName,
-                                                    s3,  "  Clips", generic,   "  Cloud"};
+                                     << QStringList{smb,      "  News",  "  Share",
+                                                    nfs,      "  Sport", "  " + MediaSpacesTest::hostileName,
+                                                    s3,       "  Clips", generic,
+                                                    "  Cloud"};
     }
     void colonFilters()
     {
