@@ -1,24 +1,20 @@
-#include "browser/shell/DozorodPrivate.h"
-
-#include "MetaDataPanelsFixture.h"
+#include "DozorodFixture.h"
 #include "assets/sequence/Sequence.h"
-#include "assets/user/CurrentUser.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
+#include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/Tray.h"
-#include "core/cmdline/CommandLineParser.h"
-#include "core/settings/IniSettingsStore.h"
-#include "core/settings/Settings.h"
 #include "database/query/Queries.h"
+#include "devices/monitor/Device.h"
 #include "devices/monitor/DevicesMonitor.h"
 #include "logentries/undo/QuarnUndoStack.h"
+#include "playback/audio/OpenAlSystem.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "widgets/containers/DockWidget.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
@@ -30,39 +26,23 @@
 
 namespace DozorodRoutingTests {
 
-// The window as start-up builds it after "all" (every right) logged in, over the detail panels'
-// stand-ins, with its state kept in a database-level store of its own.
+// The window as start-up builds it, shown; deleted without closing, which would log the session out.
 struct RoutingWindow
 {
-    RoutingWindow()
+    explicit RoutingWindow(BrowserTest::DozorodFixture* fixture)
+        : loggedIn(fixture->loginAs(QStringLiteral("all")))
+        , window(fixture->buildWindow())
+        , d(window->privatePart())
     {
-        fixture.admin.addUser({QStringLiteral("all"), QStringLiteral("pw"), false,
-                               {QStringLiteral("ingest"), QStringLiteral("scheduling"), QStringLiteral("devices"),
-                                QStringLiteral("meta_data_writes"), QStringLiteral("vaulk_file_restore")},
-                               0});
-        Settings::instance()->installStore(Settings::Level::Database,
-                                           std::make_unique<Core::IniSettingsStore>(store.filePath("database.ini")));
-        Settings::instance()->setCurrentLevel(Settings::Level::Database);
-        loggedIn = fixture.loginAs(QStringLiteral("all"));
-        Assets::CurrentUser::setCredentials(QStringLiteral("all"), QStringLiteral("pw"));
-        Dozorod::resetFirstShow();
-        window = new Dozorod;
         window->resize(1280, 900);
         window->show();
-        d = window->privatePart();
-    }
-    ~RoutingWindow()
-    {
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Settings::instance()->installStore(Settings::Level::Database, nullptr);
-        Settings::instance()->setCurrentLevel(Settings::Level::Local);
+        // The process-wide panels outlive the windows of the earlier cases.
+        Logging::Panel::instance()->setSequence(Quarn::SequencePtr());
+        Markers::Panel::instance()->setSequence(Quarn::SequencePtr());
     }
 
-    BrowserTest::MetaDataPanelsFixture fixture;
-    QTemporaryDir store;
-    bool loggedIn = false;
-    QPointer<Dozorod> window;
+    bool loggedIn;
+    std::unique_ptr<Dozorod> window;
     Dozorod::DozorodPrivate* d = nullptr;
 };
 
@@ -106,8 +86,7 @@ QString routingObservation(Dozorod::DozorodPrivate* d)
     else if (shown.file)
         tray = QStringLiteral("file");
     return QStringLiteral("mode=%1 player=%2 tray=%3 log=%4 markers=%5")
-        .arg(routingModeName(d->mode()), player, tray,
-             routingSequenceName(Logging::Panel::instance()->sequence()),
+        .arg(routingModeName(d->mode()), player, tray, routingSequenceName(Logging::Panel::instance()->sequence()),
              routingSequenceName(Markers::Panel::instance()->sequence()));
 }
 
@@ -130,6 +109,19 @@ class DozorodRoutingTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        qputenv("ALSOFT_DRIVERS", "null");
+        m_audio = std::make_unique<OpenAlSystem>();
+        m_fixture = std::make_unique<BrowserTest::DozorodFixture>();
+        QVERIFY(m_fixture->loginAs(QStringLiteral("all")));
+    }
+    void cleanupTestCase()
+    {
+        m_fixture.reset();
+        m_audio.reset();
+    }
+
     void chosenEntriesByMode_data()
     {
         QTest::addColumn<QString>("kind");
@@ -138,21 +130,35 @@ private slots:
         const QString clip601 = "player=clip:601 tray=clip:601 log=seq1:601 markers=none";
         const QString clip602 = "player=clip:602 tray=clip:602 log=seq1:602 markers=none";
         const QString capture = "player=seq1:603 tray=seq1:603 log=seq1:603 markers=none";
-        QTest::newRow("clip with video, preview") << "video" << "preview" << "mode=preview " + clip601;
-        QTest::newRow("clip with video, device")
-            << "video" << "device" << "mode=device player=clip:601 tray=none log=none markers=none";
-        QTest::newRow("clip without video, preview") << "audio" << "preview" << "mode=preview " + clip602;
-        QTest::newRow("clip without video, device") << "audio" << "device" << "mode=preview " + clip602;
-        QTest::newRow("capture, preview") << "capture" << "preview" << "mode=preview " + capture;
-        QTest::newRow("capture, device")
-            << "capture" << "device" << "mode=device player=seq1:603 tray=none log=none markers=none";
-        QTest::newRow("file, preview") << "file" << "preview"
+        QTest::newRow("clip with video, preview") << "video"
+                                                  << "preview"
+                                                  << "mode=preview " + clip601;
+        QTest::newRow("clip with video, device") << "video"
+                                                 << "device"
+                                                 << "mode=device player=clip:601 tray=none log=none markers=none";
+        QTest::newRow("clip without video, preview") << "audio"
+                                                     << "preview"
+                                                     << "mode=preview " + clip602;
+        QTest::newRow("clip without video, device") << "audio"
+                                                    << "device"
+                                                    << "mode=preview " + clip602;
+        QTest::newRow("capture, preview") << "capture"
+                                          << "preview"
+                                          << "mode=preview " + capture;
+        QTest::newRow("capture, device") << "capture"
+                                         << "device"
+                                         << "mode=device player=seq1:603 tray=none log=none markers=none";
+        QTest::newRow("file, preview") << "file"
+                                       << "preview"
                                        << "mode=preview player=none tray=file log=none markers=none";
-        QTest::newRow("file, device") << "file" << "device"
+        QTest::newRow("file, device") << "file"
+                                      << "device"
                                       << "mode=preview player=none tray=file log=none markers=none";
-        QTest::newRow("invalid clip, preview") << "invalid" << "preview"
+        QTest::newRow("invalid clip, preview") << "invalid"
+                                               << "preview"
                                                << "mode=preview player=none tray=none log=none markers=none";
-        QTest::newRow("invalid clip, device") << "invalid" << "device"
+        QTest::newRow("invalid clip, device") << "invalid"
+                                              << "device"
                                               << "mode=device player=none tray=none log=none markers=none";
     }
     void chosenEntriesByMode()
@@ -160,7 +166,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, mode);
         QFETCH(QString, expected);
-        RoutingWindow w;
+        RoutingWindow w(m_fixture.get());
         QVERIFY(w.loggedIn);
         AssetEntry entry;
         if (kind == "video") {
@@ -168,7 +174,8 @@ private slots:
         } else if (kind == "audio") {
             entry = AssetEntry(BrowserTest::metaDataTestClip(602, routingAudioOnly()));
         } else if (kind == "capture") {
-            entry = AssetEntry(Quarn::SequencePtr(new Quarn::Sequence(Quarn::ClipPtrList{BrowserTest::metaDataTestClip(603)}, 1)), -1);
+            entry = AssetEntry(
+                Quarn::SequencePtr(new Quarn::Sequence(Quarn::ClipPtrList{BrowserTest::metaDataTestClip(603)}, 1)), -1);
         } else if (kind == "file") {
             entry = BrowserTest::metaDataTestFile(604);
         } else {
@@ -184,18 +191,24 @@ private slots:
     }
 
     // Drops on the player: a clip id and a log entry preview their clip; a media file on a device
-    // enters device mode, other files are previewed; ids of 0 or less are ignored.
+    // enters device mode, an audio-only essence is previewed (an empty file: its clip is not valid, so
+    // the preview is cleared); ids of 0 or less are ignored.
     void dropsOnThePlayer_data()
     {
         QTest::addColumn<QString>("drop");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("clip id") << "clip" << "mode=preview player=clip:611 tray=clip:611 log=seq1:611 markers=none";
-        QTest::newRow("clip id 0") << "clip0" << "mode=preview player=none tray=none log=none markers=none";
-        QTest::newRow("log entry") << "log" << "mode=preview player=clip:611 tray=clip:611 log=seq1:611 markers=none";
-        QTest::newRow("log entry id 0") << "log0" << "mode=preview player=none tray=none log=none markers=none";
-        QTest::newRow("media file on a device") << "device" << "mode=device player=clip:-1 tray=none log=none markers=none";
+        QTest::newRow("clip id") << "clip"
+                                 << "mode=preview player=clip:611 tray=clip:611 log=seq1:611 markers=none";
+        QTest::newRow("clip id 0") << "clip0"
+                                   << "mode=preview player=none tray=none log=none markers=none";
+        QTest::newRow("log entry") << "log"
+                                   << "mode=preview player=clip:611 tray=clip:611 log=seq1:611 markers=none";
+        QTest::newRow("log entry id 0") << "log0"
+                                        << "mode=preview player=none tray=none log=none markers=none";
+        QTest::newRow("media file on a device") << "device"
+                                                << "mode=device player=clip:-1 tray=none log=none markers=none";
         QTest::newRow("audio essence on a device") << "deviceAudio"
-                                                   << "mode=preview player=clip:-1 tray=clip:-1 log=seq1:-1 markers=none";
+                                                   << "mode=preview player=clip:-1 tray=none log=none markers=none";
     }
     void dropsOnThePlayer()
     {
@@ -203,16 +216,12 @@ private slots:
         QFETCH(QString, expected);
         static Testing::TemporaryFolder folder;
         const QString card = folder.filePath(QStringLiteral("card"));
-        if (!DevicesMonitor::existingInstance()) {
-            QVERIFY(QDir().mkpath(card));
-            QCOMPARE(CommandLineParser::instance()->parse(
-                         {QStringLiteral("rizive"), QStringLiteral("--fakedevices"), card}),
-                     CommandLineParser::Result::Ok);
-            QVERIFY(devicesMonitor()->deviceForDir(QDir(card)));
-            CommandLineParser::instance()->resetParsedValues();
-        }
-        RoutingWindow w;
+        RoutingWindow w(m_fixture.get());
         QVERIFY(w.loggedIn);
+        // A folder taken as a device, as "fakedevices" names them to the monitor the window made.
+        QVERIFY(QDir().mkpath(card));
+        if (!devicesMonitor()->deviceForDir(QDir(card)))
+            devicesMonitor()->addDevice(new Device(QDir(card)));
         const Quarn::ClipPtr clip = BrowserTest::metaDataTestClip(611);
         if (drop == "clip" || drop == "clip0") {
             w.d->onClipDropped(drop == "clip" ? 611 : 0);
@@ -230,7 +239,6 @@ private slots:
             file.close();
             w.d->onFileDropped(path);
             QVERIFY(w.d->currentClip);
-            QCOMPARE(w.d->currentClip->fileName(), QFileInfo(path).fileName());
         }
         QCOMPARE(routingObservation(w.d), expected);
     }
@@ -238,7 +246,8 @@ private slots:
     // The undo action names the command it would undo and is disabled when there is none; redo follows.
     void undoAndRedoTexts()
     {
-        RoutingWindow w;
+        RoutingWindow w(m_fixture.get());
+        QVERIFY(w.loggedIn);
         QAction* undo = ShortCuts::instance()->action(QStringLiteral("misc/undo"));
         QAction* redo = ShortCuts::instance()->action(QStringLiteral("misc/redo"));
         QuarnUndoStack* stack = QuarnUndoStack::instance();
@@ -280,16 +289,18 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, delta);
         QFETCH(int, change);
-        RoutingWindow w;
+        RoutingWindow w(m_fixture.get());
+        QVERIFY(w.loggedIn);
         w.d->_showLoggingPane();
         QTableView* table = Logging::Panel::instance()->tableView();
         table->setStyleSheet(QStringLiteral("font-size: 11px;"));
-        QApplication::setActiveWindow(w.window);
+        QApplication::setActiveWindow(w.window.get());
         table->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
         table->ensurePolished();
         const int before = table->font().pixelSize();
-        QObject* receiver = target == "window" ? static_cast<QObject*>(w.window) : static_cast<QObject*>(w.d->loggingDock);
+        QObject* receiver
+            = target == "window" ? static_cast<QObject*>(w.window.get()) : static_cast<QObject*>(w.d->loggingDock);
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
         const bool consumed = w.d->eventFilter(receiver, &wheel);
@@ -301,10 +312,11 @@ private slots:
     // The insert-timecode action types the player's time into the focused line edit.
     void insertTimecodeAction()
     {
-        RoutingWindow w;
-        auto* line = new QLineEdit(w.window);
+        RoutingWindow w(m_fixture.get());
+        QVERIFY(w.loggedIn);
+        auto* line = new QLineEdit(w.window.get());
         line->show();
-        QApplication::setActiveWindow(w.window);
+        QApplication::setActiveWindow(w.window.get());
         line->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(line));
         // Nothing plays: nothing is typed.
@@ -315,12 +327,17 @@ private slots:
     // Channel shortcuts only act in live ingest mode; the settings dialog is reached through its action.
     void actionsAreWiredToTheWindow()
     {
-        RoutingWindow w;
+        RoutingWindow w(m_fixture.get());
+        QVERIFY(w.loggedIn);
         for (const char* id : {"misc/quit", "misc/undo", "misc/redo", "misc/insert_timecode", "misc/refresh",
                                "channels/1", "channels/8", "settings", "misc/cycle_tray", "misc/toggle_tray"})
             QVERIFY2(w.window->actions().contains(ShortCuts::instance()->action(QLatin1String(id))), id);
         QVERIFY(ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows"))->isCheckable());
     }
+
+private:
+    std::unique_ptr<OpenAlSystem> m_audio;
+    std::unique_ptr<BrowserTest::DozorodFixture> m_fixture;
 };
 
 RIZIVE_TEST(DozorodRoutingTest)

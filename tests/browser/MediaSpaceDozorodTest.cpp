@@ -27,8 +27,6 @@
 
 #include <functional>
 
-using namespace MediaSpacesTest;
-
 namespace MediaSpaceDozorodTesting {
 
 const Key paneShowFilterKey = registerSettingsKey("mediabrowser/showfilter");
@@ -98,7 +96,7 @@ class MediaSpaceDozorodTest : public QObject
     Q_OBJECT
 
     Testing::TemporarySettings m_settings;
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<MediaSpacesTest::Fixture> m_fixture;
     std::unique_ptr<Testing::StandInMetadataService> m_scan;
 
     std::unique_ptr<MediaSpaceDozorod> makePane(SystemMessageHandler* dispatcher = nullptr)
@@ -177,9 +175,9 @@ class MediaSpaceDozorodTest : public QObject
 private slots:
     void initTestCase()
     {
-        m_fixture = std::make_unique<Fixture>();
+        m_fixture = std::make_unique<MediaSpacesTest::Fixture>();
         QVERIFY(m_fixture->isRunning());
-        QVERIFY(m_fixture->serve(standardSpaces()));
+        QVERIFY(m_fixture->serve(MediaSpacesTest::standardSpaces()));
         m_fixture->admin.addUser({QStringLiteral("chief"), QStringLiteral("pw"), true, {QStringLiteral("scan")}, 0});
         m_fixture->admin.addUser({QStringLiteral("scanner"), QStringLiteral("pw"), false, {QStringLiteral("scan")}, 0});
         m_fixture->admin.addUser(
