@@ -1,132 +1,428 @@
+#include "assets/custom/CustomConfiguration.h"
+#include "assets/custom/CustomUI.h"
+#include "assets/custom/QuarnCmdSetTemplate.h"
+#include "browser/BrowserLogging.h"
+#include "browser/shell/DozorodCommandSupport.h"
 #include "browser/shell/DozorodPrivate.h"
+#include "browser/shell/IngestChannels.h"
+#include "browser/shell/MediaDozorod.h"
+#include "browser/shell/MediaPlayout.h"
+#include "browser/shell/SettingsDialog.h"
+#include "browser/shell/SidePanel.h"
+#include "browser/shell/Tray.h"
+#include "ingest/schedule/Scheduling.h"
+#include "logentries/undo/QuarnUndoStack.h"
+#include "playback/PreviewInterface.h"
+#include "playback/shortcuts/ShortCuts.h"
+#include "widgets/containers/DockWidget.h"
+#include "widgets/timeline/Timeline.h"
+
+#include <QtCore/QSignalMapper>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+
+namespace {
+
+// The actions the window adds to itself and the private part's slot each one runs, in wiring order.
+struct DozorodCommandWiring
+{
+    const char* id;
+    const char* slot;
+};
+
+} // namespace
 
 void Dozorod::DozorodPrivate::wireActions()
-{}
+{
+    ShortCuts* registry = ShortCuts::instance();
+    auto wire = [this, registry](const char* id, const char* slot) {
+        if (QAction* action = registry->action(QLatin1String(id)))
+            addAction(action, SIGNAL(triggered()), this, slot);
+    };
+    auto menuEntry = [this, registry](const char* id) {
+        if (QAction* action = registry->action(QLatin1String(id)))
+            contextMenu->addAction(action);
+    };
 
-void Dozorod::DozorodPrivate::addAction(QAction*, const char*, QObject*, const char*)
-{}
+    const DozorodCommandWiring beforeChannels[] = {
+        {"misc/quit", SLOT(onQuit())},
+        {"rizive/activate_browser_window", SLOT(showDozorodWindow())},
+        {"misc/search", SLOT(search())},
+        {"rizive/activate_side_windows", SLOT(toggleSidePanels())},
+        {"rizive/activate_logging_window", SLOT(showLoggingPane())},
+        {"logging/set_in_point", SLOT(setInPoint())},
+        {"logging/create_in_point", SLOT(createInPoint())},
+        {"logging/clear_in_point", SLOT(clearInPoint())},
+        {"logging/set_out_point", SLOT(setOutPoint())},
+        {"logging/clear_out_point", SLOT(clearOutPoint())},
+        {"logging/clear_in_out_points", SLOT(clearInOutPoints())},
+        {"logging/set_poster_frame", SLOT(onSetPosterFrame())},
+        {"markers/set_marker", SLOT(addMarker())},
+        {"markers/clear_marker", SLOT(clearMarker())},
+        {"markers/next_marker", SLOT(goToNextMarker())},
+        {"markers/previous_marker", SLOT(goToPreviousMarker())},
+        {"misc/lock_dockable_windows", SLOT(onLockDockableWindows())},
+        {"misc/reset_layout", SLOT(onResetLayout())},
+        {"marks/mark_in_point", SLOT(setTrimInPoint())},
+        {"marks/clear_mark_in_point", SLOT(clearMarkInPoint())},
+        {"marks/goto_mark_in_point", SLOT(gotoMarkInPoint())},
+        {"marks/mark_out_point", SLOT(setTrimOutPoint())},
+        {"marks/clear_mark_out_point", SLOT(clearMarkOutPoint())},
+        {"marks/goto_mark_out_point", SLOT(gotoMarkOutPoint())},
+    };
+    for (const DozorodCommandWiring& entry : beforeChannels)
+        wire(entry.id, entry.slot);
+
+    if (!channelMapper)
+        channelMapper = new QSignalMapper(this);
+    for (int channel = 1; channel <= 8; ++channel) {
+        if (QAction* action = registry->action(QStringLiteral("channels/%1").arg(channel))) {
+            addAction(action, SIGNAL(triggered()), channelMapper, SLOT(map()));
+            channelMapper->setMapping(action, channel);
+        }
+    }
+    connect(channelMapper, SIGNAL(mapped(int)), this, SLOT(switchToChannel(int)));
+
+    wire("rizive/switch_to_ingest_mode", SLOT(switchToSDIIngestMode()));
+    wire("rizive/switch_to_device_mode", SLOT(switchToDeviceMode()));
+    wire("rizive/switch_to_preview_mode", SLOT(switchToPreviewMode()));
+    if (QAction* preview = registry->action(QStringLiteral("rizive/switch_to_preview_mode")))
+        preview->setChecked(true);
+    if (QAction* lock = registry->action(QStringLiteral("misc/lock_dockable_windows"))) {
+        lock->setCheckable(true);
+        lock->setChecked(false);
+    }
+    for (const char* id :
+         {"rizive/switch_to_ingest_mode", "rizive/switch_to_device_mode", "rizive/switch_to_preview_mode",
+          "misc/lock_dockable_windows", "misc/reset_layout", "misc/toggle_full_screen"})
+        menuEntry(id);
+
+    QuarnUndoStack* undoStack = QuarnUndoStack::instance();
+    if (QAction* undo = registry->action(QStringLiteral("misc/undo"))) {
+        addAction(undo, SIGNAL(triggered()), undoStack, SLOT(undo()));
+        undo->setEnabled(false);
+        contextMenu->addAction(undo);
+    }
+    if (QAction* redo = registry->action(QStringLiteral("misc/redo"))) {
+        addAction(redo, SIGNAL(triggered()), undoStack, SLOT(redo()));
+        redo->setEnabled(false);
+        contextMenu->addAction(redo);
+    }
+    connect(undoStack, &QUndoStack::undoTextChanged, this, &DozorodPrivate::onUndoTextChanged);
+    connect(undoStack, &QUndoStack::redoTextChanged, this, &DozorodPrivate::onRedoTextChanged);
+    menuEntry("misc/quit");
+
+    wire("misc/toggle_full_screen", SLOT(onToggleFullScreen()));
+    wire("settings", SLOT(onShowSettingsDialog()));
+    wire("misc/cycle_tray", SLOT(cycleTray()));
+    wire("misc/toggle_tray", SLOT(toggleTray()));
+    wire("misc/refresh", SLOT(onRefreshView()));
+    wire("misc/insert_timecode", SLOT(onInsertTimecode()));
+}
+
+void Dozorod::DozorodPrivate::addAction(QAction* action, const char* signal, QObject* rcv, const char* slot)
+{
+    window->addAction(action);
+    connect(action, signal, rcv, slot);
+}
 
 bool Dozorod::DozorodPrivate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            wheel->accept();
+            // The legacy vertical delta: one notch is 120.
+            if (wheel->angleDelta().y() >= 1)
+                onZoomIn();
+            else
+                onZoomOut();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void Dozorod::DozorodPrivate::onQuit()
-{}
+{
+    qCDebug(Browser::lcMainWindow) << "Dozorod::onQuit";
+    window->close();
+}
 
 void Dozorod::DozorodPrivate::showDozorodWindow()
-{}
+{
+    assetDozorodDock->show();
+    loggingDock->hide();
+}
 
 void Dozorod::DozorodPrivate::_showLoggingPane()
-{}
+{
+    loggingDock->show();
+    assetDozorodDock->hide();
+}
 
 void Dozorod::DozorodPrivate::showLoggingPane()
-{}
+{
+    _showLoggingPane();
+    if (currentMode == DozorodMode::DeviceMode) {
+        sidePanel->setCurrentIndex(3);
+    } else {
+        const int index = sidePanel->currentIndex();
+        sidePanel->setCurrentIndex(index == 0 || index == 1 ? index : 0);
+    }
+}
 
 void Dozorod::DozorodPrivate::hideSidePanels()
-{}
+{
+    assetDozorodDock->hide();
+    loggingDock->hide();
+}
 
 void Dozorod::DozorodPrivate::showSidePanels()
-{}
+{
+    assetDozorodDock->show();
+    loggingDock->show();
+}
 
 void Dozorod::DozorodPrivate::toggleSidePanels()
-{}
+{
+    if (assetDozorodDock->isVisible() && loggingDock->isVisible())
+        hideSidePanels();
+    else
+        showSidePanels();
+}
 
 void Dozorod::DozorodPrivate::search()
-{}
+{
+    if (!mediaDozorod->isVisible())
+        showDozorodWindow();
+    mediaDozorod->setCurrentTab(MediaDozorod::SearchTab);
+}
 
-void Dozorod::DozorodPrivate::switchToChannel(int)
-{}
+void Dozorod::DozorodPrivate::switchToChannel(int id)
+{
+    if (currentMode == DozorodMode::SDIIngestMode && channelBar)
+        channelBar->selectChannel(id);
+}
 
 void Dozorod::DozorodPrivate::switchPlayer()
-{}
+{
+    playout->switchPlayer();
+}
+
+namespace {
+
+// The timeline of the player panel, when the panel shows something to mark.
+Timeline* dozorodMarkingTimeline(MediaPlayout* playout)
+{
+    return playout && playout->previewInterface() ? playout->timeline() : nullptr;
+}
+
+} // namespace
 
 void Dozorod::DozorodPrivate::setInPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->setInPoint();
+}
 
 void Dozorod::DozorodPrivate::createInPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->createInPoint();
+}
 
 void Dozorod::DozorodPrivate::clearInPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->clearInPoint();
+}
 
 void Dozorod::DozorodPrivate::setOutPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->setOutPoint();
+}
 
 void Dozorod::DozorodPrivate::clearOutPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->clearOutPoint();
+}
 
 void Dozorod::DozorodPrivate::clearInOutPoints()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->clearInOutPoints();
+}
 
 void Dozorod::DozorodPrivate::onSetPosterFrame()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->setPosterFrame();
+}
 
 void Dozorod::DozorodPrivate::addMarker()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->addMarker();
+}
 
 void Dozorod::DozorodPrivate::clearMarker()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->clearMarker();
+}
 
 void Dozorod::DozorodPrivate::goToNextMarker()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->goToNextMarker();
+}
 
 void Dozorod::DozorodPrivate::goToPreviousMarker()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->goToPreviousMarker();
+}
 
 void Dozorod::DozorodPrivate::setTrimInPoint()
-{}
+{
+    Timeline* timeline = dozorodMarkingTimeline(playout);
+    if (!timeline)
+        return;
+    timeline->setTrimInPoint();
+    if (currentMode == DozorodMode::SDIIngestMode && scheduling)
+        scheduling->setTrimIn(playout->previewInterface()->currentTime());
+}
 
 void Dozorod::DozorodPrivate::setTrimOutPoint()
-{}
+{
+    Timeline* timeline = dozorodMarkingTimeline(playout);
+    if (!timeline)
+        return;
+    timeline->setTrimOutPoint();
+    if (currentMode == DozorodMode::SDIIngestMode && scheduling)
+        scheduling->setTrimOut(playout->previewInterface()->currentTime());
+}
 
 void Dozorod::DozorodPrivate::clearMarkInPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->clearTrimInPoint();
+}
 
 void Dozorod::DozorodPrivate::clearMarkOutPoint()
-{}
+{
+    if (Timeline* timeline = dozorodMarkingTimeline(playout))
+        timeline->clearTrimOutPoint();
+}
 
 void Dozorod::DozorodPrivate::gotoMarkInPoint()
-{}
+{
+    PreviewInterface* preview = playout->previewInterface();
+    if (!preview)
+        return;
+    const Media::Timecode in = playout->inPoint();
+    if (!in.isNull())
+        preview->seek(in);
+}
 
 void Dozorod::DozorodPrivate::gotoMarkOutPoint()
-{}
+{
+    PreviewInterface* preview = playout->previewInterface();
+    if (!preview)
+        return;
+    const Media::Timecode out = playout->outPoint();
+    if (!out.isNull())
+        preview->seek(out);
+}
 
 void Dozorod::DozorodPrivate::onInsertTimecode()
-{}
+{
+    PreviewInterface* preview = playout->previewInterface();
+    const QString text = Shell::insertedTimecodeText(preview ? preview->currentTime() : Media::Timecode());
+    if (text.isEmpty())
+        return;
+    Shell::pasteIntoTextWidget(QApplication::focusWidget(), text);
+}
 
 void Dozorod::DozorodPrivate::onZoomIn()
-{}
+{
+    Shell::zoomTextAround(QApplication::focusWidget(), Shell::TextZoom::In);
+}
 
 void Dozorod::DozorodPrivate::onZoomOut()
-{}
+{
+    Shell::zoomTextAround(QApplication::focusWidget(), Shell::TextZoom::Out);
+}
 
 void Dozorod::DozorodPrivate::onRefreshView()
-{}
+{
+    qCDebug(Browser::lcMainWindow) << "onRefreshView";
+    Shell::refreshAround(QApplication::focusWidget());
+}
 
 void Dozorod::DozorodPrivate::onTemplateSelected()
-{}
+{
+    const int id = Shell::templateIdInBox(templateBox);
+    QuarnUndoStack* undoStack = QuarnUndoStack::instance();
+    undoStack->clear();
+    undoStack->push(new QuarnCmdSetTemplate(id));
+}
 
 void Dozorod::DozorodPrivate::onTemplatesChanged()
-{}
+{
+    refreshTemplatesUI();
+}
 
 void Dozorod::DozorodPrivate::refreshTemplatesUI()
-{}
+{
+    disconnect(templateBox, qOverload<int>(&QComboBox::activated), this, &DozorodPrivate::onTemplateSelected);
+    CustomUI* registry = CustomUI::instance();
+    Shell::fillTemplateBox(templateBox, registry->templates(), registry->currentConfiguration().id());
+    connect(templateBox, qOverload<int>(&QComboBox::activated), this, &DozorodPrivate::onTemplateSelected);
+}
 
-void Dozorod::DozorodPrivate::onTemplateChanged(int)
-{}
+void Dozorod::DozorodPrivate::onTemplateChanged(int id)
+{
+    Shell::selectTemplateInBox(templateBox, id);
+}
 
-void Dozorod::DozorodPrivate::onUndoTextChanged(QString)
-{}
+void Dozorod::DozorodPrivate::onUndoTextChanged(QString text)
+{
+    if (QAction* undo = ShortCuts::instance()->action(QStringLiteral("misc/undo"))) {
+        undo->setText(Shell::undoActionText(QT_TRANSLATE_NOOP("Dozorod", "Undo"), text));
+        undo->setEnabled(!text.isEmpty());
+    }
+}
 
-void Dozorod::DozorodPrivate::onRedoTextChanged(QString)
-{}
+void Dozorod::DozorodPrivate::onRedoTextChanged(QString text)
+{
+    if (QAction* redo = ShortCuts::instance()->action(QStringLiteral("misc/redo"))) {
+        redo->setText(Shell::undoActionText(QT_TRANSLATE_NOOP("Dozorod", "Redo"), text));
+        redo->setEnabled(!text.isEmpty());
+    }
+}
 
 void Dozorod::DozorodPrivate::onShowSettingsDialog()
-{}
+{
+    auto* dialog = new SettingsDialog(window, toolbar);
+    dialog->setCurrentTab(settingsTab);
+    dialog->exec();
+    settingsTab = dialog->currentTab();
+    delete dialog;
+}
 
 void Dozorod::DozorodPrivate::cycleTray()
-{}
+{
+    tray->cycleTray();
+}
 
 void Dozorod::DozorodPrivate::toggleTray()
-{}
+{
+    tray->toggleTray();
+}
