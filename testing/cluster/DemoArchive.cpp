@@ -22,16 +22,21 @@ Quarn::MediaSpaceData restoreSpace(const QString& folder)
     return space;
 }
 
-void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& library)
+void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& library, const QHash<QString, int>& clipIds)
 {
     const QString restoreFolder = QDir(folder).filePath(QStringLiteral("restore"));
     QDir().mkpath(restoreFolder);
     vaulk.setMediaSpaceFolder(QStringLiteral("Restore space"), restoreFolder);
     const QFileInfoList clips = QDir(QDir(library).filePath(QStringLiteral("media")))
                                     .entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+    // Under the ids the library's rows gave the clips, so the client finds the clip a restore names.
+    QList<int> archivedIds;
     int clipId = firstArchivedClipId;
-    for (const QFileInfo& clip : clips)
-        vaulk.setArchivedFile(StandInVaulkServer::ItemKind::Clip, clipId++, clip.absoluteFilePath());
+    for (const QFileInfo& clip : clips) {
+        const int id = clipIds.value(clip.completeBaseName(), clipId++);
+        archivedIds.append(id);
+        vaulk.setArchivedFile(StandInVaulkServer::ItemKind::Clip, id, clip.absoluteFilePath());
+    }
     vaulk.setBackupRaids({Vaulk::BackupRaid{QHostAddress(QStringLiteral("127.0.0.1")), QStringLiteral("raid-a"),
                                             QStringLiteral("Demo RAID")}});
     vaulk.setBackupTapeServers(
@@ -46,7 +51,7 @@ void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& libr
     job.state = JobConfiguring;
     Vaulk::RestoreItem item;
     item.id = QUuid::createUuid();
-    item.clipId = firstArchivedClipId;
+    item.clipId = archivedIds.first();
     item.name = clips.first().completeBaseName();
     item.state = JobConfiguring;
     job.items = {item};

@@ -175,7 +175,7 @@ bool StandInCluster::start(const QString& folder)
         spaces.prepend(space.toJSON());
         d->vaulk.serveOn(d->admin.rpc());
         d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
-        DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path());
+        DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path(), d->demoRows.clipIds);
         // File-ingest jobs are fetched from the client on this machine into the demo media space.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
     }

@@ -28,7 +28,8 @@ void ComboBoxCustomUI::setValue(const QVariant& value)
         if (m_combo->itemData(index) == value)
             found = index;
     }
-    if (found < 0)
+    // No value (no asset shown, or a field never set) selects nothing and is no fault.
+    if (found < 0 && value.isValid())
         qCWarning(Widgets::lcEditors) << "combobox widget: couldn't find value" << value;
     m_combo->setCurrentIndex(found);
 }
