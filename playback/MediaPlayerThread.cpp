@@ -55,6 +55,8 @@ public:
     QMutex gainsLock;
     QSemaphore parked{0};
     QSemaphore resume{0};
+    // Released by each command: an idle clock takes a jump at once rather than after its nap.
+    QSemaphore commandArrived{0};
     QPointer<QObject> target;
     Player* player = nullptr;
     std::atomic<bool> stop{false};
@@ -63,6 +65,8 @@ public:
     std::atomic<bool> swapPending{false};
     std::unique_ptr<AudioPlayer> audioPlayer;
     std::atomic<qint64> lateTicks{0};
+    std::atomic<qint64> jumpSerial{0};
+    std::atomic<qint64> applyingJump{0};
 };
 
 bool MediaPlayerThread::MediaPlayerThreadPrivate::endReached(ControlInterface* control)
@@ -131,11 +135,14 @@ void MediaPlayerThread::addCommand(const Command& command)
                 d->queue.append(command);
         } else if (command.type == Command::JumpToPosition) {
             qCDebug(lcClock) << "command: jump to pos: " << command.value;
-            d->queue.append(command);
+            Command numbered = command;
+            numbered.serial = d->jumpSerial.fetch_add(1) + 1;
+            d->queue.append(numbered);
         } else {
             qCWarning(lcClock) << "MediaPlayerThread::addCommand: unknown command";
         }
     }
+    d->commandArrived.release();
     if (!isRunning())
         start(QThread::InheritPriority);
 }
@@ -157,6 +164,16 @@ void MediaPlayerThread::setControlInterface(ControlInterface* control)
     d->resume.release();
     qCDebug(lcClock) << "MediaPlayerThread::setControlInterface <<<";
     resetDisplay();
+}
+
+qint64 MediaPlayerThread::lastJumpSerial() const
+{
+    return d->jumpSerial.load();
+}
+
+qint64 MediaPlayerThread::applyingJumpSerial() const
+{
+    return QThread::currentThread() == this ? d->applyingJump.load() : 0;
 }
 
 qint64 MediaPlayerThread::lateTicks() const
@@ -234,17 +251,22 @@ void MediaPlayerThread::run()
             if (queueLocked)
                 d->queueLock.unlock();
             tick.unlock();
-            QThread::msleep(100);
+            d->commandArrived.tryAcquire(1, 100);
+            // One wake for any number of commands that came meanwhile.
+            d->commandArrived.tryAcquire(d->commandArrived.available());
             d->restartClock();
             continue;
         }
         if (!d->queue.isEmpty()) {
             const Command command = d->queue.takeFirst();
             d->queueLock.unlock();
-            if (command.type == Command::SetSpeed)
+            if (command.type == Command::SetSpeed) {
                 d->speed = command.value;
-            else
+            } else {
+                d->applyingJump = command.serial;
                 control->seekFrame(command.value, false);
+                d->applyingJump = 0;
+            }
             d->postStateChange(control);
         } else {
             d->queueLock.unlock();

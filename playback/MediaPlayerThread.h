@@ -25,6 +25,8 @@ public:
         qint32 type = 0;
         // SetSpeed: frames per tick; JumpToPosition: the input index to show.
         qint32 value = 0;
+        // JumpToPosition: numbered by addCommand, from 1 up.
+        qint64 serial = 0;
     };
 
     // target: the owning widget, a QObject that is a Player. The thread starts on the first
@@ -34,6 +36,12 @@ public:
     ~MediaPlayerThread() override;
 
     void addCommand(const Command& command);
+    // The number of the newest jump queued so far; 0 before any.
+    qint64 lastJumpSerial() const;
+    // For a control inside its seekFrame: the number of the queued jump this clock is applying on the
+    // calling thread; 0 for a step of playback or a call from any other thread. A control whose
+    // positions change meaning (a sequence's entries) tells from it a jump aimed before the change.
+    qint64 applyingJumpSerial() const;
     // Main thread: parks the loop at a safe point, lets go of the old control (shutdown()), takes
     // the new one and resets the display.
     void setControlInterface(ControlInterface* control);

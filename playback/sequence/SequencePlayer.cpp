@@ -113,6 +113,10 @@ public:
     void sendToPlacement(const Placement& placement);
     void restoreCurrentPos();
     bool attached() const;
+    // Entries are about to change: jumps the clock has queued so far aim at the old positions.
+    void markQueuedJumpsStale();
+    // On the clock thread: the jump being applied was queued before the last entry change.
+    bool applyingStaleJump() const;
     bool assignPlayers();
     void resetEntries();
     void trimmed(const Quarn::SequenceEntry& entry, bool setFrame, bool outPoint);
@@ -126,6 +130,7 @@ public:
     MediaPlayerWidget* display = nullptr;
     std::atomic<int> position{0};
     std::atomic<bool> positioned{false};
+    std::atomic<qint64> staleJumps{0};
     int storedKey = -1;
     int storedId = -1;
     int storedFrame = -1;
@@ -422,6 +427,19 @@ bool SequencePlayer::SequencePlayerPrivate::attached() const
     return display && display->clock() && display->clock()->control() == player;
 }
 
+void SequencePlayer::SequencePlayerPrivate::markQueuedJumpsStale()
+{
+    if (display && display->clock())
+        staleJumps = display->clock()->lastJumpSerial();
+}
+
+bool SequencePlayer::SequencePlayerPrivate::applyingStaleJump() const
+{
+    MediaPlayerThread* clock = display ? display->clock() : nullptr;
+    const qint64 serial = clock ? clock->applyingJumpSerial() : 0;
+    return serial != 0 && serial <= staleJumps.load();
+}
+
 void SequencePlayer::SequencePlayerPrivate::storeCurrentPos()
 {
     if (!positioned.load())
@@ -631,6 +649,7 @@ void SequencePlayer::SequencePlayerPrivate::trimmed(const Quarn::SequenceEntry& 
         if (!recordForKeyLocked(entry.key()))
             return;
     }
+    markQueuedJumpsStale();
     if (!setFrame)
         storeCurrentPos();
     {
@@ -682,6 +701,7 @@ void SequencePlayer::SequencePlayerPrivate::customEvent(QEvent* event)
 void SequencePlayer::SequencePlayerPrivate::onEntryAdded(Quarn::SequenceEntry db_entry, int pos)
 {
     qCDebug(lcPlayers) << "SequencePlayer::onEntryAdded" << db_entry.key() << pos;
+    markQueuedJumpsStale();
     storeCurrentPos();
     int count = 0;
     {
@@ -701,6 +721,7 @@ void SequencePlayer::SequencePlayerPrivate::onEntryAdded(Quarn::SequenceEntry db
 void SequencePlayer::SequencePlayerPrivate::onEntryRemoved(Quarn::SequenceEntry db_entry, int pos)
 {
     qCDebug(lcPlayers) << "SequencePlayer::onEntryRemoved" << db_entry.key() << pos;
+    markQueuedJumpsStale();
     storeCurrentPos();
     {
         QMutexLocker locker(&lock);
@@ -730,6 +751,7 @@ void SequencePlayer::SequencePlayerPrivate::onEntryMoved(Quarn::SequenceEntry db
             return;
         }
     }
+    markQueuedJumpsStale();
     storeCurrentPos();
     {
         QMutexLocker locker(&lock);
@@ -764,6 +786,7 @@ void SequencePlayer::SequencePlayerPrivate::onSequenceEntriesChanged()
         rebuilding = false;
         return;
     }
+    markQueuedJumpsStale();
     storeCurrentPos();
     const QList<Quarn::SequenceEntry> copy = sequence->entries();
     QList<EntryRecord*> taken;
@@ -873,6 +896,12 @@ bool SequencePlayer::seekFrame(int position, bool relative)
 {
     if (d->rebuilding.load() || d->assigning.load())
         return false;
+    // A jump the clock took off its queue before entries changed would land on the wrong frame now;
+    // the change has queued its own.
+    if (!relative && d->applyingStaleJump()) {
+        qCDebug(lcPlayers) << "SequencePlayer::seekFrame: dropping a jump queued before entries changed";
+        return false;
+    }
     d->positioned = true;
     int base = d->position.load();
     qint64 target = relative ? qint64(base) + position : qint64(position);

@@ -43,7 +43,8 @@ public:
     // Lets go of the sequence's entries and sub-players; the sequence stays held.
     void reset() override;
     // Maps the sequence position onto the entry under it (and, near its end, queues the next), limited
-    // to 0 .. duration - 1. Ignored while entries are rebuilt or sub-players assigned.
+    // to 0 .. duration - 1. Ignored while entries are rebuilt or sub-players assigned, and for a
+    // jump the clock queued before the entries last changed.
     bool seekFrame(int position, bool relative) override;
     const FrameInput* input() const override;
     FrameInput* input() override;
