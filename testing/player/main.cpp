@@ -1,25 +1,36 @@
 // A window that plays one media file in the player widget, with sound, above the timeline and the
 // time display and beside the transport bar and the jog, which drive it:
 //   rizive-test-player FILE [--screenshot PNG --after MS] [--nogl]
+//   rizive-test-player --demo clip|audio|sequence [--commands] [--screenshot PNG --after MS]
 // The playback commands of the shortcut registry work as in the program (Space plays and stops, the
 // arrows step a frame, J K L jog), Home and End go to the ends, M mutes. With
 // --screenshot the window saves itself as PNG after MS milliseconds of playing and closes.
+// --demo plays a clip, the audio-only clip or the sequence of the stand-in cluster's demo library through
+// the preview switch, as the player panel does. With --commands it does not start playing but reads
+// lines from standard input: "key TEXT" sends that key (QKeySequence text) to the window with QTest,
+// "state" prints "state NAME speed S time TC", "quit" ends; "ready" is printed once it can play.
 #include "core/cmdline/CommandLineParser.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerThread.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlayerActionHandler.h"
 #include "playback/PlayerEvents.h"
+#include "playback/Preview.h"
 #include "playback/audio/OpenAlSystem.h"
+#include "testing/player/DemoPlayback.h"
 #include "testing/player/FileControl.h"
 #include "widgets/time/TimeDisplayWidget.h"
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/transport/JogSlider.h"
 #include "widgets/transport/TransportControls.h"
 
+#include <QtCore/QMetaEnum>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QScreen>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
@@ -28,6 +39,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +135,38 @@ public:
         m_actions.setInterface(m_control.get());
         return true;
     }
+    // Plays an item of the demo library through the preview switch instead of a file.
+    bool openDemo(Testing::DemoPlayback::Item item, QString* error)
+    {
+        m_demo = std::make_unique<Testing::DemoPlayback>(m_widget);
+        if (!m_demo->start(error) || !m_demo->show(item, error))
+            return false;
+        PreviewInterface* shown = m_demo->currentInterface();
+        if (!shown) {
+            *error = QStringLiteral("the preview switch plays nothing");
+            return false;
+        }
+        const Media::TimecodePeriod period = m_demo->period();
+        m_transport->setPreviewInterface(shown);
+        m_time->setInTime(period.start());
+        m_time->setOutTime(period.end());
+        connect(m_time, &TimeDisplayWidget::currentTimecodeEdited, shown, &PreviewInterface::seek);
+        m_timeline->setPeriod(period);
+        connect(m_timeline, &AbstractTimelineInterface::currentChanged, shown, &PreviewInterface::seek);
+        // The preview switch takes the clock's frame events and passes the times on.
+        connect(m_demo->preview(), &Preview::currentTimeChanged, this, [this](const Media::Timecode& time) {
+            statusBarText(time.toString());
+            m_time->setCurrentTimecode(time);
+            m_timeline->setCurrentTimecode(time);
+        });
+        m_actions.setInterface(shown);
+        return true;
+    }
+    // What the transport drives: the file's control or the demo's current source.
+    PreviewInterface* shown() const
+    {
+        return m_demo ? m_demo->currentInterface() : static_cast<PreviewInterface*>(m_control.get());
+    }
     Testing::FileControl* control() const { return m_control.get(); }
     MediaPlayerWidget* widget() const { return m_widget; }
 
@@ -169,8 +213,81 @@ private:
     TransportControls* m_transport;
     JogSlider* m_jog;
     std::unique_ptr<Testing::FileControl> m_control;
+    std::unique_ptr<Testing::DemoPlayback> m_demo;
     PlayerActionHandler m_actions;
     bool m_muted = false;
+};
+
+// Keys and questions from standard input, one line each, for a test that drives the window.
+class CommandReader : public QObject
+{
+public:
+    CommandReader(PlayerWindow* window)
+        : m_window(window)
+        , m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readSome(); });
+    }
+
+private:
+    void readSome()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            m_notifier.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        m_pending.append(buffer, int(got));
+        for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            run(line);
+        }
+    }
+    void run(const QString& line)
+    {
+        if (line.startsWith(QLatin1String("key "))) {
+            const QKeySequence sequence = QKeySequence::fromString(line.mid(4));
+            if (sequence.isEmpty()) {
+                reply(QStringLiteral("error unknown key %1").arg(line.mid(4)));
+                return;
+            }
+            const int combined = sequence[0];
+            m_window->activateWindow();
+            if (!QTest::qWaitForWindowActive(m_window)) {
+                reply(QStringLiteral("error the window is not active"));
+                return;
+            }
+            QTest::keyClick(m_window, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+            reply(QStringLiteral("sent %1").arg(sequence.toString()));
+        } else if (line == QLatin1String("state")) {
+            PreviewInterface* shown = m_window->shown();
+            const char* name = QMetaEnum::fromType<PreviewInterface::State>().valueToKey(
+                shown ? shown->state() : PreviewInterface::Closed);
+            const double speed = shown ? (m_window->control() ? m_window->widget()->speed() : shown->speed()) : 0.0;
+            const Media::Timecode time = shown ? shown->currentTime() : Media::Timecode();
+            reply(QStringLiteral("state %1 speed %2 time %3")
+                      .arg(QLatin1String(name))
+                      .arg(speed)
+                      .arg(time.isNull() ? QStringLiteral("-") : time.toString()));
+        } else if (line == QLatin1String("quit")) {
+            QCoreApplication::quit();
+        } else if (!line.isEmpty()) {
+            reply(QStringLiteral("error unknown command %1").arg(line));
+        }
+    }
+    static void reply(const QString& text)
+    {
+        std::printf("%s\n", qPrintable(text));
+        std::fflush(stdout);
+    }
+
+    PlayerWindow* m_window;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
 };
 
 } // namespace
@@ -183,20 +300,50 @@ int main(int argc, char** argv)
                       QMetaType::QString);
     parser->addOption(QStringLiteral("after"), QStringLiteral("Milliseconds of playing before the screenshot"),
                       QMetaType::Int, 2000);
-    if (parser->parse(app.arguments()) != CommandLineParser::Result::Ok || parser->positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "usage: rizive-test-player FILE [--screenshot PNG --after MS] [--nogl]\n");
+    parser->addOption(QStringLiteral("demo"), QStringLiteral("Play the demo library's clip, audio or sequence"),
+                      QMetaType::QString);
+    parser->addOption(QStringLiteral("commands"), QStringLiteral("Read keys and questions from standard input"),
+                      QMetaType::Bool, false);
+    const bool parsed = parser->parse(app.arguments()) == CommandLineParser::Result::Ok;
+    const QString demo = parsed ? parser->value(QStringLiteral("demo")).toString() : QString();
+    Testing::DemoPlayback::Item item = Testing::DemoPlayback::Item::Clip;
+    if (!parsed || (demo.isEmpty() && parser->positionalArguments().isEmpty())
+        || (!demo.isEmpty() && !Testing::DemoPlayback::parseItem(demo, &item))) {
+        std::fprintf(stderr,
+                     "usage: rizive-test-player FILE [--screenshot PNG --after MS] [--nogl]\n"
+                     "       rizive-test-player --demo clip|audio|sequence [--commands] [--screenshot PNG]\n");
         return 2;
     }
     OpenAlSystem audio;
-    const QString path = parser->positionalArguments().constFirst();
+    const QString path = demo.isEmpty() ? parser->positionalArguments().constFirst() : QStringLiteral("demo ") + demo;
     PlayerWindow window(path);
-    if (!window.open(path)) {
+    if (demo.isEmpty() && !window.open(path)) {
         std::fprintf(stderr, "rizive-test-player: cannot play %s\n", qPrintable(path));
+        return 1;
+    }
+    QString error;
+    if (!demo.isEmpty() && !window.openDemo(item, &error)) {
+        std::fprintf(stderr, "rizive-test-player: cannot play the demo %s: %s\n", qPrintable(demo), qPrintable(error));
         return 1;
     }
     window.resize(960, 540);
     window.show();
-    window.control()->play();
+    std::unique_ptr<CommandReader> commands;
+    if (parser->value(QStringLiteral("commands")).toBool()) {
+        commands = std::make_unique<CommandReader>(&window);
+        std::printf("ready\n");
+        std::fflush(stdout);
+    } else {
+        // A source that is still opening (a sequence's first player) ignores play: wait for it.
+        auto* start = new QTimer(&window);
+        QObject::connect(start, &QTimer::timeout, &window, [&window, start] {
+            if (window.shown()->state() == PreviewInterface::Closed)
+                return;
+            window.shown()->play();
+            start->stop();
+        });
+        start->start(50);
+    }
     const QString screenshot = parser->value(QStringLiteral("screenshot")).toString();
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(parser->value(QStringLiteral("after")).toInt(), &window, [&window, screenshot] {
