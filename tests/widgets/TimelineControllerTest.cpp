@@ -389,6 +389,36 @@ private slots:
                  qPrintable(body.value(QStringLiteral("timecode_in")).toString()));
     }
 
+    // A clip with no out point keeps its out handle at its end when the in point is dragged, and the
+    // reverse.
+    void unsetPointKeepsItsHandle_data()
+    {
+        QTest::addColumn<bool>("dragIn");
+        QTest::addRow("in dragged, no out point") << true;
+        QTest::addRow("out dragged, no in point") << false;
+    }
+
+    void unsetPointKeepsItsHandle()
+    {
+        QFETCH(bool, dragIn);
+        Service service;
+        const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(timelineClipRecord(18, 250));
+        service.metadataPath(clip);
+        Panel panel;
+        panel.controller->setClip(clip);
+        QSignalSpy trimIn(panel.controller.get(), &Timeline::trimInChanged);
+        QSignalSpy trimOut(panel.controller.get(), &Timeline::trimOutChanged);
+        if (dragIn)
+            emit panel.slider->trimInChanged(at(40));
+        else
+            emit panel.slider->trimOutChanged(at(200));
+        QCOMPARE(panel.slider->trimIn(), dragIn ? at(40) : at(0));
+        QCOMPARE(panel.slider->trimOut(), dragIn ? at(250) : at(200));
+        QSignalSpy& other = dragIn ? trimOut : trimIn;
+        for (const QList<QVariant>& arguments : other)
+            QVERIFY(!arguments.at(0).value<Media::Timecode>().isNull());
+    }
+
     // A drag waiting for its write is sent to its own clip when the panel shows another item.
     void pendingTrimGoesToItsOwnClip()
     {

@@ -447,6 +447,68 @@ private slots:
         QCOMPARE(host.slider->playheadFrame(), -1); // the controller moves it
     }
 
+    // A press that holds the position reports true, its release false: the player panel pauses playback
+    // for the drag and resumes it after. A zoom band does not touch the position.
+    void interactionBracketsPresses_data()
+    {
+        QTest::addColumn<double>("frame");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<bool>("reported");
+        QTest::addRow("click on the track") << 30.5 << 33.0 << 0 << true;
+        QTest::addRow("drag along the track") << 30.5 << 33.0 << 120 << true;
+        QTest::addRow("drag of the playhead") << 50.2 << 30.0 << 100 << true;
+        QTest::addRow("drag of the trim-in handle") << 20.0 << 22.0 << 60 << true;
+        QTest::addRow("drag of a log entry") << 60.0 << 20.0 << 40 << true;
+        QTest::addRow("zoom band above the track") << 30.5 << 5.0 << 120 << false;
+    }
+
+    void interactionBracketsPresses()
+    {
+        QFETCH(double, frame);
+        QFETCH(double, y);
+        QFETCH(int, dx);
+        QFETCH(bool, reported);
+        Host host(1000);
+        host.slider->setTrimInOut(tc(20), tc(80));
+        host.slider->setTrimMarksVisible(true);
+        host.slider->setCurrentTimecode(tc(50));
+        host.slider->addMark(7, tc(60), tc(70), QImage(), QString(), Qt::green);
+        QSignalSpy busy(host.slider, &AbstractTimelineInterface::userInteractionInProgress);
+        QPoint grab = host.viewPoint(frame, y);
+        if (frame == 20.0)
+            grab += QPoint(-3, 0); // the in handle lies left of its frame
+        if (frame == 60.0)
+            grab += QPoint(-2, 0);
+        host.press(grab);
+        QCOMPARE(busy.count(), reported ? 1 : 0);
+        host.move(grab + QPoint(dx / 2, 0));
+        host.move(grab + QPoint(dx, 0));
+        QCOMPARE(busy.count(), reported ? 1 : 0);
+        host.release(grab + QPoint(dx, 0));
+        QList<bool> states;
+        for (const QList<QVariant>& arguments : busy)
+            states << arguments.at(0).toBool();
+        QCOMPARE(states, reported ? (QList<bool>{true, false}) : QList<bool>());
+    }
+
+    // A mark taken away under a drag ends the interaction: no release will come for it.
+    void interactionEndsWithTheDraggedMark()
+    {
+        Host host(1000);
+        host.slider->addMark(7, tc(60), tc(70), QImage(), QString(), Qt::green);
+        QSignalSpy busy(host.slider, &AbstractTimelineInterface::userInteractionInProgress);
+        const QPoint grab = host.viewPoint(60, 20) + QPoint(-2, 0);
+        host.press(grab);
+        host.move(grab + QPoint(30, 0));
+        QCOMPARE(busy.count(), 1);
+        host.slider->removeMark(7);
+        QCOMPARE(busy.count(), 2);
+        QCOMPARE(busy.at(1).at(0).toBool(), false);
+        host.release(grab + QPoint(30, 0));
+        QCOMPARE(busy.count(), 2);
+    }
+
     void lockedSliderMovesOnlyThePlayhead()
     {
         Host host(1000);

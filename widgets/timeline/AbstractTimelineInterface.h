@@ -76,5 +76,6 @@ signals:
     void markerSelected(int mark_id);
     // The user asks for a new position; the playhead moves when setCurrentTimecode follows.
     void currentChanged(Media::Timecode timecode);
+    // True when a press on the track or a mark starts holding the position, false at its release.
     void userInteractionInProgress(bool busy);
 };

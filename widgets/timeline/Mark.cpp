@@ -373,6 +373,7 @@ void Mark::mousePressEvent(QGraphicsSceneMouseEvent* event)
     QObject::disconnect(&m_priv->interactionTimer, &QTimer::timeout, nullptr, nullptr);
     connect(&m_priv->interactionTimer, &QTimer::timeout, this, &Mark::slotInteractionTimerTimeout);
     event->accept();
+    m_priv->setInteracting(true);
 }
 
 void Mark::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
@@ -479,6 +480,14 @@ void Mark::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         m_priv->interactionTimer.stop();
         m_priv->reportDrag(this, endDrag);
     }
+    m_priv->setInteracting(false);
+}
+
+bool Mark::sceneEvent(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse)
+        m_priv->setInteracting(false);
+    return QGraphicsObject::sceneEvent(event);
 }
 
 void Mark::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)

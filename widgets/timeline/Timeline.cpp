@@ -705,8 +705,11 @@ void Timeline::TimelinePrivate::onClipChanged(Quarn::Field field)
     emit q->inChanged(inOut.start());
     emit q->outChanged(inOut.end());
     refreshRanges();
-    const Media::Timecode rawIn = clip->metaData().timecodeIn();
-    const Media::Timecode rawOut = clip->metaData().timecodeOut();
+    // A point the clip does not set stays at the clip's end: a null one would take the handle away.
+    const Media::Timecode rawIn
+        = clip->metaData().timecodeIn().isNull() ? inOut.start() : clip->metaData().timecodeIn();
+    const Media::Timecode rawOut
+        = clip->metaData().timecodeOut().isNull() ? inOut.end() : clip->metaData().timecodeOut();
     timeline->setTrimIn(rawIn);
     timeline->setTrimOut(rawOut);
     emit q->trimInChanged(rawIn);

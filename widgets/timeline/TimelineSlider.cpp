@@ -314,6 +314,9 @@ Mark* TimelineSlider::TimelineSliderPrivate::firstSelectedMark() const
 
 void TimelineSlider::TimelineSliderPrivate::deleteMark(Mark* mark)
 {
+    // A mark taken away under the pointer gets no release.
+    if (mark->scene() && mark->scene()->mouseGrabberItem() == mark)
+        setInteracting(false);
     marks.removeAll(mark);
     if (pendingMark == mark)
         pendingMark = nullptr;
@@ -410,6 +413,14 @@ void TimelineSlider::TimelineSliderPrivate::updateProximity(int frame)
         qCDebug(lcTimeline) << "TimelineSlider::setCurrentTimecode: CHANGED" << id;
         emit QuarnSignals::instance()->signalMarkerInProximity(id);
     }
+}
+
+void TimelineSlider::TimelineSliderPrivate::setInteracting(bool busy)
+{
+    if (interacting == busy)
+        return;
+    interacting = busy;
+    emit owner->userInteractionInProgress(busy);
 }
 
 void TimelineSlider::TimelineSliderPrivate::openMarkerEditor()
@@ -1073,6 +1084,8 @@ bool TimelineSlider::eventFilter(QObject* watched, QEvent* event)
 
 bool TimelineSlider::sceneEvent(QEvent* event)
 {
+    if (event->type() == QEvent::UngrabMouse)
+        d->setInteracting(false);
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && d->firstSelectedMark()) {
@@ -1108,6 +1121,7 @@ void TimelineSlider::mousePressEvent(QGraphicsSceneMouseEvent* event)
             d->toggleSelection = true;
     }
     event->accept();
+    d->setInteracting(true);
     emit currentChanged(d->timecodeAt(qMax(0, int(event->pos().x()))));
 }
 
@@ -1128,6 +1142,7 @@ void TimelineSlider::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 void TimelineSlider::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (!d->rubberBand) {
+        d->setInteracting(false);
         AbstractTimelineInterface::mouseReleaseEvent(event);
         return;
     }

@@ -72,6 +72,9 @@ public:
     bool entryDrag = false;
     bool autoExtend = false;
     int proximityMarkId = -1;
+    // A press on the track or a mark holds the position until its release: the panel pauses playback
+    // meanwhile.
+    bool interacting = false;
 
     QGraphicsView* view() const;
     // The frames the track is long: the period's frame count, 2000 without a valid period.
@@ -110,6 +113,8 @@ public:
     // Emits the report of a finished drag of `mark`.
     void reportDrag(Mark* mark, bool endDrag);
     void updateProximity(int frame);
+    // Emits userInteractionInProgress when the state changes.
+    void setInteracting(bool busy);
 
 public slots:
     void openMarkerEditor();
