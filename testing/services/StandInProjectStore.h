@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -14,7 +15,12 @@ class SystemMessageHandler;
 namespace Testing {
 
 // The records of projects kept as state on the stand-in metadata service, as the server keeps them:
-// project folders, sequences, sequence entries, project clip entries and project entries. POST makes
+// projects, project folders, sequences, sequence entries, project clip entries, project entries and
+// shared resources. Projects answer their lists (by user, or their names) and contents; folders,
+// entries, project clips, projects and shared resources are changed by PUT and removed by DELETE (a
+// folder only while empty); sequences are locked and released for a user (409 while another holds
+// the lock), copied, and list the project entries that file them. Every change is posted as the
+// server posts it ("project:*", "sequence:lock", "sequence:release") when a poster is set. POST makes
 // a record with the next id of its table and a uuid (a sequence answers its whole record, the others
 // their id); GET "/<table>/<id>" reads it back, unknown ids answer 404 and malformed bodies 400. A
 // sequence's AAF bytes are kept by PUT "/sequences/<id>/aaf" and named in its record's "aaf". The AAF
@@ -45,6 +51,11 @@ public:
     QList<QVariantMap> records(const QString& table) const;
     // The AAF bytes stored for a sequence; empty when none.
     QByteArray sequenceAaf(int sequenceId) const;
+
+    // Stores a record as it stands in a table (with its id and uuid), without a message; returns its id.
+    int addRecord(const QString& table, QVariantMap record);
+    // The user ids of the admin schema's test rows, by name.
+    static const QMap<QString, int>& projectStoreUserIds();
 
     class State;
 
