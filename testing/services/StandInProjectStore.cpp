@@ -2,6 +2,7 @@
 
 #include "records/json/JsonText.h"
 #include "records/project/ProjectData.h"
+#include "records/sequence/SequenceEntryData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 
@@ -443,6 +444,12 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
                 const auto& rows = state.tables[QStringLiteral("sequences")].rows;
                 return rows.contains(id) ? projectStoreJson(rows.value(id)) : projectStoreError(404, "not found");
             }
+            if (rest == "owner") {
+                const QVariantMap row = state.tables[QStringLiteral("sequences")].rows.value(id);
+                return projectStoreJson(
+                    QVariantMap{{QStringLiteral("owner_name"), row.value(QStringLiteral("owner_name"))},
+                                {QStringLiteral("owner_id"), row.value(QStringLiteral("owner_id"), -1)}});
+            }
             if (rest != "project_entries")
                 return projectStoreError(404, "not found");
             QVariantList entries;
@@ -612,6 +619,70 @@ QByteArray StandInProjectStore::sequenceAaf(int sequenceId) const
 {
     QMutexLocker locker(&m_state->lock);
     return m_state->sequenceAaf.value(sequenceId);
+}
+
+int StandInProjectStore::installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId)
+{
+    const int project
+        = addRecord(QStringLiteral("projects"),
+                    {{QStringLiteral("name"), QStringLiteral("Demo Project")},
+                     {QStringLiteral("owner_name"), QStringLiteral("demo")},
+                     {QStringLiteral("is_public"), true},
+                     {QStringLiteral("description"), QStringLiteral("The stand-in cluster's demo project")}});
+    const auto folder = [&](const QString& name) {
+        return addRecord(QStringLiteral("project_folders"),
+                         {{QStringLiteral("name"), name},
+                          {QStringLiteral("project_id"), project},
+                          {QStringLiteral("parent_folder_id"), -1}});
+    };
+    const int rushes = folder(QStringLiteral("Rushes"));
+    const int edits = folder(QStringLiteral("Edits"));
+    const auto entry = [&](int parent, const QVariantMap& fields) {
+        QVariantMap row{{QStringLiteral("project_id"), project}, {QStringLiteral("parent_folder_id"), parent}};
+        for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+            row.insert(field.key(), field.value());
+        return addRecord(QStringLiteral("project_entries"), row);
+    };
+    QVariantList sequenceEntries;
+    for (const Quarn::ClipData& clip : clips) {
+        const Media::TimecodePeriod period = clip.timecodePeriod();
+        const QString name = clip.metadata().clipName();
+        const int projectClip = addRecord(
+            QStringLiteral("project_clips"),
+            Quarn::ProjectClipEntryData(clip.clipID(), period.start(), period.end(), name, QString(), QString())
+                .toJSON()
+                .toMap());
+        entry(rushes, {{QStringLiteral("project_clip_id"), projectClip}, {QStringLiteral("clip_id"), clip.clipID()}});
+        if (sequenceEntries.size() < 3) {
+            Quarn::SequenceEntryData part(clip.clipID(), period.start(), period.end(), name, QString(), QString());
+            part.setEntryID(61000 + int(sequenceEntries.size()));
+            part.setUuid(QUuid::createUuid());
+            sequenceEntries.append(part.toJSON());
+        }
+    }
+    const auto sequence = [&](const QString& name, const QString& owner) {
+        QVariantMap row{{QStringLiteral("name"), name},
+                        {QStringLiteral("project_id"), project},
+                        {QStringLiteral("entries"), sequenceEntries}};
+        QMutexLocker locker(&m_state->lock);
+        setProjectStoreOwner(*m_state, row, owner);
+        locker.unlock();
+        const int id = addRecord(QStringLiteral("sequences"), row);
+        QVariantMap filed{{QStringLiteral("sequence_id"), id}};
+        locker.relock();
+        setProjectStoreOwner(*m_state, filed, owner);
+        locker.unlock();
+        entry(edits, filed);
+        return id;
+    };
+    sequence(QStringLiteral("Demo cut"), QString());
+    sequence(QStringLiteral("Demo cut (mine)"), QStringLiteral("demo"));
+    sequence(QStringLiteral("Demo cut (bob)"), QStringLiteral("bob"));
+    if (logEntryId > 0)
+        entry(-1, {{QStringLiteral("log_entry_id"), logEntryId}});
+    if (fileId > 0)
+        entry(-1, {{QStringLiteral("file_id"), fileId}});
+    return project;
 }
 
 int StandInProjectStore::addRecord(const QString& table, QVariantMap record)

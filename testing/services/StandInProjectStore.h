@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/clip/ClipData.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QByteArray>
@@ -51,6 +52,12 @@ public:
     QList<QVariantMap> records(const QString& table) const;
     // The AAF bytes stored for a sequence; empty when none.
     QByteArray sequenceAaf(int sequenceId) const;
+
+    // The demo project of the cluster, "Demo Project" (public, owned by "demo"): folders "Rushes" (a clip
+    // entry per clip) and "Edits" (the sequence "Demo cut" of the clips, free; "Demo cut (mine)", locked
+    // by "demo"; "Demo cut (bob)", locked by "bob"), and at its top the log entry and the file given (each
+    // when above 0). Returns the project's id.
+    int installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId);
 
     // Stores a record as it stands in a table (with its id and uuid), without a message; returns its id.
     int addRecord(const QString& table, QVariantMap record);
