@@ -8,6 +8,7 @@
 #include "browser/projects/ProjectSortModel.h"
 #include "browser/projects/SequenceItem.h"
 #include "records/sequence/SequenceEntryData.h"
+#include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QMimeData>
@@ -395,6 +396,36 @@ private slots:
         std::unique_ptr<QMimeData> projectDrag(model->mimeData({project}));
         QVERIFY(!model->dropMimeData(projectDrag.get(), Qt::MoveAction, -1, 0, zeta));
         QCOMPARE(model->rowCount(), 1);
+    }
+
+    // The cluster's demo project: its folders, the clip entries of the clips given, and three sequences
+    // of them, free and held by two other users as the current user (ann) sees them.
+    void demoProject()
+    {
+        ProjectFixture f;
+        if (!f.ready(false))
+            return;
+        const int demo = f.store.installDemoProject({EntryListsTest::entryClipRecord(21, QStringLiteral("News")),
+                                                     EntryListsTest::entryClipRecord(22, QStringLiteral("News"))},
+                                                    -1, -1);
+        ProjectModel model({QuarnAPI::getProject(demo)});
+        CheckedModel check(&model);
+        const QModelIndex project = model.index(0, 0);
+        QCOMPARE(project.data().toString(), QStringLiteral("Demo Project"));
+        model.fetchIfNeeded(project);
+        QCOMPARE(ProjectFixture::names(model, project),
+                 (QStringList{QStringLiteral("Rushes"), QStringLiteral("Edits")}));
+        const QModelIndex rushes = ProjectFixture::row(model, project, QStringLiteral("Rushes"));
+        model.fetchIfNeeded(rushes);
+        QCOMPARE(ProjectFixture::names(model, rushes),
+                 (QStringList{QStringLiteral("clip21"), QStringLiteral("clip22")}));
+        const QModelIndex edits = ProjectFixture::row(model, project, QStringLiteral("Edits"));
+        model.fetchIfNeeded(edits);
+        QCOMPARE(model.rowCount(edits), 3);
+        QStringList owners;
+        for (int r = 0; r < 3; ++r)
+            owners << model.index(r, TreeItem::LockOwnerColumn, edits).data().toString();
+        QCOMPARE(owners, (QStringList{QString(), QStringLiteral("demo"), QStringLiteral("bob")}));
     }
 
     // Item lists from hostile data read as nothing; whole lists read back as written.
