@@ -1,0 +1,7 @@
+#include "browser/projects/ProjectsLogging.h"
+
+namespace Browser {
+
+Q_LOGGING_CATEGORY(lcProjects, "browser.projects")
+
+} // namespace Browser
