@@ -18,6 +18,7 @@
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/PlaybackSettings.h"
+#include "records/ingest/JobRecord.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "services/metadata/MetadataJSONClient.h"
 #include "services/metadata/QuarnAPI.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
@@ -41,6 +43,8 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QTableView>
 
+#include <algorithm>
+
 namespace Ingest {
 
 namespace {
@@ -50,6 +54,17 @@ constexpr int fileQueueGenerationWaitMs = 100;
 constexpr int fileQueueMessageMs = 4000;
 constexpr int fileQueueJobTypeFile = 2;
 constexpr int fileQueueJobTypeScheduled = 4;
+
+// What the channel's listing of file jobs would hold: a file-ingest job with a channel of that id.
+bool isFileJobOfChannel(const JobPtr& job, int channelId)
+{
+    if (job->type() != fileQueueJobTypeFile)
+        return false;
+    const QList<JobChannelRecord>& channels = job->jobData().channels();
+    return std::any_of(channels.cbegin(), channels.cend(),
+                       [channelId](const JobChannelRecord& channel) { return channel.channelId() == channelId; });
+}
+
 // View columns once the proxy hid Date, Source and Repeats.
 enum FileQueueViewColumn {
     ViewStatus = 0,
@@ -140,6 +155,8 @@ public:
     Quarn::ClipPtrList pendingClips;
     Quarn::SequencePtrList pendingSequences;
     QList<QUuid> idsToSync;
+    // Ids the server announced, not yet known to be file jobs of this channel.
+    QSet<QUuid> announcedIds;
     QList<QUuid> idsToTransfer;
     QList<QUuid> idsToRemove;
     QList<RequiredField> requiredFields;
@@ -163,6 +180,7 @@ public slots:
     void onCreateNextJob();
     void onErrorMessageTimeout();
     void onJobCreated();
+    void onJobAnnounced(const QUuid& id);
     void onSyncNextJob();
     void onSelectLastItem();
     void onUpdatingConfiguration(int index, int size);
@@ -315,6 +333,7 @@ void FileQueue::FileQueuePrivate::reset()
     pendingClips.clear();
     pendingSequences.clear();
     idsToSync.clear();
+    announcedIds.clear();
     idsToTransfer.clear();
     idsToRemove.clear();
     if (proxy) {
@@ -329,8 +348,8 @@ void FileQueue::FileQueuePrivate::refresh()
     if (!configuration || !configuration->server())
         return;
     Server* server = configuration->server();
-    disconnect(server, &Server::jobCreated, this, &FileQueuePrivate::onJobCreated);
-    connect(server, &Server::jobCreated, this, &FileQueuePrivate::onJobCreated);
+    disconnect(server, &Server::jobCreated, this, &FileQueuePrivate::onJobAnnounced);
+    connect(server, &Server::jobCreated, this, &FileQueuePrivate::onJobAnnounced);
     if (!configuration->isActive() || !server->isConnected()) {
         reset();
         onJobChanged();
@@ -677,21 +696,41 @@ void FileQueue::FileQueuePrivate::onJobCreated()
     QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
 }
 
+// A job the server announced is mirrored from its own record (one fetch), rather than by listing every
+// file job of the channel again: a drop of many clips would otherwise list all of them once per clip.
+// The listing still runs on every refresh, which covers announcements missed while disconnected.
+void FileQueue::FileQueuePrivate::onJobAnnounced(const QUuid& id)
+{
+    if (!configuration || !configuration->server() || id.isNull())
+        return;
+    FileQueueJobModel* jobModel = model();
+    if (idsToSync.contains(id) || (jobModel && jobModel->hasJob(id)))
+        return;
+    // A step is pending whenever ids are waiting; start one only when none is.
+    const bool idle = idsToSync.isEmpty();
+    announcedIds.insert(id);
+    idsToSync.append(id);
+    if (idle)
+        QTimer::singleShot(fileQueueStepMs, this, &FileQueuePrivate::onSyncNextJob);
+}
+
 void FileQueue::FileQueuePrivate::onSyncNextJob()
 {
     if (!configuration) {
         idsToSync.clear();
+        announcedIds.clear();
         return;
     }
     if (!idsToSync.isEmpty()) {
         qCDebug(lcQueue) << "onSyncNextJob: remaining" << idsToSync.size();
         const QUuid id = idsToSync.takeFirst();
+        const bool announced = announcedIds.remove(id);
         FileQueueJobModel* jobModel = model();
         if (jobModel && !jobModel->hasJob(id)) {
             qCDebug(lcQueue) << "Building job for model:" << id;
             JobPtr job(new FileIngestJob);
             job->setServer(configuration->server());
-            if (job->sync(id) && job->hasId())
+            if (job->sync(id) && job->hasId() && (!announced || isFileJobOfChannel(job, configuration->channelId())))
                 jobModel->addJob(job);
         }
     }
@@ -895,6 +934,7 @@ void FileQueue::FileQueuePrivate::onCancel()
     pendingClips.clear();
     pendingSequences.clear();
     idsToSync.clear();
+    announcedIds.clear();
     idsToTransfer.clear();
     idsToRemove.clear();
     onJobChanged();

@@ -9,6 +9,7 @@
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QUrlQuery>
@@ -32,6 +33,7 @@ enum AdminMethod : qint32 {
     MethodAcquireChannel = 6,
     MethodReleaseChannel = 7,
     MethodChannelStatus = 8,
+    MethodUserCodecs = 9,
     MethodGetServer = 11,
     MethodDatabaseServerDetails = 18,
     MethodScanServerDetails = 20,
@@ -74,6 +76,7 @@ public:
     bool ingestServersSet = false;
     bool allowRememberMe = true;
     QList<StandInChannel> channels;
+    QHash<qint32, QList<iadmin::Codec>> userCodecs;
     QString loginRefusal;
     QStringList clientFeatures;
     QVariantMap serviceDetails;
@@ -178,6 +181,11 @@ public:
         }
         case MethodChannelStatus:
             return StandInRpcAnswer::ok(streamed(wireChannels()));
+        case MethodUserCodecs: {
+            qint32 id = 0;
+            in >> id;
+            return StandInRpcAnswer::ok(streamed(userCodecs.value(id)));
+        }
         case MethodNetworkMode:
             return StandInRpcAnswer::ok(streamed(networkMode));
         case MethodAllowRememberMe:
@@ -456,6 +464,12 @@ void StandInAdminServer::setChannels(const QList<StandInChannel>& channels)
 {
     QMutexLocker locker(&d->lock);
     d->channels = channels;
+}
+
+void StandInAdminServer::setUserCodecs(int channelId, const QList<iadmin::Codec>& codecs)
+{
+    QMutexLocker locker(&d->lock);
+    d->userCodecs.insert(channelId, codecs);
 }
 
 void StandInAdminServer::setLoginRefusal(const QString& message)

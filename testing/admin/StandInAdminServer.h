@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/Version.h"
+#include "rpc/admin/AdminTypes.h"
 #include "services/details/ServiceDetails.h"
 
 #include <QtCore/QList>
@@ -99,6 +100,9 @@ public:
     enum class ServerKind { Database, Scan, Automation, Ingest };
     void setServerDetails(ServerKind kind, const QList<ServiceDetails>& servers);
     void setChannels(const QList<StandInChannel>& channels);
+    // The codecs the logged-in user may record to on a channel, as getUserCodecs answers them (by the
+    // codec's row id in admin.codecs and its name); a channel never set answers an empty list.
+    void setUserCodecs(int channelId, const QList<iadmin::Codec>& codecs);
     // Makes every login fail with the remote exception "LoginException" and this message ("reason##text").
     void setLoginRefusal(const QString& message);
     // Sends channelStatusChanged with the current channels to every connection.

@@ -146,6 +146,12 @@ bool StandInCluster::start(const QString& folder)
     ServiceDetails ingestServer;
     ingestServer.setAddress(QHostAddress(QHostAddress::LocalHost));
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {ingestServer});
+    // The demo user may record both demo channels to the ingest server's three formats (by their rows in
+    // testing/sql/12-admin-codecs.sql).
+    for (int channel : {1, 2})
+        d->admin.setUserCodecs(channel, {{1, QStringLiteral("XDCAM HD 50")},
+                                         {2, QStringLiteral("ProRes 422")},
+                                         {5, QStringLiteral("H.264 Proxy")}});
     // The demo library beside the files folder, where make-demo-library made it: its records in the
     // database (for the search service and the program) and its media space in the user's list.
     QVariantList spaces;

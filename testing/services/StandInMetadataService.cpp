@@ -1,5 +1,7 @@
 #include "testing/services/StandInMetadataService.h"
 
+#include "records/base/ResourceLocation.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -11,6 +13,8 @@
 #include <QtCore/QJsonValue>
 #include <QtCore/QMutex>
 #include <QtCore/QUrlQuery>
+#include <QtCore/QUuid>
+#include <QtGui/QImage>
 
 namespace Testing {
 
@@ -116,6 +120,29 @@ void StandInMetadataService::serveDeletions(const QString& trashFolder)
         QMutexLocker locker(&state->lock);
         event.insert(QStringLiteral("event_id"), state->nextEventId++);
         return StandInReply(200, QJsonDocument(event).toJson(QJsonDocument::Compact), "application/json");
+    });
+}
+
+void StandInMetadataService::serveThumbnails(const QString& filesFolder)
+{
+    m_service.routePrefix("POST", QStringLiteral("/thumbnail/")).handle([filesFolder](const StandInRequest& request) {
+        // "/thumbnail/<kind>/<id>" with a picture as the body.
+        const QList<QByteArray> parts = request.path().split('/');
+        bool ok = false;
+        const int id = parts.size() == 4 ? parts.at(3).toInt(&ok) : 0;
+        if (!ok || id <= 0 || parts.at(2).isEmpty())
+            return StandInReply(404);
+        const QImage image = QImage::fromData(request.body);
+        if (image.isNull())
+            return StandInReply(400, R"({"message":"not a picture"})", "application/json");
+        const QString name = QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".png");
+        const QString path = filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size())
+            return StandInReply(500);
+        return StandInReply(200, QJsonDocument(QJsonObject{{QStringLiteral("thumbnail"), name}}).toJson(),
+                            "application/json");
     });
 }
 

@@ -43,6 +43,10 @@ public:
     // "/assets/<id>/events" gives the event back with an id. Any thread.
     void serveDeletions(const QString& trashFolder);
     void setOnlineFile(int fileId, int locationId, const QString& path);
+    // Serves thumbnail uploads: POST "/thumbnail/<kind>/<id>" with a picture keeps the bytes as sent in
+    // the images folder below `filesFolder` (where a files service serves them) under a new name, and
+    // answers {"thumbnail": name}; a body that is no picture gets 400, a path without an id 404.
+    void serveThumbnails(const QString& filesFolder);
 
     QList<StandInRequest> requests() const;
     int requestCount() const;

@@ -1,85 +1,89 @@
-// The file-ingest queue in a window of its own, against an in-process stand-in ingest server holding a
-// few jobs of the demo user and another user in several states. With --screenshot FILE it saves the
-// window once the jobs are mirrored and quits.
+// The file-ingest queue of a file channel in a window of its own, with no cluster (see QueueDemo): drag
+// a demo clip from the list onto the queue, press Record, and the copy lands in the media folder.
+//   rizive-queue-window [--media DIR] [--screenshot FILE]
+// --media names the demo media space's folder (a temporary one by default; its path is printed).
+// --screenshot runs that road by itself (the first demo clip dropped, Record pressed), saves the window
+// once the job is complete and quits; the exit status says whether it got there.
 
 #include "assets/user/CurrentUser.h"
-#include "core/settings/Settings.h"
-#include "ingest/config/ConfigurationPrivate.h"
-#include "ingest/config/IngestConfiguration.h"
-#include "ingest/jobs/JobService.h"
-#include "ingest/queue/FileJobCreator.h"
 #include "ingest/queue/FileQueue.h"
-#include "records/ingest/JobRecord.h"
-#include "rpc/ingestserver/IngestServerProxy.h"
-#include "services/discovery/ServiceLocations.h"
-#include "testing/ingest/StandInIngestServer.h"
-#include "testing/services/StandInIngestService.h"
+#include "ingest/queue/FileQueueProxyModel.h"
+#include "testing/shell/QueueDemo.h"
 #include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
-const Key queueWindowRpcPortKey = registerSettingsKey("ingest-qrpc-port");
+constexpr int queueWindowRoadMs = 300000;
 
-// Channel 1 of the stand-in, active and bound; making jobs from files belongs to the file channel's
-// configuration, which this window does not have: drops are named as failed.
-class QueueWindowConfiguration : public Ingest::Configuration, public Ingest::FileJobCreator
+// Drops the first demo clip on the queue as a drag would, presses Record once its job awaits transfer,
+// and calls done(true) when every row of the demo user's new job reads "Complete".
+void runQueueWindowRoad(Testing::QueueDemo& demo, const std::function<void(bool)>& done)
 {
-public:
-    explicit QueueWindowConfiguration(Ingest::Server* server)
-        : Ingest::Configuration(new Ingest::ConfigurationPrivate(this), 1, 1, nullptr)
-    {
-        priv()->setServer(server);
-        priv()->active = true;
-    }
-    ~QueueWindowConfiguration() override { shutdown(); }
-
-    QBitArray audioChannels() override { return QBitArray(8, true); }
-    int dataChannelCount() override { return 0; }
-    QList<Ingest::OutputFormat> availableOutputFormats(const QList<Ingest::Source>&, int, const QString&) override
-    {
-        return {};
-    }
-    bool hasSource() override { return true; }
-    bool supportsChunking() override { return false; }
-    bool supportsCropping() override { return false; }
-    QList<Media::FrameFormat> frameFormats() override { return {}; }
-
-    bool canCreateJobFromFile(const Quarn::AssetPtr&) override { return true; }
-    bool createJobFromFile(const Quarn::ClipPtr&, QString*) override { return false; }
-    bool createJobFromSequence(const Quarn::SequencePtr&, QString*) override { return false; }
-};
-
-QUuid makeQueueWindowJob(Testing::StandInIngestService& service, const QString& clipName, const QString& user,
-                         const QString& state, const QString& codec)
-{
-    Ingest::ChannelSourceRecord source(QUuid::createUuid(), QStringLiteral("Files"), Ingest::TimecodeLtc, 0);
-    Ingest::JobOutputData output;
-    output.codec = codec;
-    output.clipName = clipName;
-    Ingest::UploadDestination destination;
-    destination.mediaSpaceName = QStringLiteral("Local media");
-    destination.setDirectory(QStringLiteral("ingest"));
-    output.locations = {destination};
-    source.addOutput(output);
-    Ingest::JobChannelRecord channel;
-    channel.setChannelId(1);
-    channel.addSource(source);
-    Ingest::JobRecord record;
-    record.setUser(user);
-    record.addChannel(channel);
-    const QUuid id = Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->createJob(record);
-    service.setJobValue(id, QStringLiteral("job_type"), QStringLiteral("file ingest"));
-    if (state != QLatin1String("configuring"))
-        service.setJobState(id, state);
-    if (state == QLatin1String("in progress"))
-        service.setJobValue(id, QStringLiteral("progress"), 40);
-    return id;
+    auto* table = demo.queue()->findChild<QTableView*>(QStringLiteral("jobTableView"));
+    auto* record = demo.queue()->findChild<QPushButton*>(QStringLiteral("transfer"));
+    QListWidget* clips = demo.clipList();
+    auto* timer = new QTimer(&demo);
+    auto* elapsed = new QElapsedTimer;
+    elapsed->start();
+    // Three stages: waiting for the table, for the new row to await transfer, for it to complete.
+    auto stage = std::make_shared<int>(0);
+    auto rowsBefore = std::make_shared<int>(0);
+    auto completeBefore = std::make_shared<int>(0);
+    auto awaitingBefore = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, &demo, [=] {
+        auto* proxy = table ? qobject_cast<Ingest::FileQueueProxyModel*>(table->model()) : nullptr;
+        auto statusCount = [proxy](const QString& text) {
+            int count = 0;
+            for (int row = 0; proxy && row < proxy->rowCount(); ++row)
+                count += proxy->index(row, 0).data().toString() == text ? 1 : 0;
+            return count;
+        };
+        const bool late = elapsed->elapsed() > queueWindowRoadMs;
+        if (late || !record || clips->count() == 0) {
+            timer->stop();
+            delete elapsed;
+            done(false);
+            return;
+        }
+        if (*stage == 0 && proxy && proxy->rowCount() >= 3) {
+            *rowsBefore = proxy->rowCount();
+            *completeBefore = statusCount(QStringLiteral("Complete"));
+            *awaitingBefore = statusCount(QStringLiteral("Awaiting transfer"));
+            clips->setCurrentRow(0);
+            std::unique_ptr<QMimeData> mime(clips->model()->mimeData({clips->model()->index(0, 0)}));
+            if (!proxy->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, QModelIndex())) {
+                timer->stop();
+                delete elapsed;
+                done(false);
+                return;
+            }
+            *stage = 1;
+        } else if (*stage == 1 && proxy && proxy->rowCount() == *rowsBefore + 1
+                   && statusCount(QStringLiteral("Awaiting transfer")) == *awaitingBefore + 1 && record->isEnabled()) {
+            record->click();
+            *stage = 2;
+        } else if (*stage == 2 && statusCount(QStringLiteral("Complete")) == *completeBefore + 1) {
+            timer->stop();
+            delete elapsed;
+            done(true);
+        }
+    });
+    timer->start(100);
 }
 
 } // namespace
@@ -89,8 +93,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."),
+    const QCommandLineOption media(QStringLiteral("media"), QStringLiteral("The demo media space's folder."),
+                                   QStringLiteral("DIR"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Run the demo road, save the window and quit."),
                                         QStringLiteral("FILE"));
+    parser.addOption(media);
     parser.addOption(screenshot);
     parser.process(app);
     // The program's look: the table's white texts are meant for its dark rows.
@@ -101,51 +109,30 @@ int main(int argc, char** argv)
         app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
 
     Assets::CurrentUser::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
-    Testing::StandInIngestServer ingest;
-    if (!ingest.start(0) || !ingest.startService())
-        return 1;
-    Settings::instance()->setValue(queueWindowRpcPortKey, ingest.port(), Settings::Level::Override);
-    Services::ServiceLocation placed;
-    placed.address = QHostAddress(QHostAddress::LocalHost);
-    placed.port = ingest.service()->port();
-    placed.scheme = 0;
-    Services::ServiceLocations::set(Quarn::Service::Ingest, placed);
-
-    Testing::StandInIngestService& service = *ingest.service();
-    makeQueueWindowJob(service, QStringLiteral("Harbour at dawn"), QStringLiteral("demo"), QStringLiteral("complete"),
-                       QStringLiteral("XDCAM HD 50"));
-    makeQueueWindowJob(service, QStringLiteral("Interview <take 2>"), QStringLiteral("demo"),
-                       QStringLiteral("in progress"), QStringLiteral("XDCAM HD 50"));
-    makeQueueWindowJob(service, QStringLiteral("Card A001"), QStringLiteral("demo"), QStringLiteral("configuring"),
-                       QStringLiteral("DNxHD 120"));
-    makeQueueWindowJob(service, QStringLiteral("Drone pass"), QStringLiteral("demo"), QStringLiteral("failed"),
-                       QStringLiteral("XDCAM HD 50"));
-    makeQueueWindowJob(service, QStringLiteral("Studio B"), QStringLiteral("other"), QStringLiteral("configuring"),
-                       QStringLiteral("XDCAM HD 50"));
-
-    Ingest::Server server(QHostAddress(QHostAddress::LocalHost), QUuid(), nullptr);
-    server.setActive(true);
-    QueueWindowConfiguration configuration(&server);
-    Ingest::FileQueue queue;
-    queue.setWindowTitle(QStringLiteral("File ingest queue"));
-    queue.resize(1100, 420);
-    queue.show();
-    QObject::connect(&server, &ManagedServer::connectionChanged, &queue, [&](bool connected) {
-        if (connected)
-            queue.setConfiguration(&configuration);
-    });
-    // The first connection may be made before the window listens.
-    if (server.isConnected())
-        queue.setConfiguration(&configuration);
-
-    if (parser.isSet(screenshot)) {
-        const QString file = parser.value(screenshot);
-        QTimer::singleShot(4000, &queue, [&queue, file] {
-            queue.grab().save(file);
-            QApplication::quit();
-        });
+    QTemporaryDir temporary;
+    const QString folder = parser.isSet(media) ? parser.value(media) : temporary.filePath(QStringLiteral("media"));
+    int result = 0;
+    {
+        Testing::QueueDemo demo;
+        QString error;
+        if (!demo.start(folder, &error)) {
+            std::fprintf(stderr, "rizive-queue-window: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("rizive-queue-window: copies of ingested clips go to %s\n", qPrintable(demo.mediaFolder()));
+        std::fflush(stdout);
+        demo.resize(1300, 460);
+        demo.show();
+        if (parser.isSet(screenshot)) {
+            const QString file = parser.value(screenshot);
+            runQueueWindowRoad(demo, [&demo, file](bool completed) {
+                if (!completed)
+                    std::fprintf(stderr, "rizive-queue-window: the demo job did not complete\n");
+                const bool saved = demo.grab().save(file);
+                QApplication::exit(completed && saved ? 0 : 1);
+            });
+        }
+        result = app.exec();
     }
-    const int result = app.exec();
-    queue.setConfiguration(nullptr);
     return result;
 }

@@ -5,12 +5,16 @@
 #include "IngestTestSupport.h"
 #include "assets/register/AssetRegister.h"
 #include "core/settings/Settings.h"
+#include "database/connection/Connection.h"
+#include "database/lookup/Codec.h"
+#include "database/query/Conversions.h"
 #include "ingest/jobs/FileIngestJob.h"
 #include "ingest/jobs/JobService.h"
 #include "media/format/AspectRatio.h"
 #include "records/clip/ClipData.h"
 #include "records/ingest/StringToken.h"
 #include "testing/TestRegistry.h"
+#include "testing/peers/Peers.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
@@ -67,13 +71,14 @@ QUuid fileJobOnServer(int clipId, const Media::TimecodePeriod& requested)
 }
 
 // A format as a server streams it, with its withheld flag.
-Ingest::OutputFormat serverFormat(const QString& name, Wrapper wrapper, bool withheld)
+Ingest::OutputFormat serverFormat(const QString& name, Wrapper wrapper, bool withheld,
+                                  const Media::Encoding& encoding = Media::Encoding())
 {
     const Ingest::OutputFormat plain = IngestTesting::outputFormat(name, wrapper);
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << plain.name() << plain.identifier() << plain.displayName() << plain.videoEncoding()
+        out << plain.name() << plain.identifier() << plain.displayName() << encoding
             << plain.audioEncoding() << plain.frameRate() << withheld << true << false << false << false
             << qint32(wrapper);
     }
@@ -449,6 +454,69 @@ private slots:
         QCOMPARE(configuration.frameFormats().size(), 2);
         QCOMPARE(formatNamesOf(configuration.outputFormatsForFrameFormats(configuration.frameFormats())), names);
         configuration.shutdown();
+    }
+
+    // The formats offered are only those whose codec the admin server enables on the channel under the
+    // format's own wrapper (the wrapper read from the database's codec rows), and, with a template
+    // that lists codecs, also listed there.
+    void enabledCodecs_data()
+    {
+        // Codecs as "wrapper:name".
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QVariantList>("templateCodecs");
+        QTest::addColumn<QStringList>("available");
+
+        const QStringList both{"mxf op1a:XDCAM HD 50", "quicktime:ProRes 422"};
+        const QVariantMap proResListed{{"wrapper", "QuickTime"}, {"name", "ProRes 422"}};
+        QTest::newRow("enabled") << both << QVariantList() << QStringList{"XDCAM HD 50", "ProRes 422"};
+        QTest::newRow("disabled") << QStringList{"quicktime:ProRes 422"} << QVariantList()
+                                  << QStringList{"ProRes 422"};
+        QTest::newRow("none enabled") << QStringList() << QVariantList() << QStringList();
+        QTest::newRow("other-wrapper-only") << QStringList{"quicktime:XDCAM HD 50"} << QVariantList() << QStringList();
+        QTest::newRow("enabled, not in template") << both << QVariantList{proResListed} << QStringList{"ProRes 422"};
+    }
+    void enabledCodecs()
+    {
+        QFETCH(QStringList, enabled);
+        QFETCH(QVariantList, templateCodecs);
+        QFETCH(QStringList, available);
+
+        const Testing::PeerAddress db = Testing::Peers::mysql();
+        if (!db.isValid())
+            return;
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
+        connection->setHost(QHostAddress(db.host));
+        connection->setPort(db.port);
+        connection->setUser(db.user);
+        connection->setPassword(db.password);
+
+        ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        QList<iadmin::Codec> codecs;
+        for (const QString& entry : enabled) {
+            const QString name = entry.section(QLatin1Char(':'), 1);
+            // The codec's row in admin.codecs: what the admin server names it by.
+            const Quarn::Codec row(wrapperFromString(entry.section(QLatin1Char(':'), 0, 0)), name);
+            QVERIFY2(isPositiveID(row.id()), qPrintable(entry));
+            codecs.append({qint32(row.id()), name});
+        }
+        fixture.admin.setUserCodecs(1, codecs);
+        QVERIFY(fixture.boundServer());
+        const Media::Encoding sized = Media::Encoding::dv100Ntsc1080i();
+        fixture.ingest.ingest.setSuitableFormatsForFrameFormats(
+            {serverFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a, false, sized),
+             serverFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime, false, sized)});
+        m_templates->useTemplate(templateCodecs.isEmpty() ? QVariantMap()
+                                                          : QVariantMap{{QStringLiteral("codecs"), templateCodecs}});
+
+        Ingest::FileConfiguration configuration(1, 1);
+        emit fixture.servers->serversChanged();
+        QVERIFY(configuration.server());
+        const Quarn::ClipPtr clip = describedClip(98, 1);
+        configuration.setDeviceFile(clip);
+        QCOMPARE(formatNamesOf(configuration.availableOutputFormats({}, 0, QString())), available);
+        configuration.shutdown();
+        m_templates->useTemplate({});
     }
 
     // A job the service refuses: false, and the service's details as the error text.

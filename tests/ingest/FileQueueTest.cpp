@@ -210,6 +210,30 @@ private slots:
         QCOMPARE(queue.fixture.service().jobIds().size(), 6);
     }
 
+    // Jobs the server announces after the first listing are mirrored from their own records, in the
+    // order announced, without listing the channel's jobs again; an announced job of another channel
+    // or of another kind is not this queue's.
+    void announcedJobs()
+    {
+        Queue queue;
+        QVERIFY(queue.start());
+        queue.widget.setConfiguration(queue.configuration.get());
+        QTRY_VERIFY(queue.table->model());
+        const int listings = queue.fixture.ingest.callCount(Testing::StandInIngestServer::MethodCaptureJobs);
+        QVERIFY(listings > 0);
+
+        const QUuid otherChannel = queue.fixture.createJob(5, 1, 1, QStringLiteral("elsewhere"));
+        queue.fixture.service().setJobValue(otherChannel, QStringLiteral("job_type"), QStringLiteral("file ingest"));
+        queue.fixture.createJob(1, 1, 1, QStringLiteral("not a file job"));
+        const QList<QUuid> own = makeJobs(queue.fixture, 3, QStringLiteral("demo"));
+        QTRY_COMPARE(queue.rows(), 3);
+        auto* proxy = qobject_cast<Ingest::FileQueueProxyModel*>(queue.table->model());
+        for (const QUuid& id : own)
+            QVERIFY(proxy->jobModel()->hasJob(id));
+        QCOMPARE(queue.fixture.ingest.callCount(Testing::StandInIngestServer::MethodCaptureJobs), listings);
+        queue.widget.setConfiguration(nullptr);
+    }
+
     // What Remove does by selection: the button's text and state, deletion on the server, Stop for a
     // job in progress, and nothing for another user's job.
     void removeOrStop_data()
