@@ -43,6 +43,10 @@ public:
     // "/assets/<id>/events" gives the event back with an id. Any thread.
     void serveDeletions(const QString& trashFolder);
     void setOnlineFile(int fileId, int locationId, const QString& path);
+    // Answers GET "/clips/<clipId>" with the record (a serialised QVariant map) as the service would
+    // after the deletion events of the asset (the route of serveDeletions): without its proxy once
+    // one says "action:deleted_proxy", 404 once one says "action:deleted_metadata".
+    void answerClip(int clipId, int assetId, const QVariant& record);
 
     QList<StandInRequest> requests() const;
     int requestCount() const;
