@@ -192,9 +192,15 @@ private slots:
         QCOMPARE(rows().first()->findChild<QLineEdit*>(QStringLiteral("vaulk_job_name"))->text(),
                  QStringLiteral("Demo restore"));
 
+        const int demoJobId = rows().first()->job()->id();
         QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("add_vaulk_button")), Qt::LeftButton);
         QTRY_COMPARE(rows().size(), 2);
-        Vaulk::VaulkItem* row = rows().last();
+        // The new row, whatever its place while the layout settles.
+        Vaulk::VaulkItem* row = nullptr;
+        for (Vaulk::VaulkItem* each : rows())
+            if (each->job()->id() != demoJobId)
+                row = each;
+        QVERIFY(row);
         const Vaulk::VaulkJobPtr job = row->job();
         auto* targets = row->findChild<QComboBox*>(QStringLiteral("restore_target"));
         const int target = targets->findText(QStringLiteral("Restore space"));
