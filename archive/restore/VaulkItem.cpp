@@ -84,6 +84,7 @@ public:
     Vaulk::VaulkJobPtr job;
     bool active = false;
     bool updating = false;
+    bool progressUpdatePending = false;
     bool selfEdit = false;
     QList<Quarn::MediaSpaceData> mediaSpaces;
     QString userName;
@@ -299,6 +300,21 @@ public slots:
         onJobProgressChanged();
     }
 
+    // A restore sends a notice per item and tenth, many in one read: the bar is drawn once per burst.
+    void scheduleProgressUpdate()
+    {
+        if (progressUpdatePending)
+            return;
+        progressUpdatePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                progressUpdatePending = false;
+                onJobProgressChanged();
+            },
+            Qt::QueuedConnection);
+    }
+
     void onJobProgressChanged()
     {
         progressBar->setRange(0, 100);
@@ -500,7 +516,7 @@ void VaulkItem::setJob(Vaulk::VaulkJobPtr job)
     if (job) {
         connect(job.data(), &VaulkJob::nameChanged, d, &VaulkItemPrivate::onJobNameChanged);
         connect(job.data(), &VaulkJob::stateChanged, d, &VaulkItemPrivate::onJobStateChanged);
-        connect(job.data(), &VaulkJob::progressChanged, d, &VaulkItemPrivate::onJobProgressChanged);
+        connect(job.data(), &VaulkJob::progressChanged, d, &VaulkItemPrivate::scheduleProgressUpdate);
         d->jobName->setText(job->name());
     }
     if (job && job->id() != -1) {

@@ -7,8 +7,12 @@
 #include "rpc/archiveserver/VaulkServerProxy.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QReadWriteLock>
 #include <QtCore/QTimer>
+
+#include <algorithm>
 
 namespace Vaulk {
 
@@ -110,13 +114,37 @@ public:
         return entry.id();
     }
 
+    // Where each entry was last seen, by entry id and by restore item id: a job of thousands of items
+    // gets a notice per item and tenth. Entries move, go and get new item ids, so a place is checked on
+    // use and the index made again when it is stale.
+    mutable QMutex indexLock;
+    mutable QHash<int, int> indexById;
+    mutable QHash<QUuid, int> indexByItem;
+
+    // Call with entryLock held.
+    template <typename Key, typename KeyOf>
+    int indexedPlace(QHash<Key, int>& index, const Key& key, KeyOf keyOf) const
+    {
+        QMutexLocker locker(&indexLock);
+        const int cached = index.value(key, -1);
+        if (cached >= 0 && cached < entries.size() && keyOf(entries.at(cached)) == key)
+            return cached;
+        // A key of no entry (a notice for another job's item) costs the scan it always did, no more.
+        const auto found = std::find_if(entries.cbegin(), entries.cend(),
+                                        [&](const VaulkJobEntry& entry) { return keyOf(entry) == key; });
+        if (found == entries.cend())
+            return -1;
+        index.clear();
+        index.reserve(entries.size());
+        for (int i = entries.size() - 1; i >= 0; --i)
+            index.insert(keyOf(entries.at(i)), i);
+        return int(found - entries.cbegin());
+    }
+
     int indexOfId(int id) const
     {
         QReadLocker locker(&entryLock);
-        for (int i = 0; i < entries.size(); ++i)
-            if (entries.at(i).id() == id)
-                return i;
-        return -1;
+        return indexedPlace(indexById, id, [](const VaulkJobEntry& entry) { return entry.id(); });
     }
 
     // Changes one field of the entry of that id; emits restoreStateChanged when it changed.
@@ -139,10 +167,10 @@ public:
 
     int indexOfRestoreItem(const QUuid& itemId) const
     {
-        for (int i = 0; i < entries.size(); ++i)
-            if (entries.at(i).restoreItemId() == itemId)
-                return i;
-        return -1;
+        if (itemId.isNull())
+            return -1;
+        QReadLocker locker(&entryLock);
+        return indexedPlace(indexByItem, itemId, [](const VaulkJobEntry& entry) { return entry.restoreItemId(); });
     }
 
     // Moves the in-point (start) or out-point of a clip entry inside the clip, strictly before the

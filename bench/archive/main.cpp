@@ -119,10 +119,11 @@ QString statementsOf(const BenchClip& clip)
             lines << QStringLiteral("DELETE FROM corvanel.files WHERE file_id = %1;").arg(file);
             removed << file;
         }
-        for (const char* table : linkTables)
-            lines << QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id = %2;")
-                         .arg(QLatin1String(table))
-                         .arg(location);
+        lines << QStringLiteral("SELECT EXISTS (SELECT 1 FROM corvanel.files_in_media_spaces WHERE "
+                                "media_space_location_id = %1) OR EXISTS (SELECT 1 FROM corvanel.gone_file_locations "
+                                "WHERE media_space_location_id = %1) OR EXISTS (SELECT 1 FROM "
+                                "corvanel.archive_file_locations WHERE media_space_location_id = %1);")
+                     .arg(location);
         lines << QStringLiteral("DELETE FROM corvanel.media_space_locations WHERE media_space_location_id = %1;")
                      .arg(location);
     }

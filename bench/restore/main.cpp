@@ -15,6 +15,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -118,8 +119,15 @@ int main(int argc, char** argv)
         return 1;
     turn.start();
     ticker.start();
-    while (job->state() != JobComplete && job->state() != JobFailed && clock.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Ends when the completed (or failed) state arrives, not at the next poll.
+    QEventLoop waiting;
+    QObject::connect(job.data(), &Vaulk::VaulkJob::stateChanged, &waiting, [&waiting](JobState state) {
+        if (state == JobComplete || state == JobFailed)
+            waiting.quit();
+    });
+    QTimer::singleShot(600000, &waiting, &QEventLoop::quit);
+    if (job->state() != JobComplete && job->state() != JobFailed)
+        waiting.exec();
     const qint64 restoreMs = clock.elapsed();
     ticker.stop();
     std::printf("restore of %d clips: %lld ms (%s, %d complete); cp: %lld ms; ratio %.2f\n", restoreBenchClips,

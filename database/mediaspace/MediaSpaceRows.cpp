@@ -268,21 +268,20 @@ bool hasFiles(int mediaSpaceLocationID, bool* failed)
 {
     if (!isPositiveID(mediaSpaceLocationID))
         return false;
-    for (const char* table : {"files_in_media_spaces", "gone_file_locations", "archive_file_locations"}) {
-        bool ok = false;
-        QSqlQuery query
-            = executeSelectQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.%1 WHERE media_space_location_id = ?")
-                                     .arg(QLatin1String(table)),
-                                 Database::MediaSpaceRowsInternal::connectionName, {mediaSpaceLocationID}, &ok);
-        if (!ok) {
-            if (failed)
-                *failed = true;
-            continue;
-        }
-        if (query.next() && query.value(0).toInt() > 0)
-            return true;
+    // One statement for the three tables, kept prepared: a deletion asks this for every location it
+    // touches.
+    const int found = executeSingleIntResultQuery(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM corvanel.files_in_media_spaces WHERE media_space_location_id = ?) "
+                       "OR EXISTS (SELECT 1 FROM corvanel.gone_file_locations WHERE media_space_location_id = ?) "
+                       "OR EXISTS (SELECT 1 FROM corvanel.archive_file_locations WHERE media_space_location_id = ?)"),
+        Database::MediaSpaceRowsInternal::connectionName,
+        {mediaSpaceLocationID, mediaSpaceLocationID, mediaSpaceLocationID});
+    if (found < 0) {
+        if (failed)
+            *failed = true;
+        return false;
     }
-    return false;
+    return found > 0;
 }
 
 bool isLocationInUse(int mediaSpaceLocationID)

@@ -338,11 +338,15 @@ void ClientObject::dataReady()
             }
             continue;
         }
+        // One queued call drains every packet waiting: a burst of notices costs one posted event.
+        bool first = false;
         {
             QMutexLocker locker(&d->queueLock);
+            first = d->signalQueue.isEmpty();
             d->signalQueue.append(frame.payload);
         }
-        QMetaObject::invokeMethod(this, "slotHandleSignalPacket", Qt::QueuedConnection);
+        if (first)
+            QMetaObject::invokeMethod(this, "slotHandleSignalPacket", Qt::QueuedConnection);
     }
 }
 

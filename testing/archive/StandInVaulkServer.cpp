@@ -151,13 +151,22 @@ void StandInVaulkServer::runRestore(int jobId)
     };
     sendSignal(SignalRestoreStarted, streamed(qint32(jobId)));
     QStringList errors;
+    // Paced restores (a chunk delay) copy in tenths and send each notice as it happens, so that a test
+    // can stop the server mid-file; otherwise a file is copied whole, as cp does, and its notices go
+    // out together in one write.
+    const bool paced = delayMs > 0;
+    QList<QPair<qint32, QByteArray>> pending;
     for (int i = 0; i < job.items.size() && !m_abort; ++i) {
         const Vaulk::RestoreItem& item = job.items.at(i);
         const auto itemSignal = [&](qint32 number, qint32 value) {
             QByteArray bytes;
             QDataStream out(&bytes, QIODevice::WriteOnly);
             out << qint32(jobId) << item.id << value;
-            sendSignal(number, bytes);
+            pending.append({number, bytes});
+            if (paced) {
+                sendSignals(pending);
+                pending.clear();
+            }
         };
         setItemState(i, JobInProgress, 0);
         itemSignal(SignalItemStateChanged, JobInProgress);
@@ -186,15 +195,21 @@ void StandInVaulkServer::runRestore(int jobId)
                 error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
             } else {
                 const qint64 size = in.size();
-                for (int tenth = 1; tenth <= 10; ++tenth) {
-                    const qint64 end = size * tenth / 10;
-                    const QByteArray bytes = in.read(end - in.pos());
-                    if (out.write(bytes) != bytes.size()) {
+                if (!paced) {
+                    const QByteArray bytes = in.readAll();
+                    if (out.write(bytes) != bytes.size() || !out.flush())
                         error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
-                        break;
-                    }
-                    if (delayMs > 0)
+                }
+                for (int tenth = 1; tenth <= 10 && error.isEmpty(); ++tenth) {
+                    if (paced) {
+                        const qint64 end = size * tenth / 10;
+                        const QByteArray bytes = in.read(end - in.pos());
+                        if (out.write(bytes) != bytes.size()) {
+                            error = QStringLiteral("%1: cannot write %2").arg(item.name, target);
+                            break;
+                        }
                         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                    }
                     if (m_abort)
                         return;
                     setItemState(i, JobInProgress, tenth * 10);
@@ -214,6 +229,8 @@ void StandInVaulkServer::runRestore(int jobId)
             errors << error;
         setItemState(i, error.isEmpty() ? JobComplete : JobFailed, error.isEmpty() ? 100 : 0);
         itemSignal(SignalItemStateChanged, error.isEmpty() ? JobComplete : JobFailed);
+        sendSignals(pending);
+        pending.clear();
     }
     if (m_abort)
         return;

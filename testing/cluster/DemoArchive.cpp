@@ -1,13 +1,176 @@
 #include "testing/cluster/DemoArchive.h"
 
+#include "records/file/BackupLocationData.h"
+#include "records/file/FileLocationData.h"
+#include "records/file/LocationData.h"
 #include "records/storage/MediaSpaceCredentials.h"
 #include "records/storage/StorageKinds.h"
+#include "testing/admin/StandInAdminServer.h"
 #include "testing/archive/StandInVaulkServer.h"
+#include "testing/cluster/DemoRowsConnection.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
 
 namespace Testing::DemoArchive {
+
+namespace DemoArchiveRows {
+
+const QString demoRaidName = QStringLiteral("raid-a");
+
+QFileInfoList archivedClips(const QString& library)
+{
+    return QDir(QDir(library).filePath(QStringLiteral("media")))
+        .entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+}
+
+QString diskTag(const QString& clip)
+{
+    return demoRaidName + QStringLiteral(":demo/") + clip;
+}
+
+QString tapeTag(const QString& clip)
+{
+    return tapeServerName() + QStringLiteral(":DEMO01/") + clip;
+}
+
+QString databaseTime(const QDateTime& moment)
+{
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace DemoArchiveRows
+
+QString otherUserName()
+{
+    return QStringLiteral("editor");
+}
+
+QString tapeServerName()
+{
+    // A tape backup's tag is matched on its first 38 characters: a braced uuid.
+    return QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000d001}");
+}
+
+bool installDeletionCases(const PeerAddress& database, const QString& library, const DemoLibrary::Rows& rows,
+                          QList<DeletionCase>* cases, QString* error)
+{
+    using namespace DemoArchiveRows;
+    cases->clear();
+    DemoRowsConnection db(database);
+    if (db.run(QStringLiteral("SELECT GET_LOCK('rizive-demo-archive', 60)")) != 1 && db.error.isEmpty())
+        db.error = QStringLiteral("the demo archive's lock is held");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int position = 0;
+    for (const QFileInfo& file : archivedClips(library)) {
+        const QString name = file.completeBaseName();
+        const int fileId = rows.fileIds.value(name, -1);
+        const int locationId = rows.locationIds.value(name, -1);
+        if (fileId <= 0 || locationId <= 0)
+            continue;
+        DeletionCase entry;
+        entry.clip = name;
+        entry.owner = position % 2 == 1 ? otherUserName() : StandInAdminServer::demoUserName();
+        if (position == 0 || position == 2) {
+            bool found = false;
+            const QVariant until = db.value(
+                QStringLiteral("SELECT until FROM corvanel.locked_locations WHERE media_space_location_id = ?"),
+                {locationId}, &found);
+            if (found) {
+                // DATETIME holds UTC here.
+                entry.lockedUntil = until.toDateTime();
+                entry.lockedUntil.setTimeSpec(Qt::UTC);
+            } else {
+                entry.lockedUntil = now.addDays(position == 0 ? 1 : -1);
+                db.run(QStringLiteral("INSERT INTO corvanel.locked_locations (media_space_location_id, until) "
+                                      "VALUES (?, ?)"),
+                       {locationId, databaseTime(entry.lockedUntil)});
+            }
+        }
+        entry.archiveLocationId = db.findOrInsert(
+            QStringLiteral("SELECT media_space_location_id FROM corvanel.archive_file_locations WHERE file_id = ?"),
+            {fileId},
+            QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
+            {rows.mediaSpaceId, QString(QStringLiteral("archive/") + file.fileName())});
+        db.run(QStringLiteral("INSERT INTO corvanel.archive_file_locations (file_id, media_space_location_id) "
+                              "SELECT ?, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM corvanel.archive_file_locations "
+                              "WHERE file_id = ?)"),
+               {fileId, entry.archiveLocationId, fileId});
+        bool hasProxy = false;
+        const QVariant proxy
+            = db.value(QStringLiteral("SELECT proxy_file_id FROM corvanel.link_clips_proxies WHERE clip_id = ?"),
+                       {rows.clipIds.value(name, -1)}, &hasProxy);
+        entry.proxyId = hasProxy ? proxy.toInt() : -1;
+        const QString backupSelect = QStringLiteral("SELECT backup_id FROM corvanel.vaulk_backups WHERE tag = ?");
+        const QString backupInsert = QStringLiteral("INSERT INTO corvanel.vaulk_backups (tag) VALUES (?)");
+        entry.diskBackupId = db.findOrInsert(backupSelect, {diskTag(name)}, backupInsert, {diskTag(name)});
+        entry.tapeBackupId = db.findOrInsert(backupSelect, {tapeTag(name)}, backupInsert, {tapeTag(name)});
+        cases->append(entry);
+        ++position;
+    }
+    const QString failure = db.error;
+    db.error.clear();
+    db.run(QStringLiteral("SELECT RELEASE_LOCK('rizive-demo-archive')"));
+    if (failure.isEmpty())
+        return true;
+    cases->clear();
+    if (error)
+        *error = failure;
+    return false;
+}
+
+QList<Quarn::ClipData> withDeletionCases(QList<Quarn::ClipData> records, const QList<DeletionCase>& cases,
+                                         const DemoLibrary::Rows& rows)
+{
+    using namespace DemoArchiveRows;
+    for (const DeletionCase& entry : cases) {
+        const int clipId = rows.clipIds.value(entry.clip, -1);
+        const int fileId = rows.fileIds.value(entry.clip, -1);
+        const auto apply = [&](Quarn::FileLocationData& location) {
+            if (location.fileData().fileID() != fileId)
+                return;
+            QList<Quarn::LocationData> online = location.locations();
+            for (Quarn::LocationData& place : online) {
+                place.setUserName(entry.owner);
+                place.setLockedUntil(entry.lockedUntil);
+            }
+            location.setLocations(online);
+            const QString fileName = online.isEmpty() ? entry.clip : QFileInfo(online.first().userPath()).fileName();
+            const Quarn::LocationData archived(fileId, entry.archiveLocationId, true,
+                                               online.isEmpty() ? QString() : online.first().mediaSpaceName(),
+                                               online.isEmpty() ? QUuid() : online.first().mediaSpaceUuid(), QString(),
+                                               QStringLiteral("archive/") + fileName);
+            location.setArchiveLocations({archived});
+            Quarn::BackupLocationData disk;
+            disk.setID(entry.diskBackupId);
+            disk.setBackupType(1);
+            disk.setFileID(fileId);
+            disk.setTag(diskTag(entry.clip));
+            disk.setPath(QStringLiteral("/vaulk/%1/demo/%2").arg(demoRaidName, fileName));
+            Quarn::BackupLocationData tape;
+            tape.setID(entry.tapeBackupId);
+            tape.setBackupType(2);
+            tape.setFileID(fileId);
+            tape.setTag(tapeTag(entry.clip));
+            tape.setPath(QStringLiteral("DEMO01/") + fileName);
+            tape.setTapes({QStringLiteral("DEMO01")});
+            location.setBackupLocations({disk, tape});
+        };
+        for (Quarn::ClipData& record : records) {
+            if (record.clipID() != clipId)
+                continue;
+            if (entry.proxyId > 0)
+                record.setProxy(entry.proxyId, entry.clip + QStringLiteral(".mp4"));
+            for (Quarn::VideoEssenceData& video : record.videoEssences())
+                apply(video.fileLocation());
+            for (Quarn::AudioEssenceData& audio : record.audioEssences())
+                apply(audio.fileLocation());
+            record.clearSetFields();
+        }
+    }
+    return records;
+}
 
 Quarn::MediaSpaceData restoreSpace(const QString& folder)
 {
@@ -27,8 +190,7 @@ void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& libr
     const QString restoreFolder = QDir(folder).filePath(QStringLiteral("restore"));
     QDir().mkpath(restoreFolder);
     vaulk.setMediaSpaceFolder(QStringLiteral("Restore space"), restoreFolder);
-    const QFileInfoList clips = QDir(QDir(library).filePath(QStringLiteral("media")))
-                                    .entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
+    const QFileInfoList clips = DemoArchiveRows::archivedClips(library);
     // Under the ids the library's rows gave the clips, so the client finds the clip a restore names.
     QList<int> archivedIds;
     int clipId = firstArchivedClipId;
@@ -39,8 +201,7 @@ void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& libr
     }
     vaulk.setBackupRaids({Vaulk::BackupRaid{QHostAddress(QStringLiteral("127.0.0.1")), QStringLiteral("raid-a"),
                                             QStringLiteral("Demo RAID")}});
-    vaulk.setBackupTapeServers(
-        {Vaulk::BackupTapeServer{QHostAddress(QStringLiteral("127.0.0.2")), QStringLiteral("Demo tape")}});
+    vaulk.setBackupTapeServers({Vaulk::BackupTapeServer{QHostAddress(QStringLiteral("127.0.0.2")), tapeServerName()}});
     if (clips.isEmpty())
         return;
     Vaulk::RestoreJob job;

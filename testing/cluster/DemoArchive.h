@@ -1,8 +1,12 @@
 #pragma once
 
+#include "records/clip/ClipData.h"
 #include "records/mediaspace/MediaSpaceData.h"
+#include "testing/cluster/DemoLibrary.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 namespace Testing {
@@ -23,5 +27,38 @@ Quarn::MediaSpaceData restoreSpace(const QString& folder);
 // a tape server, and one restore job of the first clip ready to start.
 void setUp(StandInVaulkServer& vaulk, const QString& folder, const QString& library,
            const QHash<QString, int>& clipIds = {});
+
+// The other user who owns some demo clips; the demo user may not delete that user's files.
+QString otherUserName();
+// The tape server of the demo archive; a tape backup's tag begins with it.
+QString tapeServerName();
+
+// What the deletion dialogs find for one archived demo clip.
+struct DeletionCase
+{
+    QString clip;
+    // The user whose online copy it is.
+    QString owner;
+    // The retention lock of its online location: none (null), running or ended.
+    QDateTime lockedUntil;
+    // The clip's streaming proxy (a row of corvanel.proxy_files), -1 when it has none.
+    int proxyId = -1;
+    int archiveLocationId = -1;
+    int diskBackupId = -1;
+    int tapeBackupId = -1;
+};
+
+// Gives the archived demo clips (the library's *.mov in name order) real deletion cases: every second
+// one (the second, fourth, …) belongs to otherUserName(), the rest to the demo user; the first is
+// locked until tomorrow and the third's lock ended yesterday; each has an archived copy, a disk
+// backup on the demo RAID and a tape backup (a row of corvanel.vaulk_backups). Writes the rows once
+// per database (a second call finds them); false with the reason in *error.
+bool installDeletionCases(const PeerAddress& database, const QString& library, const DemoLibrary::Rows& rows,
+                          QList<DeletionCase>* cases, QString* error = nullptr);
+
+// The clip records with the cases applied: the proxy, and on the clip's file the owner, archived copy
+// and both backups.
+QList<Quarn::ClipData> withDeletionCases(QList<Quarn::ClipData> records, const QList<DeletionCase>& cases,
+                                         const DemoLibrary::Rows& rows);
 
 } // namespace Testing::DemoArchive

@@ -5,6 +5,7 @@
 #include "records/file/LocationData.h"
 #include "records/storage/StorageKinds.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/cluster/DemoRowsConnection.h"
 #include "testing/peers/PeerDatabase.h"
 
 #include <QtCore/QDateTime>
@@ -48,59 +49,6 @@ Media::FrameRate rateOf(const QString& text)
     return Media::FrameRate(numerator, denominator, false);
 }
 
-// Statements on a connection of the install's own.
-class DemoRowsConnection
-{
-public:
-    explicit DemoRowsConnection(const PeerAddress& address)
-        : m_peer(address)
-        , error(m_peer.error())
-    {}
-
-    // The insert id of the statement, or the first column of its first row for a SELECT (-1 when there is
-    // none); -1 with the error kept once one failed (later statements then do nothing).
-    int run(const QString& sql, const QVariantList& values = {})
-    {
-        if (!error.isEmpty())
-            return -1;
-        QSqlQuery query(m_peer.db());
-        query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            error = QStringLiteral("%1: %2").arg(sql.left(60), query.lastError().text());
-            return -1;
-        }
-        if (query.isSelect())
-            return query.next() ? query.value(0).toInt() : -1;
-        return query.lastInsertId().isValid() ? query.lastInsertId().toInt() : 0;
-    }
-
-    // The first column of every row of a SELECT; empty with the error kept when it fails.
-    QList<int> column(const QString& sql, const QVariantList& values)
-    {
-        QList<int> found;
-        if (!error.isEmpty())
-            return found;
-        QSqlQuery query(m_peer.db());
-        query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            error = QStringLiteral("%1: %2").arg(sql.left(60), query.lastError().text());
-            return found;
-        }
-        while (query.next())
-            found.append(query.value(0).toInt());
-        return found;
-    }
-
-private:
-    PeerDatabase m_peer;
-
-public:
-    QString error;
-};
 
 // The content hash a demo file is recorded with: a text of its own, never a real hash's.
 QByteArray demoFileHash(const QString& name)

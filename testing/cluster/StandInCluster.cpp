@@ -163,10 +163,17 @@ bool StandInCluster::start(const QString& folder)
             return false;
         }
         spaces.append(DemoLibrary::mediaSpace(library, d->demoRows.mediaSpaceId).toJSON());
-        // The clips' records, for the rows of a search or a browse and for the player.
-        for (const Quarn::ClipData& clip : DemoLibrary::clipRecords(library, d->demoRows))
-            d->metadata.answer("GET", QStringLiteral("/clips/%1").arg(clip.clipID()), clip.toJSON(),
-                               StandInMetadataService::Body::QVariant);
+        // Owners, locks, archived copies and backups, for the deletion dialogs.
+        QList<DemoArchive::DeletionCase> cases;
+        if (!DemoArchive::installDeletionCases(StandInSearchService::databaseFromEnvironment(), library, d->demoRows,
+                                               &cases, &failure)) {
+            d->error = QStringLiteral("the demo archive's records cannot be written: ") + failure;
+            return false;
+        }
+        // The clips' records, for the rows of a search or a browse and for the player; gone once deleted.
+        for (const Quarn::ClipData& clip :
+             DemoArchive::withDeletionCases(DemoLibrary::clipRecords(library, d->demoRows), cases, d->demoRows))
+            d->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
     }
     if (!folder.isEmpty()) {
         const QString media = folder + QStringLiteral("/media");
@@ -276,6 +283,11 @@ QString StandInCluster::clusterName()
 QString StandInCluster::errorText() const
 {
     return d->error;
+}
+
+StandInMetadataService& StandInCluster::metadataService()
+{
+    return d->metadata;
 }
 
 QString StandInCluster::demoUser() const

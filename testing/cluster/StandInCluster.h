@@ -9,6 +9,8 @@
 
 namespace Testing {
 
+class StandInMetadataService;
+
 // The local stand-in cluster beside the MariaDB and RabbitMQ servers of testing/peers: a Consul agent
 // that names the services on 127.0.0.1, the admin server (binary RPC and its HTTPS routes) with one
 // demo user, the metadata service, and the search service over the database's clips. It writes a
@@ -36,6 +38,8 @@ public:
     // server's local media space lives in "<folder>/media" when a folder is given.
     bool start(const QString& folder = QString());
     QString errorText() const;
+    // The metadata service, for tests that read its request log.
+    StandInMetadataService& metadataService();
 
     // The server group the cluster stands for (CORVANEL_CLUSTER_UUID and CORVANEL_CLUSTER_NAME).
     static QUuid clusterId();

@@ -120,6 +120,17 @@ int StandInRpcPlayer::sendSignal(qint32 number, const QByteArray& arguments)
     return server->sendSignal(m_interfaceNames.first(), StandInRpcServer::signalPayload(number, arguments));
 }
 
+int StandInRpcPlayer::sendSignals(const QList<QPair<qint32, QByteArray>>& signalList)
+{
+    StandInRpcServer* server = m_rpc ? m_rpc.get() : m_host;
+    if (!server || signalList.isEmpty())
+        return 0;
+    QByteArray frames;
+    for (const QPair<qint32, QByteArray>& entry : signalList)
+        frames += StandInRpcServer::frame(0, StandInRpcServer::signalPayload(entry.first, entry.second));
+    return server->sendRaw(m_interfaceNames.first(), frames);
+}
+
 bool StandInRpcPlayer::sendSignalTo(quint64 connectionId, qint32 number, const QByteArray& arguments)
 {
     if (!m_rpc)

@@ -53,6 +53,8 @@ public:
     // Sends one signal of the first interface with its arguments already streamed; gives the number of
     // connections reached.
     int sendSignal(qint32 number, const QByteArray& arguments = QByteArray());
+    // Sends several signals of the first interface (number, streamed arguments) in one write.
+    int sendSignals(const QList<QPair<qint32, QByteArray>>& signalList);
     // Sends one signal to one connection (StandInRpcCall::connectionId).
     bool sendSignalTo(quint64 connectionId, qint32 number, const QByteArray& arguments = QByteArray());
 

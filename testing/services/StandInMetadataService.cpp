@@ -12,13 +12,16 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
 #include <QtCore/QMutex>
+#include <QtCore/QStringList>
 #include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
 
 namespace Testing {
 
-StandInMetadataService::StandInMetadataService() = default;
+StandInMetadataService::StandInMetadataService()
+    : m_deletions(std::make_shared<Deletions>())
+{}
 
 StandInMetadataService::~StandInMetadataService() = default;
 
@@ -75,15 +78,22 @@ struct StandInMetadataService::Deletions
     QMutex lock;
     QString trashFolder;
     QHash<QPair<int, int>, QString> onlineFiles;
+    // The clips answerClip serves, by asset, and their records as served now.
+    QMultiHash<int, int> clipsOfAssets;
+    QHash<int, QVariantMap> clipRecords;
     int nextEventId = 1;
 };
 
 void StandInMetadataService::serveDeletions(const QString& trashFolder)
 {
-    m_deletions = std::make_shared<Deletions>();
-    m_deletions->trashFolder = trashFolder;
+    {
+        QMutexLocker locker(&m_deletions->lock);
+        m_deletions->trashFolder = trashFolder;
+        m_deletions->onlineFiles.clear();
+    }
     QDir().mkpath(trashFolder);
     const std::shared_ptr<Deletions> state = m_deletions;
+    StandInService* const service = &m_service;
     m_service.routePrefix("DELETE", QStringLiteral("/files/")).handle([state](const StandInRequest& request) {
         bool ok = false;
         const int fileId = QString::fromLatin1(request.path().mid(int(qstrlen("/files/")))).toInt(&ok);
@@ -111,13 +121,30 @@ void StandInMetadataService::serveDeletions(const QString& trashFolder)
             return StandInReply(404);
         return StandInReply(200, "{}", "application/json");
     });
-    m_service.routePrefix("POST", QStringLiteral("/assets/")).handle([state](const StandInRequest& request) {
+    m_service.routePrefix("POST", QStringLiteral("/assets/")).handle([state, service](const StandInRequest& request) {
         if (!request.path().endsWith("/events"))
             return StandInReply(404);
         QJsonObject event = QJsonDocument::fromJson(request.body).object();
         if (event.isEmpty())
             return StandInReply(400);
         QMutexLocker locker(&state->lock);
+        const QStringList actions = event.value(QStringLiteral("comment")).toString().split(QLatin1Char(','));
+        if (event.value(QStringLiteral("event_type")).toString() == QLatin1String("deleted")) {
+            // The newest route wins: the clip's former answer is passed over from now on.
+            for (const int clipId : state->clipsOfAssets.values(event.value(QStringLiteral("asset_id")).toInt())) {
+                const QString path = QStringLiteral("/clips/%1").arg(clipId);
+                if (actions.contains(QStringLiteral("action:deleted_metadata"))) {
+                    service->route("GET", path).reply(404, "no such clip\n", "text/plain");
+                    state->clipRecords.remove(clipId);
+                } else if (actions.contains(QStringLiteral("action:deleted_proxy"))
+                           && state->clipRecords.contains(clipId)) {
+                    QVariantMap& record = state->clipRecords[clipId];
+                    record.remove(QStringLiteral("proxy_id"));
+                    record.remove(QStringLiteral("proxy_filename"));
+                    service->route("GET", path).reply(200, encode(record, Body::QVariant), "application/x-qvariant");
+                }
+            }
+        }
         event.insert(QStringLiteral("event_id"), state->nextEventId++);
         return StandInReply(200, QJsonDocument(event).toJson(QJsonDocument::Compact), "application/json");
     });
@@ -146,10 +173,16 @@ void StandInMetadataService::serveThumbnails(const QString& filesFolder)
     });
 }
 
+void StandInMetadataService::answerClip(int clipId, int assetId, const QVariant& record)
+{
+    answer("GET", QStringLiteral("/clips/%1").arg(clipId), record, Body::QVariant);
+    QMutexLocker locker(&m_deletions->lock);
+    m_deletions->clipsOfAssets.insert(assetId, clipId);
+    m_deletions->clipRecords.insert(clipId, record.toMap());
+}
+
 void StandInMetadataService::setOnlineFile(int fileId, int locationId, const QString& path)
 {
-    if (!m_deletions)
-        return;
     QMutexLocker locker(&m_deletions->lock);
     m_deletions->onlineFiles.insert({fileId, locationId}, path);
 }

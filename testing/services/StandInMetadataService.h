@@ -47,6 +47,10 @@ public:
     // the images folder below `filesFolder` (where a files service serves them) under a new name, and
     // answers {"thumbnail": name}; a body that is no picture gets 400, a path without an id 404.
     void serveThumbnails(const QString& filesFolder);
+    // Answers GET "/clips/<clipId>" with the record (a serialised QVariant map) as the service would
+    // after the deletion events of the asset (the route of serveDeletions): without its proxy once
+    // one says "action:deleted_proxy", 404 once one says "action:deleted_metadata".
+    void answerClip(int clipId, int assetId, const QVariant& record);
 
     QList<StandInRequest> requests() const;
     int requestCount() const;

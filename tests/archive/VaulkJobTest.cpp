@@ -437,6 +437,49 @@ private slots:
         QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 0);
     }
 
+    // Notices find their entry by item id after a newer server record reordered and dropped entries:
+    // the place remembered from an earlier notice is not trusted.
+    void noticesFollowReorderedEntries()
+    {
+        const QList<Quarn::ClipPtr> clips{restoreClip(++m_nextClip, 100), restoreClip(++m_nextClip, 100),
+                                          restoreClip(++m_nextClip, 100)};
+        Vaulk::VaulkJobPtr job = createdJob();
+        QVERIFY(job->id() != -1);
+        Vaulk::RestoreJob record;
+        record.id = job->id();
+        record.name = QStringLiteral("reordered");
+        record.state = JobConfigured;
+        for (const Quarn::ClipPtr& clip : clips) {
+            Vaulk::RestoreItem item;
+            item.id = QUuid::createUuid();
+            item.clipId = clip->clipId();
+            item.state = JobConfigured;
+            record.items << item;
+        }
+        const auto noticeAndWait = [&](const QUuid& item, qint32 percent) {
+            m_restore.vaulk.sendSignal(S::SignalItemProgressChanged, itemSignal(job->id(), item, percent));
+            QSignalSpy progress(job.data(), &Vaulk::VaulkJob::progressChanged);
+            return progress.wait(5000);
+        };
+        job->setJobConfig(record);
+        QVERIFY(noticeAndWait(record.items.at(2).id, 30));
+        QCOMPARE(job->entry(2).progress(), 30);
+
+        Vaulk::RestoreJob newer = record;
+        newer.items = {record.items.at(2), record.items.at(0)};
+        newer.items[0].progress = 30;
+        job->setJobConfig(newer);
+        QCOMPARE(job->entryCount(), 2);
+        QVERIFY(noticeAndWait(record.items.at(0).id, 70));
+        QCOMPARE(job->entry(1).clip(), clips.at(0));
+        QCOMPARE(job->entry(1).progress(), 70);
+        QCOMPARE(job->entry(0).progress(), 30);
+        QTest::ignoreMessage(QtWarningMsg, " - failed to find matching restore clip");
+        QVERIFY(noticeAndWait(record.items.at(1).id, 90));
+        QCOMPARE(job->entry(0).progress(), 30);
+        QCOMPARE(job->entry(1).progress(), 70);
+    }
+
     // A job the server refuses to remove says so.
     void removeRefused()
     {

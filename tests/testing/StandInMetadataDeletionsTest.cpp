@@ -1,3 +1,4 @@
+#include "records/clip/ClipData.h"
 #include "records/file/LocationData.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
@@ -18,14 +19,19 @@ class StandInMetadataDeletionsTest : public QObject
 
     Testing::StandInMetadataService m_metadata;
 
+    static void pointAt(const Testing::StandInMetadataService& service)
+    {
+        Services::ServiceLocation location;
+        location.address = service.address();
+        location.port = service.port();
+        location.scheme = 0;
+        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+    }
+
 private slots:
     void initTestCase()
     {
-        Services::ServiceLocation location;
-        location.address = m_metadata.address();
-        location.port = m_metadata.port();
-        location.scheme = 0;
-        Services::ServiceLocations::set(Quarn::Service::Metadata, location);
+        pointAt(m_metadata);
         QuarnAPI::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
     }
 
@@ -89,6 +95,50 @@ private slots:
         Quarn::AssetEventData event(Quarn::assetEventTypeFromString(QStringLiteral("deleted")), 41,
                                     QStringLiteral("demo"), QStringLiteral("clip"), QStringLiteral("gone"));
         QVERIFY(QuarnAPI::client()->createAssetEvent(event));
+    }
+
+    // A clip is served as the deletion events of its asset leave it: without its proxy once the proxy
+    // went, 404 once its metadata went, as the service answers once the rows are gone. Other events and
+    // other assets change nothing.
+    void clipAfterDeletionEvents_data()
+    {
+        QTest::addColumn<int>("eventAsset");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<bool>("withProxy");
+        QTest::newRow("metadata deleted") << 52 << "action:deleted_metadata" << false << false;
+        QTest::newRow("proxy and metadata") << 52 << "action:deleted_proxy,action:deleted_metadata" << false << false;
+        QTest::newRow("proxy only") << 52 << "action:deleted_proxy" << true << false;
+        QTest::newRow("backups only") << 52 << "action:deleted_disk_backups,action:deleted_tape_backups" << true << true;
+        QTest::newRow("another asset") << 53 << "action:deleted_metadata,action:deleted_proxy" << true << true;
+    }
+
+    void clipAfterDeletionEvents()
+    {
+        QFETCH(int, eventAsset);
+        QFETCH(QString, comment);
+        QFETCH(bool, served);
+        QFETCH(bool, withProxy);
+        Testing::StandInMetadataService metadata;
+        Testing::TemporaryFolder folder;
+        metadata.serveDeletions(folder.filePath(QStringLiteral("trash")));
+        Quarn::ClipData record;
+        record.setClipID(51);
+        record.assetData().setAssetID(52);
+        record.metadata().setClipName(QStringLiteral("served"));
+        record.setProxy(61, QStringLiteral("served.mp4"));
+        metadata.answerClip(51, 52, record.toJSON());
+        pointAt(metadata);
+        QCOMPARE(QuarnAPI::getClip(51).proxyID(), 61);
+
+        Quarn::AssetEventData event(Quarn::assetEventTypeFromString(QStringLiteral("deleted")), eventAsset,
+                                    QStringLiteral("demo"), QStringLiteral("served"), comment);
+        QVERIFY(QuarnAPI::client()->createAssetEvent(event));
+        const Quarn::ClipData after = QuarnAPI::getClip(51);
+        QCOMPARE(after.clipID() == 51, served);
+        QCOMPARE(after.proxyID() == 61, withProxy);
+        QCOMPARE(metadata.lastRequest().target, QByteArray("/clips/51"));
+        pointAt(m_metadata);
     }
 };
 
