@@ -4,30 +4,40 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
+#include <type_traits>
+
 namespace Assets {
 
-// Sends the marked fields of a record part that other threads may edit meanwhile. The part is
-// copied and its marks cleared under the lock, so an edit made while the request runs stays marked;
-// a failed request marks what it carried again, for the next update to retry. The send function gets
-// the copy. Answers whether a request was made.
-template <typename Record, typename Send> bool pushMarkedFields(QMutex* lock, Record& live, bool hasId, Send send)
+// Sends the marked fields of a record part that other threads may edit or replace meanwhile. The
+// part is reached through `live` only under the lock, every time: a reference kept across the
+// request would detach the record outside the lock, or point into a record that a generation or a
+// server update has replaced and freed meanwhile. The part is copied and its marks cleared under the
+// lock, so an edit made while the request runs stays marked; a failed request marks what it carried
+// again on the record the asset holds then, for the next update to retry. `hasId` decides under the
+// lock whether the part is known to the server. The send function gets the copy. Answers whether a
+// request was made.
+template <typename Live, typename HasId, typename Send>
+bool pushMarkedFields(QMutex* lock, Live live, HasId hasId, Send send)
 {
+    using Record = std::decay_t<decltype(live())>;
     Record sent;
     {
         QMutexLocker locker(lock);
-        if (!hasId || !live.hasSetFields())
+        Record& part = live();
+        if (!hasId(part) || !part.hasSetFields())
             return false;
-        sent = live;
-        live.clearSetFields();
+        sent = part;
+        part.clearSetFields();
     }
     const QSet<int> fields = sent.setFields();
     const QSet<QString> keys = sent.setCustomKeys();
     if (!send(sent)) {
         QMutexLocker locker(lock);
+        Record& part = live();
         for (int field : fields)
-            live.markFieldSet(field);
+            part.markFieldSet(field);
         for (const QString& key : keys)
-            live.markCustomKeySet(key);
+            part.markCustomKeySet(key);
     }
     return true;
 }

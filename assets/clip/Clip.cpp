@@ -228,24 +228,18 @@ bool Clip::pushEdits(int source)
 {
     if (source != SourceUser)
         return false;
-    AssetData& asset = d->record.assetData();
-    ClipMetaData& metadata = d->record.metadata();
-    CaptureData& capture = d->record.capture();
-    int assetId = 0;
-    int metadataId = 0;
-    int captureId = 0;
-    {
-        QMutexLocker locker(&d->lock);
-        assetId = asset.assetID();
-        metadataId = metadata.metadataID();
-        captureId = capture.captureID();
-    }
-    bool sent = Assets::pushMarkedFields(&d->lock, asset, assetId > 0,
-                                         [](AssetData& part) { return QuarnAPI::updateAssetData(part); });
-    sent |= Assets::pushMarkedFields(&d->lock, metadata, metadataId > 0,
-                                     [](ClipMetaData& part) { return QuarnAPI::updateClipMetaData(part); });
-    sent |= Assets::pushMarkedFields(&d->lock, capture, captureId > 0,
-                                     [](CaptureData& part) { return QuarnAPI::updateCaptureData(part); });
+    bool sent = Assets::pushMarkedFields(
+        &d->lock, [this]() -> AssetData& { return d->record.assetData(); },
+        [](const AssetData& part) { return part.assetID() > 0; },
+        [](AssetData& part) { return QuarnAPI::updateAssetData(part); });
+    sent |= Assets::pushMarkedFields(
+        &d->lock, [this]() -> ClipMetaData& { return d->record.metadata(); },
+        [](const ClipMetaData& part) { return part.metadataID() > 0; },
+        [](ClipMetaData& part) { return QuarnAPI::updateClipMetaData(part); });
+    sent |= Assets::pushMarkedFields(
+        &d->lock, [this]() -> CaptureData& { return d->record.capture(); },
+        [](const CaptureData& part) { return part.captureID() > 0; },
+        [](CaptureData& part) { return QuarnAPI::updateCaptureData(part); });
     return sent;
 }
 
@@ -540,14 +534,13 @@ const DataEssenceData& Clip::dataEssenceData(int index) const
     return essenceAt(d->record.dataEssences(), index, "Clip::dataEssenceData:", d->record.clipID());
 }
 
-VideoEssenceData& Clip::videoEssenceData()
+VideoEssenceData Clip::videoEssenceData() const
 {
-    static VideoEssenceData empty;
-    QList<VideoEssenceData>& video = d->record.videoEssences();
+    QMutexLocker locker(&d->lock);
+    const QList<VideoEssenceData>& video = d->record.videoEssences();
     if (video.isEmpty()) {
         qCWarning(Assets::lcClip) << "Clip::videoEssenceData() - called on audio only Clip";
-        empty = VideoEssenceData();
-        return empty;
+        return VideoEssenceData();
     }
     return video.first();
 }

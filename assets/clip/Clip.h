@@ -115,7 +115,8 @@ public:
     // An index outside the list warns and gives an empty essence.
     const Quarn::AudioEssenceData& audioEssenceData(int index) const;
     const Quarn::DataEssenceData& dataEssenceData(int index) const;
-    Quarn::VideoEssenceData& videoEssenceData();
+    // A copy of the first video essence, taken under the asset lock; an empty one without video.
+    Quarn::VideoEssenceData videoEssenceData() const;
     Quarn::FileLocationData primaryFileLocation() const;
 
     void setClipName(const QString& name, int source);

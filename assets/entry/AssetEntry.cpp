@@ -27,8 +27,10 @@ AssetEntry::AssetEntry(Quarn::ClipPtr clip, int logEntryId, QString name, Media:
     , entryOut(out)
     , entryComment(std::move(comment))
     , entryName(std::move(name))
-    , thumbnailName(std::move(thumbnailName))
-{}
+{
+    if (!thumbnailName.isEmpty())
+        held().thumbnailName = std::move(thumbnailName);
+}
 
 AssetEntry::AssetEntry(Quarn::ClipPtr clip, int markerId, QString name, Media::Timecode time, QColor color)
     : clip(std::move(clip))
@@ -78,9 +80,12 @@ AssetEntry::AssetEntry(const AssetEntry& other)
     , staleMark(other.staleMark)
     , location(other.location)
     , searchId(other.searchId)
-    , thumbnailPixmap(other.thumbnailPixmap)
-    , decoratedPixmap(other.decoratedPixmap)
-{}
+{
+    if (other.m_held && (!other.m_held->thumbnail.isNull() || !other.m_held->decorated.isNull())) {
+        held().thumbnail = other.m_held->thumbnail;
+        m_held->decorated = other.m_held->decorated;
+    }
+}
 
 AssetEntry& AssetEntry::operator=(const AssetEntry& other)
 {
@@ -103,10 +108,11 @@ AssetEntry& AssetEntry::operator=(const AssetEntry& other)
     staleMark = other.staleMark;
     location = other.location;
     searchId = other.searchId;
-    thumbnailName.clear();
-    thumbnailPixmap = other.thumbnailPixmap;
-    decoratedPixmap = other.decoratedPixmap;
-    m_cache = Cache();
+    m_held.reset();
+    if (other.m_held && (!other.m_held->thumbnail.isNull() || !other.m_held->decorated.isNull())) {
+        held().thumbnail = other.m_held->thumbnail;
+        m_held->decorated = other.m_held->decorated;
+    }
     return *this;
 }
 
@@ -199,85 +205,100 @@ bool AssetEntry::openFile() const
     return true;
 }
 
-void AssetEntry::checkCache()
+AssetEntry::Held& AssetEntry::held()
+{
+    if (!m_held)
+        m_held = std::make_unique<Held>();
+    return *m_held;
+}
+
+const Quarn::LocationData& AssetEntry::noLocation()
+{
+    static const Quarn::LocationData none;
+    return none;
+}
+
+AssetEntry::Cache& AssetEntry::checkCache()
 {
     const Quarn::AssetPtr counted = asset();
     const int count = counted ? counted->changeCount() : -1;
-    if (count != m_cache.seenChangeCount) {
-        m_cache = Cache();
-        m_cache.seenChangeCount = count;
+    Cache& cache = held().cache;
+    if (count != cache.seenChangeCount) {
+        cache = Cache();
+        cache.seenChangeCount = count;
     }
+    return cache;
 }
 
 bool AssetEntry::isVirtualSubclip()
 {
-    checkCache();
+    Cache& cache = checkCache();
     if (!clip)
         return false;
-    if (!m_cache.hasVirtualParent) {
-        m_cache.virtualParent = clip->virtualParentClipId();
-        m_cache.hasVirtualParent = true;
+    if (!cache.hasVirtualParent) {
+        cache.virtualParent = clip->virtualParentClipId();
+        cache.hasVirtualParent = true;
     }
-    return m_cache.virtualParent > 0;
+    return cache.virtualParent > 0;
 }
 
 QString AssetEntry::name()
 {
-    checkCache();
+    Cache& cache = checkCache();
     if (clip) {
         if (logEntryId != -1 && !entryName.isEmpty())
             return entryName;
-        if (!m_cache.hasName) {
-            m_cache.name = clip->displayName();
-            m_cache.hasName = true;
+        if (!cache.hasName) {
+            cache.name = clip->displayName();
+            cache.hasName = true;
         }
-        return m_cache.name;
+        return cache.name;
     }
     if (sequence) {
-        if (!m_cache.hasName) {
-            m_cache.name = sequence->displayName();
-            m_cache.hasName = !m_cache.name.isEmpty();
+        if (!cache.hasName) {
+            cache.name = sequence->displayName();
+            cache.hasName = !cache.name.isEmpty();
         }
-        return m_cache.name;
+        return cache.name;
     }
     const Quarn::AssetPtr counted = asset();
     if (!counted)
         return QString();
-    if (!m_cache.hasName) {
-        m_cache.name = counted->displayName();
-        m_cache.hasName = true;
+    if (!cache.hasName) {
+        cache.name = counted->displayName();
+        cache.hasName = true;
     }
-    return m_cache.name;
+    return cache.name;
 }
 
 int AssetEntry::statusFlags()
 {
-    checkCache();
+    Cache& cache = checkCache();
     const Quarn::AssetPtr counted = asset();
     if (!counted)
         return 0;
-    if (!m_cache.hasStatus) {
-        m_cache.statusFlags = counted->statusFlags();
-        m_cache.hasStatus = true;
+    if (!cache.hasStatus) {
+        cache.statusFlags = counted->statusFlags();
+        cache.hasStatus = true;
     }
-    return m_cache.statusFlags;
+    return cache.statusFlags;
 }
 
 qint64 AssetEntry::fileSize()
 {
-    checkCache();
-    if (!m_cache.hasFileSize) {
+    Cache& cache = checkCache();
+    if (!cache.hasFileSize) {
         if (clip)
-            m_cache.fileSize = clip->totalFileSize();
+            cache.fileSize = clip->totalFileSize();
         else if (image)
-            m_cache.fileSize = image->location().fileData().fileSize();
+            cache.fileSize = image->location().fileData().fileSize();
         else if (file)
-            m_cache.fileSize = file->fileDataCopy().fileData().fileSize();
+            cache.fileSize = file->fileDataCopy().fileData().fileSize();
         else
             return 0;
-        m_cache.hasFileSize = true;
+        cache.hasFileSize = true;
     }
-    return m_cache.fileSize;
+    return cache.fileSize;
 }
 
 Media::Timecode AssetEntry::inTime() const
@@ -314,19 +335,19 @@ Media::Timecode AssetEntry::duration() const
 
 QString AssetEntry::fileType()
 {
-    checkCache();
-    if (!m_cache.hasFileType) {
+    Cache& cache = checkCache();
+    if (!cache.hasFileType) {
         if (clip)
-            m_cache.fileType = clip->fileExtension().toLower();
+            cache.fileType = clip->fileExtension().toLower();
         else if (image)
-            m_cache.fileType = image->location().fileData().type().name();
+            cache.fileType = image->location().fileData().type().name();
         else if (file)
-            m_cache.fileType = file->fileDataCopy().fileData().type().name();
+            cache.fileType = file->fileDataCopy().fileData().type().name();
         else
             return QString();
-        m_cache.hasFileType = true;
+        cache.hasFileType = true;
     }
-    return m_cache.fileType;
+    return cache.fileType;
 }
 
 QString AssetEntry::formatName()
@@ -381,86 +402,86 @@ bool AssetEntry::firstMediaFile(Quarn::FileData& fileData) const
 
 QDateTime AssetEntry::created()
 {
-    checkCache();
-    if (!m_cache.hasCreated) {
+    Cache& cache = checkCache();
+    if (!cache.hasCreated) {
         if (clip) {
             const QDateTime captured = clip->data().metadata().captured();
             Quarn::FileData fileData;
             if (captured.isValid())
-                m_cache.created = captured;
+                cache.created = captured;
             else if (firstMediaFile(fileData))
-                m_cache.created = fileData.created();
+                cache.created = fileData.created();
             else
                 return QDateTime();
         } else if (image) {
-            m_cache.created = image->location().fileData().modified();
+            cache.created = image->location().fileData().modified();
         } else if (file) {
-            m_cache.created = file->fileDataCopy().fileData().modified();
+            cache.created = file->fileDataCopy().fileData().modified();
         } else {
             return QDateTime();
         }
-        m_cache.hasCreated = true;
+        cache.hasCreated = true;
     }
-    return m_cache.created;
+    return cache.created;
 }
 
 QDateTime AssetEntry::modified()
 {
-    checkCache();
-    if (!m_cache.hasModified) {
+    Cache& cache = checkCache();
+    if (!cache.hasModified) {
         Quarn::FileData fileData;
         if (clip) {
             if (!firstMediaFile(fileData))
                 return QDateTime();
-            m_cache.modified = fileData.modified();
+            cache.modified = fileData.modified();
         } else if (image) {
-            m_cache.modified = image->location().fileData().modified();
+            cache.modified = image->location().fileData().modified();
         } else if (file) {
-            m_cache.modified = file->fileDataCopy().fileData().modified();
+            cache.modified = file->fileDataCopy().fileData().modified();
         } else {
             return QDateTime();
         }
-        m_cache.hasModified = true;
+        cache.hasModified = true;
     }
-    return m_cache.modified;
+    return cache.modified;
 }
 
 Media::FrameFormat AssetEntry::frameFormat()
 {
-    checkCache();
-    if (!m_cache.hasFrameFormat) {
+    Cache& cache = checkCache();
+    if (!cache.hasFrameFormat) {
         Quarn::VideoEssenceData essence;
         if (!firstVideoEssence(essence))
             return Media::FrameFormat();
-        m_cache.frameFormat = essence.frameFormat();
-        m_cache.hasFrameFormat = true;
+        cache.frameFormat = essence.frameFormat();
+        cache.hasFrameFormat = true;
     }
-    return m_cache.frameFormat;
+    return cache.frameFormat;
 }
 
 int AssetEntry::frameWidth()
 {
-    checkCache();
-    if (!m_cache.hasFrameSize) {
+    Cache& cache = checkCache();
+    if (!cache.hasFrameSize) {
         Quarn::VideoEssenceData essence;
         if (clip || sequence) {
             if (!firstVideoEssence(essence))
                 return -1;
-            m_cache.frameSize = essence.size();
+            cache.frameSize = essence.size();
         } else if (image) {
-            m_cache.frameSize = image->frameSize();
+            cache.frameSize = image->frameSize();
         } else {
             return -1;
         }
-        m_cache.hasFrameSize = true;
+        cache.hasFrameSize = true;
     }
-    return m_cache.frameSize.width();
+    return cache.frameSize.width();
 }
 
 int AssetEntry::frameHeight()
 {
     frameWidth();
-    return m_cache.hasFrameSize ? m_cache.frameSize.height() : -1;
+    return m_held->cache.hasFrameSize ? m_held->cache.frameSize.height() : -1;
 }
 
 Media::AspectRatio AssetEntry::aspectRatio()
@@ -480,17 +501,17 @@ Media::AspectRatio AssetEntry::aspectRatio()
 
 QString AssetEntry::videoCodec()
 {
-    checkCache();
-    if (!m_cache.hasVideoCodec) {
+    Cache& cache = checkCache();
+    if (!cache.hasVideoCodec) {
         Quarn::ClipPtr source = clip;
         if (!source && sequence && sequence->entryCount() > 0 && sequence->entryAt(0).hasValidClip())
             source = sequence->entryAt(0).clip();
         if (!source || !source->hasVideo())
             return QString();
-        m_cache.videoCodec = source->videoCodecName();
-        m_cache.hasVideoCodec = true;
+        cache.videoCodec = source->videoCodecName();
+        cache.hasVideoCodec = true;
     }
-    return m_cache.videoCodec;
+    return cache.videoCodec;
 }
 
 namespace {
@@ -517,38 +538,38 @@ Quarn::ClipPtr captureSequenceClip(const Quarn::SequencePtr& sequence)
 
 QString AssetEntry::scene()
 {
-    checkCache();
+    Cache& cache = checkCache();
     if (!clip)
         return QString();
-    return cachedClipText(m_cache.hasScene, m_cache.scene, [this] { return clip->data().metadata().scene(); });
+    return cachedClipText(cache.hasScene, cache.scene, [this] { return clip->data().metadata().scene(); });
 }
 
 QString AssetEntry::take()
 {
-    checkCache();
+    Cache& cache = checkCache();
     if (!clip)
         return QString();
-    return cachedClipText(m_cache.hasTake, m_cache.take, [this] { return clip->data().metadata().take(); });
+    return cachedClipText(cache.hasTake, cache.take, [this] { return clip->data().metadata().take(); });
 }
 
 QString AssetEntry::tape()
 {
-    checkCache();
+    Cache& cache = checkCache();
     if (!clip) {
         const Quarn::ClipPtr first = captureSequenceClip(sequence);
         return first ? first->data().capture().tape() : QString();
     }
-    return cachedClipText(m_cache.hasTape, m_cache.tape, [this] { return clip->data().capture().tape(); });
+    return cachedClipText(cache.hasTape, cache.tape, [this] { return clip->data().capture().tape(); });
 }
 
 QString AssetEntry::project()
 {
-    checkCache();
+    Cache& cache = checkCache();
     if (!clip) {
         const Quarn::ClipPtr first = captureSequenceClip(sequence);
         return first ? first->data().capture().project() : QString();
     }
-    return cachedClipText(m_cache.hasProject, m_cache.project, [this] { return clip->data().capture().project(); });
+    return cachedClipText(cache.hasProject, cache.project, [this] { return clip->data().capture().project(); });
 }
 
 QList<Quarn::FileLocationData> AssetEntry::walkedLocations() const
@@ -565,8 +586,8 @@ QList<Quarn::FileLocationData> AssetEntry::walkedLocations() const
 
 void AssetEntry::fillLocationSets()
 {
-    checkCache();
-    if (m_cache.hasLocationSets)
+    Cache& cache = checkCache();
+    if (cache.hasLocationSets)
         return;
     QSet<QString> directories;
     QSet<QString> spaces;
@@ -588,28 +609,28 @@ void AssetEntry::fillLocationSets()
             }
         }
     }
-    m_cache.locationDirectories = directories.values();
-    m_cache.mediaSpaceNames = spaces.values();
-    m_cache.backupNames = backups.values();
-    m_cache.hasLocationSets = true;
+    cache.locationDirectories = directories.values();
+    cache.mediaSpaceNames = spaces.values();
+    cache.backupNames = backups.values();
+    cache.hasLocationSets = true;
 }
 
 QStringList AssetEntry::locationDirectories()
 {
     fillLocationSets();
-    return m_cache.locationDirectories;
+    return m_held->cache.locationDirectories;
 }
 
 QStringList AssetEntry::mediaSpaceNames()
 {
     fillLocationSets();
-    return m_cache.mediaSpaceNames;
+    return m_held->cache.mediaSpaceNames;
 }
 
 QStringList AssetEntry::backupNames()
 {
     fillLocationSets();
-    return m_cache.backupNames;
+    return m_held->cache.backupNames;
 }
 
 Quarn::FileLocationData AssetEntry::primaryFileLocation() const
@@ -694,51 +715,80 @@ void AssetEntry::disconnectValueChanged(QObject* receiver, const char* slot) con
 
 QPixmap AssetEntry::thumbnail()
 {
-    if (thumbnailPixmap.isNull() && !thumbnailName.isEmpty()) {
-        thumbnailPixmap = QPixmap::fromImage(QuarnAPI::getThumbnail(thumbnailName));
-        thumbnailName.clear();
+    Held& pictures = held();
+    if (pictures.thumbnail.isNull() && !pictures.thumbnailName.isEmpty()) {
+        pictures.thumbnail = QPixmap::fromImage(QuarnAPI::getThumbnail(pictures.thumbnailName));
+        pictures.thumbnailName.clear();
     }
     for (const Quarn::AssetPtr& source : {Quarn::AssetPtr(clip), Quarn::AssetPtr(sequence), Quarn::AssetPtr(image)}) {
-        if (!thumbnailPixmap.isNull())
+        if (!pictures.thumbnail.isNull())
             break;
         if (source)
-            thumbnailPixmap = QPixmap::fromImage(source->thumbnail());
+            pictures.thumbnail = QPixmap::fromImage(source->thumbnail());
     }
-    return thumbnailPixmap;
+    return pictures.thumbnail;
 }
 
 QPixmap AssetEntry::pixmap()
 {
-    if (decoratedPixmap.isNull()) {
+    if (held().decorated.isNull()) {
         Assets::EntryPictures& pictures = Assets::EntryPictures::instance();
         const QPixmap plain = thumbnail();
-        decoratedPixmap = plain.isNull() ? pictures.fileTypeIcon(FileType::fromSuffix(fileType()))
-                                         : pictures.smallThumbnailIcon(plain);
+        QPixmap decorated = plain.isNull() ? pictures.fileTypeIcon(FileType::fromSuffix(fileType()))
+                                           : pictures.smallThumbnailIcon(plain);
         const int flags = statusFlags();
         const bool marked = logEntryId != -1 || (flags & 0x40);
         const QColor color = markerId != -1 ? markerColor : QColor();
-        decoratedPixmap = pictures.decoratedThumbnail(decoratedPixmap, flags, color, marked, bool(sequence),
-                                                      sequence ? sequence->ownership() : 0);
+        m_held->decorated = pictures.decoratedThumbnail(decorated, flags, color, marked, bool(sequence),
+                                                        sequence ? sequence->ownership() : 0);
     }
-    return decoratedPixmap;
+    return m_held->decorated;
 }
 
 void AssetEntry::setMarkerColor(const QColor& color)
 {
     markerColor = color;
-    decoratedPixmap = QPixmap();
+    if (m_held)
+        m_held->decorated = QPixmap();
+}
+
+QString AssetEntry::thumbnailName() const
+{
+    return m_held ? m_held->thumbnailName : QString();
 }
 
 void AssetEntry::setThumbnailName(const QString& name)
 {
-    thumbnailName = name;
+    held().thumbnailName = name;
     clearPixmaps();
+}
+
+QPixmap AssetEntry::thumbnailPixmap() const
+{
+    return m_held ? m_held->thumbnail : QPixmap();
+}
+
+void AssetEntry::setThumbnailPixmap(const QPixmap& picture)
+{
+    held().thumbnail = picture;
+}
+
+QPixmap AssetEntry::decoratedPixmap() const
+{
+    return m_held ? m_held->decorated : QPixmap();
+}
+
+void AssetEntry::setDecoratedPixmap(const QPixmap& picture)
+{
+    held().decorated = picture;
 }
 
 void AssetEntry::clearPixmaps()
 {
-    thumbnailPixmap = QPixmap();
-    decoratedPixmap = QPixmap();
+    if (!m_held)
+        return;
+    m_held->thumbnail = QPixmap();
+    m_held->decorated = QPixmap();
 }
 
 bool AssetEntry::operator==(const AssetEntry& other) const

@@ -17,6 +17,8 @@
 #include <QtGui/QColor>
 #include <QtGui/QPixmap>
 
+#include <memory>
+
 // One row of any asset list: a clip, a group of clips, a sequence, an image, a file, or a log entry
 // or marker of a clip. Stores own the entries; everyone else copies them. Values read from the
 // assets are cached until the asset's change counter moves.
@@ -112,7 +114,14 @@ public:
     // The picture as lists show it, made once between drops.
     QPixmap pixmap();
     void setMarkerColor(const QColor& color);
+    // A named thumbnail that thumbnail() fetches once; empty when none is waiting.
+    QString thumbnailName() const;
     void setThumbnailName(const QString& name);
+    // The pictures as made so far, without making them; setting one stands in for making it.
+    QPixmap thumbnailPixmap() const;
+    void setThumbnailPixmap(const QPixmap& picture);
+    QPixmap decoratedPixmap() const;
+    void setDecoratedPixmap(const QPixmap& picture);
     void clearPixmaps();
 
     // Same assets and the same ids; names, times, pictures and caches are not compared.
@@ -134,16 +143,11 @@ public:
     QColor markerColor;
     QString entryName;
     bool staleMark = false;
-    Quarn::LocationData location;
+    // Shares one empty record until a row sets its own.
+    Quarn::LocationData location = noLocation();
     QUuid searchId;
-    QString thumbnailName;
-    QPixmap thumbnailPixmap;
-    QPixmap decoratedPixmap;
 
 private:
-    // Drops the caches when the counted asset changed since they were made.
-    void checkCache();
-
     struct Cache
     {
         int seenChangeCount = -1;
@@ -191,7 +195,20 @@ private:
     void fillLocationSets();
     QList<Quarn::LocationData> locationsOfKind(const QList<Quarn::LocationData>& (Quarn::FileLocationData::*kind)()
                                                    const) const;
-    Cache m_cache;
+    // The caches, dropped first when the counted asset changed since they were made.
+    Cache& checkCache();
+    // What only rows that are shown need, made on first use: a store of many rows stays small and
+    // makes its rows without allocating for it.
+    struct Held
+    {
+        Cache cache;
+        QString thumbnailName;
+        QPixmap thumbnail;
+        QPixmap decorated;
+    };
+    Held& held();
+    static const Quarn::LocationData& noLocation();
+    std::unique_ptr<Held> m_held;
 };
 
 // Over the fields that equality compares, for the stores' indexes.

@@ -177,9 +177,10 @@ QMutex* File::recordLock() const
 
 bool File::update()
 {
-    AssetData& record = assetData();
-    const bool sent = Assets::pushMarkedFields(&d->lock, record, record.assetID() > 0,
-                                               [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); });
+    const bool sent = Assets::pushMarkedFields(
+        &d->lock, [this]() -> AssetData& { return assetData(); },
+        [](const AssetData& asset) { return asset.assetID() > 0; },
+        [](AssetData& asset) { return QuarnAPI::updateAssetData(asset); });
     if (sent) {
         incrementChangeCount();
         emitValueChanged(FieldMediaData);

@@ -642,7 +642,7 @@ Media::FrameRate clipRate(const ClipPtr& clip)
 {
     if (!clip || !clip->hasVideo())
         return Media::FrameRate();
-    QMutexLocker locker(clip->recordLock());
+    // A copy taken under the clip's own lock.
     return clip->videoEssenceData().frameRate();
 }
 

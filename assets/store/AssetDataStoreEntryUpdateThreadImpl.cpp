@@ -65,6 +65,17 @@ template <typename Visit> void visitEntryAssets(const AssetEntry* entry, Visit v
 
 } // namespace
 
+bool AssetDataStoreEntryUpdateThreadImpl::isWatched(AssetEntry* entry) const
+{
+    // The first asset that visitEntryAssets files the entry under, taken without counting a reference.
+    const QObject* first = nullptr;
+    visitEntryAssets(entry, [&first](Quarn::Asset* asset, bool) {
+        if (!first)
+            first = asset;
+    });
+    return first ? m_byAsset.contains(first, entry) : m_watched.contains(entry);
+}
+
 void AssetDataStoreEntryUpdateThreadImpl::connectAssets(AssetEntry* entry)
 {
     visitEntryAssets(entry, [this, entry](Quarn::Asset* asset, bool relayed) {
@@ -111,14 +122,12 @@ void AssetDataStoreEntryUpdateThreadImpl::watchAll(const QList<AssetEntry*>& ent
     {
         QWriteLocker locker(&m_lock);
         m_watched.reserve(m_watched.size() + entries.size());
-        m_watchedSet.reserve(m_watchedSet.size() + entries.size());
         m_byAsset.reserve(m_byAsset.size() + entries.size());
         for (AssetEntry* entry : entries) {
-            if (!entry || m_watchedSet.contains(entry))
+            if (!entry || isWatched(entry))
                 continue;
             connectAssets(entry);
             m_watched.append(entry);
-            m_watchedSet.insert(entry);
             if (entry->logEntryId != -1 && entry->entryIn.isNull())
                 m_logEntriesToFetch.insert(entry, entry->logEntryId);
             if (entry->markerId != -1 && entry->entryIn.isNull())
@@ -133,10 +142,8 @@ void AssetDataStoreEntryUpdateThreadImpl::watchAll(const QList<AssetEntry*>& ent
 void AssetDataStoreEntryUpdateThreadImpl::unwatch(AssetEntry* entry)
 {
     QWriteLocker locker(&m_lock);
-    if (m_watchedSet.remove(entry)) {
-        m_watched.removeOne(entry);
+    if (m_watched.removeOne(entry))
         forgetAssets(entry);
-    }
     m_logEntriesToFetch.remove(entry);
     m_markersToFetch.remove(entry);
 }
@@ -147,7 +154,6 @@ void AssetDataStoreEntryUpdateThreadImpl::unwatchAll()
     for (AssetEntry* entry : qAsConst(m_watched))
         forgetAssets(entry);
     m_watched.clear();
-    m_watchedSet.clear();
     m_byAsset.clear();
     m_logEntriesToFetch.clear();
     m_markersToFetch.clear();

@@ -59,12 +59,15 @@ private:
     // Under the write lock: hears the entry's assets, each asset once however many rows show it, and
     // stops hearing an asset when its last row goes.
     void connectAssets(AssetEntry* entry);
+    // Under the lock.
+    bool isWatched(AssetEntry* entry) const;
     void forgetAssets(AssetEntry* entry);
     void reportChanged(const QObject* asset, Quarn::Field field);
 
     mutable QReadWriteLock m_lock;
+    // In the order they were watched. Whether an entry is watched is asked of m_byAsset (through its
+    // first asset), so a row costs one index node; only rows without an asset are searched here.
     QList<AssetEntry*> m_watched;
-    QSet<AssetEntry*> m_watchedSet;
     // The watched rows of each heard asset (clip, sequence, image or file): one node a row.
     QMultiHash<const QObject*, AssetEntry*> m_byAsset;
     // Rows still to complete, decided when they are watched: the worker never reads the fields that

@@ -13,6 +13,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QStringList>
 #include <QtCore/QVector>
 
 #include <algorithm>
@@ -27,7 +28,8 @@ namespace {
 constexpr int clipCount = 1000000;
 constexpr int lookupCount = 1000000;
 constexpr int storeRows = 10000;
-constexpr int fillRounds = 7;
+// More rounds (--fill-rounds N, at most clipCount / storeRows) give a profiler enough of the fill to see.
+int fillRounds = 7;
 
 Quarn::ClipData makeClip(int id)
 {
@@ -199,6 +201,10 @@ BENCHMARK(plainHash)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int roundsAt = args.indexOf(QStringLiteral("--fill-rounds"));
+    if (roundsAt > 0 && roundsAt + 1 < args.size())
+        fillRounds = qBound(2, args.at(roundsAt + 1).toInt(), clipCount / storeRows);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("%d clips; reference: QHash<qint64, Quarn::ClipData> of the same records\n", clipCount);

@@ -114,7 +114,7 @@ MemoryStore* memoryStore(int rows, const QList<QPixmap>& pictures)
     entries.reserve(rows);
     for (int i = 0; i < rows; ++i) {
         auto* entry = new AssetEntry(Quarn::Clip::clipForRecord(benchClipRecord(i + 1)));
-        entry->thumbnailPixmap = pictures.at(i % pictures.size());
+        entry->setThumbnailPixmap(pictures.at(i % pictures.size()));
         entries.append(entry);
     }
     store->addEntries(entries);

@@ -499,7 +499,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildTable()
             : DownloadProxyDialog::localFileName(clip, byOriginal, ext);
         auto* nameItem = new QStandardItem(name);
         model->appendRow({nameItem, new QStandardItem(), new QStandardItem()});
-        QPixmap thumbnail = entry.thumbnailPixmap.isNull() ? entry.thumbnail() : entry.thumbnailPixmap;
+        QPixmap thumbnail = entry.thumbnailPixmap().isNull() ? entry.thumbnail() : entry.thumbnailPixmap();
         auto* item = new ProxyItem(manager, model, nameItem, clip, thumbnail, this);
         connect(item, &ProxyItem::finished, this, &DownloadProxyDialogPrivate::startNextDownLoad);
         items.append(item);

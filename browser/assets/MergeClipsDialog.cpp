@@ -200,7 +200,7 @@ void MergeClipsDialog::MergeClipsDialogPrivate::rebuild()
             }
         }
         auto* nameItem = new QStandardItem(clip->name());
-        const QPixmap thumbnail = entry.thumbnailPixmap;
+        const QPixmap thumbnail = entry.thumbnailPixmap();
         if (!thumbnail.isNull())
             nameItem->setData(
                 decoratedThumbnail(smallThumbnailIcon(thumbnail), clip->statusFlags(), QColor(), false, false, 0),
@@ -251,7 +251,7 @@ void MergeClipsDialog::setEntries(const QList<AssetEntry>& entries)
             continue;
         taken.insert(entry.clip->clipId());
         AssetEntry copy(entry.clip);
-        copy.thumbnailPixmap = AssetEntry(entry).thumbnail();
+        copy.setThumbnailPixmap(AssetEntry(entry).thumbnail());
         d->clips.append(copy);
     }
     QString source;

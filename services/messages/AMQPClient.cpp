@@ -286,6 +286,18 @@ public:
     QByteArray body;
     QQueue<QByteArray> received;
     bool readyPosted = false;
+
+    // The bytes of the last publish's texts.
+    struct PublishTexts
+    {
+        QString contentType;
+        QByteArray contentTypeBytes;
+        quint32 expirationMs = 0;
+        QByteArray expirationBytes;
+        QString exchange;
+        QByteArray exchangeBytes;
+    };
+    PublishTexts publishTexts;
 };
 
 void Client::ClientPrivate::startAttempt()
@@ -409,9 +421,12 @@ void Client::ClientPrivate::pump()
             break;
         }
         handleFrame(frame);
+        // The frame's bytes are copied out by now. Released frame by frame, the library reuses its
+        // first pool page; released only at the end, a pump that ends inside a frame (as a busy stream
+        // mostly does) cannot release, and every next frame takes a freshly zeroed page.
+        if (connection)
+            amqp_maybe_release_buffers(connection->state);
     }
-    if (connection)
-        amqp_maybe_release_buffers(connection->state);
     if (!received.isEmpty())
         postSignal(&Client::messagesReady);
 }
@@ -613,18 +628,29 @@ bool Client::publish(const QByteArray& body, const QString& contentType, quint32
         d->pump();
     if (!d->connection)
         return false;
-    const QByteArray type = contentType.toUtf8();
-    const QByteArray expiration = QByteArray::number(expirationMs);
+    // A burst sends one content type, expiration and exchange: their bytes are made once.
+    auto& texts = d->publishTexts;
+    if (texts.contentType != contentType) {
+        texts.contentType = contentType;
+        texts.contentTypeBytes = contentType.toUtf8();
+    }
+    if (texts.expirationMs != expirationMs || texts.expirationBytes.isEmpty()) {
+        texts.expirationMs = expirationMs;
+        texts.expirationBytes = QByteArray::number(expirationMs);
+    }
+    if (texts.exchange != d->topology.exchange || texts.exchangeBytes.isEmpty()) {
+        texts.exchange = d->topology.exchange;
+        texts.exchangeBytes = texts.exchange.toUtf8();
+    }
     amqp_basic_properties_t properties{};
     properties._flags = AMQP_BASIC_CONTENT_TYPE_FLAG;
-    properties.content_type = amqpBytes(type);
+    properties.content_type = amqpBytes(texts.contentTypeBytes);
     if (expirationMs != 0) {
         properties._flags |= AMQP_BASIC_EXPIRATION_FLAG;
-        properties.expiration = amqpBytes(expiration);
+        properties.expiration = amqpBytes(texts.expirationBytes);
     }
-    const QByteArray exchange = d->topology.exchange.toUtf8();
-    const int status = amqp_basic_publish(d->connection->state, amqpChannel, amqpBytes(exchange), amqp_empty_bytes, 0,
-                                          0, &properties, amqpBytes(body));
+    const int status = amqp_basic_publish(d->connection->state, amqpChannel, amqpBytes(texts.exchangeBytes),
+                                          amqp_empty_bytes, 0, 0, &properties, amqpBytes(body));
     if (status != AMQP_STATUS_OK) {
         d->connectionLost(QStringLiteral("publish: ") + QString::fromUtf8(amqp_error_string2(status)));
         return false;

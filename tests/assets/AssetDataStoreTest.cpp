@@ -110,12 +110,12 @@ private slots:
         store.addEntry(new AssetEntry(clip));
         store.addEntry(
             new AssetEntry(clip, 7, QStringLiteral("log"), Media::Timecode(), Media::Timecode(), QString(), QString()));
-        store.entryAt(0)->thumbnailPixmap = QPixmap(4, 4);
+        store.entryAt(0)->setThumbnailPixmap(QPixmap(4, 4));
         SignalLog signalLog(&store);
         clip->setThumbnail(QImage(4, 4, QImage::Format_RGB32), Quarn::SourceServer);
         QTRY_COMPARE(signalLog.log.size(), 2);
         QCOMPARE(signalLog.take(), QStringList({"dataChanged 0", "dataChanged 1"}));
-        QVERIFY(store.entryAt(0)->thumbnailPixmap.isNull());
+        QVERIFY(store.entryAt(0)->thumbnailPixmap().isNull());
         // A name change refreshes the cached name.
         QCOMPARE(store.entryAt(0)->name(), QStringLiteral("clip3"));
         clip->setClipName(QStringLiteral("renamed"), Quarn::SourceServer);

@@ -237,13 +237,13 @@ private slots:
         QCOMPARE(entry.scene(), QStringLiteral("12"));
         const QString name = entry.name();
         QVERIFY(!entry.locationDirectories().isEmpty());
-        entry.thumbnailPixmap = QPixmap(4, 4);
-        entry.decoratedPixmap = QPixmap(20, 4);
+        entry.setThumbnailPixmap(QPixmap(4, 4));
+        entry.setDecoratedPixmap(QPixmap(20, 4));
         clip->setScene(QStringLiteral("13"), 0);
         QVERIFY(clip->changeCount() > 0);
         QCOMPARE(entry.scene(), QStringLiteral("13"));
-        QVERIFY(!entry.thumbnailPixmap.isNull());
-        QVERIFY(!entry.decoratedPixmap.isNull());
+        QVERIFY(!entry.thumbnailPixmap().isNull());
+        QVERIFY(!entry.decoratedPixmap().isNull());
         QCOMPARE(entry.name(), name);
     }
 
@@ -263,11 +263,11 @@ private slots:
         AssetEntry entry(clip, 5, QStringLiteral("log"), Media::Timecode(), Media::Timecode(), QString(),
                          QStringLiteral("log.png"));
         const AssetEntry copy(entry);
-        QVERIFY(copy.thumbnailName.isEmpty());
+        QVERIFY(copy.thumbnailName().isEmpty());
 
         const int before = f.standIn.requestCount();
         QCOMPARE(entry.thumbnail().size(), QSize(8, 6));
-        QVERIFY(entry.thumbnailName.isEmpty());
+        QVERIFY(entry.thumbnailName().isEmpty());
         entry.thumbnail();
         QCOMPARE(f.standIn.requestCount(), before + 1);
     }
@@ -296,7 +296,7 @@ private slots:
             : kind == 1              ? AssetEntry(clip, 5, -1)
                                      : AssetEntry(clip, 6, QStringLiteral("m"), AssetsTest::tc(10, 0, 0, 5), Qt::green);
         if (kind != 0)
-            entry.thumbnailPixmap = QPixmap(40, 30);
+            entry.setThumbnailPixmap(QPixmap(40, 30));
 
         const QPixmap first = entry.pixmap();
         QCOMPARE(first.size(), QSize(33 + 16, 21));
@@ -309,8 +309,8 @@ private slots:
         QVERIFY(!call.isSequence);
 
         entry.setMarkerColor(Qt::blue);
-        QVERIFY(entry.decoratedPixmap.isNull());
-        QVERIFY(entry.thumbnailPixmap.isNull() == (kind == 0));
+        QVERIFY(entry.decoratedPixmap().isNull());
+        QVERIFY(entry.thumbnailPixmap().isNull() == (kind == 0));
         entry.pixmap();
         QCOMPARE(AssetEntryTestData::RecordingPictures::calls.size(), 2);
         Assets::EntryPictures::setInstance(nullptr);

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(row->entryOut, AssetsTest::tc(10, 0, 3, 0));
         QCOMPARE(row->entryName, QStringLiteral("log 31"));
         QCOMPARE(row->entryComment, QStringLiteral("comment 31"));
-        QCOMPARE(row->thumbnailName, QStringLiteral("t31.png"));
+        QCOMPARE(row->thumbnailName(), QStringLiteral("t31.png"));
         QCOMPARE(row->name(), QStringLiteral("log 31"));
         QTRY_VERIFY(!changed.isEmpty());
         // Completed once: later ticks ask nothing more.
@@ -140,13 +140,13 @@ private slots:
             StoreRowCompletionTestData::RowStore store;
             const Quarn::ClipPtr clip = Quarn::Clip::clipForRecord(AssetsTest::clipRecord(41));
             auto* row = new AssetEntry(clip, -1, 41);
-            row->decoratedPixmap = QPixmap(4, 4);
+            row->setDecoratedPixmap(QPixmap(4, 4));
             store.addEntry(row);
             QTRY_VERIFY_WITH_TIMEOUT(!row->entryIn.isNull(), 10000);
             QCOMPARE(row->entryIn, AssetsTest::tc(10, 0, 6, 0));
             QCOMPARE(row->entryComment, QStringLiteral("comment 41"));
             QCOMPARE(row->markerColor, QColor(Qt::green));
-            QVERIFY(row->decoratedPixmap.isNull());
+            QVERIFY(row->decoratedPixmap().isNull());
             QTest::qWait(350);
             QCOMPARE(asked.loadAcquire(), 1);
         }
