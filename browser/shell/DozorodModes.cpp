@@ -5,6 +5,7 @@
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodPrivate.h"
+#include "browser/shell/DozorodWaitCursor.h"
 #include "browser/shell/IngestChannels.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
@@ -73,16 +74,6 @@ Ingest::FileConfiguration* fileConfigurationOf(Channel::Configuration* configura
 {
     return qobject_cast<Ingest::FileConfiguration*>(configuration);
 }
-
-// Restores the application's cursor when the work of a step is done.
-class DozorodWaitCursor
-{
-public:
-    DozorodWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DozorodWaitCursor() { QApplication::restoreOverrideCursor(); }
-    DozorodWaitCursor(const DozorodWaitCursor&) = delete;
-    DozorodWaitCursor& operator=(const DozorodWaitCursor&) = delete;
-};
 
 } // namespace DozorodModes
 
@@ -419,7 +410,7 @@ void Dozorod::DozorodPrivate::setDeviceFile(Quarn::ClipPtr clip)
         = DozorodModes::fileConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr);
     if (fc)
         fc->setDeviceFile(clip);
-    DozorodModes::DozorodWaitCursor wait;
+    Shell::DozorodWaitCursor wait;
     QuarnUndoStack::instance()->clear();
     if (Timeline* timeline = playout ? playout->timeline() : nullptr)
         timeline->setClip(clip);
@@ -435,7 +426,7 @@ void Dozorod::DozorodPrivate::setDeviceSequence(Quarn::SequencePtr sequence)
         = DozorodModes::fileConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr);
     if (fc)
         fc->setDeviceSequence(sequence);
-    DozorodModes::DozorodWaitCursor wait;
+    Shell::DozorodWaitCursor wait;
     QuarnUndoStack::instance()->clear();
     if (Timeline* timeline = playout ? playout->timeline() : nullptr)
         timeline->setSequence(sequence, Quarn::SequenceEntry());

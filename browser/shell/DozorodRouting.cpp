@@ -6,6 +6,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/DozorodRoutingSupport.h"
+#include "browser/shell/DozorodWaitCursor.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/PlayerDragData.h"
@@ -25,16 +26,6 @@
 #include <QtWidgets/QApplication>
 
 namespace {
-
-// The wait cursor for the length of a routing step.
-class DozorodWaitCursor
-{
-public:
-    DozorodWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DozorodWaitCursor() { QApplication::restoreOverrideCursor(); }
-    DozorodWaitCursor(const DozorodWaitCursor&) = delete;
-    DozorodWaitCursor& operator=(const DozorodWaitCursor&) = delete;
-};
 
 Logging::Panel* dozorodLogPanel()
 {
@@ -139,7 +130,7 @@ void Dozorod::DozorodPrivate::setPreviewClip(Quarn::ClipPtr clip)
     if (!clip || !clip->isValid()) {
         clearAllPreview();
     } else if (differs) {
-        DozorodWaitCursor wait;
+        Shell::DozorodWaitCursor wait;
         QuarnUndoStack::instance()->clear();
         playout->setPlaybackClip(clip);
         tray->setPreviewClip(clip);
@@ -185,7 +176,7 @@ void Dozorod::DozorodPrivate::setPlaybackSequence(Quarn::SequencePtr sequence)
         clearAllPreview();
         return;
     }
-    DozorodWaitCursor wait;
+    Shell::DozorodWaitCursor wait;
     connect(sequence.data(), &Quarn::Sequence::validChanged, this, &DozorodPrivate::onSequenceValidChanged);
     const int kind = sequence->type();
     if (kind == 2) {
@@ -229,7 +220,7 @@ void Dozorod::DozorodPrivate::setPlaybackSequences(Quarn::SequencePtrList list)
         clearAllPreview();
         return;
     }
-    DozorodWaitCursor wait;
+    Shell::DozorodWaitCursor wait;
     openSequences = list;
     currentSequence = list.constFirst();
     tray->setPreviewClip(Quarn::ClipPtr());
@@ -253,7 +244,7 @@ void Dozorod::DozorodPrivate::setPlaybackSequenceEntry(Quarn::SequencePtr sequen
     currentSequenceEntry = entry;
     if (!sequence || !sequence->isValid())
         return;
-    DozorodWaitCursor wait;
+    Shell::DozorodWaitCursor wait;
     QuarnUndoStack::instance()->clear();
     connect(sequence.data(), &Quarn::Sequence::validChanged, this, &DozorodPrivate::onSequenceValidChanged);
     playout->setPlaybackClip(entry.clip());
@@ -276,7 +267,7 @@ void Dozorod::DozorodPrivate::setPlaybackVaulkJobEntry(Vaulk::VaulkJobPtr job, V
     currentVaulkJob = job;
     if (!job)
         return;
-    DozorodWaitCursor wait;
+    Shell::DozorodWaitCursor wait;
     QuarnUndoStack::instance()->clear();
     playout->setPlaybackClip(entry.clip());
     dozorodSetLogSequence(Quarn::SequencePtr());

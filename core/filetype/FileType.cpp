@@ -239,11 +239,13 @@ bool FileType::isMediaFile(const QFileInfo& file)
 
 bool FileType::isOpAtomAudioFile(const QFileInfo& file)
 {
-    static const QRegularExpression video(QStringLiteral(R"(.+[Vv][0-9A-Fa-f]{2}\..+\.mxf$)"));
+    // Cards written on other systems carry ".MXF": the suffix counts in any case, as in every other lookup.
+    constexpr auto anyCase = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression video(QStringLiteral(R"(.+[Vv][0-9A-Fa-f]{2}\..+\.mxf$)"), anyCase);
     static const QRegularExpression audio[] = {
-        QRegularExpression(QStringLiteral(R"(.+[Aa][0-9A-Fa-f]{2}\..+\.mxf$)")),
-        QRegularExpression(QStringLiteral(R"([Aa][0-9]{1,2}\..+\.mxf$)")),
-        QRegularExpression(QStringLiteral(R"(.*[Aa][0-9]{1,2}\.mxf$)")),
+        QRegularExpression(QStringLiteral(R"(.+[Aa][0-9A-Fa-f]{2}\..+\.mxf$)"), anyCase),
+        QRegularExpression(QStringLiteral(R"([Aa][0-9]{1,2}\..+\.mxf$)"), anyCase),
+        QRegularExpression(QStringLiteral(R"(.*[Aa][0-9]{1,2}\.mxf$)"), anyCase),
     };
     const QString name = file.fileName();
     if (video.match(name).hasMatch())

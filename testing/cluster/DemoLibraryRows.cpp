@@ -361,6 +361,10 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
         record.capture().setCaptureID(rows.captureIds.value(item.name));
         record.capture().setProject(QStringLiteral("Demo"));
         record.capture().setTape(item.chunkGroup.isEmpty() ? item.name : item.chunkGroup);
+        // The player streams the proxy from the files service: the demo space is a folder that no drive
+        // mounts. The record names the proxy by its file only (its row's id is not kept).
+        if (!item.proxy.isEmpty())
+            record.setProxy(-1, QFileInfo(item.proxy).fileName());
 
         const QFileInfo file(QDir(folder).filePath(item.media));
         Quarn::FileData fileData;

@@ -315,6 +315,14 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     settings.setValue(QStringLiteral("admin-qrpc-port"), d->admin.rpcPort());
     settings.setValue(QStringLiteral("admin-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->admin.httpPort()));
     settings.setValue(QStringLiteral("metadata-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->metadata.port()));
+    // Discovery gives the search clients the host only; the port and scheme are the stand-in's own.
+    if (d->search)
+        settings.setValue(QStringLiteral("search-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->search->port()));
+    // Thumbnails and proxies are fetched from the files service at the location the settings name.
+    if (d->files)
+        settings.setValue(QStringLiteral("files_http-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->files->port()));
+    else
+        settings.remove(QStringLiteral("files_http-host"));
     settings.setValue(QStringLiteral("ingest-qrpc-port"), d->ingest.port());
     settings.setValue(QStringLiteral("ingest-host"),
                       QStringLiteral("http://127.0.0.1:%1").arg(d->ingest.service()->port()));

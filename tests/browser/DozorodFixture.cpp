@@ -1,6 +1,8 @@
 #include "DozorodFixture.h"
 
 #include "assets/user/CurrentUser.h"
+#include "browser/logging/view/LoggingPanel.h"
+#include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/Dozorod.h"
 #include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
@@ -55,6 +57,17 @@ QStringList DozorodFixture::featuresOf(const QString& user)
     if (user == QLatin1String("devicer"))
         return {QStringLiteral("devices")};
     return {};
+}
+
+ShownDozorod::ShownDozorod(DozorodFixture* fixture)
+    : loggedIn(fixture->loginAs(QStringLiteral("all")))
+    , window(fixture->buildWindow())
+    , d(window->privatePart())
+{
+    window->resize(1280, 900);
+    window->show();
+    Logging::Panel::instance()->setSequence(Quarn::SequencePtr());
+    Markers::Panel::instance()->setSequence(Quarn::SequencePtr());
 }
 
 } // namespace BrowserTest

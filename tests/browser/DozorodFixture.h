@@ -3,10 +3,12 @@
 #include "MetaDataPanelsFixture.h"
 #include "playback/audio/OpenAlSystem.h"
 
+#include "browser/shell/Dozorod.h"
+
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
-class Dozorod;
+#include <memory>
 
 namespace BrowserTest {
 
@@ -33,6 +35,17 @@ public:
     OpenAlSystem audio;
     QTemporaryDir databaseFolder;
     QString databaseFile;
+};
+
+// The window as start-up builds it for the user "all", shown, with the process-wide log-entry and marker
+// panels emptied of what earlier windows gave them; deleted without closing, which would log the session out.
+struct ShownDozorod
+{
+    explicit ShownDozorod(DozorodFixture* fixture);
+
+    bool loggedIn;
+    std::unique_ptr<Dozorod> window;
+    Dozorod::DozorodPrivate* d = nullptr;
 };
 
 } // namespace BrowserTest

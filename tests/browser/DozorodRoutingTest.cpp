@@ -26,26 +26,6 @@
 
 namespace DozorodRoutingTests {
 
-// The window as start-up builds it, shown; deleted without closing, which would log the session out.
-struct RoutingWindow
-{
-    explicit RoutingWindow(BrowserTest::DozorodFixture* fixture)
-        : loggedIn(fixture->loginAs(QStringLiteral("all")))
-        , window(fixture->buildWindow())
-        , d(window->privatePart())
-    {
-        window->resize(1280, 900);
-        window->show();
-        // The process-wide panels outlive the windows of the earlier cases.
-        Logging::Panel::instance()->setSequence(Quarn::SequencePtr());
-        Markers::Panel::instance()->setSequence(Quarn::SequencePtr());
-    }
-
-    bool loggedIn;
-    std::unique_ptr<Dozorod> window;
-    Dozorod::DozorodPrivate* d = nullptr;
-};
-
 QString routingModeName(DozorodMode mode)
 {
     switch (mode) {
@@ -166,7 +146,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, mode);
         QFETCH(QString, expected);
-        RoutingWindow w(m_fixture.get());
+        BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         AssetEntry entry;
         if (kind == "video") {
@@ -216,7 +196,7 @@ private slots:
         QFETCH(QString, expected);
         static Testing::TemporaryFolder folder;
         const QString card = folder.filePath(QStringLiteral("card"));
-        RoutingWindow w(m_fixture.get());
+        BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         // A folder taken as a device, as "fakedevices" names them to the monitor the window made.
         QVERIFY(QDir().mkpath(card));
@@ -246,7 +226,7 @@ private slots:
     // The undo action names the command it would undo and is disabled when there is none; redo follows.
     void undoAndRedoTexts()
     {
-        RoutingWindow w(m_fixture.get());
+        BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         QAction* undo = ShortCuts::instance()->action(QStringLiteral("misc/undo"));
         QAction* redo = ShortCuts::instance()->action(QStringLiteral("misc/redo"));
@@ -289,7 +269,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, delta);
         QFETCH(int, change);
-        RoutingWindow w(m_fixture.get());
+        BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         w.d->_showLoggingPane();
         QTableView* table = Logging::Panel::instance()->tableView();
@@ -312,7 +292,7 @@ private slots:
     // The insert-timecode action types the player's time into the focused line edit.
     void insertTimecodeAction()
     {
-        RoutingWindow w(m_fixture.get());
+        BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         auto* line = new QLineEdit(w.window.get());
         line->show();
@@ -327,7 +307,7 @@ private slots:
     // Channel shortcuts only act in live ingest mode; the settings dialog is reached through its action.
     void actionsAreWiredToTheWindow()
     {
-        RoutingWindow w(m_fixture.get());
+        BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
         for (const char* id : {"misc/quit", "misc/undo", "misc/redo", "misc/insert_timecode", "misc/refresh",
                                "channels/1", "channels/8", "settings", "misc/cycle_tray", "misc/toggle_tray"})

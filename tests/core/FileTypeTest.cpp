@@ -233,7 +233,9 @@ private slots:
         QTest::newRow("leading audio mark") << "A1.take.mxf" << true;
         QTest::newRow("channel before suffix") << "clip_a12.mxf" << true;
         QTest::newRow("folder does not count") << "A01.5F3C/clip.mxf" << false;
-        QTest::newRow("upper-case suffix") << "Interview.A01.5F3C2B1A.MXF" << false;
+        QTest::newRow("upper-case suffix") << "Interview.A01.5F3C2B1A.MXF" << true;
+        QTest::newRow("upper-case suffix, video part") << "Interview.V01.5F3C2B1A.MXF" << false;
+        QTest::newRow("upper-case card audio") << "CLIP_A01.MXF" << true;
         QTest::newRow("plain name") << "clip.mxf" << false;
     }
     void opAtomAudio()
@@ -251,6 +253,7 @@ private slots:
         QTest::newRow("generic mpeg") << "clip.mpg" << true;
         QTest::newRow("mxf video part") << "clipV01.5F3C2B1A.mxf" << true;
         QTest::newRow("mxf audio part") << "clipA01.5F3C2B1A.mxf" << false;
+        QTest::newRow("mxf audio part, upper-case suffix") << "CLIPA01.5F3C2B1A.MXF" << false;
         QTest::newRow("op-atom audio named by its pattern") << "clipA01.5F3C2B1A.mxf.mxfopatom" << true;
         QTest::newRow("still image") << "frame.dpx" << false;
         QTest::newRow("document") << "notes.pdf" << false;
