@@ -34,6 +34,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSignalMapper>
+#include <QtGui/QScreen>
 #include <QtGui/QTransform>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QActionGroup>
@@ -448,7 +449,13 @@ void Dozorod::DozorodPrivate::restoreFirstShow()
     defaultLayout = window->saveState(0);
     const QByteArray layout = settings->value(DozorodState::layoutKey(), QByteArray()).toByteArray();
     window->restoreState(layout.isEmpty() ? defaultLayout : layout, 0);
-    window->restoreGeometry(settings->value(DozorodState::windowKey(), QByteArray()).toByteArray());
+    // Without a stored geometry the window as built is a few hundred pixels wide: it takes its screen's
+    // free area instead, which is what it returns to on leaving full screen and what a desktop that
+    // ignores the full-screen request (an X server without window manager) shows.
+    if (!window->restoreGeometry(settings->value(DozorodState::windowKey(), QByteArray()).toByteArray())) {
+        if (const QScreen* screen = window->screen())
+            window->setGeometry(screen->availableGeometry());
+    }
     if (QAction* lock = ShortCuts::instance()->action(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(DozorodState::lockedKey(), true).toBool());
     const bool fullScreen = settings->value(DozorodState::fullScreenKey(), false).toBool();

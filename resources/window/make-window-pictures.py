@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the main window's own commands (layout, tray, record, the side panels, the
-channels and the three modes) in their normal and "_on" forms, and the toolbar's logo, as PNG files in
-pictures/, with the drawing helpers of the shortcut pictures. Run again after changing a drawing."""
+channels and the three modes) in their normal and "_on" forms, the toolbar's logo and the button frames
+of the window's style sheet (":/buttons/red*", ":/style/button-*"), as PNG files in pictures/, with the
+drawing helpers of the shortcut pictures. Run again after changing a drawing."""
 import importlib.util
 import os
 
@@ -69,6 +70,28 @@ def logo():
     style.write_png(os.path.join(OUT, "logo.png"), style.render(width, height, shapes))
 
 
+def rounded(x0, y0, x1, y1, r):
+    return union(rect(x0 + r, y0, x1 - r, y1), rect(x0, y0 + r, x1, y1 - r), disc(x0 + r, y0 + r, r),
+                 disc(x1 - r, y0 + r, r), disc(x0 + r, y1 - r, r), disc(x1 - r, y1 - r, r))
+
+
+def button_frames():
+    """Frames the style sheet stretches as border images: the queue buttons' red ones (16 x 16, 5-pixel
+    borders) and the message boxes' buttons (24 x 24, 10-pixel borders). Only the borders and a flat
+    middle, so that any size repeats them cleanly."""
+    frames = {
+        "red": (16, 3, (122, 34, 34, 255), (70, 22, 24, 255)),
+        "red_hover": (16, 3, (178, 52, 46, 255), (104, 30, 30, 255)),
+        "red_on": (16, 3, (255, 122, 26, 255), (150, 40, 32, 255)),
+        "red_disabled": (16, 3, (66, 46, 48, 255), (44, 34, 36, 255)),
+        "button-normal": (24, 4, (78, 86, 99, 255), (42, 48, 58, 255)),
+        "button-depressed": (24, 4, (255, 122, 26, 255), (28, 32, 38, 255)),
+    }
+    for name, (size, radius, edge, fill) in frames.items():
+        layers = [(rounded(0, 0, size, size, radius), edge), (rounded(1, 1, size - 1, size - 1, radius - 1), fill)]
+        style.write_png(os.path.join(OUT, name + ".png"), style.render(size, size, layers))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, (shape, accent, accent_colour) in glyphs().items():
@@ -80,6 +103,7 @@ def main():
             scaled = [(lambda x, y, inside=inside: inside(x * scale, y * scale), c) for inside, c in layers]
             style.write_png(os.path.join(OUT, name + suffix + ".png"), style.render(shortcuts.PIXELS, shortcuts.PIXELS, scaled))
     logo()
+    button_frames()
 
 
 if __name__ == "__main__":
