@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     auto* pane = new ProjectDozorod;
     pane->setProject(news.name(), true, false);
     window.setCentralWidget(pane);
-    QObject::connect(pane, &AbstractProjectDozorod::entryChosen, &window, [&window](const AssetEntry& entry) {
+    QObject::connect(pane, &AbstractProjectDozorod::entryChosen, &window, [&window](AssetEntry entry) {
         window.statusBar()->showMessage(QStringLiteral("Opened: %1").arg(entry.name()));
     });
     window.resize(520, 720);
