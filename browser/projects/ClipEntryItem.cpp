@@ -31,9 +31,8 @@ Qt::ItemFlags ClipEntryItem::flags(int column) const
 QVariant ClipEntryItem::data(int column, int role) const
 {
     if (column == NameColumn && role == Qt::ToolTipRole)
-        return QStringLiteral("%1 - %2")
-            .arg(m_clipEntry.start().toString(Media::Timecode::FormatDisplay),
-                 m_clipEntry.end().toString(Media::Timecode::FormatDisplay));
+        return QStringLiteral("%1 - %2").arg(m_clipEntry.start().toString(Media::Timecode::FormatDisplay),
+                                             m_clipEntry.end().toString(Media::Timecode::FormatDisplay));
     return EntryItemBase::data(column, role);
 }
 

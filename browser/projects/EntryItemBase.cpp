@@ -1,15 +1,15 @@
 #include "browser/projects/EntryItemBase.h"
 
 #include "browser/projects/FolderItem.h"
-#include "core/image/PixmapEffects.h"
-#include "core/image/Thumbnails.h"
 #include "browser/projects/ProjectItem.h"
 #include "browser/projects/ProjectUser.h"
 #include "browser/projects/ProjectsLogging.h"
+#include "core/image/PixmapEffects.h"
+#include "core/image/Thumbnails.h"
 #include "records/sequence/SequenceData.h"
+#include "services/json/JSONClient.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
-#include "services/json/JSONClient.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QSize>
@@ -46,8 +46,7 @@ EntryItemBase::~EntryItemBase() = default;
 
 Qt::ItemFlags EntryItemBase::flags(int column) const
 {
-    Qt::ItemFlags result
-        = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     if (!isLocked() && column == NameColumn)
         result |= Qt::ItemIsEditable;
     return result;
@@ -129,7 +128,8 @@ void EntryItemBase::setLockOwner(const Quarn::Owner& owner)
     m_entry.setOwner(owner);
 }
 
-void EntryItemBase::applyRename(const QString&) {}
+void EntryItemBase::applyRename(const QString&)
+{}
 
 EntryItemBase::LockState EntryItemBase::lockState() const
 {
@@ -174,8 +174,9 @@ void EntryItemBase::announceRename(const QString& name) const
     const QVariantMap payload{{QStringLiteral("project_id"), m_entry.projectID()},
                               {QStringLiteral("project_entry_id"), m_entry.projectEntryID()},
                               {QStringLiteral("name"), name}};
-    SystemMessageHandler::systemMessages()->sendMessage(
-        SystemMessage(QStringLiteral("project:entry:renamed"), payload));
+    SystemMessageHandler* dispatcher = messageDispatcher();
+    (dispatcher ? dispatcher : SystemMessageHandler::systemMessages())
+        ->sendMessage(SystemMessage(QStringLiteral("project:entry:renamed"), payload));
 }
 
 QPixmap EntryItemBase::cachedIcon() const

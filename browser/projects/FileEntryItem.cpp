@@ -36,8 +36,8 @@ QPixmap FileEntryItem::makeIcon() const
     const QImage image = fileTypeIconImage(m_file->fileDataCopy().fileName(), 32);
     if (image.isNull())
         return QPixmap();
-    return decoratedThumbnail(borderedPixmap(QPixmap::fromImage(image)), m_file->statusFlags(), QColor(), false,
-                              false, 0);
+    return decoratedThumbnail(borderedPixmap(QPixmap::fromImage(image)), m_file->statusFlags(), QColor(), false, false,
+                              0);
 }
 
 QString FileEntryItem::displayName() const

@@ -38,8 +38,8 @@ QPixmap ImageEntryItem::makeIcon() const
         image = fileTypeIconImage(m_image->location().fileName(), 32);
     if (image.isNull())
         return QPixmap();
-    return decoratedThumbnail(borderedPixmap(QPixmap::fromImage(image)), m_image->statusFlags(), QColor(), false,
-                              false, 0);
+    return decoratedThumbnail(borderedPixmap(QPixmap::fromImage(image)), m_image->statusFlags(), QColor(), false, false,
+                              0);
 }
 
 QString ImageEntryItem::displayName() const

@@ -31,24 +31,29 @@ QString projectServiceError(const QString& fallback)
 
 } // namespace
 
-ProjectModel::ProjectModelPrivate::ProjectModelPrivate(ProjectModel* owner)
-    : root(std::make_unique<ProjectsRootItem>())
+ProjectModel::ProjectModelPrivate::ProjectModelPrivate(ProjectModel* owner, SystemMessageHandler* messages)
+    : dispatcher(messages ? messages : SystemMessageHandler::systemMessages())
+    , root(std::make_unique<ProjectsRootItem>(dispatcher))
     , model(owner)
 {
-    SystemMessageHandler::systemMessages()->addHandler(this);
+    dispatcher->addHandler(this);
 }
 
 ProjectModel::ProjectModelPrivate::~ProjectModelPrivate()
 {
-    SystemMessageHandler::systemMessages()->removeHandler(this);
+    dispatcher->removeHandler(this);
     root.reset();
 }
 
 const QString ProjectModel::itemIdFormat = QStringLiteral("application/internal/item.id");
 
 ProjectModel::ProjectModel(const QList<Quarn::ProjectData>& projects, QObject* parent)
+    : ProjectModel(projects, nullptr, parent)
+{}
+
+ProjectModel::ProjectModel(const QList<Quarn::ProjectData>& projects, SystemMessageHandler* dispatcher, QObject* parent)
     : QAbstractItemModel(parent)
-    , d(std::make_unique<ProjectModelPrivate>(this))
+    , d(std::make_unique<ProjectModelPrivate>(this, dispatcher))
 {
     for (const Quarn::ProjectData& project : projects)
         insertProjectItem(project);
@@ -345,8 +350,7 @@ bool ProjectModel::addFolder(const QModelIndex& index)
     Quarn::FolderData record;
     record.setName(tr("Untitled"));
     record.setProjectID(static_cast<const ProjectItem*>(project)->projectId());
-    record.setParentFolderID(item->kind() == TreeItem::Kind::Folder ? static_cast<FolderItem*>(item)->folderId()
-                                                                      : -1);
+    record.setParentFolderID(item->kind() == TreeItem::Kind::Folder ? static_cast<FolderItem*>(item)->folderId() : -1);
     if (!QuarnAPI::createProjectFolder(record)) {
         emit error(projectServiceError(tr("The folder could not be made.")));
         return false;
@@ -505,8 +509,8 @@ void ProjectModel::insertProjectItem(const Quarn::ProjectData& project)
 
 void ProjectModel::insertEntryItem(const Quarn::ProjectEntryData& entry, bool notify)
 {
-    qCDebug(Browser::lcProjects) << "addEntry:" << entry.itemKind() << entry.projectEntryID() << "parent:"
-                                 << entry.parentFolderID();
+    qCDebug(Browser::lcProjects) << "addEntry:" << entry.itemKind() << entry.projectEntryID()
+                                 << "parent:" << entry.parentFolderID();
     ProjectItem* project = findProjectItem(d->root.get(), entry.projectID());
     if (!project)
         return;
@@ -576,8 +580,8 @@ void ProjectModel::insertEntryItem(const Quarn::ProjectEntryData& entry, bool no
 
 void ProjectModel::insertFolderItem(const Quarn::FolderData& folder, bool notify, bool fetched)
 {
-    qCDebug(Browser::lcProjects) << "addFolder:" << folder.name() << folder.projectFolderID() << "parent:"
-                                 << folder.parentFolderID();
+    qCDebug(Browser::lcProjects) << "addFolder:" << folder.name() << folder.projectFolderID()
+                                 << "parent:" << folder.parentFolderID();
     ProjectItem* project = findProjectItem(d->root.get(), folder.projectID());
     if (!project || findFolderItem(project, folder.projectFolderID()))
         return;
@@ -732,8 +736,7 @@ void ProjectModel::renameEntry(int projectId, int projectEntryId, const QString&
 
 namespace {
 
-template<typename Match>
-TreeItem* findProjectTreeItem(TreeItem* start, const Match& match)
+template <typename Match> TreeItem* findProjectTreeItem(TreeItem* start, const Match& match)
 {
     if (!start)
         return nullptr;
@@ -750,14 +753,16 @@ TreeItem* findProjectTreeItem(TreeItem* start, const Match& match)
 ProjectItem* ProjectModel::findProjectItem(TreeItem* start, int projectId)
 {
     return static_cast<ProjectItem*>(findProjectTreeItem(start, [projectId](const TreeItem* item) {
-        return item->kind() == TreeItem::Kind::Project && static_cast<const ProjectItem*>(item)->projectId() == projectId;
+        return item->kind() == TreeItem::Kind::Project
+            && static_cast<const ProjectItem*>(item)->projectId() == projectId;
     }));
 }
 
 ProjectItem* ProjectModel::findProjectItemByName(TreeItem* start, const QString& name)
 {
     return static_cast<ProjectItem*>(findProjectTreeItem(start, [&name](const TreeItem* item) {
-        return item->kind() == TreeItem::Kind::Project && static_cast<const ProjectItem*>(item)->project().name() == name;
+        return item->kind() == TreeItem::Kind::Project
+            && static_cast<const ProjectItem*>(item)->project().name() == name;
     }));
 }
 

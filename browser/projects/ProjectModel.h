@@ -19,6 +19,7 @@ class FolderItem;
 class ProjectItem;
 class QMimeData;
 class SequenceItem;
+class SystemMessageHandler;
 
 // The project tree: projects at the top, their folders and entries below, fetched from the metadata
 // service as projects and folders are first expanded and kept current by system messages. Drags give
@@ -39,6 +40,9 @@ public:
     static const QString itemIdFormat;
 
     explicit ProjectModel(const QList<Quarn::ProjectData>& projects, QObject* parent = nullptr);
+    // Follows and posts the messages of the dispatcher instead of the system messages'.
+    ProjectModel(const QList<Quarn::ProjectData>& projects, SystemMessageHandler* dispatcher,
+                 QObject* parent = nullptr);
     ~ProjectModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -90,8 +94,7 @@ public:
 
     // One collected entry of a drop each.
     // A log entry id above 0 files the entry as that log entry in a project or folder.
-    bool dropSequenceEntry(const QModelIndex& parent, const Quarn::SequenceEntry& entry, int row,
-                           int logEntryId = -1);
+    bool dropSequenceEntry(const QModelIndex& parent, const Quarn::SequenceEntry& entry, int row, int logEntryId = -1);
     bool dropAssetEntry(const QModelIndex& parent, const AssetEntry& entry);
 
     // The tree operations that drops and messages use.

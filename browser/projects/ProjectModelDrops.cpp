@@ -1,3 +1,7 @@
+#include "assets/clip/Clip.h"
+#include "assets/file/File.h"
+#include "assets/file/Image.h"
+#include "assets/sequence/Sequence.h"
 #include "browser/aafimport/AafImportDialog.h"
 #include "browser/assets/DragData.h"
 #include "browser/projects/FolderItem.h"
@@ -8,10 +12,6 @@
 #include "browser/projects/ProjectUser.h"
 #include "browser/projects/ProjectsLogging.h"
 #include "browser/projects/SequenceItem.h"
-#include "assets/clip/Clip.h"
-#include "assets/file/File.h"
-#include "assets/file/Image.h"
-#include "assets/sequence/Sequence.h"
 #include "browser/sequences/DropPayloads.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
@@ -74,8 +74,14 @@ void dumpProjectItem(QDebug debug, const TreeItem* item)
 QStringList ProjectModel::mimeTypes() const
 {
     namespace P = Browser::DropPayloads;
-    return {QStringLiteral("text/uri-list"), P::clipIdListFormat,       P::imageIdListFormat, P::fileIdListFormat,
-            P::clipMarkFormat,               P::sequenceEntryListFormat, P::logEntryListFormat, itemIdFormat};
+    return {QStringLiteral("text/uri-list"),
+            P::clipIdListFormat,
+            P::imageIdListFormat,
+            P::fileIdListFormat,
+            P::clipMarkFormat,
+            P::sequenceEntryListFormat,
+            P::logEntryListFormat,
+            itemIdFormat};
 }
 
 QMimeData* ProjectModel::mimeData(const QModelIndexList& indexes) const
@@ -97,8 +103,7 @@ QMimeData* ProjectModel::mimeData(const QModelIndexList& indexes) const
         case TreeItem::Kind::Entry:
             for (const AssetEntry& row : item->assetEntries()) {
                 // Empty sequences and log entries without a clip have nothing to hand on.
-                const bool keep = row.clip || (row.sequence && row.sequence->entryCount() > 0) || row.image
-                    || row.file;
+                const bool keep = row.clip || (row.sequence && row.sequence->entryCount() > 0) || row.image || row.file;
                 if (keep)
                     rows.append(row);
             }
@@ -149,9 +154,8 @@ bool ProjectModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, 
         if (const std::optional<P::ClipMark> mark = P::readClipMark(data->data(P::clipMarkFormat))) {
             qCDebug(Browser::lcProjects) << "Timecodes:" << mark->in.toString() << mark->out.toString();
             if (const Quarn::ClipPtr clip = projectDroppedClip(mark->clipId))
-                entries.append({Quarn::SequenceEntry(clip, mark->in, mark->out, clip->name(1), mark->thumbnail,
-                                                     QString()),
-                                -1});
+                entries.append(
+                    {Quarn::SequenceEntry(clip, mark->in, mark->out, clip->name(1), mark->thumbnail, QString()), -1});
         }
     }
     if (data->hasFormat(P::clipIdListFormat)) {
@@ -299,9 +303,8 @@ bool ProjectModel::dropSequenceEntry(const QModelIndex& parent, const Quarn::Seq
         const Quarn::ClipPtr clip = entry.clip();
         const Media::Timecode in = entry.inTime().isNull() ? clip->startTimecode() : entry.inTime();
         const Media::Timecode out = entry.outTime().isNull() ? clip->endTimecode() : entry.outTime();
-        Quarn::ProjectClipEntryData clipEntry(clip->clipId(), in, out,
-                                              entry.name().isEmpty() ? clip->name(1) : entry.name(), QString(),
-                                              entry.comment());
+        Quarn::ProjectClipEntryData clipEntry(
+            clip->clipId(), in, out, entry.name().isEmpty() ? clip->name(1) : entry.name(), QString(), entry.comment());
         if (!QuarnAPI::createProjectClipEntry(clipEntry)) {
             emit error(projectDropServiceError(tr("The clip could not be added to the project.")));
             return false;

@@ -71,8 +71,8 @@ void ProjectModelItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nullptr);
     const int textWidth = textSize.width() + 2 * margin + 2;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-        : (option.state & QStyle::State_Active)                                 ? QPalette::Active
-                                                                                : QPalette::Inactive;
+        : (option.state & QStyle::State_Active)                                ? QPalette::Active
+                                                                               : QPalette::Inactive;
     const QPalette::ColorRole role
         = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
     painter->setPen(option.palette.color(group, role));
@@ -90,8 +90,8 @@ QWidget* ProjectModelItemDelegate::createEditor(QWidget* parent, const QStyleOpt
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
-bool ProjectModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                           const QStyleOptionViewItem& option, const QModelIndex& index)
+bool ProjectModelItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index)
 {
     const bool click = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick;
     if (index.column() != TreeItem::LockColumn || !click)

@@ -44,16 +44,16 @@ bool ProjectModel::ProjectModelPrivate::handleMessage(const QString& subject, co
         const int sequenceId = projectMessageInt(payload, "sequence_id");
         const int projectId = projectMessageInt(payload, "project_id");
         if (sequenceId <= 0 || projectId <= 0) {
-            qCWarning(Browser::lcProjects) << "ProjectModel::handleMessage: lock/release - unexpected arguments"
-                                           << payload;
+            qCWarning(Browser::lcProjects)
+                << "ProjectModel::handleMessage: lock/release - unexpected arguments" << payload;
             return false;
         }
         ProjectItem* project = ProjectModel::findProjectItem(root.get(), projectId);
         SequenceItem* item = project ? ProjectModel::findSequenceItem(project, sequenceId) : nullptr;
         if (item)
-            model->setEntryLock(item->projectEntryId(), subject == QLatin1String("sequence:lock")
-                                                            ? projectMessageText(payload, "owner_name")
-                                                            : QString());
+            model->setEntryLock(item->projectEntryId(),
+                                subject == QLatin1String("sequence:lock") ? projectMessageText(payload, "owner_name")
+                                                                          : QString());
         return true;
     }
     const int projectId = projectMessageInt(payload, "project_id");
@@ -72,8 +72,8 @@ bool ProjectModel::ProjectModelPrivate::handleProjectMessage(const QString& subj
         const int entryId = projectMessageInt(payload, "project_entry_id");
         const QString owner = projectMessageText(payload, "owner_name");
         if (entryId <= 0 || owner.isEmpty()) {
-            qCWarning(Browser::lcProjects) << "ProjectModel::handleMessage: lock/release - unexpected arguments"
-                                           << payload;
+            qCWarning(Browser::lcProjects)
+                << "ProjectModel::handleMessage: lock/release - unexpected arguments" << payload;
             return false;
         }
         model->setEntryLock(entryId, owner);
@@ -82,8 +82,8 @@ bool ProjectModel::ProjectModelPrivate::handleProjectMessage(const QString& subj
     if (subject == QLatin1String("project:entry:release")) {
         const int entryId = projectMessageInt(payload, "project_entry_id");
         if (entryId <= 0) {
-            qCWarning(Browser::lcProjects) << "ProjectModel::handleMessage: lock/release - unexpected arguments"
-                                           << payload;
+            qCWarning(Browser::lcProjects)
+                << "ProjectModel::handleMessage: lock/release - unexpected arguments" << payload;
             return false;
         }
         model->setEntryLock(entryId, QString());
@@ -118,7 +118,8 @@ bool ProjectModel::ProjectModelPrivate::handleProjectMessage(const QString& subj
     }
     if (subject == QLatin1String("project:entry:removed")) {
         if (!payload.contains(QStringLiteral("project_entry_id"))) {
-            qCWarning(Browser::lcProjects) << "ProjectModel::handleMessage: remove entry - 'project_entry_id' not found";
+            qCWarning(Browser::lcProjects)
+                << "ProjectModel::handleMessage: remove entry - 'project_entry_id' not found";
             return false;
         }
         const int entryId = projectMessageInt(payload, "project_entry_id");
@@ -132,8 +133,8 @@ bool ProjectModel::ProjectModelPrivate::handleProjectMessage(const QString& subj
     if (subject == QLatin1String("project:entry:added")) {
         const int entryId = projectMessageInt(payload, "project_entry_id");
         if (entryId <= 0) {
-            qCWarning(Browser::lcProjects) << "ProjectModel::handleMessage: add entry - unexpected message values"
-                                           << payload;
+            qCWarning(Browser::lcProjects)
+                << "ProjectModel::handleMessage: add entry - unexpected message values" << payload;
             return false;
         }
         model->loadEntry(projectId, entryId);

@@ -17,12 +17,13 @@ class ProjectModel::ProjectModelPrivate : public QObject, public SystemMessageHa
     Q_INTERFACES(SystemMessageHandlerInterface)
 
 public:
-    explicit ProjectModelPrivate(ProjectModel* model);
+    ProjectModelPrivate(ProjectModel* model, SystemMessageHandler* dispatcher);
     ~ProjectModelPrivate() override;
 
     // Turns sequence-lock, entry and folder messages into changes of the tree.
     bool handleMessage(const QString& subject, const QVariant& payload) override;
 
+    SystemMessageHandler* dispatcher;
     std::unique_ptr<ProjectsRootItem> root;
     ProjectModel* model;
     QString pendingAafPath;

@@ -1,6 +1,7 @@
 #include "browser/projects/ProjectsRootItem.h"
 
 #include "browser/projects/ProjectPictures.h"
+#include "services/messages/SystemMessageHandler.h"
 
 namespace {
 
@@ -13,9 +14,10 @@ bool loadProjectTreePictures()
 
 } // namespace
 
-ProjectsRootItem::ProjectsRootItem()
+ProjectsRootItem::ProjectsRootItem(SystemMessageHandler* dispatcher)
     : TreeItem(Kind::Root, loadProjectTreePictures(), nullptr)
     , m_icon(QStringLiteral(":/sequences/sequences"))
+    , m_dispatcher(dispatcher ? dispatcher : SystemMessageHandler::systemMessages())
 {}
 
 ProjectsRootItem::~ProjectsRootItem() = default;
@@ -33,4 +35,9 @@ QString ProjectsRootItem::displayName() const
 QVariant ProjectsRootItem::data(int column, int role) const
 {
     return baseData(column, role);
+}
+
+SystemMessageHandler* ProjectsRootItem::messageDispatcher() const
+{
+    return m_dispatcher;
 }

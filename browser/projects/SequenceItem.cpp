@@ -10,6 +10,7 @@
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QSet>
+
 #include <algorithm>
 
 namespace {
@@ -83,8 +84,7 @@ void SequenceItem::connectSequence(bool followEntries)
 
 Qt::ItemFlags SequenceItem::flags(int column) const
 {
-    Qt::ItemFlags result
-        = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     if (!isLocked() && (column == NameColumn || column == LockColumn))
         result |= Qt::ItemIsEditable;
     if (column == LockColumn && Browser::ProjectUser::isAdministrator())

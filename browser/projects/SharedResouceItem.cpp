@@ -33,8 +33,7 @@ SharedResouceItem::~SharedResouceItem() = default;
 
 Qt::ItemFlags SharedResouceItem::flags(int column) const
 {
-    Qt::ItemFlags result
-        = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
     if (!isLocked() && (column == NameColumn || column == LockColumn))
         result |= Qt::ItemIsEditable;
     if (column == LockColumn && Browser::ProjectUser::isAdministrator())

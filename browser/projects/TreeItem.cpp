@@ -89,7 +89,8 @@ bool TreeItem::removeFromServer()
     return false;
 }
 
-void TreeItem::storeParent() {}
+void TreeItem::storeParent()
+{}
 
 void TreeItem::updateProjectId()
 {
@@ -97,7 +98,8 @@ void TreeItem::updateProjectId()
         child->updateProjectId();
 }
 
-void TreeItem::refresh() {}
+void TreeItem::refresh()
+{}
 
 ExportFolderItem TreeItem::exportItem() const
 {
@@ -137,6 +139,11 @@ QPixmap TreeItem::icon() const
 QString TreeItem::displayName() const
 {
     return QString();
+}
+
+SystemMessageHandler* TreeItem::messageDispatcher() const
+{
+    return m_parent ? m_parent->messageDispatcher() : nullptr;
 }
 
 TreeItem* TreeItem::child(int row) const

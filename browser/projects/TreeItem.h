@@ -8,6 +8,8 @@
 #include <QtCore/QVariant>
 #include <QtGui/QPixmap>
 
+class SystemMessageHandler;
+
 // One node of the project tree: the invisible root, a project, a folder or an entry. An item owns its
 // children and destroys them, in list order, before itself. The model asks its items for flags, the
 // value of a column in a role, edits, their lock, their removal on the server and what they add to a
@@ -51,6 +53,8 @@ public:
     virtual bool alwaysMatchesFilter() const;
     virtual QPixmap icon() const;
     virtual QString displayName() const;
+    // The dispatcher of system messages the tree posts on: the root's.
+    virtual SystemMessageHandler* messageDispatcher() const;
 
     TreeItem* parentItem() const { return m_parent; }
     void setParentItem(TreeItem* parent) { m_parent = parent; }

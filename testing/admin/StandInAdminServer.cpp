@@ -263,7 +263,14 @@ public:
 StandInAdminServer::StandInAdminServer()
     : d(std::make_unique<StandInAdminServerPrivate>())
 {
-    d->users.append({demoUserName(), demoPassword(), false, {QStringLiteral("ingest"), QStringLiteral("scan")}, 1});
+    // The project pane offers restore jobs (16), proxy downloads (2048) and new projects (4096) to the
+    // demo user.
+    d->users.append({demoUserName(),
+                     demoPassword(),
+                     false,
+                     {QStringLiteral("ingest"), QStringLiteral("scan"), QStringLiteral("vaulk_file_restore"),
+                      QStringLiteral("download"), QStringLiteral("create_projects")},
+                     1});
     d->channels = {{1, true, QString(), demoIngestServerId(), demoIngestServerName()},
                    {2, true, QString(), demoIngestServerId(), demoIngestServerName()}};
 }

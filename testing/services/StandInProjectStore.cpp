@@ -1,5 +1,8 @@
 #include "testing/services/StandInProjectStore.h"
 
+#include "records/json/JsonText.h"
+#include "records/project/ProjectData.h"
+#include "records/sequence/SequenceEntryData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 
@@ -11,6 +14,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
 
 namespace Testing {
@@ -31,6 +35,14 @@ public:
     QMap<int, QByteArray> sequenceAaf;
     QMap<QByteArray, QPair<QByteArray, QStringList>> parseResults;
     QPointer<SystemMessageHandler> poster;
+    QMap<QString, int> userIds;
+
+    // Posts a message as the server does, after the change; called under the lock.
+    void post(const QString& subject, const QVariantMap& payload)
+    {
+        if (poster)
+            poster->postMessage(SystemMessage(subject, payload));
+    }
 };
 
 namespace {
@@ -55,6 +67,9 @@ StandInReply projectStoreError(int status, const char* text)
     return StandInReply{status, QByteArray("\"") + text + '"', "application/json"};
 }
 
+// Announces a record made by POST as the server does.
+void announceProjectStoreCreation(StandInProjectStore::State& state, const QString& table, const QVariantMap& row);
+
 void installProjectStoreTable(StandInService& routes, const ProjectStoreWeak& weak, const QString& name,
                               bool answerRecord)
 {
@@ -74,6 +89,7 @@ void installProjectStoreTable(StandInService& routes, const ProjectStoreWeak& we
         row.insert(QStringLiteral("created_date"),
                    QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
         table.rows.insert(id, row);
+        announceProjectStoreCreation(*state, name, row);
         return answerRecord ? projectStoreJson(row) : projectStoreJson(id);
     });
     routes.routePrefix("GET", path + QLatin1Char('/')).handle([weak, name](const StandInRequest& request) {
@@ -90,16 +106,399 @@ void installProjectStoreTable(StandInService& routes, const ProjectStoreWeak& we
     });
 }
 
+// The requesting user, from the Basic credentials every service client sends.
+QString projectStoreUser(const StandInRequest& request)
+{
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Basic "))
+        return QString();
+    const QByteArray pair = QByteArray::fromBase64(header.mid(6));
+    const int colon = pair.indexOf(':');
+    return QString::fromUtf8(colon < 0 ? pair : pair.left(colon));
+}
+
+// An id column of a stored row; null, missing or not a number reads as -1.
+int projectStoreRowId(const QVariantMap& row, const QString& key)
+{
+    bool ok = false;
+    const int id = row.value(key).toInt(&ok);
+    return ok && !row.value(key).isNull() ? id : -1;
+}
+
+QVariantMap projectStoreBody(const StandInRequest& request, bool* ok)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    *ok = error.error == QJsonParseError::NoError && document.isObject();
+    return *ok ? document.object().toVariantMap() : QVariantMap();
+}
+
+// "/<table>/<id>[/<what>]": the id (0 when there is none) and what follows it.
+int projectStorePathId(const StandInRequest& request, QByteArray* rest = nullptr)
+{
+    const QList<QByteArray> parts = request.path().split('/');
+    if (parts.size() < 3 || parts.size() > 4)
+        return 0;
+    if (rest)
+        *rest = parts.size() == 4 ? parts.at(3) : QByteArray();
+    return projectStoreId(parts.at(2));
+}
+
+// The owner of a record: the name and its id as the admin schema gives it (0 when unknown).
+void setProjectStoreOwner(const StandInProjectStore::State& state, QVariantMap& row, const QString& name)
+{
+    if (name.isEmpty()) {
+        row.insert(QStringLiteral("owner_id"), -1);
+        row.remove(QStringLiteral("owner_name"));
+        return;
+    }
+    row.insert(QStringLiteral("owner_id"), state.userIds.value(name, 0));
+    row.insert(QStringLiteral("owner_name"), name);
+}
+
+// What a project or folder holds directly: its folders (as folder entries), then its entries, by id.
+QVariantList projectStoreContents(const StandInProjectStore::State& state, int projectId, int folderId)
+{
+    QVariantList contents;
+    const auto& folders = state.tables.value(QStringLiteral("project_folders")).rows;
+    for (const QVariantMap& folder : folders) {
+        if (projectStoreRowId(folder, QStringLiteral("project_id")) != projectId
+            || projectStoreRowId(folder, QStringLiteral("parent_folder_id")) != folderId)
+            continue;
+        contents.append(QVariantMap{{QStringLiteral("project_id"), projectId},
+                                    {QStringLiteral("parent_folder_id"), folderId},
+                                    {QStringLiteral("folder"), folder}});
+    }
+    const auto& entries = state.tables.value(QStringLiteral("project_entries")).rows;
+    for (const QVariantMap& entry : entries)
+        if (projectStoreRowId(entry, QStringLiteral("project_id")) == projectId
+            && projectStoreRowId(entry, QStringLiteral("parent_folder_id")) == folderId)
+            contents.append(entry);
+    return contents;
+}
+
+QVariantMap projectStoreEntryMessage(const QVariantMap& row)
+{
+    return {{QStringLiteral("project_id"), projectStoreRowId(row, QStringLiteral("project_id"))},
+            {QStringLiteral("project_entry_id"), projectStoreRowId(row, QStringLiteral("project_entry_id"))},
+            {QStringLiteral("parent_folder_id"), projectStoreRowId(row, QStringLiteral("parent_folder_id"))}};
+}
+
+QVariantMap projectStoreFolderMessage(const QVariantMap& row)
+{
+    return {{QStringLiteral("project_id"), projectStoreRowId(row, QStringLiteral("project_id"))},
+            {QStringLiteral("project_folder_id"), projectStoreRowId(row, QStringLiteral("project_folder_id"))},
+            {QStringLiteral("parent_folder_id"), projectStoreRowId(row, QStringLiteral("parent_folder_id"))}};
+}
+
+void announceProjectStoreCreation(StandInProjectStore::State& state, const QString& table, const QVariantMap& row)
+{
+    if (table == QLatin1String("project_folders"))
+        state.post(QStringLiteral("project:folder:added"), projectStoreFolderMessage(row));
+    else if (table == QLatin1String("project_entries"))
+        state.post(QStringLiteral("project:entry:added"), projectStoreEntryMessage(row));
+    else if (table == QLatin1String("projects"))
+        state.post(QStringLiteral("project:added"),
+                   {{QStringLiteral("project_id"), projectStoreRowId(row, QStringLiteral("project_id"))},
+                    {QStringLiteral("name"), row.value(QStringLiteral("name"))}});
+}
+
+// Files a sequence as an entry of its project, as the server does when it makes or copies one.
+void fileProjectStoreSequence(StandInProjectStore::State& state, const QVariantMap& sequence, int folderId,
+                              const QString& owner)
+{
+    const int projectId = projectStoreRowId(sequence, QStringLiteral("project_id"));
+    if (projectId <= 0)
+        return;
+    StandInProjectStore::State::Table& entries = state.tables[QStringLiteral("project_entries")];
+    const int id = entries.nextId++;
+    QVariantMap row{{QStringLiteral("project_entry_id"), id},
+                    {QStringLiteral("project_entry_uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                    {QStringLiteral("project_id"), projectId},
+                    {QStringLiteral("parent_folder_id"), folderId > 0 ? folderId : -1},
+                    {QStringLiteral("sequence_id"), projectStoreRowId(sequence, QStringLiteral("sequence_id"))}};
+    setProjectStoreOwner(state, row, owner);
+    entries.rows.insert(id, row);
+    state.post(QStringLiteral("project:entry:added"), projectStoreEntryMessage(row));
+}
+
+// Sets the lock holder of a sequence and of the project entries that file it.
+void setProjectStoreSequenceOwner(StandInProjectStore::State& state, int sequenceId, const QString& owner)
+{
+    QVariantMap& sequence = state.tables[QStringLiteral("sequences")].rows[sequenceId];
+    setProjectStoreOwner(state, sequence, owner);
+    auto& entries = state.tables[QStringLiteral("project_entries")].rows;
+    for (QVariantMap& entry : entries)
+        if (projectStoreRowId(entry, QStringLiteral("sequence_id")) == sequenceId)
+            setProjectStoreOwner(state, entry, owner);
+}
+
+StandInReply changeProjectStoreRow(StandInProjectStore::State& state, const QString& tableName,
+                                   const StandInRequest& request)
+{
+    bool ok = false;
+    const QVariantMap body = projectStoreBody(request, &ok);
+    if (!ok)
+        return projectStoreError(400, "malformed body");
+    StandInProjectStore::State::Table& table = state.tables[tableName];
+    const int id = projectStorePathId(request);
+    if (!table.rows.contains(id))
+        return projectStoreError(404, "not found");
+    QVariantMap& row = table.rows[id];
+    const QVariantMap before = row;
+    for (auto value = body.cbegin(); value != body.cend(); ++value) {
+        // The ids a record is stored under are the server's.
+        if (value.key() == table.idKey || value.key() == table.uuidKey)
+            continue;
+        row.insert(value.key(), value.value());
+    }
+    const auto changed = [&](const char* key) {
+        return body.contains(QLatin1String(key)) && before.value(QLatin1String(key)) != row.value(QLatin1String(key));
+    };
+    if (tableName == QLatin1String("project_folders")) {
+        if (changed("name")) {
+            QVariantMap payload = projectStoreFolderMessage(row);
+            payload.insert(QStringLiteral("name"), row.value(QStringLiteral("name")));
+            state.post(QStringLiteral("project:folder:renamed"), payload);
+        }
+        if (body.contains(QStringLiteral("parent_folder_id")))
+            state.post(QStringLiteral("project:folder:moved"), projectStoreFolderMessage(row));
+    } else if (tableName == QLatin1String("project_entries")) {
+        if (body.contains(QStringLiteral("parent_folder_id")))
+            state.post(QStringLiteral("project:entry:moved"), projectStoreEntryMessage(row));
+    } else if (tableName == QLatin1String("projects")) {
+        const QVariantMap payload{{QStringLiteral("project_id"), id}};
+        state.post(QStringLiteral("project:metadata:changed"), payload);
+        if (changed("is_public") || changed("members") || changed("editors") || changed("is_readonly"))
+            state.post(QStringLiteral("project:permissions:changed"), payload);
+    }
+    return projectStoreJson(QVariantMap{{table.idKey, id}});
+}
+
+StandInReply removeProjectStoreRow(StandInProjectStore::State& state, const QString& tableName,
+                                   const StandInRequest& request)
+{
+    StandInProjectStore::State::Table& table = state.tables[tableName];
+    const int id = projectStorePathId(request);
+    if (!table.rows.contains(id))
+        return projectStoreError(404, "not found");
+    const QVariantMap row = table.rows.value(id);
+    if (tableName == QLatin1String("project_folders")) {
+        const int projectId = projectStoreRowId(row, QStringLiteral("project_id"));
+        if (!projectStoreContents(state, projectId, id).isEmpty())
+            return projectStoreError(409, "the folder is not empty");
+        table.rows.remove(id);
+        state.post(QStringLiteral("project:folder:removed"), projectStoreFolderMessage(row));
+    } else if (tableName == QLatin1String("project_entries")) {
+        table.rows.remove(id);
+        state.post(QStringLiteral("project:entry:removed"), projectStoreEntryMessage(row));
+    } else if (tableName == QLatin1String("projects")) {
+        if (request.query().queryItemValue(QStringLiteral("contents")) == QLatin1String("true")) {
+            for (const QString& name : {QStringLiteral("project_folders"), QStringLiteral("project_entries")}) {
+                auto& rows = state.tables[name].rows;
+                for (auto it = rows.begin(); it != rows.end();)
+                    it = projectStoreRowId(*it, QStringLiteral("project_id")) == id ? rows.erase(it) : ++it;
+            }
+            return projectStoreJson(QVariantMap());
+        }
+        table.rows.remove(id);
+        state.post(QStringLiteral("project:removed"),
+                   {{QStringLiteral("project_id"), id}, {QStringLiteral("name"), row.value(QStringLiteral("name"))}});
+    } else {
+        table.rows.remove(id);
+    }
+    return projectStoreJson(QVariantMap());
+}
+
+StandInReply lockProjectStoreSequence(StandInProjectStore::State& state, const StandInRequest& request)
+{
+    const int id = projectStorePathId(request);
+    auto& sequences = state.tables[QStringLiteral("sequences")].rows;
+    if (!sequences.contains(id))
+        return projectStoreError(404, "not found");
+    const QString holder = sequences.value(id).value(QStringLiteral("owner_name")).toString();
+    const int projectId = projectStoreRowId(sequences.value(id), QStringLiteral("project_id"));
+    const QUrlQuery query = request.query();
+    if (query.queryItemValue(QStringLiteral("acquire")) == QLatin1String("true")) {
+        QString user = jsonToVariant(request.body).toString();
+        if (user.isEmpty())
+            user = projectStoreUser(request);
+        if (!holder.isEmpty() && holder != user)
+            return projectStoreError(409, "the sequence is locked by another user");
+        setProjectStoreSequenceOwner(state, id, user);
+        state.post(QStringLiteral("sequence:lock"),
+                   {{QStringLiteral("sequence_id"), id},
+                    {QStringLiteral("project_id"), projectId},
+                    {QStringLiteral("owner_name"), user}});
+        return projectStoreJson(true);
+    }
+    if (query.queryItemValue(QStringLiteral("release")) == QLatin1String("true")) {
+        setProjectStoreSequenceOwner(state, id, QString());
+        state.post(QStringLiteral("sequence:release"),
+                   {{QStringLiteral("sequence_id"), id}, {QStringLiteral("project_id"), projectId}});
+        return projectStoreJson(true);
+    }
+    return projectStoreError(400, "unknown sequence request");
+}
+
+StandInReply createProjectStoreSequence(StandInProjectStore::State& state, const StandInRequest& request)
+{
+    StandInProjectStore::State::Table& sequences = state.tables[QStringLiteral("sequences")];
+    const QString source = request.query().queryItemValue(QStringLiteral("source"));
+    QVariantMap row;
+    int folderId = -1;
+    QString owner;
+    if (!source.isEmpty()) {
+        const int sourceId = projectStoreId(source.toUtf8());
+        if (!sequences.rows.contains(sourceId))
+            return projectStoreError(404, "not found");
+        row = sequences.rows.value(sourceId);
+        row.remove(QStringLiteral("owner_name"));
+        row.insert(QStringLiteral("owner_id"), -1);
+        row.insert(QStringLiteral("name"),
+                   QString(row.value(QStringLiteral("name")).toString() + QStringLiteral(" copy")));
+        for (const QVariantMap& entry : qAsConst(state.tables[QStringLiteral("project_entries")].rows))
+            if (projectStoreRowId(entry, QStringLiteral("sequence_id")) == sourceId)
+                folderId = projectStoreRowId(entry, QStringLiteral("parent_folder_id"));
+    } else {
+        bool ok = false;
+        row = projectStoreBody(request, &ok);
+        if (!ok)
+            return projectStoreError(400, "malformed body");
+        folderId = projectStoreRowId(row, QStringLiteral("project_folder_id"));
+        row.remove(QStringLiteral("project_folder_id"));
+        // The maker holds the lock of the sequence it made.
+        owner = projectStoreUser(request);
+        setProjectStoreOwner(state, row, owner);
+    }
+    const int id = sequences.nextId++;
+    row.insert(sequences.idKey, id);
+    row.insert(sequences.uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    sequences.rows.insert(id, row);
+    fileProjectStoreSequence(state, row, folderId, owner);
+    return projectStoreJson(row);
+}
+
+// The routes of the project tree: projects, their contents, changes and removals of folders, entries,
+// project clips and shared resources, and the sequences' locks, copies and entries. Each change is
+// announced as the server announces it.
+void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& weak)
+{
+    using State = StandInProjectStore::State;
+    const auto locked = [weak](auto body) {
+        return [weak, body](const StandInRequest& request) -> StandInReply {
+            const auto state = weak.lock();
+            if (!state)
+                return projectStoreError(503, "gone");
+            QMutexLocker locker(&state->lock);
+            return body(*state, request);
+        };
+    };
+    routes.route("GET", QStringLiteral("/projects")).handle(locked([](State& state, const StandInRequest& request) {
+        const QUrlQuery query = request.query();
+        const QString user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+        QStringList names;
+        QVariantList projects;
+        for (const QVariantMap& row : qAsConst(state.tables[QStringLiteral("projects")].rows)) {
+            Quarn::ProjectData project;
+            project.fromJSON(row);
+            if (!user.isEmpty() && !project.isVisibleTo(user))
+                continue;
+            names.append(project.name());
+            projects.append(row);
+        }
+        if (query.queryItemValue(QStringLiteral("names")) == QLatin1String("true"))
+            return projectStoreJson(names);
+        return projectStoreJson(projects);
+    }));
+    routes.routePrefix("GET", QStringLiteral("/projects/"))
+        .handle(locked([](State& state, const StandInRequest& request) {
+            const int id = projectStorePathId(request);
+            const auto& rows = state.tables[QStringLiteral("projects")].rows;
+            if (!rows.contains(id))
+                return projectStoreError(404, "not found");
+            const QUrlQuery query = request.query();
+            if (query.queryItemValue(QStringLiteral("contents")) != QLatin1String("true"))
+                return projectStoreJson(rows.value(id));
+            bool ok = false;
+            const int folderId = query.queryItemValue(QStringLiteral("folder_id")).toInt(&ok);
+            return projectStoreJson(projectStoreContents(state, id, ok && folderId > 0 ? folderId : -1));
+        }));
+    for (const QString& table :
+         {QStringLiteral("projects"), QStringLiteral("project_folders"), QStringLiteral("project_entries"),
+          QStringLiteral("project_clips"), QStringLiteral("shared_resources")}) {
+        const QString prefix = QLatin1Char('/') + table + QLatin1Char('/');
+        routes.routePrefix("PUT", prefix).handle(locked([table](State& state, const StandInRequest& request) {
+            return changeProjectStoreRow(state, table, request);
+        }));
+        routes.routePrefix("DELETE", prefix).handle(locked([table](State& state, const StandInRequest& request) {
+            return removeProjectStoreRow(state, table, request);
+        }));
+    }
+    routes.route("POST", QStringLiteral("/sequences")).handle(locked(createProjectStoreSequence));
+    routes.routePrefix("GET", QStringLiteral("/sequences/"))
+        .handle(locked([](State& state, const StandInRequest& request) {
+            QByteArray rest;
+            const int id = projectStorePathId(request, &rest);
+            if (rest.isEmpty()) {
+                const auto& rows = state.tables[QStringLiteral("sequences")].rows;
+                return rows.contains(id) ? projectStoreJson(rows.value(id)) : projectStoreError(404, "not found");
+            }
+            if (rest == "owner") {
+                const QVariantMap row = state.tables[QStringLiteral("sequences")].rows.value(id);
+                return projectStoreJson(
+                    QVariantMap{{QStringLiteral("owner_name"), row.value(QStringLiteral("owner_name"))},
+                                {QStringLiteral("owner_id"), row.value(QStringLiteral("owner_id"), -1)}});
+            }
+            if (rest != "project_entries")
+                return projectStoreError(404, "not found");
+            QVariantList entries;
+            for (const QVariantMap& entry : qAsConst(state.tables[QStringLiteral("project_entries")].rows))
+                if (projectStoreRowId(entry, QStringLiteral("sequence_id")) == id)
+                    entries.append(entry);
+            return projectStoreJson(entries);
+        }));
+    routes.routePrefix("PUT", QStringLiteral("/sequences/"))
+        .handle(locked([](State& state, const StandInRequest& request) {
+            QByteArray rest;
+            const int id = projectStorePathId(request, &rest);
+            if (rest.isEmpty())
+                return lockProjectStoreSequence(state, request);
+            if (rest != "aaf")
+                return projectStoreError(404, "not found");
+            State::Table& sequences = state.tables[QStringLiteral("sequences")];
+            if (!sequences.rows.contains(id))
+                return projectStoreError(404, "not found");
+            state.sequenceAaf.insert(id, request.body);
+            sequences.rows[id].insert(QStringLiteral("aaf"), QStringLiteral("sequence_%1.aaf").arg(id));
+            return projectStoreJson(QVariantMap{{QStringLiteral("sequence_id"), id}});
+        }));
+}
+
 } // namespace
+
+const QMap<QString, int>& StandInProjectStore::projectStoreUserIds()
+{
+    // The rows of admin.users in testing/sql/43-quarn-bins-projects.sql, so that the owners this store
+    // gives carry the ids the client looks up.
+    static const QMap<QString, int> ids{{QStringLiteral("demo"), 1},
+                                        {QStringLiteral("ann"), 61001},
+                                        {QStringLiteral("bob"), 61002},
+                                        {QStringLiteral("root"), 61003}};
+    return ids;
+}
 
 StandInProjectStore::StandInProjectStore(StandInMetadataService& service)
     : m_state(std::make_shared<State>())
 {
-    const QList<QPair<QString, QString>> tables{{QStringLiteral("project_folders"), QStringLiteral("project_folder")},
-                                                {QStringLiteral("sequences"), QStringLiteral("sequence")},
-                                                {QStringLiteral("sequence_entries"), QStringLiteral("sequence_entry")},
-                                                {QStringLiteral("project_clips"), QStringLiteral("project_clip")},
-                                                {QStringLiteral("project_entries"), QStringLiteral("project_entry")}};
+    const QList<QPair<QString, QString>> tables{
+        {QStringLiteral("project_folders"), QStringLiteral("project_folder")},
+        {QStringLiteral("sequences"), QStringLiteral("sequence")},
+        {QStringLiteral("sequence_entries"), QStringLiteral("sequence_entry")},
+        {QStringLiteral("project_clips"), QStringLiteral("project_clip")},
+        {QStringLiteral("project_entries"), QStringLiteral("project_entry")},
+        {QStringLiteral("projects"), QStringLiteral("project")},
+        {QStringLiteral("shared_resources"), QStringLiteral("shared_resource")}};
     StandInService& routes = service.service();
     const ProjectStoreWeak weak = m_state;
     for (const auto& table : tables) {
@@ -145,6 +544,10 @@ StandInProjectStore::StandInProjectStore(StandInMetadataService& service)
         }
         return StandInReply{200, result.first, "application/json"};
     });
+
+    installProjectTreeRoutes(routes, weak);
+    for (auto user = projectStoreUserIds().cbegin(); user != projectStoreUserIds().cend(); ++user)
+        m_state->userIds.insert(user.key(), user.value());
 }
 
 StandInProjectStore::~StandInProjectStore() = default;
@@ -216,6 +619,82 @@ QByteArray StandInProjectStore::sequenceAaf(int sequenceId) const
 {
     QMutexLocker locker(&m_state->lock);
     return m_state->sequenceAaf.value(sequenceId);
+}
+
+int StandInProjectStore::installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId)
+{
+    const int project
+        = addRecord(QStringLiteral("projects"),
+                    {{QStringLiteral("name"), QStringLiteral("Demo Project")},
+                     {QStringLiteral("owner_name"), QStringLiteral("demo")},
+                     {QStringLiteral("is_public"), true},
+                     {QStringLiteral("description"), QStringLiteral("The stand-in cluster's demo project")}});
+    const auto folder = [&](const QString& name) {
+        return addRecord(QStringLiteral("project_folders"),
+                         {{QStringLiteral("name"), name},
+                          {QStringLiteral("project_id"), project},
+                          {QStringLiteral("parent_folder_id"), -1}});
+    };
+    const int rushes = folder(QStringLiteral("Rushes"));
+    const int edits = folder(QStringLiteral("Edits"));
+    const auto entry = [&](int parent, const QVariantMap& fields) {
+        QVariantMap row{{QStringLiteral("project_id"), project}, {QStringLiteral("parent_folder_id"), parent}};
+        for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+            row.insert(field.key(), field.value());
+        return addRecord(QStringLiteral("project_entries"), row);
+    };
+    QVariantList sequenceEntries;
+    for (const Quarn::ClipData& clip : clips) {
+        const Media::TimecodePeriod period = clip.timecodePeriod();
+        const QString name = clip.metadata().clipName();
+        const int projectClip = addRecord(
+            QStringLiteral("project_clips"),
+            Quarn::ProjectClipEntryData(clip.clipID(), period.start(), period.end(), name, QString(), QString())
+                .toJSON()
+                .toMap());
+        entry(rushes, {{QStringLiteral("project_clip_id"), projectClip}, {QStringLiteral("clip_id"), clip.clipID()}});
+        if (sequenceEntries.size() < 3) {
+            Quarn::SequenceEntryData part(clip.clipID(), period.start(), period.end(), name, QString(), QString());
+            part.setEntryID(61000 + int(sequenceEntries.size()));
+            part.setUuid(QUuid::createUuid());
+            sequenceEntries.append(part.toJSON());
+        }
+    }
+    const auto sequence = [&](const QString& name, const QString& owner) {
+        QVariantMap row{{QStringLiteral("name"), name},
+                        {QStringLiteral("project_id"), project},
+                        {QStringLiteral("entries"), sequenceEntries}};
+        QMutexLocker locker(&m_state->lock);
+        setProjectStoreOwner(*m_state, row, owner);
+        locker.unlock();
+        const int id = addRecord(QStringLiteral("sequences"), row);
+        QVariantMap filed{{QStringLiteral("sequence_id"), id}};
+        locker.relock();
+        setProjectStoreOwner(*m_state, filed, owner);
+        locker.unlock();
+        entry(edits, filed);
+        return id;
+    };
+    sequence(QStringLiteral("Demo cut"), QString());
+    sequence(QStringLiteral("Demo cut (mine)"), QStringLiteral("demo"));
+    sequence(QStringLiteral("Demo cut (bob)"), QStringLiteral("bob"));
+    if (logEntryId > 0)
+        entry(-1, {{QStringLiteral("log_entry_id"), logEntryId}});
+    if (fileId > 0)
+        entry(-1, {{QStringLiteral("file_id"), fileId}});
+    return project;
+}
+
+int StandInProjectStore::addRecord(const QString& table, QVariantMap record)
+{
+    QMutexLocker locker(&m_state->lock);
+    State::Table& rows = m_state->tables[table];
+    const int id = rows.nextId++;
+    record.insert(rows.idKey, id);
+    if (!record.contains(rows.uuidKey))
+        record.insert(rows.uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    rows.rows.insert(id, record);
+    return id;
 }
 
 } // namespace Testing

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "records/clip/ClipData.h"
 #include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 
@@ -14,7 +16,12 @@ class SystemMessageHandler;
 namespace Testing {
 
 // The records of projects kept as state on the stand-in metadata service, as the server keeps them:
-// project folders, sequences, sequence entries, project clip entries and project entries. POST makes
+// projects, project folders, sequences, sequence entries, project clip entries, project entries and
+// shared resources. Projects answer their lists (by user, or their names) and contents; folders,
+// entries, project clips, projects and shared resources are changed by PUT and removed by DELETE (a
+// folder only while empty); sequences are locked and released for a user (409 while another holds
+// the lock), copied, and list the project entries that file them. Every change is posted as the
+// server posts it ("project:*", "sequence:lock", "sequence:release") when a poster is set. POST makes
 // a record with the next id of its table and a uuid (a sequence answers its whole record, the others
 // their id); GET "/<table>/<id>" reads it back, unknown ids answer 404 and malformed bodies 400. A
 // sequence's AAF bytes are kept by PUT "/sequences/<id>/aaf" and named in its record's "aaf". The AAF
@@ -45,6 +52,17 @@ public:
     QList<QVariantMap> records(const QString& table) const;
     // The AAF bytes stored for a sequence; empty when none.
     QByteArray sequenceAaf(int sequenceId) const;
+
+    // The demo project of the cluster, "Demo Project" (public, owned by "demo"): folders "Rushes" (a clip
+    // entry per clip) and "Edits" (the sequence "Demo cut" of the clips, free; "Demo cut (mine)", locked
+    // by "demo"; "Demo cut (bob)", locked by "bob"), and at its top the log entry and the file given (each
+    // when above 0). Returns the project's id.
+    int installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId);
+
+    // Stores a record as it stands in a table (with its id and uuid), without a message; returns its id.
+    int addRecord(const QString& table, QVariantMap record);
+    // The user ids of the admin schema's test rows, by name.
+    static const QMap<QString, int>& projectStoreUserIds();
 
     class State;
 
