@@ -94,6 +94,9 @@ class ProjectViewTest : public QObject
         seeded.g = seedFolder(QStringLiteral("G"), project.projectID(), seeded.f.projectFolderID());
         seeded.s = seedSequence(QStringLiteral("S"), project.projectID(), seeded.g.projectFolderID());
         seeded.t = seedSequence(QStringLiteral("T"), project.projectID(), -1);
+        // The maker holds a new sequence's lock: S goes free, T to bob.
+        QuarnAPI::releaseSequence(seeded.s);
+        QuarnAPI::releaseSequence(seeded.t);
         QuarnAPI::acquireSequence(seeded.t, QStringLiteral("bob"));
         return seeded;
     }
