@@ -45,7 +45,7 @@ Quarn::ProjectData projectRecord(const QVariantMap& map)
 }
 
 template<typename T>
-T* child(QDialog& dialog, const char* name)
+T* detailsChild(QDialog& dialog, const char* name)
 {
     T* widget = dialog.findChild<T*>(QLatin1String(name));
     if (!widget)
@@ -119,7 +119,7 @@ class ProjectDetailsDialogTest : public QObject
             }
         });
         watcher.start();
-        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        detailsChild<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
         watcher.stop();
         return boxText;
     }
@@ -267,25 +267,25 @@ private slots:
         dialog.setProject(Quarn::ProjectData());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Project Details"));
         QCOMPARE(dialog.objectName(), QStringLiteral("ProjectDetailsDialog"));
-        auto* owner = child<QComboBox>(dialog, "comboBox_owner");
+        auto* owner = detailsChild<QComboBox>(dialog, "comboBox_owner");
         QCOMPARE(owner->count(), 5);
         QCOMPARE(owner->itemText(0), QString());
         QCOMPARE(owner->currentText(), QStringLiteral("ann"));
         QVERIFY(owner->findText(QStringLiteral("corvanel")) < 0);
-        QVERIFY(child<QRadioButton>(dialog, "radioButton_view_selected")->isChecked());
-        QVERIFY(child<QRadioButton>(dialog, "radioButton_edit_anyone")->isChecked());
-        auto* viewButton = child<QPushButton>(dialog, "button_view_users");
-        auto* editButton = child<QPushButton>(dialog, "button_edit_users");
+        QVERIFY(detailsChild<QRadioButton>(dialog, "radioButton_view_selected")->isChecked());
+        QVERIFY(detailsChild<QRadioButton>(dialog, "radioButton_edit_anyone")->isChecked());
+        auto* viewButton = detailsChild<QPushButton>(dialog, "button_view_users");
+        auto* editButton = detailsChild<QPushButton>(dialog, "button_edit_users");
         QCOMPARE(viewButton->text(), QStringLiteral("Done"));
         QVERIFY(viewButton->isEnabled());
         QCOMPARE(editButton->text(), QStringLiteral("Edit"));
         QVERIFY(!editButton->isEnabled());
-        auto* viewers = child<QListView>(dialog, "listView_view_users");
+        auto* viewers = detailsChild<QListView>(dialog, "listView_view_users");
         QCOMPARE(listNames(viewers, false),
                  (QStringList{QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("chief"),
                               QStringLiteral("cy")}));
 
-        auto* name = child<QLineEdit>(dialog, "lineEdit_name");
+        auto* name = detailsChild<QLineEdit>(dialog, "lineEdit_name");
         QTest::keyClicks(name, QStringLiteral(" All "));
         auto* warning = name->findChild<WarningIcon*>();
         QVERIFY(warning);
@@ -295,10 +295,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(warning->text(), QString(), 10000);
 
         tickUser(viewers, QStringLiteral("cy"));
-        QTest::mouseClick(child<QRadioButton>(dialog, "radioButton_edit_selected"), Qt::LeftButton);
+        QTest::mouseClick(detailsChild<QRadioButton>(dialog, "radioButton_edit_selected"), Qt::LeftButton);
         QCOMPARE(editButton->text(), QStringLiteral("Done"));
-        tickUser(child<QListView>(dialog, "listView_edit_users"), QStringLiteral("bob"));
-        child<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(QStringLiteral("Boats & quays"));
+        tickUser(detailsChild<QListView>(dialog, "listView_edit_users"), QStringLiteral("bob"));
+        detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(QStringLiteral("Boats & quays"));
 
         QCOMPARE(pressOk(dialog), QString());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -346,15 +346,15 @@ private slots:
         ProjectDetailsDialog dialog;
         dialog.setProject(projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), true,
                                                       false)));
-        QVERIFY(child<QRadioButton>(dialog, "radioButton_view_anyone")->isChecked());
-        QVERIFY(!child<QPushButton>(dialog, "button_view_users")->isEnabled());
-        child<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(description);
+        QVERIFY(detailsChild<QRadioButton>(dialog, "radioButton_view_anyone")->isChecked());
+        QVERIFY(!detailsChild<QPushButton>(dialog, "button_view_users")->isEnabled());
+        detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->setPlainText(description);
         dialog.open();
         const QString box = pressOk(dialog);
         QCOMPARE(box.isEmpty(), accepted);
         if (!accepted) {
             QVERIFY(dialog.isVisible());
-            QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText(), description);
+            QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->toPlainText(), description);
         }
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog.wasUpdated(), updated);
@@ -387,15 +387,15 @@ private slots:
         ProjectDetailsDialog dialog;
         dialog.setProject(projectRecord(storedProject(5, QStringLiteral("Evening News"), QStringLiteral("ann"), false,
                                                       true, {QStringLiteral("bob")}, {QStringLiteral("ann")})));
-        QCOMPARE(child<QLineEdit>(dialog, "lineEdit_name")->isReadOnly(), readOnly);
-        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEdit")->isReadOnly(), readOnly);
+        QCOMPARE(detailsChild<QLineEdit>(dialog, "lineEdit_name")->isReadOnly(), readOnly);
+        QCOMPARE(detailsChild<QPlainTextEdit>(dialog, "plainTextEdit")->isReadOnly(), readOnly);
         for (const char* name : {"label_thumbnail", "comboBox_owner", "radioButton_view_anyone",
                                  "radioButton_view_selected", "radioButton_edit_anyone", "radioButton_edit_selected",
                                  "button_view_users", "button_edit_users"})
-            QVERIFY2(child<QWidget>(dialog, name)->isEnabled() != readOnly, name);
-        QCOMPARE(listNames(child<QListView>(dialog, "listView_view_users"), false), QStringList{QStringLiteral("bob")});
-        QCOMPARE(child<QPushButton>(dialog, "button_view_users")->text(), QStringLiteral("Edit"));
-        child<QLineEdit>(dialog, "lineEdit_name")->setText(QStringLiteral("Renamed"));
+            QVERIFY2(detailsChild<QWidget>(dialog, name)->isEnabled() != readOnly, name);
+        QCOMPARE(listNames(detailsChild<QListView>(dialog, "listView_view_users"), false), QStringList{QStringLiteral("bob")});
+        QCOMPARE(detailsChild<QPushButton>(dialog, "button_view_users")->text(), QStringLiteral("Edit"));
+        detailsChild<QLineEdit>(dialog, "lineEdit_name")->setText(QStringLiteral("Renamed"));
         BrowserTest::savePanelShot(&dialog, readOnly ? QStringLiteral("project-details-readonly")
                                                      : QStringLiteral("project-details"));
         QCOMPARE(pressOk(dialog), QString());

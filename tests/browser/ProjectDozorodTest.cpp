@@ -38,7 +38,7 @@ QVariantMap paneProject(int n, const QString& name, const QString& owner)
         {QStringLiteral("is_readonly"), false}};
 }
 
-QStringList comboTexts(const QComboBox* list)
+QStringList paneListTexts(const QComboBox* list)
 {
     QStringList texts;
     for (int row = 0; row < list->count(); ++row)
@@ -197,7 +197,7 @@ private slots:
         ProjectDozorod pane;
         QSignalSpy chosen(&pane, &AbstractProjectDozorod::projectChosen);
         pane.setProject(QString(), true, false);
-        QCOMPARE(comboTexts(projectList(pane)), expected);
+        QCOMPARE(paneListTexts(projectList(pane)), expected);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().toString(), expected.first());
         QCOMPARE(pane.currentProjectName(), expected.first());
@@ -379,7 +379,7 @@ private slots:
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         dispatch(subject, payload);
-        QCOMPARE(comboTexts(projectList(*pane)), list);
+        QCOMPARE(paneListTexts(projectList(*pane)), list);
         QCOMPARE(treeProjects(*pane), tree);
         QCOMPARE(pane->currentProjectName(), shown);
     }
@@ -393,7 +393,7 @@ private slots:
         serve(projects);
         dispatch(QStringLiteral("project:metadata:changed"),
                  QVariantMap{{QStringLiteral("project_id"), paneProjectId(1)}, {QStringLiteral("name"), "b2"}});
-        QCOMPARE(comboTexts(projectList(*pane)), (QStringList{"A", "b2", "c", "All"}));
+        QCOMPARE(paneListTexts(projectList(*pane)), (QStringList{"A", "b2", "c", "All"}));
         QCOMPARE(treeProjects(*pane), QStringList{"b2"});
         QSignalSpy chosen(pane.get(), &AbstractProjectDozorod::projectChosen);
         QVERIFY(pane->refresh());

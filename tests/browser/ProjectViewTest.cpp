@@ -296,7 +296,7 @@ private slots:
         runMenu(*view, QStringLiteral("S"), QStringLiteral("Copy Sequence 'S'"));
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
         QVERIFY(clipboard);
-        QCOMPARE(intListFromMimeData(clipboard, QStringLiteral("application/sequence.id.list")),
+        QCOMPARE(DragOut::intListFromMimeData(clipboard, QStringLiteral("application/sequence.id.list")),
                  QList<int>{seeded.s.sequenceID()});
         QSignalSpy chosen(view.get(), &ProjectView::entryChosen);
         for (int paste = 1; paste <= 2; ++paste) {

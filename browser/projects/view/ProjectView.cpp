@@ -381,7 +381,7 @@ public slots:
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
         if (!mime)
             return;
-        for (int id : intListFromMimeData(mime, sequenceIdListFormat)) {
+        for (int id : DragOut::intListFromMimeData(mime, sequenceIdListFormat)) {
             const Quarn::SequenceData copy = QuarnAPI::cloneSequence(id);
             if (copy.sequenceID() <= 0)
                 continue;
