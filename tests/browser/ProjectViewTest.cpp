@@ -15,6 +15,9 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDragMoveEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -298,13 +301,14 @@ private slots:
         QVERIFY(clipboard);
         QCOMPARE(DragOut::intListFromMimeData(clipboard, QStringLiteral("application/sequence.id.list")),
                  QList<int>{seeded.s.sequenceID()});
-        QSignalSpy chosen(view.get(), &ProjectView::entryChosen);
+        QList<AssetEntry> chosen;
+        connect(view.get(), &ProjectView::entryChosen, this, [&chosen](AssetEntry entry) { chosen << entry; });
         for (int paste = 1; paste <= 2; ++paste) {
             view->selectionModel()->clearSelection();
             const QStringList texts = runMenu(*view, QString(), QStringLiteral("Paste sequence"));
             QVERIFY2(texts.contains(QStringLiteral("Paste sequence")), qPrintable(texts.join(", ")));
             QCOMPARE(chosen.size(), paste);
-            const AssetEntry opened = chosen.last().first().value<AssetEntry>();
+            const AssetEntry opened = chosen.last();
             QVERIFY(opened.hasValidSequence());
             QVERIFY(opened.sequence->sequenceId() != seeded.s.sequenceID());
         }
@@ -320,7 +324,8 @@ private slots:
         const std::unique_ptr<ProjectView> view = showProject(seeded);
         const int rows = view->projectModel()->rowCount(view->projectModel()->projectIndex(seeded.project));
         standIn().answerBytes("POST", QStringLiteral("/sequences"), 409, "{\"message\":\"<b>disk full</b>\"}").times(1);
-        QSignalSpy chosen(view.get(), &ProjectView::entryChosen);
+        QList<AssetEntry> chosen;
+        connect(view.get(), &ProjectView::entryChosen, this, [&chosen](AssetEntry entry) { chosen << entry; });
         view->selectionModel()->clearSelection();
         const QStringList boxes
             = closingBoxes([&] { runMenu(*view, QString(), QStringLiteral("Create sequence")); });
@@ -393,11 +398,13 @@ private slots:
     {
         const SeededProject seeded = seed();
         const std::unique_ptr<ProjectView> view = showProject(seeded);
-        QSignalSpy chosen(view.get(), &ProjectView::entryChosen);
+        QList<AssetEntry> chosen;
+        connect(view.get(), &ProjectView::entryChosen, this, [&chosen](AssetEntry entry) { chosen << entry; });
         const QRect rect = view->visualRect(sortRow(*view, QStringLiteral("S")));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.topLeft() + QPoint(4, rect.height() / 2));
         QCOMPARE(chosen.size(), 1);
-        QCOMPARE(chosen.first().first().value<AssetEntry>().sequence->sequenceId(), seeded.s.sequenceID());
+        QVERIFY(chosen.first().hasValidSequence());
+        QCOMPARE(chosen.first().sequence->sequenceId(), seeded.s.sequenceID());
     }
 };
 

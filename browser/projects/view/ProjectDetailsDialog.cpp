@@ -156,9 +156,9 @@ ProjectDetailsDialog::ProjectDetailsDialogPrivate::ProjectDetailsDialogPrivate(P
     nameTimer.setInterval(500);
     connect(ui.lineEdit_name, &QLineEdit::textEdited, this, &ProjectDetailsDialogPrivate::onProjectNameEdited);
     connect(&nameTimer, &QTimer::timeout, this, &ProjectDetailsDialogPrivate::onCheckProjectName);
-    connect(ui.buttonGroup_view, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(ui.buttonGroup_view, &QButtonGroup::idClicked, this,
             &ProjectDetailsDialogPrivate::onViewGroupClicked);
-    connect(ui.buttonGroup_edit, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(ui.buttonGroup_edit, &QButtonGroup::idClicked, this,
             &ProjectDetailsDialogPrivate::onEditGroupClicked);
     connect(ui.button_view_users, &QPushButton::clicked, this, &ProjectDetailsDialogPrivate::onEditUsersViewClicked);
     connect(ui.button_edit_users, &QPushButton::clicked, this, &ProjectDetailsDialogPrivate::onEditUsersEditClicked);
