@@ -374,6 +374,8 @@ StandInReply createProjectStoreSequence(StandInProjectStore::State& state, const
     const int id = sequences.nextId++;
     row.insert(sequences.idKey, id);
     row.insert(sequences.uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    row.insert(QStringLiteral("created_date"),
+               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
     sequences.rows.insert(id, row);
     fileProjectStoreSequence(state, row, folderId, owner);
     return projectStoreJson(row);

@@ -33,6 +33,11 @@ QList<QVariantMap> MessageRecorder::matching(const QString& subject, const QStri
 ProjectFixture::ProjectFixture()
     : store(entries.client.standIn)
 {
+    // The clips the entries name load as they are asked for.
+    for (int clipId = 21; clipId <= 23; ++clipId)
+        entries.client.standIn.answer("GET", QStringLiteral("/clips/%1").arg(clipId),
+                                      EntryListsTest::entryClipRecord(clipId, QStringLiteral("News")).toJSON(),
+                                      Testing::StandInMetadataService::Body::QVariant);
     QVariantMap project{{QStringLiteral("name"), QStringLiteral("Demo")},
                         {QStringLiteral("owner_name"), QStringLiteral("ann")},
                         {QStringLiteral("is_public"), true}};
@@ -55,14 +60,17 @@ ProjectFixture::ProjectFixture()
     clipEntryClipId = projectClip(21, QStringLiteral("Clip A"));
     clipEntryId = addEntry({{QStringLiteral("project_clip_id"), clipEntryClipId}, {QStringLiteral("clip_id"), 21}});
     const auto sequence = [&](const QString& name, const QString& owner) {
-        const int id = store.addRecord(QStringLiteral("sequences"),
-                                       {{QStringLiteral("name"), name}, {QStringLiteral("project_id"), projectId}});
-        QVariantMap fields{{QStringLiteral("sequence_id"), id}, {QStringLiteral("owner_id"), -1}};
+        QVariantMap ownerFields{{QStringLiteral("owner_id"), -1}};
         if (!owner.isEmpty())
-            fields = {{QStringLiteral("sequence_id"), id},
-                      {QStringLiteral("owner_id"), Testing::StandInProjectStore::projectStoreUserIds().value(owner)},
-                      {QStringLiteral("owner_name"), owner}};
-        addEntry(fields);
+            ownerFields
+                = {{QStringLiteral("owner_id"), Testing::StandInProjectStore::projectStoreUserIds().value(owner)},
+                   {QStringLiteral("owner_name"), owner}};
+        QVariantMap record = ownerFields;
+        record.insert(QStringLiteral("name"), name);
+        record.insert(QStringLiteral("project_id"), projectId);
+        const int id = store.addRecord(QStringLiteral("sequences"), record);
+        ownerFields.insert(QStringLiteral("sequence_id"), id);
+        addEntry(ownerFields);
         return id;
     };
     freeSequenceId = sequence(QStringLiteral("Seq Free"), QString());
