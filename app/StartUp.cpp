@@ -6,6 +6,7 @@
 #include "app/DatabaseStartUp.h"
 #include "app/DevicesStartUp.h"
 #include "app/PlaybackStartUp.h"
+#include "app/ProjectChooserStartUp.h"
 #include "app/login/AdminServerLoginDialog.h"
 #include "assets/user/CurrentUser.h"
 #include "browser/aafimport/AafImportSettings.h"
@@ -399,6 +400,7 @@ int StartUp::runSession()
 void StartUp::createAssets()
 {
     d->assets.reset(new AssetsStartUp(SystemMessageHandler::systemMessages()));
+    ProjectChooserStartUp::registerChooser();
 }
 
 void StartUp::stopOnSignals()

@@ -2,6 +2,8 @@
 
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
+# Dialog forms live beside their classes as Designer .ui files.
+set(CMAKE_AUTOUIC ON)
 set(CMAKE_INCLUDE_CURRENT_DIR OFF)
 
 find_program(RIZIVE_CCACHE ccache)
@@ -56,7 +58,8 @@ set(RIZIVE_PCH_HEADERS
 function(rizive_add_library name)
   cmake_parse_arguments(arg "" "EXCLUDE" "QT;DEPS;PUBLIC_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
   if(arg_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
   endif()

@@ -3,8 +3,8 @@
 #include "archive/delete/DeleteDialogs.h"
 #include "assets/automation/SimpleAutomationService.h"
 #include "browser/BrowserLogging.h"
+#include "browser/assets/AssetDialogs.h"
 #include "browser/assets/AssetView.h"
-#include "browser/assets/DownloadProxyDialog.h"
 #include "browser/assets/MediaMetaDataModel.h"
 #include "browser/assets/MergeClipsDialog.h"
 #include "browser/metadata/MetaDataExportDialog.h"
@@ -437,13 +437,7 @@ void AssetViewActions::onOpenSequenceInProject()
 void AssetViewActions::onDownloadProxy()
 {
     qCDebug(Browser::lcAssetView) << "Download Proxy";
-    const QList<AssetEntry> entries = m_view->selectedEntries();
-    if (entries.isEmpty())
-        return;
-    DownloadProxyDialog dialog;
-    dialog.setEntries(entries);
-    dialog.initialise();
-    dialog.exec();
+    Browser::AssetDialogs::runProxyDownload(m_view->selectedEntries());
 }
 
 void AssetViewActions::onCreateCapture()
@@ -529,24 +523,7 @@ void AssetViewActions::onExport()
     const QList<AssetEntry> entries = m_view->selectedEntries();
     if (entries.isEmpty())
         return;
-    QList<AssetIO::ClipBundle> clips;
-    QList<Quarn::ImageEssenceData> images;
-    QList<Quarn::FileLocationData> files;
-    for (const AssetEntry& entry : entries) {
-        if (entry.hasValidClip())
-            clips.append(
-                {entry.clip->data(), QuarnAPI::getLogEntriesForCapture(entry.clip->captureData().captureID()), {}});
-        else if (entry.hasValidImage())
-            images.append(entry.image->imageData());
-        else if (entry.hasValidFile())
-            files.append(entry.file->fileData());
-    }
-    MetaDataExportDialog dialog;
-    dialog.setClips(clips);
-    dialog.setImages(images);
-    dialog.setFiles(files);
-    dialog.refresh();
-    dialog.exec();
+    Browser::AssetDialogs::runMetaDataExport(entries);
 }
 
 void AssetViewActions::onExportMarkers()

@@ -5,17 +5,16 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QFrame>
 
 // What the media browser dock and the main window use of the project browser: choosing a project,
-// showing an entry in its tree, and the entries and restore jobs it hands on. Until the project
-// browser is built, createProjectDozorod gives an empty page that announces nothing.
-class AbstractProjectDozorod : public QWidget
+// showing an entry in its tree, and the entries and restore jobs it hands on.
+class AbstractProjectDozorod : public QFrame
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    using QFrame::QFrame;
     ~AbstractProjectDozorod() override;
 
     // The selected rows; empty when none.

@@ -179,6 +179,14 @@ void ProjectData::setName(const QString& name)
     }
 }
 
+void ProjectData::setOwnerName(const QString& name)
+{
+    if (d.constData()->ownerName != name) {
+        d->ownerName = name;
+        markFieldSet(FieldOwnerName);
+    }
+}
+
 void ProjectData::setDescription(const QString& description)
 {
     if (d.constData()->description != description) {

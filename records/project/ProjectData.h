@@ -54,6 +54,7 @@ public:
     QString name() const;
     void setName(const QString& name);
     QString ownerName() const;
+    void setOwnerName(const QString& name);
     QString description() const;
     void setDescription(const QString& description);
     QString thumbnail() const;
