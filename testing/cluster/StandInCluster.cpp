@@ -216,11 +216,11 @@ bool StandInCluster::start(const QString& folder)
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);
-    // The demo project: folders of the demo clips and sequences of them, a log entry and a file.
+    // The demo project: folders of the demo clips and sequences of them. Its log entry and file wait
+    // until the stand-ins serve their records ("/captures/<id>/clips", "/files/<id>"): a project row
+    // whose record is missing makes the program warn in a quiet session.
     if (!d->demoRows.clipIds.isEmpty())
-        d->projectStore.installDemoProject(DemoLibrary::clipRecords(library, d->demoRows),
-                                           d->demoRows.logEntryIds.value(0, -1),
-                                           d->demoRows.fileIds.isEmpty() ? -1 : *d->demoRows.fileIds.cbegin());
+        d->projectStore.installDemoProject(DemoLibrary::clipRecords(library, d->demoRows), -1, -1);
 
     // A broker that discovery names is reached on the program's port; on any other port the program
     // learns it from the "amqp-host" setting instead (writeProgramSettings).

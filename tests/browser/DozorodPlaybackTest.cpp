@@ -143,11 +143,11 @@ private slots:
             << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point"} << "in=10 out=30 at=30";
         QTest::newRow("go to the mark in point")
             << QStringList{"seek 10", "marks/mark_in_point", "seek 40", "marks/goto_mark_in_point"}
-            << "in=10 out=-1 at=10";
+            << "in=10 out=1000 at=10";
         QTest::newRow("go to the mark out point")
             << QStringList{"seek 35", "marks/mark_out_point", "seek 5", "marks/goto_mark_out_point"}
-            << "in=-1 out=35 at=35";
-        // A cleared mark point goes back to the clip's own first or last frame.
+            << "in=0 out=35 at=35";
+        // A mark point never set, or cleared, stands at the clip's own first or last frame.
         QTest::newRow("clear the mark in point")
             << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point",
                            "marks/clear_mark_in_point"}

@@ -135,8 +135,15 @@ private slots:
         // Space again: stopped where it was.
         window.ask(QStringLiteral("key Space"));
         QTRY_COMPARE_WITH_TIMEOUT(window.shown(base).state, QStringLiteral("Stopped"), 20000);
+        // A sequence shows its last pictures a few frames after it stops: wait until the shown frame
+        // stays put before stepping from it.
         qint64 at = window.shown(base).frames;
-        QTRY_VERIFY_WITH_TIMEOUT((at = window.shown(base).frames) == window.shown(base).frames, 20000);
+        for (int settled = 0, rounds = 0; settled < 4 && rounds < 200; ++rounds) {
+            QTest::qWait(250);
+            const qint64 now = window.shown(base).frames;
+            settled = now == at ? settled + 1 : 0;
+            at = now;
+        }
 
         window.ask(QStringLiteral("key Right"));
         if (steps) {
