@@ -81,9 +81,14 @@ QImage JSONClient::getThumbnail(const QString& name)
     const QByteArray bytes = getResource(ResourceLocation::Images, name);
     if (bytes.isEmpty())
         return QImage();
-    QImage image = imageFromPng(bytes);
+    // Servers store PNG and JPEG thumbnails alike; only PNG goes through the size-checked reader,
+    // so a JPEG is not first reported as a broken PNG.
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature))
+        return imageFromPng(bytes);
+    const QImage image = QImage::fromData(bytes);
     if (image.isNull())
-        image = QImage::fromData(bytes);
+        qCWarning(lcServicesMetadata) << "thumbnail" << name << "holds no picture";
     return image;
 }
 

@@ -36,6 +36,7 @@ enum AdminMethod : qint32 {
     MethodUserCodecs = 9,
     MethodGetServer = 11,
     MethodDatabaseServerDetails = 18,
+    MethodFileServerDetails = 19,
     MethodScanServerDetails = 20,
     MethodAutomationServerDetails = 21,
     MethodIngestServersDetails = 23,
@@ -70,6 +71,7 @@ public:
     QString networkMode = QStringLiteral("manual");
     // Unset: the method is not played and answers an exception.
     QList<ServiceDetails> databaseServer;
+    QList<ServiceDetails> fileServer;
     QList<ServiceDetails> scanServer;
     QList<ServiceDetails> automationServer;
     QList<ServiceDetails> ingestServers;
@@ -191,10 +193,12 @@ public:
         case MethodAllowRememberMe:
             return StandInRpcAnswer::ok(streamed(allowRememberMe));
         case MethodDatabaseServerDetails:
+        case MethodFileServerDetails:
         case MethodScanServerDetails:
         case MethodAutomationServerDetails: {
             const QList<ServiceDetails>& server = call.method == MethodScanServerDetails ? scanServer
                 : call.method == MethodDatabaseServerDetails                             ? databaseServer
+                : call.method == MethodFileServerDetails                                 ? fileServer
                                                                                          : automationServer;
             if (server.isEmpty())
                 break;
@@ -440,6 +444,9 @@ void StandInAdminServer::setServerDetails(ServerKind kind, const QList<ServiceDe
     switch (kind) {
     case ServerKind::Database:
         d->databaseServer = servers.mid(0, 1);
+        break;
+    case ServerKind::Files:
+        d->fileServer = servers.mid(0, 1);
         break;
     case ServerKind::Scan:
         d->scanServer = servers.mid(0, 1);

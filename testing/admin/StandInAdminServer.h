@@ -95,9 +95,9 @@ public:
     void setBuild(const QString& build);
     void setNetworkMode(const QString& mode);
     void setAllowRememberMe(bool allow);
-    // The servers the RPC interface names for a kind: the first for the database, scan and automation, all
+    // The servers the RPC interface names for a kind: the first for the database, files, scan and automation, all
     // for ingest. Until set, asking for them answers an exception.
-    enum class ServerKind { Database, Scan, Automation, Ingest };
+    enum class ServerKind { Database, Files, Scan, Automation, Ingest };
     void setServerDetails(ServerKind kind, const QList<ServiceDetails>& servers);
     void setChannels(const QList<StandInChannel>& channels);
     // The codecs the logged-in user may record to on a channel, as getUserCodecs answers them (by the

@@ -251,6 +251,11 @@ bool StandInCluster::start(const QString& folder)
         }
         d->consul.setHealth(QStringLiteral("files_http"),
                             {localRegistration(QStringLiteral("files_http"), d->files->port())});
+        // Players ask the admin server where the files server is before streaming a proxy.
+        ServiceDetails filesServer;
+        filesServer.setAddress(QHostAddress(QHostAddress::LocalHost));
+        filesServer.setPort(d->files->port());
+        d->admin.setServerDetails(StandInAdminServer::ServerKind::Files, {filesServer});
     }
     return true;
 }

@@ -589,6 +589,11 @@ StandInSearchService::StandInSearchService(const PeerAddress& database)
     : d(std::make_shared<StandInSearchServicePrivate>(database))
 {
     setDelay(0);
+    // The one setting the client reads at start; the server's default keeps virtual subclips in the results.
+    for (const QString& base : {QStringLiteral("/search"), QStringLiteral("/api/v2/search")}) {
+        m_service.route("GET", base + QStringLiteral("/settings/search/exclude-virtual-subclips"))
+            .handle([](const StandInRequest&) { return StandInReply{200, "false", "application/json"}; });
+    }
 }
 
 StandInSearchService::~StandInSearchService() = default;

@@ -97,15 +97,31 @@ struct CapturedLog
 
 } // namespace
 
+namespace {
+
+QLoggingCategory::CategoryFilter capturePreviousFilter = nullptr;
+
+} // namespace
+
 LogCapture::LogCapture()
 {
     clear();
     m_previous = qInstallMessageHandler(&LogCapture::handler);
+    capturePreviousFilter = QLoggingCategory::installFilter(&LogCapture::filter);
 }
 
 LogCapture::~LogCapture()
 {
+    QLoggingCategory::installFilter(capturePreviousFilter);
     qInstallMessageHandler(m_previous);
+}
+
+void LogCapture::filter(QLoggingCategory* category)
+{
+    if (capturePreviousFilter)
+        capturePreviousFilter(category);
+    if (qstrncmp(category->categoryName(), "database.", 9) == 0)
+        category->setEnabled(QtDebugMsg, true);
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext&, const QString& message)

@@ -3,6 +3,7 @@
 #include "testing/peers/Peers.h"
 
 #include <QtCore/QList>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -41,7 +42,8 @@ private:
     std::function<void(int)> m_previous;
 };
 
-// Collects the log messages of every thread for its lifetime, instead of printing them.
+// Collects the log messages of every thread for its lifetime, instead of printing them. The database's
+// debug categories are on while it lives, whatever the logging rules of the run say.
 class LogCapture
 {
 public:
@@ -59,6 +61,7 @@ public:
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static void filter(QLoggingCategory* category);
     QtMessageHandler m_previous = nullptr;
 };
 

@@ -1,3 +1,4 @@
+#include "MessagesTestSupport.h"
 #include "MetadataFixture.h"
 #include "core/image/PngImages.h"
 #include "records/base/ResourceLocation.h"
@@ -237,10 +238,19 @@ private slots:
             = QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Images, QStringLiteral("abcdef.png"));
         f.standIn.answerBytes("GET", path, status, bytes, "application/octet-stream");
         if (!picture && status == 200)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to convert data to image")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("holds no picture$")));
         if (status != 200)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^get resource:")));
-        const QImage image = f.client->getThumbnail(QStringLiteral("abcdef.png"));
+        QImage image;
+        if (picture) {
+            // A JPEG thumbnail is as good as a PNG one: nothing is logged for either.
+            MessagesTest::LogCapture log;
+            image = f.client->getThumbnail(QStringLiteral("abcdef.png"));
+            QVERIFY2(!log.contains(QStringLiteral("failed to convert")) && !log.contains(QStringLiteral("no picture")),
+                     qPrintable(log.lines().join(QLatin1Char('\n'))));
+        } else {
+            image = f.client->getThumbnail(QStringLiteral("abcdef.png"));
+        }
         QCOMPARE(!image.isNull(), picture);
         QCOMPARE(QString::fromLatin1(f.standIn.lastRequest().path()), path);
         QVERIFY(!f.standIn.lastRequest().hasHeader("Authorization"));

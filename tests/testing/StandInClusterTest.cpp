@@ -91,6 +91,20 @@ private slots:
         QByteArray body;
         QVERIFY(files.syncGet(QStringLiteral("/proxy/proxy-01/demo-clip-01.mp4"), body));
         QCOMPARE(body.size(), 5000);
+
+        // Players ask the admin server for the files server before streaming.
+        QTemporaryDir config;
+        QVERIFY(cluster.writeProgramSettings(config.path()));
+        QSettings settings(config.filePath(QStringLiteral("Corvanel/Rizive.ini")), QSettings::IniFormat);
+        Admin::Server session(QHostAddress(QHostAddress::LocalHost),
+                              quint16(settings.value(QStringLiteral("admin-qrpc-port")).toUInt()));
+        QSignalSpy up(&session, &ManagedServer::connectionChanged);
+        QVERIFY(up.wait(15000));
+        QCOMPARE(session.login(cluster.demoUser(), cluster.demoPassword(), Quarn::AppRizive),
+                 Admin::Server::LoginResult::LoggedIn);
+        const ServiceDetails filesServer = session.getFileServerDetails();
+        QCOMPARE(filesServer.address(), QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(filesServer.port(), cluster.filesPort());
     }
 
     // The archive server answers on the admin server's port: it lists the demo job, and started it
