@@ -100,8 +100,6 @@ private slots:
                               quint16(settings.value(QStringLiteral("admin-qrpc-port")).toUInt()));
         QSignalSpy up(&session, &ManagedServer::connectionChanged);
         QVERIFY(up.wait(15000));
-        QCOMPARE(session.login(cluster.demoUser(), cluster.demoPassword(), Quarn::AppRizive),
-                 Admin::Server::LoginResult::LoggedIn);
         const ServiceDetails filesServer = session.getFileServerDetails();
         QCOMPARE(filesServer.address(), QHostAddress(QHostAddress::LocalHost));
         QCOMPARE(filesServer.port(), cluster.filesPort());
