@@ -48,7 +48,6 @@
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtGui/QColor>
-#include <QtGui/QFont>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QMessageBox>
 
@@ -281,21 +280,11 @@ void StartUp::prepareEnvironment()
 // Step 5: the look of the program and the remembered user.
 void StartUp::installLookAndUser()
 {
-    // The application takes ownership of its style.
-    QApplication::setStyle(new CorvanelStyle);
-    // "arial" is what the style sheets name; Liberation Sans has its metrics.
-    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
-    QFont font(QStringLiteral("arial"));
-    font.setPointSize(QApplication::font().pointSize());
-    QApplication::setFont(font);
-
     initialiseAppResources();
     const QString css = CommandLineParser::instance()->value(QStringLiteral("css")).toString();
-    QFile sheet(css.isEmpty() ? QStringLiteral(":/style/style") : css);
-    if (sheet.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    else
-        qCWarning(lcAppStartUp) << "StartUp: cannot read the style sheet" << sheet.fileName();
+    const QString sheet = css.isEmpty() ? QStringLiteral(":/style/style") : css;
+    if (!CorvanelStyle::installOnApplication(sheet))
+        qCWarning(lcAppStartUp) << "StartUp: cannot read the style sheet" << sheet;
 
     const std::unique_ptr<Services::PasswordKeyring> keyring = Services::PasswordKeyring::system();
     const QPair<QString, QString> remembered = Services::RememberedLogin(*keyring).load();

@@ -21,7 +21,6 @@
 #include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QSortFilterProxyModel>
@@ -236,12 +235,7 @@ void scrollFrames(benchmark::State& state, QWidget* widget)
 int screenshot(const char* file, int mode)
 {
     initialiseBrowserBenchAppResources();
-    QApplication::setStyle(new CorvanelStyle);
-    QFile sheet(QStringLiteral(":/style/style"));
-    if (sheet.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
-    QApplication::setFont(QFont(QStringLiteral("arial"), QApplication::font().pointSize()));
+    CorvanelStyle::installOnApplication();
 
     // Thumbnails are frames of ffmpeg's test sources, as a clip's proxy would give them.
     QList<QPixmap> pictures;

@@ -19,7 +19,6 @@
 #include "widgets/views/DropIndicatorTableView.h"
 #include "widgets/views/HighlightedTreeView.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -60,12 +59,6 @@ constexpr int treeRows = 10000;
 constexpr int formWidgets = 500;
 const QSize treeSize(800, 600);
 
-QString applicationSheet()
-{
-    QFile sheet(QStringLiteral(":/style/style"));
-    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
-}
-
 // The look under test: the style and whether the application's sheet sits on top.
 void installLook(const QString& look)
 {
@@ -73,7 +66,7 @@ void installLook(const QString& look)
         QApplication::setStyle(new CorvanelStyle);
     else
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    qApp->setStyleSheet(look == QLatin1String("fusion-plain") ? QString() : applicationSheet());
+    qApp->setStyleSheet(look == QLatin1String("fusion-plain") ? QString() : CorvanelStyle::readStyleSheet());
 }
 
 QStandardItemModel* treeModel(QObject* parent)

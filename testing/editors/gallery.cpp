@@ -9,7 +9,6 @@
 #include "widgets/metadata/ThumbnailPainters.h"
 #include "widgets/style/CorvanelStyle.h"
 
-#include <QtCore/QFile>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -68,12 +67,6 @@ QPixmap galleryPicture()
     return picture;
 }
 
-QString applicationSheet()
-{
-    QFile sheet(QStringLiteral(":/style/style"));
-    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,7 +77,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication::setStyle(new CorvanelStyle);
-    app.setStyleSheet(applicationSheet());
+    app.setStyleSheet(CorvanelStyle::readStyleSheet());
 
     Testing::StandInMetadataClient metadata;
     metadata.custom.setUsers(

@@ -26,7 +26,6 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtNetwork/QHostAddress>
@@ -72,11 +71,7 @@ int main(int argc, char** argv)
                             QStringLiteral("folder"));
     parser.addOption(shot);
     parser.process(app);
-    QApplication::setStyle(new CorvanelStyle);
-    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
-    QFile sheet(QStringLiteral(":/style/style"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    CorvanelStyle::installOnApplication();
 
     Testing::TemporarySettings settings;
     Testing::StandInMetadataClient client;

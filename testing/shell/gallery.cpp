@@ -8,7 +8,6 @@
 #include "widgets/style/CorvanelStyle.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -21,11 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: rizive-settings-gallery PREFIX\n");
         return 2;
     }
-    QApplication::setStyle(new CorvanelStyle);
-    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
-    QFile sheet(QStringLiteral(":/style/style"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    CorvanelStyle::installOnApplication();
 
     QTemporaryDir folder;
     Settings::instance()->installStore(Settings::Level::Local,

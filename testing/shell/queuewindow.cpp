@@ -13,7 +13,6 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -102,11 +101,7 @@ int main(int argc, char** argv)
     parser.addOption(screenshot);
     parser.process(app);
     // The program's look: the table's white texts are meant for its dark rows.
-    QApplication::setStyle(new CorvanelStyle);
-    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
-    QFile sheet(QStringLiteral(":/style/style"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    CorvanelStyle::installOnApplication();
 
     Assets::CurrentUser::setCredentials(QStringLiteral("demo"), QStringLiteral("demo"));
     QTemporaryDir temporary;

@@ -123,9 +123,7 @@ void savePanelShot(QWidget* widget, const QString& name)
         return;
     const QString previousStyle = QApplication::style()->objectName();
     QApplication::setStyle(new CorvanelStyle);
-    QFile sheet(QStringLiteral(":/style/style"));
-    if (sheet.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    qApp->setStyleSheet(CorvanelStyle::readStyleSheet());
     QTest::qWait(50);
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     qApp->setStyleSheet(QString());

@@ -3,6 +3,7 @@
 #include "core/image/Resources.h"
 #include "widgets/WidgetsLogging.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QResource>
 #include <QtCore/QVariant>
@@ -12,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
@@ -148,6 +150,27 @@ QPalette CorvanelStyle::applicationPalette()
     setAll(QPalette::Highlight, QColor(180, 180, 180));
     setAll(QPalette::HighlightedText, Qt::white);
     return palette;
+}
+
+bool CorvanelStyle::installOnApplication(const QString& styleSheetFile)
+{
+    // The application takes ownership of its style.
+    QApplication::setStyle(new CorvanelStyle);
+    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("arial"));
+    font.setPointSize(QApplication::font().pointSize());
+    QApplication::setFont(font);
+    QFile sheet(styleSheetFile);
+    if (!sheet.open(QIODevice::ReadOnly))
+        return false;
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    return true;
+}
+
+QString CorvanelStyle::readStyleSheet(const QString& styleSheetFile)
+{
+    QFile sheet(styleSheetFile);
+    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
 }
 
 QFont CorvanelStyle::loadEmbeddedFont(const QString& name)

@@ -16,6 +16,13 @@ class CorvanelStyle : public QProxyStyle
 public:
     CorvanelStyle();
 
+    // The program's look on the running application: this style, the font the style sheets name ("arial",
+    // drawn with Liberation Sans, which has its metrics) and the style sheet read from that file. False,
+    // leaving the sheet unset, when the file cannot be read.
+    static bool installOnApplication(const QString& styleSheetFile = QStringLiteral(":/style/style"));
+    // The text of the program's style sheet; empty when the file cannot be read.
+    static QString readStyleSheet(const QString& styleSheetFile = QStringLiteral(":/style/style"));
+
     // The palette every polished palette becomes.
     static QPalette applicationPalette();
     // The font of the embedded font resource ":/style/fonts/<name>", cached once loaded; a default
