@@ -1,23 +1,18 @@
 #!/usr/bin/env python3
 """Draws the project tree's pictures (a project, a folder, a sequence) as 20 x 20 PNG files in this
 folder. Run again after changing a drawing."""
-import struct
-import zlib
+import importlib.util
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location(
+    "style_pictures", os.path.join(HERE, "..", "style", "make-style-pictures.py"))
+_style = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_style)
 
 
-def png(path, pixels):
-    height = len(pixels)
-    width = len(pixels[0])
-    raw = b"".join(b"\x00" + b"".join(struct.pack("BBBB", *p) for p in row) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        out.write(chunk(b"IEND", b""))
+def png(name, pixels):
+    _style.write_png(os.path.join(HERE, name), pixels)
 
 
 CLEAR = (0, 0, 0, 0)
