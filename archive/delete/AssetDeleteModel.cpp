@@ -399,8 +399,7 @@ public:
         for (const QString& name : sortedNames(names))
             for (const Quarn::MediaSpaceData& space : known)
                 if (space.name() == name) {
-                    const QString label
-                        = Quarn::MediaSpaceData::spaceTypeDisplayName(space.storageKind(), space.projectType());
+                    const QString label = labelOf(space);
                     if (!labels.contains(label))
                         labels.append(label);
                 }
@@ -471,20 +470,20 @@ public:
         return result;
     }
 
-    // The structure's name of the first known media space of that name, else of the database's;
-    // remembered for the run.
+    // The label of the first known media space of that name, else of the database's; remembered for
+    // the run. The same kind name as the clip's labels: with the structure's name alone a space of
+    // another storage kind than Corvanel never matched them, and its files were never offered.
     static QString nleLabelOf(const QString& name)
     {
         for (const Quarn::MediaSpaceData& space : AssetDelete::mediaSpaces())
             if (space.name() == name)
-                return Quarn::MediaSpaceData::structureTypeDisplayName(space.projectType());
+                return labelOf(space);
         static QHash<QString, QString> cache;
         auto cached = cache.constFind(name);
         if (cached != cache.constEnd())
             return cached.value();
         const Quarn::MediaSpaceData space = Quarn::MediaSpace::namedSpace(name);
-        const QString label
-            = space.isValid() ? Quarn::MediaSpaceData::structureTypeDisplayName(space.projectType()) : QString();
+        const QString label = space.isValid() ? labelOf(space) : QString();
         cache.insert(name, label);
         return label;
     }
@@ -550,6 +549,11 @@ public:
     QList<Vaulk::BackupTapeServer> tapeServers;
 
 private:
+    static QString labelOf(const Quarn::MediaSpaceData& space)
+    {
+        return Quarn::MediaSpaceData::spaceTypeDisplayName(space.storageKind(), space.projectType());
+    }
+
     static QString addressText(const Quarn::MediaSpaceData& space)
     {
         const QHostAddress address = space.credentials().corvanel.smbServerAddress();

@@ -14,7 +14,6 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QSet>
-#include <QtSql/QSqlQuery>
 
 namespace Database::ClipDeletionInternal {
 
@@ -41,16 +40,14 @@ bool deletePlaceholderFiles(int assetID)
 {
     if (!isPositiveID(assetID))
         return true;
+    // Kept prepared: every deletion of a clip with its files asks this.
     bool ok = false;
-    QSqlQuery query = executeSelectQuery(
+    const QList<int> files = executeIntListSelectQuery(
         QStringLiteral("SELECT file_id FROM corvanel.files WHERE asset_id = ? AND is_placeholder = 1"), connectionName,
         {assetID}, &ok);
     if (!ok)
         return false;
-    QList<int> files;
-    while (query.next())
-        files.append(query.value(0).toInt());
-    for (int fileID : qAsConst(files)) {
+    for (int fileID : files) {
         if (!SQL::removeFromDatabase(fileID))
             return false;
     }

@@ -128,11 +128,14 @@ QString executeSingleStringResultQuery(const QString& statement, const QString& 
 }
 
 QList<int> executeIntListSelectQuery(const QString& statement, const QString& connectionName,
-                                     const QList<QVariant>& values)
+                                     const QList<QVariant>& values, bool* ok)
 {
     QSqlQuery query = Database::QueriesInternal::runReusing(statement, connectionName, values);
     QList<int> result;
-    if (!Database::QueriesInternal::succeeded(query))
+    const bool succeeded = Database::QueriesInternal::succeeded(query);
+    if (ok)
+        *ok = succeeded;
+    if (!succeeded)
         return result;
     while (query.next())
         result.append(query.isNull(0) ? -1 : query.value(0).toInt());

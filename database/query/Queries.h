@@ -57,9 +57,10 @@ int executeSingleIntResultQuery(const QString& statement, const QString& connect
 QString executeSingleStringResultQuery(const QString& statement, const QString& connectionName,
                                        const QList<QVariant>& values = {});
 
-// Column 0 of every row in order, -1 for a NULL; empty when the statement failed.
+// Column 0 of every row in order, -1 for a NULL; empty when the statement failed, which `ok` (when
+// given) tells apart from no rows.
 QList<int> executeIntListSelectQuery(const QString& statement, const QString& connectionName,
-                                     const QList<QVariant>& values = {});
+                                     const QList<QVariant>& values = {}, bool* ok = nullptr);
 
 // Columns 0 to columnCount-1 of every row; empty when the statement failed.
 QList<QList<QVariant>> executeMultiRowSelectQuery(const QString& statement, const QString& connectionName,

@@ -276,21 +276,18 @@ bool removeForAsset(int assetID)
 
 bool removeForAssetChecked(int assetID)
 {
+    // Bound and kept prepared: every deletion of an asset's metadata asks this.
     bool ok = false;
-    QSqlQuery query = executeSelectQuery(
-        QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id='%1')")
-            .arg(assetID),
-        Database::VendorDataRowsInternal::corvanel, {}, &ok);
+    const QList<int> ids = executeIntListSelectQuery(
+        QStringLiteral("SELECT vendor_data_id FROM corvanel.link_assets_vendor_data WHERE( asset_id=?)"),
+        Database::VendorDataRowsInternal::corvanel, {assetID}, &ok);
     if (!ok)
         return false;
-    QList<int> ids;
-    while (query.next())
-        ids.append(query.value(0).toInt());
-    for (int id : qAsConst(ids)) {
+    for (int id : ids) {
         if (!removeUserFolderLinks(id) || !removeProjectLinks(id) || !removeAssetLinks(id))
             return false;
-        if (!executeQuery(QStringLiteral("DELETE FROM corvanel.vendor_data WHERE( id='%1')").arg(id),
-                          Database::VendorDataRowsInternal::corvanel)) {
+        if (!executeQuery(QStringLiteral("DELETE FROM corvanel.vendor_data WHERE( id=?)"),
+                          Database::VendorDataRowsInternal::corvanel, {id})) {
             qCWarning(Database::lcRows) << "Failed to remove vendor data from database";
             return false;
         }

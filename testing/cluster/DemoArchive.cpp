@@ -25,9 +25,23 @@ QFileInfoList archivedClips(const QString& library)
         .entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name);
 }
 
+// The backups name the media space of their file as the records read it: a disk tag as
+// "<three fields>-<media space>-<one field>", a tape path in its fourth part as "<media space>_1".
+QString demoSpaceName()
+{
+    return DemoLibrary::mediaSpace(QString(), 0).name();
+}
+
 QString diskTag(const QString& clip)
 {
-    return demoRaidName + QStringLiteral(":demo/") + clip;
+    QString field = clip;
+    field.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return demoRaidName + QStringLiteral("-demo-") + demoSpaceName() + QLatin1Char('-') + field;
+}
+
+QString tapePath(const QString& fileName)
+{
+    return QStringLiteral("DEMO01/demo/archive/%1_1/%2").arg(demoSpaceName(), fileName);
 }
 
 QString tapeTag(const QString& clip)
@@ -153,7 +167,7 @@ QList<Quarn::ClipData> withDeletionCases(QList<Quarn::ClipData> records, const Q
             tape.setBackupType(2);
             tape.setFileID(fileId);
             tape.setTag(tapeTag(entry.clip));
-            tape.setPath(QStringLiteral("DEMO01/") + fileName);
+            tape.setPath(tapePath(fileName));
             tape.setTapes({QStringLiteral("DEMO01")});
             location.setBackupLocations({disk, tape});
         };

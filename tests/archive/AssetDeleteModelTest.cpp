@@ -1,6 +1,8 @@
 #include "archive/delete/AssetDeleteModel.h"
 
 #include "ArchiveFixture.h"
+#include "records/mediaspace/MediaSpaceData.h"
+#include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
 #include <QtNetwork/QTcpServer>
@@ -248,6 +250,56 @@ private slots:
             top << byType.index(row, 0).data().toString();
         QCOMPARE(top, (QStringList{"Quarn Metadata", "Online Storage", "Backups", "Quarn Proxy Files"}));
         QCOMPARE(byType.clipsToDelete().size(), 2);
+    }
+
+    // A media space of any storage kind offers its files: the label a group is made under and the
+    // labels the clip's rows are found by are the same kind name.
+    void onlineFilesOfEveryStorageKind_data()
+    {
+        QTest::addColumn<int>("storageKind");
+        QTest::newRow("Corvanel") << int(Records::StorageCorvanel);
+        QTest::newRow("SMB") << int(Records::StorageSmb);
+        QTest::newRow("local directory") << int(Records::StorageLocal);
+    }
+
+    void onlineFilesOfEveryStorageKind()
+    {
+        if (!ready())
+            return;
+        QFETCH(int, storageKind);
+        DemoClip demo = makeClip(false);
+        AssetDelete::Peers peers = m_peers;
+        peers.mediaSpaces = [storageKind, known = m_peers.mediaSpaces] {
+            QList<Quarn::MediaSpaceData> spaces = known();
+            spaces[0].setStorageKind(storageKind);
+            return spaces;
+        };
+        AssetDelete::setPeers(peers);
+        const QString label = Quarn::MediaSpaceData::spaceTypeDisplayName(storageKind, 2);
+        const QString clip = demo.entry.name();
+        AssetDeleteModel byType({demo.entry}, AssetDeleteModel::TypeView, DeleteOnlineFiles);
+        AssetDeleteModel byLabel({demo.entry}, AssetDeleteModel::NLEView, DeleteOnlineFiles);
+        AssetDelete::setPeers(m_peers);
+
+        const QStringList typeRows = dump(byType, clip);
+        const int online = typeRows.indexOf("Online Storage [x]");
+        QVERIFY2(online >= 0, qPrintable(typeRows.join('\n')));
+        QCOMPARE(typeRows.mid(online + 1, 4),
+                 (QStringList{"  Online Storage: 10.0.0.1 [x]", "    " + label + " [x]", "      News [x]",
+                              "        <clip> [x]"}));
+        QStringList offered;
+        for (const Quarn::LocationData& location : byType.clipsToDelete().value(0).onlineFiles)
+            offered << location.mediaSpaceName();
+        QCOMPARE(offered, (QStringList{"News", "Sport"}));
+
+        // Below its label and media space, the file under its server.
+        const QStringList labelRows = dump(byLabel, clip);
+        const int labelRow = labelRows.indexOf(label + " [-]");
+        QVERIFY2(labelRow >= 0, qPrintable(labelRows.join('\n')));
+        QCOMPARE(labelRows.value(labelRow + 1), QStringLiteral("  News [-]"));
+        const int server = labelRows.indexOf("      Online Storage: 10.0.0.1 [x]", labelRow);
+        QVERIFY2(server > labelRow, qPrintable(labelRows.join('\n')));
+        QCOMPARE(labelRows.value(server + 1), QStringLiteral("        <clip> [x]"));
     }
 
     // Without the archive server the disk backups lose their RAID: both land on one unnamed server.

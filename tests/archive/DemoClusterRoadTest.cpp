@@ -1,3 +1,4 @@
+#include "RowTestSupport.h"
 #include "archive/delete/AssetDelete.h"
 #include "archive/delete/AssetDeleteModel.h"
 #include "archive/delete/DeleteDialogs.h"
@@ -5,8 +6,6 @@
 #include "archive/restore/VaulkItem.h"
 #include "archive/restore/VaulkJob.h"
 #include "archive/restore/VaulkPage.h"
-
-#include "RowTestSupport.h"
 #include "assets/clip/Clip.h"
 #include "assets/entry/AssetEntry.h"
 #include "assets/register/AssetRegister.h"
@@ -68,14 +67,83 @@ class DemoClusterRoadTest : public RowTest::FixtureTest
 
     QStringList proxyDeletions(const QString& name)
     {
-        const QByteArray target = QStringLiteral("/clips/%1?proxy=true&metadata=false")
-                                      .arg(m_cluster->demoLibraryRows().clipIds.value(name))
-                                      .toLatin1();
+        return proxyDeletionsOf(m_cluster->demoLibraryRows().clipIds.value(name));
+    }
+
+    QStringList proxyDeletionsOf(int clipId)
+    {
+        const QByteArray target = QStringLiteral("/clips/%1?proxy=true&metadata=false").arg(clipId).toLatin1();
         QStringList seen;
         for (const Testing::StandInRequest& request : m_cluster->metadataService().requests())
             if (request.method == "DELETE" && request.target == target)
                 seen << QString::fromLatin1(request.target);
         return seen;
+    }
+
+    // A clip of the test's own on the demo media space, beside the demo clip it is named after: rows
+    // and a served record with a proxy and the online file, under ids of its own. Deleting its
+    // metadata leaves the demo library's rows alone, which parallel tests and later starts rely on.
+    struct OwnClip
+    {
+        int clipId = -1;
+        int assetId = -1;
+        int fileId = -1;
+        int locationId = -1;
+    };
+
+    int insertedId(const QString& statement, const QList<QVariant>& values)
+    {
+        return m_db.exec(statement, values) ? m_db.count(QStringLiteral("SELECT LAST_INSERT_ID()")) : -1;
+    }
+
+    OwnClip ownClipBeside(const QString& demoName)
+    {
+        OwnClip own;
+        const AssetEntry demo = demoEntry(demoName);
+        if (AssetEntry(demo).locations().isEmpty())
+            return own;
+        Quarn::LocationData place = AssetEntry(demo).locations().first();
+        own.assetId = insertedId(QStringLiteral("INSERT INTO corvanel.assets (asset_type) VALUES (0)"), {});
+        own.clipId = insertedId(QStringLiteral("INSERT INTO corvanel.clips (asset_id) VALUES (?)"), {own.assetId});
+        own.fileId = insertedId(QStringLiteral("INSERT INTO corvanel.files (hash, asset_id) VALUES (?, ?)"),
+                                {RowTest::newHash(), own.assetId});
+        own.locationId = insertedId(
+            QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
+            {m_cluster->demoLibraryRows().mediaSpaceId, QStringLiteral("own/%1.mov").arg(demoName)});
+        m_db.exec(QStringLiteral(
+                      "INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) VALUES (?, ?)"),
+                  {own.fileId, own.locationId});
+        place.setFileID(own.fileId);
+        place.setMediaSpaceLocationID(own.locationId);
+        place.setUserName(QString());
+        Quarn::FileData file;
+        file.setFileID(own.fileId);
+        Quarn::FileLocationData location(file);
+        location.setLocations({place});
+        Quarn::ClipData record;
+        record.setClipID(own.clipId);
+        record.assetData().setAssetID(own.assetId);
+        record.metadata().setClipName(demoName + QStringLiteral(" (own)"));
+        Quarn::VideoEssenceData video;
+        video.setClipID(own.clipId);
+        video.setFileLocation(location);
+        record.setVideoEssences({video});
+        record.setProxy(own.clipId, demoName + QStringLiteral(".mp4"));
+        record.clearSetFields();
+        m_cluster->metadataService().answerClip(own.clipId, own.assetId, record.toJSON());
+        return own;
+    }
+
+    int rowsOf(const OwnClip& own)
+    {
+        return m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?"), {own.clipId})
+            + m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.assets WHERE asset_id = ?"), {own.assetId})
+            + m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.files WHERE file_id = ?"), {own.fileId})
+            + m_db.count(
+                QStringLiteral("SELECT COUNT(*) FROM corvanel.media_space_locations WHERE media_space_location_id = ?"),
+                {own.locationId})
+            + m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.files_in_media_spaces WHERE file_id = ?"),
+                         {own.fileId});
     }
 
     void grab(QWidget* widget, const QString& name)
@@ -108,7 +176,7 @@ private slots:
         m_cluster->setFilesFolder(QDir(m_library).filePath(QStringLiteral("files")));
         QVERIFY2(m_cluster->start(m_folder.path()), qPrintable(m_cluster->errorText()));
         QVERIFY2(Testing::DemoArchive::installDeletionCases(Testing::Peers::mysql(), m_library,
-                                                           m_cluster->demoLibraryRows(), &m_cases, &error),
+                                                            m_cluster->demoLibraryRows(), &m_cases, &error),
                  qPrintable(error));
 
         // The program's settings as the cluster writes them for scripts/run.
@@ -286,6 +354,55 @@ private slots:
         cancel->click();
     }
 
+    // Proxy and metadata of a clip on the demo media space, through either dialog: the service deletes
+    // the proxy, the clip's rows are gone from MariaDB, the service no longer serves the clip, and the
+    // demo clip beside it keeps its rows.
+    void proxyAndMetadataOfAClipBesideTheDemo_data()
+    {
+        QTest::addColumn<bool>("advanced");
+        QTest::newRow("quick delete") << false;
+        QTest::newRow("advanced delete") << true;
+    }
+
+    void proxyAndMetadataOfAClipBesideTheDemo()
+    {
+        if (!ready())
+            return;
+        QFETCH(bool, advanced);
+        const QString demoName = m_cases.at(4).clip;
+        const OwnClip own = ownClipBeside(demoName);
+        QVERIFY(own.clipId > 0 && own.locationId > 0);
+        QCOMPARE(rowsOf(own), 5);
+        const auto carryOut = [](QDialog* dialog) {
+            dialog->show();
+            dialog->findChild<QPushButton*>(QStringLiteral("ok_button"))->click();
+            auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancel_button"));
+            QTRY_COMPARE_WITH_TIMEOUT(cancel->text(), QStringLiteral("Done"), 15000);
+            cancel->click();
+        };
+        if (advanced) {
+            AssetDeleteDialog dialog;
+            dialog.setAssets({AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::getClip(own.clipId)))},
+                             AssetDeleteModel::TypeView, DeleteProxy | DeleteMetadata);
+            carryOut(&dialog);
+        } else {
+            // The quick delete takes one kind at a time, as the media view's commands ask.
+            for (int kind : {int(DeleteProxy), int(DeleteMetadata)}) {
+                QuickDeleteDialog dialog;
+                dialog.setAssets({AssetEntry(Quarn::Clip::clipForRecord(QuarnAPI::getClip(own.clipId)))}, kind);
+                QVERIFY(
+                    dialog.findChild<QLabel*>(QStringLiteral("label_summaary"))->text().contains(QLatin1String("1 ")));
+                carryOut(&dialog);
+            }
+        }
+        QCOMPARE(m_failures, QStringList());
+        QCOMPARE(proxyDeletionsOf(own.clipId).size(), 1);
+        QCOMPARE(rowsOf(own), 0);
+        QCOMPARE(QuarnAPI::getClip(own.clipId).clipID(), -1);
+        const int demoClipId = m_cluster->demoLibraryRows().clipIds.value(demoName);
+        QCOMPARE(m_db.count(QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id = ?"), {demoClipId}), 1);
+    }
+
     // The advanced delete over demo clips in the view by type, the proxies ticked: each demo clip's
     // proxy is deleted and the clips are served without one; nothing fails.
     void advancedDeleteOfDemoProxies()
@@ -297,7 +414,7 @@ private slots:
         for (const QString& name : names)
             entries << demoEntry(name);
         AssetDeleteDialog dialog;
-        dialog.resize(720, 480);
+        dialog.resize(720, 760);
         dialog.setAssets(entries, AssetDeleteModel::TypeView, DeleteProxy | DeleteBackups);
         auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(tree->model() && tree->model()->rowCount() > 0);

@@ -165,6 +165,17 @@ private slots:
         log.clear();
         QCOMPARE(executeIntListSelectQuery(all, "corvanel"), (QList<int>{1, -1, 3}));
         QVERIFY(log.warnings().isEmpty());
+        // No rows and a failed statement both give an empty list; only the flag tells them apart.
+        bool listed = false;
+        QCOMPARE(executeIntListSelectQuery(QStringLiteral("SELECT amount FROM %1 WHERE( name=? )").arg(table("items")),
+                                           "corvanel", {"none"}, &listed),
+                 QList<int>());
+        QVERIFY(listed);
+        QCOMPARE(executeIntListSelectQuery(QStringLiteral("SELECT amount FROM %1_missing").arg(table("items")),
+                                           "corvanel", {}, &listed),
+                 QList<int>());
+        QVERIFY(!listed);
+        log.clear();
 
         QCOMPARE(executeSingleStringResultQuery(
                      QStringLiteral("SELECT data FROM %1 WHERE( name=? )").arg(table("items")), "corvanel", {"a"}),
