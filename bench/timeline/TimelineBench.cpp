@@ -125,8 +125,9 @@ SliderPanel& benchSlider()
 
 BareScene& benchBare()
 {
-    // The slider's items: its marks, entries, two ranges, playhead, trims, labels, scroll bar.
-    static BareScene* bare = new BareScene(benchWidth, benchHeight, logMarks + entries + 2 + 3 + 2 + 1);
+    // The slider's items: its marks, entries, two ranges, playhead, trims, labels, the two layers
+    // painting the marks, scroll bar.
+    static BareScene* bare = new BareScene(benchWidth, benchHeight, logMarks + entries + 2 + 3 + 2 + 2 + 1);
     return *bare;
 }
 

@@ -108,6 +108,60 @@ int frameOfTimecode(const Media::Timecode& timecode)
     return int(Media::TimecodePeriod::framesBetween(tc(0), timecode));
 }
 
+// A slider with every kind of mark the slider paints itself: a log entry, a marker, two sequence
+// entries and both ranges.
+void fillWithMarks(Host& host)
+{
+    QList<TimelineEntry> entries;
+    for (int i = 0; i < 2; ++i) {
+        TimelineEntry entry;
+        entry.id = i + 1;
+        entry.clipPeriod = Media::TimecodePeriod(tc(0), tc(60));
+        entry.entryPeriod = Media::TimecodePeriod(tc(5), tc(44));
+        entries << entry;
+    }
+    // New entries replace the marks: the marks come after.
+    host.slider->setEntries(entries, {}, false);
+    host.slider->addMark(1, tc(10), tc(20), QImage(), QStringLiteral("a"), Qt::red);
+    host.slider->addMark(2, tc(40), Media::Timecode(), QImage(), QStringLiteral("b"), Qt::green);
+    host.slider->setRanges({Media::TimecodePeriod(tc(0), tc(50))}, {Media::TimecodePeriod(tc(30), tc(100))});
+    host.slider->setRangesVisible(true);
+    host.slider->setCurrentTimecode(tc(70));
+}
+
+void changeMarks(Host& host, const QString& change)
+{
+    if (change == "colour")
+        host.slider->setMarkComment(1, QStringLiteral("a"), Qt::blue);
+    else if (change == "moved")
+        host.slider->updateMark(2, tc(60), Media::Timecode(), QImage(), QStringLiteral("b"), Qt::green);
+    else if (change == "log entry lengthened")
+        host.slider->updateMark(1, tc(10), tc(35), QImage(), QStringLiteral("a"), Qt::red);
+    else if (change == "hidden")
+        host.slider->setMarksEnabled(false);
+    else if (change == "removed")
+        host.slider->removeMark(2);
+    else if (change == "marker selected")
+        host.slider->selectMark(2);
+    else if (change == "entry selected")
+        host.slider->selectEntries({2});
+    else if (change == "ranges hidden")
+        host.slider->setRangesVisible(false);
+    else if (change == "zoomed")
+        host.slider->setZoom(2.0);
+    else if (change == "resized")
+        host.view.resize(400, 60);
+}
+
+QImage rendered(Host& host)
+{
+    QImage image(host.view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    host.view.render(&painter);
+    return image;
+}
+
 } // namespace TimelineSliderTests
 
 using namespace TimelineSliderTests;
@@ -658,6 +712,37 @@ private slots:
         host.slider->clearMarks();
         QVERIFY(!host.mark(Mark::Marker, 2));
         QVERIFY(host.mark(Mark::Playhead));
+    }
+
+    // The marks are painted from a layer kept between repaints: after any change it shows what a slider
+    // set up in the changed state from the start shows.
+    void markChangesRepaint_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"colour", "moved", "log entry lengthened", "hidden", "removed", "marker selected",
+                                   "entry selected", "ranges hidden", "zoomed", "resized"})
+            QTest::addRow("%s", change) << QString::fromLatin1(change);
+    }
+
+    void markChangesRepaint()
+    {
+        QFETCH(QString, change);
+        Host unchanged(500);
+        fillWithMarks(unchanged);
+        const QImage before = rendered(unchanged);
+
+        Host changed(500);
+        fillWithMarks(changed);
+        rendered(changed);
+        changeMarks(changed, change);
+
+        Host fresh(500);
+        fillWithMarks(fresh);
+        changeMarks(fresh, change);
+
+        const QImage after = rendered(changed);
+        QVERIFY2(after != before, "the change shows");
+        QCOMPARE(after, rendered(fresh));
     }
 
     void markerColourCycles_data()

@@ -21,9 +21,13 @@ Mark::Mark(TimelineSlider* slider, TimelineSlider::TimelineSliderPrivate* priv, 
     setPos(x, 0);
     setFlag(ItemIsSelectable);
     setAcceptHoverEvents(true);
-    if (kind != Playhead) {
+    if (kind != Playhead)
         setFlag(ItemIgnoresTransformations);
-        // Marks repaint as the playhead passes them: drawn once into a pixmap, then blitted.
+    if (paintedBySlider()) {
+        setFlag(ItemHasNoContents);
+        m_priv->marksChanged();
+    } else if (kind != Playhead) {
+        // The trim handles repaint as the playhead passes them: drawn once into a pixmap, then blitted.
         setCacheMode(DeviceCoordinateCache);
     }
     switch (kind) {
@@ -57,25 +61,63 @@ Mark::Mark(TimelineSlider* slider, TimelineSlider::TimelineSliderPrivate* priv, 
     }
 }
 
+Mark::~Mark()
+{
+    if (paintedBySlider())
+        m_priv->marksChanged();
+}
+
+bool Mark::paintedBySlider() const
+{
+    return m_kind == Marker || m_kind == Entry || m_kind == OnlineRange || m_kind == ArchivedRange;
+}
+
+void Mark::changed()
+{
+    if (!paintedBySlider()) {
+        update();
+        return;
+    }
+    m_priv->marksChanged();
+    m_slider->update();
+}
+
+QVariant Mark::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    switch (change) {
+    case ItemSelectedHasChanged:
+    case ItemVisibleHasChanged:
+    case ItemZValueHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemEnabledHasChanged:
+        if (paintedBySlider())
+            changed();
+        break;
+    default:
+        break;
+    }
+    return QGraphicsObject::itemChange(change, value);
+}
+
 void Mark::setEnd(int end)
 {
     if (end == m_end)
         return;
     prepareGeometryChange();
     m_end = end;
-    update();
+    changed();
 }
 
 void Mark::setColour(const QColor& colour)
 {
     m_colour = colour;
-    update();
+    changed();
 }
 
 void Mark::setThumbnail(const QImage& image)
 {
     m_thumbnail = image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaledToWidth(32, Qt::SmoothTransformation));
-    update();
+    changed();
 }
 
 void Mark::setTrims(int head, int tail)
@@ -83,7 +125,7 @@ void Mark::setTrims(int head, int tail)
     prepareGeometryChange();
     m_headTrim = head;
     m_tailTrim = tail;
-    update();
+    changed();
 }
 
 bool Mark::isLogEntry() const
@@ -97,12 +139,14 @@ void Mark::setFrame(double frame)
         return;
     prepareGeometryChange();
     setPos(frame, 0);
+    if (paintedBySlider())
+        changed();
 }
 
 void Mark::refreshGeometry()
 {
     prepareGeometryChange();
-    update();
+    changed();
 }
 
 double Mark::pixelsTo(double frame) const
@@ -426,7 +470,7 @@ void Mark::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     }
     m_priv->interactionTimer.start(150);
     event->accept();
-    update();
+    changed();
 }
 
 void Mark::dragBreak(double sceneDx)

@@ -26,6 +26,7 @@ public:
     };
 
     Mark(TimelineSlider* slider, TimelineSlider::TimelineSliderPrivate* priv, int kind, int x, int end);
+    ~Mark() override;
 
     int kind() const { return m_kind; }
     int id() const { return m_id; }
@@ -49,6 +50,11 @@ public:
     void setFrame(double frame);
     // The size depends on slider state (ranges shown, zoom): called when that changes.
     void refreshGeometry();
+    // Markers, log entries, sequence entries and ranges come in thousands: the slider's mark layers
+    // paint them, and their items only take presses and hovers.
+    bool paintedBySlider() const;
+    // Schedules a repaint of what this mark shows, in the slider's layer or in the item itself.
+    void changed();
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -67,6 +73,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     bool sceneEvent(QEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     // Scene width, in pixels, of the frames from x to `frame`.

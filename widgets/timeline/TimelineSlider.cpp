@@ -6,6 +6,7 @@
 #include "playback/shortcuts/ShortCuts.h"
 #include "widgets/WidgetsLogging.h"
 #include "widgets/timeline/Mark.h"
+#include "widgets/timeline/MarkLayer.h"
 #include "widgets/timeline/MarkerPopup.h"
 #include "widgets/timeline/ScrollBar.h"
 #include "widgets/timeline/TimecodeLabel.h"
@@ -94,6 +95,8 @@ TimelineSlider::TimelineSliderPrivate::TimelineSliderPrivate(TimelineSlider* own
     playhead = new Mark(owner, this, Mark::Playhead, -1, -1);
     trimInMark = new Mark(owner, this, Mark::TrimIn, -1, -1);
     trimOutMark = new Mark(owner, this, Mark::TrimOut, -1, -1);
+    backLayer = new MarkLayer(MarkLayer::Back, owner, this);
+    frontLayer = new MarkLayer(MarkLayer::Front, owner, this);
     trimInMark->hide();
     trimOutMark->hide();
     marks << playhead << trimInMark << trimOutMark;
@@ -182,6 +185,8 @@ int TimelineSlider::TimelineSliderPrivate::snap(int frame, const Mark* mark) con
 void TimelineSlider::TimelineSliderPrivate::layout(const QSizeF& size)
 {
     owner->prepareGeometryChange();
+    backLayer->refreshGeometry();
+    frontLayer->refreshGeometry();
     const double width = size.width();
     trackHeight = int(size.height()) - qRound(owner->y());
     handleHeight = qMax(9, qMax(trimInImage.height(), trimOutImage.height()));
@@ -725,7 +730,7 @@ void TimelineSlider::setMarkComment(int id, const QString& comment, const QColor
     if (colour.isValid())
         mark->setColour(colour);
     mark->setComment(comment);
-    mark->update();
+    mark->changed();
 }
 
 void TimelineSlider::updateMark(int id, const Media::Timecode& in, const Media::Timecode& out, const QImage& thumbnail,
@@ -897,7 +902,7 @@ void TimelineSlider::selectEntries(const QList<int>& ids)
         if (mark->kind() != Mark::Entry)
             continue;
         mark->setSelected(ids.contains(mark->id()));
-        mark->update();
+        mark->changed();
     }
 }
 

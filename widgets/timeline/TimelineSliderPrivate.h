@@ -14,6 +14,7 @@
 #include <QtWidgets/QGraphicsTransform>
 
 class Mark;
+class MarkLayer;
 class ScrollBar;
 class TimecodeLabel;
 class QGraphicsRectItem;
@@ -75,8 +76,13 @@ public:
     // A press on the track or a mark holds the position until its release: the panel pauses playback
     // meanwhile.
     bool interacting = false;
+    // The layers painting the marks whose items do not; a change of such a mark counts up.
+    MarkLayer* backLayer = nullptr;
+    MarkLayer* frontLayer = nullptr;
+    quint64 marksGeneration = 0;
 
     QGraphicsView* view() const;
+    void marksChanged() { ++marksGeneration; }
     // The frames the track is long: the period's frame count, 2000 without a valid period.
     double trackFrames() const;
     // The period's inclusive frame count; 0 without a valid period.
