@@ -681,6 +681,56 @@ private slots:
         }
     }
 
+    // A play, stop or step asked just before entries change is kept: putting the picture back where it was
+    // does not undo a request the clock has not applied yet.
+    void requestsBeforeAChange_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("position");
+        QTest::newRow("play") << "play" << 1.0 << -1;
+        QTest::newRow("stop") << "stop" << 0.0 << -1;
+        QTest::newRow("step forward") << "step" << 0.0 << 196;
+    }
+    void requestsBeforeAChange()
+    {
+        QFETCH(QString, request);
+        QFETCH(double, speed);
+        QFETCH(int, position);
+        configure(false, true);
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {clip03(), 0, 174}});
+        player.setSequence(sequence);
+        rig.widget.setControlInterface(&player);
+        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+        QTRY_VERIFY_WITH_TIMEOUT(isRealPlayer(player.entryStates().at(2).player), 20000);
+        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+        QTRY_COMPARE(player.position(), 170);
+        if (request == QLatin1String("stop")) {
+            player.play();
+            QTRY_COMPARE(player.speed(), 1.0);
+        }
+        // The request and the change in one turn of the main thread: the clock has not taken it yet.
+        if (request == QLatin1String("play"))
+            player.play();
+        else if (request == QLatin1String("stop"))
+            player.stop();
+        else
+            player.framesForward(1);
+        sequence->addEntry(clip02(), clipTc(0), clipTc(24), 0);
+        QTRY_COMPARE(player.speed(), speed);
+        if (position >= 0)
+            QTRY_COMPARE(player.position(), position);
+        // And it stays so once the change's own jump is applied.
+        QTest::qWait(200);
+        QCOMPARE(player.speed(), speed);
+        if (position >= 0)
+            QCOMPARE(player.position(), position);
+        player.stop();
+        QTRY_COMPARE(player.speed(), 0.0);
+    }
+
     // In and out trims that set the frame put the position on the entry's first or last frame.
     void trimsThatSetTheFrame_data()
     {
