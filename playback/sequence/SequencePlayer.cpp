@@ -2,8 +2,8 @@
 
 #include "assets/clip/Clip.h"
 #include "core/settings/Settings.h"
-#include "media/format/FrameSize.h"
 #include "media/audio/OwnedInterleavedAudio.h"
+#include "media/format/FrameSize.h"
 #include "media/picture/OwnedPicture.h"
 #include "media/time/TimecodePeriod.h"
 #include "playback/HttpFileStreamer.h"
@@ -898,12 +898,12 @@ bool SequencePlayer::isOpen() const
 
 bool SequencePlayer::frameToggle()
 {
-    if (d->toggleArmed.load())
-        return true;
-    d->toggleArmed = true;
-    const bool value = !d->toggleValue.load();
-    d->toggleValue = value;
-    return value;
+    // The answer changes once after each restore and holds between them: the clock shows the picture
+    // again whenever the answer differs from its last. Answering true between restores would leave
+    // every second restore (a placeholder swapped for the real player at the same frame) unshown.
+    if (!d->toggleArmed.exchange(true))
+        d->toggleValue = !d->toggleValue.load();
+    return d->toggleValue.load();
 }
 
 void SequencePlayer::reset()

@@ -785,7 +785,8 @@ private slots:
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));
     }
 
-    // After each restore of the position the toggle answers its next alternating value once.
+    // Each restore of the position changes the toggle's answer once, and it holds between restores: the
+    // clock, which shows the picture again when the answer changes, does so after every restore.
     void frameToggle()
     {
         configure(false, false);
@@ -795,14 +796,14 @@ private slots:
         player.setSequence(sequence);
         QVERIFY(player.frameToggle());
         QVERIFY(seekThrough(player, 10));
-        player.frameToggle();
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{true, true}));
+        const bool settled = player.frameToggle();
+        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{settled, settled}));
         QVERIFY(sequence->moveEntry(sequence->entryAt(1), 0));
         const bool first = player.frameToggle();
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{true, true}));
+        QCOMPARE(first, !settled);
+        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{first, first}));
         QVERIFY(sequence->moveEntry(sequence->entryAt(1), 0));
-        QCOMPARE(player.frameToggle(), !first);
-        QCOMPARE(player.frameToggle(), true);
+        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{settled, settled}));
     }
 
     // What setSequence does with the same, a missing, an invalid and an empty sequence.
