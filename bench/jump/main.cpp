@@ -23,6 +23,7 @@
 #include "playback/PlaybackSettings.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/sequence/SequencePlayer.h"
+#include "testing/media/LocalClips.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -185,30 +186,14 @@ QMap<int, QImage> ffmpegFrames(const QString& path, const QList<int>& frames)
     return images;
 }
 
-double pictureDistance(const QImage& shown, const QImage& reference)
-{
-    const QImage a = shown.convertToFormat(QImage::Format_RGB888);
-    const QImage b = reference.convertToFormat(QImage::Format_RGB888);
-    if (a.size() != b.size())
-        return 1e9;
-    qint64 sum = 0;
-    for (int y = 0; y < b.height(); ++y) {
-        const uchar* lineA = a.constScanLine(y);
-        const uchar* lineB = b.constScanLine(y);
-        for (int x = 0; x < b.width() * 3; ++x)
-            sum += qAbs(int(lineA[x]) - int(lineB[x]));
-    }
-    return double(sum) / double(b.width() * b.height() * 3);
-}
-
 // Whether the picture is nearer ffmpeg's decode of `frame` than of the frames beside it.
 bool sameFrame(const QImage& shown, int frame, const QMap<int, QImage>& decoded)
 {
     if (!decoded.contains(frame) || shown.isNull())
         return false;
-    const double own = pictureDistance(shown, decoded.value(frame));
+    const double own = Testing::LocalClips::meanPictureDifference(shown, decoded.value(frame));
     for (int other : {frame - 2, frame - 1, frame + 1, frame + 2}) {
-        if (decoded.contains(other) && pictureDistance(shown, decoded.value(other)) <= own)
+        if (decoded.contains(other) && Testing::LocalClips::meanPictureDifference(shown, decoded.value(other)) <= own)
             return false;
     }
     return true;

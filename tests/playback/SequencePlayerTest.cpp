@@ -249,6 +249,18 @@ private:
         return player.seekFrame(landed, false) && player.position() == landed;
     }
 
+    // Attaches the player to the widget and shows sequence frame 170, in the third entry, through that
+    // entry's real sub-player.
+    static bool showFrame170(Rig& rig, SequencePlayer& player)
+    {
+        rig.widget.setControlInterface(&player);
+        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+        if (!QTest::qWaitFor([&] { return isRealPlayer(player.entryStates().value(2).player); }, 20000))
+            return false;
+        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+        return QTest::qWaitFor([&] { return player.position() == 170; }, 5000);
+    }
+
     // ffmpeg's pictures of these frames of a demo proxy, by frame.
     QMap<int, QImage> proxyFrames(const QString& proxy, const QList<int>& frames)
     {
@@ -628,11 +640,7 @@ private slots:
         const Quarn::ClipPtr viewed = clip03();
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {viewed, 0, 174}});
         player.setSequence(sequence);
-        rig.widget.setControlInterface(&player);
-        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
-        QTRY_VERIFY_WITH_TIMEOUT(isRealPlayer(player.entryStates().at(2).player), 20000);
-        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
-        QTRY_COMPARE(player.position(), 170);
+        QVERIFY(showFrame170(rig, player));
         if (playing) {
             player.play();
             QTRY_COMPARE(player.speed(), 1.0);
@@ -702,11 +710,7 @@ private slots:
         SequencePlayer& player = makePlayer(rig);
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {clip03(), 0, 174}});
         player.setSequence(sequence);
-        rig.widget.setControlInterface(&player);
-        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
-        QTRY_VERIFY_WITH_TIMEOUT(isRealPlayer(player.entryStates().at(2).player), 20000);
-        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
-        QTRY_COMPARE(player.position(), 170);
+        QVERIFY(showFrame170(rig, player));
         if (request == QLatin1String("stop")) {
             player.play();
             QTRY_COMPARE(player.speed(), 1.0);
