@@ -41,6 +41,15 @@ public:
             QCoreApplication::postEvent(control, new StateChangeEvent);
     }
     bool endReached(ControlInterface* control);
+    // The value of the newest queued command of `type`, else `otherwise`; the queue lock is held.
+    int newestQueuedLocked(qint32 type, int otherwise) const
+    {
+        for (int i = queue.size() - 1; i >= 0; --i) {
+            if (queue.at(i).type == type)
+                return queue.at(i).value;
+        }
+        return otherwise;
+    }
 
     std::atomic<bool> muted{false};
     Media::AudioLevels gains;
@@ -196,21 +205,13 @@ int MediaPlayerThread::speed() const
 int MediaPlayerThread::requestedSpeed() const
 {
     QMutexLocker locker(&d->queueLock);
-    for (int i = d->queue.size() - 1; i >= 0; --i) {
-        if (d->queue.at(i).type == Command::SetSpeed)
-            return d->queue.at(i).value;
-    }
-    return d->speed.load();
+    return d->newestQueuedLocked(Command::SetSpeed, d->speed.load());
 }
 
 int MediaPlayerThread::requestedPosition() const
 {
     QMutexLocker locker(&d->queueLock);
-    for (int i = d->queue.size() - 1; i >= 0; --i) {
-        if (d->queue.at(i).type == Command::JumpToPosition)
-            return d->queue.at(i).value;
-    }
-    return d->jumpInFlight.load();
+    return d->newestQueuedLocked(Command::JumpToPosition, d->jumpInFlight.load());
 }
 
 void MediaPlayerThread::setMuted(bool muted)
