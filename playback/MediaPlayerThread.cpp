@@ -41,6 +41,15 @@ public:
             QCoreApplication::postEvent(control, new StateChangeEvent);
     }
     bool endReached(ControlInterface* control);
+    // The value of the newest queued command of `type`, else `otherwise`; the queue lock is held.
+    int newestQueuedLocked(qint32 type, int otherwise) const
+    {
+        for (int i = queue.size() - 1; i >= 0; --i) {
+            if (queue.at(i).type == type)
+                return queue.at(i).value;
+        }
+        return otherwise;
+    }
 
     std::atomic<bool> muted{false};
     Media::AudioLevels gains;
@@ -67,6 +76,8 @@ public:
     std::atomic<qint64> lateTicks{0};
     std::atomic<qint64> jumpSerial{0};
     std::atomic<qint64> applyingJump{0};
+    // The position of the jump taken off the queue and not yet applied; set under the queue lock.
+    std::atomic<int> jumpInFlight{-1};
 };
 
 bool MediaPlayerThread::MediaPlayerThreadPrivate::endReached(ControlInterface* control)
@@ -191,6 +202,18 @@ int MediaPlayerThread::speed() const
     return d->speed.load();
 }
 
+int MediaPlayerThread::requestedSpeed() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->newestQueuedLocked(Command::SetSpeed, d->speed.load());
+}
+
+int MediaPlayerThread::requestedPosition() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->newestQueuedLocked(Command::JumpToPosition, d->jumpInFlight.load());
+}
+
 void MediaPlayerThread::setMuted(bool muted)
 {
     d->muted = muted;
@@ -258,14 +281,18 @@ void MediaPlayerThread::run()
             continue;
         }
         if (!d->queue.isEmpty()) {
+            // Taken and marked under the queue lock: a command is always either queued or seen as applied.
             const Command command = d->queue.takeFirst();
-            d->queueLock.unlock();
-            if (command.type == Command::SetSpeed) {
+            if (command.type == Command::SetSpeed)
                 d->speed = command.value;
-            } else {
+            else
+                d->jumpInFlight = command.value;
+            d->queueLock.unlock();
+            if (command.type == Command::JumpToPosition) {
                 d->applyingJump = command.serial;
                 control->seekFrame(command.value, false);
                 d->applyingJump = 0;
+                d->jumpInFlight = -1;
             }
             d->postStateChange(control);
         } else {

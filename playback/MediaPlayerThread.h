@@ -47,6 +47,11 @@ public:
     void setControlInterface(ControlInterface* control);
     ControlInterface* control() const;
     int speed() const;
+    // What the clock is asked to do, its queue included: the newest speed set, and the position of the
+    // newest jump queued or being applied (-1 when none). A control that puts its position back after
+    // a change keeps a request the clock has not applied yet instead of undoing it.
+    int requestedSpeed() const;
+    int requestedPosition() const;
     void setMuted(bool muted);
     void setLevels(const Media::AudioLevels& gains);
     // Speed 0, the queue emptied; unless closing, the control's start time is posted and the display

@@ -2,6 +2,7 @@
 
 #include "assets/clip/Clip.h"
 #include "core/settings/Settings.h"
+#include "media/audio/OwnedInterleavedAudio.h"
 #include "media/format/FrameSize.h"
 #include "media/picture/OwnedPicture.h"
 #include "media/time/TimecodePeriod.h"
@@ -70,6 +71,8 @@ public:
 
     // Lock held by the caller.
     EntryRecord* currentLocked(int* offset) const;
+    // The record under sequence frame `at`, and the frames into it.
+    EntryRecord* recordAtLocked(int at, int* offset) const;
     ControlInterface* currentPlayerLocked() const;
     EntryRecord* recordForKeyLocked(int key) const;
     void addEntryLocked(const Quarn::SequenceEntry& entry, int pos);
@@ -146,6 +149,9 @@ public:
     Media::FrameSize blankSize;
     Media::TimecodePeriod blankPeriod;
     QList<Media::OwnedPicture> delayedPictures;
+    // The clock thread's last picture at other speeds and last sound, owned here.
+    Media::OwnedPicture shownPicture;
+    Media::OwnedInterleavedAudio shownAudio;
     std::atomic<bool> normalSpeed{false};
     QList<ControlInterface*> retired;
     mutable std::atomic<int> busy{0};
@@ -217,7 +223,12 @@ SequencePlayer::SequencePlayerPrivate::~SequencePlayerPrivate()
 
 EntryRecord* SequencePlayer::SequencePlayerPrivate::currentLocked(int* offset) const
 {
-    int rest = position.load();
+    return recordAtLocked(position.load(), offset);
+}
+
+EntryRecord* SequencePlayer::SequencePlayerPrivate::recordAtLocked(int at, int* offset) const
+{
+    int rest = at;
     for (EntryRecord* record : entries) {
         const int length = record->length();
         if (length > rest) {
@@ -444,12 +455,23 @@ void SequencePlayer::SequencePlayerPrivate::storeCurrentPos()
 {
     if (!positioned.load())
         return;
-    const double speed = display ? display->speed() : 0.0;
+    // A play, stop or jump the clock has not applied yet is what the viewer asked for: restoring the
+    // speed or position it still shows would undo it.
+    MediaPlayerThread* clock = attached() ? display->clock() : nullptr;
+    const double speed = clock ? clock->requestedSpeed() : display ? display->speed() : 0.0;
+    const int requested = clock ? clock->requestedPosition() : -1;
     QMutexLocker locker(&lock);
     storedKey = storedId = storedFrame = -1;
     storedSpeed = speed;
+    int at = position.load();
+    if (requested >= 0) {
+        int frames = 0;
+        for (const EntryRecord* record : qAsConst(entries))
+            frames += record->length();
+        at = qBound(0, requested, qMax(0, frames - 1));
+    }
     int offset = 0;
-    if (const EntryRecord* record = currentLocked(&offset)) {
+    if (const EntryRecord* record = recordAtLocked(at, &offset)) {
         storedKey = record->key;
         storedId = record->id;
         storedFrame = record->in + offset;
@@ -876,12 +898,12 @@ bool SequencePlayer::isOpen() const
 
 bool SequencePlayer::frameToggle()
 {
-    if (d->toggleArmed.load())
-        return true;
-    d->toggleArmed = true;
-    const bool value = !d->toggleValue.load();
-    d->toggleValue = value;
-    return value;
+    // The answer changes once after each restore and holds between them: the clock shows the picture
+    // again whenever the answer differs from its last. Answering true between restores would leave
+    // every second restore (a placeholder swapped for the real player at the same frame) unshown.
+    if (!d->toggleArmed.exchange(true))
+        d->toggleValue = !d->toggleValue.load();
+    return d->toggleValue.load();
 }
 
 void SequencePlayer::reset()
@@ -979,17 +1001,42 @@ void SequencePlayer::shutdown()
 
 Media::Frame SequencePlayer::currentFrame()
 {
-    const Media::Frame frame = d->onCurrent([](ControlInterface* current) { return current->currentFrame(); });
-    if (frame.picture().isNull())
+    // A frame is a view of the sub-player's buffers, and a sub-player retired meanwhile is deleted as
+    // soon as nothing is inside a call on it: the copies are made while it is held.
+    struct Copied
+    {
+        Media::OwnedPicture picture;
+        Media::OwnedInterleavedAudio audio;
+        Media::InterleavedAudio emptyAudio;
+    };
+    const Copied copied = d->onCurrent([](ControlInterface* current) {
+        const Media::Frame frame = current->currentFrame();
+        Copied result;
+        if (frame.picture().isNull())
+            return result;
+        result.picture = Media::OwnedPicture(frame.picture());
+        if (frame.audio().sampleCount() > 0)
+            result.audio = Media::OwnedInterleavedAudio(frame.audio());
+        else
+            result.emptyAudio = Media::InterleavedAudio(frame.audio().spec(), 0, Mem::Section());
+        return result;
+    });
+    if (copied.picture.isNull())
         return Media::Frame();
+    // The clock reads the returned view until its next call.
+    d->shownAudio = copied.audio;
+    const Media::InterleavedAudio audio
+        = copied.audio.block().isNull() ? copied.emptyAudio : d->shownAudio.toInterleavedAudio();
     if (!d->normalSpeed.load()) {
         d->delayedPictures.clear();
-        return frame;
+        d->shownPicture = copied.picture;
+        return Media::Frame(d->shownPicture.picture(), audio, {});
     }
+    d->shownPicture = Media::OwnedPicture();
     if (d->delayedPictures.size() >= delayedPictureCount)
         d->delayedPictures.removeFirst();
-    d->delayedPictures.append(Media::OwnedPicture(frame.picture()));
-    return Media::Frame(d->delayedPictures.first().picture(), frame.audio(), {});
+    d->delayedPictures.append(copied.picture);
+    return Media::Frame(d->delayedPictures.first().picture(), audio, {});
 }
 
 void SequencePlayer::setInputSpeed(double speed)

@@ -38,7 +38,8 @@ public:
 
     // The current sub-player's answers; the blank player's between entries and without any.
     bool isOpen() const override;
-    // Alternates once after each restore of the position, so that the clock shows the picture again.
+    // Changes once after each restore of the position and holds between restores, so that the clock
+    // shows the picture again.
     bool frameToggle() override;
     // Lets go of the sequence's entries and sub-players; the sequence stays held.
     void reset() override;

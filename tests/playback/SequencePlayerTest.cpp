@@ -249,6 +249,18 @@ private:
         return player.seekFrame(landed, false) && player.position() == landed;
     }
 
+    // Attaches the player to the widget and shows sequence frame 170, in the third entry, through that
+    // entry's real sub-player.
+    static bool showFrame170(Rig& rig, SequencePlayer& player)
+    {
+        rig.widget.setControlInterface(&player);
+        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+        if (!QTest::qWaitFor([&] { return isRealPlayer(player.entryStates().value(2).player); }, 20000))
+            return false;
+        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
+        return QTest::qWaitFor([&] { return player.position() == 170; }, 5000);
+    }
+
     // ffmpeg's pictures of these frames of a demo proxy, by frame.
     QMap<int, QImage> proxyFrames(const QString& proxy, const QList<int>& frames)
     {
@@ -628,11 +640,7 @@ private slots:
         const Quarn::ClipPtr viewed = clip03();
         const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {viewed, 0, 174}});
         player.setSequence(sequence);
-        rig.widget.setControlInterface(&player);
-        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
-        QTRY_VERIFY_WITH_TIMEOUT(isRealPlayer(player.entryStates().at(2).player), 20000);
-        player.seek(Media::Timecode::fromFrameCount(170, sequenceRate));
-        QTRY_COMPARE(player.position(), 170);
+        QVERIFY(showFrame170(rig, player));
         if (playing) {
             player.play();
             QTRY_COMPARE(player.speed(), 1.0);
@@ -679,6 +687,52 @@ private slots:
             player.stop();
             QTRY_COMPARE(player.speed(), 0.0);
         }
+    }
+
+    // A play, stop or step asked just before entries change is kept: putting the picture back where it was
+    // does not undo a request the clock has not applied yet.
+    void requestsBeforeAChange_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("position");
+        QTest::newRow("play") << "play" << 1.0 << -1;
+        QTest::newRow("stop") << "stop" << 0.0 << -1;
+        QTest::newRow("step forward") << "step" << 0.0 << 196;
+    }
+    void requestsBeforeAChange()
+    {
+        QFETCH(QString, request);
+        QFETCH(double, speed);
+        QFETCH(int, position);
+        configure(false, true);
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        const Quarn::SequencePtr sequence = makeSequence({{clip01(), 0, 99}, {clip02(), 0, 49}, {clip03(), 0, 174}});
+        player.setSequence(sequence);
+        QVERIFY(showFrame170(rig, player));
+        if (request == QLatin1String("stop")) {
+            player.play();
+            QTRY_COMPARE(player.speed(), 1.0);
+        }
+        // The request and the change in one turn of the main thread: the clock has not taken it yet.
+        if (request == QLatin1String("play"))
+            player.play();
+        else if (request == QLatin1String("stop"))
+            player.stop();
+        else
+            player.framesForward(1);
+        sequence->addEntry(clip02(), clipTc(0), clipTc(24), 0);
+        QTRY_COMPARE(player.speed(), speed);
+        if (position >= 0)
+            QTRY_COMPARE(player.position(), position);
+        // And it stays so once the change's own jump is applied.
+        QTest::qWait(200);
+        QCOMPARE(player.speed(), speed);
+        if (position >= 0)
+            QCOMPARE(player.position(), position);
+        player.stop();
+        QTRY_COMPARE(player.speed(), 0.0);
     }
 
     // In and out trims that set the frame put the position on the entry's first or last frame.
@@ -735,7 +789,8 @@ private slots:
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));
     }
 
-    // After each restore of the position the toggle answers its next alternating value once.
+    // Each restore of the position changes the toggle's answer once, and it holds between restores: the
+    // clock, which shows the picture again when the answer changes, does so after every restore.
     void frameToggle()
     {
         configure(false, false);
@@ -745,14 +800,14 @@ private slots:
         player.setSequence(sequence);
         QVERIFY(player.frameToggle());
         QVERIFY(seekThrough(player, 10));
-        player.frameToggle();
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{true, true}));
+        const bool settled = player.frameToggle();
+        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{settled, settled}));
         QVERIFY(sequence->moveEntry(sequence->entryAt(1), 0));
         const bool first = player.frameToggle();
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{true, true}));
+        QCOMPARE(first, !settled);
+        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{first, first}));
         QVERIFY(sequence->moveEntry(sequence->entryAt(1), 0));
-        QCOMPARE(player.frameToggle(), !first);
-        QCOMPARE(player.frameToggle(), true);
+        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{settled, settled}));
     }
 
     // What setSequence does with the same, a missing, an invalid and an empty sequence.

@@ -115,8 +115,7 @@ private slots:
         QTest::addColumn<bool>("steps");
         QTest::newRow("clip") << "clip" << 25 << true;
         QTest::newRow("audio-only clip") << "audio" << 100 << false;
-        // The demo sequence is left out: a step from its frame 274 was not taken in two full runs of three
-        // (a race in stepping the sequence player, not yet found).
+        QTest::newRow("sequence") << "sequence" << 25 << true;
     }
     void keys()
     {

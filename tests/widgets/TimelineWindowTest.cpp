@@ -121,6 +121,36 @@ private slots:
                                   framesFrom(clip->timecodePeriod().start(), current->currentTime()), 10000);
     }
 
+    // The sequence plays its entries as one piece; the playhead walks into the second entry, which the
+    // position selects.
+    void followsAPlayingSequence()
+    {
+        const Quarn::SequencePtr sequence = m_demo->sequence();
+        QVERIFY(sequence && sequence->entryCount() == 4);
+        Testing::TimelineWindow window;
+        window.resize(960, 540);
+        window.show();
+        QSignalSpy selection(QuarnSignals::instance(), &QuarnSignals::signalSequenceSelectionChanged);
+        window.showSequence(sequence);
+        const TimelineSlider::TimelineSliderPrivate* d = window.slider()->d_func();
+        int entries = 0;
+        for (const Mark* mark : d->marks)
+            entries += mark->kind() == Mark::Entry ? 1 : 0;
+        QCOMPARE(entries, 4);
+        PreviewInterface* current = window.currentInterface();
+        QVERIFY(current);
+        // Ten frames before the first entry ends (it is 100 frames long).
+        current->seek(sequence->startTimecode().addFrames(90));
+        QTRY_COMPARE_WITH_TIMEOUT(window.slider()->playheadFrame(), 90, 20000);
+        current->play();
+        QTRY_VERIFY_WITH_TIMEOUT(window.slider()->playheadFrame() > 105, 60000);
+        current->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!selection.isEmpty()
+                                     && selection.last().at(0).value<QList<int>>()
+                                         == QList<int>{sequence->entryAt(1).key()},
+                                 10000);
+    }
+
     // A trim handle dragged on the clip's timeline is stored in the clip and written to the service
     // once, about a second later.
     void draggedClipTrimsReachTheService()

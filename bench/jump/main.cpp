@@ -1,0 +1,465 @@
+// The time from a jump to the picture shown, against FFmpeg's libraries seeking to and decoding the same frame:
+//   jump_bench [FOLDER] [JUMPS]
+// makes (once, in FOLDER) two 60 s 640x360 25 fps files of moving test pictures, H.264 with a group of
+// pictures of 50 and ProRes (every picture a key picture), and for JUMPS random frames of each (200 by
+// default, the same frames for every player) measures:
+//   - the file player and a one-entry sequence player: from the jump handed to the player widget to the
+//     picture of that frame handed to the display, by the clock thread;
+//   - FFmpeg's libraries doing the accurate seek of `ffmpeg -ss T -i FILE -frames:v 1 -f null -` over one
+//     opened file and decoder, on the same frames in the same run (the tool itself spends far longer
+//     starting than seeking, which a loaded machine makes too uneven to subtract).
+// Every picture shown is checked against ffmpeg's decode of the frames around it. Also prints the time
+// from jumping into a sequence entry that has no sub-player yet to its first real picture.
+
+#include "../AvFormatBenchFiles.h"
+#include "../PlaybackBenchClips.h"
+#include "assets/sequence/Sequence.h"
+#include "core/settings/Settings.h"
+#include "media/picture/Picture.h"
+#include "playback/ControlInterface.h"
+#include "playback/LocalFilePlayer.h"
+#include "playback/MediaPlayerThread.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/PlaybackSettings.h"
+#include "playback/audio/OpenAlSystem.h"
+#include "playback/sequence/SequencePlayer.h"
+#include "testing/media/LocalClips.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+const Media::FrameRate benchRate(25, 1, false);
+constexpr int benchFrames = 1500;
+constexpr int benchWidth = 640;
+constexpr int benchHeight = 360;
+// Pictures are compared at this size.
+constexpr int checkWidth = 160;
+constexpr int checkHeight = 90;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The player widget, noting the first picture the clock hands over for the frame it waits for.
+class JumpProbe : public MediaPlayerWidget
+{
+public:
+    using MediaPlayerWidget::MediaPlayerWidget;
+
+    // From now on the picture of `position` is awaited; `loop` quits when it comes.
+    void await(int position, QEventLoop* loop)
+    {
+        QMutexLocker locker(&m_lock);
+        m_awaited = position;
+        m_loop = loop;
+        m_arrivedNs = -1;
+        m_picture = QImage();
+    }
+    qint64 arrivedNs()
+    {
+        QMutexLocker locker(&m_lock);
+        return m_arrivedNs;
+    }
+    QImage picture()
+    {
+        QMutexLocker locker(&m_lock);
+        return m_picture;
+    }
+
+    void setFrame(const Media::Picture& picture) override
+    {
+        const qint64 at = nowNs();
+        ControlInterface* control = clock() ? clock()->control() : nullptr;
+        if (!picture.isNull() && control) {
+            QMutexLocker locker(&m_lock);
+            // Only a picture of the source's own size: a sequence shows a smaller placeholder still
+            // until the entry's sub-player is built.
+            if (m_awaited >= 0 && m_arrivedNs < 0 && control->position() == m_awaited
+                && picture.toQImage().width() == benchWidth) {
+                m_arrivedNs = at;
+                m_picture = picture.toQImage().scaled(checkWidth, checkHeight, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+                if (m_loop)
+                    QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
+            }
+        }
+        MediaPlayerWidget::setFrame(picture);
+    }
+
+private:
+    QMutex m_lock;
+    int m_awaited = -1;
+    QEventLoop* m_loop = nullptr;
+    qint64 m_arrivedNs = -1;
+    QImage m_picture;
+};
+
+struct BenchFile
+{
+    QString name;
+    QString path;
+};
+
+bool makeMedia(const BenchFile& file, bool prores)
+{
+    QStringList arguments{"-nostdin", "-f", "lavfi", "-i",
+                          QStringLiteral("testsrc2=s=%1x%2:r=25:d=60").arg(benchWidth).arg(benchHeight)};
+    if (prores)
+        arguments << QStringList{"-c:v", "prores_ks", "-profile:v", "0", "-pix_fmt", "yuv422p10le"};
+    else
+        arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-g",
+                                 "50",   "-bf",     "2",       "-pix_fmt", "yuv420p"};
+    arguments << QStringList{"-timecode", "10:00:00:00"};
+    return AvFormatBenchFiles::makeBenchFile(file.path, arguments);
+}
+
+Quarn::ClipPtr clipOf(const BenchFile& file, int clipId)
+{
+    PlaybackBenchClips::ClipMaking making;
+    making.clipId = clipId;
+    making.name = file.name;
+    making.localPath = file.path;
+    making.rate = benchRate;
+    making.size = Media::FrameSize(benchWidth, benchHeight);
+    making.frames = benchFrames;
+    making.start = Media::Timecode(10, 0, 0, 0, benchRate);
+    return PlaybackBenchClips::makeClip(making);
+}
+
+// ffmpeg's decode of these frames, scaled for the check, by frame: every picture of the file comes
+// through the pipe and the wanted ones are kept as they come (a selection of hundreds of frames is too
+// long a filter for ffmpeg, and a thousand whole pictures would not fit in memory).
+QMap<int, QImage> ffmpegFrames(const QString& path, const QList<int>& frames)
+{
+    const QSet<int> wanted(frames.cbegin(), frames.cend());
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-i", path, "-vf",
+                  QStringLiteral("scale=%1:%2").arg(benchWidth).arg(benchHeight), "-vsync", "0", "-f", "rawvideo",
+                  "-pix_fmt", "rgb24", "-"});
+    QMap<int, QImage> images;
+    const int size = benchWidth * benchHeight * 3;
+    QByteArray raw;
+    int next = 0;
+    const auto takePictures = [&] {
+        int at = 0;
+        for (; raw.size() - at >= size; at += size, ++next) {
+            if (wanted.contains(next))
+                images.insert(next,
+                              QImage(reinterpret_cast<const uchar*>(raw.constData()) + at, benchWidth, benchHeight,
+                                     benchWidth * 3, QImage::Format_RGB888)
+                                  .scaled(checkWidth, checkHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        raw.remove(0, at);
+    };
+    while (ffmpeg.waitForReadyRead(60000)) {
+        raw += ffmpeg.readAllStandardOutput();
+        takePictures();
+    }
+    ffmpeg.waitForFinished(60000);
+    raw += ffmpeg.readAllStandardOutput();
+    takePictures();
+    if (images.size() != wanted.size())
+        std::fprintf(stderr, "jump_bench: ffmpeg gave %d of %d pictures\n", int(images.size()), int(wanted.size()));
+    return images;
+}
+
+// Whether the picture is nearer ffmpeg's decode of `frame` than of the frames beside it.
+bool sameFrame(const QImage& shown, int frame, const QMap<int, QImage>& decoded)
+{
+    if (!decoded.contains(frame) || shown.isNull())
+        return false;
+    const double own = Testing::LocalClips::meanPictureDifference(shown, decoded.value(frame));
+    for (int other : {frame - 2, frame - 1, frame + 1, frame + 2}) {
+        if (decoded.contains(other) && Testing::LocalClips::meanPictureDifference(shown, decoded.value(other)) <= own)
+            return false;
+    }
+    return true;
+}
+
+// FFmpeg's libraries doing what `ffmpeg -ss T -i FILE -frames:v 1` does for each frame (an accurate
+// seek: back to the key picture before T, then decoding up to T), over one opened file and decoder as
+// a player holds them, with the tool's default of automatic decoding threads.
+class LibavSeeker
+{
+public:
+    explicit LibavSeeker(const QString& path)
+    {
+        if (avformat_open_input(&m_format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+            return;
+        avformat_find_stream_info(m_format, nullptr);
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_stream < 0)
+            return;
+        const AVStream* stream = m_format->streams[m_stream];
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        m_codec = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0)
+            return;
+        m_codec->thread_count = 0;
+        if (avcodec_open2(m_codec, codec, nullptr) < 0)
+            return;
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+    }
+    ~LibavSeeker()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_codec);
+        avformat_close_input(&m_format);
+    }
+    bool isOpen() const { return m_frame != nullptr; }
+
+    // Milliseconds to the decoded picture of `frame`; -1 when it is not reached.
+    double seekMs(int frame)
+    {
+        const AVStream* stream = m_format->streams[m_stream];
+        const int64_t target = av_rescale_q(frame, AVRational{1, 25}, stream->time_base)
+            + (stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time);
+        QElapsedTimer timer;
+        timer.start();
+        if (av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0)
+            return -1;
+        avcodec_flush_buffers(m_codec);
+        while (av_read_frame(m_format, m_packet) >= 0) {
+            if (m_packet->stream_index != m_stream) {
+                av_packet_unref(m_packet);
+                continue;
+            }
+            avcodec_send_packet(m_codec, m_packet);
+            av_packet_unref(m_packet);
+            while (avcodec_receive_frame(m_codec, m_frame) >= 0) {
+                const int64_t at = m_frame->best_effort_timestamp;
+                av_frame_unref(m_frame);
+                if (at >= target)
+                    return timer.nsecsElapsed() / 1e6;
+            }
+        }
+        return -1;
+    }
+
+private:
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_stream = -1;
+};
+
+double percentile(QList<double> values, double fraction)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(qMin(values.size() - 1, int(fraction * values.size())));
+}
+
+struct Jumps
+{
+    QList<double> ms;
+    int equal = 0;
+    int missing = 0;
+};
+
+// Jumps the attached control to each frame in turn, waiting for its picture each time.
+Jumps jumpThrough(JumpProbe& widget, ControlInterface* control, const QList<int>& frames,
+                  const QMap<int, QImage>& decoded)
+{
+    Jumps result;
+    for (int frame : frames) {
+        QEventLoop loop;
+        widget.await(frame, &loop);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        const qint64 start = nowNs();
+        widget.setCurrentTimecode(Media::Timecode::fromFrameCount(control->startFrame() + frame, benchRate));
+        if (widget.arrivedNs() < 0)
+            loop.exec();
+        const qint64 arrived = widget.arrivedNs();
+        if (arrived < 0) {
+            ++result.missing;
+            continue;
+        }
+        result.ms.append((arrived - start) / 1e6);
+        result.equal += sameFrame(widget.picture(), frame, decoded) ? 1 : 0;
+    }
+    widget.await(-1, nullptr);
+    return result;
+}
+
+Quarn::SequencePtr oneEntrySequence(const Quarn::ClipPtr& clip, int in, int out)
+{
+    Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>(), Quarn::Sequence::StoredSequence));
+    const qint64 start = clip->startTimecode().toFrameCount();
+    sequence->addEntry(clip, Media::Timecode::fromFrameCount(start + in, benchRate),
+                       Media::Timecode::fromFrameCount(start + out, benchRate), -1);
+    return sequence;
+}
+
+// Opens the control on the widget and shows its first frame.
+bool attach(JumpProbe& widget, ControlInterface* control)
+{
+    widget.setControlInterface(control);
+    if (!QTest::qWaitFor([&] { return control->isOpen(); }, 30000))
+        return false;
+    QEventLoop loop;
+    widget.await(0, &loop);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    widget.setCurrentTimecode(Media::Timecode::fromFrameCount(control->startFrame(), benchRate));
+    if (widget.arrivedNs() < 0)
+        loop.exec();
+    widget.await(-1, nullptr);
+    return true;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("?");
+}
+
+void report(const char* what, const Jumps& jumps, double ffmpegMedian, int count)
+{
+    const double median = percentile(jumps.ms, 0.5);
+    std::printf("  %-16s median %7.1f ms  p95 %7.1f ms  (%.2fx libav)  equal to ffmpeg's frame %d/%d, missing %d\n",
+                what, median, percentile(jumps.ms, 0.95), ffmpegMedian > 0 ? median / ffmpegMedian : 0.0, jumps.equal,
+                count, jumps.missing);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = app.arguments().value(1, QDir::temp().filePath(QStringLiteral("rizive-jump")));
+    const int count = qBound(1, app.arguments().value(2, QStringLiteral("200")).toInt(), 1000);
+    QDir().mkpath(folder);
+    const QList<BenchFile> files{{QStringLiteral("h264-gop50"), folder + QStringLiteral("/h264-gop50.mov")},
+                                 {QStringLiteral("prores"), folder + QStringLiteral("/prores.mov")}};
+    QElapsedTimer making;
+    making.start();
+    for (int i = 0; i < files.size(); ++i) {
+        if (!makeMedia(files.at(i), i == 1)) {
+            std::fprintf(stderr, "jump_bench: could not make %s\n", qPrintable(files.at(i).path));
+            return 1;
+        }
+    }
+    std::printf("media ready in %.1f s; load %s\n", making.elapsed() / 1000.0, qPrintable(loadAverage()));
+
+    // The null sound device: these jumps are silent.
+    const QString conf = folder + QStringLiteral("/alsoft.conf");
+    {
+        QFile file(conf);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        file.write("[general]\ndrivers = null\n");
+    }
+    qputenv("ALSOFT_CONF", QFile::encodeName(conf));
+    Settings* settings = Settings::instance();
+    settings->setValue(Playback::SettingsKeys::noGl(), true, Settings::Level::Override);
+    settings->setValue(Playback::SettingsKeys::asyncPlayers(), true, Settings::Level::Override);
+    settings->setValue(Playback::SettingsKeys::prerollPlayers(), true, Settings::Level::Override);
+    settings->setValue(Playback::SettingsKeys::playProxyFile(), false, Settings::Level::Override);
+
+    // The same random frames for every player and the tool; never the same frame twice running.
+    QRandomGenerator random(43);
+    QList<int> frames;
+    while (frames.size() < count) {
+        const int frame = int(random.bounded(benchFrames));
+        if (frames.isEmpty() || frames.last() != frame)
+            frames.append(frame);
+    }
+    QList<int> wanted;
+    for (int frame : qAsConst(frames)) {
+        for (int near = frame - 2; near <= frame + 2; ++near) {
+            if (near >= 0 && near < benchFrames)
+                wanted.append(near);
+        }
+    }
+
+    auto audio = std::make_unique<OpenAlSystem>();
+    JumpProbe widget(nullptr);
+    widget.resize(benchWidth, benchHeight);
+    widget.show();
+    bool allEqual = true;
+    int clipId = 9100;
+    for (const BenchFile& file : files) {
+        const QMap<int, QImage> decoded = ffmpegFrames(file.path, wanted);
+        LibavSeeker seeker(file.path);
+        if (!seeker.isOpen()) {
+            std::fprintf(stderr, "jump_bench: FFmpeg's libraries cannot open %s\n", qPrintable(file.path));
+            return 1;
+        }
+        QList<double> ffmpegMs;
+        for (int frame : qAsConst(frames))
+            ffmpegMs.append(seeker.seekMs(frame));
+        const double ffmpegMedian = percentile(ffmpegMs, 0.5);
+
+        const Quarn::ClipPtr clip = clipOf(file, clipId += 10);
+        Jumps local;
+        Jumps sequenced;
+        {
+            LocalFilePlayer player(&widget, nullptr);
+            player.setClip(clip, file.path, {});
+            if (attach(widget, &player))
+                local = jumpThrough(widget, &player, frames, decoded);
+            widget.setControlInterface(nullptr);
+        }
+        {
+            SequencePlayer player(&widget, nullptr);
+            player.setSequence(oneEntrySequence(clip, 0, benchFrames - 1));
+            if (attach(widget, &player))
+                sequenced = jumpThrough(widget, &player, frames, decoded);
+            widget.setControlInterface(nullptr);
+        }
+        // Into an entry whose sub-player is not built yet: a fresh sequence of two entries each time,
+        // jumping from the first into the second.
+        QList<double> entryMs;
+        for (int i = 0; i < 10; ++i) {
+            SequencePlayer player(&widget, nullptr);
+            Quarn::SequencePtr sequence = oneEntrySequence(clipOf(files.first(), clipId + 1), 0, 99);
+            sequence->addEntry(clip, clip->startTimecode(),
+                               Media::Timecode::fromFrameCount(clip->startTimecode().toFrameCount() + 499, benchRate),
+                               -1);
+            player.setSequence(sequence);
+            if (attach(widget, &player)) {
+                const Jumps entered = jumpThrough(widget, &player, {100 + 250}, decoded);
+                entryMs += entered.ms;
+            } else {
+                std::fprintf(stderr, "jump_bench: the two-entry sequence did not open\n");
+            }
+            widget.setControlInterface(nullptr);
+        }
+        std::printf("%s: %d jumps; load %s\n", qPrintable(file.name), count, qPrintable(loadAverage()));
+        std::printf("  %-16s median %7.1f ms  p95 %7.1f ms\n", "libav seek", ffmpegMedian, percentile(ffmpegMs, 0.95));
+        report("file player", local, ffmpegMedian, count);
+        report("sequence player", sequenced, ffmpegMedian, count);
+        std::printf("  %-16s median %7.1f ms  max %7.1f ms  (shown in %d of 10)\n", "entry entered",
+                    percentile(entryMs, 0.5), percentile(entryMs, 1.0), int(entryMs.size()));
+        allEqual = allEqual && local.equal == count && sequenced.equal == count;
+    }
+    return allEqual ? 0 : 1;
+}
