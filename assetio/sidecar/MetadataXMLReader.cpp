@@ -523,8 +523,12 @@ void CachedMetadataCatDVXMLReader::evaluatePerClip(QIODevice* device)
 
 ImportedMetaData CachedMetadataCatDVXMLReader::scan(QIODevice* device, bool strict)
 {
-    if (device && device != m_valuesDevice)
-        evaluatePerClip(device);
+    // One target reads its clip by the narrowed queries; from the second on, all clips are read at once.
+    if (device && device != m_valuesDevice) {
+        if (device == m_scannedDevice)
+            evaluatePerClip(device);
+        m_scannedDevice = device;
+    }
     return CachedMetadataXMLReader<MetadataCatDVXMLReader>::scan(device, strict);
 }
 

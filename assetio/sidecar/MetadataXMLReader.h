@@ -164,6 +164,7 @@ protected:
 private:
     void evaluatePerClip(QIODevice* device);
 
+    QIODevice* m_scannedDevice = nullptr;
     QIODevice* m_valuesDevice = nullptr;
     QHash<QString, QueryValues> m_values;
     QIODevice* m_namesDevice = nullptr;
