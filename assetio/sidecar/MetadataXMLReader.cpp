@@ -8,8 +8,6 @@
 #include "assetio/sidecar/ValueStorage.h"
 #include "records/mapping/QueryText.h"
 
-#include <algorithm>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
@@ -21,6 +19,8 @@
 #include <QtXmlPatterns/QXmlNamePool>
 #include <QtXmlPatterns/QXmlQuery>
 #include <QtXmlPatterns/QXmlResultItems>
+
+#include <algorithm>
 
 namespace AssetIO {
 
@@ -479,8 +479,8 @@ private:
 bool standsAlone(const QString& prefix)
 {
     return prefix.count(QLatin1Char('[')) == prefix.count(QLatin1Char(']'))
-           && prefix.count(QLatin1Char('(')) == prefix.count(QLatin1Char(')')) && !prefix.contains(QLatin1Char('"'))
-           && !prefix.contains(QLatin1Char('\''));
+        && prefix.count(QLatin1Char('(')) == prefix.count(QLatin1Char(')')) && !prefix.contains(QLatin1Char('"'))
+        && !prefix.contains(QLatin1Char('\''));
 }
 
 } // namespace

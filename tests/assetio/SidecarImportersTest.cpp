@@ -109,8 +109,10 @@ private slots:
                              << "The file could not be read:";
         QByteArray million = "<CATALOG><CLIPS>";
         for (int i = 1; i <= 1000000; ++i)
-            million += "<CLIP INDEX=\"" + QByteArray::number(i) + "\"><NAME>c" + QByteArray::number(i) + ".mov</NAME></CLIP>";
-        QTest::newRow("a million catdv clips") << million + "</CLIPS></CATALOG>" << "cat.xml"
+            million += "<CLIP INDEX=\"" + QByteArray::number(i) + "\"><NAME>c" + QByteArray::number(i)
+                + ".mov</NAME></CLIP>";
+        QTest::newRow("a million catdv clips") << million + "</CLIPS></CATALOG>"
+                                               << "cat.xml"
                                                << "The file could not be read: more than 1000000 elements";
         QTest::newRow("aaf") << QByteArray("AAF") << "a.aaf"
                              << "AAF sidecars cannot be read";
@@ -200,17 +202,28 @@ private slots:
     {
         QTest::addColumn<QString>("criteria");
         QTest::addColumn<QString>("commentOfA");
-        QTest::newRow("child") << "/CATALOG/CLIPS/CLIP/NOTES" << "a";
-        QTest::newRow("attribute") << "/CATALOG/CLIPS/CLIP/TAPE/@kind" << "k1";
-        QTest::newRow("user field") << "/CATALOG/CLIPS/CLIP/*[@name=\"Location\"]" << "Rome";
-        QTest::newRow("string-join") << "string-join(/CATALOG/CLIPS/CLIP/NOTES, \", \")" << "a";
-        QTest::newRow("string") << "string(/CATALOG/CLIPS/CLIP/NOTES)" << "a";
-        QTest::newRow("descendant") << "//CLIP/NOTES" << "a";
-        QTest::newRow("predicate before the clip") << "/CATALOG/CLIPS[CLIP/NOTES]/CLIP/NOTES" << "a";
-        QTest::newRow("union") << "/CATALOG/CLIPS/CLIP/NOTES | /CATALOG/TITLE" << "";
-        QTest::newRow("predicate holding the clip step") << "/CATALOG/CLIPS/CLIP[../CLIP/NOTES]/NOTES" << "";
-        QTest::newRow("no clip step") << "/CATALOG/TITLE" << "cat";
-        QTest::newRow("does not compile") << "/CATALOG/CLIPS/CLIP/NOTES[" << "";
+        QTest::newRow("child") << "/CATALOG/CLIPS/CLIP/NOTES"
+                               << "a";
+        QTest::newRow("attribute") << "/CATALOG/CLIPS/CLIP/TAPE/@kind"
+                                   << "k1";
+        QTest::newRow("user field") << "/CATALOG/CLIPS/CLIP/*[@name=\"Location\"]"
+                                    << "Rome";
+        QTest::newRow("string-join") << "string-join(/CATALOG/CLIPS/CLIP/NOTES, \", \")"
+                                     << "a";
+        QTest::newRow("string") << "string(/CATALOG/CLIPS/CLIP/NOTES)"
+                                << "a";
+        QTest::newRow("descendant") << "//CLIP/NOTES"
+                                    << "a";
+        QTest::newRow("predicate before the clip") << "/CATALOG/CLIPS[CLIP/NOTES]/CLIP/NOTES"
+                                                   << "a";
+        QTest::newRow("union") << "/CATALOG/CLIPS/CLIP/NOTES | /CATALOG/TITLE"
+                               << "";
+        QTest::newRow("predicate holding the clip step") << "/CATALOG/CLIPS/CLIP[../CLIP/NOTES]/NOTES"
+                                                         << "";
+        QTest::newRow("no clip step") << "/CATALOG/TITLE"
+                                      << "cat";
+        QTest::newRow("does not compile") << "/CATALOG/CLIPS/CLIP/NOTES["
+                                          << "";
     }
     void perClipValuesEqualNarrowedQueries()
     {
@@ -233,15 +246,14 @@ private slots:
         QVERIFY(cached.dynamicCast<AssetIO::CachedMetadataCatDVXMLReader>());
         const auto narrowed = QSharedPointer<AssetIO::MetadataCatDVXMLReader>::create(catdv);
         // Targets by file name, and by a clip name that names an earlier or a later record than the file.
-        const QList<QPair<const char*, const char*>> targets{{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}, {"E", ""},
+        const QList<QPair<const char*, const char*>> targets{{"A", ""}, {"B", ""},  {"C", ""},  {"D", ""}, {"E", ""},
                                                              {"Z", ""}, {"C", "A"}, {"B", "C"}, {"Z", "E"}};
         for (const auto& [name, clipName] : targets) {
             AssetIO::ImportedMetaData target = clipTarget(QStringLiteral("/m/%1.mov").arg(name));
             target.clip.metadata().setClipName(QString::fromLatin1(clipName));
             const AssetIO::ImportedMetaData byCache = AssetIO::readMetadataFromDevice(cached, &buffer, target, true);
             buffer.seek(0);
-            const AssetIO::ImportedMetaData byQuery
-                = AssetIO::readMetadataFromDevice(narrowed, &buffer, target, true);
+            const AssetIO::ImportedMetaData byQuery = AssetIO::readMetadataFromDevice(narrowed, &buffer, target, true);
             buffer.seek(0);
             QCOMPARE(byCache.asset.comment(), byQuery.asset.comment());
             QCOMPARE(byCache.messages, byQuery.messages);

@@ -166,16 +166,18 @@ private slots:
         QTest::addColumn<bool>("applies");
         const QByteArray notes = fieldMappingJson("/CATALOG/CLIPS/CLIP/NOTES");
         QTest::newRow("truncated") << "[" + catDVMappingJson(notes).left(120) << false << QString() << false;
-        QTest::newRow("wrong types")
-            << QByteArray(R"([{"metadata_mapping_id": "four", "name": 5, "base_format": 6.5, "file_format": ["xml"],
+        QTest::newRow("wrong types") << QByteArray(
+            R"([{"metadata_mapping_id": "four", "name": 5, "base_format": 6.5, "file_format": ["xml"],
                   "content_match_rule": {"a": 1}, "enabled": true, "allow_manual_import": true,
                   "field_mappings": [{"match_criteria": 7, "fixed_field": [], "custom_field": {"x": 1}, "type": 3}]}])")
-            << true << "Comments:\tnotes of A\n" << true;
-        QTest::newRow("field mappings not a list")
-            << "[" + catDVMappingJson("").replace("[]", "{\"a\": 1}") + "]" << true << "Comments:\t\n" << false;
-        QTest::newRow("unknown format")
-            << "[" + catDVMappingJson(notes).replace("ImportExportCatDVXML", "ImportExportNoSuch") + "]" << true
-            << "Comments:\tnotes of A\n" << true;
+                                     << true << "Comments:\tnotes of A\n"
+                                     << true;
+        QTest::newRow("field mappings not a list") << "[" + catDVMappingJson("").replace("[]", "{\"a\": 1}")
+                + "]" << true << "Comments:\t\n" << false;
+        QTest::newRow("unknown format") << "["
+                + catDVMappingJson(notes).replace("ImportExportCatDVXML", "ImportExportNoSuch") + "]"
+                                        << true << "Comments:\tnotes of A\n"
+                                        << true;
         QTest::newRow("criteria that do not compile")
             << "[" + catDVMappingJson(fieldMappingJson("/CATALOG/CLIPS/CLIP/NOTES[")) + "]" << true
             << "Unable to perform query for /CATALOG/CLIPS/CLIP" << false;
@@ -186,7 +188,8 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             many += fieldMappingJson("/CATALOG/CLIPS/CLIP/X" + QByteArray::number(i)) + ",";
         QTest::newRow("huge field list") << "[" + catDVMappingJson(many + notes) + "]" << true
-                                         << "Comments:\tnotes of A\n" << true;
+                                         << "Comments:\tnotes of A\n"
+                                         << true;
     }
     void servedMappingsEndInTheSummary()
     {
