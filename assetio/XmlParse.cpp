@@ -12,15 +12,21 @@ namespace {
 // Deeper documents are refused before the DOM parser sees them: building and freeing a tree that
 // deep recurses once per level and ends the program on its stack.
 constexpr int deepestXmlNesting = 1024;
+// A tree and the records made from it take about a kilobyte per element: more elements (a file of a
+// million clips) would take gigabytes before anything could be refused.
+constexpr int mostXmlElements = 1000000;
 
 bool xmlNestingFits(const QByteArray& bytes, XmlParseError& error)
 {
     QXmlStreamReader reader(bytes);
     int depth = 0;
+    int elements = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > deepestXmlNesting) {
-            error.message = QStringLiteral("elements nested deeper than %1 levels").arg(deepestXmlNesting);
+        if (token == QXmlStreamReader::StartElement && (++depth > deepestXmlNesting || ++elements > mostXmlElements)) {
+            error.message = depth > deepestXmlNesting
+                ? QStringLiteral("elements nested deeper than %1 levels").arg(deepestXmlNesting)
+                : QStringLiteral("more than %1 elements").arg(mostXmlElements);
             error.line = int(reader.lineNumber());
             error.column = int(reader.columnNumber());
             return false;

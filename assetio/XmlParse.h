@@ -16,7 +16,8 @@ struct XmlParseError
     bool isNull() const { return message.isEmpty(); }
 };
 
-// Whether the elements nest no deeper than the readers accept; the place of the fault in error.
+// Whether the elements nest no deeper, and are no more, than the readers accept; the place of the fault
+// in error.
 bool xmlNestingWithinLimit(const QByteArray& bytes, XmlParseError* error = nullptr);
 
 // Parses bytes into document without namespace processing; on failure warns "readXMLFile:" with the

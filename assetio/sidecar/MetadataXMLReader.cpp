@@ -6,6 +6,7 @@
 #include "assetio/SportsCode.h"
 #include "assetio/XmlParse.h"
 #include "assetio/sidecar/ValueStorage.h"
+#include "records/mapping/QueryText.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -15,8 +16,11 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtXmlPatterns/QAbstractUriResolver>
 #include <QtXmlPatterns/QXmlName>
+#include <QtXmlPatterns/QXmlNamePool>
 #include <QtXmlPatterns/QXmlQuery>
 #include <QtXmlPatterns/QXmlResultItems>
+
+#include <algorithm>
 
 namespace AssetIO {
 
@@ -97,10 +101,7 @@ QSharedPointer<QXmlQuery> MetadataXMLReader::newQuery()
 
 QString MetadataXMLReader::stringLiteral(const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return Records::queryStringLiteral(text);
 }
 
 ImportedMetaData MetadataXMLReader::scanValues(const QVariantMap&, bool)
@@ -275,15 +276,20 @@ ImportedMetaData MetadataXMLReader::extractMetadata(QIODevice* device, bool stri
                            << fieldMapping.fixedField();
         if (fieldMapping.fixedField() == Search::NO_FIELD && fieldMapping.customField().isEmpty())
             continue;
-        const QString text = addNamespaceDeclarations(matchRuleToQuery(criteria), table);
-        qCDebug(lcSidecar) << "MetadataXMLReader converted match:" << text;
-        query->setQuery(text, QUrl());
-        if (!query->isValid()) {
-            error = xmlReaderTr("Unable to perform query for ") + criteria;
-            break;
+        if (!knownValues(criteria)) {
+            const QString text = addNamespaceDeclarations(matchRuleToQuery(criteria), table);
+            qCDebug(lcSidecar) << "MetadataXMLReader converted match:" << text;
+            query->setQuery(text, QUrl());
+            if (!query->isValid()) {
+                error = xmlReaderTr("Unable to perform query for ") + criteria;
+                break;
+            }
         }
         MetadataXmlReceiver receiver;
-        if (!query->evaluateTo(&receiver)) {
+        if (const QueryValues* known = knownValues(criteria)) {
+            receiver.characterValues = known->characterValues;
+            receiver.attributeValues = known->attributeValues;
+        } else if (!query->evaluateTo(&receiver)) {
             error = xmlReaderTr("Failed to evaluate Xml Query for ") + criteria;
             break;
         }
@@ -403,19 +409,154 @@ ImportedMetaData MetadataCatDVXMLReader::findMatch(const QList<ImportedMetaData>
     return ImportedMetaData();
 }
 
-void MetadataCatDVXMLReader::restrictToClipIndex(const QString& index, Quarn::MetadataMapping& mapping)
+QString MetadataCatDVXMLReader::restrictedCriteria(const QString& criteria, const QString& index)
 {
     // The index is the sidecar's text: it enters the query as a string literal only.
-    const QString restricted = QStringLiteral("/CLIP[@INDEX=%1]/").arg(MetadataXMLReader::stringLiteral(index));
+    QString restricted = criteria;
+    restricted.replace(QLatin1String("/CLIP/"),
+                       QStringLiteral("/CLIP[@INDEX=%1]/").arg(MetadataXMLReader::stringLiteral(index)));
+    return restricted;
+}
+
+ImportedMetaData MetadataCatDVXMLReader::matchingRecord(QIODevice* device, const ImportedMetaData& target)
+{
+    return findMatch(clipRecords(device), target);
+}
+
+void MetadataCatDVXMLReader::restrictToClipIndex(const QString& index, Quarn::MetadataMapping& mapping)
+{
     QList<Quarn::MetadataFieldMapping> fieldMappings = mapping.fieldMappings();
     for (Quarn::MetadataFieldMapping& fieldMapping : fieldMappings) {
-        QString criteria = fieldMapping.matchCriteria();
-        if (criteria.contains(QLatin1String("/CLIP/"))) {
-            criteria.replace(QLatin1String("/CLIP/"), restricted);
-            fieldMapping.setMatchCriteria(criteria);
-        }
+        if (fieldMapping.matchCriteria().contains(QLatin1String("/CLIP/")))
+            fieldMapping.setMatchCriteria(restrictedCriteria(fieldMapping.matchCriteria(), index));
     }
     mapping.setFieldMappings(fieldMappings);
+}
+
+namespace {
+
+const QString& perClipMarker()
+{
+    static const QString name = QStringLiteral("rizive-clip");
+    return name;
+}
+
+// Splits the values of a per-clip query at the marker that opens each clip's part.
+class PerClipReceiver : public MetadataXMLReader::MetadataXmlReceiver
+{
+public:
+    explicit PerClipReceiver(const QXmlNamePool& pool)
+        : m_pool(pool)
+    {}
+    void processingInstruction(const QXmlName& target, const QString& value) override
+    {
+        m_inClip = target.localName(m_pool) == perClipMarker();
+        if (m_inClip) {
+            m_index = value;
+            byIndex[m_index];
+        }
+    }
+    void attribute(const QXmlName&, const QStringRef& value) override
+    {
+        if (m_inClip)
+            byIndex[m_index].attributeValues.append(value.toString());
+    }
+    void characters(const QStringRef& value) override
+    {
+        if (m_inClip)
+            byIndex[m_index].characterValues.append(value.toString());
+    }
+
+    QHash<QString, MetadataXMLReader::QueryValues> byIndex;
+
+private:
+    QXmlNamePool m_pool;
+    bool m_inClip = false;
+    QString m_index;
+};
+
+// Whether a query prefix closes every bracket and quote it opens, so that it can stand alone.
+bool standsAlone(const QString& prefix)
+{
+    return prefix.count(QLatin1Char('[')) == prefix.count(QLatin1Char(']'))
+        && prefix.count(QLatin1Char('(')) == prefix.count(QLatin1Char(')')) && !prefix.contains(QLatin1Char('"'))
+        && !prefix.contains(QLatin1Char('\''));
+}
+
+} // namespace
+
+void CachedMetadataCatDVXMLReader::evaluatePerClip(QIODevice* device)
+{
+    m_valuesDevice = device;
+    m_values.clear();
+    const QMap<QString, QString> table = documentNamespaces(device);
+    const QSharedPointer<QXmlQuery> query = focus(device);
+    if (!query)
+        return;
+    const QString step = QStringLiteral("/CLIP/");
+    for (const Quarn::MetadataFieldMapping& fieldMapping : m_mapping.fieldMappings()) {
+        if (fieldMapping.fixedField() == Search::NO_FIELD && fieldMapping.customField().isEmpty())
+            continue;
+        const QString criteria = fieldMapping.matchCriteria();
+        const QString path = matchRuleToQuery(criteria);
+        if (criteria.count(step) != 1 || path.count(step) != 1)
+            continue;
+        const int at = path.indexOf(step);
+        const QString head = path.left(at);
+        if (!standsAlone(head))
+            continue;
+        // The same nodes as the query narrowed to one INDEX, for every clip, each clip's part opened by a
+        // marker holding its INDEX.
+        const QString perClip = QStringLiteral("for $riziveClip in %1/CLIP return (processing-instruction %2 "
+                                               "{string($riziveClip/@INDEX)}, $riziveClip/%3)")
+                                    .arg(head, perClipMarker(), path.mid(at + step.size()));
+        query->setQuery(addNamespaceDeclarations(perClip, table), QUrl());
+        if (!query->isValid())
+            continue;
+        PerClipReceiver receiver(query->namePool());
+        if (!query->evaluateTo(&receiver))
+            continue;
+        for (auto it = receiver.byIndex.cbegin(); it != receiver.byIndex.cend(); ++it)
+            m_values.insert(restrictedCriteria(criteria, it.key()), it.value());
+    }
+}
+
+ImportedMetaData CachedMetadataCatDVXMLReader::scan(QIODevice* device, bool strict)
+{
+    // One target reads its clip by the narrowed queries; from the second on, all clips are read at once.
+    if (device && device != m_valuesDevice) {
+        if (device == m_scannedDevice)
+            evaluatePerClip(device);
+        m_scannedDevice = device;
+    }
+    return CachedMetadataXMLReader<MetadataCatDVXMLReader>::scan(device, strict);
+}
+
+ImportedMetaData CachedMetadataCatDVXMLReader::matchingRecord(QIODevice* device, const ImportedMetaData& target)
+{
+    const QList<ImportedMetaData> records = clipRecords(device);
+    if (device != m_namesDevice) {
+        m_namesDevice = device;
+        m_firstOfName.clear();
+        for (int i = records.size() - 1; i >= 0; --i) {
+            const QString name = records.at(i).clip.metadata().clipName();
+            if (!name.isEmpty())
+                m_firstOfName.insert(name, i);
+        }
+    }
+    // The first record named by either name, as findMatch's walk in order finds it.
+    const int byFile = m_firstOfName.value(QFileInfo(target.name).completeBaseName(), -1);
+    const int byClip = m_firstOfName.value(target.clip.metadata().clipName(), -1);
+    const int first = byFile < 0 ? byClip : byClip < 0 ? byFile : std::min(byFile, byClip);
+    if (first < 0)
+        return findMatch({}, target);
+    return records.at(first);
+}
+
+const MetadataXMLReader::QueryValues* CachedMetadataCatDVXMLReader::knownValues(const QString& criteria) const
+{
+    const auto it = m_values.constFind(criteria);
+    return it == m_values.cend() ? nullptr : &it.value();
 }
 
 ImportedMetaData MetadataCatDVXMLReader::scan(QIODevice* device, bool strict)
@@ -424,7 +565,7 @@ ImportedMetaData MetadataCatDVXMLReader::scan(QIODevice* device, bool strict)
     if (!device)
         return ImportedMetaData();
     const QList<ImportedMetaData> records = clipRecords(device);
-    ImportedMetaData match = findMatch(records, m_target);
+    ImportedMetaData match = matchingRecord(device, m_target);
     if (match.isEmpty() && records.size() > 1) {
         qCDebug(lcSidecar) << "Clip:" << m_target.fileName() << "not found in" << m_mapping.fileNameMatchRule()
                            << "Skipping metadata extraction for this clip.";

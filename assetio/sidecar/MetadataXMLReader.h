@@ -3,6 +3,7 @@
 #include "assetio/sidecar/MetadataReader.h"
 #include "records/search/SearchFields.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QStringList>
@@ -41,6 +42,13 @@ public:
         QStringList attributeValues;
     };
 
+    // What one field's query returned.
+    struct QueryValues
+    {
+        QStringList characterValues;
+        QStringList attributeValues;
+    };
+
     ImportedMetaData scanValues(const QVariantMap& values, bool strict) override;
     ImportedMetaData scan(QIODevice* device, bool strict) override;
     bool matchesContent(QIODevice* device) override;
@@ -64,6 +72,10 @@ public:
     static QString stringLiteral(const QString& text);
     // A query with no access to files or hosts.
     static QSharedPointer<QXmlQuery> newQuery();
+
+protected:
+    // What the query of these criteria returns on the current device, when a cache holds it already.
+    virtual const QueryValues* knownValues(const QString&) const { return nullptr; }
 };
 
 // Copies a sidecar's own fields the mapping does not name (when it imports unmapped fields), and
@@ -86,11 +98,14 @@ public:
     using MetadataXMLExtendedReader::MetadataXMLExtendedReader;
     ImportedMetaData scan(QIODevice* device, bool strict) override;
     virtual QList<ImportedMetaData> clipRecords(QIODevice* device);
+    // findMatch over the device's clip records.
+    virtual ImportedMetaData matchingRecord(QIODevice* device, const ImportedMetaData& target);
 
     // The record whose clip name is the target's base name or clip name; empty when none.
     static ImportedMetaData findMatch(const QList<ImportedMetaData>& records, const ImportedMetaData& target);
     // Narrows each field mapping's "/CLIP/" steps to the one clip of that INDEX.
     static void restrictToClipIndex(const QString& index, Quarn::MetadataMapping& mapping);
+    static QString restrictedCriteria(const QString& criteria, const QString& index);
 };
 
 // Keeps the parsed clips and the focused query of the last device, so one import parses once.
@@ -132,10 +147,28 @@ private:
     QList<ImportedMetaData> m_records;
 };
 
+// Also answers each field's query for every clip of a device at once: one query per field walks all
+// clips and its values are kept by clip index, so an import of n clips reads the document n-fold
+// less often than one narrowed query per clip and field.
 class CachedMetadataCatDVXMLReader : public CachedMetadataXMLReader<MetadataCatDVXMLReader>
 {
 public:
     using CachedMetadataXMLReader<MetadataCatDVXMLReader>::CachedMetadataXMLReader;
+    ImportedMetaData scan(QIODevice* device, bool strict) override;
+    // findMatch's answer through an index of the clip names.
+    ImportedMetaData matchingRecord(QIODevice* device, const ImportedMetaData& target) override;
+
+protected:
+    const QueryValues* knownValues(const QString& criteria) const override;
+
+private:
+    void evaluatePerClip(QIODevice* device);
+
+    QIODevice* m_scannedDevice = nullptr;
+    QIODevice* m_valuesDevice = nullptr;
+    QHash<QString, QueryValues> m_values;
+    QIODevice* m_namesDevice = nullptr;
+    QHash<QString, int> m_firstOfName;
 };
 
 class MetadataEVSXMLReader : public MetadataXMLExtendedReader

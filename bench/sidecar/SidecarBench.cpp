@@ -10,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
@@ -71,6 +72,8 @@ int runOne(const QString& mode, int clips, const QString& path)
     for (int i = 1; i <= clips; ++i) {
         AssetIO::ImportedMetaData target;
         target.name = QStringLiteral("/media/clip%1.mov").arg(i);
+        // A mapped entry keeps the target's clip record, which names it for the pairing as an asset's does.
+        target.clip.metadata().setClipName(QStringLiteral("clip%1.mov").arg(i));
         targets.append(target);
     }
     QList<Quarn::CustomMetaDataFieldData> fields;
@@ -118,6 +121,8 @@ QStringList measure(const QString& program, const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // As in the application, debug lines are off: writing them would be most of what is measured.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--run"))
         return runOne(arguments.value(1), arguments.value(2).toInt(), arguments.value(3));

@@ -1,6 +1,7 @@
 #include "records/mapping/MetadataMappingKinds.h"
 
 #include "records/RecordsLogging.h"
+#include "records/mapping/QueryText.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -218,8 +219,10 @@ void XMLMetadataMapping::startElement()
                       attribute.value().toString());
         } else if (i != valueIndex) {
             const QXmlStreamAttribute& valueAttribute = attributes.at(valueIndex);
-            addSample(QStringLiteral("/%1[@%2=\"%3\"]/@%4")
-                          .arg(path, attribute.qualifiedName().toString(), attribute.value().toString(),
+            // The attribute's value is the file's text: it enters the criteria as a string literal only.
+            addSample(QStringLiteral("/%1[@%2=%3]/@%4")
+                          .arg(path, attribute.qualifiedName().toString(),
+                               Records::queryStringLiteral(attribute.value().toString()),
                                valueAttribute.qualifiedName().toString()),
                       valueAttribute.value().toString());
         }
@@ -305,7 +308,8 @@ void QuarnXMLMetadataMapping::endElement()
         m_samples.remove(QStringLiteral("/%1/@id").arg(path));
         const QString userName = m_samples.take(QStringLiteral("/%1/@username").arg(path)).toString();
         if (!userName.isEmpty())
-            addSample(QStringLiteral("/%1[@username=\"%2\"]").arg(path, userName), m_pendingCustomValue);
+            addSample(QStringLiteral("/%1[@username=%2]").arg(path, Records::queryStringLiteral(userName)),
+                      m_pendingCustomValue);
         m_pendingCustomValue = QVariant();
     }
     XMLMetadataMapping::endElement();
@@ -319,7 +323,7 @@ void QuarnXMLMetadataMapping::applyDefaultFields(const QStringList& customFieldN
         const QString criteria = mapping.matchCriteria();
         if (!criteria.startsWith(prefix))
             continue;
-        const QString name = criteria.section(QLatin1Char('"'), 1, 1);
+        const QString name = Records::queryLiteralText(criteria.section(QLatin1Char('"'), 1, 1));
         if (customFieldNames.contains(name))
             mapping.setCustomField(name);
     }
@@ -368,7 +372,7 @@ void CatDVXMLMetadataMapping::startElement()
     // A user field without a name keeps its element name, so that its end removes what it added.
     if (localName.startsWith(QLatin1String("USER")) && attributes.hasAttribute(QLatin1String("name"))) {
         const QString name = attributes.value(QLatin1String("name")).toString();
-        const QString piece = QStringLiteral("*[@name=\"") + name + QStringLiteral("\"]");
+        const QString piece = QStringLiteral("*[@name=") + Records::queryStringLiteral(name) + QLatin1Char(']');
         m_defaultFields.insert(QLatin1Char('/') + m_path.join(QLatin1Char('/')) + QLatin1Char('/') + piece, name);
         m_path.append(piece);
         return;

@@ -107,6 +107,13 @@ private slots:
                              << "The file could not be read:";
         QTest::newRow("own") << QByteArray("<quarn version=\"2\"><clip><name>x</clip>") << "own.xml"
                              << "The file could not be read:";
+        QByteArray million = "<CATALOG><CLIPS>";
+        for (int i = 1; i <= 1000000; ++i)
+            million += "<CLIP INDEX=\"" + QByteArray::number(i) + "\"><NAME>c" + QByteArray::number(i)
+                + ".mov</NAME></CLIP>";
+        QTest::newRow("a million catdv clips") << million + "</CLIPS></CATALOG>"
+                                               << "cat.xml"
+                                               << "The file could not be read: more than 1000000 elements";
         QTest::newRow("aaf") << QByteArray("AAF") << "a.aaf"
                              << "AAF sidecars cannot be read";
     }
@@ -187,6 +194,73 @@ private slots:
         const AssetIO::ImportedMetaData read
             = AssetIO::readMetadataFromDevice(reader, &buffer, clipTarget(QStringLiteral("/m/A.mov")), true);
         QCOMPARE(read.asset.comment(), QStringLiteral("mine"));
+    }
+
+    // The per-clip answers of the caching reader (one query per field over all clips) equal the
+    // narrowed query per clip of the plain reader, for every kind of criteria and clip.
+    void perClipValuesEqualNarrowedQueries_data()
+    {
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QString>("commentOfA");
+        QTest::newRow("child") << "/CATALOG/CLIPS/CLIP/NOTES"
+                               << "a";
+        QTest::newRow("attribute") << "/CATALOG/CLIPS/CLIP/TAPE/@kind"
+                                   << "k1";
+        QTest::newRow("user field") << "/CATALOG/CLIPS/CLIP/*[@name=\"Location\"]"
+                                    << "Rome";
+        QTest::newRow("string-join") << "string-join(/CATALOG/CLIPS/CLIP/NOTES, \", \")"
+                                     << "a";
+        QTest::newRow("string") << "string(/CATALOG/CLIPS/CLIP/NOTES)"
+                                << "a";
+        QTest::newRow("descendant") << "//CLIP/NOTES"
+                                    << "a";
+        QTest::newRow("predicate before the clip") << "/CATALOG/CLIPS[CLIP/NOTES]/CLIP/NOTES"
+                                                   << "a";
+        QTest::newRow("union") << "/CATALOG/CLIPS/CLIP/NOTES | /CATALOG/TITLE"
+                               << "";
+        QTest::newRow("predicate holding the clip step") << "/CATALOG/CLIPS/CLIP[../CLIP/NOTES]/NOTES"
+                                                         << "";
+        QTest::newRow("no clip step") << "/CATALOG/TITLE"
+                                      << "cat";
+        QTest::newRow("does not compile") << "/CATALOG/CLIPS/CLIP/NOTES["
+                                          << "";
+    }
+    void perClipValuesEqualNarrowedQueries()
+    {
+        QFETCH(QString, criteria);
+        QFETCH(QString, commentOfA);
+        const QByteArray xml = "<CATALOG><TITLE>cat</TITLE><CLIPS>"
+                               "<CLIP INDEX=\"1\"><NAME>A.mov</NAME><NOTES>a</NOTES><TAPE kind=\"k1\">T</TAPE>"
+                               "<USER1 name=\"Location\">Rome</USER1></CLIP>"
+                               "<CLIP INDEX=\"2\"><NAME>B.mov</NAME><NOTES>b1</NOTES><NOTES>b2</NOTES></CLIP>"
+                               "<CLIP INDEX=\"2\"><NAME>C.mov</NAME><NOTES>c</NOTES></CLIP>"
+                               "<CLIP><NAME>D.mov</NAME><NOTES>d</NOTES></CLIP>"
+                               "<CLIP INDEX=\"5\"><NAME>E.mov</NAME></CLIP>"
+                               "</CLIPS></CATALOG>";
+        const Quarn::MetadataMapping catdv
+            = mapping(AssetIO::ImportExportCatDVXML, {fixedMapping(criteria, Search::COMMENTS)});
+        QBuffer buffer;
+        buffer.setData(xml);
+        buffer.open(QIODevice::ReadOnly);
+        const QSharedPointer<AssetIO::MetadataReader> cached = AssetIO::createMetadataReader(catdv);
+        QVERIFY(cached.dynamicCast<AssetIO::CachedMetadataCatDVXMLReader>());
+        const auto narrowed = QSharedPointer<AssetIO::MetadataCatDVXMLReader>::create(catdv);
+        // Targets by file name, and by a clip name that names an earlier or a later record than the file.
+        const QList<QPair<const char*, const char*>> targets{{"A", ""}, {"B", ""},  {"C", ""},  {"D", ""}, {"E", ""},
+                                                             {"Z", ""}, {"C", "A"}, {"B", "C"}, {"Z", "E"}};
+        for (const auto& [name, clipName] : targets) {
+            AssetIO::ImportedMetaData target = clipTarget(QStringLiteral("/m/%1.mov").arg(name));
+            target.clip.metadata().setClipName(QString::fromLatin1(clipName));
+            const AssetIO::ImportedMetaData byCache = AssetIO::readMetadataFromDevice(cached, &buffer, target, true);
+            buffer.seek(0);
+            const AssetIO::ImportedMetaData byQuery = AssetIO::readMetadataFromDevice(narrowed, &buffer, target, true);
+            buffer.seek(0);
+            QCOMPARE(byCache.asset.comment(), byQuery.asset.comment());
+            QCOMPARE(byCache.messages, byQuery.messages);
+            QCOMPARE(byCache.isEmpty(), byQuery.isEmpty());
+            if (qstrcmp(name, "A") == 0 && qstrlen(clipName) == 0)
+                QCOMPARE(byCache.asset.comment(), commentOfA);
+        }
     }
 
     void catDVParsedOncePerImport()

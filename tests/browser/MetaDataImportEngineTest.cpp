@@ -69,6 +69,20 @@ Quarn::MetadataMapping catDVFormat()
     return mapping;
 }
 
+// A mapping item of the service's list, as JSON text, for a CatDV file.
+QByteArray catDVMappingJson(const QByteArray& fieldMappings)
+{
+    return R"({"metadata_mapping_id": 4, "name": "Served", "base_format": "ImportExportCatDVXML",
+               "file_format": "xml", "file_name_match_rule": "*.xml", "content_match_rule": "/CATALOG",
+               "enabled": true, "allow_manual_import": true, "field_mappings": [)"
+        + fieldMappings + "]}";
+}
+
+QByteArray fieldMappingJson(const QByteArray& criteria, const QByteArray& field = "COMMENTS")
+{
+    return "{\"match_criteria\": \"" + criteria + "\", \"fixed_field\": \"" + field + "\"}";
+}
+
 } // namespace
 
 class MetaDataImportEngineTest : public QObject
@@ -116,6 +130,11 @@ private slots:
         QTest::addColumn<QString>("summary");
         QTest::newRow("broken file") << QByteArray("<CATALOG><CLIPS><CLIP><NAME>A") << "The file could not be read:";
         QTest::newRow("unknown format") << QByteArray("plain text") << "Unsupported metadata format";
+        QByteArray million = "<CATALOG><CLIPS>";
+        for (int i = 1; i <= 1000000; ++i)
+            million += "<CLIP INDEX=\"1\"><NAME>A.mov</NAME></CLIP>";
+        QTest::newRow("a million clips") << million + "</CLIPS></CATALOG>"
+                                         << "The file could not be read: more than 1000000 elements";
     }
     void failedImportWritesNothing()
     {
@@ -135,6 +154,67 @@ private slots:
         f.standIn.clear();
         result->apply(entry);
         QCOMPARE(f.putBodies(), QStringList());
+    }
+
+    // Mapping lists that the service sends broken, of wrong types or huge: what reaches the engine,
+    // and what its summary then says. A mapping that cannot read the file writes nothing.
+    void servedMappingsEndInTheSummary_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<bool>("arrives");
+        QTest::addColumn<QString>("summaryHas");
+        QTest::addColumn<bool>("applies");
+        const QByteArray notes = fieldMappingJson("/CATALOG/CLIPS/CLIP/NOTES");
+        QTest::newRow("truncated") << "[" + catDVMappingJson(notes).left(120) << false << QString() << false;
+        QTest::newRow("wrong types") << QByteArray(
+            R"([{"metadata_mapping_id": "four", "name": 5, "base_format": 6.5, "file_format": ["xml"],
+                  "content_match_rule": {"a": 1}, "enabled": true, "allow_manual_import": true,
+                  "field_mappings": [{"match_criteria": 7, "fixed_field": [], "custom_field": {"x": 1}, "type": 3}]}])")
+                                     << true << "Comments:\tnotes of A\n"
+                                     << true;
+        QTest::newRow("field mappings not a list") << "[" + catDVMappingJson("").replace("[]", "{\"a\": 1}")
+                + "]" << true << "Comments:\t\n" << false;
+        QTest::newRow("unknown format") << "["
+                + catDVMappingJson(notes).replace("ImportExportCatDVXML", "ImportExportNoSuch") + "]"
+                                        << true << "Comments:\tnotes of A\n"
+                                        << true;
+        QTest::newRow("criteria that do not compile")
+            << "[" + catDVMappingJson(fieldMappingJson("/CATALOG/CLIPS/CLIP/NOTES[")) + "]" << true
+            << "Unable to perform query for /CATALOG/CLIPS/CLIP" << false;
+        QTest::newRow("criteria reaching for a file")
+            << "[" + catDVMappingJson(fieldMappingJson("doc('/etc/passwd')//root")) + "]" << true
+            << "Failed to import any meta data." << false;
+        QByteArray many;
+        for (int i = 0; i < 20000; ++i)
+            many += fieldMappingJson("/CATALOG/CLIPS/CLIP/X" + QByteArray::number(i)) + ",";
+        QTest::newRow("huge field list") << "[" + catDVMappingJson(many + notes) + "]" << true
+                                         << "Comments:\tnotes of A\n"
+                                         << true;
+    }
+    void servedMappingsEndInTheSummary()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(bool, arrives);
+        QFETCH(QString, summaryHas);
+        QFETCH(bool, applies);
+        EngineFixture f;
+        f.standIn.service().route("GET", QStringLiteral("/metadata/mappings")).reply(200, served, "application/json");
+        const QList<Quarn::MetadataMapping> mappings = QuarnAPI::getMetadataMappings(true, true);
+        QCOMPARE(mappings.size(), arrives ? 1 : 0);
+        if (!arrives)
+            return;
+        QTemporaryDir dir;
+        const QString path = writeCatDV(dir, catDVClip("A"));
+        const AssetEntry entry(BrowserTest::sidecarTestClip(11, QStringLiteral("/media/A.mov")));
+        auto result = AssetIO::MetaDataImportDefault::create(path, mappings.first(), {entry}, locationTemplate());
+        const QString summary = result->summary();
+        QVERIFY2(summary.contains(summaryHas), qPrintable(summary));
+        f.standIn.clear();
+        result->apply(entry);
+        const QString sent = f.putBodies().join(QLatin1Char('\n'));
+        QCOMPARE(sent.contains(QStringLiteral("\"notes of A\"")), applies);
+        if (!applies)
+            QCOMPARE(f.putBodies(), QStringList());
     }
 
     void severalAssetsPairByName()

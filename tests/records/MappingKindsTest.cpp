@@ -2,6 +2,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
+#include <QtXmlPatterns/QXmlQuery>
 
 using Quarn::MetadataFieldMapping;
 using Quarn::MetadataMapping;
@@ -24,10 +25,27 @@ QString importInto(MetadataMapping& mapping, const QByteArray& data, const QStri
     return mapping.import(customFieldNames);
 }
 
+// The text that a field mapping's criteria select in the document, node values joined by "|"; null
+// when the criteria do not compile.
+QString selectedText(const QString& criteria, const QByteArray& xml)
+{
+    QByteArray bytes = xml;
+    QBuffer document(&bytes);
+    document.open(QIODevice::ReadOnly);
+    QXmlQuery query;
+    query.setFocus(&document);
+    query.setQuery(QStringLiteral("string-join(for $n in (%1) return string($n), \"|\")").arg(criteria));
+    QString text;
+    if (!query.isValid() || !query.evaluateTo(&text))
+        return QString();
+    return text.trimmed();
+}
+
 } // namespace MappingKindsTestSupport
 
 using MappingKindsTestSupport::importInto;
 using MappingKindsTestSupport::samplesOf;
+using MappingKindsTestSupport::selectedText;
 using Samples = QMap<QString, QString>;
 
 class MappingKindsTest : public QObject
@@ -158,6 +176,58 @@ private slots:
         QCOMPARE(samplesOf(mapping), (Samples{{"/quarn/@version", "2"}, {producer, "Ann|Bob"}, {mood, "calm"}}));
         for (const MetadataFieldMapping& field : mapping.fieldMappings())
             QCOMPARE(field.customField(), field.matchCriteria() == producer ? QStringLiteral("Producer") : QString());
+    }
+
+    // Attribute values written into criteria are the file's text: a quote, bracket or reference in
+    // them must not add a step to the query, so each criteria selects exactly its own sample again.
+    void attributeValuesStayData_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("criteria");
+        const QByteArray union_ = "x\"] | /m/secret | /m[@a=\"";
+        QTest::newRow("name and content, quote ends the literal")
+            << int(AssetIO::ImportExportXML)
+            << QByteArray("<m><meta name='" + union_ + "' content='Ann'/><secret>S</secret></m>") << QString(union_)
+            << QStringLiteral("/m/meta[@name=\"x&quot;] | /m/secret | /m[@a=&quot;\"]/@content");
+        QTest::newRow("name and content, reference")
+            << int(AssetIO::ImportExportXML) << QByteArray("<m><meta name='a&amp;lt;b' content='Ann'/></m>")
+            << QStringLiteral("a&lt;b") << QStringLiteral("/m/meta[@name=\"a&amp;lt;b\"]/@content");
+        QTest::newRow("name and content, brackets")
+            << int(AssetIO::ImportExportXML) << QByteArray("<m><meta name=\"]b[c'\" content='Ann'/></m>")
+            << QStringLiteral("]b[c'") << QStringLiteral("/m/meta[@name=\"]b[c'\"]/@content");
+        const QByteArray ownUnion = "P\"] | /quarn/secret | /quarn[@x=\"";
+        QTest::newRow("own XML user name")
+            << int(AssetIO::ImportExportQuarnXML)
+            << QByteArray("<quarn><clip><custom><customfield id='c1' username='" + ownUnion
+                          + "'>Ann</customfield></custom></clip><secret>S</secret></quarn>")
+            << QString(ownUnion)
+            << QStringLiteral("/quarn/clip/custom/customfield[@username=\"P&quot;] | /quarn/secret | "
+                              "/quarn[@x=&quot;\"]");
+        const QByteArray catUnion = "Mo\"] | //SECRET | *[@name=\"od";
+        QTest::newRow("CatDV user field name")
+            << int(AssetIO::ImportExportCatDVXML)
+            << QByteArray("<CLIPS><CLIP><USER1 name='" + catUnion + "'>calm</USER1><SECRET>s</SECRET></CLIP></CLIPS>")
+            << QString(catUnion) << QStringLiteral("/CLIPS/CLIP/*[@name=\"Mo&quot;] | //SECRET | *[@name=&quot;od\"]");
+    }
+    void attributeValuesStayData()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, name);
+        QFETCH(QString, criteria);
+        MetadataMapping mapping;
+        mapping.setBaseFormat(AssetIO::ImportExportFormat(format));
+        if (format == AssetIO::ImportExportCatDVXML)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^fieldFromString: unknown Field:"));
+        QCOMPARE(importInto(mapping, xml, {name}), QString());
+        for (const MetadataFieldMapping& field : mapping.fieldMappings()) {
+            QCOMPARE(selectedText(field.matchCriteria(), xml), field.sampleValue());
+            if (field.matchCriteria() == criteria && format != AssetIO::ImportExportXML)
+                QCOMPARE(field.customField(), name);
+        }
+        QVERIFY(samplesOf(mapping).contains(criteria));
     }
 
     void catDvUserFields()
