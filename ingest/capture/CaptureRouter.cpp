@@ -78,8 +78,9 @@ DeviceControl::DeviceInput CaptureConfigurationPrivate::getDeviceInputFromServer
     DeviceControl::DeviceInput input;
     if (id < 0)
         return input;
-    askRouter(server, queryTexts("getDeviceInputFromServer"),
-              [&](DeviceControl::JSONClient& client, const QUuid& router) { input = client.getRouterInput(router, id); });
+    askRouter(
+        server, queryTexts("getDeviceInputFromServer"),
+        [&](DeviceControl::JSONClient& client, const QUuid& router) { input = client.getRouterInput(router, id); });
     return input;
 }
 

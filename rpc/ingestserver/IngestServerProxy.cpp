@@ -526,8 +526,8 @@ QUuid Server::routerID()
     if (!isConnected())
         return QUuid();
     QUuid router;
-    QRPC::caughtCall(lcRpcIngest, QtWarningMsg, "[Ingest::Server::routerID()] caught exception:",
-                     [&] { router = p->stub.routerID(); });
+    QRPC::caughtCall(lcRpcIngest, QtWarningMsg,
+                     "[Ingest::Server::routerID()] caught exception:", [&] { router = p->stub.routerID(); });
     return router;
 }
 

@@ -19,7 +19,8 @@ bool Crosspoint::fromJSON(const QVariant& value)
     int output = 0;
     int input = 0;
     QString readLevels;
-    if (!readRouterInt(map, QStringLiteral("output-id"), &output) || !readRouterInt(map, QStringLiteral("input-id"), &input)
+    if (!readRouterInt(map, QStringLiteral("output-id"), &output)
+        || !readRouterInt(map, QStringLiteral("input-id"), &input)
         || !readRouterText(map, QStringLiteral("levels"), &readLevels))
         return false;
     outputID = output;

@@ -62,8 +62,8 @@ DeviceInput JSONClient::getRouterInput(const QUuid& router, int input)
         = getJSON(QStringLiteral("/device/router/%1/input/%2").arg(uuidToString(router)).arg(input), &ok);
     DeviceInput result;
     if (ok && !result.fromJSON(value)) {
-        qCWarning(lcServicesDeviceControl) << "DeviceControl::JSONClient::getRouterInput: not a router input from"
-                                           << router << input;
+        qCWarning(lcServicesDeviceControl)
+            << "DeviceControl::JSONClient::getRouterInput: not a router input from" << router << input;
         Util::JSONClientLastError(this).recordMessage(QStringLiteral("Invalid reply"));
         result = DeviceInput();
     }

@@ -351,7 +351,8 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     else
         settings.remove(QStringLiteral("files_http-host"));
     settings.setValue(QStringLiteral("ingest-qrpc-port"), d->ingest.port());
-    settings.setValue(QStringLiteral("devicecontrol-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->router.port()));
+    settings.setValue(QStringLiteral("devicecontrol-host"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(d->router.port()));
     settings.setValue(QStringLiteral("ingest-host"),
                       QStringLiteral("http://127.0.0.1:%1").arg(d->ingest.service()->port()));
     // The agent is local and cheap to ask: discovery hears of the admin server within start-up's wait.

@@ -65,8 +65,8 @@ public:
 
     StandInReply answer(const StandInRequest& request)
     {
-        static const QRegularExpression pattern(
-            QStringLiteral("^/devicecontrol/device/router/([^/]+)/(inputs|input/(-?\\d+)|output/(-?\\d+)|crosspoints)$"));
+        static const QRegularExpression pattern(QStringLiteral(
+            "^/devicecontrol/device/router/([^/]+)/(inputs|input/(-?\\d+)|output/(-?\\d+)|crosspoints)$"));
         const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(request.path()));
         if (!match.hasMatch())
             return StandInReply(404);

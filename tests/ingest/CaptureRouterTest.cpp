@@ -71,9 +71,9 @@ private slots:
         for (const Testing::StandInRequest& request : fixture.router.service().requests())
             if (request.method == "PUT" && first.method.isEmpty())
                 first = request;
-        QCOMPARE(first.path(), QByteArray("/devicecontrol/device/router/")
-                                   + fixture.router.router().toString(QUuid::WithoutBraces).toLatin1()
-                                   + "/crosspoints");
+        QCOMPARE(first.path(),
+                 QByteArray("/devicecontrol/device/router/")
+                     + fixture.router.router().toString(QUuid::WithoutBraces).toLatin1() + "/crosspoints");
         QCOMPARE(QJsonDocument::fromJson(first.body).toVariant(),
                  QJsonDocument::fromJson(R"({"crosspoints":[{"input-id":4,"levels":"","output-id":12}]})").toVariant());
 
@@ -95,8 +95,8 @@ private slots:
         QTest::addColumn<bool>("router");
         QTest::addColumn<bool>("details");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("index of the sources' count") << 2 << 2 << 12 << 4 << true << true
-                                                     << "setCrosspoint : Index out of bounds for input sources";
+        QTest::newRow("index of the sources' count")
+            << 2 << 2 << 12 << 4 << true << true << "setCrosspoint : Index out of bounds for input sources";
         QTest::newRow("negative index") << -1 << 2 << 12 << 4 << true << true
                                         << "setCrosspoint : Index out of bounds for input sources";
         QTest::newRow("index of the device inputs' count")
@@ -153,15 +153,15 @@ private slots:
         QTest::newRow("ids as text") << QByteArray(R"([{"input_id":"four","mnemonic":"CAM 4"}])")
                                      << QByteArray(R"([{"output-id":12,"input-id":"4","levels":""}])") << QList<int>()
                                      << -1;
-        QTest::newRow("names as numbers") << QByteArray(R"([{"input_id":4,"mnemonic":4}])")
-                                          << QByteArray(R"([{"output-id":12,"input-id":4,"levels":7}])")
-                                          << QList<int>() << -1;
+        QTest::newRow("names as numbers")
+            << QByteArray(R"([{"input_id":4,"mnemonic":4}])")
+            << QByteArray(R"([{"output-id":12,"input-id":4,"levels":7}])") << QList<int>() << -1;
         QTest::newRow("entries not objects, good ones kept")
             << QByteArray(R"([5,"x",{"input_id":7,"mnemonic":"VT 7"}])")
             << QByteArray(R"([null,{"output-id":12,"input-id":7,"levels":""}])") << QList<int>{7} << 7;
-        QTest::newRow("ids out of range") << QByteArray(R"([{"input_id":4.5,"mnemonic":"A"},{"input_id":1e12}])")
-                                          << QByteArray(R"([{"output-id":12,"input-id":99999999999}])") << QList<int>()
-                                          << -1;
+        QTest::newRow("ids out of range")
+            << QByteArray(R"([{"input_id":4.5,"mnemonic":"A"},{"input_id":1e12}])")
+            << QByteArray(R"([{"output-id":12,"input-id":99999999999}])") << QList<int>() << -1;
     }
     void badRouterReplies()
     {
@@ -173,10 +173,12 @@ private slots:
         QVERIFY(fixture.start());
         auto channel = fixture.boundChannel();
         QVERIFY(channel);
-        const QString base = QStringLiteral("/devicecontrol/device/router/")
-            + fixture.router.router().toString(QUuid::WithoutBraces);
+        const QString base
+            = QStringLiteral("/devicecontrol/device/router/") + fixture.router.router().toString(QUuid::WithoutBraces);
         fixture.router.service().route("GET", base + QStringLiteral("/inputs")).reply(200, inputs, "application/json");
-        fixture.router.service().route("GET", base + QStringLiteral("/output/12")).reply(200, routes, "application/json");
+        fixture.router.service()
+            .route("GET", base + QStringLiteral("/output/12"))
+            .reply(200, routes, "application/json");
         QCOMPARE(routerInputIds(channel->enabledDevicesInputs()), inputIds);
         QCOMPARE(channel->routerInputId(12), routed);
         channel->shutdown();

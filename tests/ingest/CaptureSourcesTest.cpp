@@ -47,27 +47,18 @@ QStringList captureUuids(const QList<QUuid>& ids)
 // The user inputs that let the demo user use every stand-in source on channel 1.
 void allowAllSources(CaptureFixture& fixture)
 {
-    fixture.channel.admin.setUserInputs(1, {{QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")},
-                                            {QUuid(), QStringLiteral("SDI"), 2, QStringLiteral("Cam B")},
-                                            {QUuid(), QStringLiteral("VTR"), 1, QStringLiteral("Deck")}});
+    fixture.channel.admin.setUserInputs(1,
+                                        {{QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")},
+                                         {QUuid(), QStringLiteral("SDI"), 2, QStringLiteral("Cam B")},
+                                         {QUuid(), QStringLiteral("VTR"), 1, QStringLiteral("Deck")}});
 }
 
 // A format as a server streams it, recording to the codec, with its withheld and follows-source flags.
 Ingest::OutputFormat captureServerFormat(const QString& name, const QString& codec, Wrapper wrapper, bool withheld,
                                          bool followsSource)
 {
-    const Ingest::OutputFormat plain = IngestTesting::outputFormat(name, wrapper);
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << plain.name() << plain.identifier() << codec << Media::Encoding::dv100Ntsc1080i()
-            << plain.audioEncoding() << plain.frameRate() << withheld << true << false << followsSource << false
-            << qint32(wrapper);
-    }
-    QDataStream in(bytes);
-    Ingest::OutputFormat format;
-    in >> format;
-    return format;
+    return IngestTesting::streamedOutputFormat(name, codec, wrapper, Media::Encoding::dv100Ntsc1080i(), withheld,
+                                               followsSource);
 }
 
 QStringList captureFormatNames(const QList<Ingest::OutputFormat>& formats)
@@ -230,9 +221,10 @@ private slots:
         CaptureFixture fixture;
         QVERIFY(fixture.start());
         fixture.ingest().setSources(captureServerSources());
-        fixture.channel.admin.setUserInputs(1, {{QUuid(), QStringLiteral("VTR"), 1, QStringLiteral("Deck")},
-                                                {QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")},
-                                                {QUuid(), QStringLiteral("SDI"), 7, QStringLiteral("Nowhere")}});
+        fixture.channel.admin.setUserInputs(1,
+                                            {{QUuid(), QStringLiteral("VTR"), 1, QStringLiteral("Deck")},
+                                             {QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")},
+                                             {QUuid(), QStringLiteral("SDI"), 7, QStringLiteral("Nowhere")}});
         auto channel = fixture.boundChannel();
         QVERIFY(channel);
         const QList<Ingest::Source> offered = channel->availableSources();
@@ -340,14 +332,18 @@ private slots:
         const QString proResCodec = QStringLiteral("ProRes 422");
         const auto xdcam = captureServerFormat(xdcamCodec, xdcamCodec, Wrapper::MXFOp1a, false, false);
         const auto proRes = captureServerFormat(proResCodec, proResCodec, Wrapper::QuickTime, false, false);
-        const auto withheld = captureServerFormat(QStringLiteral("ProRes hidden"), proResCodec, Wrapper::QuickTime, true, false);
-        const auto follows = captureServerFormat(QStringLiteral("XDCAM as source"), xdcamCodec, Wrapper::MXFOp1a, false, true);
+        const auto withheld
+            = captureServerFormat(QStringLiteral("ProRes hidden"), proResCodec, Wrapper::QuickTime, true, false);
+        const auto follows
+            = captureServerFormat(QStringLiteral("XDCAM as source"), xdcamCodec, Wrapper::MXFOp1a, false, true);
         // An allowed codec under another wrapper is not allowed.
-        const auto otherWrapper = captureServerFormat(QStringLiteral("XDCAM in MOV"), xdcamCodec, Wrapper::QuickTime, false, false);
+        const auto otherWrapper
+            = captureServerFormat(QStringLiteral("XDCAM in MOV"), xdcamCodec, Wrapper::QuickTime, false, false);
         const auto notAllowed = captureServerFormat(QStringLiteral("AVC-Intra 100"), QStringLiteral("AVC-Intra 100"),
                                                     Wrapper::MXFOp1a, false, false);
         fixture.ingest().setSources(captureServerSources());
-        fixture.ingest().setSuitableFormats(QUuid(sourceUuidA), {xdcam, withheld, proRes, follows, otherWrapper, notAllowed});
+        fixture.ingest().setSuitableFormats(QUuid(sourceUuidA),
+                                            {xdcam, withheld, proRes, follows, otherWrapper, notAllowed});
         fixture.ingest().setSuitableFormats(QUuid(sourceUuidB), {notAllowed, xdcam});
         std::unique_ptr<Ingest::CaptureConfiguration> channel;
         if (bound) {
