@@ -122,6 +122,34 @@ private slots:
         QVERIFY(fixture.ingest().acquiredSources(1).isEmpty());
     }
 
+    // A lost server connection empties the channel's sources here without releasing anything there: a
+    // recording may still use them.
+    void serverLost()
+    {
+        CaptureFixture fixture;
+        QVERIFY(fixture.start());
+        allowAllSources(fixture);
+        fixture.ingest().setSources(captureServerSources());
+        auto channel = fixture.boundChannel();
+        QVERIFY(channel);
+        channel->setSources(captureServerSources().mid(0, 2));
+        channel->setSource(captureServerSources().at(0));
+        channel->setActive(true);
+        QCOMPARE(fixture.ingest().acquiredSources(1).size(), 2);
+        QSignalSpy fields(channel.get(), &Channel::Configuration::configurationChanged);
+        fixture.ingest().kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->server() || !channel->server()->isConnected(), IngestTesting::connectWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(channel->sources().isEmpty(), IngestTesting::connectWaitMs);
+        QVERIFY(!channel->source().isValid());
+        QVERIFY(!channel->hasSource());
+        bool announced = false;
+        for (const QList<QVariant>& arguments : fields)
+            announced = announced || arguments.first().toInt() == int(Channel::Configuration::SERVER_CONNECTION);
+        QVERIFY(announced);
+        QCOMPARE(fixture.ingest().acquiredSources(1).size(), 2);
+        channel->shutdown();
+    }
+
     // Stored sources come back as stored while nothing is known of the server, and matched against what
     // it offers otherwise: by uuid, else by device name and number; unmatched ones are dropped.
     void restoredSources_data()
