@@ -1,26 +1,18 @@
-#include "assets/custom/CustomConfiguration.h"
-#include "database/lookup/LookupTables.h"
 #include "ingest/IngestLogging.h"
-#include "ingest/IngestTemplate.h"
+#include "ingest/config/ChannelCodecs.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/config/FileConfigurationPrivate.h"
 #include "ingest/config/OutputFormatOrder.h"
 #include "records/essence/VideoEssenceData.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
-#include "rpc/session/AdminSession.h"
 
 #include <QtCore/QSet>
+
+#include <algorithm>
 
 namespace Ingest {
 
 namespace {
-
-// The wrapper of a codec enabled on a channel, from the database's codec table.
-Wrapper enabledCodecWrapper(const iadmin::Codec& codec)
-{
-    const int wrapperId = Database::LookupTables::codecWrapperIds().valueForId(codec.id).toInt();
-    return wrapperFromString(Database::LookupTables::wrapperNames().valueForId(wrapperId).toString());
-}
 
 // Whether the clips' encodings let a wrapper's follows-source formats apply.
 bool encodingsCompatible(const QList<Media::Encoding>& clips, const QList<Media::Encoding>& matching)
@@ -147,26 +139,7 @@ QList<OutputFormat> FileConfiguration::availableOutputFormats(const QList<Source
         qCDebug(lcConfig) << "  username outputs:" << formats.size();
     }
 
-    const QList<iadmin::Codec> enabled = ConfigurationPrivate::adminServer().outputFormats(channelId());
-    qCDebug(lcConfig) << "enabled on:" << channelId() << ":" << enabled.size();
-    const Quarn::CustomConfiguration* current = currentTemplate();
-    QList<OutputFormat> result;
-    for (const OutputFormat& format : qAsConst(formats)) {
-        const bool isEnabled = std::any_of(enabled.cbegin(), enabled.cend(), [&](const iadmin::Codec& c) {
-            return c.name == format.displayName() && enabledCodecWrapper(c) == format.wrapper();
-        });
-        if (!isEnabled)
-            continue;
-        if (current && current->data().filters().hasCodecs) {
-            const auto& allowed = current->data().filters().codecs;
-            if (!std::any_of(allowed.cbegin(), allowed.cend(), [&](const auto& c) {
-                    return c.wrapper == format.wrapper() && c.name == format.displayName();
-                }))
-                continue;
-        }
-        result.append(format);
-    }
-    return result;
+    return channelAllowedFormats(formats, channelId());
 }
 
 bool FileConfiguration::canCreateJobFromFile(const Quarn::ClipPtr& clip)

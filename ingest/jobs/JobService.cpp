@@ -9,14 +9,19 @@ std::unique_ptr<JSONClient> jobServiceClient(const QHostAddress& address)
 {
     const QPair<QString, QString> credentials = Assets::CurrentUser::credentials();
     auto client = std::make_unique<JSONClient>(address, credentials.first, credentials.second);
-    const Services::ServiceLocation placed = Services::ServiceLocations::find(Quarn::Service::Ingest);
-    if (!placed.isNull() && placed.address.isEqual(address, QHostAddress::TolerantConversion)) {
-        if (placed.port > 0)
-            client->setExplicitPort(placed.port);
-        if (placed.scheme >= 0)
-            client->setScheme(placed.scheme == 1 ? Util::JSONClient::Scheme::Https : Util::JSONClient::Scheme::Http);
-    }
+    applyServicePlacement(*client, Quarn::Service::Ingest, address);
     return client;
+}
+
+void applyServicePlacement(Util::JSONClient& client, Quarn::Service service, const QHostAddress& address)
+{
+    const Services::ServiceLocation placed = Services::ServiceLocations::find(service);
+    if (placed.isNull() || !placed.address.isEqual(address, QHostAddress::TolerantConversion))
+        return;
+    if (placed.port > 0)
+        client.setExplicitPort(placed.port);
+    if (placed.scheme >= 0)
+        client.setScheme(placed.scheme == 1 ? Util::JSONClient::Scheme::Https : Util::JSONClient::Scheme::Http);
 }
 
 } // namespace Ingest

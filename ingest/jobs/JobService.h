@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/discovery/ServiceType.h"
 #include "services/ingest/IngestJSONClient.h"
 
 #include <QtNetwork/QHostAddress>
@@ -12,5 +13,8 @@ namespace Ingest {
 // user's name and password. Where the ingest service was placed by hand at that same address (a
 // stand-in cluster), the placement's port and scheme hold.
 std::unique_ptr<JSONClient> jobServiceClient(const QHostAddress& address);
+
+// Where the service was placed by hand at that same address, the placement's port and scheme.
+void applyServicePlacement(Util::JSONClient& client, Quarn::Service service, const QHostAddress& address);
 
 } // namespace Ingest

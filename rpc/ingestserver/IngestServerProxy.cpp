@@ -521,6 +521,16 @@ QList<Ingest::OutputFormat> Server::outputFormats(const QList<QUuid>& sources)
     return result;
 }
 
+QUuid Server::routerID()
+{
+    if (!isConnected())
+        return QUuid();
+    QUuid router;
+    QRPC::caughtCall(lcRpcIngest, QtWarningMsg,
+                     "[Ingest::Server::routerID()] caught exception:", [&] { router = p->stub.routerID(); });
+    return router;
+}
+
 quint16 Server::getFreeRawport()
 {
     if (!isConnected())

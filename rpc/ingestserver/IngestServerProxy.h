@@ -60,6 +60,8 @@ public:
     QList<Ingest::OutputFormat> outputFormats(const Media::FrameFormat& frameFormat);
     QList<Ingest::OutputFormat> outputFormats(const QUuid& source);
     QList<Ingest::OutputFormat> outputFormats(const QList<QUuid>& sources);
+    // The router that feeds the server's inputs, asked anew at every call; null when none or unknown.
+    QUuid routerID();
     // The server's streaming port, asked once per connection; 0 when unknown.
     quint16 getFreeRawport();
 

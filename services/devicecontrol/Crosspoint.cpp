@@ -1,5 +1,7 @@
 #include "services/devicecontrol/Crosspoint.h"
 
+#include "services/devicecontrol/RouterJson.h"
+
 namespace DeviceControl {
 
 QVariantMap Crosspoint::toJSON() const
@@ -11,10 +13,19 @@ QVariantMap Crosspoint::toJSON() const
 
 bool Crosspoint::fromJSON(const QVariant& value)
 {
+    if (value.userType() != QMetaType::QVariantMap)
+        return false;
     const QVariantMap map = value.toMap();
-    outputID = map.value(QStringLiteral("output-id")).toInt();
-    inputID = map.value(QStringLiteral("input-id")).toInt();
-    levels = map.value(QStringLiteral("levels")).toString();
+    int output = 0;
+    int input = 0;
+    QString readLevels;
+    if (!readRouterInt(map, QStringLiteral("output-id"), &output)
+        || !readRouterInt(map, QStringLiteral("input-id"), &input)
+        || !readRouterText(map, QStringLiteral("levels"), &readLevels))
+        return false;
+    outputID = output;
+    inputID = input;
+    levels = readLevels;
     return true;
 }
 

@@ -14,7 +14,8 @@ public:
     QString levels;
 
     QVariantMap toJSON() const;
-    // Missing keys read as 0 and empty. Always true.
+    // Missing keys read as 0 and empty; false, changing nothing, for a value that is not an object or
+    // a key of the wrong type (an id that is not a whole number in range, a text that is not a string).
     bool fromJSON(const QVariant& value);
 };
 

@@ -22,14 +22,16 @@ QVariant JSONClient::getJSON(const QString& path, bool* ok)
 
 namespace {
 
-// Every element of a list reply, read whatever its shape.
-template <typename T> QList<T> readEach(const QVariantList& values)
+// The elements of a list reply that read as records; the others are skipped with a warning.
+template <typename T> QList<T> readEach(const QVariantList& values, const QString& path)
 {
     QList<T> records;
-    for (const QVariant& value : values) {
+    for (int i = 0; i < values.size(); ++i) {
         T record;
-        record.fromJSON(value);
-        records.append(record);
+        if (record.fromJSON(values.at(i)))
+            records.append(record);
+        else
+            qCWarning(lcServicesDeviceControl) << "DeviceControl::JSONClient: skipped entry" << i << "of" << path;
     }
     return records;
 }
@@ -39,13 +41,13 @@ template <typename T> QList<T> readEach(const QVariantList& values)
 QList<DeviceInput> JSONClient::getDeviceInputList(const QString& path)
 {
     bool ok;
-    return readEach<DeviceInput>(getJSON(path, &ok).toList());
+    return readEach<DeviceInput>(getJSON(path, &ok).toList(), path);
 }
 
 QList<Crosspoint> JSONClient::getCrosspointList(const QString& path)
 {
     bool ok;
-    return readEach<Crosspoint>(getJSON(path, &ok).toList());
+    return readEach<Crosspoint>(getJSON(path, &ok).toList(), path);
 }
 
 QList<DeviceInput> JSONClient::getRouterInputs(const QUuid& router)
@@ -59,8 +61,12 @@ DeviceInput JSONClient::getRouterInput(const QUuid& router, int input)
     const QVariant value
         = getJSON(QStringLiteral("/device/router/%1/input/%2").arg(uuidToString(router)).arg(input), &ok);
     DeviceInput result;
-    if (ok)
-        result.fromJSON(value);
+    if (ok && !result.fromJSON(value)) {
+        qCWarning(lcServicesDeviceControl)
+            << "DeviceControl::JSONClient::getRouterInput: not a router input from" << router << input;
+        Util::JSONClientLastError(this).recordMessage(QStringLiteral("Invalid reply"));
+        result = DeviceInput();
+    }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "services/devicecontrol/DeviceInput.h"
 
+#include "services/devicecontrol/RouterJson.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QVariantMap>
 
@@ -17,9 +19,16 @@ namespace {
 
 bool DeviceInput::fromJSON(const QVariant& value)
 {
+    if (value.userType() != QMetaType::QVariantMap)
+        return false;
     const QVariantMap map = value.toMap();
-    id = map.value(QStringLiteral("input_id")).toInt();
-    name = map.value(QStringLiteral("mnemonic")).toString();
+    int readId = 0;
+    QString readName;
+    if (!readRouterInt(map, QStringLiteral("input_id"), &readId)
+        || !readRouterText(map, QStringLiteral("mnemonic"), &readName))
+        return false;
+    id = readId;
+    name = readName;
     return true;
 }
 

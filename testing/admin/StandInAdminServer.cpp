@@ -34,6 +34,7 @@ enum AdminMethod : qint32 {
     MethodReleaseChannel = 7,
     MethodChannelStatus = 8,
     MethodUserCodecs = 9,
+    MethodUserInputs = 10,
     MethodGetServer = 11,
     MethodDatabaseServerDetails = 18,
     MethodFileServerDetails = 19,
@@ -43,7 +44,8 @@ enum AdminMethod : qint32 {
     MethodNetworkMode = 27,
     MethodGetServerName = 29,
     MethodTobrinIngestServersDetails = 30,
-    MethodAllowRememberMe = 32
+    MethodAllowRememberMe = 32,
+    MethodDevicecontrolServerDetails = 33
 };
 
 template <typename Value> QByteArray streamed(const Value& value)
@@ -74,11 +76,13 @@ public:
     QList<ServiceDetails> fileServer;
     QList<ServiceDetails> scanServer;
     QList<ServiceDetails> automationServer;
+    QList<ServiceDetails> devicecontrolServer;
     QList<ServiceDetails> ingestServers;
     bool ingestServersSet = false;
     bool allowRememberMe = true;
     QList<StandInChannel> channels;
     QHash<qint32, QList<iadmin::Codec>> userCodecs;
+    QHash<qint32, QList<iadmin::Source>> userInputs;
     QString loginRefusal;
     QStringList clientFeatures;
     QVariantMap serviceDetails;
@@ -188,6 +192,11 @@ public:
             in >> id;
             return StandInRpcAnswer::ok(streamed(userCodecs.value(id)));
         }
+        case MethodUserInputs: {
+            qint32 id = 0;
+            in >> id;
+            return StandInRpcAnswer::ok(streamed(userInputs.value(id)));
+        }
         case MethodNetworkMode:
             return StandInRpcAnswer::ok(streamed(networkMode));
         case MethodAllowRememberMe:
@@ -195,10 +204,12 @@ public:
         case MethodDatabaseServerDetails:
         case MethodFileServerDetails:
         case MethodScanServerDetails:
-        case MethodAutomationServerDetails: {
+        case MethodAutomationServerDetails:
+        case MethodDevicecontrolServerDetails: {
             const QList<ServiceDetails>& server = call.method == MethodScanServerDetails ? scanServer
                 : call.method == MethodDatabaseServerDetails                             ? databaseServer
                 : call.method == MethodFileServerDetails                                 ? fileServer
+                : call.method == MethodDevicecontrolServerDetails                        ? devicecontrolServer
                                                                                          : automationServer;
             if (server.isEmpty())
                 break;
@@ -455,6 +466,9 @@ void StandInAdminServer::setServerDetails(ServerKind kind, const QList<ServiceDe
     case ServerKind::Automation:
         d->automationServer = servers.mid(0, 1);
         break;
+    case ServerKind::DeviceControl:
+        d->devicecontrolServer = servers.mid(0, 1);
+        break;
     case ServerKind::Ingest:
         d->ingestServers = servers;
         d->ingestServersSet = true;
@@ -472,6 +486,12 @@ void StandInAdminServer::setChannels(const QList<StandInChannel>& channels)
 {
     QMutexLocker locker(&d->lock);
     d->channels = channels;
+}
+
+void StandInAdminServer::setUserInputs(int channelId, const QList<iadmin::Source>& inputs)
+{
+    QMutexLocker locker(&d->lock);
+    d->userInputs.insert(channelId, inputs);
 }
 
 void StandInAdminServer::setUserCodecs(int channelId, const QList<iadmin::Codec>& codecs)

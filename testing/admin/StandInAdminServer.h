@@ -95,14 +95,17 @@ public:
     void setBuild(const QString& build);
     void setNetworkMode(const QString& mode);
     void setAllowRememberMe(bool allow);
-    // The servers the RPC interface names for a kind: the first for the database, files, scan and automation, all
-    // for ingest. Until set, asking for them answers an exception.
-    enum class ServerKind { Database, Files, Scan, Automation, Ingest };
+    // The servers the RPC interface names for a kind: the first for the database, files, scan, automation
+    // and device control, all for ingest. Until set, asking for them answers an exception.
+    enum class ServerKind { Database, Files, Scan, Automation, Ingest, DeviceControl };
     void setServerDetails(ServerKind kind, const QList<ServiceDetails>& servers);
     void setChannels(const QList<StandInChannel>& channels);
     // The codecs the logged-in user may record to on a channel, as getUserCodecs answers them (by the
     // codec's row id in admin.codecs and its name); a channel never set answers an empty list.
     void setUserCodecs(int channelId, const QList<iadmin::Codec>& codecs);
+    // The inputs the logged-in user may use on a channel, as getUserInputs answers them; a channel never
+    // set answers an empty list.
+    void setUserInputs(int channelId, const QList<iadmin::Source>& inputs);
     // Makes every login fail with the remote exception "LoginException" and this message ("reason##text").
     void setLoginRefusal(const QString& message);
     // Sends channelStatusChanged with the current channels to every connection.

@@ -7,6 +7,7 @@
 #include "testing/archive/StandInVaulkServer.h"
 #include "testing/cluster/DemoArchive.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/services/StandInCustomMetadata.h"
@@ -47,13 +48,14 @@ StandInConsul::Registration localRegistration(const QString& service, int port)
     return registration;
 }
 
-// The demo ingest server: four SDI inputs and a few formats to record them in.
+// The demo ingest server: four SDI inputs, fed by router outputs 1 to 4, and a few formats to record them in.
 void setUpDemoIngest(StandInIngestServer& ingest)
 {
     QList<Ingest::Source> sources;
     for (int number = 1; number <= 4; ++number) {
         Ingest::Source source(QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000b00%1}").arg(number)),
                               QStringLiteral("SDI"), QStringLiteral("Input %1").arg(number), number);
+        source.setRouterOutput(number);
         sources.append(source);
     }
     QList<Ingest::OutputFormat> formats;
@@ -76,6 +78,29 @@ void setUpDemoIngest(StandInIngestServer& ingest)
         ingest.setSuitableFormats(source.uuid(), formats);
 }
 
+// The demo router in front of the demo ingest server: router output n feeds SDI input n, and eight named
+// router inputs can be routed there; the demo user may use all four inputs on both demo channels.
+void setUpDemoRouter(StandInDeviceControl& router, StandInIngestServer& ingest, StandInAdminServer& admin)
+{
+    QList<iadmin::Source> userInputs;
+    for (int number = 1; number <= 4; ++number)
+        userInputs.append({StandInAdminServer::demoIngestServerId(), QStringLiteral("SDI"), number,
+                           QStringLiteral("SDI %1").arg(number)});
+    ingest.setRouterId(router.router());
+    ingest.setAcquireAnswer(true);
+    QList<QPair<int, QString>> inputs;
+    for (int id = 1; id <= 8; ++id)
+        inputs.append({id, id <= 4 ? QStringLiteral("CAM %1").arg(id) : QStringLiteral("VT %1").arg(id - 4)});
+    router.setInputs(inputs);
+    for (int number = 1; number <= 4; ++number)
+        router.route(number, number);
+    ServiceDetails details;
+    details.setAddress(router.address());
+    admin.setServerDetails(StandInAdminServer::ServerKind::DeviceControl, {details});
+    for (int channel : {1, 2})
+        admin.setUserInputs(channel, userInputs);
+}
+
 } // namespace
 
 class StandInCluster::StandInClusterPrivate
@@ -90,6 +115,7 @@ public:
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     StandInIngestServer ingest;
+    StandInDeviceControl router{QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-0000000e0001}")), 16};
     // Served on the admin server's RPC port, where the program looks for it.
     StandInVaulkServer vaulk;
     std::unique_ptr<StandInSearchService> search;
@@ -146,6 +172,7 @@ bool StandInCluster::start(const QString& folder)
     ServiceDetails ingestServer;
     ingestServer.setAddress(QHostAddress(QHostAddress::LocalHost));
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {ingestServer});
+    setUpDemoRouter(d->router, d->ingest, d->admin);
     // The demo user may record both demo channels to the ingest server's three formats (by their rows in
     // testing/sql/12-admin-codecs.sql).
     for (int channel : {1, 2})
@@ -329,6 +356,8 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     else
         settings.remove(QStringLiteral("files_http-host"));
     settings.setValue(QStringLiteral("ingest-qrpc-port"), d->ingest.port());
+    settings.setValue(QStringLiteral("devicecontrol-host"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(d->router.port()));
     settings.setValue(QStringLiteral("ingest-host"),
                       QStringLiteral("http://127.0.0.1:%1").arg(d->ingest.service()->port()));
     // The agent is local and cheap to ask: discovery hears of the admin server within start-up's wait.

@@ -59,6 +59,8 @@ public:
     Ingest::JobDescriptionList jobs;
     int streamingPort = 0;
     bool acquireAnswer = false;
+    QUuid routerId;
+    QList<QPair<int, QUuid>> acquired;
     QList<QPair<QString, QString>> logins;
     QStringList mountRequests;
     QHash<QString, QString> directoryRoots;
@@ -239,10 +241,22 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
         in >> mountId;
         return StandInRpcAnswer::ok(streamed(state->diskInfo.value(mountId)));
     }
+    case MethodRouterId:
+        return StandInRpcAnswer::ok(streamed(state->routerId));
     case MethodAcquireSource:
+    case MethodReleaseSource: {
+        qint32 channel = -1;
+        QUuid source;
+        in >> channel >> source;
+        const QPair<int, QUuid> use{channel, source};
+        if (call.method == MethodReleaseSource) {
+            state->acquired.removeAll(use);
+            return StandInRpcAnswer::ok();
+        }
+        if (state->acquireAnswer && !state->acquired.contains(use))
+            state->acquired.append(use);
         return StandInRpcAnswer::ok(streamed(state->acquireAnswer));
-    case MethodReleaseSource:
-        return StandInRpcAnswer::ok();
+    }
     case MethodSourceUse:
         return StandInRpcAnswer::ok(streamed(state->sourceUse));
     case MethodCaptureJobs: {
@@ -569,6 +583,22 @@ void StandInIngestServer::setAcquireAnswer(bool accepted)
 {
     QMutexLocker locker(&lock);
     d->acquireAnswer = accepted;
+}
+
+void StandInIngestServer::setRouterId(const QUuid& router)
+{
+    QMutexLocker locker(&lock);
+    d->routerId = router;
+}
+
+QList<QUuid> StandInIngestServer::acquiredSources(int channel) const
+{
+    QMutexLocker locker(&lock);
+    QList<QUuid> held;
+    for (const auto& use : qAsConst(d->acquired))
+        if (use.first == channel)
+            held.append(use.second);
+    return held;
 }
 
 QList<QPair<QString, QString>> StandInIngestServer::logins() const

@@ -40,6 +40,7 @@ public:
         MethodBuild = 2,
         MethodRelease = 3,
         MethodId = 4,
+        MethodRouterId = 5,
         MethodLogin = 8,
         MethodLogout = 9,
         MethodIngestSources = 10,
@@ -115,6 +116,10 @@ public:
     void setStreamingPort(int port);
     // acquireSource answers this (false by default).
     void setAcquireAnswer(bool accepted);
+    // The router id answered (null by default).
+    void setRouterId(const QUuid& router);
+    // The sources held for a channel now: acquired with a true answer and not released since, in order.
+    QList<QUuid> acquiredSources(int channel) const;
 
     // The job service face on a free port of 127.0.0.1, over the store of getCaptureJobs; false when it
     // cannot listen. Null before.

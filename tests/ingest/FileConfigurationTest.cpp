@@ -74,18 +74,7 @@ QUuid fileJobOnServer(int clipId, const Media::TimecodePeriod& requested)
 Ingest::OutputFormat serverFormat(const QString& name, Wrapper wrapper, bool withheld,
                                   const Media::Encoding& encoding = Media::Encoding())
 {
-    const Ingest::OutputFormat plain = IngestTesting::outputFormat(name, wrapper);
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << plain.name() << plain.identifier() << plain.displayName() << encoding
-            << plain.audioEncoding() << plain.frameRate() << withheld << true << false << false << false
-            << qint32(wrapper);
-    }
-    QDataStream in(bytes);
-    Ingest::OutputFormat format;
-    in >> format;
-    return format;
+    return IngestTesting::streamedOutputFormat(name, name, wrapper, encoding, withheld, false);
 }
 
 QStringList formatNamesOf(const QList<Ingest::OutputFormat>& formats)

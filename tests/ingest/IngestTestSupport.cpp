@@ -10,6 +10,7 @@
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDataStream>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
@@ -175,6 +176,22 @@ Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper)
     format.setIdentifier(name.toLower());
     format.setDisplayName(name);
     format.setWrapper(wrapper);
+    return format;
+}
+
+Ingest::OutputFormat streamedOutputFormat(const QString& name, const QString& codec, Wrapper wrapper,
+                                          const Media::Encoding& encoding, bool withheld, bool followsSource)
+{
+    const Ingest::OutputFormat plain = outputFormat(name, wrapper);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << plain.name() << plain.identifier() << codec << encoding << plain.audioEncoding() << plain.frameRate()
+            << withheld << true << false << followsSource << false << qint32(wrapper);
+    }
+    QDataStream in(bytes);
+    Ingest::OutputFormat format;
+    in >> format;
     return format;
 }
 

@@ -88,6 +88,9 @@ private:
 };
 
 Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper);
+// A format as a server streams it: named, recording to the codec, with its withheld and follows-source flags.
+Ingest::OutputFormat streamedOutputFormat(const QString& name, const QString& codec, Wrapper wrapper,
+                                          const Media::Encoding& encoding, bool withheld, bool followsSource);
 
 // The file's SHA-256 in hex; empty when it cannot be read.
 QString sha256File(const QString& path);

@@ -177,7 +177,8 @@ private slots:
                             "[]");
         auto client = clientOf<DeviceControl::JSONClient>(standIn);
         const QList<DeviceControl::DeviceInput> inputs = client->getRouterInputs(router);
-        QCOMPARE(inputs.size(), 3);
+        // The entry that is not an object is no input: it is skipped.
+        QCOMPARE(inputs.size(), 2);
         QCOMPARE(inputs.at(0).id, 1);
         QCOMPARE(inputs.at(0).name, QStringLiteral("CAM1"));
         QCOMPARE(inputs.at(1).id, 0);

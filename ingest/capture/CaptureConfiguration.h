@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ingest/config/IngestConfiguration.h"
+#include "services/devicecontrol/DeviceInput.h"
+
+#include <QtCore/QList>
+#include <QtCore/QUuid>
+
+namespace Ingest {
+
+class CaptureConfigurationPrivate;
+
+// The configuration of an ingest channel used for live capture: the sources of its ingest server the
+// channel records from (those the admin server lets this user use on the channel), the router input
+// that feeds each of them, and the output formats those sources allow. Taking the channel acquires its
+// sources on the server; letting it go releases them unless a recording of the channel runs. Main
+// thread; router and server calls block it for their duration.
+class CaptureConfiguration : public Configuration
+{
+    Q_OBJECT
+
+public:
+    CaptureConfiguration(int channelId, int channelNumber, QObject* parent = nullptr);
+    ~CaptureConfiguration() override;
+
+    void setActive(bool active) override;
+
+    // The current source's audio channels (32 bits).
+    QBitArray audioChannels() override;
+    // 1 when the current source carries data channels.
+    int dataChannelCount() override;
+    // The formats the server offers for all the sources together (the channel's own for an empty list)
+    // whose codec the admin server allows on the channel and the template admits; never withheld or
+    // follows-source formats. Wrapper and codec are not used here.
+    QList<OutputFormat> availableOutputFormats(const QList<Source>& sources, int wrapper,
+                                               const QString& codec) override;
+    bool hasSource() override;
+    bool supportsChunking() override { return true; }
+    bool supportsCropping() override { return true; }
+    // Each source's frame format, in source order, repeats kept.
+    QList<Media::FrameFormat> frameFormats() override;
+
+    Source source() const;
+    QUuid sourceId() const;
+    // INGEST_SOURCE when the uuid differs from the current one.
+    void setSource(const Source& source);
+    QList<Source> sources() const;
+    // Refused while recording.
+    void setSources(const QList<Source>& sources);
+    // The server's sources this user may use on the channel, one per matching user input (named by
+    // it), sorted by device name and number; empty without a server.
+    QList<Source> availableSources();
+    bool hasVtrControl() const;
+
+    QList<DeviceControl::DeviceInput> deviceInputs() const;
+    // Refused while recording.
+    void setDeviceInputs(const QList<DeviceControl::DeviceInput>& inputs);
+    // The router's inputs; empty when the router cannot be asked.
+    QList<DeviceControl::DeviceInput> enabledDevicesInputs();
+    // The router input routed to the output; -1 when none or unknown.
+    int routerInputId(int output);
+    // Routes device input `index` to the router output of source `index`; false when either is missing
+    // or the router refused.
+    bool setCrosspoint(int index);
+    // Takes the device inputs from the router's current routes, when there is one per source.
+    void syncDeviceInputs();
+    void setStopOnRelease(bool stop);
+
+private:
+    CaptureConfigurationPrivate* capturePart() const;
+};
+
+} // namespace Ingest
