@@ -22,6 +22,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
@@ -441,6 +442,22 @@ private slots:
         const QModelIndex moved = findRow(view->projectModel(), QStringLiteral("S"));
         QVERIFY(moved.isValid());
         QCOMPARE(moved.parent().data().toString(), QStringLiteral("F"));
+    }
+
+    // Whatever the view showed before, the names take the room the narrow side columns leave.
+    void columns()
+    {
+        const SeededProject seeded = seed();
+        const std::unique_ptr<ProjectView> view = showProject(seeded);
+        const QHeaderView* header = view->header();
+        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+        int side = 0;
+        for (int column = 1; column < TreeItem::columnCount; ++column) {
+            QVERIFY2(header->sectionSize(column) <= 64, qPrintable(QString::number(column)));
+            side += header->sectionSize(column);
+        }
+        QCOMPARE(header->sectionSize(0), view->viewport()->width() - side);
+        QCOMPARE(view->iconSize(), TreeItem::iconSize());
     }
 
     // Double-clicking a row's picture opens its asset.
