@@ -102,8 +102,8 @@ private slots:
         QTest::addColumn<int>("captureId");
         const QList<Quarn::ClipData> clips = demoClips();
         QTest::newRow("first clip") << clips << clips.at(0).capture().captureID();
-        QTest::newRow("after a loose clip") << (QList<Quarn::ClipData>{looseClip(9)} + clips.mid(2))
-                                            << clips.at(2).capture().captureID();
+        QTest::newRow("after a loose clip")
+            << (QList<Quarn::ClipData>{looseClip(9)} + clips.mid(2)) << clips.at(2).capture().captureID();
         QTest::newRow("no clip with a capture") << QList<Quarn::ClipData>{looseClip(9)} << -1;
     }
 
