@@ -15,6 +15,7 @@
 #include "tests/browser/MetaDataPanelsFixture.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDragMoveEvent>
@@ -221,6 +222,7 @@ private slots:
                                   {QStringLiteral("vaulk_file_restore"), QStringLiteral("download")},
                                   0});
         m_fixture->admin.addUser({QStringLiteral("bob"), QStringLiteral("pw"), false, {}, 0});
+        m_fixture->admin.addUser({QStringLiteral("root"), QStringLiteral("pw"), true, {}, 0});
         Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
         QVERIFY(m_fixture->loginAs(QStringLiteral("ann")));
         QVERIFY(BrowserTest::useTestDatabase(QStringLiteral("admin")));
@@ -381,29 +383,48 @@ private slots:
     }
 
     // A click on the padlock: a free sequence's lock is taken, the user's own released, another user's
-    // left alone; the store holds the outcome.
+    // left alone unless an administrator forces it open; the store holds the outcome.
     void padlockClick_data()
     {
         QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("owner");
         QTest::newRow("free sequence") << "U"
+                                       << "ann"
                                        << "acquire"
                                        << "ann";
         QTest::newRow("held by the user") << "S"
+                                          << "ann"
                                           << "release"
                                           << "";
         QTest::newRow("locked by another user") << "T"
+                                                << "ann"
                                                 << ""
                                                 << "bob";
+        QTest::newRow("another user's, forced open by an administrator") << "T"
+                                                                         << "root"
+                                                                         << "release"
+                                                                         << "";
+        QTest::newRow("free, taken by an administrator") << "U"
+                                                         << "root"
+                                                         << "acquire"
+                                                         << "root";
     }
 
     void padlockClick()
     {
         QFETCH(QString, row);
+        QFETCH(QString, user);
         QFETCH(QString, request);
         QFETCH(QString, owner);
         const SeededProject seeded = seed();
+        const auto asAnn = qScopeGuard([this] {
+            Assets::CurrentUser::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+            m_fixture->loginAs(QStringLiteral("ann"));
+        });
+        Assets::CurrentUser::setCredentials(user, QStringLiteral("pw"));
+        QVERIFY(m_fixture->loginAs(user));
         const std::unique_ptr<ProjectView> view = showProject(seeded);
         const int id = row == QLatin1String("S") ? seeded.s.sequenceID()
             : row == QLatin1String("T")          ? seeded.t.sequenceID()
@@ -421,6 +442,39 @@ private slots:
             sent << target.section(QLatin1Char('?'), 1).section(QLatin1Char('='), 0, 0);
         QCOMPARE(sent, request.isEmpty() ? QStringList() : QStringList{request});
         QCOMPARE(QuarnAPI::getSequenceOwner(id).name, owner);
+    }
+
+    // A project gone from the list loses its row, whatever its lock, and nothing is deleted on the
+    // server; the other projects stay.
+    void removeProject_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("open project") << false;
+        QTest::newRow("project read-only for the user") << true;
+    }
+
+    void removeProject()
+    {
+        QFETCH(bool, readOnly);
+        const SeededProject seeded = seed();
+        Quarn::ProjectData gone;
+        gone.setName(QStringLiteral("Gone %1").arg(m_run));
+        gone.setOwnerName(QStringLiteral("bob"));
+        gone.setPublic(true);
+        gone.setReadOnly(readOnly);
+        QVERIFY(QuarnAPI::createProject(gone));
+        ProjectView view;
+        view.showProjects({seeded.project, gone});
+        const QModelIndex goneRow = view.projectModel()->projectIndex(gone);
+        QVERIFY(goneRow.isValid());
+        QCOMPARE(view.projectModel()->isReadOnly(goneRow), readOnly);
+        standIn().service().clearRequests();
+        view.removeProject(gone);
+        QVERIFY(!view.projectModel()->projectIndex(gone).isValid());
+        QVERIFY(view.projectModel()->projectIndex(seeded.project).isValid());
+        QCOMPARE(view.projectModel()->rowCount(), 1);
+        QCOMPARE(requests("DELETE"), QStringList());
+        QCOMPARE(QuarnAPI::getProject(gone.projectID()).name(), gone.name());
     }
 
     // A row dragged onto a folder through the view's own drop handling moves there.
