@@ -185,11 +185,7 @@ class ProjectViewTest : public QObject
 
     QStringList requests(const QByteArray& method) const
     {
-        QStringList targets;
-        for (const Testing::StandInRequest& request : m_fixture->standIn.requests())
-            if (request.method == method)
-                targets << QString::fromUtf8(request.target);
-        return targets;
+        return BrowserTest::requestTargets(m_fixture->standIn, method);
     }
 
     // Runs the action, closing every message box it opens; their texts.
