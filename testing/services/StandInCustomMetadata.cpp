@@ -4,6 +4,7 @@
 #include "services/messages/SystemMessageHandler.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 
 namespace Testing {
