@@ -299,8 +299,8 @@ bool ProjectModel::dropSequenceEntry(const QModelIndex& parent, const Quarn::Seq
     Quarn::ProjectEntryData record;
     if (logEntryId > 0) {
         record.setLogEntryID(logEntryId);
-    } else if (entry.hasValidClip()) {
-        const Quarn::ClipPtr clip = entry.clip();
+    } else if (const Quarn::ClipPtr clip = entry.clip(); clip && clip->isValid()) {
+        // Not hasValidClip(): that also wants a sequence's key, which a dropped entry never has.
         const Media::Timecode in = entry.inTime().isNull() ? clip->startTimecode() : entry.inTime();
         const Media::Timecode out = entry.outTime().isNull() ? clip->endTimecode() : entry.outTime();
         Quarn::ProjectClipEntryData clipEntry(

@@ -82,6 +82,16 @@ void ProjectModelItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->restore();
 }
 
+void ProjectModelItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // A pixmap is drawn at its own size, whatever the view's icon size: a clip's full thumbnail would
+    // cover the row and its name.
+    const QSize largest = TreeItem::iconSize();
+    if (option->decorationSize.width() > largest.width() || option->decorationSize.height() > largest.height())
+        option->decorationSize = option->decorationSize.scaled(largest, Qt::KeepAspectRatio);
+}
+
 QWidget* ProjectModelItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const
 {

@@ -48,8 +48,10 @@ QVariant TreeItem::baseData(int column, int role) const
             return displayName();
         if (role == Qt::DecorationRole)
             return icon();
-        if (role == Qt::SizeHintRole)
-            return icon().size();
+        if (role == Qt::SizeHintRole) {
+            const QSize size = icon().size();
+            return size.boundedTo(iconSize()) == size ? size : size.scaled(iconSize(), Qt::KeepAspectRatio);
+        }
         return QVariant();
     case SpareColumn:
         if (role == Qt::SizeHintRole)

@@ -23,6 +23,9 @@ public:
     // The five columns every item answers.
     enum Column { NameColumn = 0, RatingColumn = 1, SpareColumn = 2, LockColumn = 3, LockOwnerColumn = 4 };
     static constexpr int columnCount = 5;
+    // The largest picture a row shows: a clip's thumbnail is shrunk to it, so that rows stay one line
+    // high (the size hint of column 0 is the icon's size within it).
+    static QSize iconSize() { return QSize(48, 27); }
 
     // Takes the next process-wide serial; does not insert itself into the parent's children.
     TreeItem(Kind kind, bool fetched, TreeItem* parent);

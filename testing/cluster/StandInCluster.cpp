@@ -7,6 +7,7 @@
 #include "testing/archive/StandInVaulkServer.h"
 #include "testing/cluster/DemoArchive.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/cluster/DemoProjectRecords.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -243,11 +244,14 @@ bool StandInCluster::start(const QString& folder)
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);
-    // The demo project: folders of the demo clips and sequences of them. Its log entry and file wait
-    // until the stand-ins serve their records ("/captures/<id>/clips", "/files/<id>"): a project row
-    // whose record is missing makes the program warn in a quiet session.
-    if (!d->demoRows.clipIds.isEmpty())
-        d->projectStore.installDemoProject(DemoLibrary::clipRecords(library, d->demoRows), -1, -1);
+    // The demo project: folders of the demo clips and sequences of them, a log entry and a file, with the
+    // capture and file records their rows lead to.
+    if (!d->demoRows.clipIds.isEmpty()) {
+        const QList<Quarn::ClipData> clips = DemoLibrary::clipRecords(library, d->demoRows);
+        DemoProjectRecords::serve(d->metadata, clips);
+        d->projectStore.installDemoProject(clips, DemoProjectRecords::addLogEntry(d->logStore, clips),
+                                           DemoProjectRecords::firstFileId(clips));
+    }
 
     // A broker that discovery names is reached on the program's port; on any other port the program
     // learns it from the "amqp-host" setting instead (writeProgramSettings).

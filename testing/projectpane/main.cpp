@@ -17,6 +17,7 @@
 #include "rpc/session/AdminSession.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInLogStore.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
     Quarn::AssetRegister::create();
 
     // The demo project as the stand-in cluster files it: the demo clips in "Rushes", three sequences of
-    // them in "Edits" (free, held by the user, held by bob), and a log entry rated 4.
+    // them in "Edits" (free, held by the user, held by bob), a log entry rated 4 and a file.
     const QList<QColor> colours{QColor(40, 70, 110), QColor(120, 60, 40), QColor(50, 110, 60)};
     const QList<Quarn::ClipData> records
         = Testing::serveStoredSequence(client.standIn, 900, 9001, {250, 120, 75}, QStringLiteral("demo"));
@@ -114,7 +115,9 @@ int main(int argc, char** argv)
                                                           QStringLiteral("10:00:05:00:25/1"));
     goal.insert(QStringLiteral("rating"), 4);
     const int logEntryId = logs.addLogEntry(goal);
-    const int demoId = store.installDemoProject(records, logEntryId, -1);
+    Testing::DemoProjectRecords::serve(client.standIn, records);
+    const int demoId
+        = store.installDemoProject(records, logEntryId, Testing::DemoProjectRecords::firstFileId(records));
     demoProject(QStringLiteral("Harbour & Docks"), QStringLiteral("Sailing season"));
 
     QMainWindow window;

@@ -437,6 +437,11 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
             return removeProjectStoreRow(state, table, request);
         }));
     }
+    // A sequence's record goes once its project entry has gone, as the client removes it.
+    routes.routePrefix("DELETE", QStringLiteral("/sequences/"))
+        .handle(locked([](State& state, const StandInRequest& request) {
+            return removeProjectStoreRow(state, QStringLiteral("sequences"), request);
+        }));
     routes.route("POST", QStringLiteral("/sequences")).handle(locked(createProjectStoreSequence));
     routes.routePrefix("GET", QStringLiteral("/sequences/"))
         .handle(locked([](State& state, const StandInRequest& request) {

@@ -20,7 +20,7 @@ namespace Testing {
 // shared resources. Projects answer their lists (by user, or their names) and contents; folders,
 // entries, project clips, projects and shared resources are changed by PUT and removed by DELETE (a
 // folder only while empty); sequences are locked and released for a user (409 while another holds
-// the lock), copied, and list the project entries that file them. Every change is posted as the
+// the lock), copied, removed by DELETE, and list the project entries that file them. Every change is posted as the
 // server posts it ("project:*", "sequence:lock", "sequence:release") when a poster is set. POST makes
 // a record with the next id of its table and a uuid (a sequence answers its whole record, the others
 // their id); GET "/<table>/<id>" reads it back, unknown ids answer 404 and malformed bodies 400. A

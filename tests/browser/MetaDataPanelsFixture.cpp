@@ -104,6 +104,15 @@ QStringList putBodies(const Testing::StandInMetadataService& service)
     return bodies;
 }
 
+QStringList requestTargets(const Testing::StandInMetadataService& service, const QByteArray& method)
+{
+    QStringList targets;
+    for (const Testing::StandInRequest& request : service.requests())
+        if (request.method == method)
+            targets << QString::fromUtf8(request.target);
+    return targets;
+}
+
 AssetEntry metaDataTestFile(int id)
 {
     Quarn::FileData file;

@@ -65,6 +65,8 @@ private:
 
 // Every PUT body the service received as Python's json module reads it, keys sorted, one compact text each.
 QStringList putBodies(const Testing::StandInMetadataService& service);
+// The targets (path and query) of the requests of that method the service received, in order.
+QStringList requestTargets(const Testing::StandInMetadataService& service, const QByteArray& method);
 
 // One statement through the mariadb command-line client against the test server; its rows as
 // tab-separated lines.

@@ -6,8 +6,8 @@
 #include "browser/projects/view/ProjectView.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
-#include "tests/browser/MetaDataPanelsFixture.h"
 #include "testing/TestRegistry.h"
+#include "tests/browser/MetaDataPanelsFixture.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
@@ -28,14 +28,13 @@ int paneProjectId(int n)
 
 QVariantMap paneProject(int n, const QString& name, const QString& owner)
 {
-    return QVariantMap{
-        {QStringLiteral("project_id"), paneProjectId(n)},
-        {QStringLiteral("project_uuid"),
-         QUuid::createUuidV5(QUuid(), QString::number(paneProjectId(n))).toString(QUuid::WithoutBraces)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("owner_name"), owner},
-        {QStringLiteral("is_public"), true},
-        {QStringLiteral("is_readonly"), false}};
+    return QVariantMap{{QStringLiteral("project_id"), paneProjectId(n)},
+                       {QStringLiteral("project_uuid"),
+                        QUuid::createUuidV5(QUuid(), QString::number(paneProjectId(n))).toString(QUuid::WithoutBraces)},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("owner_name"), owner},
+                       {QStringLiteral("is_public"), true},
+                       {QStringLiteral("is_readonly"), false}};
 }
 
 QStringList paneListTexts(const QComboBox* list)
@@ -96,11 +95,7 @@ class ProjectDozorodTest : public QObject
 
     QStringList requests(const QByteArray& method) const
     {
-        QStringList targets;
-        for (const Testing::StandInRequest& request : m_fixture->standIn.requests())
-            if (request.method == method)
-                targets << QString::fromUtf8(request.target);
-        return targets;
+        return BrowserTest::requestTargets(m_fixture->standIn, method);
     }
 
     // A pane whose first turn of the event loop has run, showing the named project.
@@ -248,12 +243,18 @@ private slots:
         QTest::addColumn<QString>("project");
         QTest::addColumn<bool>("add");
         QTest::addColumn<bool>("remove");
-        QTest::newRow("owner with the right") << "ann" << "b" << true << true;
-        QTest::newRow("not the owner") << "ann" << "c" << true << false;
-        QTest::newRow("no right") << "bob" << "b" << false << false;
-        QTest::newRow("owner without the right") << "bob" << "c" << false << true;
-        QTest::newRow("administrator") << "chief" << "c" << true << true;
-        QTest::newRow("All") << "chief" << "All" << true << false;
+        QTest::newRow("owner with the right") << "ann"
+                                              << "b" << true << true;
+        QTest::newRow("not the owner") << "ann"
+                                       << "c" << true << false;
+        QTest::newRow("no right") << "bob"
+                                  << "b" << false << false;
+        QTest::newRow("owner without the right") << "bob"
+                                                 << "c" << false << true;
+        QTest::newRow("administrator") << "chief"
+                                       << "c" << true << true;
+        QTest::newRow("All") << "chief"
+                             << "All" << true << false;
     }
 
     void buttons()
@@ -280,15 +281,18 @@ private slots:
         QTest::addColumn<QString>("after");
         const QString removeB = QStringLiteral("/projects/%1?force=false").arg(paneProjectId(1));
         const QString contentsB = QStringLiteral("/projects/%1?contents=true").arg(paneProjectId(1));
-        QTest::newRow("empty, owner") << "ann" << 0 << "" << "" << QStringList{removeB} << "c";
+        QTest::newRow("empty, owner") << "ann" << 0 << ""
+                                      << "" << QStringList{removeB} << "c";
         QTest::newRow("items, not an administrator")
-            << "ann" << 2 << "OK" << "Can't remove Project - there are still items in it." << QStringList() << "b";
+            << "ann" << 2 << "OK"
+            << "Can't remove Project - there are still items in it." << QStringList() << "b";
         QTest::newRow("items, administrator confirms")
-            << "chief" << 2 << "Remove Project" << "Project 'b' contains items.\nAre you sure you want to remove it?"
-            << QStringList{contentsB, removeB} << "c";
+            << "chief" << 2 << "Remove Project"
+            << "Project 'b' contains items.\nAre you sure you want to remove it?" << QStringList{contentsB, removeB}
+            << "c";
         QTest::newRow("items, administrator cancels")
-            << "chief" << 2 << "Cancel" << "Project 'b' contains items.\nAre you sure you want to remove it?"
-            << QStringList() << "b";
+            << "chief" << 2 << "Cancel"
+            << "Project 'b' contains items.\nAre you sure you want to remove it?" << QStringList() << "b";
     }
 
     void removeProject()
@@ -336,30 +340,36 @@ private slots:
         QTest::addColumn<QStringList>("tree");
         const QVariantMap added{{QStringLiteral("project_id"), paneProjectId(4)}, {QStringLiteral("name"), "d"}};
         const QVariantMap removed{{QStringLiteral("project_id"), paneProjectId(3)}, {QStringLiteral("name"), "c"}};
-        QTest::newRow("added, All shown") << "All" << "project:added" << QVariant(added) << 4 << ""
-                                          << QStringList{"A", "b", "c", "d", "All"}
-                                          << QStringList{"b", "A", "c", "d"};
-        QTest::newRow("added, one shown") << "b" << "project:added" << QVariant(added) << 4 << ""
+        QTest::newRow("added, All shown") << "All"
+                                          << "project:added" << QVariant(added) << 4 << ""
+                                          << QStringList{"A", "b", "c", "d", "All"} << QStringList{"b", "A", "c", "d"};
+        QTest::newRow("added, one shown") << "b"
+                                          << "project:added" << QVariant(added) << 4 << ""
                                           << QStringList{"A", "b", "c", "d", "All"} << QStringList{"b"};
-        QTest::newRow("removed from the list") << "All" << "project:removed" << QVariant(removed) << 2 << ""
+        QTest::newRow("removed from the list") << "All"
+                                               << "project:removed" << QVariant(removed) << 2 << ""
                                                << QStringList{"A", "b", "All"} << QStringList{"b", "A"};
-        QTest::newRow("removed but still listed") << "All" << "project:removed" << QVariant(removed) << 3 << ""
-                                                  << QStringList{"A", "b", "c", "All"}
-                                                  << QStringList{"b", "A", "c"};
-        QTest::newRow("no name") << "All" << "project:added"
+        QTest::newRow("removed but still listed") << "All"
+                                                  << "project:removed" << QVariant(removed) << 3 << ""
+                                                  << QStringList{"A", "b", "c", "All"} << QStringList{"b", "A", "c"};
+        QTest::newRow("no name") << "All"
+                                 << "project:added"
                                  << QVariant(QVariantMap{{QStringLiteral("project_id"), paneProjectId(4)}}) << 4
                                  << "project name wasn't specified" << QStringList{"A", "b", "c", "All"}
                                  << QStringList{"b", "A", "c"};
-        QTest::newRow("no map") << "All" << "project:removed" << QVariant(QStringLiteral("c")) << 2 << "no map"
+        QTest::newRow("no map") << "All"
+                                << "project:removed" << QVariant(QStringLiteral("c")) << 2 << "no map"
                                 << QStringList{"A", "b", "c", "All"} << QStringList{"b", "A", "c"};
-        QTest::newRow("id 0") << "All" << "project:removed"
+        QTest::newRow("id 0") << "All"
+                              << "project:removed"
                               << QVariant(QVariantMap{{QStringLiteral("project_id"), 0}, {QStringLiteral("name"), "c"}})
                               << 2 << "no valid project id" << QStringList{"A", "b", "c", "All"}
                               << QStringList{"b", "A", "c"};
         QTest::newRow("id of the wrong type")
-            << "All" << "project:metadata:changed"
-            << QVariant(QVariantMap{{QStringLiteral("project_id"), QStringLiteral("three")},
-                                    {QStringLiteral("name"), "c"}})
+            << "All"
+            << "project:metadata:changed"
+            << QVariant(
+                   QVariantMap{{QStringLiteral("project_id"), QStringLiteral("three")}, {QStringLiteral("name"), "c"}})
             << 2 << "no valid project id" << QStringList{"A", "b", "c", "All"} << QStringList{"b", "A", "c"};
     }
 

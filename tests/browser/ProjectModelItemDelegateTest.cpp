@@ -7,18 +7,59 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
 
 using namespace ProjectModelTests;
 
-// The lock column's clicks: a release on the padlock asks the model for the lock, a release beside it
-// in the same cell changes nothing, a double click on it is taken without a change; the column has no
-// editor.
+namespace ProjectModelItemDelegateTests {
+
+// The delegate with its style option filling open to the test.
+class OpenDelegate : public ProjectModelItemDelegate
+{
+public:
+    using ProjectModelItemDelegate::initStyleOption;
+};
+
+} // namespace ProjectModelItemDelegateTests
+
+// The size pictures are drawn at, and the lock column's clicks: a release on the padlock asks the model
+// for the lock, a release beside it in the same cell changes nothing, a double click on it is taken
+// without a change; the column has no editor.
 class ProjectModelItemDelegateTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // A picture larger than the tree's icon size is drawn shrunk into it, keeping its shape; a small
+    // one at its own size.
+    void pictureSizes_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("drawn");
+        QTest::newRow("full thumbnail") << QSize(320, 180) << QSize(48, 27);
+        QTest::newRow("wide strip") << QSize(96, 20) << QSize(48, 10);
+        QTest::newRow("tall picture") << QSize(20, 108) << QSize(5, 27);
+        QTest::newRow("small icon") << QSize(16, 16) << QSize(16, 16);
+        QTest::newRow("exactly the icon size") << QSize(48, 27) << QSize(48, 27);
+    }
+
+    void pictureSizes()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, drawn);
+        QPixmap pixmap(picture);
+        pixmap.fill(Qt::darkBlue);
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), pixmap, Qt::DecorationRole);
+        model.setData(model.index(0, 0), QStringLiteral("clip"), Qt::DisplayRole);
+        ProjectModelItemDelegateTests::OpenDelegate delegate;
+        QStyleOptionViewItem option;
+        delegate.initStyleOption(&option, model.index(0, 0));
+        QCOMPARE(option.decorationSize, drawn);
+        QCOMPARE(option.text, QStringLiteral("clip"));
+    }
+
     void padlockClicks_data()
     {
         QTest::addColumn<int>("eventType");

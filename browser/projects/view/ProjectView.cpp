@@ -5,6 +5,7 @@
 #include "browser/assets/AssetDialogs.h"
 #include "browser/projects/ProjectModel.h"
 #include "browser/projects/ProjectSortModel.h"
+#include "browser/projects/TreeItem.h"
 #include "browser/projects/view/ProjectBulkActions.h"
 #include "browser/projects/view/ProjectMenu.h"
 #include "browser/projects/view/ProjectViewLogging.h"
@@ -63,6 +64,22 @@ public:
         sortModel->setSortLocaleAware(true);
         sortModel->sort(0, Qt::AscendingOrder);
         view->setModel(sortModel);
+        layOutColumns();
+    }
+
+    // A new model resets the header's sections, so this follows every one. The names stretch; the side
+    // columns (the rating, the spare column, the padlock, a short owner name) keep fixed widths: sized
+    // to their contents, a sequence's warning text took the names' room.
+    void layOutColumns()
+    {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const int sideWidths[] = {44, 24, 28, 64};
+        for (int column = 1; column < TreeItem::columnCount; ++column) {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            header->resizeSection(column, sideWidths[column - 1]);
+        }
     }
 
     QModelIndex toSource(const QModelIndex& sortIndex) const
@@ -409,10 +426,7 @@ ProjectView::ProjectView(QWidget* parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDragDropOverwriteMode(true);
     setDropIndicatorShown(true);
-    header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column <= 4; ++column)
-        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    header()->setStretchLastSection(false);
+    setIconSize(TreeItem::iconSize());
     connect(this, &QAbstractItemView::activated, d.get(), &ProjectViewPrivate::onItemActivated);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, d.get(), &ProjectViewPrivate::onCustomContextMenuRequested);
