@@ -1,6 +1,6 @@
 // The time from a jump to the picture shown, against FFmpeg's libraries seeking to and decoding the same frame:
 //   jump_bench [FOLDER] [JUMPS]
-// makes (once, in FOLDER) two 60 s 640x360 25 fps files of moving test pictures, H.264 with a group of
+// makes (once, in FOLDER) two 10-minute 1920x1080 25 fps files of moving test pictures, H.264 with a group of
 // pictures of 50 and ProRes (every picture a key picture), and for JUMPS random frames of each (200 by
 // default, the same frames for every player) measures:
 //   - the file player and a one-entry sequence player: from the jump handed to the player widget to the
@@ -49,9 +49,12 @@ extern "C" {
 namespace {
 
 const Media::FrameRate benchRate(25, 1, false);
-constexpr int benchFrames = 1500;
-constexpr int benchWidth = 640;
-constexpr int benchHeight = 360;
+constexpr int benchFrames = 15000;
+constexpr int benchWidth = 1920;
+constexpr int benchHeight = 1080;
+// ffmpeg's pictures come through its pipe at this size, then are scaled as the shown ones are.
+constexpr int pipeWidth = 640;
+constexpr int pipeHeight = 360;
 // Pictures are compared at this size.
 constexpr int checkWidth = 160;
 constexpr int checkHeight = 90;
@@ -125,7 +128,7 @@ struct BenchFile
 bool makeMedia(const BenchFile& file, bool prores)
 {
     QStringList arguments{"-nostdin", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc2=s=%1x%2:r=25:d=60").arg(benchWidth).arg(benchHeight)};
+                          QStringLiteral("testsrc2=s=%1x%2:r=25:d=%3").arg(benchWidth).arg(benchHeight).arg(benchFrames / 25)};
     if (prores)
         arguments << QStringList{"-c:v", "prores_ks", "-profile:v", "0", "-pix_fmt", "yuv422p10le"};
     else
@@ -157,10 +160,10 @@ QMap<int, QImage> ffmpegFrames(const QString& path, const QList<int>& frames)
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {"-nostdin", "-v", "error", "-i", path, "-vf",
-                  QStringLiteral("scale=%1:%2").arg(benchWidth).arg(benchHeight), "-vsync", "0", "-f", "rawvideo",
+                  QStringLiteral("scale=%1:%2").arg(pipeWidth).arg(pipeHeight), "-vsync", "0", "-f", "rawvideo",
                   "-pix_fmt", "rgb24", "-"});
     QMap<int, QImage> images;
-    const int size = benchWidth * benchHeight * 3;
+    const int size = pipeWidth * pipeHeight * 3;
     QByteArray raw;
     int next = 0;
     const auto takePictures = [&] {
@@ -168,8 +171,8 @@ QMap<int, QImage> ffmpegFrames(const QString& path, const QList<int>& frames)
         for (; raw.size() - at >= size; at += size, ++next) {
             if (wanted.contains(next))
                 images.insert(next,
-                              QImage(reinterpret_cast<const uchar*>(raw.constData()) + at, benchWidth, benchHeight,
-                                     benchWidth * 3, QImage::Format_RGB888)
+                              QImage(reinterpret_cast<const uchar*>(raw.constData()) + at, pipeWidth, pipeHeight,
+                                     pipeWidth * 3, QImage::Format_RGB888)
                                   .scaled(checkWidth, checkHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
         raw.remove(0, at);
@@ -357,8 +360,8 @@ int main(int argc, char** argv)
     const QString folder = app.arguments().value(1, QDir::temp().filePath(QStringLiteral("rizive-jump")));
     const int count = qBound(1, app.arguments().value(2, QStringLiteral("200")).toInt(), 1000);
     QDir().mkpath(folder);
-    const QList<BenchFile> files{{QStringLiteral("h264-gop50"), folder + QStringLiteral("/h264-gop50.mov")},
-                                 {QStringLiteral("prores"), folder + QStringLiteral("/prores.mov")}};
+    const QList<BenchFile> files{{QStringLiteral("h264-gop50"), folder + QStringLiteral("/h264-gop50-1080.mov")},
+                                 {QStringLiteral("prores"), folder + QStringLiteral("/prores-1080.mov")}};
     QElapsedTimer making;
     making.start();
     for (int i = 0; i < files.size(); ++i) {
