@@ -5,7 +5,7 @@
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodPrivate.h"
-#include "browser/shell/DozorodWaitCursor.h"
+#include "widgets/general/WaitCursor.h"
 #include "browser/shell/IngestChannels.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
@@ -410,7 +410,7 @@ void Dozorod::DozorodPrivate::setDeviceFile(Quarn::ClipPtr clip)
         = DozorodModes::fileConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr);
     if (fc)
         fc->setDeviceFile(clip);
-    Shell::DozorodWaitCursor wait;
+    WaitCursor wait;
     QuarnUndoStack::instance()->clear();
     if (Timeline* timeline = playout ? playout->timeline() : nullptr)
         timeline->setClip(clip);
@@ -426,7 +426,7 @@ void Dozorod::DozorodPrivate::setDeviceSequence(Quarn::SequencePtr sequence)
         = DozorodModes::fileConfigurationOf(channelBar ? channelBar->currentConfiguration() : nullptr);
     if (fc)
         fc->setDeviceSequence(sequence);
-    Shell::DozorodWaitCursor wait;
+    WaitCursor wait;
     QuarnUndoStack::instance()->clear();
     if (Timeline* timeline = playout ? playout->timeline() : nullptr)
         timeline->setSequence(sequence, Quarn::SequenceEntry());

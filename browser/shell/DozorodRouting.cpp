@@ -6,7 +6,7 @@
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/DozorodRoutingSupport.h"
-#include "browser/shell/DozorodWaitCursor.h"
+#include "widgets/general/WaitCursor.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/PlayerDragData.h"
@@ -130,7 +130,7 @@ void Dozorod::DozorodPrivate::setPreviewClip(Quarn::ClipPtr clip)
     if (!clip || !clip->isValid()) {
         clearAllPreview();
     } else if (differs) {
-        Shell::DozorodWaitCursor wait;
+        WaitCursor wait;
         QuarnUndoStack::instance()->clear();
         playout->setPlaybackClip(clip);
         tray->setPreviewClip(clip);
@@ -176,7 +176,7 @@ void Dozorod::DozorodPrivate::setPlaybackSequence(Quarn::SequencePtr sequence)
         clearAllPreview();
         return;
     }
-    Shell::DozorodWaitCursor wait;
+    WaitCursor wait;
     connect(sequence.data(), &Quarn::Sequence::validChanged, this, &DozorodPrivate::onSequenceValidChanged);
     const int kind = sequence->type();
     if (kind == 2) {
@@ -220,7 +220,7 @@ void Dozorod::DozorodPrivate::setPlaybackSequences(Quarn::SequencePtrList list)
         clearAllPreview();
         return;
     }
-    Shell::DozorodWaitCursor wait;
+    WaitCursor wait;
     openSequences = list;
     currentSequence = list.constFirst();
     tray->setPreviewClip(Quarn::ClipPtr());
@@ -244,7 +244,7 @@ void Dozorod::DozorodPrivate::setPlaybackSequenceEntry(Quarn::SequencePtr sequen
     currentSequenceEntry = entry;
     if (!sequence || !sequence->isValid())
         return;
-    Shell::DozorodWaitCursor wait;
+    WaitCursor wait;
     QuarnUndoStack::instance()->clear();
     connect(sequence.data(), &Quarn::Sequence::validChanged, this, &DozorodPrivate::onSequenceValidChanged);
     playout->setPlaybackClip(entry.clip());
@@ -267,7 +267,7 @@ void Dozorod::DozorodPrivate::setPlaybackVaulkJobEntry(Vaulk::VaulkJobPtr job, V
     currentVaulkJob = job;
     if (!job)
         return;
-    Shell::DozorodWaitCursor wait;
+    WaitCursor wait;
     QuarnUndoStack::instance()->clear();
     playout->setPlaybackClip(entry.clip());
     dozorodSetLogSequence(Quarn::SequencePtr());

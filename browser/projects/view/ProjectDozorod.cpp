@@ -10,11 +10,11 @@
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/metadata/QuarnAPI.h"
+#include "widgets/general/WaitCursor.h"
 
 #include "ui_ProjectDozorod.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -36,16 +36,6 @@ QList<Quarn::ProjectData> userProjects()
 {
     return QuarnAPI::getProjects(Assets::CurrentUser::username());
 }
-
-// The wait cursor while the service removes what a project holds.
-class ProjectPaneWaitCursor
-{
-public:
-    ProjectPaneWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ProjectPaneWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    ProjectPaneWaitCursor(const ProjectPaneWaitCursor&) = delete;
-    ProjectPaneWaitCursor& operator=(const ProjectPaneWaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -257,7 +247,7 @@ public slots:
             }
             if (askToRemove(name) != QMessageBox::Yes)
                 return;
-            ProjectPaneWaitCursor waiting;
+            WaitCursor waiting;
             if (!QuarnAPI::deleteProjectContents(project)) {
                 qCWarning(Browser::lcProjectView) << "failed to delete project contents";
                 return;
