@@ -83,15 +83,7 @@ void FolderItem::updateProjectId()
 
 ExportFolder FolderItem::exportFolder() const
 {
-    ExportFolder folder;
-    folder.name = m_folder.name();
-    for (const TreeItem* child : children()) {
-        if (child->kind() == Kind::Folder)
-            folder.folders.append(child->exportFolder());
-        else if (child->kind() == Kind::Entry)
-            folder.items.append(child->exportItems());
-    }
-    return folder;
+    return exportChildren(m_folder.name());
 }
 
 QPixmap FolderItem::icon() const

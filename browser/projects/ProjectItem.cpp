@@ -29,15 +29,7 @@ bool ProjectItem::isLocked() const
 
 ExportFolder ProjectItem::exportFolder() const
 {
-    ExportFolder folder;
-    folder.name = m_project.name();
-    for (const TreeItem* child : children()) {
-        if (child->kind() == Kind::Folder)
-            folder.folders.append(child->exportFolder());
-        else if (child->kind() == Kind::Entry)
-            folder.items.append(child->exportItems());
-    }
-    return folder;
+    return exportChildren(m_project.name());
 }
 
 QPixmap ProjectItem::icon() const

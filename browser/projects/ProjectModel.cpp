@@ -236,10 +236,7 @@ bool ProjectModel::removeRows(int row, int count, const QModelIndex& parent)
             return false;
         }
     }
-    beginRemoveRows(parent, row, row);
-    parentItem->takeChild(row);
-    endRemoveRows();
-    delete child;
+    discardItem(child);
     return true;
 }
 
@@ -265,11 +262,7 @@ void ProjectModel::removeProject(const Quarn::ProjectData& project)
     if (!item)
         return;
     // Whatever its lock: the project is gone from the list, and nothing is deleted on the server.
-    const int row = item->row();
-    beginRemoveRows(QModelIndex(), row, row);
-    d->root->takeChild(row);
-    endRemoveRows();
-    delete item;
+    discardItem(item);
 }
 
 void ProjectModel::updateProject(const Quarn::ProjectData& project)
@@ -648,11 +641,8 @@ bool ProjectModel::moveItem(int itemSerial, int targetSerial)
     return true;
 }
 
-void ProjectModel::removeEntryItem(int projectEntryId)
+void ProjectModel::discardItem(TreeItem* item)
 {
-    EntryItemBase* item = findEntryItem(d->root.get(), projectEntryId);
-    if (!item)
-        return;
     TreeItem* parent = item->parentItem();
     const int row = item->row();
     beginRemoveRows(indexForItem(parent), row, row);
@@ -661,17 +651,18 @@ void ProjectModel::removeEntryItem(int projectEntryId)
     delete item;
 }
 
+void ProjectModel::removeEntryItem(int projectEntryId)
+{
+    EntryItemBase* item = findEntryItem(d->root.get(), projectEntryId);
+    if (item)
+        discardItem(item);
+}
+
 void ProjectModel::removeFolderItem(int folderId)
 {
     FolderItem* item = findFolderItem(d->root.get(), folderId);
-    if (!item)
-        return;
-    TreeItem* parent = item->parentItem();
-    const int row = item->row();
-    beginRemoveRows(indexForItem(parent), row, row);
-    parent->takeChild(row);
-    endRemoveRows();
-    delete item;
+    if (item)
+        discardItem(item);
 }
 
 void ProjectModel::loadEntry(int projectId, int projectEntryId)

@@ -138,6 +138,9 @@ public slots:
     void onItemChanged();
 
 private:
+    // Takes the item out of its parent's rows and deletes it.
+    void discardItem(TreeItem* item);
+
     class ProjectModelPrivate;
     friend class ProjectModelPrivate;
     std::unique_ptr<ProjectModelPrivate> d;

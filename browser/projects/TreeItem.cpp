@@ -118,6 +118,19 @@ ExportFolder TreeItem::exportFolder() const
     return ExportFolder();
 }
 
+ExportFolder TreeItem::exportChildren(const QString& name) const
+{
+    ExportFolder folder;
+    folder.name = name;
+    for (const TreeItem* child : m_children) {
+        if (child->kind() == Kind::Folder)
+            folder.folders.append(child->exportFolder());
+        else if (child->kind() == Kind::Entry)
+            folder.items.append(child->exportItems());
+    }
+    return folder;
+}
+
 AssetEntry TreeItem::assetEntry() const
 {
     return AssetEntry();

@@ -94,6 +94,8 @@ protected:
     QVariant baseData(int column, int role) const;
     // Keeps the calling thread's last service error (else the fallback) as the failure; false.
     bool failWith(const QString& fallback);
+    // The children's folders and entries under that name, as a project or folder exports itself.
+    ExportFolder exportChildren(const QString& name) const;
 
 private:
     TreeItem* m_parent;
