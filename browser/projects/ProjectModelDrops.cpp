@@ -313,6 +313,12 @@ bool ProjectModel::dropSequenceEntry(const QModelIndex& parent, const Quarn::Seq
     } else {
         return false;
     }
+    return storeDroppedEntry(parent, folder, record);
+}
+
+bool ProjectModel::storeDroppedEntry(const QModelIndex& parent, const Quarn::FolderData& folder,
+                                     Quarn::ProjectEntryData record)
+{
     record.setParentFolderID(folder.projectFolderID());
     record.setProjectID(folder.projectID());
     record.setOwner(Browser::ProjectUser::currentOwner());
@@ -320,7 +326,7 @@ bool ProjectModel::dropSequenceEntry(const QModelIndex& parent, const Quarn::Seq
         emit error(projectDropServiceError(tr("The entry could not be added to the project.")));
         return false;
     }
-    if (target->isFetched())
+    if (itemForIndex(parent)->isFetched())
         insertEntryItem(record, true);
     else
         fetchMore(parent);
@@ -340,18 +346,7 @@ bool ProjectModel::dropAssetEntry(const QModelIndex& parent, const AssetEntry& e
         record.setFileID(entry.file->fileId());
     else
         return false;
-    record.setParentFolderID(folder.projectFolderID());
-    record.setProjectID(folder.projectID());
-    record.setOwner(Browser::ProjectUser::currentOwner());
-    if (!QuarnAPI::createProjectEntry(record)) {
-        emit error(projectDropServiceError(tr("The entry could not be added to the project.")));
-        return false;
-    }
-    if (target->isFetched())
-        insertEntryItem(record, true);
-    else
-        fetchMore(parent);
-    return true;
+    return storeDroppedEntry(parent, folder, record);
 }
 
 void ProjectModel::ProjectModelPrivate::importAAF()
