@@ -84,8 +84,10 @@ public:
         pingTimer = new QTimer(this);
         connect(pingTimer, &QTimer::timeout, this, [this] { writeToAll({}, frame(0, signalPayload(0)), true); });
         connect(server, &QTcpServer::newConnection, this, &StandInRpcServerPrivate::accept);
-        if (server->listen(QHostAddress::LocalHost, listenPort))
+        if (server->listen(QHostAddress::LocalHost, listenPort)) {
             port = server->serverPort();
+            pingTimer->start(StandInRpcServer::defaultPingClientIntervalMs);
+        }
     }
 
     void shutdown()

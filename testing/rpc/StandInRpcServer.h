@@ -91,7 +91,10 @@ public:
     bool sendSignalTo(quint64 connectionId, const QByteArray& payload);
     // Writes the bytes as they are, after the handshake.
     int sendRaw(const QString& interfaceName, const QByteArray& bytes);
-    // Sends pingClient (signal 0) on every handshaken connection at this interval; 0 stops.
+    // Sends pingClient (signal 0) on every handshaken connection at this interval; 0 stops. A server
+    // pings its clients every defaultPingClientIntervalMs unless told otherwise, so that a client's
+    // keep-alive (five of its 20 s intervals by default) holds through a long session.
+    static constexpr int defaultPingClientIntervalMs = 20000;
     void setPingClientInterval(int intervalMs);
     // Closes every connection.
     void closeConnections();
