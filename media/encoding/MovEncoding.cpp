@@ -239,6 +239,7 @@ constexpr Row rows[] = {
     {"mp2v", 504},                                  // misc mpeg2
     {"m2v1", 504},                                  // misc mpeg2
     {"jpeg", 1910},                                 // jpeg_video
+    {"png ", 2420},                                 // png, one picture per sample
     {"JPEG", 1910},                                 // jpeg_video
     {"AVdh", 2604, Any, Any, Any, 1271},            // dnxhr hqx 10bit
     {"AVdh", 2606, Any, Any, Any, 1271},            // dnxhr hqx 12bit

@@ -31,7 +31,7 @@ public:
         qint32 resolutionId = -1;
     };
 
-    static constexpr int entryCount = 227;
+    static constexpr int entryCount = 228;
     // The rows in table order, built on first use and never changed.
     static const QVector<Entry>& entries();
 

@@ -69,6 +69,10 @@ QString ffmpegPixelFormatOf(Media::PixelPacking packing)
         return QStringLiteral("yuyv422");
     case Media::PixelPacking::bgra:
         return QStringLiteral("bgra");
+    case Media::PixelPacking::rgb:
+        return QStringLiteral("rgb24");
+    case Media::PixelPacking::rgba:
+        return QStringLiteral("rgba");
     default:
         return {};
     }
@@ -109,6 +113,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("uncompressed I420 in AVI") << "i420.avi";
         QTest::newRow("ProRes 4444 with alpha in MOV") << "prores4444-alpha.mov";
+        QTest::newRow("PNG in MOV") << "png.mov";
+        QTest::newRow("PNG with alpha in MOV") << "png-alpha.mov";
         QTest::newRow("MPEG-2 long GOP at 352x288 in MXF") << "mpeg2-cif.mxf";
         QTest::newRow("JPEG 2000 at 640x360 in MXF") << "jpeg2000-360.mxf";
         QTest::newRow("progressive MPEG-2 long GOP in MXF") << "mpeg2-420.mxf";

@@ -67,9 +67,13 @@ VideoDecoderChoice VideoDecoderChoice::standard()
     });
     choice.add({Encoding::Cineon, Encoding::Dpx, Encoding::Dng, Encoding::OpenExr, Encoding::ArriRaw, Encoding::Bmp,
                 Encoding::Png, Encoding::Jpeg, Encoding::Tiff, Encoding::Targa},
-               [](const Encoding& encoding, Container& container, VideoStream&) {
+               [](const Encoding& encoding, Container& container, VideoStream&) -> std::unique_ptr<VideoDecoder> {
+                   auto* sequence = dynamic_cast<ImageSeqContainer*>(&container);
+                   // A movie whose samples are PNG pictures decodes them one by one.
+                   if (!sequence && encoding.type() == Encoding::Png)
+                       return std::make_unique<AvCodecDecoder>(encoding, container.colorTable());
                    Encoding sized = encoding;
-                   if (auto* sequence = dynamic_cast<ImageSeqContainer*>(&container)) {
+                   if (sequence) {
                        const FrameSize size = sequence->frameSize();
                        if (!size.isNull())
                            sized.setGeometry(Geometry(size), true);

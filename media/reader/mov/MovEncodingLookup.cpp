@@ -2,6 +2,7 @@
 
 #include "media/encoding/MovEncoding.h"
 #include "media/format/FourCC.h"
+#include "media/format/PixelPacking.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mainconcept/Mpeg2PictureInfo.h"
 #include "media/reader/mov/MovVideoStream.h"
@@ -62,9 +63,21 @@ Encoding MovEncodingLookup::lookup(MovVideoStream& stream)
         return {};
     }
     const qint64 sampleSize = track->firstSampleSize();
-    return MovEncoding::fromFourCC(FourCC(QString::fromLatin1(format)), track->depth(),
-                                   qint32(qMin<qint64>(sampleSize, std::numeric_limits<qint32>::max())),
-                                   stream.frameRate(), track->resolutionId());
+    Encoding encoding = MovEncoding::fromFourCC(FourCC(QString::fromLatin1(format)), track->depth(),
+                                                qint32(qMin<qint64>(sampleSize, std::numeric_limits<qint32>::max())),
+                                                stream.frameRate(), track->resolutionId());
+    // A PNG sample names its own colour type; the sample description's depth says which it is.
+    if (encoding.type() == Encoding::Png) {
+        if (track->depth() == 24) {
+            encoding.setPixelPacking(PixelPacking::rgb);
+        } else if (track->depth() == 32) {
+            encoding.setPixelPacking(PixelPacking::rgba);
+        } else {
+            qCWarning(lcReader) << "Media::MovEncoding: unhandled depth" << track->depth() << "for png";
+            return {};
+        }
+    }
+    return encoding;
 }
 
 } // namespace Media

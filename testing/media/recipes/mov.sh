@@ -17,6 +17,8 @@ recipes+=(
   "v210.mov|file|${movPicture[*]} -c:v v210"
   "pal8.mov|file|${movPicture[*]} -c:v rawvideo -pix_fmt pal8"
   "qtrle.mov|file|${movPicture[*]} -c:v qtrle"
+  "png.mov|file|${movPicture[*]} -c:v png"
+  "png-alpha.mov|file|${movPicture[*]} -c:v png -pix_fmt rgba"
   "pcm24.mov|file|${movTone[*]} -c:a pcm_s24le"
   "h264-aac.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a aac"
   "faststart.mp4|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a aac -movflags faststart"

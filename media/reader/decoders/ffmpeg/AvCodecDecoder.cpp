@@ -38,6 +38,8 @@ AVCodecID avCodecForEncodingType(qint32 type)
         return AV_CODEC_ID_SVQ3;
     case Encoding::SpeedHq:
         return AV_CODEC_ID_SPEEDHQ;
+    case Encoding::Png:
+        return AV_CODEC_ID_PNG;
     default:
         qCWarning(lcDecoder) << "AvCodecDecoder: can't handle encoding type" << type;
         return AV_CODEC_ID_NONE;
@@ -67,6 +69,8 @@ PixelPacking packingForPixelFormat(int format)
         return PixelPacking::rgbpal8;
     case AV_PIX_FMT_ARGB:
         return PixelPacking::argb;
+    case AV_PIX_FMT_RGBA:
+        return PixelPacking::rgba;
     case AV_PIX_FMT_BGRA:
         return PixelPacking::bgra;
     case AV_PIX_FMT_RGB555LE:
@@ -280,6 +284,10 @@ int AvCodecDecoder::decodeSomeData(const Mem::Section& packet, int& consumed, in
     if (av_new_packet(d->packet, bytes.length()) < 0)
         return DecodeError;
     std::memcpy(d->packet->data, bytes.constData(), size_t(bytes.length()));
+    // libavcodec adds a PNG packet not marked as a key frame to the picture before it; every PNG
+    // sample of a movie is a whole picture.
+    if (d->context->codec_id == AV_CODEC_ID_PNG)
+        d->packet->flags |= AV_PKT_FLAG_KEY;
     int sent = avcodec_send_packet(d->context, d->packet);
     int received = AVERROR(EAGAIN);
     if (sent == AVERROR(EAGAIN)) {
