@@ -187,9 +187,8 @@ private slots:
         // A fault still open on the row's path, which the row then expects to see; empty when none is.
         QTest::addColumn<QString>("openFault");
         QTest::newRow("AAC in TS") << "mpeg2-aac.ts" << QString();
-        QTest::newRow("SMPTE 302M in TS")
-            << "mpeg2-302m-closed.ts"
-            << QStringLiteral("the first two audio packets are lost to the seek back to frame 0 after the set-up");
+        // Its first two audio packets come before the first picture in the file.
+        QTest::newRow("SMPTE 302M in TS") << "mpeg2-302m-closed.ts" << QString();
         QTest::newRow("AES3 in D-10 MXF") << "d10.mxf" << QString();
     }
     void audioLikeFfmpeg()

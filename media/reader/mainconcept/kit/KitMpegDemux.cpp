@@ -31,6 +31,9 @@ constexpr int64_t syncPointSlackTicks = 2000;
 // when it landed after it.
 constexpr int64_t seekBackOffTicks = 27000000;
 constexpr int seekBackOffTries = 4;
+// Packets of other streams kept while a seek looks for its sync point; a file without one in reach
+// cannot fill memory.
+constexpr size_t maxPacketsBeforeSyncPoint = 4096;
 constexpr int avioBufferBytes = 64 * 1024;
 constexpr int64_t noPictureTicks = INT64_MIN;
 
@@ -503,6 +506,18 @@ struct mp2demux_tt
         return true;
     }
 
+    // Of the packets read before the sync point at `ticks` of stream `avStream`, keeps those of other
+    // streams that play from that time on.
+    void keepOtherStreamsFrom(int avStream, int64_t ticks)
+    {
+        std::deque<KitPacket> kept;
+        for (KitPacket& read : readAhead) {
+            if (read.packet->stream_index != avStream && read.ticks >= ticks)
+                kept.push_back(std::move(read));
+        }
+        readAhead.swap(kept);
+    }
+
     // Positions reading at the last sync point of the stream at or before the time asked for (or a
     // little after it, see syncPointSlackTicks); the packets read on the way from that sync point
     // wait in readAhead. Gives the time of the sync point, or -1.
@@ -533,7 +548,7 @@ struct mp2demux_tt
                         const int64_t time = packet.ticks;
                         if (time <= limit) {
                             syncTime = time;
-                            readAhead.clear();
+                            keepOtherStreamsFrom(avStream, time);
                         } else if (syncTime < 0) {
                             landedAfter = true;
                             break;
@@ -545,6 +560,11 @@ struct mp2demux_tt
                         break;
                     }
                 } else if (syncTime < 0) {
+                    // A multiplexer puts audio ahead of the picture it plays with: what other
+                    // streams hold before the sync point may play from its time on.
+                    if (readAhead.size() >= maxPacketsBeforeSyncPoint)
+                        readAhead.pop_front();
+                    readAhead.push_back(std::move(packet));
                     continue;
                 }
                 if (syncTime >= 0)
