@@ -332,6 +332,27 @@ private slots:
         }
     }
 
+    void seekToTheStartGivesEveryAudioPacket_data()
+    {
+        addFileColumn();
+        addFileRows();
+    }
+
+    // A seek back to the first frame gives the audio from its first packet again, those that the
+    // multiplexer put ahead of the first picture included.
+    void seekToTheStartGivesEveryAudioPacket()
+    {
+        QFETCH(QString, name);
+        Media::MainConceptMpeg2Container container(mpegFileSet(path(name)));
+        QVERIFY(container.initialize());
+        Media::AudioStream& audio = *container.audioStream(0);
+        const QList<QByteArray> inOrder = readPackets(audio, 6);
+        QCOMPARE(inOrder.size(), 6);
+        QVERIFY(container.seek(container.frameCount() / 2));
+        QVERIFY(container.seek(0));
+        QCOMPARE(readPackets(audio, 6), inOrder);
+    }
+
     // GOP questions about groups the stream has already passed read nothing and leave reading in
     // order where it was; at the end of the file it stays at the end.
     void gopQuestionsLeaveReadingInOrderAlone_data()

@@ -189,6 +189,7 @@ private slots:
         QTest::newRow("AAC in TS") << "mpeg2-aac.ts" << QString();
         // Its first two audio packets come before the first picture in the file.
         QTest::newRow("SMPTE 302M in TS") << "mpeg2-302m-closed.ts" << QString();
+        QTest::newRow("MPEG audio in TS, starting before the first picture") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("AES3 in D-10 MXF") << "d10.mxf" << QString();
     }
     void audioLikeFfmpeg()

@@ -525,6 +525,8 @@ struct mp2demux_tt
     {
         const AVStream* stream = input.context->streams[avStream];
         const int64_t limit = ticks + syncPointSlackTicks;
+        const int64_t streamStart
+            = stream->start_time != AV_NOPTS_VALUE ? kitTicksOf(stream->start_time, stream->time_base) : INT64_MIN;
         for (int attempt = 0; attempt <= seekBackOffTries; ++attempt) {
             const int64_t from = attempt == seekBackOffTries ? 0 : ticks - attempt * seekBackOffTicks;
             if (!seekFile(avStream, from))
@@ -548,7 +550,8 @@ struct mp2demux_tt
                         const int64_t time = packet.ticks;
                         if (time <= limit) {
                             syncTime = time;
-                            keepOtherStreamsFrom(avStream, time);
+                            // From the stream's first picture on, the file plays from its start.
+                            keepOtherStreamsFrom(avStream, time <= streamStart ? INT64_MIN : time);
                         } else if (syncTime < 0) {
                             landedAfter = true;
                             break;
