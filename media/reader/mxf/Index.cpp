@@ -15,9 +15,11 @@ Index::Index(File* file, PatternMode mode)
 
 Index::~Index() = default;
 
-bool Index::build()
+bool Index::build(const Partitions* walked)
 {
-    if (!m_partitions.read())
+    if (walked && walked->buildsIndex() && walked->mode() == m_mode)
+        m_partitions.copyIndexFrom(*walked);
+    else if (!m_partitions.read())
         return false;
     if (m_partitions.essencePartitionCount() == 0) {
         qWarning() << "Mxf::Index: failed to find any body partitions";
