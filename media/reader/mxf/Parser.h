@@ -77,6 +77,9 @@ public:
     QUuid uuid(const FileRange& range);
 
 private:
+    // Reads up to `length` bytes at a position into `to`: the count read (fewer at the end of the
+    // file), -1 when the device cannot seek there.
+    qint64 readFromDevice(qint64 position, char* to, qint64 length);
     // Up to `length` bytes at a position (fewer at the end of the file); false when the device
     // cannot seek there.
     bool readAt(qint64 position, qint64 length, QByteArray* bytes);
