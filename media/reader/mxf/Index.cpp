@@ -160,7 +160,7 @@ IndexEntry Index::entry(int editUnit) const
     if (at.first >= segments.size())
         return IndexEntry();
     const IndexTableSegment& segment = segments.at(at.first);
-    const QList<IndexEntry>& entries = segment.indexEntries();
+    const QVector<IndexEntry>& entries = segment.indexEntries();
     const qint64 d = segment.indexDuration();
     const qint64 n = entries.size();
     const qint64 f = m_frameCount;

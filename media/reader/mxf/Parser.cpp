@@ -216,13 +216,16 @@ qint64 Parser::findKey(qint64 start)
             qWarning() << "no key found before eof or limit";
             return -1;
         }
-        QByteArray block;
-        if (!readAt(next, keySearchBlock, &block) || block.isEmpty()) {
+        // Searched through the cache: the key found is read from there next.
+        const qint64 want = qMin(keySearchBlock, m_size - next);
+        if (!m_device || !cacheAt(next, want) || next - m_cacheStart >= m_cache.size()) {
             qWarning() << "failed to read";
             return -1;
         }
-        next += block.size();
-        buffer.append(block);
+        const qint64 at = next - m_cacheStart;
+        const int available = int(qMin<qint64>(want, m_cache.size() - at));
+        next += available;
+        buffer.append(m_cache.constData() + at, available);
         int i = 0;
         for (; i + Key::size <= buffer.size(); ++i) {
             if (Key::looksLikeKey(QByteArray::fromRawData(buffer.constData() + i, Key::size)))
@@ -390,7 +393,7 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     return true;
 }
 
-QList<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount)
+QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount)
 {
     QByteArray bytes;
     qint32 count = 0;
@@ -400,7 +403,7 @@ QList<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int slice
     const qint64 minimum = 11 + 4 * qint64(qMax(sliceCount, 1) - 1);
     if (count > 0 && size < minimum)
         return {};
-    QList<IndexEntry> entries;
+    QVector<IndexEntry> entries;
     entries.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         const int at = 8 + i * size;

@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtCore/QVector>
 
 #include <functional>
 
@@ -64,7 +65,7 @@ public:
     int uint16FromSection(const FileRange& range);
     qint32 int32FromSection(const FileRange& range);
     qint64 int64FromSection(const FileRange& range);
-    QList<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount);
+    QVector<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount);
     QList<DeltaEntry> parseDeltaEntryArray(const FileRange& range);
     QList<int> parseInt32Array(const FileRange& range);
     QList<QUuid> parseUuidArray(const FileRange& range);
