@@ -2,7 +2,8 @@
 // avformat_open_input and av_read_frame loop on the same files, in one run: a constant-size DNxHR
 // file and a long-GOP MPEG-2 file with many body partitions, both with a tiny frame size. Prints
 // the best of a few rounds for each side and the ratios (targets: open in at most half the time,
-// packets at 1.5 times the rate or more).
+// packets at 1.5 times the rate or more). The open is timed up to the first video packet on both
+// sides; the packet rate counts every packet after it.
 //
 //   mxf_bench [--rounds R]
 
@@ -31,11 +32,12 @@ struct Timing
     qint64 packets = 0;
 };
 
+// `packets` counts those after the first, which the open's time holds.
 void keepBest(Timing* best, double openSeconds, qint64 packets, double readSeconds)
 {
     best->openSeconds = qMin(best->openSeconds, openSeconds);
     best->packetsPerSecond = qMax(best->packetsPerSecond, packets / qMax(readSeconds, 1e-9));
-    best->packets = packets;
+    best->packets = packets + 1;
 }
 
 bool timeOurs(const QString& path, Timing* best)
@@ -48,9 +50,13 @@ bool timeOurs(const QString& path, Timing* best)
     std::unique_ptr<Media::Container> container = Media::createMxfContainer(set);
     if (!container || !container->initialize() || !container->videoStream(0))
         return false;
+    Media::VideoStream* video = container->videoStream(0);
+    Mem::Section first = video->getData();
+    if (first.length() <= 0)
+        return false;
     const double openSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    Media::VideoStream* video = container->videoStream(0);
+    video->consume(first.length());
     qint64 packets = 0;
     for (Mem::Section data = video->getData(); data.length() > 0; data = video->getData()) {
         video->consume(data.length());
@@ -67,9 +73,15 @@ bool timeLibavformat(const QString& path, Timing* best)
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
         return false;
+    AVPacket* packet = av_packet_alloc();
+    if (av_read_frame(context, packet) < 0) {
+        av_packet_free(&packet);
+        avformat_close_input(&context);
+        return false;
+    }
     const double openSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    AVPacket* packet = av_packet_alloc();
+    av_packet_unref(packet);
     qint64 packets = 0;
     while (av_read_frame(context, packet) >= 0) {
         ++packets;

@@ -10,10 +10,15 @@
 
 namespace Mxf {
 
-DetailsReader::DetailsReader(QIODevice* device)
+DetailsReader::DetailsReader(QIODevice* device, bool withIndex)
     : m_reader(std::make_unique<Reader>(device))
 {
-    m_reader->parse();
+    m_reader->parse(withIndex);
+}
+
+const Partitions* DetailsReader::partitions() const
+{
+    return m_reader->partitions();
 }
 
 DetailsReader::~DetailsReader() = default;

@@ -15,6 +15,7 @@ class QIODevice;
 namespace Mxf {
 
 class AudioEssenceDescriptor;
+class Partitions;
 class Reader;
 class VideoEssenceDescriptor;
 
@@ -24,11 +25,15 @@ class VideoEssenceDescriptor;
 class DetailsReader
 {
 public:
-    // Parses the file once; the device stays its owner's.
-    explicit DetailsReader(QIODevice* device);
+    // Parses the file once, with the index table segments when `withIndex` (for an index to take
+    // the walk, partitions()); the device stays its owner's.
+    explicit DetailsReader(QIODevice* device, bool withIndex = false);
     virtual ~DetailsReader();
     DetailsReader(const DetailsReader&) = delete;
     DetailsReader& operator=(const DetailsReader&) = delete;
+
+    // The partitions the parse found; null when it failed.
+    const Partitions* partitions() const;
 
     bool hasVideo() const;
     int duration() const;

@@ -15,9 +15,11 @@ Index::Index(File* file, PatternMode mode)
 
 Index::~Index() = default;
 
-bool Index::build()
+bool Index::build(const Partitions* walked)
 {
-    if (!m_partitions.read())
+    if (walked && walked->buildsIndex() && walked->mode() == m_mode)
+        m_partitions.copyIndexFrom(*walked);
+    else if (!m_partitions.read())
         return false;
     if (m_partitions.essencePartitionCount() == 0) {
         qWarning() << "Mxf::Index: failed to find any body partitions";
@@ -158,7 +160,7 @@ IndexEntry Index::entry(int editUnit) const
     if (at.first >= segments.size())
         return IndexEntry();
     const IndexTableSegment& segment = segments.at(at.first);
-    const QList<IndexEntry>& entries = segment.indexEntries();
+    const QVector<IndexEntry>& entries = segment.indexEntries();
     const qint64 d = segment.indexDuration();
     const qint64 n = entries.size();
     const qint64 f = m_frameCount;

@@ -25,7 +25,9 @@ public:
 
     void setExternalDuration(int duration) { m_externalDuration = duration; }
     void setExtraEssenceOffset(int offset) { m_extraEssenceOffset = offset; }
-    bool build();
+    // Reads the index; `walked`, partitions of the same file and pattern that were read with the
+    // index built (the details reader's), spares walking the file a second time.
+    bool build(const Partitions* walked = nullptr);
 
     int frameCount() const { return m_frameCount; }
     int componentCount() const;

@@ -20,7 +20,7 @@ public:
     qint32 indexSid() const { return m_indexSid; }
     qint32 bodySid() const { return m_bodySid; }
     const QList<DeltaEntry>& deltaEntries() const { return m_deltaEntries; }
-    const QList<IndexEntry>& indexEntries() const { return m_indexEntries; }
+    const QVector<IndexEntry>& indexEntries() const { return m_indexEntries; }
 
 private:
     qint32 m_editRateNumerator = 0;
@@ -31,7 +31,7 @@ private:
     qint32 m_indexSid = 0;
     qint32 m_bodySid = 0;
     QList<DeltaEntry> m_deltaEntries;
-    QList<IndexEntry> m_indexEntries;
+    QVector<IndexEntry> m_indexEntries;
 };
 
 } // namespace Mxf

@@ -1,8 +1,8 @@
 #include "media/reader/mxf/IndexedMxfStream.h"
 
 #include "media/reader/mxf/PacketReader.h"
-#include "media/reader/packet/ByteArrayPacket.h"
 #include "media/reader/packet/PacketPool.h"
+#include "media/reader/packet/PooledPacket.h"
 
 #include <QtCore/QDebug>
 
@@ -21,7 +21,7 @@ constexpr int gopSearchForward = 30;
 IndexedMxfStream::IndexedMxfStream(Mxf::PacketReader* reader, int component)
     : m_reader(reader)
     , m_component(component)
-    , m_pool(std::make_shared<PacketPool<ByteArrayPacket>>(IndexedMxfStreamLimits::packetLimit + 4))
+    , m_pool(std::make_shared<PacketPool<PooledPacket>>(IndexedMxfStreamLimits::packetLimit + 4))
 {
     m_buffer.setPacketLimit(IndexedMxfStreamLimits::packetLimit);
     m_buffer.setRecycler(m_pool);
@@ -47,9 +47,9 @@ Mem::Section IndexedMxfStream::data()
         // Never past the frame count, whatever the reader would give.
         if (!m_reader || m_nextEditUnit >= m_reader->frameCount())
             return Mem::Section();
-        std::unique_ptr<ByteArrayPacket> packet = m_pool->take();
+        std::unique_ptr<PooledPacket> packet = m_pool->take();
         if (!packet)
-            packet = std::make_unique<ByteArrayPacket>(QByteArray());
+            packet = std::make_unique<PooledPacket>();
         const int size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet](int bytes) {
             return reinterpret_cast<char*>(packet->refill(bytes));
         });

@@ -12,7 +12,7 @@ class PacketReader;
 
 namespace Media {
 
-class ByteArrayPacket;
+class PooledPacket;
 template <typename Packet> class PacketPool;
 
 // Reads one component of every edit unit through a packet reader into a packet buffer. Frame 0 of
@@ -59,7 +59,7 @@ private:
     int m_nextEditUnit = 0;
     StreamPacketBuffer m_buffer;
     // The stream's freed packets, filled again by the next reads.
-    std::shared_ptr<PacketPool<ByteArrayPacket>> m_pool;
+    std::shared_ptr<PacketPool<PooledPacket>> m_pool;
     int m_startOffset = 0;
 };
 

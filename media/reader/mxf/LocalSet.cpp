@@ -131,10 +131,10 @@ QList<DeltaEntry> LocalSet::deltaEntryArrayValue(quint16 tag) const
     return m_items.contains(tag) && m_parser ? m_parser->parseDeltaEntryArray(m_items.value(tag)) : QList<DeltaEntry>();
 }
 
-QList<IndexEntry> LocalSet::indexEntryArrayValue(quint16 tag, int sliceCount) const
+QVector<IndexEntry> LocalSet::indexEntryArrayValue(quint16 tag, int sliceCount) const
 {
     return m_items.contains(tag) && m_parser ? m_parser->parseIndexEntryArray(m_items.value(tag), sliceCount)
-                                             : QList<IndexEntry>();
+                                             : QVector<IndexEntry>();
 }
 
 } // namespace Mxf

@@ -10,6 +10,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtCore/QVector>
 
 #include <optional>
 #include <utility>
@@ -58,7 +59,7 @@ public:
     QList<QUuid> uuidArrayValue(quint16 tag) const;
     QList<int> int32ArrayValue(quint16 tag) const;
     QList<DeltaEntry> deltaEntryArrayValue(quint16 tag) const;
-    QList<IndexEntry> indexEntryArrayValue(quint16 tag, int sliceCount) const;
+    QVector<IndexEntry> indexEntryArrayValue(quint16 tag, int sliceCount) const;
 
 private:
     Parser* m_parser = nullptr;

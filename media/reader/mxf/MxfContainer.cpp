@@ -27,7 +27,8 @@ MxfContainer::~MxfContainer() = default;
 
 bool MxfContainer::initialize()
 {
-    const Mxf::DetailsReader details(m_device.get());
+    // The details reader's walk of the partitions reads the index segments too, for the index.
+    const Mxf::DetailsReader details(m_device.get(), true);
     if (details.operationalPattern() == 0) {
         qWarning() << "MxfContainer: unknown operation pattern";
         return false;
@@ -101,7 +102,7 @@ bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
     if (details.extraEssenceOffset() > 0)
         m_index->setExtraEssenceOffset(details.extraEssenceOffset());
     bool rateSet = false;
-    if (m_index->build() && details.operationalPattern() != 4) {
+    if (m_index->build(details.partitions()) && details.operationalPattern() != 4) {
         m_packetReader = std::make_unique<Mxf::IndexPacketReader>(m_index.get());
         rateSet = setFrameRate(details, m_index->editRateNumerator(), m_index->editRateDenominator());
     } else if (details.sampleRateNumerator() != 0 && details.sampleRateDenominator() != 0) {

@@ -3,10 +3,13 @@
 #include "media/MediaLogging.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 #include <QtCore/QTimeZone>
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace Mxf {
 
@@ -17,6 +20,9 @@ constexpr qint64 keySearchLimit = 10 * 1024 * 1024;
 constexpr qint64 keySearchBlock = 16384;
 // Keys, lengths, sets and small values are read through a cache of this many bytes.
 constexpr qint64 readCacheBytes = 65536;
+// A fill away from what the cache held reads less: partition packs, index segments and the file's
+// start are read at a few places each, mostly in a few KiB.
+constexpr qint64 jumpCacheBytes = 16384;
 // Larger reads (essence) go to the device straight into their own array, without a second copy.
 constexpr qint64 directReadBytes = 4096;
 
@@ -58,15 +64,46 @@ Parser::Parser(QIODevice* device)
 
 Parser::~Parser() = default;
 
+qint64 Parser::readFromDevice(qint64 position, char* to, qint64 length)
+{
+    // A local file is read at its position in one call, past the device's own buffer: it spares a
+    // seek per read, and the device's buffering only copies what the cache or packet copies again.
+    auto* file = qobject_cast<QFileDevice*>(m_device);
+    const int descriptor = file && file->isOpen() ? file->handle() : -1;
+    if (descriptor >= 0) {
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t read = ::pread(descriptor, to + done, size_t(length - done), off_t(position + done));
+            if (read > 0)
+                done += read;
+            else if (read == 0)
+                return done;
+            else if (errno == ESPIPE && done == 0)
+                break; // not a file that has positions: read through the device below
+            else if (errno != EINTR)
+                return done > 0 ? done : -1;
+        }
+        if (done == length)
+            return done;
+    }
+    if (!m_device->seek(position))
+        return -1;
+    return qMax<qint64>(m_device->read(to, length), 0);
+}
+
 bool Parser::readAt(qint64 position, qint64 length, QByteArray* bytes)
 {
     bytes->clear();
     if (!m_device || position < 0)
         return false;
     if (length > directReadBytes) {
-        if (!m_device->seek(position))
+        bytes->resize(int(qMin<qint64>(length, qMax<qint64>(m_size - position, 0))));
+        const qint64 read = readFromDevice(position, bytes->data(), bytes->size());
+        if (read < 0) {
+            bytes->clear();
             return false;
-        *bytes = m_device->read(length);
+        }
+        bytes->resize(int(read));
         return true;
     }
     if (!cacheAt(position, length))
@@ -84,12 +121,20 @@ bool Parser::cacheAt(qint64 position, qint64 length)
 {
     if (inCache(position, length))
         return true;
-    if (!m_device->seek(position))
-        return false;
+    // Reading on from the cache, or from just past it (after essence read around it), fills it
+    // whole; a jump elsewhere reads less, and what the request needs in any case.
+    const bool onward
+        = m_cacheStart >= 0 && position >= m_cacheStart && position - (m_cacheStart + m_cache.size()) <= readCacheBytes;
+    const qint64 fill = qMax(length, onward ? readCacheBytes : jumpCacheBytes);
     // Filled in place: a fresh array per fill costs more in page faults than the read itself.
-    m_cache.resize(int(readCacheBytes));
-    const qint64 read = m_device->read(m_cache.data(), readCacheBytes);
-    m_cache.resize(int(qMax<qint64>(read, 0)));
+    m_cache.resize(int(fill));
+    const qint64 read = readFromDevice(position, m_cache.data(), fill);
+    if (read < 0) {
+        m_cache.clear();
+        m_cacheStart = -1;
+        return false;
+    }
+    m_cache.resize(int(read));
     m_cacheStart = position;
     return true;
 }
@@ -171,13 +216,16 @@ qint64 Parser::findKey(qint64 start)
             qWarning() << "no key found before eof or limit";
             return -1;
         }
-        QByteArray block;
-        if (!readAt(next, keySearchBlock, &block) || block.isEmpty()) {
+        // Searched through the cache: the key found is read from there next.
+        const qint64 want = qMin(keySearchBlock, m_size - next);
+        if (!m_device || !cacheAt(next, want) || next - m_cacheStart >= m_cache.size()) {
             qWarning() << "failed to read";
             return -1;
         }
-        next += block.size();
-        buffer.append(block);
+        const qint64 at = next - m_cacheStart;
+        const int available = int(qMin<qint64>(want, m_cache.size() - at));
+        next += available;
+        buffer.append(m_cache.constData() + at, available);
         int i = 0;
         for (; i + Key::size <= buffer.size(); ++i) {
             if (Key::looksLikeKey(QByteArray::fromRawData(buffer.constData() + i, Key::size)))
@@ -245,7 +293,7 @@ bool Parser::readInto(const FileRange& range, const ReadRoom& room)
     }
     // Essence that the cache holds already (the key was just read there) is copied from it.
     const bool direct = length > directReadBytes && !inCache(start, length);
-    if (!m_device || (direct ? !m_device->seek(start) : !cacheAt(start, length))) {
+    if (!m_device || (!direct && !cacheAt(start, length))) {
         qWarning() << "failed to seek";
         return false;
     }
@@ -254,7 +302,7 @@ bool Parser::readInto(const FileRange& range, const ReadRoom& room)
         return false;
     bool whole = true;
     if (direct) {
-        whole = m_device->read(to, length) == length;
+        whole = readFromDevice(start, to, length) == length;
     } else {
         const qint64 at = start - m_cacheStart;
         whole = at + length <= m_cache.size();
@@ -345,7 +393,7 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     return true;
 }
 
-QList<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount)
+QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount)
 {
     QByteArray bytes;
     qint32 count = 0;
@@ -355,7 +403,7 @@ QList<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int slice
     const qint64 minimum = 11 + 4 * qint64(qMax(sliceCount, 1) - 1);
     if (count > 0 && size < minimum)
         return {};
-    QList<IndexEntry> entries;
+    QVector<IndexEntry> entries;
     entries.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         const int at = 8 + i * size;

@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtCore/QVector>
 
 #include <functional>
 
@@ -64,7 +65,7 @@ public:
     int uint16FromSection(const FileRange& range);
     qint32 int32FromSection(const FileRange& range);
     qint64 int64FromSection(const FileRange& range);
-    QList<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount);
+    QVector<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount);
     QList<DeltaEntry> parseDeltaEntryArray(const FileRange& range);
     QList<int> parseInt32Array(const FileRange& range);
     QList<QUuid> parseUuidArray(const FileRange& range);
@@ -77,6 +78,9 @@ public:
     QUuid uuid(const FileRange& range);
 
 private:
+    // Reads up to `length` bytes at a position into `to`: the count read (fewer at the end of the
+    // file), -1 when the device cannot seek there.
+    qint64 readFromDevice(qint64 position, char* to, qint64 length);
     // Up to `length` bytes at a position (fewer at the end of the file); false when the device
     // cannot seek there.
     bool readAt(qint64 position, qint64 length, QByteArray* bytes);

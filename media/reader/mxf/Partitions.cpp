@@ -49,6 +49,16 @@ bool Partitions::read()
     return true;
 }
 
+void Partitions::copyIndexFrom(const Partitions& walked)
+{
+    m_runIn = walked.m_runIn;
+    m_essencePacks = walked.m_essencePacks;
+    m_essenceOffsets = walked.m_essenceOffsets;
+    m_indexSegments = walked.m_indexSegments;
+    m_totalIndexDuration = walked.m_totalIndexDuration;
+    m_clipWrappedEssenceLength = walked.m_clipWrappedEssenceLength;
+}
+
 qint64 Partitions::lastPartitionFromRandomIndexPack()
 {
     const Klv pack = m_file->randomIndexPack();

@@ -22,9 +22,15 @@ public:
     Partitions& operator=(const Partitions&) = delete;
 
     void setBuildIndex(bool build) { m_buildIndex = build; }
+    bool buildsIndex() const { return m_buildIndex; }
+    PatternMode mode() const { return m_mode; }
     void setForwardWalk(bool forward) { m_forwardWalk = forward; }
     // Finds the partitions; false when no partition can be found where the packs point.
     bool read();
+    // Takes what an index needs (essence positions and index segments) from partitions that read()
+    // found with the index built, in place of walking the file again; the partitions themselves are
+    // not copied.
+    void copyIndexFrom(const Partitions& walked);
 
     QList<Partition*> partitions() const;
     Partition* headerPartition() const;

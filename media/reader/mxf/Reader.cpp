@@ -39,7 +39,7 @@ int Reader::operationalPattern()
     return m_pattern;
 }
 
-void Reader::parse()
+void Reader::parse(bool withIndex)
 {
     const int pattern = operationalPattern();
     if (pattern == 0) {
@@ -50,7 +50,7 @@ void Reader::parse()
         : pattern == 4                    ? PatternMode::SonyCustom
                                           : PatternMode::OpAtom;
     auto partitions = std::make_unique<Partitions>(&m_file, mode);
-    partitions->setBuildIndex(false);
+    partitions->setBuildIndex(withIndex);
     if (!partitions->read()) {
         qWarning() << "Mxf::Reader: failed to parse";
         return;

@@ -27,7 +27,11 @@ public:
 
     // Works before parse().
     int operationalPattern() override;
-    void parse();
+    // Reads every partition; `withIndex` reads their index table segments too, for an index to
+    // take (partitions()).
+    void parse(bool withIndex = false);
+    // What parse() found; null before it or when it failed.
+    const Partitions* partitions() const { return m_partitions.get(); }
 
     IPackage* materialPackage() override;
     IPackage* essencePackage() override;
