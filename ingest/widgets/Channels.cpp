@@ -66,22 +66,15 @@ public:
     static Ingest::Servers& servers() { return Ingest::ConfigurationPrivate::serverSet(); }
 
     Channel::Configuration* of(const ChannelEntry& entry) const { return mode == 1 ? entry.file : entry.capture; }
-    Channel::Configuration* configurationById(int id) const
+    Channel::Configuration* configurationById(int id) const { return lookUp(id, false); }
+    Channel::Configuration* configurationByNumber(int number) const { return lookUp(number, true); }
+    Channel::Configuration* lookUp(int value, bool byNumber) const
     {
         for (const auto& entry : entries) {
-            if (entry->channelId == id)
+            if ((byNumber ? entry->channelNumber : entry->channelId) == value)
                 return of(*entry);
         }
-        qCWarning(Ingest::lcChannel) << "No configuration for" << id;
-        return nullptr;
-    }
-    Channel::Configuration* configurationByNumber(int number) const
-    {
-        for (const auto& entry : entries) {
-            if (entry->channelNumber == number)
-                return of(*entry);
-        }
-        qCWarning(Ingest::lcChannel) << "No configuration for index" << number;
+        qCWarning(Ingest::lcChannel) << (byNumber ? "No configuration for index" : "No configuration for") << value;
         return nullptr;
     }
     ChannelButton* buttonOf(int id) const { return qobject_cast<ChannelButton*>(group->button(id)); }

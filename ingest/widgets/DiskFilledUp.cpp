@@ -9,10 +9,7 @@ DiskFilledUp::DiskFilledUp()
 
 DiskFilledUp* DiskFilledUp::instance()
 {
-    // Made on the heap and left to the end of the process: a widget must not outlive the application
-    // object, which a static's destruction would make it do.
-    static DiskFilledUp* const box = new DiskFilledUp;
-    return box;
+    return processBox<DiskFilledUp>();
 }
 
 void DiskFilledUp::filledUp(QString ms)

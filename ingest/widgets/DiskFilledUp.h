@@ -22,6 +22,7 @@ protected:
     QString detailText() const override;
 
 private:
+    friend class RecordingNotice;
     DiskFilledUp();
     bool onlyProxyStorage() const;
 };

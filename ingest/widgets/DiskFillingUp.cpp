@@ -9,10 +9,7 @@ DiskFillingUp::DiskFillingUp()
 
 DiskFillingUp* DiskFillingUp::instance()
 {
-    // Made on the heap and left to the end of the process: a widget must not outlive the application
-    // object, which a static's destruction would make it do.
-    static DiskFillingUp* const box = new DiskFillingUp;
-    return box;
+    return processBox<DiskFillingUp>();
 }
 
 void DiskFillingUp::fillingUp(QString ms, int frames)

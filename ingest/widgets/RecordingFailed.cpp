@@ -11,10 +11,7 @@ RecordingFailed::RecordingFailed()
 
 RecordingFailed* RecordingFailed::instance()
 {
-    // Made on the heap and left to the end of the process: a widget must not outlive the application
-    // object, which a static's destruction would make it do.
-    static RecordingFailed* const box = new RecordingFailed;
-    return box;
+    return processBox<RecordingFailed>();
 }
 
 void RecordingFailed::failed(QString msg)

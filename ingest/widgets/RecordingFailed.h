@@ -25,6 +25,7 @@ protected:
     void forget() override { m_messages.clear(); }
 
 private:
+    friend class RecordingNotice;
     RecordingFailed();
 
     QStringList m_messages;

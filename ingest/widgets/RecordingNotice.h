@@ -23,6 +23,14 @@ public slots:
 protected:
     explicit RecordingNotice(const QString& title);
 
+    // The one box of a kind. Made on the heap and left to the end of the process: a widget must not
+    // outlive the application object, which a static's destruction would make it do.
+    template <typename Box> static Box* processBox()
+    {
+        static Box* const box = new Box;
+        return box;
+    }
+
     // Adds the entry unless listed already, sets the texts and shows the box in front.
     void gather(const QString& entry);
     // One entry: `one` with %1 = the entry; several: `several` with %1 = all but the last joined by
