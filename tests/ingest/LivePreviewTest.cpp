@@ -1,11 +1,19 @@
 #include "IngestTestSupport.h"
+#include "core/settings/Settings.h"
+#include "ingest/preview/LivePreviews.h"
 #include "ingest/preview/PreviewStreams.h"
 #include "ingest/preview/QuarnPreview.h"
 #include "ingest/preview/TobrinPreview.h"
+#include "playback/MediaPlayerThread.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/PlaybackSettings.h"
+#include "playback/Preview.h"
+#include "playback/audio/OpenAlSystem.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -256,6 +264,58 @@ private slots:
             QCOMPARE(streamer.refusedCount(), 0);
         }
         QVERIFY(streamer.greetings().size() == (refused ? 1 : 0));
+    }
+
+    // The player's preview switch makes and drives the previews of this library, as start-up installs
+    // them: both live kinds play their streams through the player's clock, and switching away lets go.
+    void previewSwitch_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("own server's source") << true;
+        QTest::newRow("other product's feed") << false;
+    }
+    void previewSwitch()
+    {
+        QFETCH(bool, own);
+        OwnPreviewFixture fixture;
+        QVERIFY(fixture.start());
+        Testing::StandInPreviewStreamer feed;
+        QVERIFY(feed.start(Testing::StandInPreviewStreamer::Mode::Plain));
+        QFile openAlConfig(fixture.folder.filePath(QStringLiteral("alsoft.conf")));
+        QVERIFY(openAlConfig.open(QIODevice::WriteOnly));
+        openAlConfig.write("[general]\ndrivers = null\n");
+        openAlConfig.close();
+        qputenv("ALSOFT_CONF", QFile::encodeName(openAlConfig.fileName()));
+        OpenAlSystem audio;
+        Settings::instance()->setValue(Playback::SettingsKeys::noGl(), true, Settings::Level::Override);
+        IngestPreviews::install(std::make_unique<Ingest::LivePreviews>());
+
+        MediaPlayerWidget widget(nullptr);
+        QObject panel;
+        auto* preview = new Preview(&widget, &panel);
+        QList<Media::Timecode> times;
+        connect(preview, &Preview::currentTimeChanged, this, [&times](const Media::Timecode& time) { times << time; });
+        if (own) {
+            preview->setQuarnIngestSource(fixture.ingest.proxy.get(), QUuid::createUuid());
+        } else {
+            PreviewDescription description;
+            description.address = QHostAddress(QHostAddress::LocalHost);
+            description.ports[0] = feed.port();
+            description.ports[1] = feed.audioPort();
+            preview->setTobrinIngestSource(description);
+        }
+        auto* shown = qobject_cast<Ingest::Display*>(preview->currentInterface());
+        QVERIFY(shown);
+        QCOMPARE(widget.clock()->control(), preview->currentInterface());
+        QTRY_VERIFY_WITH_TIMEOUT(times.size() >= 5, streamWaitMs);
+        const qint64 first = Media::Timecode(10, 0, 0, 0, times.last().frameRate()).toFrameCount();
+        QVERIFY(times.last().toFrameCount() >= first);
+
+        preview->clearPreview();
+        QVERIFY(!shown->isOpen());
+        QCOMPARE(fixture.streamer.outputModuleCount(), 0);
+        delete preview;
+        IngestPreviews::install(nullptr);
     }
 
     // The other product's feed: two ports, no greeting. The held description changes nothing; a null
