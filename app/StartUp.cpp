@@ -20,6 +20,7 @@
 #include "core/util/BuildInfo.h"
 #include "core/util/Uuid.h"
 #include "database/query/DatabaseUtil.h"
+#include "ingest/preview/LivePreviews.h"
 #include "ingest/upload/FileUploader.h"
 #include "interchange/DragSettings.h"
 #include "interchange/dragout/DragHelpers.h"
@@ -390,6 +391,8 @@ void StartUp::createAssets()
 {
     d->assets.reset(new AssetsStartUp(SystemMessageHandler::systemMessages()));
     ProjectChooserStartUp::registerChooser();
+    // The player's preview switch makes the live previews of the ingest channels through these.
+    IngestPreviews::install(std::make_unique<Ingest::LivePreviews>());
 }
 
 void StartUp::stopOnSignals()

@@ -7,5 +7,6 @@ Q_LOGGING_CATEGORY(lcJob, "ingest.job")
 Q_LOGGING_CATEGORY(lcConfig, "ingest.config")
 Q_LOGGING_CATEGORY(lcUpload, "ingest.upload")
 Q_LOGGING_CATEGORY(lcQueue, "ingest.queue")
+Q_LOGGING_CATEGORY(lcPreview, "ingest.preview")
 
 } // namespace Ingest

@@ -9,5 +9,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcJob) // "ingest.job": the mirrors of the servers' j
 Q_DECLARE_LOGGING_CATEGORY(lcConfig) // "ingest.config": outputs, settings and server binding
 Q_DECLARE_LOGGING_CATEGORY(lcUpload) // "ingest.upload": the files the ingest servers fetch from this client
 Q_DECLARE_LOGGING_CATEGORY(lcQueue) // "ingest.queue": the job tables and the file-ingest queue
+Q_DECLARE_LOGGING_CATEGORY(lcPreview) // "ingest.preview": the live preview streams of the channels
 
 } // namespace Ingest

@@ -6,6 +6,7 @@
 #include "rpc/client/Exception.h"
 #include "rpc/ingest/Directory.h"
 #include "testing/ingest/StandInFileFetcher.h"
+#include "testing/ingest/StandInPreviewStreamer.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
@@ -58,6 +59,7 @@ public:
     QMap<QString, DiskInfo> diskInfo;
     Ingest::JobDescriptionList jobs;
     int streamingPort = 0;
+    StandInPreviewStreamer* previewStreamer = nullptr;
     bool acquireAnswer = false;
     QUuid routerId;
     QList<QPair<int, QUuid>> acquired;
@@ -276,6 +278,12 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
     }
     case MethodStreamingPort:
         return StandInRpcAnswer::ok(streamed(qint32(state->streamingPort)));
+    case MethodCreateOutputModule:
+    case MethodDestroyOutputModule:
+    case MethodConnectInputToOutput:
+    case MethodDisconnectOutput:
+        return state->previewStreamer ? state->previewStreamer->answerOutputModuleCall(call.method, in)
+                                      : notPlayed(call);
     case MethodDirectoryListing:
     case MethodMakeDirectory:
         return answerDirectoryCall(call, in);
@@ -313,6 +321,14 @@ void StandInIngestServer::setDirectoryRoot(const QString& mediaSpace, const QStr
 {
     QMutexLocker locker(&lock);
     d->directoryRoots.insert(mediaSpace, folder);
+}
+
+void StandInIngestServer::setPreviewStreamer(StandInPreviewStreamer* streamer)
+{
+    QMutexLocker locker(&lock);
+    d->previewStreamer = streamer;
+    if (streamer)
+        d->streamingPort = streamer->port();
 }
 
 StandInIngestServer::StandInIngestServer()

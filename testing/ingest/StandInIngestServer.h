@@ -22,6 +22,7 @@
 namespace Testing {
 
 class StandInFileFetcher;
+class StandInPreviewStreamer;
 
 // An ingest server of the local stand-in cluster, one object with two faces over one job store. Its
 // binary RPC port serves "IngestServer" (versions, id, sources and their use, output formats, mounts
@@ -47,6 +48,10 @@ public:
         MethodOutputFormats = 11,
         MethodSuitableForSource = 12,
         MethodSuitableForFrameFormat = 13,
+        MethodCreateOutputModule = 16,
+        MethodDestroyOutputModule = 17,
+        MethodConnectInputToOutput = 18,
+        MethodDisconnectOutput = 19,
         MethodDirectoryListing = 21,
         MethodMakeDirectory = 22,
         MethodMount = 23,
@@ -114,6 +119,9 @@ public:
     void setDiskInfo(const QString& id, const DiskInfo& info);
     void setCaptureJobs(const Ingest::JobDescriptionList& jobs);
     void setStreamingPort(int port);
+    // The output-module calls go to the streamer, and its port becomes the streaming port; null: not
+    // played. The streamer outlives its use here.
+    void setPreviewStreamer(StandInPreviewStreamer* streamer);
     // acquireSource answers this (false by default).
     void setAcquireAnswer(bool accepted);
     // The router id answered (null by default).

@@ -1,7 +1,7 @@
 #include "playback/live/LivePreviewRecords.h"
 
-#include "LivePreviewWriter.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/LivePreviewWriter.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>

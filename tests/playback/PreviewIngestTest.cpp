@@ -1,4 +1,3 @@
-#include "LivePreviewWriter.h"
 #include "PlaybackTestSupport.h"
 #include "assets/clip/Clip.h"
 #include "core/settings/Settings.h"
@@ -16,6 +15,7 @@
 #include "records/file/FileLocationData.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/LivePreviewWriter.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QPointer>

@@ -1,8 +1,8 @@
 #include "playback/live/SocketInput.h"
 
-#include "LivePreviewWriter.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/LivePreviewWriter.h"
 #include "testing/media/AvPackets.h"
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/media/MediaFixtures.h"

@@ -1,0 +1,125 @@
+#include "ingest/preview/Display.h"
+
+#include "ingest/IngestLogging.h"
+#include "playback/MediaPlayerWidget.h"
+#include "playback/live/SocketInput.h"
+
+#include <QtNetwork/QTcpSocket>
+
+namespace Ingest {
+
+namespace {
+
+void warnDisplayOnly()
+{
+    qCWarning(lcPreview) << "Display only";
+}
+
+} // namespace
+
+Display::Display(MediaPlayerWidget* player, QObject* parent)
+    : ControlInterface(player, parent)
+{}
+
+Display::~Display()
+{
+    qCDebug(lcPreview) << "IngestDisplay DTOR";
+}
+
+Media::Timecode Display::currentTime()
+{
+    SocketInput* live = socketInput();
+    return live ? live->timecode() : ControlInterface::currentTime();
+}
+
+Media::FrameRate Display::frameRate()
+{
+    SocketInput* live = socketInput();
+    return live ? live->frameRate() : Media::FrameRate();
+}
+
+void Display::toStart()
+{
+    warnDisplayOnly();
+}
+
+void Display::toEnd()
+{
+    warnDisplayOnly();
+}
+
+void Display::rewind()
+{
+    warnDisplayOnly();
+}
+
+void Display::forward()
+{
+    warnDisplayOnly();
+}
+
+void Display::framesBack(int n)
+{
+    Q_UNUSED(n)
+    warnDisplayOnly();
+}
+
+void Display::framesForward(int n)
+{
+    Q_UNUSED(n)
+    warnDisplayOnly();
+}
+
+void Display::stop()
+{
+    warnDisplayOnly();
+}
+
+void Display::play()
+{
+    warnDisplayOnly();
+}
+
+void Display::shuttle(double speed)
+{
+    Q_UNUSED(speed)
+    warnDisplayOnly();
+}
+
+void Display::seek(const Media::Timecode& time)
+{
+    Q_UNUSED(time)
+    warnDisplayOnly();
+}
+
+void Display::jog(int framerate)
+{
+    Q_UNUSED(framerate)
+    warnDisplayOnly();
+}
+
+bool Display::record()
+{
+    warnDisplayOnly();
+    return false;
+}
+
+void Display::openStreams(std::unique_ptr<QTcpSocket> video, std::unique_ptr<QTcpSocket> audio)
+{
+    // The record parser paces frames by the sound when it has a sound stream: a sound stream that never
+    // connected would hold every picture back.
+    auto* input = new SocketInput(video.release(), audio.release());
+    setInput(input);
+    setInFrame(0);
+    setOutFrame(0);
+    setDuration(0);
+    if (display())
+        display()->startLoop();
+}
+
+SocketInput* Display::socketInput()
+{
+    return dynamic_cast<SocketInput*>(input());
+}
+
+} // namespace Ingest
