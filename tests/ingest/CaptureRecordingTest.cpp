@@ -106,7 +106,107 @@ class CaptureRecordingTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<IngestTesting::TemplateFixture> m_templates;
+
 private slots:
+    void initTestCase() { m_templates = std::make_unique<IngestTesting::TemplateFixture>(); }
+    void cleanupTestCase() { m_templates.reset(); }
+
+    // The description of outputs as the job gets it: outputs without a container are left out, audio
+    // channels are always sent (empty when unset), cut by the template's filter when it has one.
+    void jobRecordOutputs_data()
+    {
+        QTest::addColumn<bool>("containers");
+        QTest::addColumn<QBitArray>("channels");
+        QTest::addColumn<QVariantMap>("templateKeys");
+        QTest::addColumn<int>("outputCount");
+        QTest::addColumn<QString>("sentBits");
+        QTest::addColumn<int>("sentSize");
+        const QBitArray four(4, true);
+        const QVariantMap firstTwo{{QStringLiteral("audio_channels"), QStringLiteral("1 2")}};
+        QTest::newRow("no containers") << false << four << QVariantMap() << 0 << QString() << 0;
+        QTest::newRow("channels empty") << true << QBitArray() << QVariantMap() << 2 << QString() << 0;
+        // -1: the filter's length.
+        QTest::newRow("empty, filter on") << true << QBitArray() << firstTwo << 2 << QString() << -1;
+        QTest::newRow("four, filter of two") << true << four << firstTwo << 2 << QStringLiteral("0 1") << -1;
+        QTest::newRow("four, no template") << true << four << QVariantMap() << 2 << QStringLiteral("0 1 2 3") << 4;
+    }
+    void jobRecordOutputs()
+    {
+        QFETCH(bool, containers);
+        QFETCH(QBitArray, channels);
+        QFETCH(QVariantMap, templateKeys);
+        QFETCH(int, outputCount);
+        QFETCH(QString, sentBits);
+        QFETCH(int, sentSize);
+        CaptureFixture fixture;
+        QVERIFY(startRecordingCluster(fixture));
+        m_templates->useTemplate(templateKeys);
+        auto channel = fixture.boundChannel();
+        QVERIFY(channel);
+        if (containers)
+            prepareRecordingChannel(*channel);
+        else
+            channel->setSources(channel->availableSources());
+        channel->setOutputAudioChannels(channels, 0, false);
+        channel->setOutputAudioChannels(channels, 1, false);
+        const Ingest::JobRecord record = channel->captureJobRecord();
+        QCOMPARE(record.channels().size(), 1);
+        const QList<Ingest::ChannelSourceRecord> sources = record.channels().first().sources();
+        QCOMPARE(sources.size(), 2);
+        for (const Ingest::ChannelSourceRecord& source : sources) {
+            QCOMPARE(source.outputs().size(), outputCount);
+            for (const Ingest::JobOutputData& output : source.outputs()) {
+                QVERIFY(output.audioChannels.has_value());
+                const QBitArray bits = *output.audioChannels;
+                QStringList set;
+                for (int bit = 0; bit < bits.size(); ++bit)
+                    if (bits.testBit(bit))
+                        set.append(QString::number(bit));
+                QCOMPARE(set.join(QLatin1Char(' ')), sentBits);
+                if (sentSize >= 0)
+                    QCOMPARE(bits.size(), sentSize);
+                else
+                    QVERIFY(bits.size() >= 2);
+            }
+        }
+        m_templates->useTemplate({});
+        channel->shutdown();
+    }
+
+    // The clip name follows the channel's first source and number, and stays while recording.
+    void clipNameFollowsSources()
+    {
+        CaptureFixture fixture;
+        QVERIFY(startRecordingCluster(fixture));
+        auto channel = fixture.boundChannel();
+        QVERIFY(channel);
+        prepareRecordingChannel(*channel);
+        const QList<Ingest::Source> all = channel->availableSources();
+        channel->setClipName(QString(), {StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
+                                         StringToken::fixedText(QStringLiteral("-")),
+                                         StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {})});
+        QSignalSpy changes(channel.get(), &Channel::Configuration::configurationChanged);
+        channel->setSources({all.at(1), all.at(0)});
+        QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam B-1"));
+        QCOMPARE(channel->commonOutputData(1).clipName, QStringLiteral("Cam B-1"));
+        QList<int> fields;
+        for (const QList<QVariant>& change : qAsConst(changes))
+            fields.append(change.at(0).toInt());
+        QVERIFY(fields.contains(Channel::Configuration::METADATA));
+        channel->setSources({all.at(0)});
+        QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam A-1"));
+
+        channel->startRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(channel->isRecording(), recordWaitMs);
+        channel->setSources({all.at(1)});
+        channel->updateClipName({});
+        QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam A-1"));
+        QCOMPARE(channel->sources().size(), 1);
+        channel->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), recordWaitMs);
+        channel->shutdown();
+    }
     // Start creates, links and starts one job described as the channel is configured; chunks and the
     // stop reach the server; nothing is sent while not recording.
     void startChunkStop()
