@@ -2,14 +2,13 @@
 #include "ingest/IngestTemplate.h"
 #include "ingest/capture/CaptureConfiguration.h"
 #include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/jobs/JobService.h"
 #include "records/ingest/ChannelSourceRecord.h"
 #include "records/ingest/JobChannelRecord.h"
 #include "records/search/SearchFields.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "rpc/session/AdminSession.h"
-
-#include <QtCore/QDateTime>
 
 namespace Ingest {
 
@@ -27,28 +26,15 @@ QList<StringToken> CaptureConfiguration::clipNameTokens(const QList<StringToken>
     qCDebug(lcConfig) << "before:" << clipNameFromTokens(tokens);
     QList<StringToken> completed = tokens;
     for (StringToken& token : completed) {
-        switch (token.type()) {
-        case StringToken::Channel: {
-            const Search::Field field = fieldFromString(token.format());
-            if (field == Search::SDI_CHANNEL)
-                token.setValue(channelName);
-            else if (field == Search::SDI_SOURCE)
-                token.setValue(sourceName);
-            break;
+        if (token.type() != StringToken::Channel) {
+            completeClipNameToken(token);
+            continue;
         }
-        case StringToken::Time:
-            token.setValue(QDateTime::currentDateTime().toString(token.format()));
-            break;
-        case StringToken::AutoIncrement:
-            token.setValue(token.counterText());
-            break;
-        case StringToken::Metadata:
-            break;
-        default:
-            if (token.valueText().isEmpty() && !token.defaultValue().isEmpty())
-                token.setValue(token.defaultValue());
-            break;
-        }
+        const Search::Field field = fieldFromString(token.format());
+        if (field == Search::SDI_CHANNEL)
+            token.setValue(channelName);
+        else if (field == Search::SDI_SOURCE)
+            token.setValue(sourceName);
     }
     qCDebug(lcConfig) << "after:" << clipNameFromTokens(completed);
     return completed;
