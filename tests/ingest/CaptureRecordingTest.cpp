@@ -14,7 +14,8 @@ namespace {
 
 const QString recordUuidA = QStringLiteral("{5d000000-0000-4000-8000-00000000000a}");
 const QString recordUuidB = QStringLiteral("{5d000000-0000-4000-8000-00000000000b}");
-const int recordWaitMs = 10000;
+// Generous: a proxy that lost its server tries again every 10 s.
+const int recordWaitMs = 30000;
 const Media::FrameRate recordRate(25, 1, false);
 
 QList<Ingest::Source> recordServerSources()
@@ -347,6 +348,40 @@ private slots:
         second->shutdown();
         // Nothing runs any more: the sources are let go.
         QVERIFY(fixture.ingest().acquiredSources(1).isEmpty());
+    }
+
+    // Without the admin server the restore timer arms itself again instead of asking the ingest server,
+    // so the re-link still follows once the admin server is back.
+    void relinkWaitsForAdmin()
+    {
+        CaptureFixture fixture;
+        QVERIFY(startRecordingCluster(fixture));
+        QUuid job;
+        {
+            auto first = fixture.boundChannel();
+            QVERIFY(first);
+            prepareRecordingChannel(*first);
+            first->startRecording();
+            QTRY_VERIFY_WITH_TIMEOUT(first->isRecording(), recordWaitMs);
+            job = fixture.channel.ingest.service().jobIds().value(0);
+            first->shutdown();
+        }
+        // The admin server goes away as the new client binds, before its restore timer runs.
+        auto second = fixture.boundChannel();
+        QVERIFY(second);
+        const quint16 rpcPort = fixture.channel.admin.rpcPort();
+        const quint16 httpPort = fixture.channel.admin.httpPort();
+        fixture.channel.admin.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.channel.session->isConnected(), recordWaitMs);
+
+        QVERIFY(fixture.channel.admin.start(rpcPort, httpPort));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.channel.session->isConnected(), recordWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(second->isRecording(), recordWaitMs);
+        second->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!second->isRecording(), recordWaitMs);
+        QCOMPARE(fixture.channel.ingest.service().job(job).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("complete"));
+        second->shutdown();
     }
 
     // The server goes away under a recording: the channel shows it offline and idle, nothing is
