@@ -15,8 +15,10 @@ class CaptureConfigurationPrivate;
 // The configuration of an ingest channel used for live capture: the sources of its ingest server the
 // channel records from (those the admin server lets this user use on the channel), the router input
 // that feeds each of them, and the output formats those sources allow. Taking the channel acquires its
-// sources on the server; letting it go releases them unless a recording of the channel runs. Main
-// thread; router and server calls block it for their duration.
+// sources on the server; letting it go releases them unless a recording of the channel runs. It records
+// by creating, linking and starting a job on its ingest server, and after a restart or a reconnect its
+// restore timer links to this user's capture of the channel again. Main thread; router, service and
+// server calls block it for their duration.
 class CaptureConfiguration : public Configuration
 {
     Q_OBJECT

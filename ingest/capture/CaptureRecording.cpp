@@ -49,8 +49,7 @@ bool CaptureConfigurationPrivate::applyClipName()
     const QList<StringToken> completed = CaptureConfiguration::clipNameTokens(
         outputs.front()->outputData.clipNameTokens, sourceName, QString::number(channelNumber));
     const bool named = setOutputMetaData(QStringLiteral("clipname"), clipNameFromTokens(completed), false);
-    const bool tokened
-        = setOutputMetaData(QStringLiteral("clipname_tokens"), tokensToJSON(completed), false);
+    const bool tokened = setOutputMetaData(QStringLiteral("clipname_tokens"), tokensToJSON(completed), false);
     return named || tokened;
 }
 

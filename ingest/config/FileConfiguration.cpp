@@ -14,7 +14,6 @@
 #include "records/search/SearchFields.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 
-
 namespace Ingest {
 
 namespace {

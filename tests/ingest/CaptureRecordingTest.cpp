@@ -20,7 +20,8 @@ const Media::FrameRate recordRate(25, 1, false);
 
 QList<Ingest::Source> recordServerSources()
 {
-    return {captureSource(recordUuidA, QStringLiteral("SDI"), 1, 1), captureSource(recordUuidB, QStringLiteral("SDI"), 2, 2)};
+    return {captureSource(recordUuidA, QStringLiteral("SDI"), 1, 1),
+            captureSource(recordUuidB, QStringLiteral("SDI"), 2, 2)};
 }
 
 DeviceControl::DeviceInput recordRouterInput(int id, const QString& name)
@@ -54,8 +55,9 @@ bool startRecordingCluster(CaptureFixture& fixture)
     if (!fixture.start())
         return false;
     fixture.ingest().setSources(recordServerSources());
-    fixture.channel.admin.setUserInputs(1, {{QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")},
-                                            {QUuid(), QStringLiteral("SDI"), 2, QStringLiteral("Cam B")}});
+    fixture.channel.admin.setUserInputs(1,
+                                        {{QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")},
+                                         {QUuid(), QStringLiteral("SDI"), 2, QStringLiteral("Cam B")}});
     fixture.router.setInputs({{4, QStringLiteral("CAM 4")}, {9, QStringLiteral("VT 9")}});
     fixture.channel.ingest.service().setLoggedInUser(StandInAdminServer::demoUserName());
     fixture.ingest().setCurrentTime(Media::Timecode(10, 0, 0, 0, recordRate));
@@ -184,9 +186,10 @@ private slots:
         QVERIFY(channel);
         prepareRecordingChannel(*channel);
         const QList<Ingest::Source> all = channel->availableSources();
-        channel->setClipName(QString(), {StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
-                                         StringToken::fixedText(QStringLiteral("-")),
-                                         StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {})});
+        channel->setClipName(QString(),
+                             {StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
+                              StringToken::fixedText(QStringLiteral("-")),
+                              StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {})});
         QSignalSpy changes(channel.get(), &Channel::Configuration::configurationChanged);
         channel->setSources({all.at(1), all.at(0)});
         QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam B-1"));
@@ -217,12 +220,12 @@ private slots:
         auto channel = fixture.boundChannel();
         QVERIFY(channel);
         prepareRecordingChannel(*channel);
-        channel->setClipName(QString(), {StringToken::fixedText(QStringLiteral("REC_")),
-                                         StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {}),
-                                         StringToken::fixedText(QStringLiteral("_")),
-                                         StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
-                                         StringToken::fixedText(QStringLiteral("_")),
-                                         StringToken::autoIncrement(7, 3)});
+        channel->setClipName(QString(),
+                             {StringToken::fixedText(QStringLiteral("REC_")),
+                              StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {}),
+                              StringToken::fixedText(QStringLiteral("_")),
+                              StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
+                              StringToken::fixedText(QStringLiteral("_")), StringToken::autoIncrement(7, 3)});
 
         const int before = fixture.channel.ingest.service().requestCount();
         QVERIFY(!channel->chunkNow(Media::Timecode()));
@@ -239,7 +242,8 @@ private slots:
         const QVariantMap stored = storedChannel(fixture, job);
         QCOMPARE(stored.value(QStringLiteral("channel_id")).toInt(), 1);
         QCOMPARE(stored.value(QStringLiteral("channel_name")).toString(), QStringLiteral("1"));
-        QCOMPARE(QUuid(stored.value(QStringLiteral("server_uuid")).toString()), StandInAdminServer::demoIngestServerId());
+        QCOMPARE(QUuid(stored.value(QStringLiteral("server_uuid")).toString()),
+                 StandInAdminServer::demoIngestServerId());
         const QVariantMap first = storedSource(fixture, job, 0);
         const QVariantMap second = storedSource(fixture, job, 1);
         QCOMPARE(QUuid(first.value(QStringLiteral("source_id")).toString()), QUuid(recordUuidA));
@@ -255,8 +259,9 @@ private slots:
         QCOMPARE(outputs.at(0).toMap().value(QStringLiteral("chunk_length_seconds")).toInt(), 60);
         QCOMPARE(outputs.at(1).toMap().value(QStringLiteral("chunk_length_seconds")).toInt(), 0);
         QCOMPARE(outputs.at(0).toMap().value(QStringLiteral("clipname")).toString(), QStringLiteral("REC_1_SDI 1_007"));
-        QCOMPARE(second.value(QStringLiteral("outputs")).toList().at(0).toMap().value(QStringLiteral("clipname")).toString(),
-                 QStringLiteral("REC_1_SDI 2_007"));
+        QCOMPARE(
+            second.value(QStringLiteral("outputs")).toList().at(0).toMap().value(QStringLiteral("clipname")).toString(),
+            QStringLiteral("REC_1_SDI 2_007"));
 
         // A second start while recording creates nothing.
         channel->startRecording();
@@ -284,7 +289,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("json details") << QByteArray(R"({"details":"media space <b>full</b>"})")
                                       << QStringLiteral("media space <b>full</b>");
-        QTest::newRow("plain text") << QByteArray("no licence for channel 1") << QStringLiteral("no licence for channel 1");
+        QTest::newRow("plain text") << QByteArray("no licence for channel 1")
+                                    << QStringLiteral("no licence for channel 1");
     }
     void createRefused()
     {
@@ -332,7 +338,8 @@ private slots:
         QVERIFY(second);
         QSignalSpy changes(second.get(), &Channel::Configuration::configurationChanged);
         QTRY_VERIFY_WITH_TIMEOUT(second->isRecording(), recordWaitMs);
-        QCOMPARE(second->currentCaptureId(), fixture.channel.ingest.service().job(job).value(QStringLiteral("capture_id")).toInt());
+        QCOMPARE(second->currentCaptureId(),
+                 fixture.channel.ingest.service().job(job).value(QStringLiteral("capture_id")).toInt());
         QCOMPARE(recordSourceTexts(second->sources()),
                  (QStringList{recordUuidA + QStringLiteral(" Cam A"), recordUuidB + QStringLiteral(" Cam B")}));
         QCOMPARE(recordDeviceTexts(second->deviceInputs()), QStringList{QStringLiteral("4 CAM 4")});
