@@ -81,6 +81,36 @@ void prepareRecordingChannel(Ingest::CaptureConfiguration& channel)
     channel.setActive(true);
 }
 
+// A client's channel 1, bound and prepared to record; null when it does not bind.
+std::unique_ptr<Ingest::CaptureConfiguration> preparedChannel(CaptureFixture& fixture)
+{
+    auto channel = fixture.boundChannel();
+    if (channel)
+        prepareRecordingChannel(*channel);
+    return channel;
+}
+
+// A client that starts a recording on channel 1 and exits while it runs; job: the recording's job,
+// null when it did not run.
+void recordAndExit(CaptureFixture& fixture, QUuid& job)
+{
+    auto first = preparedChannel(fixture);
+    QVERIFY(first);
+    first->startRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(first->isRecording(), recordWaitMs);
+    job = fixture.channel.ingest.service().jobIds().value(0);
+    first->shutdown();
+}
+
+// The fields a spy on configurationChanged saw, in order.
+QList<int> changedFields(const QSignalSpy& changes)
+{
+    QList<int> fields;
+    for (const QList<QVariant>& change : changes)
+        fields.append(change.at(0).toInt());
+    return fields;
+}
+
 QVariantMap storedChannel(CaptureFixture& fixture, const QUuid& job)
 {
     return fixture.channel.ingest.service().job(job).value(QStringLiteral("channels")).toList().value(0).toMap();
@@ -182,9 +212,8 @@ private slots:
     {
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
-        auto channel = fixture.boundChannel();
+        auto channel = preparedChannel(fixture);
         QVERIFY(channel);
-        prepareRecordingChannel(*channel);
         const QList<Ingest::Source> all = channel->availableSources();
         channel->setClipName(QString(),
                              {StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
@@ -194,10 +223,7 @@ private slots:
         channel->setSources({all.at(1), all.at(0)});
         QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam B-1"));
         QCOMPARE(channel->commonOutputData(1).clipName, QStringLiteral("Cam B-1"));
-        QList<int> fields;
-        for (const QList<QVariant>& change : qAsConst(changes))
-            fields.append(change.at(0).toInt());
-        QVERIFY(fields.contains(Channel::Configuration::METADATA));
+        QVERIFY(changedFields(changes).contains(Channel::Configuration::METADATA));
         channel->setSources({all.at(0)});
         QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam A-1"));
 
@@ -211,15 +237,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), recordWaitMs);
         channel->shutdown();
     }
+
     // Start creates, links and starts one job described as the channel is configured; chunks and the
     // stop reach the server; nothing is sent while not recording.
     void startChunkStop()
     {
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
-        auto channel = fixture.boundChannel();
+        auto channel = preparedChannel(fixture);
         QVERIFY(channel);
-        prepareRecordingChannel(*channel);
         channel->setClipName(QString(),
                              {StringToken::fixedText(QStringLiteral("REC_")),
                               StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {}),
@@ -298,9 +324,8 @@ private slots:
         QFETCH(QString, error);
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
-        auto channel = fixture.boundChannel();
+        auto channel = preparedChannel(fixture);
         QVERIFY(channel);
-        prepareRecordingChannel(*channel);
         fixture.channel.ingest.service().failNext(1, 400, body);
         QString reason;
         QVERIFY(channel->createJob(channel->captureJobRecord(), &reason).isNull());
@@ -320,15 +345,8 @@ private slots:
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
         QUuid job;
-        {
-            auto first = fixture.boundChannel();
-            QVERIFY(first);
-            prepareRecordingChannel(*first);
-            first->startRecording();
-            QTRY_VERIFY_WITH_TIMEOUT(first->isRecording(), recordWaitMs);
-            job = fixture.channel.ingest.service().jobIds().value(0);
-            first->shutdown();
-        }
+        recordAndExit(fixture, job);
+        QVERIFY(!job.isNull());
         QCOMPARE(fixture.ingest().acquiredSources(1), (QList<QUuid>{QUuid(recordUuidA), QUuid(recordUuidB)}));
         // The restarted client knows nothing of the channel's sources.
         Settings::instance()->setValue(registerSettingsKey(QStringLiteral("ingest/1/input-sources")), QVariantList());
@@ -343,10 +361,7 @@ private slots:
         QCOMPARE(recordSourceTexts(second->sources()),
                  (QStringList{recordUuidA + QStringLiteral(" Cam A"), recordUuidB + QStringLiteral(" Cam B")}));
         QCOMPARE(recordDeviceTexts(second->deviceInputs()), QStringList{QStringLiteral("4 CAM 4")});
-        QList<int> fields;
-        for (const QList<QVariant>& change : qAsConst(changes))
-            fields.append(change.at(0).toInt());
-        QVERIFY(fields.contains(Channel::Configuration::CONTROL_STATE));
+        QVERIFY(changedFields(changes).contains(Channel::Configuration::CONTROL_STATE));
 
         second->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!second->isRecording(), recordWaitMs);
@@ -364,15 +379,8 @@ private slots:
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
         QUuid job;
-        {
-            auto first = fixture.boundChannel();
-            QVERIFY(first);
-            prepareRecordingChannel(*first);
-            first->startRecording();
-            QTRY_VERIFY_WITH_TIMEOUT(first->isRecording(), recordWaitMs);
-            job = fixture.channel.ingest.service().jobIds().value(0);
-            first->shutdown();
-        }
+        recordAndExit(fixture, job);
+        QVERIFY(!job.isNull());
         // The admin server goes away as the new client binds, before its restore timer runs.
         auto second = fixture.boundChannel();
         QVERIFY(second);
@@ -397,9 +405,8 @@ private slots:
     {
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
-        auto channel = fixture.boundChannel();
+        auto channel = preparedChannel(fixture);
         QVERIFY(channel);
-        prepareRecordingChannel(*channel);
         channel->startRecording();
         QTRY_VERIFY_WITH_TIMEOUT(channel->isRecording(), recordWaitMs);
         const QUuid job = fixture.channel.ingest.service().jobIds().value(0);
@@ -460,15 +467,8 @@ private slots:
         CaptureFixture fixture;
         QVERIFY(startRecordingCluster(fixture));
         QUuid job;
-        {
-            auto first = fixture.boundChannel();
-            QVERIFY(first);
-            prepareRecordingChannel(*first);
-            first->startRecording();
-            QTRY_VERIFY_WITH_TIMEOUT(first->isRecording(), recordWaitMs);
-            job = fixture.channel.ingest.service().jobIds().value(0);
-            first->shutdown();
-        }
+        recordAndExit(fixture, job);
+        QVERIFY(!job.isNull());
         // The job's second source is one the server does not offer.
         QVariantList channels = fixture.channel.ingest.service().job(job).value(QStringLiteral("channels")).toList();
         QVariantMap channelEntry = channels.value(0).toMap();
