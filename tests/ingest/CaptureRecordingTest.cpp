@@ -10,6 +10,8 @@ using IngestTesting::CaptureFixture;
 using IngestTesting::captureSource;
 using Testing::StandInAdminServer;
 
+Q_DECLARE_METATYPE(StringToken)
+
 namespace {
 
 const QString recordUuidA = QStringLiteral("{5d000000-0000-4000-8000-00000000000a}");
@@ -144,6 +146,40 @@ class CaptureRecordingTest : public QObject
 private slots:
     void initTestCase() { m_templates = std::make_unique<IngestTesting::TemplateFixture>(); }
     void cleanupTestCase() { m_templates.reset(); }
+
+    // Each kind of clip-name token as a recording completes it.
+    void clipNameTokens_data()
+    {
+        QTest::addColumn<StringToken>("token");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("channel name") << StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {})
+                                      << QStringLiteral("3");
+        QTest::newRow("source name") << StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {})
+                                     << QStringLiteral("Cam <A>");
+        QTest::newRow("other channel field")
+            << StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL_NUMBER"), {}, {}) << QString();
+        QTest::newRow("counter padded") << StringToken::autoIncrement(7, 3) << QStringLiteral("007");
+        QTest::newRow("counter unpadded") << StringToken::autoIncrement(7, 0) << QStringLiteral("7");
+        QTest::newRow("free text default") << StringToken::freeText(QStringLiteral("take")) << QStringLiteral("take");
+        QTest::newRow("time") << StringToken::time(QStringLiteral("yyyyMMdd")) << QStringLiteral("today");
+        QTest::newRow("metadata unchanged") << StringToken::metadata(QStringLiteral("SCENE")) << QString();
+    }
+    void clipNameTokens()
+    {
+        QFETCH(StringToken, token);
+        QFETCH(QString, value);
+        const QString before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const QList<StringToken> completed
+            = Ingest::CaptureConfiguration::clipNameTokens({token}, QStringLiteral("Cam <A>"), QStringLiteral("3"));
+        QCOMPARE(completed.size(), 1);
+        if (value == QLatin1String("today")) {
+            const QString after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+            QVERIFY2(completed.first().value() == before || completed.first().value() == after,
+                     qPrintable(completed.first().value()));
+        } else {
+            QCOMPARE(completed.first().value(), value);
+        }
+    }
 
     // The description of outputs as the job gets it: outputs without a container are left out, audio
     // channels are always sent (empty when unset), cut by the template's filter when it has one.
