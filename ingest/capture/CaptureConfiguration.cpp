@@ -11,7 +11,11 @@ namespace Ingest {
 CaptureConfigurationPrivate::CaptureConfigurationPrivate(CaptureConfiguration* q, int channelId)
     : ConfigurationPrivate(q)
     , input(channelId)
-{}
+{
+    restoreJobTimer.setSingleShot(true);
+    connect(recordingJob.get(), &Job::changed, this, &CaptureConfigurationPrivate::onJobChanged);
+    connect(&restoreJobTimer, &QTimer::timeout, this, &CaptureConfigurationPrivate::onRestoreJobTimeout);
+}
 
 CaptureConfigurationPrivate::~CaptureConfigurationPrivate() = default;
 
@@ -132,13 +136,14 @@ void CaptureConfigurationPrivate::shutdown()
 {
     qCDebug(lcConfig) << "CaptureConfigurationPrivate::shutdown" << this;
     shutDown = true;
+    restoreJobTimer.stop();
     blockSignals(true);
     // A recording under way goes on after this client exits and a restarted client links to it again:
     // its sources stay acquired. Without one they are let go.
     if (recordingJob->hasId() && (recordingJob->isPending() || recordingJob->isInProgress()))
         qCDebug(lcConfig) << "CaptureConfigurationPrivate::shutdown: keeping the sources of the running recording";
     else
-        input.setAcquired(false);
+        releaseSources();
     releaseChannel();
 }
 
@@ -160,8 +165,10 @@ void CaptureConfigurationPrivate::onManagedServerConnectionChanged(bool)
         notifyChanged(Channel::Configuration::INGEST_SOURCE);
         notifyChanged(Channel::Configuration::DEVICE_INPUT);
         notifyChanged(Channel::Configuration::CROP);
+        restoreJobTimer.start(restoreJobIntervalMs);
     } else {
         qCDebug(lcConfig) << "onManagedServerConnectionChanged disconnected";
+        restoreJobTimer.stop();
         input.reset();
         recordingJob->reset();
     }
@@ -215,9 +222,7 @@ void CaptureConfiguration::setActive(bool on)
                 d->input.setAcquired(false);
                 d->unmountMediaSpaces();
             } else {
-                qCDebug(lcConfig) << "Ingest::Configuration::stopRecording";
-                if (!job.stop())
-                    qCDebug(lcConfig) << "IngestConfiguration::stop - failed";
+                d->stopRecordingJob();
             }
         } else if (!job.hasId()) {
             d->input.setAcquired(false);
@@ -303,8 +308,11 @@ void CaptureConfiguration::setSources(const QList<Source>& sources)
         qCWarning(lcConfig) << "can't change formats whilst recording";
         return;
     }
-    capturePart()->input.setSources(sources);
-    capturePart()->notifyChanged(CAN_RECORD);
+    CaptureConfigurationPrivate* d = capturePart();
+    d->input.setSources(sources);
+    if (d->applyClipName())
+        d->notifyChanged(METADATA);
+    d->notifyChanged(CAN_RECORD);
 }
 
 QList<Source> CaptureConfiguration::availableSources()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ingest/config/IngestConfiguration.h"
+#include "media/time/Timecode.h"
+#include "records/ingest/JobRecord.h"
 #include "services/devicecontrol/DeviceInput.h"
 
 #include <QtCore/QList>
@@ -13,8 +15,10 @@ class CaptureConfigurationPrivate;
 // The configuration of an ingest channel used for live capture: the sources of its ingest server the
 // channel records from (those the admin server lets this user use on the channel), the router input
 // that feeds each of them, and the output formats those sources allow. Taking the channel acquires its
-// sources on the server; letting it go releases them unless a recording of the channel runs. Main
-// thread; router and server calls block it for their duration.
+// sources on the server; letting it go releases them unless a recording of the channel runs. It records
+// by creating, linking and starting a job on its ingest server, and after a restart or a reconnect its
+// restore timer links to this user's capture of the channel again. Main thread; router, service and
+// server calls block it for their duration.
 class CaptureConfiguration : public Configuration
 {
     Q_OBJECT
@@ -65,6 +69,31 @@ public:
     // Takes the device inputs from the router's current routes, when there is one per source.
     void syncDeviceInputs();
     void setStopOnRelease(bool stop);
+
+    // Creates a job from captureJobRecord on the channel's server, links the recording job to it and
+    // starts it; callers read isRecording afterwards. Nothing while recording.
+    void startRecording();
+    // Asks the server's capture job to stop; its state changes arrive later. Nothing unless recording.
+    void stopRecording();
+    // Asks the ingest service to close the current chunk at that time; false when not recording or
+    // when the request failed.
+    bool chunkNow(const Media::Timecode& at);
+    // While recording, the recording job's actual start; otherwise null.
+    Media::Timecode recordingStartTimecode() const;
+    // The job description of the channel as configured now: one channel, one source per source of the
+    // channel, one output per output with a container.
+    JobRecord captureJobRecord();
+    // POST of the record to the channel's server; null without a server or on failure, with the
+    // service's reason in error.
+    QUuid createJob(const JobRecord& record, QString* error);
+    // Starts the job the record names; false without a server or on failure.
+    bool startJob(const JobRecord& record);
+    // Ignores the tokens given: recomputes the clip name from output 0's own tokens for the first
+    // source and this channel. Refused while recording.
+    void updateClipName(const QList<StringToken>& tokens) override;
+    // The tokens with the channel and source tokens, times, counters and defaults filled in.
+    static QList<StringToken> clipNameTokens(const QList<StringToken>& tokens, const QString& sourceName,
+                                             const QString& channelName);
 
 private:
     CaptureConfigurationPrivate* capturePart() const;

@@ -5,6 +5,8 @@
 #include "ingest/capture/Input.h"
 #include "ingest/config/ConfigurationPrivate.h"
 
+#include <QtCore/QTimer>
+
 namespace Ingest {
 
 class CaptureConfigurationPrivate : public ConfigurationPrivate
@@ -30,14 +32,30 @@ public:
     void restoreFromSettings() override;
     void setServer(Server* server) override;
     void shutdown() override;
+    // The clip-name steps for the channel's first source; false when nothing changed.
+    bool applyClipName();
+    // Releases every listed source on the server, also those a recording of an earlier client acquired
+    // and this one found by re-linking.
+    void releaseSources();
+    // The stop request to the server's capture job, logged when it fails.
+    void stopRecordingJob();
+    // Sources and device inputs as the recording job names them, completed from the server and router.
+    void rebuildFromJob();
 
     Input input;
     DeviceInputs deviceInputs;
     bool stopOnRelease = false;
+    // Runs only while the server is connected: looks for this user's running capture of the channel.
+    QTimer restoreJobTimer;
+
+    static constexpr int restoreJobIntervalMs = 500;
 
 public slots:
+    void onRestoreJobTimeout();
+    void onOutputRecordingTerminated(QString msg) override;
     void onManagedServerConnectionChanged(bool b) override;
     void onServerSourcesChanged(QUuid id);
+    void onJobChanged();
     bool setCrosspoint(int index);
 };
 

@@ -3,6 +3,7 @@
 #include "assets/custom/CustomConfiguration.h"
 #include "ingest/IngestLogging.h"
 #include "ingest/IngestTemplate.h"
+#include "ingest/config/ClipNameTokens.h"
 #include "ingest/config/FileConfigurationPrivate.h"
 #include "ingest/jobs/FileIngestJob.h"
 #include "records/asset/AssetData.h"
@@ -12,8 +13,6 @@
 #include "records/search/ClipFieldValues.h"
 #include "records/search/SearchFields.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
-
-#include <QtCore/QDateTime>
 
 namespace Ingest {
 
@@ -244,24 +243,13 @@ QList<StringToken> FileConfiguration::resolveClipNameTokens(const QList<StringTo
     qCDebug(lcConfig) << "before:" << clipNameFromTokens(tokens);
     QList<StringToken> resolved = tokens;
     for (StringToken& token : resolved) {
-        switch (token.type()) {
-        case StringToken::Metadata: {
-            const Search::Field field = fieldFromString(token.format());
-            if (field != Search::NO_FIELD)
-                token.setValue(clipFieldValue(clip->rawData(), field).toString());
-            break;
+        if (token.type() != StringToken::Metadata) {
+            completeClipNameToken(token);
+            continue;
         }
-        case StringToken::Time:
-            token.setValue(QDateTime::currentDateTime().toString(token.format()));
-            break;
-        case StringToken::AutoIncrement:
-            token.setValue(token.counterText());
-            break;
-        default:
-            if (token.valueText().isEmpty() && !token.defaultValue().isEmpty())
-                token.setValue(token.defaultValue());
-            break;
-        }
+        const Search::Field field = fieldFromString(token.format());
+        if (field != Search::NO_FIELD)
+            token.setValue(clipFieldValue(clip->rawData(), field).toString());
     }
     qCDebug(lcConfig) << "after:" << clipNameFromTokens(resolved);
     return resolved;

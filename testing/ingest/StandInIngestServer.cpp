@@ -503,10 +503,17 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
     }
     if (event == "start") {
         StandInFileFetcher* fetcher = nullptr;
+        int captureId = -1;
+        StandInIngestService* jobs = nullptr;
         {
             QMutexLocker locker(&lock);
             fetcher = d->fileFetcher.get();
+            captureId = d->captureIds.value(job, -1);
+            jobs = d->service.get();
         }
+        // The record carries the capture's id from its start, as a client re-linking reads it there.
+        if (jobs)
+            jobs->setJobValue(job, QStringLiteral("capture_id"), captureId);
         if (fetcher)
             fetcher->start(job);
         sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, 1)) + streamed(now));

@@ -1,0 +1,290 @@
+#include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
+#include "ingest/capture/CaptureConfiguration.h"
+#include "ingest/capture/CaptureConfigurationPrivate.h"
+#include "ingest/config/ClipNameTokens.h"
+#include "ingest/jobs/JobService.h"
+#include "records/ingest/ChannelSourceRecord.h"
+#include "records/ingest/JobChannelRecord.h"
+#include "records/search/SearchFields.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+#include "rpc/session/AdminSession.h"
+
+namespace Ingest {
+
+void CaptureConfigurationPrivate::stopRecordingJob()
+{
+    qCDebug(lcConfig) << "Ingest::Configuration::stopRecording";
+    if (!recordingJob->stop())
+        qCDebug(lcConfig) << "IngestConfiguration::stop - failed";
+}
+
+QList<StringToken> CaptureConfiguration::clipNameTokens(const QList<StringToken>& tokens, const QString& sourceName,
+                                                        const QString& channelName)
+{
+    qCDebug(lcConfig) << "clipNameTokens" << sourceName << channelName;
+    qCDebug(lcConfig) << "before:" << clipNameFromTokens(tokens);
+    QList<StringToken> completed = tokens;
+    for (StringToken& token : completed) {
+        if (token.type() != StringToken::Channel) {
+            completeClipNameToken(token);
+            continue;
+        }
+        const Search::Field field = fieldFromString(token.format());
+        if (field == Search::SDI_CHANNEL)
+            token.setValue(channelName);
+        else if (field == Search::SDI_SOURCE)
+            token.setValue(sourceName);
+    }
+    qCDebug(lcConfig) << "after:" << clipNameFromTokens(completed);
+    return completed;
+}
+
+bool CaptureConfigurationPrivate::applyClipName()
+{
+    if (outputs.empty() || outputs.front()->outputData.clipNameTokens.isEmpty())
+        return false;
+    const QList<Source> sources = input.sources();
+    const QString sourceName = sources.isEmpty() ? QString() : sources.first().displayName();
+    const QList<StringToken> completed = CaptureConfiguration::clipNameTokens(
+        outputs.front()->outputData.clipNameTokens, sourceName, QString::number(channelNumber));
+    const bool named = setOutputMetaData(QStringLiteral("clipname"), clipNameFromTokens(completed), false);
+    const bool tokened = setOutputMetaData(QStringLiteral("clipname_tokens"), tokensToJSON(completed), false);
+    return named || tokened;
+}
+
+void CaptureConfiguration::updateClipName(const QList<StringToken>&)
+{
+    if (isRecording()) {
+        qCWarning(lcConfig) << "can't change formats whilst recording";
+        return;
+    }
+    if (capturePart()->applyClipName())
+        capturePart()->notifyChanged(METADATA);
+}
+
+JobRecord CaptureConfiguration::captureJobRecord()
+{
+    CaptureConfigurationPrivate* d = capturePart();
+    JobRecord record;
+    JobChannelRecord channel;
+    if (Server* bound = server())
+        channel.setServerUuid(bound->id());
+    channel.setChannelId(d->channelId);
+    const QString channelName = QString::number(d->channelNumber);
+    channel.setChannelName(channelName);
+    channel.setPosition(d->channelNumber);
+
+    const QList<Source> sources = d->input.sources();
+    const QList<DeviceControl::DeviceInput> routed = d->deviceInputs.deviceInputs();
+    for (int l = 0; l < sources.size(); ++l) {
+        const Source& source = sources.at(l);
+        ChannelSourceRecord entry(source.uuid(), source.name(), source.timecodeSource(), -1);
+        for (const std::unique_ptr<OutputEntry>& outputEntry : d->outputs) {
+            const int i = outputEntry->index;
+            if (outputEntry->outputData.container == Wrapper::Other)
+                continue;
+            JobOutputData output = outputEntry->outputData;
+            if (!output.locations.isEmpty()) {
+                qCDebug(lcConfig) << "mount:" << outputEntry->mediaSpace.uuid() << outputEntry->mediaSpace.name();
+                qCDebug(lcConfig) << "location:" << output.locations.first().mediaSpaceId
+                                  << output.locations.first().mediaSpaceName;
+            }
+            output.audioChannels = templateAudioChannels(output.audioChannels.value_or(QBitArray()));
+            if (supportsCropping() && cropCoordinates(i).isValid())
+                output.croppingRect = cropCoordinates(i);
+            if (!isChunkingEnabled(i))
+                output.chunkLengthSeconds = 0;
+            if (!output.clipNameTokens.isEmpty()) {
+                output.clipNameTokens = clipNameTokens(output.clipNameTokens, source.name(), channelName);
+                output.clipName = clipNameFromTokens(output.clipNameTokens);
+            }
+            entry.addOutput(output);
+        }
+        if (l < routed.size())
+            entry.setRouterInput(routed.at(l).id);
+        channel.addSource(entry);
+    }
+    record.addChannel(channel);
+    return record;
+}
+
+QUuid CaptureConfiguration::createJob(const JobRecord& record, QString* error)
+{
+    Server* bound = server();
+    if (!bound) {
+        qCWarning(lcConfig) << "failed to create job: the channel has no ingest server";
+        if (error)
+            *error = tr("The channel has no ingest server.");
+        return QUuid();
+    }
+    // The last error lives as long as the client that made the call.
+    const auto client = jobServiceClient(bound->address());
+    const QUuid created = client->createJob(record);
+    if (Util::JSONClient::hasLastError() || created.isNull()) {
+        qCWarning(lcConfig) << "failed to create job:" << Util::JSONClient::lastErrorMessage();
+        if (error)
+            *error = Util::JSONClient::lastErrorDetails();
+        return QUuid();
+    }
+    return created;
+}
+
+bool CaptureConfiguration::startJob(const JobRecord& record)
+{
+    Server* bound = server();
+    if (!bound) {
+        qCWarning(lcConfig) << "CaptureConfiguration::startJob: the channel has no ingest server";
+        return false;
+    }
+    const auto client = jobServiceClient(bound->address());
+    if (client->startJob(record.jobId()) && !Util::JSONClient::hasLastError())
+        return true;
+    qCWarning(lcConfig) << "CaptureConfiguration::startJob:" << Util::JSONClient::lastErrorMessage();
+    return false;
+}
+
+void CaptureConfiguration::startRecording()
+{
+    qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording";
+    if (isRecording())
+        return;
+    CaptureConfigurationPrivate* d = capturePart();
+    QString error;
+    const QUuid id = createJob(captureJobRecord(), &error);
+    if (id.isNull()) {
+        qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording - failed - could not create job";
+        return;
+    }
+    Job& job = *d->recordingJob;
+    job.setServer(server());
+    if (!job.sync(id)) {
+        qCDebug(lcConfig) << "Ingest::CaptureConfiguration::startRecording - failed - could not link to created job";
+        job.reset();
+        return;
+    }
+    job.link();
+    if (!job.start()) {
+        qCDebug(lcConfig) << "Ingest::CaptureConfiguration::start - failed";
+        job.reset();
+        return;
+    }
+    if (advanceCounters())
+        d->notifyChanged(METADATA);
+}
+
+void CaptureConfiguration::stopRecording()
+{
+    if (!isRecording())
+        return;
+    capturePart()->stopRecordingJob();
+}
+
+bool CaptureConfiguration::chunkNow(const Media::Timecode& at)
+{
+    if (!isRecording())
+        return false;
+    qCDebug(lcConfig) << "Ingest::Configuration::chunkNow";
+    const bool chunked = capturePart()->recordingJob->chunkNow(at);
+    if (!chunked)
+        qCDebug(lcConfig) << "IngestConfiguration::chunkNow - failed";
+    return chunked;
+}
+
+Media::Timecode CaptureConfiguration::recordingStartTimecode() const
+{
+    return isRecording() ? capturePart()->recordingJob->actualStartTimecode() : Media::Timecode();
+}
+
+void CaptureConfigurationPrivate::releaseSources()
+{
+    if (input.isAcquired()) {
+        input.setAcquired(false);
+        return;
+    }
+    for (const Source& source : input.sources())
+        input.releaseSource(source);
+}
+
+void CaptureConfigurationPrivate::onJobChanged()
+{
+    notifyChanged(Channel::Configuration::CONTROL_STATE);
+}
+
+void CaptureConfigurationPrivate::onOutputRecordingTerminated(QString msg)
+{
+    ConfigurationPrivate::onOutputRecordingTerminated(msg);
+    if (!active)
+        releaseSources();
+}
+
+void CaptureConfigurationPrivate::rebuildFromJob()
+{
+    QList<Source> sources;
+    QList<DeviceControl::DeviceInput> routed;
+    for (const JobChannelRecord& channel : recordingJob->jobData().channels()) {
+        for (const ChannelSourceRecord& entry : channel.sources()) {
+            sources.append(Source(entry.sourceId(), QString(), QString(), -1));
+            if (entry.routerInput() != -1) {
+                DeviceControl::DeviceInput named;
+                named.id = entry.routerInput();
+                routed.append(named);
+            }
+        }
+    }
+    input.setSources(sources);
+    input.refreshSources(availableSources());
+    if (input.sources().size() != sources.size())
+        qCWarning(lcConfig) << "restoreCaptureJobLinks: the job names sources the server does not offer on channel"
+                            << channelId;
+    for (DeviceControl::DeviceInput& device : routed) {
+        if (!device.name.isEmpty())
+            continue;
+        const DeviceControl::DeviceInput found = getDeviceInputFromServer(device.id);
+        device.name = found.name;
+        device.id = found.id;
+    }
+    deviceInputs.setDeviceInputs(routed);
+    keepEnabledDeviceInputs(enabledDevicesInputs());
+}
+
+void CaptureConfigurationPrivate::onRestoreJobTimeout()
+{
+    if (!server || !server->isConnected())
+        return;
+    if (recordingJob->hasId())
+        return;
+    if (!adminServer().isConnected()) {
+        restoreJobTimer.start(restoreJobIntervalMs);
+        return;
+    }
+    input.refreshSources(availableSources());
+    keepEnabledDeviceInputs(enabledDevicesInputs());
+    fetchOutputFormats();
+    const QUuid id = server->getUserCaptureJob(channelId);
+    if (id.isNull()) {
+        qCDebug(lcConfig) << "No current job on" << channelId;
+        recordingJob->reset();
+        notifyChanged(Channel::Configuration::INGEST_SOURCE);
+        return;
+    }
+    recordingJob->setServer(server);
+    if (!recordingJob->sync(id)) {
+        qCWarning(lcConfig) << "restoreCaptureJobLinks: failed to link job on" << channelId;
+        recordingJob->reset();
+        return;
+    }
+    // Servers number captures from 1: a 0 (or a value that is not a number) names none.
+    if (recordingJob->captureId() < 1) {
+        qCWarning(lcConfig) << "restoreCaptureJobLinks: job has no capture id- removing";
+        recordingJob->reset();
+        return;
+    }
+    rebuildFromJob();
+    notifyChanged(Channel::Configuration::INGEST_SOURCE);
+    notifyChanged(Channel::Configuration::DEVICE_INPUT);
+    notifyChanged(Channel::Configuration::CROP);
+    notifyChanged(Channel::Configuration::CONTROL_STATE);
+}
+
+} // namespace Ingest
