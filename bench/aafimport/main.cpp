@@ -52,15 +52,18 @@ QByteArray parseResult(int entries)
 {
     QJsonArray components;
     for (int i = 0; i < entries; ++i)
-        components.append(QJsonObject{{"clip", aafBenchMob}, {"starttime", i % 200}, {"length", 10},
+        components.append(QJsonObject{{"clip", aafBenchMob},
+                                      {"starttime", i % 200},
+                                      {"length", 10},
                                       {"name", QStringLiteral("entry %1").arg(i)}});
     const QJsonObject mob{{"mobid", aafBenchMob}, {"sourcemobid", "bench-source"}, {"name", "bench clip"}};
     const QJsonObject reply{
         {"editrate", "25/1"},
         {"clips", QJsonArray{mob}},
         {"sequences",
-         QJsonObject{{"bench", QJsonObject{{"name", "Bench Cut"},
-                                           {"sequencecomponents", QJsonArray{QJsonObject{{"clips", components}}}}}}}}};
+         QJsonObject{{"bench",
+                      QJsonObject{{"name", "Bench Cut"},
+                                  {"sequencecomponents", QJsonArray{QJsonObject{{"clips", components}}}}}}}}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
@@ -145,8 +148,9 @@ double pythonLoop(quint16 port, const QString& requestsPath, bool keepAlive)
         "        json.loads(data)\n"
         "print((time.perf_counter() - t) * 1000)\n");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, QString::number(port), requestsPath,
-                                             keepAlive ? QStringLiteral("1") : QStringLiteral("0")});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), script, QString::number(port), requestsPath,
+                  keepAlive ? QStringLiteral("1") : QStringLiteral("0")});
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
         std::fprintf(stderr, "python failed: %s\n", python.readAllStandardError().constData());
         return -1;
@@ -203,9 +207,9 @@ int main(int argc, char** argv)
         const bool variant = request.header("Accept").contains("application/x-qvariant");
         return Testing::StandInReply{
             200,
-            Testing::StandInMetadataService::encode(QVariantList(), variant
-                                                                        ? Testing::StandInMetadataService::Body::QVariant
-                                                                        : Testing::StandInMetadataService::Body::Json),
+            Testing::StandInMetadataService::encode(QVariantList(),
+                                                    variant ? Testing::StandInMetadataService::Body::QVariant
+                                                            : Testing::StandInMetadataService::Body::Json),
             variant ? QByteArray("application/x-qvariant") : QByteArray("application/json")};
     });
     Services::ServiceLocation location;

@@ -1,10 +1,10 @@
+#include "assets/user/CurrentUser.h"
 #include "browser/aafimport/AafImportDialog.h"
 #include "browser/aafimport/AafImportPlan.h"
-#include "browser/aafimport/AafRelink.h"
 #include "browser/aafimport/AafImportSettings.h"
+#include "browser/aafimport/AafRelink.h"
 #include "browser/aafimport/AafSummary.h"
 #include "browser/aafimport/ProgressUpdater.h"
-#include "assets/user/CurrentUser.h"
 #include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
@@ -92,6 +92,13 @@ public:
     }
     bool heard = false;
 };
+
+// Writes an AAF test file of these bytes; false when it cannot.
+bool writeAafTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 template <typename Widget> Widget* aafChild(QWidget* dialog, const char* name)
 {
@@ -370,9 +377,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cut.aaf"));
         if (!bytes.isEmpty()) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
+            QVERIFY(writeAafTestFile(path, bytes));
         }
         AafImportDialog dialog;
         auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
@@ -397,10 +402,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("slow.aaf"));
         const QByteArray bytes("slow aaf bytes");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeAafTestFile(path, bytes));
         m_store->addParseResult(bytes, aafSingleSequenceReply(), {});
         m_metadata.standIn.service().route("GET", QStringLiteral("/aaf/")).delay(1500).times(1);
         const int before = m_metadata.standIn.requestCount();
@@ -438,17 +440,18 @@ private slots:
         if (!Testing::Peers::mysql().isValid())
             QSKIP("relinking reads MariaDB");
         const QList<Quarn::ClipData> clips{
-            aafRelinkClip(98110, 1000, 981100, 0, -1), aafRelinkClip(98111, 3000, 981100, 0, -1),
-            aafRelinkClip(98112, 5000, 981100, 0, -1), aafRelinkClip(98113, 9000, 981100, 1, -1),
-            aafRelinkClip(98120, 1000, 981200, 0, -1), aafRelinkClip(98121, 1000, 981200, 0, -1),
-            aafRelinkClip(98130, 1000, -1, 0, 98131),  aafRelinkClip(98131, 4000, -1, 0, -1),
-            aafRelinkClip(98140, 1000, -1, 0, 98141),  aafRelinkClip(98141, 500, -1, 0, -1),
+            aafRelinkClip(98110, 1000, 981100, 0, -1),    aafRelinkClip(98111, 3000, 981100, 0, -1),
+            aafRelinkClip(98112, 5000, 981100, 0, -1),    aafRelinkClip(98113, 9000, 981100, 1, -1),
+            aafRelinkClip(98120, 1000, 981200, 0, -1),    aafRelinkClip(98121, 1000, 981200, 0, -1),
+            aafRelinkClip(98130, 1000, -1, 0, 98131),     aafRelinkClip(98131, 4000, -1, 0, -1),
+            aafRelinkClip(98140, 1000, -1, 0, 98141),     aafRelinkClip(98141, 500, -1, 0, -1),
             aafRelinkClip(98150, 1000, 981500, 0, 98152), aafRelinkClip(98151, 6000, 981500, 0, -1),
             aafRelinkClip(98152, 7000, -1, 0, -1)};
         for (const Quarn::ClipData& clip : clips)
             m_metadata.standIn.answer("GET", QStringLiteral("/clips/%1").arg(clip.clipID()), clip.toJSON(),
                                       Testing::StandInMetadataService::Body::QVariant);
-        const QByteArray mob = QStringLiteral(R"({"mobid":"%1","sourcemobid":"src","name":"seen"})").arg(mobId).toUtf8();
+        const QByteArray mob
+            = QStringLiteral(R"({"mobid":"%1","sourcemobid":"src","name":"seen"})").arg(mobId).toUtf8();
         const auto data = aafTestData(R"({"editrate":"25/1","clips":[)" + mob + "," + mob + "]}");
         Metadata::JSONClient client(Assets::CurrentUser::credentials());
 
@@ -504,8 +507,8 @@ private slots:
             QSKIP("relinking reads MariaDB");
         const QUuid recording = QUuid::createUuid();
         for (const int clipId : {98160, 98161, 98170}) {
-            Quarn::ClipData clip = aafRelinkClip(clipId, 1000, clipId == 98170 ? 981700 : 981600,
-                                                 clipId == 98161 ? 1 : 0, -1);
+            Quarn::ClipData clip
+                = aafRelinkClip(clipId, 1000, clipId == 98170 ? 981700 : 981600, clipId == 98161 ? 1 : 0, -1);
             if (clipId == 98161) {
                 // The capture's second file follows the first.
                 Quarn::VideoEssenceData& video = clip.videoEssences()[0];
@@ -540,20 +543,18 @@ private slots:
             {"editrate", "25/1"},
             {"clips", QVariantList{mob}},
             {"sequences",
-             QVariantMap{{"r3d",
-                          QVariantMap{{"name", "R3D Cut"},
-                                      {"sequencecomponents",
-                                       QVariantList{QVariantMap{
-                                           {"clips", QVariantList{QVariantMap{{"clip", mobId},
-                                                                              {"starttime", 200},
-                                                                              {"length", 100}}}}}}}}}}}};
+             QVariantMap{
+                 {"r3d",
+                  QVariantMap{
+                      {"name", "R3D Cut"},
+                      {"sequencecomponents",
+                       QVariantList{QVariantMap{
+                           {"clips",
+                            QVariantList{QVariantMap{{"clip", mobId}, {"starttime", 200}, {"length", 100}}}}}}}}}}}};
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("r3d.aaf"));
         const QByteArray bytes = QByteArray("R3D AAF bytes of ") + QTest::currentDataTag();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeAafTestFile(path, bytes));
         m_store->addParseResult(bytes, QJsonDocument::fromVariant(reply).toJson());
 
         const int sequencesBefore = m_store->records(QStringLiteral("sequences")).size();
@@ -565,7 +566,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 15000);
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ok->text(), QStringLiteral("Done"), 30000);
-        QCOMPARE(aafChild<QLabel>(&dialog, "progress_label")->text(), QStringLiteral("Finished import of %1").arg(path));
+        QCOMPARE(aafChild<QLabel>(&dialog, "progress_label")->text(),
+                 QStringLiteral("Finished import of %1").arg(path));
 
         const QList<QVariantMap> sequences = m_store->records(QStringLiteral("sequences")).mid(sequencesBefore);
         QCOMPARE(sequences.size(), 1);
@@ -628,10 +630,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("import.aaf"));
         const QByteArray bytes = QByteArray("AAF bytes of ") + QTest::currentDataTag();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeAafTestFile(path, bytes));
         m_store->addParseResult(bytes, reply);
         if (failLogEntries)
             m_metadata.standIn.service().route("POST", QStringLiteral("/log_entries")).reply(500).times(2);
