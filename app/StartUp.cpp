@@ -11,7 +11,7 @@
 #include "assets/user/CurrentUser.h"
 #include "browser/aafimport/AafImportSettings.h"
 #include "browser/logging/LoggingSettings.h"
-#include "browser/markers/SequenceMarkers.h"
+#include "browser/markers/SequenceMarkerReader.h"
 #include "browser/shell/Dozorod.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/Logging.h"
@@ -23,7 +23,6 @@
 #include "ingest/preview/LivePreviews.h"
 #include "ingest/upload/FileUploader.h"
 #include "interchange/DragSettings.h"
-#include "interchange/dragout/DragHelpers.h"
 #include "interchange/files/InterchangeFiles.h"
 #include "playback/audio/AudioSystem.h"
 #include "playback/cache/ProxyFileCache.h"
@@ -348,13 +347,7 @@ int StartUp::runSession()
         // The drag and interchange choices, some of them kept in the database store.
         applyInterchangeSettings();
         // Dragged-out sequences carry the marker panel's markers.
-        DragOut::setSequenceMarkerReader([](const Quarn::SequencePtr& sequence) {
-            QList<DragOut::SequenceMarkerItem> items;
-            const Markers::SequenceMarkers markers(sequence);
-            for (const Markers::SequenceMarkers::Marker* marker : markers.markers())
-                items.append({marker->time(), marker->color(), marker->comment()});
-            return items;
-        });
+        Markers::installSequenceMarkerReader();
         if (d->stopping)
             return 0;
         d->audioSystem = PlaybackStartUp::startPlayback();

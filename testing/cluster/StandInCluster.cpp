@@ -13,6 +13,7 @@
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInFilesService.h"
+#include "testing/services/StandInInterchange.h"
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInProjectStore.h"
@@ -113,6 +114,8 @@ public:
     StandInLogStore logStore{metadata};
     // Records the AAF import makes, and the parse of the demo AAF file.
     StandInProjectStore projectStore{metadata};
+    // Drag-out: the interchange routes that answer a request with a file's bytes.
+    StandInInterchange interchange{metadata};
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
     StandInIngestServer ingest;
@@ -244,6 +247,9 @@ bool StandInCluster::start(const QString& folder)
     d->projectStore.setPoster(d->templatePoster.get());
     if (!folder.isEmpty())
         d->projectStore.installDemo(folder);
+    // An imported sequence's AAF bytes are served by the files server, as a drag of it asks for them.
+    if (!d->filesFolder.isEmpty())
+        d->projectStore.setFilesFolder(d->filesFolder);
     // The demo project: folders of the demo clips and sequences of them, a log entry and a file, with the
     // capture and file records their rows lead to.
     if (!d->demoRows.clipIds.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "testing/services/StandInProjectStore.h"
 
+#include "records/base/ResourceLocation.h"
 #include "records/json/JsonText.h"
 #include "records/project/ProjectData.h"
 #include "records/sequence/SequenceEntryData.h"
@@ -8,12 +9,15 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
+#include <QtCore/QSaveFile>
 #include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
 
@@ -36,6 +40,21 @@ public:
     QMap<QByteArray, QPair<QByteArray, QStringList>> parseResults;
     QPointer<SystemMessageHandler> poster;
     QMap<QString, int> userIds;
+    // The files service's folder, where kept AAF bytes are also written; empty for none.
+    QString filesFolder;
+
+    // Keeps a sequence's AAF bytes and, with a files folder, writes them where the files server keeps
+    // the resource; false when that fails. Called under the lock.
+    bool keepSequenceAaf(int sequenceId, const QString& name, const QByteArray& bytes)
+    {
+        sequenceAaf.insert(sequenceId, bytes);
+        if (filesFolder.isEmpty())
+            return true;
+        const QString path = filesFolder + QLatin1Char('/') + ResourceLocation::filePath(ResourceLocation::Aaf, name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
 
     // Posts a message as the server does, after the change; called under the lock.
     void post(const QString& subject, const QVariantMap& payload)
@@ -476,8 +495,10 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
             State::Table& sequences = state.tables[QStringLiteral("sequences")];
             if (!sequences.rows.contains(id))
                 return projectStoreError(404, "not found");
-            state.sequenceAaf.insert(id, request.body);
-            sequences.rows[id].insert(QStringLiteral("aaf"), QStringLiteral("sequence_%1.aaf").arg(id));
+            const QString name = QStringLiteral("sequence_%1.aaf").arg(id);
+            if (!state.keepSequenceAaf(id, name, request.body))
+                return projectStoreError(500, "cannot write the file");
+            sequences.rows[id].insert(QStringLiteral("aaf"), name);
             return projectStoreJson(QVariantMap{{QStringLiteral("sequence_id"), id}});
         }));
 }
@@ -515,21 +536,6 @@ StandInProjectStore::StandInProjectStore(StandInMetadataService& service)
         installProjectStoreTable(routes, weak, table.first, table.first == QLatin1String("sequences"));
     }
 
-    routes.routePrefix("PUT", QStringLiteral("/sequences/")).handle([weak](const StandInRequest& request) {
-        const auto state = weak.lock();
-        const QList<QByteArray> parts = request.path().split('/');
-        if (!state || parts.size() != 4 || parts.at(3) != "aaf")
-            return projectStoreError(404, "not found");
-        const int id = projectStoreId(parts.at(2));
-        QMutexLocker locker(&state->lock);
-        State::Table& sequences = state->tables[QStringLiteral("sequences")];
-        if (!sequences.rows.contains(id))
-            return projectStoreError(404, "not found");
-        state->sequenceAaf.insert(id, request.body);
-        sequences.rows[id].insert(QStringLiteral("aaf"), QStringLiteral("sequence_%1.aaf").arg(id));
-        return projectStoreJson(QVariantMap{{QStringLiteral("sequence_id"), id}});
-    });
-
     // The reply waits a little so that the progress reaches its listeners first.
     routes.route("GET", QStringLiteral("/aaf/")).delay(300).handle([weak](const StandInRequest& request) {
         const auto state = weak.lock();
@@ -558,6 +564,12 @@ StandInProjectStore::StandInProjectStore(StandInMetadataService& service)
 }
 
 StandInProjectStore::~StandInProjectStore() = default;
+
+void StandInProjectStore::setFilesFolder(const QString& folder)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->filesFolder = folder;
+}
 
 void StandInProjectStore::setPoster(SystemMessageHandler* poster)
 {

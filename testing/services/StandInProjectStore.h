@@ -36,6 +36,10 @@ public:
     StandInProjectStore(const StandInProjectStore&) = delete;
     StandInProjectStore& operator=(const StandInProjectStore&) = delete;
 
+    // The files service's folder: a sequence's AAF bytes are also written there, where the files server
+    // keeps the resource named in the sequence's "aaf", so the files service serves them. None (the
+    // default) keeps them here only.
+    void setFilesFolder(const QString& folder);
     // The dispatcher that posts the parser's progress; none (the default) posts nothing.
     void setPoster(SystemMessageHandler* poster);
     // The parser answers this reply (JSON bytes as they are) for a body of these bytes, posting these

@@ -1,17 +1,22 @@
+#include "assets/user/CurrentUser.h"
 #include "browser/aafimport/AafImportDialog.h"
 #include "browser/aafimport/AafImportPlan.h"
 #include "browser/aafimport/AafImportSettings.h"
+#include "browser/aafimport/AafRelink.h"
 #include "browser/aafimport/AafSummary.h"
 #include "browser/aafimport/ProgressUpdater.h"
 #include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
+#include "interchange/dragout/DragHelpers.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
+#include "services/metadata/MetadataJSONClient.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInProjectStore.h"
@@ -88,9 +93,29 @@ public:
     bool heard = false;
 };
 
+// Writes an AAF test file of these bytes; false when it cannot.
+bool writeAafTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 template <typename Widget> Widget* aafChild(QWidget* dialog, const char* name)
 {
     return dialog->findChild<Widget*>(QLatin1String(name));
+}
+
+// A stand-in clip record whose media holds sizeBytes, in a capture chunk (group -1 for none) and with
+// a parent clip (-1 for none).
+Quarn::ClipData aafRelinkClip(int clipId, qint64 sizeBytes, int chunkGroup, int chunkIndex, int parentClipId)
+{
+    Quarn::ClipData clip = Testing::standInClipRecord(clipId);
+    clip.videoEssences()[0].fileLocation().fileData().setFileSize(sizeBytes);
+    clip.capture().setChunkGroupID(chunkGroup);
+    clip.capture().setChunkGroupIndex(chunkGroup > 0 ? chunkIndex : -1);
+    clip.setParentClipID(parentClipId);
+    clip.clearSetFields();
+    return clip;
 }
 
 } // namespace
@@ -140,6 +165,11 @@ private slots:
         location.port = m_search.port();
         location.scheme = 0;
         Services::ServiceLocations::set(Quarn::Service::Search, location);
+        // The files server, which serves the AAF bytes stored for a sequence to a drag of it.
+        m_files = std::make_unique<Testing::StandInFilesService>(m_filesFolder.path());
+        m_store->setFilesFolder(m_filesFolder.path());
+        location.port = m_files->port();
+        Services::ServiceLocations::set(Quarn::Service::FilesHttp, location);
 
         const Testing::PeerAddress database = Testing::Peers::mysql();
         if (database.isValid()) {
@@ -173,6 +203,7 @@ private slots:
     void cleanupTestCase()
     {
         Services::ServiceLocations::clear(Quarn::Service::Search);
+        Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
         m_store.reset();
         m_logs.reset();
         m_poster.reset();
@@ -346,9 +377,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cut.aaf"));
         if (!bytes.isEmpty()) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
+            QVERIFY(writeAafTestFile(path, bytes));
         }
         AafImportDialog dialog;
         auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
@@ -373,10 +402,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("slow.aaf"));
         const QByteArray bytes("slow aaf bytes");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeAafTestFile(path, bytes));
         m_store->addParseResult(bytes, aafSingleSequenceReply(), {});
         m_metadata.standIn.service().route("GET", QStringLiteral("/aaf/")).delay(1500).times(1);
         const int before = m_metadata.standIn.requestCount();
@@ -386,6 +412,190 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(m_metadata.standIn.requestCount() > before, 5000);
         }
         QCOMPARE(m_metadata.standIn.lastRequest().target, QByteArray("/aaf/"));
+    }
+
+    // A mob seen twice: its first sighting takes the clip of its tape mob's file, the second lets the
+    // clips of that clip's capture chunk and its parent compete; only larger media replaces it. Rows of
+    // testing/sql/26-corvanel-aaf-import.sql.
+    void relinkRules_data()
+    {
+        QTest::addColumn<QString>("mobId");
+        QTest::addColumn<int>("tapeClipId");
+        QTest::addColumn<int>("clipId");
+        QTest::addColumn<QString>("match");
+        QTest::newRow("largest clip of the capture chunk") << "relink-capture-mob" << 98110 << 98112 << "Capture";
+        QTest::newRow("capture clip of equal size keeps the first")
+            << "relink-capture-tie-mob" << 98120 << 98120 << "Tape MobID";
+        QTest::newRow("larger parent") << "relink-parent-mob" << 98130 << 98131 << "Master Clip";
+        QTest::newRow("smaller parent keeps the first") << "relink-parent-small-mob" << 98140 << 98140 << "Tape MobID";
+        QTest::newRow("parent larger than the capture clip") << "relink-both-mob" << 98150 << 98152 << "Master Clip";
+    }
+
+    void relinkRules()
+    {
+        QFETCH(QString, mobId);
+        QFETCH(int, tapeClipId);
+        QFETCH(int, clipId);
+        QFETCH(QString, match);
+        if (!Testing::Peers::mysql().isValid())
+            QSKIP("relinking reads MariaDB");
+        const QList<Quarn::ClipData> clips{
+            aafRelinkClip(98110, 1000, 981100, 0, -1),    aafRelinkClip(98111, 3000, 981100, 0, -1),
+            aafRelinkClip(98112, 5000, 981100, 0, -1),    aafRelinkClip(98113, 9000, 981100, 1, -1),
+            aafRelinkClip(98120, 1000, 981200, 0, -1),    aafRelinkClip(98121, 1000, 981200, 0, -1),
+            aafRelinkClip(98130, 1000, -1, 0, 98131),     aafRelinkClip(98131, 4000, -1, 0, -1),
+            aafRelinkClip(98140, 1000, -1, 0, 98141),     aafRelinkClip(98141, 500, -1, 0, -1),
+            aafRelinkClip(98150, 1000, 981500, 0, 98152), aafRelinkClip(98151, 6000, 981500, 0, -1),
+            aafRelinkClip(98152, 7000, -1, 0, -1)};
+        for (const Quarn::ClipData& clip : clips)
+            m_metadata.standIn.answer("GET", QStringLiteral("/clips/%1").arg(clip.clipID()), clip.toJSON(),
+                                      Testing::StandInMetadataService::Body::QVariant);
+        const QByteArray mob
+            = QStringLiteral(R"({"mobid":"%1","sourcemobid":"src","name":"seen"})").arg(mobId).toUtf8();
+        const auto data = aafTestData(R"({"editrate":"25/1","clips":[)" + mob + "," + mob + "]}");
+        Metadata::JSONClient client(Assets::CurrentUser::credentials());
+
+        // One sighting: the tape mob's one clip, whatever else the system holds.
+        const auto once = aafTestData(R"({"editrate":"25/1","clips":[)" + mob + "]}");
+        const AafImport::RelinkResult first = AafImport::relinkClips(*once, true, false, client);
+        QCOMPARE(first.relinkedClips.value(mobId).clipID(), tapeClipId);
+        QCOMPARE(first.relinkMatches.value(mobId), 1);
+
+        const AafImport::RelinkResult result = AafImport::relinkClips(*data, true, false, client);
+        QCOMPARE(result.relinkedClips.value(mobId).clipID(), clipId);
+        // A second sighting that changes nothing leaves the first one's match.
+        QCOMPARE(AafImport::relinkMatchText(result.relinkMatches.value(mobId, -1)), match);
+        QCOMPARE(result.clipStartTimecodes.value(mobId), Testing::standInClipRecord(tapeClipId).timecodeStart());
+    }
+
+    // A sequence over relinked clips: a component whose media were R3D files gets one entry per clip of
+    // the capture that overlaps it, over the overlap and with one index; any other one entry over its
+    // period. The mob's metadata goes to its clip's records, each field where it belongs, once.
+    void relinkedClipImport_data()
+    {
+        QTest::addColumn<QString>("mobId");
+        QTest::addColumn<QString>("locator");
+        QTest::addColumn<QVariantMap>("metadata");
+        // "clip start-end #index" of each entry, in order.
+        QTest::addColumn<QStringList>("entries");
+        // "path prefix=value" of each record update.
+        QTest::addColumn<QStringList>("updates");
+        QTest::newRow("R3D capture of two clips")
+            << "r3d-chain-mob"
+            << "/card/A001_C002_0101XY_001.R3D"
+            << QVariantMap{{"Scene", "S12"}, {"Tape", "T9"}, {"Comments", "from aaf"}}
+            << QStringList{"98160 10:00:08:00-10:00:10:00 #0", "98161 10:00:10:00-10:00:12:00 #0"}
+            << QStringList{"/assets/198160=from aaf", "/metadata/=S12", "/captures/=T9"};
+        QTest::newRow("R3D capture of one clip, lower-case suffix")
+            << "r3d-single-mob"
+            << "/card/A002_C001.r3d" << QVariantMap() << QStringList{"98170 10:00:08:00-10:00:12:00 #0"}
+            << QStringList();
+        QTest::newRow("capture of two clips, no R3D locator")
+            << "r3d-chain-mob"
+            << "/media/A001.mov" << QVariantMap{{"Take", "take-3"}} << QStringList{"98160 10:00:08:00-10:00:12:00 #0"}
+            << QStringList{"/metadata/=take-3"};
+    }
+
+    void relinkedClipImport()
+    {
+        QFETCH(QString, mobId);
+        QFETCH(QString, locator);
+        QFETCH(QVariantMap, metadata);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, updates);
+        if (!Testing::Peers::mysql().isValid())
+            QSKIP("relinking reads MariaDB");
+        const QUuid recording = QUuid::createUuid();
+        for (const int clipId : {98160, 98161, 98170}) {
+            Quarn::ClipData clip
+                = aafRelinkClip(clipId, 1000, clipId == 98170 ? 981700 : 981600, clipId == 98161 ? 1 : 0, -1);
+            if (clipId == 98161) {
+                // The capture's second file follows the first.
+                Quarn::VideoEssenceData& video = clip.videoEssences()[0];
+                video.setTimecodeStart(Media::Timecode(10, 0, 10, 0, Media::FrameRate(25, 1, false)));
+                video.setTimecodeEndFromFrameCount(250);
+                clip.capture().setCaptureID(398160);
+            }
+            clip.assetData().setAssetType(3);
+            clip.capture().setRecordingID(recording);
+            clip.clearSetFields();
+            m_metadata.standIn.answer("GET", QStringLiteral("/clips/%1").arg(clipId), clip.toJSON(),
+                                      Testing::StandInMetadataService::Body::QVariant);
+        }
+        for (const char* prefix : {"/assets/", "/metadata/", "/captures/"})
+            m_metadata.standIn.service().routePrefix("PUT", QLatin1String(prefix)).reply(200, "{}", "application/json");
+
+        const AafImport::OptionKeys& keys = AafImport::optionKeys();
+        Settings* settings = Settings::instance();
+        settings->setValue(keys.relink, true);
+        settings->setValue(keys.relinkOnClipname, false);
+        for (Key key : {keys.showClips, keys.showSequences, keys.showMetadata})
+            settings->setValue(key, true);
+        for (Key key : {keys.showLogEntries, keys.showMarkers})
+            settings->setValue(key, false);
+
+        const QVariantMap mob{{"mobid", mobId},
+                              {"sourcemobid", "r3d-source"},
+                              {"name", "r3d clip"},
+                              {"metadata", metadata},
+                              {"tracks", QVariantList{QVariantMap{{"locators", QVariantList{locator}}}}}};
+        const QVariantMap reply{
+            {"editrate", "25/1"},
+            {"clips", QVariantList{mob}},
+            {"sequences",
+             QVariantMap{
+                 {"r3d",
+                  QVariantMap{
+                      {"name", "R3D Cut"},
+                      {"sequencecomponents",
+                       QVariantList{QVariantMap{
+                           {"clips",
+                            QVariantList{QVariantMap{{"clip", mobId}, {"starttime", 200}, {"length", 100}}}}}}}}}}}};
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("r3d.aaf"));
+        const QByteArray bytes = QByteArray("R3D AAF bytes of ") + QTest::currentDataTag();
+        QVERIFY(writeAafTestFile(path, bytes));
+        m_store->addParseResult(bytes, QJsonDocument::fromVariant(reply).toJson());
+
+        const int sequencesBefore = m_store->records(QStringLiteral("sequences")).size();
+        const int entriesBefore = m_store->records(QStringLiteral("sequence_entries")).size();
+        const int requestsBefore = m_metadata.standIn.requestCount();
+        AafImportDialog dialog;
+        auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
+        dialog.setFile(path, project());
+        QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 15000);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ok->text(), QStringLiteral("Done"), 30000);
+        QCOMPARE(aafChild<QLabel>(&dialog, "progress_label")->text(),
+                 QStringLiteral("Finished import of %1").arg(path));
+
+        const QList<QVariantMap> sequences = m_store->records(QStringLiteral("sequences")).mid(sequencesBefore);
+        QCOMPARE(sequences.size(), 1);
+        QStringList made;
+        for (const QVariantMap& entry : m_store->records(QStringLiteral("sequence_entries")).mid(entriesBefore)) {
+            QCOMPARE(entry.value("sequence_id"), sequences.first().value("sequence_id"));
+            made << QStringLiteral("%1 %2-%3 #%4")
+                        .arg(entry.value("clip_id").toString(), entry.value("start").toString().left(11),
+                             entry.value("end").toString().left(11), entry.value("sequence_index").toString());
+        }
+        QCOMPARE(made, entries);
+
+        QStringList updated;
+        const QList<Testing::StandInRequest> requests = m_metadata.standIn.requests().mid(requestsBefore);
+        for (const Testing::StandInRequest& request : requests) {
+            const QString target = QString::fromUtf8(request.path());
+            if (request.method != "PUT" || !target.contains(QRegularExpression("^/(assets|metadata|captures)/")))
+                continue;
+            QString seen = QStringLiteral("unexpected ") + target;
+            for (const QString& update : updates) {
+                if (target.startsWith(update.section(QLatin1Char('='), 0, 0))
+                    && request.body.contains(update.section(QLatin1Char('='), 1).toUtf8()))
+                    seen = update;
+            }
+            updated << seen;
+        }
+        // Each field once, though sequences and clips both reach the mob.
+        QCOMPARE(updated, updates);
     }
 
     // The whole import over the stand-ins: the records read back from the store, the relinking over
@@ -420,10 +630,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("import.aaf"));
         const QByteArray bytes = QByteArray("AAF bytes of ") + QTest::currentDataTag();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeAafTestFile(path, bytes));
         m_store->addParseResult(bytes, reply);
         if (failLogEntries)
             m_metadata.standIn.service().route("POST", QStringLiteral("/log_entries")).reply(500).times(2);
@@ -484,6 +691,12 @@ private slots:
         if (!relink) {
             QCOMPARE(sequences.first().value(QStringLiteral("name")).toString(), QStringLiteral("Solo Cut"));
             QCOMPARE(m_store->sequenceAaf(sequenceId), bytes);
+            // A drag of the new sequence hands out the file's own bytes, fetched from the files server.
+            QFileInfo stored;
+            QVERIFY(DragOut::getStoredSequenceAaf(sequenceId, stored));
+            QFile storedFile(stored.absoluteFilePath());
+            QVERIFY(storedFile.open(QIODevice::ReadOnly));
+            QCOMPARE(storedFile.readAll(), bytes);
             QVERIFY(entries.isEmpty());
             QCOMPARE(label->text(), QStringLiteral("Finished import of %1").arg(path));
         } else {
@@ -584,6 +797,8 @@ private:
     }
 
     QTemporaryDir m_settingsFolder;
+    QTemporaryDir m_filesFolder;
+    std::unique_ptr<Testing::StandInFilesService> m_files;
     Testing::StandInMetadataClient m_metadata;
     Testing::StandInService m_search;
     std::unique_ptr<Testing::StandInProjectStore> m_store;

@@ -5,6 +5,7 @@
 #include "assets/messages/SequenceMessageHandler.h"
 #include "assets/sequence/Sequence.h"
 #include "browser/sequences/DropPayloads.h"
+#include "interchange/DragSettings.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/TestRegistry.h"
@@ -12,7 +13,10 @@
 #include "testing/services/StandInStoredSequence.h"
 #include "widgets/delegates/MediaMetaDataRoles.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -292,6 +296,9 @@ private slots:
     void dragForms()
     {
         Checked c;
+        const bool externalDrags = allowExternalDrags();
+        setAllowExternalDrags(true);
+        const auto restore = qScopeGuard([externalDrags] { setAllowExternalDrags(externalDrags); });
         const Quarn::SequencePtr sequence = c.fixture.sequence();
         const QModelIndexList indexes{c.model.index(2, 0), c.model.index(2, 3), c.model.index(0, 0)};
         const std::unique_ptr<QMimeData> drag(c.model.mimeData(indexes));
@@ -311,6 +318,15 @@ private slots:
         QCOMPARE(copied[0].key, -1);
         QCOMPARE(copied[1].key, -1);
         QCOMPARE(copied[1].name, QStringLiteral("entry 11"));
+        // Each dragged entry carries the interchange file of its range, named as the entry; the clipboard
+        // form carries none.
+        QCOMPARE(drag->urls().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QFile file(drag->urls().at(i).toLocalFile());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            QVERIFY(file.readAll().contains("<name>" + dragged[i].name.toUtf8() + "</name>"));
+        }
+        QVERIFY(!copy->hasUrls());
         QVERIFY(!c.model.clipboardMimeData({c.model.index(1, 2)}));
         QVERIFY(!c.model.mimeData({c.model.index(1, 2)}));
         QCOMPARE(c.model.mimeTypes(),
