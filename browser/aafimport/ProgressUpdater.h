@@ -15,6 +15,7 @@ class SystemMessageHandler;
 class ProgressUpdater : public QObject, public SystemMessageHandlerInterface
 {
     Q_OBJECT
+    Q_INTERFACES(SystemMessageHandlerInterface)
 
 public:
     // Registers with the dispatcher (none: registers nothing); the bar becomes the parent.
