@@ -1,10 +1,12 @@
 // The time from a jump to the picture shown, against FFmpeg's libraries seeking to and decoding the same frame:
-//   jump_bench [FOLDER] [JUMPS]
-// makes (once, in FOLDER) two 10-minute 1920x1080 25 fps files of moving test pictures, H.264 with a group of
-// pictures of 50 and ProRes (every picture a key picture), and for JUMPS random frames of each (200 by
-// default, the same frames for every player) measures:
-//   - the file player and a one-entry sequence player: from the jump handed to the player widget to the
-//     picture of that frame handed to the display, by the clock thread;
+//   jump_bench [FOLDER] [JUMPS] [--seconds S] [--only h264|prores]
+// makes (once, in FOLDER) two 10-minute (or S-second) 1920x1080 25 fps files of moving test pictures, H.264
+// with a group of pictures of 50 and ProRes (every picture a key picture), and for JUMPS random frames of
+// each (200 by default, the same frames for every player) measures:
+//   - the file player, a one-entry sequence player, and the proxy player reading the file from the files
+//     server through the proxy cache, cold and then warm (the same jumps again, their blocks cached):
+//     from the jump handed to the player widget to the picture of that frame handed to the display, by
+//     the clock thread;
 //   - FFmpeg's libraries doing the accurate seek of `ffmpeg -ss T -i FILE -frames:v 1 -f null -` over one
 //     opened file and decoder, on the same frames in the same run (the tool itself spends far longer
 //     starting than seeking, which a loaded machine makes too uneven to subtract).
@@ -15,15 +17,20 @@
 #include "../PlaybackBenchClips.h"
 #include "assets/sequence/Sequence.h"
 #include "core/settings/Settings.h"
+#include "media/picture/OwnedPicture.h"
 #include "media/picture/Picture.h"
 #include "playback/ControlInterface.h"
+#include "playback/HttpFileStreamer.h"
 #include "playback/LocalFilePlayer.h"
 #include "playback/MediaPlayerThread.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/audio/OpenAlSystem.h"
+#include "playback/cache/ProxyFileCache.h"
 #include "playback/sequence/SequencePlayer.h"
+#include "records/base/ResourceLocation.h"
 #include "testing/media/LocalClips.h"
+#include "testing/services/StandInFilesService.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -37,6 +44,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -49,7 +58,8 @@ extern "C" {
 namespace {
 
 const Media::FrameRate benchRate(25, 1, false);
-constexpr int benchFrames = 15000;
+// Ten minutes unless --seconds says otherwise.
+int benchFrames = 15000;
 constexpr int benchWidth = 1920;
 constexpr int benchHeight = 1080;
 // ffmpeg's pictures come through its pipe at this size, then are scaled as the shown ones are.
@@ -65,50 +75,74 @@ qint64 nowNs()
         .count();
 }
 
-// The player widget, noting the first picture the clock hands over for the frame it waits for.
+// The player widget, noting the first picture the clock hands over for the frame it waits for. The
+// picture is copied as it comes and converted for the check on the main thread, and the wait ends
+// once the display has taken it: converting it on the clock thread, or jumping again while the display
+// still converts it, would run into the next jump's time.
 class JumpProbe : public MediaPlayerWidget
 {
 public:
     using MediaPlayerWidget::MediaPlayerWidget;
 
-    // From now on the picture of `position` is awaited; `loop` quits when it comes.
+    // From now on the picture of `position` is awaited; `loop` quits when the display has it.
     void await(int position, QEventLoop* loop)
     {
         QMutexLocker locker(&m_lock);
         m_awaited = position;
         m_loop = loop;
         m_arrivedNs = -1;
-        m_picture = QImage();
+        m_handedOver = false;
+        m_picture = Media::OwnedPicture();
     }
     qint64 arrivedNs()
     {
         QMutexLocker locker(&m_lock);
         return m_arrivedNs;
     }
-    QImage picture()
+    bool handedOver()
     {
         QMutexLocker locker(&m_lock);
-        return m_picture;
+        return m_handedOver;
+    }
+    // The awaited picture at the size of the check.
+    QImage picture()
+    {
+        Media::OwnedPicture picture;
+        {
+            QMutexLocker locker(&m_lock);
+            picture = m_picture;
+        }
+        return picture.isNull() ? QImage()
+                                : picture.picture().toQImage().scaled(checkWidth, checkHeight, Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation);
     }
 
     void setFrame(const Media::Picture& picture) override
     {
         const qint64 at = nowNs();
         ControlInterface* control = clock() ? clock()->control() : nullptr;
+        bool awaited = false;
         if (!picture.isNull() && control) {
             QMutexLocker locker(&m_lock);
             // Only a picture of the source's own size: a sequence shows a smaller placeholder still
             // until the entry's sub-player is built.
-            if (m_awaited >= 0 && m_arrivedNs < 0 && control->position() == m_awaited
-                && picture.toQImage().width() == benchWidth) {
+            awaited = m_awaited >= 0 && m_arrivedNs < 0 && control->position() == m_awaited
+                && picture.geometry().frameSize().width() == benchWidth;
+            if (awaited)
                 m_arrivedNs = at;
-                m_picture = picture.toQImage().scaled(checkWidth, checkHeight, Qt::IgnoreAspectRatio,
-                                                      Qt::SmoothTransformation);
-                if (m_loop)
-                    QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
-            }
+        }
+        if (awaited) {
+            Media::OwnedPicture copy(picture);
+            QMutexLocker locker(&m_lock);
+            m_picture = copy;
         }
         MediaPlayerWidget::setFrame(picture);
+        if (awaited) {
+            QMutexLocker locker(&m_lock);
+            m_handedOver = true;
+            if (m_loop)
+                QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
+        }
     }
 
 private:
@@ -116,13 +150,16 @@ private:
     int m_awaited = -1;
     QEventLoop* m_loop = nullptr;
     qint64 m_arrivedNs = -1;
-    QImage m_picture;
+    bool m_handedOver = false;
+    Media::OwnedPicture m_picture;
 };
 
 struct BenchFile
 {
     QString name;
     QString path;
+    // Its name as a proxy on the files server.
+    QString proxyName;
 };
 
 bool makeMedia(const BenchFile& file, bool prores)
@@ -144,6 +181,7 @@ Quarn::ClipPtr clipOf(const BenchFile& file, int clipId)
     making.clipId = clipId;
     making.name = file.name;
     making.localPath = file.path;
+    making.proxyName = file.proxyName;
     making.rate = benchRate;
     making.size = Media::FrameSize(benchWidth, benchHeight);
     making.frames = benchFrames;
@@ -298,7 +336,7 @@ Jumps jumpThrough(JumpProbe& widget, ControlInterface* control, const QList<int>
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         const qint64 start = nowNs();
         widget.setCurrentTimecode(Media::Timecode::fromFrameCount(control->startFrame() + frame, benchRate));
-        if (widget.arrivedNs() < 0)
+        if (!widget.handedOver())
             loop.exec();
         const qint64 arrived = widget.arrivedNs();
         if (arrived < 0) {
@@ -331,7 +369,7 @@ bool attach(JumpProbe& widget, ControlInterface* control)
     widget.await(0, &loop);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     widget.setCurrentTimecode(Media::Timecode::fromFrameCount(control->startFrame(), benchRate));
-    if (widget.arrivedNs() < 0)
+    if (!widget.handedOver())
         loop.exec();
     widget.await(-1, nullptr);
     return true;
@@ -354,19 +392,85 @@ void report(const char* what, const Jumps& jumps, double ffmpegMedian, int count
 
 } // namespace
 
+// The bench files served as proxies by a stand-in files server, each linked (not copied) under the
+// server's folder; the proxy cache keeps its blocks in a folder of its own, emptied for each run.
+class ProxyServing
+{
+public:
+    explicit ProxyServing(const QString& folder)
+        : m_folder(folder + QStringLiteral("/served"))
+    {
+        QDir(m_folder).removeRecursively();
+        const QString cacheHome = folder + QStringLiteral("/cache");
+        QDir(cacheHome).removeRecursively();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    }
+
+    bool serve(const BenchFile& file)
+    {
+        const QString served = m_folder + QStringLiteral("/proxy/") + ResourceLocation::proxyFilePath(file.proxyName);
+        if (!QDir().mkpath(QFileInfo(served).path()))
+            return false;
+        return ::link(QFile::encodeName(file.path).constData(), QFile::encodeName(served).constData()) == 0
+            || QFile::copy(file.path, served);
+    }
+
+    // Starts the server and the cache after every file is served.
+    HttpFileStreamer::FilesServer start()
+    {
+        m_files = std::make_unique<Testing::StandInFilesService>(m_folder);
+        m_cache = std::make_unique<ProxyFileCache>();
+        return {QHostAddress(QHostAddress::LocalHost), m_files->port()};
+    }
+
+private:
+    QString m_folder;
+    std::unique_ptr<Testing::StandInFilesService> m_files;
+    std::unique_ptr<ProxyFileCache> m_cache;
+};
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = app.arguments().value(1, QDir::temp().filePath(QStringLiteral("rizive-jump")));
-    const int count = qBound(1, app.arguments().value(2, QStringLiteral("200")).toInt(), 1000);
+    QStringList arguments = app.arguments().mid(1);
+    QString only;
+    for (int i = 0; i + 1 < arguments.size();) {
+        if (arguments.at(i) == QLatin1String("--seconds")) {
+            benchFrames = 25 * qBound(10, arguments.at(i + 1).toInt(), 3600);
+        } else if (arguments.at(i) == QLatin1String("--only")) {
+            only = arguments.at(i + 1);
+        } else {
+            ++i;
+            continue;
+        }
+        arguments.erase(arguments.begin() + i, arguments.begin() + i + 2);
+    }
+    const QString folder = arguments.value(0, QDir::temp().filePath(QStringLiteral("rizive-jump")));
+    const int count = qBound(1, arguments.value(1, QStringLiteral("200")).toInt(), 1000);
     QDir().mkpath(folder);
-    const QList<BenchFile> files{{QStringLiteral("h264-gop50"), folder + QStringLiteral("/h264-gop50-1080.mov")},
-                                 {QStringLiteral("prores"), folder + QStringLiteral("/prores-1080.mov")}};
+    // Ten-minute files keep their first names, so that files made before are used again.
+    const QString length = benchFrames == 15000 ? QString() : QStringLiteral("-%1s").arg(benchFrames / 25);
+    QList<BenchFile> files;
+    if (only.isEmpty() || only == QLatin1String("h264"))
+        files.append({QStringLiteral("h264-gop50"), folder + QStringLiteral("/h264-gop50-1080%1.mov").arg(length),
+                      QStringLiteral("h264-gop50-1080%1.mov").arg(length)});
+    if (only.isEmpty() || only == QLatin1String("prores"))
+        files.append({QStringLiteral("prores"), folder + QStringLiteral("/prores-1080%1.mov").arg(length),
+                      QStringLiteral("prores-1080%1.mov").arg(length)});
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "jump_bench: --only takes h264 or prores\n");
+        return 2;
+    }
     QElapsedTimer making;
     making.start();
-    for (int i = 0; i < files.size(); ++i) {
-        if (!makeMedia(files.at(i), i == 1)) {
-            std::fprintf(stderr, "jump_bench: could not make %s\n", qPrintable(files.at(i).path));
+    ProxyServing serving(folder);
+    for (const BenchFile& file : qAsConst(files)) {
+        if (!makeMedia(file, file.name == QLatin1String("prores"))) {
+            std::fprintf(stderr, "jump_bench: could not make %s\n", qPrintable(file.path));
+            return 1;
+        }
+        if (!serving.serve(file)) {
+            std::fprintf(stderr, "jump_bench: could not serve %s\n", qPrintable(file.path));
             return 1;
         }
     }
@@ -403,6 +507,7 @@ int main(int argc, char** argv)
         }
     }
 
+    const HttpFileStreamer::FilesServer server = serving.start();
     auto audio = std::make_unique<OpenAlSystem>();
     JumpProbe widget(nullptr);
     widget.resize(benchWidth, benchHeight);
@@ -438,6 +543,21 @@ int main(int argc, char** argv)
                 sequenced = jumpThrough(widget, &player, frames, decoded);
             widget.setControlInterface(nullptr);
         }
+        // The same jumps in the file as a proxy on the files server: the first time the cache fetches the
+        // blocks they touch, the second time it has them.
+        Jumps proxyCold;
+        Jumps proxyWarm;
+        {
+            HttpFileStreamer player(&widget, nullptr);
+            player.setClip(clip, server);
+            if (attach(widget, &player)) {
+                proxyCold = jumpThrough(widget, &player, frames, decoded);
+                proxyWarm = jumpThrough(widget, &player, frames, decoded);
+            } else {
+                std::fprintf(stderr, "jump_bench: the proxy of %s did not open\n", qPrintable(file.name));
+            }
+            widget.setControlInterface(nullptr);
+        }
         // Into an entry whose sub-player is not built yet: a fresh sequence of two entries each time,
         // jumping from the first into the second.
         QList<double> entryMs;
@@ -460,9 +580,12 @@ int main(int argc, char** argv)
         std::printf("  %-16s median %7.1f ms  p95 %7.1f ms\n", "libav seek", ffmpegMedian, percentile(ffmpegMs, 0.95));
         report("file player", local, ffmpegMedian, count);
         report("sequence player", sequenced, ffmpegMedian, count);
+        report("proxy, cold", proxyCold, ffmpegMedian, count);
+        report("proxy, warm", proxyWarm, ffmpegMedian, count);
         std::printf("  %-16s median %7.1f ms  max %7.1f ms  (shown in %d of 10)\n", "entry entered",
                     percentile(entryMs, 0.5), percentile(entryMs, 1.0), int(entryMs.size()));
-        allEqual = allEqual && local.equal == count && sequenced.equal == count;
+        allEqual = allEqual && local.equal == count && sequenced.equal == count && proxyCold.equal == count
+            && proxyWarm.equal == count;
     }
     return allEqual ? 0 : 1;
 }

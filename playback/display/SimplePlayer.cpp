@@ -1,6 +1,7 @@
 #include "playback/display/SimplePlayer.h"
 
 #include "playback/PlaybackLogging.h"
+#include "media/picture/OwnedPicture.h"
 #include "playback/display/DisplayGeometry.h"
 
 #include <QtCore/QMutex>
@@ -17,9 +18,27 @@ public:
         return Playback::shownPictureSize(pictureSize, aspectRatio, Media::AspectRatio(), scaleToFit, widgetSize);
     }
 
+    // Converts the picture the clock handed over last, if not yet done; the lock is held.
+    void convertPendingLocked(const QSize& widgetSize)
+    {
+        if (pending.isNull())
+            return;
+        const Media::Picture picture = pending.picture();
+        const QSize pictureSize(picture.displaySize().width(), picture.displaySize().height());
+        const QSize size = shownSize(pictureSize, widgetSize);
+        unscaled = picture.toQImage();
+        shown = size.isValid() && !unscaled.isNull() ? unscaled.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                                     : unscaled;
+        pending = Media::OwnedPicture();
+    }
+
     Media::AspectRatio aspectRatio;
     bool scaleToFit = false;
     QMutex lock;
+    // The clock thread only copies its picture: the conversion, far longer, is left to whoever needs
+    // the image first (mostly the paint on the main thread), so that the clock goes on with the next
+    // command at once and a picture replaced before it is painted is never converted.
+    Media::OwnedPicture pending;
     QImage unscaled;
     QImage shown;
     QColor borderColour;
@@ -45,6 +64,7 @@ void SimplePlayer::setImage(const QImage& image)
 {
     const QImage copy = image.copy();
     if (d->lock.tryLock()) {
+        d->pending = Media::OwnedPicture();
         d->unscaled = copy;
         const QSize size = d->shownSize(copy.size(), this->size());
         d->shown = size.isValid() && !copy.isNull() ? copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -58,13 +78,9 @@ void SimplePlayer::setFrame(const Media::Picture& picture)
 {
     if (picture.isNull())
         return;
+    Media::OwnedPicture copy(picture);
     if (d->lock.tryLock()) {
-        const QSize pictureSize(picture.displaySize().width(), picture.displaySize().height());
-        const QSize size = d->shownSize(pictureSize, this->size());
-        d->unscaled = picture.toQImage();
-        d->shown = size.isValid() && !d->unscaled.isNull()
-            ? d->unscaled.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            : d->unscaled;
+        d->pending = copy;
         d->lock.unlock();
     }
     requestRepaint();
@@ -75,12 +91,20 @@ void SimplePlayer::setAspectRatio(const Media::AspectRatio& ratio)
     if (ratio == d->aspectRatio)
         return;
     d->aspectRatio = ratio;
-    setImage(d->unscaled);
+    setImage(convertedImage());
+}
+
+QImage SimplePlayer::convertedImage()
+{
+    QMutexLocker locker(&d->lock);
+    d->convertPendingLocked(size());
+    return d->unscaled;
 }
 
 QImage SimplePlayer::grabImage()
 {
     QMutexLocker locker(&d->lock);
+    d->convertPendingLocked(size());
     return d->shown.copy();
 }
 
@@ -89,12 +113,13 @@ void SimplePlayer::setScaleToFit(bool on)
     if (on == d->scaleToFit)
         return;
     d->scaleToFit = on;
-    setImage(d->unscaled);
+    setImage(convertedImage());
 }
 
 QPointF SimplePlayer::relativePosition(const QPoint& point)
 {
     QMutexLocker locker(&d->lock);
+    d->convertPendingLocked(size());
     return Playback::relativePicturePosition(point, d->shown.size(), size());
 }
 
@@ -109,6 +134,7 @@ void SimplePlayer::setBorderColor(const QColor& colour)
 void SimplePlayer::paintEvent(QPaintEvent*)
 {
     QMutexLocker locker(&d->lock);
+    d->convertPendingLocked(size());
     if (d->shown.isNull())
         return;
     QPainter painter(this);
@@ -129,5 +155,5 @@ void SimplePlayer::paintEvent(QPaintEvent*)
 void SimplePlayer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    setImage(d->unscaled);
+    setImage(convertedImage());
 }

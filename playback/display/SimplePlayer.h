@@ -7,8 +7,8 @@
 #include <memory>
 
 // The plain display: paints a QImage with QPainter, centred, keeping its shape, with a one-pixel
-// border in the colour the widget sets. Pictures come from the clock thread; the repaint they ask
-// for is queued to the main thread.
+// border in the colour the widget sets. Pictures come from the clock thread, which only copies them;
+// they are converted when first needed, mostly by the repaint they ask for, queued to the main thread.
 class SimplePlayer : public QWidget, public Player
 {
     Q_OBJECT
@@ -32,6 +32,8 @@ protected:
 
 private:
     void requestRepaint();
+    // The picture as an image at its own size, converted first if the clock's last is still pending.
+    QImage convertedImage();
 
     class SimplePlayerPrivate;
     std::unique_ptr<SimplePlayerPrivate> d;

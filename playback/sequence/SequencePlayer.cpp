@@ -143,8 +143,14 @@ public:
     int maximumPlayers = 10;
     bool preroll = true;
     bool asynchronous = true;
-    std::atomic<bool> toggleArmed{true};
-    std::atomic<bool> toggleValue{true};
+    // Restores so far, and how many had happened when the clock began taking its last picture: the
+    // toggle answers for that picture, so a restore that lands while a picture is being taken (the
+    // placeholder's, as the real player arrives) changes the answer for the next picture instead.
+    std::atomic<qint64> restores{0};
+    std::atomic<qint64> restoresBeforePicture{0};
+    // On the clock thread only.
+    qint64 toggledRestores = 0;
+    bool toggleValue = true;
     ImagePlayer* blank = nullptr;
     Media::FrameSize blankSize;
     Media::TimecodePeriod blankPeriod;
@@ -499,7 +505,7 @@ SequencePlayer::SequencePlayerPrivate::Placement SequencePlayer::SequencePlayerP
         }
         position = placement.position;
     }
-    toggleArmed = false;
+    ++restores;
     return placement;
 }
 
@@ -898,12 +904,16 @@ bool SequencePlayer::isOpen() const
 
 bool SequencePlayer::frameToggle()
 {
-    // The answer changes once after each restore and holds between them: the clock shows the picture
-    // again whenever the answer differs from its last. Answering true between restores would leave
-    // every second restore (a placeholder swapped for the real player at the same frame) unshown.
-    if (!d->toggleArmed.exchange(true))
-        d->toggleValue = !d->toggleValue.load();
-    return d->toggleValue.load();
+    // The answer changes once after the restores that came before the picture last taken, and holds
+    // between restores: the clock shows the picture again whenever the answer differs from its last.
+    // Answering true between restores would leave every second restore (a placeholder swapped for the
+    // real player at the same frame) unshown.
+    const qint64 seen = d->restoresBeforePicture.load();
+    if (seen != d->toggledRestores) {
+        d->toggledRestores = seen;
+        d->toggleValue = !d->toggleValue;
+    }
+    return d->toggleValue;
 }
 
 void SequencePlayer::reset()
@@ -1009,6 +1019,7 @@ Media::Frame SequencePlayer::currentFrame()
         Media::OwnedInterleavedAudio audio;
         Media::InterleavedAudio emptyAudio;
     };
+    d->restoresBeforePicture = d->restores.load();
     const Copied copied = d->onCurrent([](ControlInterface* current) {
         const Media::Frame frame = current->currentFrame();
         Copied result;

@@ -789,8 +789,11 @@ private slots:
         QCOMPARE(player.currentFrame().picture().toQImage(), pictures.at(11));
     }
 
-    // Each restore of the position changes the toggle's answer once, and it holds between restores: the
-    // clock, which shows the picture again when the answer changes, does so after every restore.
+    // Each restore of the position changes the toggle's answer once, for the first picture taken after
+    // it, and the answer holds between restores: the clock, which shows the picture again when the
+    // answer changes, does so after every restore. A restore that lands while the clock is taking a
+    // picture (the placeholder's, as the real player arrives) changes the answer for the next picture:
+    // changing it for the one being taken would show the old picture and never the new one.
     void frameToggle()
     {
         configure(false, false);
@@ -800,14 +803,22 @@ private slots:
         player.setSequence(sequence);
         QVERIFY(player.frameToggle());
         QVERIFY(seekThrough(player, 10));
-        const bool settled = player.frameToggle();
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{settled, settled}));
+        // From here the test is the clock, taking a picture and then asking, with nothing else asking.
+        rig.widget.setControlInterface(nullptr);
+        const auto tick = [&player] {
+            player.currentFrame();
+            return player.frameToggle();
+        };
+        const bool settled = tick();
+        QCOMPARE((QList<bool>{tick(), tick()}), (QList<bool>{settled, settled}));
         QVERIFY(sequence->moveEntry(sequence->entryAt(1), 0));
-        const bool first = player.frameToggle();
+        const bool first = tick();
         QCOMPARE(first, !settled);
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{first, first}));
+        QCOMPARE((QList<bool>{tick(), tick()}), (QList<bool>{first, first}));
+        player.currentFrame();
         QVERIFY(sequence->moveEntry(sequence->entryAt(1), 0));
-        QCOMPARE((QList<bool>{player.frameToggle(), player.frameToggle()}), (QList<bool>{settled, settled}));
+        QCOMPARE(player.frameToggle(), first);
+        QCOMPARE((QList<bool>{tick(), tick()}), (QList<bool>{settled, settled}));
     }
 
     // What setSequence does with the same, a missing, an invalid and an empty sequence.
