@@ -253,6 +253,10 @@ void AssetRegister::runUpdatePass()
     collect(d->files);
     for (const AssetPtr& asset : qAsConst(assets))
         asset->lockedUpdate();
+    // An asset released elsewhere during the pass would die here, on the update thread, with the
+    // objects it owns; the references are let go on the register's own thread instead.
+    if (!assets.isEmpty())
+        QMetaObject::invokeMethod(this, [released = std::move(assets)] { Q_UNUSED(released) }, Qt::QueuedConnection);
 }
 
 void AssetRegister::addImpl(Clip* clip)

@@ -172,7 +172,8 @@ private slots:
             for (int t = 1; t < threads; ++t)
                 QCOMPARE(seen[t][id], seen[0][id]);
         QCOMPARE(assets->clipCount(), ids);
-        QCOMPARE(assets->fileCount(), 0);
+        // The update pass may still hold a released file for a moment.
+        QTRY_COMPARE(assets->fileCount(), 0);
         held.clear();
         QTRY_COMPARE(assets->clipCount(), 0);
     }
