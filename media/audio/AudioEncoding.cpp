@@ -59,6 +59,7 @@ constexpr Row rows[] = {
     {1300, "ndiFloat", AudioEncoding::NdiFloat, 32, "NDI float"},
     {1400, "ac3", AudioEncoding::Ac3, 16, "AC3"},
     {1401, "eac3", AudioEncoding::Ac3, 16, "EAC3"},
+    {1500, "alac", AudioEncoding::Alac, 16, "ALAC"},
 };
 // clang-format on
 
@@ -154,6 +155,11 @@ AudioEncoding AudioEncoding::aes3302m(int bits)
     return AudioEncoding(903, Aes3, bits, QStringLiteral("aes3302m%1").arg(bits));
 }
 
+AudioEncoding AudioEncoding::alac(int bits)
+{
+    return AudioEncoding(1500, Alac, bits, QStringLiteral("alac"));
+}
+
 AudioEncoding AudioEncoding::fromAudioPacking(const AudioPacking& packing)
 {
     AudioEncoding found;
@@ -239,6 +245,8 @@ QString AudioEncoding::packingDisplayName() const
         return m_code == 1400 ? QStringLiteral("AC3")
             : m_code == 1401  ? QStringLiteral("EAC3")
                               : QStringLiteral("AC3 unknown");
+    case Alac:
+        return QStringLiteral("ALAC");
     default:
         return QStringLiteral("Unknown");
     }
@@ -270,6 +278,8 @@ QString AudioEncoding::shortName() const
         return m_code == 1400 ? QStringLiteral("AC3")
             : m_code == 1401  ? QStringLiteral("EAC3")
                               : QStringLiteral("AC3?");
+    case Alac:
+        return QStringLiteral("ALAC");
     default:
         return QStringLiteral("Unknown");
     }

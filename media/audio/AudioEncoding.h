@@ -31,6 +31,7 @@ public:
         Aac = 8,
         NdiFloat = 9,
         Ac3 = 10,
+        Alac = 11,
     };
 
     // The null (empty) audio encoding: code 0, family unknown, no bits, no name.
@@ -67,6 +68,9 @@ public:
     // SMPTE 302M AES3 audio of any sample size, named "aes3302m<bits>". Only the 24-bit one is in
     // the catalogue, so the others do not come back from their internal names.
     static AudioEncoding aes3302m(int bits);
+    // Apple Lossless of any sample size. One catalogue entry, "alac", stands for every size: the
+    // stream's bits travel beside it, and the name reads back as the 16-bit one.
+    static AudioEncoding alac(int bits);
 
     // The PCM entry whose sample layout is exactly the packing; the null encoding, with a
     // warning, when none or several are.

@@ -11,6 +11,7 @@
 #include "media/reader/decoders/aes3/Aes3_24BitEightChannelDecoder.h"
 #include "media/reader/decoders/aes3/Aes3_302mDecoder.h"
 #include "media/reader/decoders/dolby/DolbyStreams.h"
+#include "media/reader/decoders/ffmpeg/AvCodecAudioDecoder.h"
 #include "media/reader/mainconcept/MainConceptAacAudioDecoder.h"
 #include "media/reader/mainconcept/MainConceptDolbyAudioDecoder.h"
 #include "media/reader/mainconcept/MainConceptMpegAudioDecoder.h"
@@ -369,6 +370,8 @@ std::unique_ptr<AudioDecoder> GeneralUncompressedAudioStream::audioDecoderFor(Au
     if (encoding == AudioEncoding::aes3302m(24)
         && (encoding.bits() == 16 || encoding.bits() == 20 || encoding.bits() == 24))
         return std::make_unique<Aes3_302mDecoder>(frequency, channels, int(encoding.bits()));
+    if (AvCodecAudioDecoder::handles(encoding))
+        return std::make_unique<AvCodecAudioDecoder>(encoding, frequency, channels, stream.decoderConfig());
     qCWarning(lcReader) << "Unhandled audio encoding:" << encoding.internalName();
     return nullptr;
 }

@@ -3,6 +3,8 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/MovAtoms.h"
 
+#include <QtCore/QtEndian>
+
 #include <cmath>
 
 namespace Mov {
@@ -76,7 +78,8 @@ bool AudioTrack::readSampleDescription(Binary::Reader reader)
     if (!version)
         return false;
     const QByteArray f = format();
-    if (*version == 0 && (f == "mp4a" || f == "ac-3" || f == "ec-3")) {
+    // The ISO form of "alac" leaves the QuickTime compression id at 0.
+    if (*version == 0 && (f == "mp4a" || f == "ac-3" || f == "ec-3" || f == "alac")) {
         if (!reader.skipBytes(2 + 4))
             return false;
         const std::optional<quint16> channels = reader.readUInt16();
@@ -188,12 +191,45 @@ void AudioTrack::readExtensionAtoms(const Binary::Reader& reader)
             if (descriptor && descriptor->channelCount)
                 m_channelCount = m_streamChannelCount = *descriptor->channelCount;
             setEsDescriptor(std::move(descriptor));
+        } else if (type == "alac") {
+            readAlacConfig(payload);
         } else if (type == "enda") {
             const std::optional<quint16> value = payload.readUInt16();
             if (value)
                 m_bigEndian = (*value & 0xFF) == 0;
         }
     }
+}
+
+void AudioTrack::readAlacConfig(Binary::Reader payload)
+{
+    // Version and flags, then the 24-byte ALACSpecificConfig: frame length, compatible version,
+    // bit depth, three tuning bytes, channels, ...
+    constexpr int configBytes = 4 + 24;
+    if (format() != "alac" || payload.size() < configBytes || payload.size() > 1024) {
+        if (format() == "alac")
+            qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: alac atom of" << payload.size() << "bytes ignored";
+        return;
+    }
+    const QByteArray config = payload.readBytes(int(payload.size()));
+    if (config.size() < configBytes)
+        return;
+    const int bits = quint8(config.at(4 + 4 + 1));
+    const int channels = quint8(config.at(4 + 4 + 5));
+    if (bits != 16 && bits != 20 && bits != 24 && bits != 32) {
+        qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: alac with unhandled sample size" << bits;
+        return;
+    }
+    if (channels <= 0 || channels > 8) {
+        qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: alac with bad channel count" << channels;
+        return;
+    }
+    QByteArray atom(8, '\0');
+    qToBigEndian(quint32(8 + config.size()), atom.data());
+    atom.replace(4, 4, "alac");
+    m_alacConfig = atom + config;
+    m_alacBits = bits;
+    m_channelCount = m_streamChannelCount = channels;
 }
 
 int AudioTrack::samplesPerPacket() const

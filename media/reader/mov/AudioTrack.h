@@ -7,7 +7,7 @@
 namespace Mov {
 
 // A "smhd" track: the QuickTime sound description (versions 0, 1 and 2) and the ISO form of
-// "mp4a", "ac-3" and "ec-3"; whether the audio is PCM and how many bytes a sample takes.
+// "mp4a", "ac-3", "ec-3" and "alac"; whether the audio is PCM and how many bytes a sample takes.
 class AudioTrack : public Track
 {
 public:
@@ -29,6 +29,11 @@ public:
     std::optional<bool> bigEndian() const { return m_bigEndian; }
     std::optional<bool> bigEndianFlag() const { return m_bigEndianFlag; }
     std::optional<bool> floatFlag() const { return m_floatFlag; }
+    // The "alac" atom whole (header included), as ALAC's decoder takes it; empty when the
+    // description has none or it is too short.
+    const QByteArray& alacConfig() const { return m_alacConfig; }
+    // The sample size the "alac" atom gives; 0 without one.
+    int alacBits() const { return m_alacBits; }
 
     // The length in audio sample frames.
     qint64 sampleFrameCount() const;
@@ -41,6 +46,7 @@ private:
     bool readVersion0Fields(Binary::Reader& reader);
     bool bytesPerSampleFromFormat();
     void readExtensionAtoms(const Binary::Reader& reader);
+    void readAlacConfig(Binary::Reader payload);
 
     int m_channelCount = 0;
     int m_streamChannelCount = 0;
@@ -53,6 +59,8 @@ private:
     std::optional<bool> m_bigEndian;
     std::optional<bool> m_bigEndianFlag;
     std::optional<bool> m_floatFlag;
+    QByteArray m_alacConfig;
+    int m_alacBits = 0;
 };
 
 } // namespace Mov

@@ -55,6 +55,11 @@ Binary::Section MovAudioStream::sampleRange(qint64 index, qint64* count)
     return range;
 }
 
+QByteArray MovAudioStream::decoderConfig()
+{
+    return audioTrack()->alacConfig();
+}
+
 AudioEncoding MovAudioStream::audioEncoding()
 {
     const Mov::AudioTrack* track = audioTrack();
@@ -101,6 +106,13 @@ AudioEncoding MovAudioStream::audioEncoding()
             return AudioEncoding::unknown();
         }
         return *objectType == 0x40 ? AudioEncoding::aac() : AudioEncoding::unknown();
+    }
+    if (format == "alac") {
+        if (track->alacBits() == 0) {
+            qCWarning(lcReader) << "MovAudioStream: alac without a usable alac atom";
+            return AudioEncoding::unknown();
+        }
+        return AudioEncoding::alac(track->alacBits());
     }
     if (format == "ac-3")
         return AudioEncoding::ac3();

@@ -29,6 +29,7 @@ public:
     void setChannelCountInStream(int count) override;
     int frequency() override;
     std::optional<qint64> sampleCount() override { return indexCount(); }
+    QByteArray decoderConfig() override;
 
     Binary::Section sampleRange(qint64 index, qint64* count) override;
     qint64 indexCount() override;

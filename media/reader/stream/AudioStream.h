@@ -5,6 +5,8 @@
 #include "media/stream/AudioStreamInfo.h"
 #include "media/stream/DescriptorBase.h"
 
+#include <QtCore/QByteArray>
+
 #include <optional>
 
 namespace Media {
@@ -25,6 +27,9 @@ public:
     // count; ordinary files reach it, so it never stops the program.
     virtual void setChannelCountInStream(int count);
     virtual AudioDescriptor audioDescriptor();
+    // The set-up bytes a decoder of the coding needs that the container carries apart from the
+    // packets (ALAC's "alac" atom); empty when there are none.
+    virtual QByteArray decoderConfig() { return {}; }
 
     AudioStreamInfo audioInfo();
 };

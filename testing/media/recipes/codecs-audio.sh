@@ -19,4 +19,7 @@ recipes+=(
 recipes+=(
   "ac3-stereo.mov|file|${audioStereo[*]} -c:a ac3 -b:a 192k"
   "wmav2-stereo.wmv|file|${audioStereo[*]} -f lavfi -i testsrc=size=64x48:rate=25:duration=0.5 -c:v wmv2 -c:a wmav2 -b:a 128k"
+  "alac16-stereo.mov|file|${audioStereo[*]} -c:a alac -sample_fmt s16p"
+  "alac24-51.mov|file|${audioSix[*]} -c:a alac -sample_fmt s32p"
+  "alac16-stereo.m4a|file|${audioStereo[*]} -c:a alac -sample_fmt s16p"
 )
