@@ -35,6 +35,11 @@ constexpr int seekBackOffTries = 4;
 // cannot fill memory.
 constexpr size_t maxPacketsBeforeSyncPoint = 4096;
 constexpr int avioBufferBytes = 64 * 1024;
+// libavformat keeps probing an SMPTE 302M stream ("BSSD") for other audio carried in it, holding
+// back every packet of the file and probing the whole of that stream's data again at each of its
+// packets until 2500 have come: reading a file with much 302M audio grew with the square of its
+// size. A few packets show what such a stream carries.
+constexpr int maxProbePackets = 10;
 constexpr int64_t noPictureTicks = INT64_MIN;
 
 // libavformat reading through a pair of read and seek functions, as both the demultiplexer and the
@@ -98,6 +103,7 @@ struct KitAvInput
             return false;
         context->pb = io;
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
+        context->max_probe_packets = maxProbePackets;
         // Only the MPEG system layers and elementary streams: this component reads nothing else.
         context->format_whitelist = av_strdup("mpegts,mpeg,mpegvideo,h264");
         if (!context->format_whitelist) {
