@@ -27,8 +27,10 @@ MxfContainer::~MxfContainer() = default;
 
 bool MxfContainer::initialize()
 {
-    // The details reader's walk of the partitions reads the index segments too, for the index.
-    const Mxf::DetailsReader details(m_device.get(), true);
+    // The details reader's walk of the partitions reads the index segments too, for the index, and
+    // the index reads on through the same parser.
+    auto file = std::make_unique<Mxf::File>(m_device.get());
+    const Mxf::DetailsReader details(file.get(), true);
     if (details.operationalPattern() == 0) {
         qWarning() << "MxfContainer: unknown operation pattern";
         return false;
@@ -42,7 +44,7 @@ bool MxfContainer::initialize()
     m_dataStreams.clear();
     m_packetReader.reset();
     m_index.reset();
-    m_file.reset();
+    m_file = std::move(file);
     if (m_applyStartOffset) {
         m_startOffset = details.offsetFromStart();
         qCDebug(lcMxf) << "MxfContainer::initialize() start offset " << m_startOffset;
@@ -95,7 +97,6 @@ bool MxfContainer::initialize()
 
 bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
 {
-    m_file = std::make_unique<Mxf::File>(m_device.get());
     m_index = createIndex(m_file.get());
     if (details.duration() > 0)
         m_index->setExternalDuration(details.duration());
