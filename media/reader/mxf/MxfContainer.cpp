@@ -29,7 +29,8 @@ bool MxfContainer::initialize()
 {
     // The details reader's walk of the partitions reads the index segments too, for the index, and
     // the index reads on through the same parser.
-    auto file = std::make_unique<Mxf::File>(m_device.get());
+    std::unique_ptr<Mxf::File> file
+        = m_openedFile ? std::move(m_openedFile) : std::make_unique<Mxf::File>(m_device.get());
     const Mxf::DetailsReader details(file.get(), true);
     if (details.operationalPattern() == 0) {
         qWarning() << "MxfContainer: unknown operation pattern";
@@ -93,6 +94,11 @@ bool MxfContainer::initialize()
         m_startTimecode = Timecode::fromFrameCount(details.startTimecodeFrames() + m_startOffset, m_frameRate);
     m_taggedValues = details.taggedValues();
     return true;
+}
+
+void MxfContainer::takeOpenedFile(std::unique_ptr<Mxf::File> file)
+{
+    m_openedFile = std::move(file);
 }
 
 bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
