@@ -2,6 +2,7 @@
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
+#include "media/reader/mxf/IndexedMxfStream.h"
 #include "media/reader/mxf/Op1aContainer.h"
 #include "media/reader/mxf/OpAtomContainer.h"
 #include "media/reader/stream/AudioStream.h"
@@ -99,6 +100,63 @@ private slots:
         const Mem::Section again = fromFile->videoStream(0)->getData();
         QCOMPARE(again.toByteArray(), packets.first());
         QCOMPARE(fromBuffer->videoStream(0)->getData().toByteArray(), packets.first());
+    }
+
+    // Small packets are parts of shared read blocks: reading on must never write over the bytes
+    // of a packet the stream still holds, and a packet's sections fail once it is let go.
+    void heldPacketsKeepTheirBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dnxhr, constant size, audio") << "dnxhr.mxf";
+        QTest::newRow("dnxhr, 500 small packets") << "bench-dnxhr-long.mxf";
+        QTest::newRow("mpeg-2 long gop, two audio tracks") << "mpeg2-422.mxf";
+        QTest::newRow("d-10") << "d10.mxf";
+    }
+
+    void heldPacketsKeepTheirBytes()
+    {
+        QFETCH(QString, name);
+        const QString path = Testing::MediaFixtures::path(name);
+        auto device = std::make_unique<QFile>(path);
+        QVERIFY(device->open(QIODevice::ReadOnly));
+        std::unique_ptr<Media::Container> container = containerOver(path, std::move(device), false);
+        QVERIFY(container->initialize());
+        // The packets as an index over a device of their own reads them, copied.
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        Mxf::File file(&other);
+        Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        const Mxf::DetailsReader details(&other, true);
+        if (details.duration() > 0)
+            index.setExternalDuration(details.duration());
+        QVERIFY(index.build(details.partitions()));
+
+        QList<Media::Stream*> streams{container->videoStream(0)};
+        if (container->audioStreamCount() > 0)
+            streams.append(container->audioStream(0));
+        for (Media::Stream* stream : qAsConst(streams)) {
+            auto* indexed = dynamic_cast<Media::IndexedMxfStream*>(stream);
+            QVERIFY(indexed);
+            const int component = indexed->component();
+            QList<Mem::Section> held;
+            int read = 0;
+            for (Mem::Section data = stream->getData(); data.length() > 0; data = stream->getData()) {
+                held.append(data);
+                stream->consume(data.length());
+                ++read;
+                // Every packet still held shows the bytes it was read with.
+                for (int back = qMax(0, read - 50); back < read; ++back) {
+                    const Mem::Section section = indexed->packetByIndex(back - indexed->startOffset());
+                    if (back % 7 == 0 || back + 1 == read)
+                        QCOMPARE(section.toByteArray(), index.packet(component, back));
+                }
+            }
+            QCOMPARE(read, index.frameCount());
+            // Sections of packets the stream let go fail; the last ones still read.
+            if (read > 100)
+                QVERIFY(held.first().isNull());
+            QCOMPARE(held.last().toByteArray(), index.packet(component, read - 1));
+        }
     }
 
     void indexTakesTheDetailsWalk_data()

@@ -16,6 +16,12 @@ DetailsReader::DetailsReader(QIODevice* device, bool withIndex)
     m_reader->parse(withIndex);
 }
 
+DetailsReader::DetailsReader(File* file, bool withIndex)
+    : m_reader(std::make_unique<Reader>(file))
+{
+    m_reader->parse(withIndex);
+}
+
 const Partitions* DetailsReader::partitions() const
 {
     return m_reader->partitions();

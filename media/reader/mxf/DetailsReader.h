@@ -15,6 +15,7 @@ class QIODevice;
 namespace Mxf {
 
 class AudioEssenceDescriptor;
+class File;
 class Partitions;
 class Reader;
 class VideoEssenceDescriptor;
@@ -28,6 +29,9 @@ public:
     // Parses the file once, with the index table segments when `withIndex` (for an index to take
     // the walk, partitions()); the device stays its owner's.
     explicit DetailsReader(QIODevice* device, bool withIndex = false);
+    // The same through `file`, which stays its owner's: an index over the same file then reads
+    // what the parse read already from its parser's cache.
+    DetailsReader(File* file, bool withIndex);
     virtual ~DetailsReader();
     DetailsReader(const DetailsReader&) = delete;
     DetailsReader& operator=(const DetailsReader&) = delete;

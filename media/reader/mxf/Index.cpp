@@ -239,24 +239,41 @@ QByteArray Index::packet(int component, int editUnit)
     return read < 0 ? QByteArray() : bytes;
 }
 
-int Index::readPacket(int component, int editUnit, const ReadRoom& room)
+std::optional<FileRange> Index::packetRange(int component, int editUnit)
 {
     if (editUnit < 0 || editUnit >= m_frameCount)
-        return -1;
+        return std::nullopt;
     const QPair<qint64, qint64> at = location(component, editUnit);
     if (at.first < 0)
-        return -1;
+        return std::nullopt;
     FileRange range(streamToFilePosition(at.first), at.second);
     if (readsExactBytes()) {
         if (at.second < 0)
-            return -1;
-    } else {
-        const Klv klv = m_file->klvAtSkippingFill(range.start());
-        if (klv.isNull())
-            return -1;
-        range = FileRange(klv.valueStart(), klv.valueLength());
+            return std::nullopt;
+        return range;
     }
-    return m_file->parser()->readInto(range, room) ? int(range.length()) : -1;
+    const Klv klv = m_file->klvAtSkippingFill(range.start());
+    if (klv.isNull())
+        return std::nullopt;
+    return FileRange(klv.valueStart(), klv.valueLength());
+}
+
+int Index::readPacket(int component, int editUnit, const ReadRoom& room)
+{
+    const std::optional<FileRange> range = packetRange(component, editUnit);
+    if (!range)
+        return -1;
+    return m_file->parser()->readInto(*range, room) ? int(range->length()) : -1;
+}
+
+int Index::readShared(int component, int editUnit, Mem::BlockPtr* block, int* offset)
+{
+    const std::optional<FileRange> range = packetRange(component, editUnit);
+    if (!range)
+        return -1;
+    if (range->length() <= 0 || range->length() > Parser::sharedReadLimit())
+        return 0;
+    return m_file->parser()->readShared(*range, block, offset) ? int(range->length()) : -1;
 }
 
 Key Index::getComponentKey(int component)

@@ -37,6 +37,10 @@ public:
     QByteArray packet(int component, int editUnit);
     // packet() read into the room `room` gives: the byte count, or -1 where packet() is empty.
     int readPacket(int component, int editUnit, const ReadRoom& room);
+    // The same bytes as a part of the parser's read block (Parser::readShared): their count, 0 when
+    // they are longer than such a part may be (read them with readPacket), -1 where packet() is
+    // empty.
+    int readShared(int component, int editUnit, Mem::BlockPtr* block, int* offset);
     Key getComponentKey(int component);
     int displayOffset(int editUnit) const;
     bool isKeyFrame(int editUnit) const;
@@ -46,6 +50,8 @@ public:
     const Partitions& partitions() const { return m_partitions; }
 
 private:
+    // Where packet() lies in the file; absent where packet() is empty.
+    std::optional<FileRange> packetRange(int component, int editUnit);
     bool isConstantSize() const;
     qint64 editUnitByteCountOfFirst() const;
     qint64 segmentDuration(int segment) const;

@@ -33,6 +33,11 @@ QByteArray IndexPacketReader::packet(int component, int frame)
     return m_index->packet(component, frame);
 }
 
+int IndexPacketReader::readShared(int component, int frame, Mem::BlockPtr* block, int* offset)
+{
+    return m_index->readShared(component, frame, block, offset);
+}
+
 int IndexPacketReader::readPacket(int component, int frame, const ReadRoom& room)
 {
     return m_index->readPacket(component, frame, room);

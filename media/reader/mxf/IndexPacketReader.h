@@ -18,6 +18,7 @@ public:
     Key componentKey(int component) override;
     QByteArray packet(int component, int frame) override;
     int readPacket(int component, int frame, const ReadRoom& room) override;
+    int readShared(int component, int frame, Mem::BlockPtr* block, int* offset) override;
     bool hasIndex() override { return true; }
     int displayOffset(int frame) override;
     bool isKeyFrame(int frame) override;

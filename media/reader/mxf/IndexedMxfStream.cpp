@@ -50,9 +50,18 @@ Mem::Section IndexedMxfStream::data()
         std::unique_ptr<PooledPacket> packet = m_pool->take();
         if (!packet)
             packet = std::make_unique<PooledPacket>();
-        const int size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet](int bytes) {
-            return reinterpret_cast<char*>(packet->refill(bytes));
-        });
+        // Small packets are parts of the block the reader read them into, without a copy.
+        Mem::BlockPtr shared;
+        int offset = 0;
+        int size = m_reader->readShared(m_component, m_nextEditUnit, &shared, &offset);
+        if (size > 0 && !packet->lend(shared, offset, size))
+            size = -1;
+        shared.reset();
+        if (size == 0) {
+            size = m_reader->readPacket(m_component, m_nextEditUnit, [&packet](int bytes) {
+                return reinterpret_cast<char*>(packet->refill(bytes));
+            });
+        }
         if (size <= 0) {
             qWarning() << "IndexedMxfStream: failed to read packet" << m_component << m_nextEditUnit;
             return Mem::Section();

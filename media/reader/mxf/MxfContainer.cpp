@@ -27,8 +27,11 @@ MxfContainer::~MxfContainer() = default;
 
 bool MxfContainer::initialize()
 {
-    // The details reader's walk of the partitions reads the index segments too, for the index.
-    const Mxf::DetailsReader details(m_device.get(), true);
+    // The details reader's walk of the partitions reads the index segments too, for the index, and
+    // the index reads on through the same parser.
+    std::unique_ptr<Mxf::File> file
+        = m_openedFile ? std::move(m_openedFile) : std::make_unique<Mxf::File>(m_device.get());
+    const Mxf::DetailsReader details(file.get(), true);
     if (details.operationalPattern() == 0) {
         qWarning() << "MxfContainer: unknown operation pattern";
         return false;
@@ -42,7 +45,7 @@ bool MxfContainer::initialize()
     m_dataStreams.clear();
     m_packetReader.reset();
     m_index.reset();
-    m_file.reset();
+    m_file = std::move(file);
     if (m_applyStartOffset) {
         m_startOffset = details.offsetFromStart();
         qCDebug(lcMxf) << "MxfContainer::initialize() start offset " << m_startOffset;
@@ -93,9 +96,13 @@ bool MxfContainer::initialize()
     return true;
 }
 
+void MxfContainer::takeOpenedFile(std::unique_ptr<Mxf::File> file)
+{
+    m_openedFile = std::move(file);
+}
+
 bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
 {
-    m_file = std::make_unique<Mxf::File>(m_device.get());
     m_index = createIndex(m_file.get());
     if (details.duration() > 0)
         m_index->setExternalDuration(details.duration());

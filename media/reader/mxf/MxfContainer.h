@@ -37,6 +37,9 @@ public:
     ~MxfContainer() override;
 
     bool initialize() override;
+    // A file over the device that the opener read already (its pattern): the first initialize
+    // reads on through it instead of reading the file's start again.
+    void takeOpenedFile(std::unique_ptr<Mxf::File> file);
     int videoStreamCount() override { return int(m_videoStreams.size()); }
     int audioStreamCount() override { return int(m_audioStreams.size()); }
     int dataStreamCount() override { return int(m_dataStreams.size()); }
@@ -95,6 +98,7 @@ private:
     // the index before the file and the file before the device.
     std::unique_ptr<QIODevice> m_device;
     std::unique_ptr<Mxf::File> m_file;
+    std::unique_ptr<Mxf::File> m_openedFile;
     std::unique_ptr<Mxf::Index> m_index;
     std::unique_ptr<Mxf::PacketReader> m_packetReader;
     std::vector<std::unique_ptr<MxfVideoStream>> m_videoStreams;

@@ -18,6 +18,11 @@ int PacketReader::readPacket(int component, int frame, const ReadRoom& room)
     return bytes.size();
 }
 
+int PacketReader::readShared(int, int, Mem::BlockPtr*, int*)
+{
+    return 0;
+}
+
 int PacketReader::displayOffset(int)
 {
     qFatal("PacketReader::displayOffset called");

@@ -30,6 +30,10 @@ public:
     // The same bytes read into the room `room` gives for them: their count, or -1 where packet()
     // would be empty. The base copies packet(); readers that know where a packet lies read it there.
     virtual int readPacket(int component, int frame, const ReadRoom& room);
+    // The same bytes without a copy, as a part of a block the reader read them into: their count,
+    // with the block and where in it they start; 0 when the reader does not hand this packet out
+    // so (read it with readPacket), -1 where packet() would be empty. The base hands out none.
+    virtual int readShared(int component, int frame, Mem::BlockPtr* block, int* offset);
     // Whether displayOffset() and isKeyFrame() may be asked.
     virtual bool hasIndex() { return false; }
     // Asked only of readers with an index; the base reports a programming error.

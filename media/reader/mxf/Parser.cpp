@@ -1,11 +1,13 @@
 #include "media/reader/mxf/Parser.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/packet/PooledPacket.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 #include <QtCore/QTimeZone>
+#include <QtCore/QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -108,13 +110,14 @@ bool Parser::readAt(qint64 position, qint64 length, QByteArray* bytes)
     }
     if (!cacheAt(position, length))
         return false;
-    *bytes = m_cache.mid(int(position - m_cacheStart), int(length));
+    const qint64 at = position - m_cacheStart;
+    bytes->append(reinterpret_cast<const char*>(m_cacheBlock->data()) + at, int(qMin(length, m_cacheLength - at)));
     return true;
 }
 
 bool Parser::inCache(qint64 position, qint64 length) const
 {
-    return m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cache.size();
+    return m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cacheLength;
 }
 
 bool Parser::cacheAt(qint64 position, qint64 length)
@@ -124,50 +127,60 @@ bool Parser::cacheAt(qint64 position, qint64 length)
     // Reading on from the cache, or from just past it (after essence read around it), fills it
     // whole; a jump elsewhere reads less, and what the request needs in any case.
     const bool onward
-        = m_cacheStart >= 0 && position >= m_cacheStart && position - (m_cacheStart + m_cache.size()) <= readCacheBytes;
+        = m_cacheStart >= 0 && position >= m_cacheStart && position - (m_cacheStart + m_cacheLength) <= readCacheBytes;
     const qint64 fill = qMax(length, onward ? readCacheBytes : jumpCacheBytes);
-    // Filled in place: a fresh array per fill costs more in page faults than the read itself.
-    m_cache.resize(int(fill));
-    const qint64 read = readFromDevice(position, m_cache.data(), fill);
-    if (read < 0) {
-        m_cache.clear();
-        m_cacheStart = -1;
-        return false;
+    // Filled in place while no packet holds a part of it; otherwise the next block comes from the
+    // packet pool, whose memory is warm: fresh memory per fill costs more in page faults than the
+    // read itself.
+    if (!m_cacheBlock || m_cacheLent || m_cacheBlock->size() < fill) {
+        m_cacheBlock.reset();
+        m_cacheBlock = Mem::Block::create(qMax(fill, readCacheBytes), Media::PooledPacket::memoryPool());
+        m_cacheLent = false;
     }
-    m_cache.resize(int(read));
+    m_cacheStart = -1;
+    m_cacheLength = 0;
+    if (!m_cacheBlock)
+        return false;
+    const qint64 read = readFromDevice(position, reinterpret_cast<char*>(m_cacheBlock->data()), fill);
+    if (read < 0)
+        return false;
+    m_cacheLength = read;
     m_cacheStart = position;
     return true;
 }
 
 Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
 {
-    // The key and the longest length field a file can hold, from the read cache.
-    QByteArray head;
-    readAt(keyOffset, Key::size + 1 + 127, &head);
-    *resumeAt = keyOffset + qMin(head.size(), Key::size);
-    if (head.size() < Key::size) {
+    // The key and the longest length field a file can hold, read in place in the cache: no copy
+    // per key.
+    int available = 0;
+    if (m_device && keyOffset >= 0 && cacheAt(keyOffset, Key::size + 1 + 127))
+        available = int(qMin<qint64>(Key::size + 1 + 127, m_cacheLength - (keyOffset - m_cacheStart)));
+    const auto* head = available > 0 ? m_cacheBlock->data() + (keyOffset - m_cacheStart) : nullptr;
+    *resumeAt = keyOffset + qMin(available, Key::size);
+    if (available < Key::size) {
         qWarning() << "failed to read 16 bytes of key";
         return Klv();
     }
-    const QByteArray keyBytes = head.left(Key::size);
+    const QByteArray keyBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(head), Key::size);
     if (!Key::looksLikeKey(keyBytes)) {
         qWarning() << "doesn't look like a key: " << keyBytes.toHex();
         return Klv();
     }
     int at = Key::size;
-    if (at >= head.size())
+    if (at >= available)
         return Klv();
-    quint64 length = quint8(head.at(at++));
+    quint64 length = head[at++];
     if (length & 0x80) {
         const int count = int(length & 0x7f);
-        if (at + count > head.size()) {
-            *resumeAt = keyOffset + head.size();
+        if (at + count > available) {
+            *resumeAt = keyOffset + available;
             return Klv();
         }
         // With more than eight length bytes only the last eight count.
         length = 0;
         for (int i = 0; i < count; ++i)
-            length = (length << 8) | quint8(head.at(at++));
+            length = (length << 8) | head[at++];
     }
     const qint64 valueStart = keyOffset + at;
     *resumeAt = valueStart;
@@ -179,7 +192,8 @@ Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
                    << m_size;
         return Klv();
     }
-    return Klv(this, keyOffset, Key::fromSixteenByteArray(keyBytes), FileRange(valueStart, qint64(length)));
+    return Klv(this, keyOffset, Key::fromSixteenBytes(reinterpret_cast<const char*>(head)),
+               FileRange(valueStart, qint64(length)));
 }
 
 Klv Parser::readAtCursor(bool skipFill)
@@ -218,14 +232,14 @@ qint64 Parser::findKey(qint64 start)
         }
         // Searched through the cache: the key found is read from there next.
         const qint64 want = qMin(keySearchBlock, m_size - next);
-        if (!m_device || !cacheAt(next, want) || next - m_cacheStart >= m_cache.size()) {
+        if (!m_device || !cacheAt(next, want) || next - m_cacheStart >= m_cacheLength) {
             qWarning() << "failed to read";
             return -1;
         }
         const qint64 at = next - m_cacheStart;
-        const int available = int(qMin<qint64>(want, m_cache.size() - at));
+        const int available = int(qMin<qint64>(want, m_cacheLength - at));
         next += available;
-        buffer.append(m_cache.constData() + at, available);
+        buffer.append(reinterpret_cast<const char*>(m_cacheBlock->data()) + at, available);
         int i = 0;
         for (; i + Key::size <= buffer.size(); ++i) {
             if (Key::looksLikeKey(QByteArray::fromRawData(buffer.constData() + i, Key::size)))
@@ -305,13 +319,37 @@ bool Parser::readInto(const FileRange& range, const ReadRoom& room)
         whole = readFromDevice(start, to, length) == length;
     } else {
         const qint64 at = start - m_cacheStart;
-        whole = at + length <= m_cache.size();
+        whole = at + length <= m_cacheLength;
         if (whole)
-            memcpy(to, m_cache.constData() + at, size_t(length));
+            memcpy(to, m_cacheBlock->data() + at, size_t(length));
     }
     if (!whole)
         qWarning() << "failed to read" << length << "bytes";
     return whole;
+}
+
+qint64 Parser::sharedReadLimit()
+{
+    return readCacheBytes;
+}
+
+bool Parser::readShared(const FileRange& range, Mem::BlockPtr* block, int* offset)
+{
+    const qint64 start = range.start();
+    const qint64 length = range.length();
+    if (start < 0 || length < 0 || start > m_size || length > m_size - start || length > readCacheBytes) {
+        qWarning() << "failed to read" << length << "bytes";
+        return false;
+    }
+    if (!m_device || !cacheAt(start, length) || !inCache(start, length)) {
+        qWarning() << "failed to read" << length << "bytes";
+        return false;
+    }
+    // From here the block is the packets' too: the next fill takes another.
+    m_cacheLent = true;
+    *block = m_cacheBlock;
+    *offset = int(start - m_cacheStart);
+    return true;
 }
 
 qint64 Parser::integerFromSection(const FileRange& range, int width, const char* tooLong)
@@ -403,19 +441,19 @@ QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sli
     const qint64 minimum = 11 + 4 * qint64(qMax(sliceCount, 1) - 1);
     if (count > 0 && size < minimum)
         return {};
-    QVector<IndexEntry> entries;
-    entries.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        const int at = 8 + i * size;
-        IndexEntry entry;
-        entry.temporalOffset = qint8(bytes.at(at));
-        entry.keyFrameOffset = qint8(bytes.at(at + 1));
-        entry.flags = quint8(bytes.at(at + 2));
-        entry.streamOffset = checkedFileValue(qint64(bigEndianAt(bytes, at + 3, 8)), MaximumByteOffset, "StreamOffset",
-                                              range.start() + at + 3);
+    // readBatch checked that count entries of `size` bytes, each at least `minimum`, lie in the bytes.
+    QVector<IndexEntry> entries(count);
+    const auto* from = reinterpret_cast<const uchar*>(bytes.constData()) + 8;
+    IndexEntry* to = entries.data();
+    for (qint32 i = 0; i < count; ++i, from += size) {
+        IndexEntry& entry = to[i];
+        entry.temporalOffset = qint8(from[0]);
+        entry.keyFrameOffset = qint8(from[1]);
+        entry.flags = from[2];
+        entry.streamOffset = checkedFileValue(qFromBigEndian<qint64>(from + 3), MaximumByteOffset, "StreamOffset",
+                                              range.start() + 8 + qint64(i) * size + 3);
         for (int s = 1; s < sliceCount; ++s)
-            entry.sliceOffsets.append(qint32(bigEndianAt(bytes, at + 11 + 4 * (s - 1), 4)));
-        entries.append(entry);
+            entry.sliceOffsets.append(qFromBigEndian<qint32>(from + 11 + 4 * (s - 1)));
     }
     return entries;
 }

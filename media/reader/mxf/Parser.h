@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mem/Block.h"
 #include "media/reader/io/FileRange.h"
 #include "media/reader/mxf/Klv.h"
 #include "media/reader/mxf/LocalSet.h"
@@ -60,6 +61,12 @@ public:
     // Reads the range whole into the room `room` gives for its length, asked only once the range is
     // known to lie inside the file; false, with the warning of readBytes, when it cannot.
     bool readInto(const FileRange& range, const ReadRoom& room);
+    // The range's bytes without a copy, as a part of the block the parser read them into: the block
+    // and where in it they start. The block stays the caller's to hold; the parser reads on into
+    // another. False, with the warning of readBytes, when they cannot be read or the range is
+    // longer than sharedReadLimit().
+    bool readShared(const FileRange& range, Mem::BlockPtr* block, int* offset);
+    static qint64 sharedReadLimit();
     bool boolFromSection(const FileRange& range);
     qint8 int8FromSection(const FileRange& range);
     int uint16FromSection(const FileRange& range);
@@ -101,8 +108,12 @@ private:
     qint64 m_size = 0;
     qint64 m_cursor = 0;
     qint64 m_firstKeyOffset = -1;
-    QByteArray m_cache;
+    // What the cache holds is [m_cacheStart, m_cacheStart + m_cacheLength) in the block.
+    Mem::BlockPtr m_cacheBlock;
     qint64 m_cacheStart = -1;
+    qint64 m_cacheLength = 0;
+    // Parts of the block were handed out by readShared(), so it is not filled again.
+    bool m_cacheLent = false;
 };
 
 } // namespace Mxf

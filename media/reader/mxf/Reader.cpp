@@ -9,7 +9,12 @@ namespace Mxf {
 IReader::~IReader() = default;
 
 Reader::Reader(QIODevice* device)
-    : m_file(device)
+    : m_ownFile(std::make_unique<File>(device))
+    , m_file(m_ownFile.get())
+{}
+
+Reader::Reader(File* file)
+    : m_file(file)
 {}
 
 Reader::~Reader() = default;
@@ -20,10 +25,10 @@ int Reader::operationalPattern()
         return m_pattern;
     m_patternKnown = true;
     m_pattern = 0;
-    const Klv first = m_file.firstKlv();
+    const Klv first = m_file->firstKlv();
     if (!Key::isHeaderPartition(first.key()) || first.valueLength() < 80)
         return m_pattern;
-    const QByteArray label = m_file.readBytes(first.valueStart() + 64, 16);
+    const QByteArray label = m_file->readBytes(first.valueStart() + 64, 16);
     if (label.size() != Key::size)
         return m_pattern;
     const quint8 b12 = quint8(label.at(12));
@@ -49,7 +54,7 @@ void Reader::parse(bool withIndex)
     const PatternMode mode = pattern == 2 ? PatternMode::Op1a
         : pattern == 4                    ? PatternMode::SonyCustom
                                           : PatternMode::OpAtom;
-    auto partitions = std::make_unique<Partitions>(&m_file, mode);
+    auto partitions = std::make_unique<Partitions>(m_file, mode);
     partitions->setBuildIndex(withIndex);
     if (!partitions->read()) {
         qWarning() << "Mxf::Reader: failed to parse";

@@ -23,6 +23,8 @@ class Reader : public IReader
 public:
     // Reads nothing yet; the device stays its owner's.
     explicit Reader(QIODevice* device);
+    // Reads through `file`, which stays its owner's, sharing what its parser has read.
+    explicit Reader(File* file);
     ~Reader() override;
 
     // Works before parse().
@@ -51,7 +53,8 @@ private:
     Partition* metadataPartition() const;
     bool hasOneEssencePartition(const char* warning) const;
 
-    File m_file;
+    std::unique_ptr<File> m_ownFile;
+    File* m_file;
     bool m_patternKnown = false;
     int m_pattern = 0;
     std::unique_ptr<Partitions> m_partitions;

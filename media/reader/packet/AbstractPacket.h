@@ -17,6 +17,8 @@ public:
 
     // The packet's bytes.
     virtual Mem::Section data() const = 0;
+    // Their count, without making a section.
+    virtual int size() const { return data().length(); }
 };
 
 } // namespace Media

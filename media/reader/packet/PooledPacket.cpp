@@ -25,6 +25,7 @@ PooledPacket::~PooledPacket()
 {
     // The lent-out block first: it describes the memory that goes back to the pool after it.
     m_block.reset();
+    m_shared.reset();
     m_memory.reset();
 }
 
@@ -36,6 +37,26 @@ Mem::Section PooledPacket::data() const
 void PooledPacket::recycle()
 {
     m_block.reset();
+    m_shared.reset();
+}
+
+std::shared_ptr<Mem::Allocator> PooledPacket::memoryPool()
+{
+    return PooledPacketPool::packetMemory();
+}
+
+bool PooledPacket::lend(const Mem::BlockPtr& shared, int offset, int length)
+{
+    m_block.reset();
+    m_shared.reset();
+    if (!shared || offset < 0 || length < 0 || offset > shared->size() || length > shared->size() - offset)
+        return false;
+    // A block of its own over the part, so that sections of it fail once the packet lets go, as
+    // they do for bytes of its own.
+    m_block = Mem::Block::fromData(shared->data() + offset, length);
+    if (m_block)
+        m_shared = shared;
+    return bool(m_block);
 }
 
 qint64 PooledPacket::sizeClass(qint64 size)
@@ -56,6 +77,7 @@ qint64 PooledPacket::sizeClass(qint64 size)
 uchar* PooledPacket::refill(int size)
 {
     m_block.reset();
+    m_shared.reset();
     if (size < 0)
         return nullptr;
     if (!m_memory || m_memory->size() < size) {

@@ -42,7 +42,7 @@ void StreamPacketBuffer::add(AbstractPacket* packet)
     if (!packet)
         return;
     m_packets.append(packet);
-    m_heldBytes += packet->data().length();
+    m_heldBytes += packet->size();
     trim();
 }
 
@@ -80,7 +80,7 @@ void StreamPacketBuffer::consume(int bytes)
         qCWarning(lcReader) << "StreamPacketBuffer::consume - no unconsumed data";
         return;
     }
-    const int size = m_packets.at(m_current - m_first)->data().length();
+    const int size = m_packets.at(m_current - m_first)->size();
     if (bytes < 0)
         bytes = 0;
     if (qint64(m_consumed) + bytes > size) {
@@ -110,7 +110,7 @@ void StreamPacketBuffer::trim()
 void StreamPacketBuffer::freeOldest()
 {
     AbstractPacket* oldest = m_packets.takeFirst();
-    m_heldBytes -= oldest->data().length();
+    m_heldBytes -= oldest->size();
     ++m_first;
     freePacket(oldest);
 }
