@@ -75,34 +75,30 @@ Media::Timecode readScheduleTime(const QString& cell)
     return Media::Timecode(numbers[0], numbers[1], numbers[2], numbers[3], scheduleRate);
 }
 
-// The columns of the heading line: the position of each known column among the known cells, and
-// which cells to drop from every line.
+// The columns of the heading line: the cell under each known column (its last, for a repeated
+// heading), and how many cells a line holds outside the ignored ones.
 struct ScheduleColumns
 {
-    std::array<int, scheduleFieldCount> position;
-    QVector<bool> ignored;
+    std::array<int, scheduleFieldCount> cell;
+    int ignoredCount = 0;
     int mappedCount = 0;
 
-    ScheduleColumns() { position.fill(-1); }
-    bool has(CSVField field) const { return position[size_t(field)] >= 0; }
+    ScheduleColumns() { cell.fill(-1); }
+    bool has(CSVField field) const { return cell[size_t(field)] >= 0; }
 };
 
 ScheduleColumns readHeadingLine(const QStringList& headings)
 {
     ScheduleColumns columns;
-    columns.ignored.resize(headings.size());
-    int known = 0;
     for (int cell = 0; cell < headings.size(); ++cell) {
         const CSVField field = fieldFromHeading(headings.at(cell));
-        if (field == CSVField::Unknown) {
-            columns.ignored[cell] = true;
-            continue;
-        }
-        // A repeated heading maps to its last cell; the lines then hold more cells than columns.
-        columns.position[size_t(field)] = known++;
+        if (field == CSVField::Unknown)
+            ++columns.ignoredCount;
+        else
+            columns.cell[size_t(field)] = cell;
     }
-    for (const int position : columns.position)
-        columns.mappedCount += position >= 0 ? 1 : 0;
+    for (const int cell : columns.cell)
+        columns.mappedCount += cell >= 0 ? 1 : 0;
     return columns;
 }
 
@@ -115,27 +111,23 @@ public:
     ScheduleLine(const ScheduleColumns& columns, const CSVReader::Line& line)
         : number(line.lineNumber)
         , m_columns(columns)
-    {
-        m_cells.reserve(columns.mappedCount);
-        for (int cell = 0; cell < line.fields.size(); ++cell) {
-            if (cell >= columns.ignored.size() || !columns.ignored.at(cell))
-                m_cells.append(line.fields.at(cell));
-        }
-    }
+        , m_cells(line.fields)
+    {}
 
-    bool cellCountMatches() const { return m_cells.size() == m_columns.mappedCount; }
+    // A repeated heading leaves a line more known cells than there are columns.
+    bool cellCountMatches() const { return m_cells.size() - m_columns.ignoredCount == m_columns.mappedCount; }
     bool has(CSVField field) const { return m_columns.has(field); }
     // Empty when the column is absent.
     QString cell(CSVField field) const
     {
-        const int position = m_columns.position[size_t(field)];
-        return position < 0 ? QString() : m_cells.at(position);
+        const int cell = m_columns.cell[size_t(field)];
+        return cell < 0 || cell >= m_cells.size() ? QString() : m_cells.at(cell);
     }
     QString message(const QString& text) const { return QStringLiteral("Line: %1. ").arg(number) + text; }
 
 private:
     const ScheduleColumns& m_columns;
-    QStringList m_cells;
+    const QStringList& m_cells;
 };
 
 } // namespace
