@@ -166,8 +166,20 @@ bool CSVImporter::import(QIODevice* device)
         d->addError(tooLarge);
         return false;
     }
-    // A pipe or socket tells no size: read one byte past the limit to learn whether it holds more.
-    const QByteArray data = device->read(maxFileSizeBytes + 1);
+    // A pipe or socket tells no size: read in pieces up to one byte past the limit to learn whether it
+    // holds more. (One read of the limit's size would allocate all of it for every file.)
+    QByteArray data;
+    if (!device->isSequential()) {
+        data = device->readAll();
+    } else {
+        constexpr qint64 pieceBytes = 64 * 1024;
+        while (data.size() <= maxFileSizeBytes) {
+            const QByteArray piece = device->read(qMin(pieceBytes, maxFileSizeBytes + 1 - data.size()));
+            if (piece.isEmpty())
+                break;
+            data += piece;
+        }
+    }
     if (data.size() > maxFileSizeBytes) {
         d->addError(tooLarge);
         return false;

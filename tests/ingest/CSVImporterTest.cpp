@@ -13,6 +13,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cstring>
+
 namespace CSVImporterTesting {
 
 using JobImportExport::CSVImporter;
@@ -154,6 +157,30 @@ QByteArray schedule(const QByteArray& extraHeadings, const QList<QByteArray>& li
         text += line + "\n";
     return text;
 }
+
+// Bytes handed out in small pieces by a device that tells no size, as a pipe does.
+class PipeDevice : public QIODevice
+{
+public:
+    explicit PipeDevice(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>({maxSize, 4096, m_bytes.size() - m_at});
+        memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += int(count);
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    int m_at = 0;
+};
 
 } // namespace CSVImporterTesting
 
@@ -555,23 +582,28 @@ private slots:
     void sizeCap_data()
     {
         QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("pipe");
         QTest::addColumn<bool>("ok");
 
-        QTest::newRow("at the cap") << CSVImporter::maxFileSizeBytes << true;
-        QTest::newRow("one byte over") << CSVImporter::maxFileSizeBytes + 1 << false;
+        QTest::newRow("at the cap") << CSVImporter::maxFileSizeBytes << false << true;
+        QTest::newRow("one byte over") << CSVImporter::maxFileSizeBytes + 1 << false << false;
+        QTest::newRow("pipe at the cap") << CSVImporter::maxFileSizeBytes << true << true;
+        QTest::newRow("pipe one byte over") << CSVImporter::maxFileSizeBytes + 1 << true << false;
     }
 
     void sizeCap()
     {
         QFETCH(qint64, size);
+        QFETCH(bool, pipe);
         QFETCH(bool, ok);
 
         QByteArray contents = schedule({}, {"Cam 1,DV,Main,10:00:00:00,10:30:00:00,C"}) + "#";
         contents += QByteArray(int(size - contents.size() - 1), 'c') + "\n";
         QCOMPARE(qint64(contents.size()), size);
         QBuffer buffer(&contents);
+        PipeDevice pipeDevice(contents);
         CSVImporter importer;
-        QCOMPARE(importer.import(&buffer), ok);
+        QCOMPARE(importer.import(pipe ? static_cast<QIODevice*>(&pipeDevice) : &buffer), ok);
         QCOMPARE(importer.jobs().size(), ok ? 1 : 0);
         QCOMPARE(importer.errors(),
                  ok ? QStringList() : QStringList{"File too large to import: a schedule may hold at most 16 MiB"});
