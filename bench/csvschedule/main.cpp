@@ -1,25 +1,28 @@
 // Importing a CSV schedule of 10 000 job lines (every column, quoted clip names, a continuation
 // line in ten, Relative offsets) into scheduled jobs, against Python's csv module reading the same
 // file into a list of rows in the same run. Python is timed inside its own process, without its
-// start-up; ours includes opening and reading the file. Both sides are timed in processor time of
-// the process, which a shared machine distorts less than the clock on the wall (printed too).
-// Rounds alternate between the sides; the medians are printed with their ratio (ours / Python's).
-// Target: at most 2.
+// start-up (started so that it leaves our memory alone); ours includes opening and reading the
+// file. Each side reads the file twice in a round and both readings are timed: the first is what a
+// user dropping one file waits for, the second shows the cost with a warm allocator and caches.
+// Times are processor time of the process, which a shared machine distorts less than the clock on
+// the wall. Rounds alternate between the sides; the medians are printed with their ratios (ours /
+// Python's). Target: at most 2.
 //
 //   csvschedule_bench [--lines N] [--rounds R]
 
 #include "ingest/schedule/CSVImporter.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,51 +55,87 @@ QByteArray makeSchedule(int lines)
     return text;
 }
 
+// Processor milliseconds of the first and the second reading of a round; -1 when one fails.
 struct Times
 {
-    double processorMs = -1;
-    double wallMs = -1;
+    double firstMs = -1;
+    double secondMs = -1;
 };
 
-// The time to import the file; -1 when the jobs are not all there.
-Times importOurs(const QString& path, int expectedJobs)
+double importOnce(const QString& path, int expectedJobs)
 {
-    QElapsedTimer timer;
-    timer.start();
     const std::clock_t began = std::clock();
     QFile file(path);
     JobImportExport::CSVImporter importer;
     const bool ok = importer.import(&file);
     const int jobs = importer.jobs().size();
+    const double elapsed = double(std::clock() - began) * 1000 / CLOCKS_PER_SEC;
+    return ok && jobs == expectedJobs ? elapsed : -1;
+}
+
+Times importOurs(const QString& path, int expectedJobs)
+{
     Times times;
-    if (ok && jobs == expectedJobs) {
-        times.processorMs = double(std::clock() - began) * 1000 / CLOCKS_PER_SEC;
-        times.wallMs = timer.nsecsElapsed() / 1e6;
-    }
+    times.firstMs = importOnce(path, expectedJobs);
+    times.secondMs = importOnce(path, expectedJobs);
     return times;
 }
 
-// The time of Python's csv module reading the file into rows; -1 when it fails.
+// Python's standard output, empty when it fails. Started with posix_spawn, which shares the address
+// space until the exec: a fork would leave every page of ours copy-on-write, and the next import
+// would pay a page fault per page it writes, which is the fork's cost and not the import's.
+QByteArray runPython(const QString& script, const QString& path)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const QByteArray scriptBytes = script.toUtf8();
+    const QByteArray pathBytes = QFile::encodeName(path);
+    char python[] = "python3";
+    char dashC[] = "-c";
+    char* arguments[] = {python, dashC, const_cast<char*>(scriptBytes.constData()),
+                         const_cast<char*>(pathBytes.constData()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, python, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray output;
+    char buffer[4096];
+    ssize_t count = 0;
+    while (spawned == 0 && (count = read(out[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, int(count));
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "python failed\n");
+        return {};
+    }
+    return output;
+}
+
+// Python's csv module reading the file into rows, twice.
 Times readPython(const QString& path, int expectedRows)
 {
     const QString script = QStringLiteral("import csv, sys, time\n"
-                                          "t, c = time.perf_counter(), time.process_time()\n"
-                                          "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                          "    rows = list(csv.reader(f))\n"
-                                          "print((time.process_time() - c) * 1000, (time.perf_counter() - t) * 1000, "
-                                          "len(rows))\n");
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+                                          "def read():\n"
+                                          "    c = time.process_time()\n"
+                                          "    with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                          "        rows = list(csv.reader(f))\n"
+                                          "    return (time.process_time() - c) * 1000, len(rows)\n"
+                                          "first, count = read()\n"
+                                          "second, count = read()\n"
+                                          "print(first, second, count)\n");
+    const QByteArray output = runPython(script, path);
+    const QList<QByteArray> parts = output.trimmed().split(' ');
     Times times;
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::fprintf(stderr, "python failed: %s\n", python.readAllStandardError().constData());
-        return times;
-    }
-    const QList<QByteArray> parts = python.readAllStandardOutput().trimmed().split(' ');
     if (parts.size() != 3 || parts.at(2).toInt() != expectedRows)
         return times;
-    times.processorMs = parts.at(0).toDouble();
-    times.wallMs = parts.at(1).toDouble();
+    times.firstMs = parts.at(0).toDouble();
+    times.secondMs = parts.at(1).toDouble();
     return times;
 }
 
@@ -125,22 +164,24 @@ int main(int argc, char** argv)
     }
     file.close();
     const int continuations = lines / 10;
-    std::vector<double> ours, python, oursWall, pythonWall;
+    std::vector<double> oursFirst, pythonFirst, oursSecond, pythonSecond;
     for (int round = 0; round < rounds; ++round) {
         const Times our = importOurs(path, lines - continuations);
         const Times their = readPython(path, lines + 1);
-        if (our.processorMs < 0 || their.processorMs < 0) {
+        if (our.firstMs < 0 || our.secondMs < 0 || their.firstMs < 0 || their.secondMs < 0) {
             std::fprintf(stderr, "a round failed\n");
             return 1;
         }
-        ours.push_back(our.processorMs);
-        python.push_back(their.processorMs);
-        oursWall.push_back(our.wallMs);
-        pythonWall.push_back(their.wallMs);
+        oursFirst.push_back(our.firstMs);
+        oursSecond.push_back(our.secondMs);
+        pythonFirst.push_back(their.firstMs);
+        pythonSecond.push_back(their.secondMs);
     }
-    std::printf("import a %d-line schedule (%.1f MiB), processor time: CSVImporter %.1f ms, python csv %.1f ms, "
-                "ratio %.2f (target <= 2); wall: %.1f ms against %.1f ms, ratio %.2f\n",
-                lines, schedule.size() / 1048576.0, median(ours), median(python), median(ours) / median(python),
-                median(oursWall), median(pythonWall), median(oursWall) / median(pythonWall));
+    std::printf("import a %d-line schedule (%.1f MiB), processor time (target <= 2):\n"
+                "  first reading:  CSVImporter %.1f ms, python csv %.1f ms, ratio %.2f\n"
+                "  second reading: CSVImporter %.1f ms, python csv %.1f ms, ratio %.2f\n",
+                lines, schedule.size() / 1048576.0, median(oursFirst), median(pythonFirst),
+                median(oursFirst) / median(pythonFirst), median(oursSecond), median(pythonSecond),
+                median(oursSecond) / median(pythonSecond));
     return 0;
 }
