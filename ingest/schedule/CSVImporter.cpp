@@ -1,0 +1,395 @@
+#include "ingest/schedule/CSVImporter.h"
+
+#include "core/text/CSVReader.h"
+#include "ingest/IngestLogging.h"
+#include "ingest/schedule/CSVField.h"
+#include "media/time/FrameRate.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+#include <QtCore/QTime>
+#include <QtCore/QVector>
+
+#include <array>
+
+namespace JobImportExport {
+
+class CSVImporter::CSVImporterPrivate
+{
+public:
+    virtual ~CSVImporterPrivate() = default;
+
+    QList<ImportedJob> jobs;
+    QStringList errors;
+    QStringList warnings;
+
+    void addError(const QString& text);
+    void addWarning(const QString& text);
+    bool read(const QByteArray& data);
+};
+
+namespace {
+
+constexpr int scheduleFieldCount = int(CSVField::Unknown);
+
+// Schedules give times of day at 29.97 without drop frame, whatever the channel's rate.
+const Media::FrameRate scheduleRate(30000, 1001, false);
+
+// A cell quoted in a message, cut short so that a hostile megabyte cell does not fill the dialog
+// and the log.
+QString cellInMessage(const QString& cell)
+{
+    constexpr int maxChars = 64;
+    if (cell.size() <= maxChars)
+        return cell;
+    int kept = maxChars;
+    if (cell.at(kept - 1).isHighSurrogate())
+        --kept;
+    return cell.left(kept) + QStringLiteral("… (%1 characters)").arg(cell.size());
+}
+
+// Four ':'-separated decimal numbers within a day at the schedule's rate; null for anything else,
+// "99:99:99:99" included, which the timecode would otherwise take as midnight.
+Media::Timecode readScheduleTime(const QString& cell)
+{
+    const QString text = normaliseTime(cell);
+    const QVector<QStringRef> parts = text.splitRef(QLatin1Char(':'));
+    if (parts.size() != 4)
+        return {};
+    const int limits[4] = {24, 60, 60, scheduleRate.roundedFps()};
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        const QStringRef part = parts.at(i);
+        if (part.isEmpty() || part.size() > 9)
+            return {};
+        int value = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (value >= limits[i])
+            return {};
+        numbers[i] = value;
+    }
+    return Media::Timecode(numbers[0], numbers[1], numbers[2], numbers[3], scheduleRate);
+}
+
+// The columns of the heading line: the cell under each known column (its last, for a repeated
+// heading), and how many cells a line holds outside the ignored ones.
+struct ScheduleColumns
+{
+    std::array<int, scheduleFieldCount> cell;
+    int ignoredCount = 0;
+    int mappedCount = 0;
+
+    ScheduleColumns() { cell.fill(-1); }
+    bool has(CSVField field) const { return cell[size_t(field)] >= 0; }
+};
+
+ScheduleColumns readHeadingLine(const QStringList& headings)
+{
+    ScheduleColumns columns;
+    for (int cell = 0; cell < headings.size(); ++cell) {
+        const CSVField field = fieldFromHeading(headings.at(cell));
+        if (field == CSVField::Unknown)
+            ++columns.ignoredCount;
+        else
+            columns.cell[size_t(field)] = cell;
+    }
+    for (const int cell : columns.cell)
+        columns.mappedCount += cell >= 0 ? 1 : 0;
+    return columns;
+}
+
+// The cells of one job line under the known columns.
+class ScheduleLine
+{
+public:
+    const int number; // the line on which the record begins
+
+    ScheduleLine(const ScheduleColumns& columns, const CSVReader::Line& line)
+        : number(line.lineNumber)
+        , m_columns(columns)
+        , m_cells(line.fields)
+    {}
+
+    // A repeated heading leaves a line more known cells than there are columns.
+    bool cellCountMatches() const { return m_cells.size() - m_columns.ignoredCount == m_columns.mappedCount; }
+    bool has(CSVField field) const { return m_columns.has(field); }
+    // Empty when the column is absent.
+    QString cell(CSVField field) const
+    {
+        const int cell = m_columns.cell[size_t(field)];
+        return cell < 0 || cell >= m_cells.size() ? QString() : m_cells.at(cell);
+    }
+    QString message(const QString& text) const { return QStringLiteral("Line: %1. ").arg(number) + text; }
+
+private:
+    const ScheduleColumns& m_columns;
+    const QStringList& m_cells;
+};
+
+} // namespace
+
+CSVImporter::CSVImporter()
+    : d(new CSVImporterPrivate)
+{}
+
+CSVImporter::~CSVImporter() = default;
+
+void CSVImporter::CSVImporterPrivate::addError(const QString& text)
+{
+    qCWarning(Ingest::lcSchedule).noquote() << "CSVImportrer:" << text;
+    errors.append(text);
+}
+
+void CSVImporter::CSVImporterPrivate::addWarning(const QString& text)
+{
+    qCWarning(Ingest::lcSchedule).noquote() << "CSVImportrer:" << text;
+    warnings.append(text);
+}
+
+bool CSVImporter::import(QIODevice* device)
+{
+    d->jobs.clear();
+    d->errors.clear();
+    d->warnings.clear();
+    const bool readable = device && (device->isOpen() || device->open(QIODevice::ReadOnly)) && device->isReadable();
+    if (!readable) {
+        d->addError(QStringLiteral("Could not open device to read"));
+        return false;
+    }
+    const QString tooLarge = QStringLiteral("File too large to import: a schedule may hold at most %1 MiB")
+                                 .arg(maxFileSizeBytes / (1024 * 1024));
+    if (!device->isSequential() && device->size() - device->pos() > maxFileSizeBytes) {
+        d->addError(tooLarge);
+        return false;
+    }
+    // A pipe or socket tells no size: read in pieces up to one byte past the limit to learn whether it
+    // holds more. (One read of the limit's size would allocate all of it for every file.)
+    QByteArray data;
+    if (!device->isSequential()) {
+        data = device->readAll();
+    } else {
+        constexpr qint64 pieceBytes = 64 * 1024;
+        while (data.size() <= maxFileSizeBytes) {
+            const QByteArray piece = device->read(qMin(pieceBytes, maxFileSizeBytes + 1 - data.size()));
+            if (piece.isEmpty())
+                break;
+            data += piece;
+        }
+    }
+    if (data.size() > maxFileSizeBytes) {
+        d->addError(tooLarge);
+        return false;
+    }
+    return d->read(data);
+}
+
+bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
+{
+    const CSVReader reader(data, QChar());
+    const QList<CSVReader::Line> lines = reader.lines();
+    if (lines.isEmpty()) {
+        addWarning(QStringLiteral("No jobs set"));
+        return true;
+    }
+
+    qCDebug(Ingest::lcSchedule) << "reading header...";
+    const ScheduleColumns columns = readHeadingLine(lines.first().fields);
+    static const CSVField required[] = {CSVField::SourceName, CSVField::Codec,    CSVField::MediaSpace,
+                                        CSVField::StartTime,  CSVField::StopTime, CSVField::ClipName};
+    QStringList missing;
+    for (const CSVField field : required) {
+        if (!columns.has(field))
+            missing.append(headingOfField(field));
+    }
+    if (!missing.isEmpty()) {
+        addError(QStringLiteral("Missing headers: %1").arg(missing.join(QStringLiteral(", "))));
+        return false;
+    }
+
+    Media::Timecode lastOffset;
+    for (int row = 1; row < lines.size(); ++row) {
+        qCDebug(Ingest::lcSchedule) << "\n\nreading job line...";
+        const ScheduleLine line(columns, lines.at(row));
+        if (!line.cellCountMatches()) {
+            addWarning(line.message(QStringLiteral("Fields count mismatch")));
+            continue;
+        }
+
+        const QString sourceName = line.cell(CSVField::SourceName);
+        const bool continuation = sourceName.isEmpty();
+        ImportedJob job;
+        if (continuation) {
+            if (jobs.isEmpty()) {
+                addWarning(line.message(QStringLiteral("Source not specified and no earlier job to add output to")));
+                continue;
+            }
+        } else {
+            job.clipName = line.cell(CSVField::ClipName);
+            job.start = readScheduleTime(line.cell(CSVField::StartTime));
+            job.stop = readScheduleTime(line.cell(CSVField::StopTime));
+            if (line.has(CSVField::Relative)) {
+                const QString relative = line.cell(CSVField::Relative).trimmed().toUpper();
+                Media::Timecode offset;
+                if (relative == QLatin1String("CURRENT") || relative == QLatin1String("Y")) {
+                    const QTime now = QTime::currentTime();
+                    offset = Media::Timecode(now.hour(), now.minute(), 0, 0, scheduleRate);
+                } else if (relative == QLatin1String("REPEAT") || relative == QLatin1String("R")) {
+                    if (lastOffset.isNull())
+                        qCWarning(Ingest::lcSchedule) << " - repeat offset but last offset was null";
+                    offset = lastOffset;
+                } else if (!relative.isEmpty()) {
+                    offset = readScheduleTime(relative);
+                }
+                if (!offset.isNull()) {
+                    qCDebug(Ingest::lcSchedule) << " - start" << job.start;
+                    qCDebug(Ingest::lcSchedule) << " - end  " << job.stop;
+                    qCDebug(Ingest::lcSchedule) << " - modifying times by" << offset;
+                    // A time that does not read stays unreadable rather than becoming the offset.
+                    if (!job.start.isNull())
+                        job.start = job.start.addFrames(offset.toFrameCount());
+                    if (!job.stop.isNull())
+                        job.stop = job.stop.addFrames(offset.toFrameCount());
+                    qCDebug(Ingest::lcSchedule) << " - start" << job.start;
+                    qCDebug(Ingest::lcSchedule) << " - end  " << job.stop;
+                    lastOffset = offset;
+                }
+            }
+            if (job.clipName.isEmpty()) {
+                addWarning(line.message(QStringLiteral("Clipname not specified")));
+                continue;
+            }
+            if (line.has(CSVField::IngestChannel))
+                job.channel = line.cell(CSVField::IngestChannel).toInt();
+            const QString dateCell = line.cell(CSVField::Date);
+            if (!dateCell.isEmpty()) {
+                job.date = QDate::fromString(dateCell, Qt::ISODate);
+                if (!job.date.isValid()) {
+                    addWarning(
+                        line.message(QStringLiteral("Date not correctly formed: %1.  Format should be "
+                                                    "YYYY-MM-DD (e.g. %2).")
+                                         .arg(cellInMessage(dateCell), QDate::currentDate().toString(Qt::ISODate))));
+                    continue;
+                }
+            }
+            job.tape = line.cell(CSVField::Tape);
+            job.scene = line.cell(CSVField::Scene);
+            job.take = line.cell(CSVField::Take);
+            job.project = line.cell(CSVField::Project);
+            job.keywords = line.cell(CSVField::Keywords);
+            ImportedSource source;
+            source.name = sourceName;
+            if (line.has(CSVField::RouterInput))
+                source.routerInput = line.cell(CSVField::RouterInput).toInt();
+            job.sources.append(source);
+        }
+
+        ImportedOutput output;
+        output.codec = line.cell(CSVField::Codec);
+        output.mediaSpace = line.cell(CSVField::MediaSpace);
+        output.directory = line.cell(CSVField::Directory);
+        output.directory.remove(QStringLiteral(".."));
+        output.directory.remove(QStringLiteral("./"));
+        output.directory.remove(QLatin1Char('~'));
+
+        if (line.cell(CSVField::Chunking).toUpper().contains(QLatin1Char('Y'))) {
+            // Minutes that do not read, overflow or are not above 0 leave the interval unset.
+            const int minutes = line.cell(CSVField::ChunkInterval).toInt();
+            if (minutes > 0) {
+                output.chunking = true;
+                output.chunkIntervalMinutes = minutes;
+            } else {
+                addWarning(line.message(QStringLiteral("Chunking enabled but chunk interval not set")));
+            }
+        }
+
+        const QString tracksCell = line.cell(CSVField::AudioTracks);
+        if (!tracksCell.isEmpty()) {
+            // A cell without a separator names one track.
+            const bool list = tracksCell.contains(QLatin1Char(',')) || tracksCell.contains(QLatin1Char(';'));
+            const QStringList parts = list ? CSVReader::tokenise(tracksCell, QChar()) : QStringList{tracksCell};
+            QList<int> numbers;
+            bool badlyFormed = false;
+            for (const QString& part : parts) {
+                bool ok = false;
+                numbers.append(part.toInt(&ok, 10));
+                badlyFormed = badlyFormed || !ok;
+            }
+            if (badlyFormed) {
+                addWarning(
+                    line.message(QStringLiteral("Audio tracks badly formed: %1").arg(cellInMessage(tracksCell))));
+                continue;
+            }
+            QBitArray tracks(8);
+            QStringList invalid;
+            for (const int track : qAsConst(numbers)) {
+                if (track < 1 || track > 32) {
+                    invalid.append(QString::number(track));
+                    continue;
+                }
+                if (track > tracks.size())
+                    tracks.resize(track);
+                tracks.setBit(track - 1);
+            }
+            if (!invalid.isEmpty()) {
+                addWarning(line.message(QStringLiteral("Invalid audio track(s): %1")
+                                            .arg(cellInMessage(invalid.join(QStringLiteral(", "))))));
+                continue;
+            }
+            qCDebug(Ingest::lcSchedule) << "Enabled audio tracks:" << tracks;
+            output.audioTracks = tracks;
+        }
+
+        if (output.codec.isEmpty()) {
+            addWarning(line.message(QStringLiteral("Output codec not set")));
+            continue;
+        }
+        if (output.mediaSpace.isEmpty()) {
+            addWarning(line.message(QStringLiteral("Media Space not set")));
+            continue;
+        }
+        // A rejected continuation line leaves the job it continues as it stood.
+        if (continuation) {
+            jobs.last().sources.last().outputs.append(output);
+        } else {
+            job.sources.last().outputs.append(output);
+            jobs.append(job);
+        }
+    }
+    if (jobs.isEmpty())
+        addWarning(QStringLiteral("No jobs set"));
+    return true;
+}
+
+QStringList CSVImporter::errors() const
+{
+    return d->errors;
+}
+
+QStringList CSVImporter::warnings() const
+{
+    return d->warnings;
+}
+
+QList<ImportedJob> CSVImporter::jobs() const
+{
+    return d->jobs;
+}
+
+QString normaliseTime(const QString& text)
+{
+    QString tidied = text;
+    if (tidied.startsWith(QLatin1Char(':')))
+        tidied.prepend(QStringLiteral("00"));
+    if (tidied.endsWith(QLatin1Char(':')))
+        tidied.append(QStringLiteral("00"));
+    while (tidied.contains(QStringLiteral("::")))
+        tidied.replace(QStringLiteral("::"), QStringLiteral(":00:"));
+    tidied.replace(QLatin1Char(';'), QLatin1Char(':'));
+    return tidied;
+}
+
+} // namespace JobImportExport
