@@ -441,6 +441,46 @@ private slots:
         QCOMPARE(container.gopStartAtOrAfter(1), 8);
     }
 
+    // ffmpeg leaves the sync-sample table out when every sample is a key frame. A coding whose
+    // frames all decode on their own starts at the frame asked for even when told to search back;
+    // any other coding searches back as far as the floor.
+    void gopStartWithoutSyncTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("searchingBack");
+        QTest::newRow("prores") << "prores.mov" << 15 << 15;
+        QTest::newRow("prores, far past the floor") << "prores.mov" << 1000 << 1000;
+        QTest::newRow("dnxhd") << "dnxhd.mov" << 2 << 2;
+        QTest::newRow("v210") << "v210.mov" << 15 << 15;
+        QTest::newRow("motion jpeg") << "mjpeg-420.mov" << 2 << 2;
+        QTest::newRow("png") << "png.mov" << 15 << 15;
+        QTest::newRow("h264, every frame a key frame") << "h264-all-key.mov" << 15 << 0;
+        QTest::newRow("h264, far past the floor") << "h264-all-key.mov" << 1000 << 700;
+    }
+    void gopStartWithoutSyncTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, frame);
+        QFETCH(int, searchingBack);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonArray packets = probePackets(path, "v:0");
+        QVERIFY(!packets.isEmpty());
+        for (const QJsonValue& packet : packets)
+            QVERIFY2(packet.toObject().value("flags").toString().startsWith('K'), qPrintable(name));
+        for (const bool searchBack : {false, true}) {
+            Media::MovContainer container(movFileSet(path));
+            Media::ContainerOptions options;
+            options.searchBackWithoutSyncInfo = searchBack;
+            container.setOptions(options);
+            QVERIFY(container.initialize());
+            const auto* video = dynamic_cast<Media::MovVideoStream*>(container.videoStream(0));
+            QVERIFY(video && !video->videoTrack()->hasSyncSamples());
+            QCOMPARE(container.gopStartToDecode(frame), std::optional<int>(searchBack ? searchingBack : frame));
+            QCOMPARE(container.gopStartAtOrAfter(frame), frame);
+        }
+    }
+
     // Cut and corrupted copies of a file whose movie header comes first: each one fails cleanly or
     // hands out no more bytes than the copy holds.
     void attackedCopiesFailCleanly()

@@ -128,7 +128,10 @@ private slots:
                 .header("Content-Range", rangeOf(bytes, MiB, MiB))
                 .resetAfter(MiB / 2);
 
-        Cache::HttpLayer layer(MiB, 400);
+        // Only the stalled server needs a short time-out; a loaded machine (or a sanitizer) can take
+        // longer than that to serve a whole block.
+        const bool stalls = script == QLatin1String("stall");
+        Cache::HttpLayer layer(MiB, stalls ? 400 : 60000);
         layer.addFileLocation(fileId, server.url());
         expectWarnings(script, warning);
         QElapsedTimer clock;
@@ -138,7 +141,8 @@ private slots:
         if (served)
             QVERIFY(got == block);
         // A stalled server fails the read within the time-out instead of holding the reader.
-        QVERIFY(clock.elapsed() < 4000);
+        if (stalls)
+            QVERIFY(clock.elapsed() < 4000);
     }
 
     // The short last block is asked for with exactly its bytes.

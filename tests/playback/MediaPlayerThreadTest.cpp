@@ -137,7 +137,10 @@ private slots:
         clock.setControlInterface(control.get());
         clock.addCommand({Command::JumpToPosition, 47});
         clock.addCommand({Command::SetSpeed, 1});
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(control->position(), 49, 30000);
+        // Past the last frame the clock keeps reading the live source instead of stopping.
+        const int reads = control->log().count(QStringLiteral("read"));
+        QTRY_VERIFY_WITH_TIMEOUT(control->log().count(QStringLiteral("read")) >= reads + 3, 30000);
         QCOMPARE(clock.speed(), 1);
         QCOMPARE(control->position(), 49);
         clock.setControlInterface(nullptr);
@@ -163,10 +166,9 @@ private slots:
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
         clock.addCommand({Command::SetSpeed, 1});
-        QTest::qWait(520);
+        QTRY_VERIFY_WITH_TIMEOUT(control->log().count(QStringLiteral("read")) >= 8, 30000);
         clock.setControlInterface(nullptr);
         const int reads = control->log().count(QStringLiteral("read"));
-        QVERIFY(reads >= 8);
         if (flip)
             QVERIFY2(target.frames() >= reads - 1,
                      qPrintable(QStringLiteral("%1 of %2").arg(target.frames()).arg(reads)));

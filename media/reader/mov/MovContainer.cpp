@@ -19,6 +19,53 @@
 
 namespace Media {
 
+namespace {
+
+// Codings whose every frame decodes on its own. Writers leave the sync-sample table out when every
+// sample is a sync sample (ffmpeg does for ProRes and DNxHD), so searching back there only decodes
+// frames nobody shows.
+bool isIntraOnlyEncodingType(qint32 type)
+{
+    switch (type) {
+    case Encoding::AvidUncompressed:
+    case Encoding::AvidPackedCodec:
+    case Encoding::Avid1to1x:
+    case Encoding::QuickTimeUncompressed:
+    case Encoding::AjaUncompressed:
+    case Encoding::MatroxUncompressed:
+    case Encoding::Jfif:
+    case Encoding::Dv:
+    case Encoding::Imx:
+    case Encoding::DnxHd:
+    case Encoding::AvcIntra:
+    case Encoding::ProRes:
+    case Encoding::Mjpg:
+    case Encoding::CineForm:
+    case Encoding::DnxHr:
+    case Encoding::Cineon:
+    case Encoding::Dpx:
+    case Encoding::Dng:
+    case Encoding::OpenExr:
+    case Encoding::Bmp:
+    case Encoding::Png:
+    case Encoding::Jpeg:
+    case Encoding::Jpeg2000:
+    case Encoding::Tiff:
+    case Encoding::Targa:
+    case Encoding::UncompressedYuv422Planar:
+    case Encoding::UncompressedYuv444Planar:
+    case Encoding::DnxHdx:
+    case Encoding::UncompressedYuv420Planar:
+    case Encoding::UncompressedRgb16:
+    case Encoding::SpeedHq:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 MovContainer::MovContainer(MediaFileSet fileSet)
     : Container(std::move(fileSet))
 {}
@@ -258,8 +305,11 @@ std::optional<int> MovContainer::gopStartToDecode(int frame)
         return std::nullopt;
     const Mov::VideoTrack* track = m_video.front()->videoTrack();
     const int floor = frame >= 301 ? frame - 300 : 0;
-    if (!track->hasSyncSamples())
-        return options().searchBackWithoutSyncInfo ? floor : frame;
+    if (!track->hasSyncSamples()) {
+        const bool searchBack = options().searchBackWithoutSyncInfo
+                                && !isIntraOnlyEncodingType(m_video.front()->encoding().type());
+        return searchBack ? floor : frame;
+    }
     const std::vector<Mov::VideoTrack::KeyFrame>& keys = track->keyFrames();
     auto key = std::upper_bound(keys.begin(), keys.end(), qint64(frame),
                                 [](qint64 f, const Mov::VideoTrack::KeyFrame& k) { return f < k.display; });

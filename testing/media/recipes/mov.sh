@@ -13,6 +13,7 @@ recipes+=(
   "prores.mov|file|${movPicture[*]} -c:v prores_ks -profile:v 2"
   "dnxhd.mov|file|-f lavfi -i testsrc=size=1280x720:rate=25:duration=0.12 -c:v dnxhd -b:v 60M -pix_fmt yuv422p"
   "h264.mov|file|${movPicture[*]} ${movTone[*]} -c:v libx264 -g 8 -c:a pcm_s16le"
+  "h264-all-key.mov|file|${movPicture[*]} -c:v libx264 -g 1"
   "hevc.mov|file|${movPicture[*]} -c:v libx265 -tag:v hvc1 -x265-params log-level=error"
   "v210.mov|file|${movPicture[*]} -c:v v210"
   "pal8.mov|file|${movPicture[*]} -c:v rawvideo -pix_fmt pal8"
