@@ -28,7 +28,7 @@ bool BRawContainer::initialize()
         qCWarning(lcReader) << "BRawContainer::initialize: cannot read" << url;
         return false;
     }
-    auto video = std::make_unique<BRawVideoStream>(m_reader.get(), 0);
+    auto video = std::make_unique<BRawVideoStream>(m_reader.get());
     video->setOrigin(StreamOrigin(url, 0));
     video->setUpEncoding();
     addVideoStream(std::move(video));

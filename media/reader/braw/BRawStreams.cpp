@@ -4,9 +4,8 @@
 
 namespace Media {
 
-BRawVideoStream::BRawVideoStream(BRaw::Reader* reader, int index)
+BRawVideoStream::BRawVideoStream(BRaw::Reader* reader)
     : CameraClipVideoStream("BRawVideoStream: failed to read packet")
-    , m_index(index)
     , m_reader(reader)
 {}
 

@@ -13,7 +13,7 @@ namespace Media {
 class BRawVideoStream : public CameraClipVideoStream
 {
 public:
-    BRawVideoStream(BRaw::Reader* reader, int index);
+    explicit BRawVideoStream(BRaw::Reader* reader);
 
     int frameCount() override;
     // The catalogue's "braw" at the clip's frame size.
@@ -23,7 +23,6 @@ protected:
     QByteArray decodeFrame(int frame) override;
 
 private:
-    int m_index;
     BRaw::Reader* m_reader;
 };
 
