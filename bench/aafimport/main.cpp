@@ -18,6 +18,7 @@
 #include "testing/peers/Peers.h"
 #include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInProjectStore.h"
+#include "testing/services/StandInSearchService.h"
 #include "testing/services/StandInStoredSequence.h"
 
 #include <QtCore/QElapsedTimer>
@@ -86,13 +87,16 @@ struct Import
     QJsonArray requests;
 };
 
-// One import in a new dialog; the requests sent between the press of Import and "Done".
-Import importOnce(Testing::StandInMetadataClient& client, const QString& path, int entries)
+// One import in a new dialog; the requests sent between the press of Import and "Done". Each import goes
+// into a new project of the store, where no sequence takes its name: one name search each.
+Import importOnce(Testing::StandInMetadataClient& client, Testing::StandInProjectStore& store, const QString& path,
+                  int entries)
 {
     Import result;
+    static int imports = 0;
     Quarn::ProjectData project;
-    project.setProjectID(77);
-    project.setName(QStringLiteral("Bench project"));
+    project.setName(QStringLiteral("Bench project %1").arg(++imports));
+    project.setProjectID(store.addRecord(QStringLiteral("projects"), {{QStringLiteral("name"), project.name()}}));
     AafImportDialog dialog;
     auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok_button"));
     dialog.setFile(path, project);
@@ -201,17 +205,9 @@ int main(int argc, char** argv)
     client.standIn.answer("GET", QStringLiteral("/clips/%1").arg(aafBenchClip),
                           Testing::standInClipRecord(aafBenchClip).toJSON(),
                           Testing::StandInMetadataService::Body::QVariant);
-    // The search service knows no sequence, so each import keeps its sequence's name.
-    Testing::StandInService search;
-    search.routePrefix("GET", QStringLiteral("/")).handle([](const Testing::StandInRequest& request) {
-        const bool variant = request.header("Accept").contains("application/x-qvariant");
-        return Testing::StandInReply{
-            200,
-            Testing::StandInMetadataService::encode(QVariantList(),
-                                                    variant ? Testing::StandInMetadataService::Body::QVariant
-                                                            : Testing::StandInMetadataService::Body::Json),
-            variant ? QByteArray("application/x-qvariant") : QByteArray("application/json")};
-    });
+    // The search service over the database's clips and the store's sequences.
+    Testing::StandInSearchService search(database);
+    search.setProjectStore(&store);
     Services::ServiceLocation location;
     location.address = QHostAddress::LocalHost;
     location.port = search.port();
@@ -227,7 +223,7 @@ int main(int argc, char** argv)
     store.addParseResult(bytes, parseResult(entries), {});
 
     // The first import makes the process-wide clients and connections; it is not counted.
-    Import warm = importOnce(client, path, entries);
+    Import warm = importOnce(client, store, path, entries);
     if (warm.ms < 0)
         return 1;
     const QString requestsPath = folder.filePath(QStringLiteral("requests.json"));
@@ -239,7 +235,7 @@ int main(int argc, char** argv)
 
     std::vector<double> ours, python, keptAlive;
     for (int round = 0; round < rounds; ++round) {
-        const Import import = importOnce(client, path, entries);
+        const Import import = importOnce(client, store, path, entries);
         const double loop = pythonLoop(client.standIn.port(), requestsPath, false);
         const double kept = pythonLoop(client.standIn.port(), requestsPath, true);
         if (import.ms < 0 || loop < 0 || kept < 0)

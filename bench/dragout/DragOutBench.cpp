@@ -1,5 +1,5 @@
-// Dragging 1 000 local QuickTime clips out (createMasterClipFile, Final Cut Pro, version 7; no capture and
-// no template, so no request) against Python's xml.etree.ElementTree building and writing the same
+// Dragging 1 000 local QuickTime clips out in one drag (createMasterClipFile, Final Cut Pro, version 7; no
+// capture and no template, so no request) against Python's xml.etree.ElementTree building and writing the same
 // 1 000 documents (handed over as JSON, not timed) to files, in one run. Prints the best of several runs
 // of each and the ratio (ours / Python).
 
@@ -8,6 +8,7 @@
 #include "assets/register/AssetRegister.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/dragout/DragOut.h"
+#include "interchange/files/DragGesture.h"
 #include "interchange/files/InterchangeFiles.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/AudioEssenceData.h"
@@ -101,8 +102,12 @@ int main(int argc, char** argv)
         written.clear();
         QElapsedTimer timer;
         timer.start();
-        for (const Quarn::ClipPtr& clip : qAsConst(clips))
-            written.append(createMasterClipFile(clip).absoluteFilePath());
+        {
+            // One drag of all the clips, as the asset view makes it.
+            const Interchange::DragGesture gesture;
+            for (const Quarn::ClipPtr& clip : qAsConst(clips))
+                written.append(createMasterClipFile(clip).absoluteFilePath());
+        }
         ours = std::min(ours, timer.nsecsElapsed() / 1e9);
         if (repeat + 1 < Repeats)
             deleteTemporaryInterchangeFiles();

@@ -5,6 +5,7 @@
 #include "browser/BrowserLogging.h"
 #include "interchange/DragSettings.h"
 #include "interchange/InterchangeFormatChoice.h"
+#include "interchange/files/DragGesture.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
@@ -166,6 +167,7 @@ void handleDrag(QMimeData* mimeData, const QList<AssetEntry>& entries, const Exp
 void createNleDragFiles(QMimeData* mimeData, QList<AssetEntry> entries, const ExportFolder* folder)
 {
     qCDebug(Browser::lcDrag) << "assets:" << entries.size();
+    const Interchange::DragGesture gesture;
     QStringList paths;
     if (dragGroup() || shiftHeldForDrag())
         entries = groupClipsByStartTime(entries);

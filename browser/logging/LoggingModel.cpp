@@ -10,6 +10,7 @@
 #include "browser/logging/LogDataProviderInterface.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/dragout/DragOut.h"
+#include "interchange/files/DragGesture.h"
 #include "logentries/markers/MarkerDefaults.h"
 #include "logentries/markers/MarkerRegister.h"
 #include "logentries/undo/QuarnSignals.h"
@@ -93,6 +94,7 @@ void addLogEntryFiles(QMimeData* mime, const QList<DraggedLogEntry>& entries)
 {
     QList<QUrl> urls = mime->urls();
     const int known = urls.size();
+    const Interchange::DragGesture gesture;
     if (preferredNle() == 2) {
         ExportFolder folder;
         for (const DraggedLogEntry& entry : entries) {

@@ -8,6 +8,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "interchange/dragout/DragOut.h"
+#include "interchange/files/DragGesture.h"
 #include "records/essence/VideoEssenceData.h"
 #include "widgets/delegates/MediaMetaDataRoles.h"
 #include "widgets/export/RowExport.h"
@@ -343,6 +344,7 @@ QMimeData* SequenceModel::mimeData(const QModelIndexList& indexes) const
     const bool table = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     QList<Browser::DropPayloads::EntryRecord> records;
     QList<QUrl> urls;
+    const Interchange::DragGesture gesture;
     for (const QModelIndex& index : indexes) {
         if (index.column() != 0 || index.row() >= rowCount())
             continue;

@@ -7,6 +7,7 @@
 #include "browser/sequences/EntryMoves.h"
 #include "browser/sequences/SequencesLogging.h"
 #include "interchange/dragout/DragOut.h"
+#include "interchange/files/DragGesture.h"
 #include "records/clip/ClipData.h"
 #include "records/session/JobState.h"
 #include "widgets/delegates/MediaMetaDataRoles.h"
@@ -484,6 +485,7 @@ QMimeData* VaulkJobModel::mimeData(const QModelIndexList& indexes) const
     const bool table = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     QList<QUrl> urls;
     if (!table) {
+        const Interchange::DragGesture gesture;
         for (const QModelIndex& index : indexes) {
             if (index.column() != 0)
                 continue;

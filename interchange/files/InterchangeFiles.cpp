@@ -1,9 +1,11 @@
 #include "interchange/files/InterchangeFiles.h"
 
 #include "core/files/FileNames.h"
+#include "core/files/FreeFileNames.h"
 #include "database/aaf/AafRows.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "interchange/InterchangeLogging.h"
+#include "interchange/files/DragGesture.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QDebug>
@@ -13,8 +15,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUuid>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 namespace Interchange::TemporaryFiles {
 
@@ -41,15 +42,6 @@ bool writeWhole(QFile& file, const QByteArray& bytes, const char* method)
     return false;
 }
 
-// The name just made by findNextFreeFilename: a regular file of ours, still empty; anything else (a link
-// put there meanwhile, a file of another user) is not written through.
-bool isOwnNewFile(const QString& path)
-{
-    struct stat info = {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
-        && info.st_uid == ::geteuid() && info.st_size == 0;
-}
-
 } // namespace Interchange::TemporaryFiles
 
 namespace TemporaryFilesNs = Interchange::TemporaryFiles;
@@ -62,13 +54,19 @@ QString writeInterchangeTempFile(const QString& name, const QByteArray& bytes)
         qCWarning(Interchange::lcInterchangeFiles) << "FCP: could not locate temporary dir for clip data";
         return {};
     }
-    const QDir folder(folderPath);
     const QString suffix = interchangeVersion() == 10 ? QStringLiteral("fcpxml") : QStringLiteral("xml");
-    const QString fileName = findNextFreeFilename(folder, base, suffix, Qt::CaseInsensitive);
-    const QString path = fileName.isEmpty() ? QString() : folder.absoluteFilePath(fileName);
-    QFile file(path);
-    if (path.isEmpty() || !TemporaryFilesNs::isOwnNewFile(path)
-        || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate)) {
+    // Free names compared without regard to case; within a drag gesture the folder is listed once.
+    Core::FreeFileNames* gestureNames = Interchange::DragGesture::freeNames(folderPath);
+    std::unique_ptr<Core::FreeFileNames> ownNames;
+    if (!gestureNames)
+        ownNames = std::make_unique<Core::FreeFileNames>(QDir(folderPath), Qt::CaseInsensitive,
+                                                         Core::FreeFileNames::Listing::StartingWithBase);
+    Core::FreeFileNames& names = gestureNames ? *gestureNames : *ownNames;
+    // The file is made new and left open: never through a link or a file that was there before.
+    QFile file;
+    const QString fileName = names.create(base, suffix, &file);
+    const QString path = fileName.isEmpty() ? QString() : QDir(folderPath).absoluteFilePath(fileName);
+    if (!file.isOpen()) {
         qCWarning(Interchange::lcInterchangeFiles) << "FCP - could not create temporary file for clip data" << path;
         return {};
     }

@@ -339,6 +339,16 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
                 db.run(QStringLiteral("INSERT INTO corvanel.logging (chain_id, source, name) VALUES (?, 'user', ?)"),
                        {chain, logNames.at(i)}));
     }
+    // The demo AAF file's mobs (StandInProjectStore::installDemo) name the media of the first three clips,
+    // so that its import relinks them by their tape mobs (a tape mob id is a uuid).
+    for (int n = 1; n <= 3; ++n) {
+        const int fileId = rows->fileIds.value(QStringLiteral("demo-clip-%1").arg(n, 2, 10, QLatin1Char('0')), -1);
+        if (fileId > 0)
+            db.run(QStringLiteral("INSERT INTO corvanel.link_files_aaf (file_id, source_mob_id, file_mob_id) "
+                                  "VALUES (?, ?, ?)"),
+                   {fileId, QStringLiteral("{de30a0f0-0000-4000-8000-00000000000%1}").arg(n),
+                    QStringLiteral("demo-file-mob-%1").arg(n)});
+    }
     unlock();
     return db.error.isEmpty() ? true : fail(db.error);
 }

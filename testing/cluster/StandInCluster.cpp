@@ -274,9 +274,10 @@ bool StandInCluster::start(const QString& folder)
         d->consul.setHealth(QStringLiteral("amqp"), {localRegistration(QStringLiteral("amqp"), amqpPort)});
     d->consul.setLeader(QStringLiteral("admin"), standInMachineId, QStringLiteral("standin"));
 
-    // The search service over the clips the database holds.
+    // The search service over the clips the database holds and the sequences of the project store.
     const PeerAddress searchDatabase = StandInSearchService::databaseFromEnvironment();
     d->search = std::make_unique<StandInSearchService>(searchDatabase);
+    d->search->setProjectStore(&d->projectStore);
     d->consul.setHealth(QStringLiteral("search"), {localRegistration(QStringLiteral("search"), d->search->port())});
 
     // The files server of the demo library's proxies.

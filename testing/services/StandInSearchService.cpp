@@ -3,6 +3,7 @@
 #include "records/clip/ClipData.h"
 #include "records/json/JsonText.h"
 #include "testing/peers/PeerDatabase.h"
+#include "testing/services/StandInProjectStore.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMutex>
@@ -29,6 +30,8 @@ struct SearchTable
     struct Row
     {
         int clipId = -1;
+        // A sequence of the project store instead of a clip.
+        int sequenceId = -1;
         QVector<QVariant> values;
     };
     QVector<Row> rows;
@@ -153,6 +156,42 @@ bool loadSearchTable(const QSqlDatabase& db, SearchTable& table, QString* error)
         table.rows.append(row);
     }
     return true;
+}
+
+// The sequences of the project store as rows of the table: name, id, and their project's name and id.
+// Clip rows hold none of the sequence columns, so a sequence name never finds a clip.
+void addSequenceRows(SearchTable& table, const StandInProjectStore& store)
+{
+    int next = 0;
+    for (const int index : qAsConst(table.columns))
+        next = qMax(next, index + 1);
+    const auto column = [&](const QString& key) {
+        if (!table.columns.contains(key))
+            table.columns.insert(key, next++);
+        return table.columns.value(key);
+    };
+    const int sequenceName = column(QStringLiteral("SEQUENCE_NAME"));
+    const int sequenceId = column(QStringLiteral("SEQUENCE_ID"));
+    const int project = column(QStringLiteral("PROJECT"));
+    const int projectId = column(QStringLiteral("PROJECT_ID"));
+    QHash<int, QString> projectNames;
+    for (const QVariantMap& row : store.records(QStringLiteral("projects")))
+        projectNames.insert(row.value(QStringLiteral("project_id")).toInt(),
+                            row.value(QStringLiteral("name")).toString());
+    for (const QVariantMap& record : store.records(QStringLiteral("sequences"))) {
+        SearchTable::Row row;
+        row.sequenceId = record.value(QStringLiteral("sequence_id")).toInt();
+        if (row.sequenceId <= 0)
+            continue;
+        row.values.resize(next);
+        const int inProject = record.value(QStringLiteral("project_id"), -1).toInt();
+        row.values[sequenceName] = record.value(QStringLiteral("name")).toString();
+        row.values[sequenceId] = row.sequenceId;
+        row.values[projectId] = inProject;
+        if (projectNames.contains(inProject))
+            row.values[project] = projectNames.value(inProject);
+        table.rows.append(row);
+    }
 }
 
 // One filter ready to test rows.
@@ -294,6 +333,15 @@ bool testSearchCondition(const SearchCondition& condition, const QVariant& actua
     return false;
 }
 
+// Whether a filter of the tree or of a child tests the column.
+bool searchTreeTests(const SearchTree& tree, int column)
+{
+    return std::any_of(tree.conditions.cbegin(), tree.conditions.cend(),
+                       [column](const SearchCondition& condition) { return condition.column == column; })
+        || std::any_of(tree.children.cbegin(), tree.children.cend(),
+                       [column](const SearchTree& child) { return searchTreeTests(child, column); });
+}
+
 bool testSearchTree(const SearchTree& tree, const SearchTable& table, const SearchTable::Row& row)
 {
     if (tree.conditions.isEmpty() && tree.children.isEmpty())
@@ -331,6 +379,10 @@ QVariantMap searchHit(const SearchTable& table, const SearchTable::Row& row)
     clip.capture().setCaptureID(number("CAPTURE_ID"));
     clip.capture().setProject(text("PROJECT"));
     clip.capture().setTape(text("TAPE"));
+    if (row.sequenceId > 0)
+        return {{QStringLiteral("sequence_id"), row.sequenceId},
+                {QStringLiteral("project_id"), number("PROJECT_ID")},
+                {QStringLiteral("name"), text("SEQUENCE_NAME")}};
     QVariantMap hit{{QStringLiteral("clip_id"), row.clipId},
                     {QStringLiteral("data"), clip.toJSON()},
                     {QStringLiteral("name"), text("CLIPNAME")}};
@@ -362,6 +414,7 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
         double number = 0;
         QString text;
         int clipId = 0;
+        int sequenceId = 0;
         int index = 0;
     };
     bool numeric = false;
@@ -381,6 +434,7 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
         Key key;
         key.index = index;
         key.clipId = table.rows.at(index).clipId;
+        key.sequenceId = table.rows.at(index).sequenceId;
         if (column >= 0) {
             const QVariant value = table.value(table.rows.at(index), column);
             key.present = !value.isNull();
@@ -403,6 +457,8 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
             order = a.text < b.text ? -1 : 1;
         else if (a.clipId != b.clipId)
             order = a.clipId < b.clipId ? -1 : 1;
+        else if (a.sequenceId != b.sequenceId)
+            order = a.sequenceId < b.sequenceId ? -1 : 1;
         return descending ? order > 0 : order < 0;
     });
     for (int i = 0; i < keys.size(); ++i)
@@ -411,6 +467,7 @@ void sortSearchHits(const SearchTable& table, int column, bool descending, QVect
 
 } // namespace StandInSearchServiceDetail
 
+using StandInSearchServiceDetail::addSequenceRows;
 using StandInSearchServiceDetail::compileSearchTree;
 using StandInSearchServiceDetail::encodeSearchReply;
 using StandInSearchServiceDetail::loadSearchTable;
@@ -418,6 +475,7 @@ using StandInSearchServiceDetail::searchHit;
 using StandInSearchServiceDetail::SearchTable;
 using StandInSearchServiceDetail::searchTableSignature;
 using StandInSearchServiceDetail::SearchTree;
+using StandInSearchServiceDetail::searchTreeTests;
 using StandInSearchServiceDetail::sortSearchHits;
 using StandInSearchServiceDetail::testSearchTree;
 
@@ -488,10 +546,21 @@ public:
         }
         if (!currentTable(table, failure))
             return false;
+        const StandInProjectStore* store = nullptr;
+        {
+            QMutexLocker locker(&lock);
+            store = projectStore;
+        }
+        if (store)
+            addSequenceRows(table, *store);
         const SearchTree tree = compileSearchTree(body.toMap(), table);
-        for (int i = 0; i < table.rows.size(); ++i)
-            if (testSearchTree(tree, table, table.rows.at(i)))
+        // Sequences answer only a search for a sequence field: a clip search keeps finding clips alone.
+        const bool sequences = store && searchTreeTests(tree, table.columns.value(QStringLiteral("SEQUENCE_NAME")));
+        for (int i = 0; i < table.rows.size(); ++i) {
+            const SearchTable::Row& row = table.rows.at(i);
+            if ((row.sequenceId <= 0 || sequences) && testSearchTree(tree, table, row))
                 hits.append(i);
+        }
         return true;
     }
 
@@ -583,6 +652,7 @@ public:
     mutable SearchTable loadedTable;
     QHash<QUuid, CachedSet> sets;
     int readsToComplete = 1;
+    const StandInProjectStore* projectStore = nullptr;
 };
 
 StandInSearchService::StandInSearchService(const PeerAddress& database)
@@ -592,7 +662,9 @@ StandInSearchService::StandInSearchService(const PeerAddress& database)
     // The one setting the client reads at start; the server's default keeps virtual subclips in the results.
     for (const QString& base : {QStringLiteral("/search"), QStringLiteral("/api/v2/search")}) {
         m_service.route("GET", base + QStringLiteral("/settings/search/exclude-virtual-subclips"))
-            .handle([](const StandInRequest&) { return StandInReply{200, "false", "application/json"}; });
+            .handle([](const StandInRequest&) {
+                return StandInReply{200, "false", "application/json"};
+            });
     }
 }
 
@@ -642,6 +714,12 @@ void StandInSearchService::setDelay(int delayMs)
             return shared->plain(r);
         });
     }
+}
+
+void StandInSearchService::setProjectStore(const StandInProjectStore* store)
+{
+    QMutexLocker locker(&d->lock);
+    d->projectStore = store;
 }
 
 QList<QUuid> StandInSearchService::cachedSets() const

@@ -13,6 +13,8 @@
 
 namespace Testing {
 
+class StandInProjectStore;
+
 // The search service (type "search", paths under "/search") over the clips that the MariaDB server
 // holds: POST "/search/cached" makes a cached set of the hits of the node tree in its body, GET
 // "/search/cached/<id>?sort_order=..&sort_by=..&start=..&max_results=.." reads a sorted range of it with
@@ -58,6 +60,10 @@ public:
     // Holds every answer of the search routes back this long. Call it before scripting routes of your own:
     // it adds the search routes anew, and the newest route for a path answers.
     void setDelay(int delayMs);
+    // The sequences of the store answer searches that test "SEQUENCE_NAME" ("sequence_id", "project_id"
+    // and "name" in each hit; "PROJECT" is the name of the sequence's project), as the server finds them
+    // beside the clips. The store must outlive this or be unset (nullptr, the default: no sequences).
+    void setProjectStore(const StandInProjectStore* store);
     // The ids of the cached sets held now.
     QList<QUuid> cachedSets() const;
 

@@ -20,6 +20,7 @@
 #include "testing/services/StandInLogStore.h"
 #include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInProjectStore.h"
+#include "testing/services/StandInSearchService.h"
 #include "testing/services/StandInStoredSequence.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -36,8 +37,6 @@
 #include <QtWidgets/QTreeView>
 
 namespace {
-
-const int aafTestProjectId = 77;
 
 std::unique_ptr<AafQuarnData> aafTestData(const QByteArray& json)
 {
@@ -139,30 +138,21 @@ private slots:
             m_metadata.standIn.answer("GET", QStringLiteral("/clips/%1").arg(clipId), clip.toJSON(),
                                       Testing::StandInMetadataService::Body::QVariant);
         }
-        // The search service knows one sequence "Cut A" in the project, so the import names its own "Cut A.1".
-        m_search.routePrefix("GET", QStringLiteral("/")).handle([](const Testing::StandInRequest& request) {
-            const QString name = QStringLiteral("Cut A");
-            const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
-            QByteArray utf16be;
-            for (int i = 0; i < utf16.size(); i += 2)
-                utf16be.append(utf16.at(i + 1)).append(utf16.at(i));
-            const bool known = (request.body.contains("\"Cut A\"") || request.body.contains(utf16be))
-                && !request.body.contains("Cut A.");
-            const QVariantList hits = known
-                ? QVariantList{QVariantMap{{QStringLiteral("sequence_id"), 5},
-                                           {QStringLiteral("project_id"), aafTestProjectId}}}
-                : QVariantList();
-            const bool variant = request.header("Accept").contains("application/x-qvariant");
-            return Testing::StandInReply{
-                200,
-                Testing::StandInMetadataService::encode(hits,
-                                                        variant ? Testing::StandInMetadataService::Body::QVariant
-                                                                : Testing::StandInMetadataService::Body::Json),
-                variant ? QByteArray("application/x-qvariant") : QByteArray("application/json")};
-        });
+        // The search service finds the store's sequences: each import project holds a "Cut A", so the import
+        // names its own "Cut A.1"; another project's "Cut A.1" does not count.
+        const QList<QPair<QString, QString>> heldSequences{
+            {"AAF project", "Cut A"}, {"AAF refusals", "Cut A"}, {"AAF elsewhere", "Cut A.1"}};
+        for (const auto& held : heldSequences) {
+            const int id = m_store->addRecord(QStringLiteral("projects"), {{QStringLiteral("name"), held.first}});
+            m_projectIds.insert(held.first, id);
+            m_store->addRecord(QStringLiteral("sequences"),
+                               {{QStringLiteral("name"), held.second}, {QStringLiteral("project_id"), id}});
+        }
+        m_search = std::make_unique<Testing::StandInSearchService>(Testing::Peers::mysql());
+        m_search->setProjectStore(m_store.get());
         Services::ServiceLocation location;
         location.address = QHostAddress::LocalHost;
-        location.port = m_search.port();
+        location.port = m_search->port();
         location.scheme = 0;
         Services::ServiceLocations::set(Quarn::Service::Search, location);
         // The files server, which serves the AAF bytes stored for a sequence to a drag of it.
@@ -204,6 +194,7 @@ private slots:
     {
         Services::ServiceLocations::clear(Quarn::Service::Search);
         Services::ServiceLocations::clear(Quarn::Service::FilesHttp);
+        m_search.reset();
         m_store.reset();
         m_logs.reset();
         m_poster.reset();
@@ -605,9 +596,10 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("relink");
         QTest::addColumn<bool>("failLogEntries");
-        QTest::newRow("relinked by tape mob and clip name") << aafImportReply() << true << false;
-        QTest::newRow("log entries refused") << aafImportReply() << true << true;
-        QTest::newRow("one sequence without relinking") << aafSingleSequenceReply() << false << false;
+        QTest::addColumn<QString>("projectName");
+        QTest::newRow("relinked by tape mob and clip name") << aafImportReply() << true << false << "AAF project";
+        QTest::newRow("log entries refused") << aafImportReply() << true << true << "AAF refusals";
+        QTest::newRow("one sequence without relinking") << aafSingleSequenceReply() << false << false << "AAF project";
     }
 
     void importEndToEnd()
@@ -615,6 +607,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, relink);
         QFETCH(bool, failLogEntries);
+        QFETCH(QString, projectName);
         if (relink && !Testing::Peers::mysql().isValid())
             QSKIP("relinking reads MariaDB");
         const AafImport::OptionKeys& keys = AafImport::optionKeys();
@@ -648,7 +641,7 @@ private slots:
         auto* bar = aafChild<QProgressBar>(&dialog, "progressBar");
         auto* label = aafChild<QLabel>(&dialog, "progress_label");
         QSignalSpy barValues(bar, &QProgressBar::valueChanged);
-        dialog.setFile(path, project());
+        dialog.setFile(path, project(projectName));
         QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 15000);
         if (m_poster)
             QVERIFY2(barValues.contains(QVariantList{45}), "the bar did not follow the parser's message");
@@ -788,11 +781,12 @@ private slots:
     }
 
 private:
-    static Quarn::ProjectData project()
+    // A project of the store, by name.
+    Quarn::ProjectData project(const QString& name = QStringLiteral("AAF project")) const
     {
         Quarn::ProjectData record;
-        record.setProjectID(aafTestProjectId);
-        record.setName(QStringLiteral("AAF project"));
+        record.setProjectID(m_projectIds.value(name, -1));
+        record.setName(name);
         return record;
     }
 
@@ -800,8 +794,9 @@ private:
     QTemporaryDir m_filesFolder;
     std::unique_ptr<Testing::StandInFilesService> m_files;
     Testing::StandInMetadataClient m_metadata;
-    Testing::StandInService m_search;
     std::unique_ptr<Testing::StandInProjectStore> m_store;
+    std::unique_ptr<Testing::StandInSearchService> m_search;
+    QHash<QString, int> m_projectIds;
     std::unique_ptr<Testing::StandInLogStore> m_logs;
     std::unique_ptr<SystemMessageHandler> m_poster;
 };

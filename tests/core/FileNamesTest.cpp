@@ -1,5 +1,6 @@
 #include "core/files/FileNames.h"
 
+#include "core/files/FreeFileNames.h"
 #include "core/files/Paths.h"
 #include "testing/TestRegistry.h"
 
@@ -21,42 +22,50 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<QString>("expected");
+        // Names from one listing of the whole folder (a drag of many files) or from a listing per name.
+        QTest::addColumn<bool>("wholeListing");
 
-        QTest::newRow("free") << QStringList() << "clip"
-                              << "mov" << true << "clip.mov";
-        QTest::newRow("taken") << QStringList{"clip.mov"} << "clip"
-                               << "mov" << true << "clip-1.mov";
-        QTest::newRow("one above the highest, odd names passed over")
-            << QStringList{"clip.mov", "clip-3.mov", "clip-10.mov", "clip-old.mov", "clip-2-b.mov", "clip-12.mxf"}
-            << "clip"
-            << "mov" << true << "clip-11.mov";
-        QTest::newRow("other case is another name") << QStringList{"CLIP.MOV"} << "clip"
-                                                    << "mov" << true << "clip.mov";
-        QTest::newRow("other case without regard to case") << QStringList{"CLIP.MOV", "Clip-7.MOV"} << "clip"
-                                                           << "mov" << false << "clip-8.mov";
-        QTest::newRow("no suffix") << QStringList{"notes", "notes-2"} << "notes"
-                                   << "" << true << "notes-3";
-        QTest::newRow("pattern characters in the base")
-            << QStringList{"a[1]*.xml", "a[1]*-2.xml", "a11-9.xml"} << "a[1]*"
-            << "xml" << true << "a[1]*-3.xml";
-        QTest::newRow("a folder takes the name too") << QStringList{"clip.mov/"} << "clip"
-                                                     << "mov" << true << "clip-1.mov";
-        QTest::newRow("a number too large to count up from")
-            << QStringList{"clip.mov", "clip-99999999999999999999999.mov", "clip-4.mov"} << "clip"
-            << "mov" << true << "clip-5.mov";
-        QTest::newRow("the top of the counter") << QStringList{"clip.mov", "clip-18446744073709551614.mov"} << "clip"
-                                                << "mov" << true << "clip-18446744073709551615.mov";
-        QTest::newRow("beyond the top, the lowest free number")
-            << QStringList{"clip.mov", "clip-1.mov", "clip-18446744073709551614.mov", "clip-18446744073709551615.mov"}
-            << "clip"
-            << "mov" << true << "clip-2.mov";
-        // "@" stands for the test's own folder, around the one the name is asked for.
-        QTest::newRow("a base climbing out keeps its name") << QStringList() << "../x"
-                                                            << "mov" << true << "x.mov";
-        QTest::newRow("a base climbing out behind a folder") << QStringList() << "sub/../../x"
-                                                             << "mov" << true << "x.mov";
-        QTest::newRow("an absolute base") << QStringList{"abs.mov"} << "@/abs"
-                                          << "mov" << true << "abs-1.mov";
+        for (const bool whole : {false, true}) {
+            const char* const listing = whole ? "whole listing" : "one name";
+            QTest::addRow("free, %s", listing) << QStringList() << "clip"
+                                               << "mov" << true << "clip.mov" << whole;
+            QTest::addRow("taken, %s", listing) << QStringList{"clip.mov"} << "clip"
+                                                << "mov" << true << "clip-1.mov" << whole;
+            QTest::addRow("one above the highest, odd names passed over, %s", listing)
+                << QStringList{"clip.mov", "clip-3.mov", "clip-10.mov", "clip-old.mov", "clip-2-b.mov", "clip-12.mxf"}
+                << "clip"
+                << "mov" << true << "clip-11.mov" << whole;
+            QTest::addRow("other case is another name, %s", listing) << QStringList{"CLIP.MOV"} << "clip"
+                                                                     << "mov" << true << "clip.mov" << whole;
+            QTest::addRow("other case without regard to case, %s", listing)
+                << QStringList{"CLIP.MOV", "Clip-7.MOV"} << "clip"
+                << "mov" << false << "clip-8.mov" << whole;
+            QTest::addRow("no suffix, %s", listing) << QStringList{"notes", "notes-2"} << "notes"
+                                                    << "" << true << "notes-3" << whole;
+            QTest::addRow("pattern characters in the base, %s", listing)
+                << QStringList{"a[1]*.xml", "a[1]*-2.xml", "a11-9.xml"} << "a[1]*"
+                << "xml" << true << "a[1]*-3.xml" << whole;
+            QTest::addRow("a folder takes the name too, %s", listing) << QStringList{"clip.mov/"} << "clip"
+                                                                      << "mov" << true << "clip-1.mov" << whole;
+            QTest::addRow("a number too large to count up from, %s", listing)
+                << QStringList{"clip.mov", "clip-99999999999999999999999.mov", "clip-4.mov"} << "clip"
+                << "mov" << true << "clip-5.mov" << whole;
+            QTest::addRow("the top of the counter, %s", listing)
+                << QStringList{"clip.mov", "clip-18446744073709551614.mov"} << "clip"
+                << "mov" << true << "clip-18446744073709551615.mov" << whole;
+            QTest::addRow("beyond the top, the lowest free number, %s", listing)
+                << QStringList{"clip.mov", "clip-1.mov", "clip-18446744073709551614.mov",
+                               "clip-18446744073709551615.mov"}
+                << "clip"
+                << "mov" << true << "clip-2.mov" << whole;
+            // "@" stands for the test's own folder, around the one the name is asked for.
+            QTest::addRow("a base climbing out keeps its name, %s", listing) << QStringList() << "../x"
+                                                                             << "mov" << true << "x.mov" << whole;
+            QTest::addRow("a base climbing out behind a folder, %s", listing) << QStringList() << "sub/../../x"
+                                                                              << "mov" << true << "x.mov" << whole;
+            QTest::addRow("an absolute base, %s", listing) << QStringList{"abs.mov"} << "@/abs"
+                                                           << "mov" << true << "abs-1.mov" << whole;
+        }
     }
     void nextFreeFilename()
     {
@@ -65,6 +74,7 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(bool, caseSensitive);
         QFETCH(QString, expected);
+        QFETCH(bool, wholeListing);
 
         QTemporaryDir outer;
         QVERIFY(QDir(outer.path()).mkdir("in"));
@@ -80,8 +90,9 @@ private slots:
         base.replace('@', outer.path());
         if (base != QFileInfo(base).fileName())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^findNextFreeFilename: using the name"));
-        const QString name
-            = findNextFreeFilename(folder, base, suffix, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const QString name = wholeListing ? Core::FreeFileNames(folder, sensitivity).create(base, suffix)
+                                          : findNextFreeFilename(folder, base, suffix, sensitivity);
         QCOMPARE(name, expected);
         // The name is taken at once, so nobody else gets it.
         QVERIFY(QFileInfo(folder.filePath(name)).isFile());

@@ -4,6 +4,7 @@
 #include "database/connection/Connection.h"
 #include "database/query/Queries.h"
 #include "interchange/InterchangeFormatChoice.h"
+#include "interchange/files/DragGesture.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
@@ -159,6 +160,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(QFileInfo(tmpPath(QStringLiteral("Linked.xml"))).isSymLink());
         QFile::remove(tmpPath(QStringLiteral("Linked.xml")));
+    }
+
+    // One drag of many documents lists the temporary folder once; what another process makes during the
+    // drag is still never written over, and after the drag the folder is listed afresh.
+    void oneDragGesture()
+    {
+        const auto write = [](const char* name, const QByteArray& bytes) {
+            return QFileInfo(writeInterchangeTempFile(QString::fromLatin1(name), bytes)).fileName();
+        };
+        const auto plant = [this](const char* name) {
+            QFile file(tmpPath(QString::fromLatin1(name)));
+            return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("theirs") == 6;
+        };
+        QVERIFY(plant("Take.XML"));
+        QStringList names;
+        {
+            const Interchange::DragGesture gesture;
+            names << write("take", "1");
+            // Another process takes the next name during the drag.
+            QVERIFY(plant("take-2.xml"));
+            names << write("take", "2");
+            {
+                const Interchange::DragGesture inner;
+                names << write("TAKE", "3");
+            }
+            names << write("other", "4");
+        }
+        QCOMPARE(names, (QStringList{"take-1.xml", "take-3.xml", "TAKE-4.xml", "other.xml"}));
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(fileBytes(tmpPath(names.at(i))), QByteArray::number(i + 1));
+        QCOMPARE(fileBytes(tmpPath(QStringLiteral("take-2.xml"))), QByteArray("theirs"));
+        QCOMPARE(fileBytes(tmpPath(QStringLiteral("Take.XML"))), QByteArray("theirs"));
+        // After the drag a name is looked for in the folder as it is now.
+        QVERIFY(plant("OTHER-1.XML"));
+        QCOMPARE(write("other", "5"), QStringLiteral("other-2.xml"));
+        for (const char* name : {"Take.XML", "take-2.xml", "OTHER-1.XML"})
+            QVERIFY(QFile::remove(tmpPath(QString::fromLatin1(name))));
     }
 
     void shortWriteLeavesNoFile()
