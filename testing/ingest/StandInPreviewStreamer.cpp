@@ -60,10 +60,11 @@ public:
     QList<QByteArray> greetings;
     int refused = 0;
     int frames = 0;
+    int clears = 0;
     PictureForm form = PictureForm::MotionJpeg;
     bool held = false;
-    // Frame n's send time at n modulo 256, with its number.
-    std::array<QPair<int, qint64>, 256> sentTimes;
+    // Frame n's send time at n modulo 32768 (over 20 minutes), with its number.
+    std::array<QPair<int, qint64>, 32768> sentTimes;
     quint16 videoPort = 0;
     quint16 audioPort = 0;
 
@@ -267,10 +268,12 @@ public:
                 continue;
             const QUuid input = inputOf(connection);
             const QByteArray& record = connection.video ? videoRecord : audioRecord;
-            if (!connection.sentInput.isNull() && connection.sentInput != input)
+            if (!connection.sentInput.isNull() && connection.sentInput != input) {
                 connection.socket->write(streamerClear + record);
-            else
+                ++clears;
+            } else {
                 connection.socket->write(record);
+            }
             connection.sentInput = input;
             sentVideo = sentVideo || connection.video;
         }
@@ -459,6 +462,12 @@ int StandInPreviewStreamer::framesSent() const
 {
     QMutexLocker locker(&d->lock);
     return d->frames;
+}
+
+int StandInPreviewStreamer::clearsSent() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->clears;
 }
 
 qint64 StandInPreviewStreamer::sentAtNs(int frame) const

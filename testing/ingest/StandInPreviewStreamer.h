@@ -61,7 +61,9 @@ public:
     int refusedCount() const;
     // Frames sent on video connections so far; frame n is clip frame n modulo its length.
     int framesSent() const;
-    // When frame n went out (steady clock, nanoseconds) for one of the last 256 frames; -1 otherwise.
+    // "CLEAR" markers sent so far (one per stream of a re-pointed module).
+    int clearsSent() const;
+    // When frame n went out (steady clock, nanoseconds) for one of the last 32768 frames; -1 otherwise.
     qint64 sentAtNs(int frame) const;
     // Bytes sent as they are on every fed video connection, before the next frame (a broken record).
     void sendRawVideo(const QByteArray& bytes);
