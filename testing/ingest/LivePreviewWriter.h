@@ -23,6 +23,8 @@ struct VideoPart
     QByteArray data;
     // Raw form: the length field, when it should differ from the data's size.
     qint32 rawLength = -2;
+    // Compression 1: the data are already in Qt's compressed-array form.
+    bool compressed = false;
 };
 
 struct AudioPart
@@ -61,7 +63,7 @@ inline QByteArray packed(qint8 compression, const QByteArray& data)
 inline void writeVideo(QDataStream& out, const VideoPart& part)
 {
     out << part.compression << qint8(part.form == Form::Version1 ? 1 : 0);
-    const QByteArray data = packed(part.compression, part.data);
+    const QByteArray data = part.compressed ? part.data : packed(part.compression, part.data);
     if (part.form == Form::Version1) {
         writeStreamTimecode(out, part.timecode);
         out << part.width << part.height << QStringLiteral("yuv422p") << data;

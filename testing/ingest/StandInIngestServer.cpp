@@ -5,6 +5,7 @@
 #include "records/session/JobState.h"
 #include "rpc/client/Exception.h"
 #include "rpc/ingest/Directory.h"
+#include "testing/ingest/StandInChunkCutter.h"
 #include "testing/ingest/StandInFileFetcher.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 
@@ -79,6 +80,32 @@ public:
     QHash<QUuid, int> captureIds;
     QHash<QUuid, int> fileNumbers;
     int lastCaptureId = 100;
+    // Recordings cut their files here (setRecordingFolder); per job, where its current file starts.
+    QString recordingFolder;
+    QHash<QUuid, Media::Timecode> fileStarts;
+    QStringList cutFailures;
+
+    // A recording's file: under the recording folder when there is one, else a name no client opens.
+    QString filePath(const QUuid& job, int number) const
+    {
+        const QString name = QStringLiteral("%1_%2")
+                                 .arg(job.toString(QUuid::WithoutBraces).left(8))
+                                 .arg(number, 3, 10, QLatin1Char('0'));
+        if (recordingFolder.isEmpty())
+            return QStringLiteral("/standin/ingest/%1.mxf").arg(name);
+        return QDir(recordingFolder).filePath(name + QStringLiteral(".mov"));
+    }
+    // Cuts a file of the job that ends at `end`; the next file starts there.
+    void cutFile(const QUuid& job, int number, const Media::Timecode& end)
+    {
+        const Media::Timecode start = fileStarts.value(job);
+        fileStarts.insert(job, end);
+        if (recordingFolder.isEmpty())
+            return;
+        const QString failure = StandInChunkCutter::cut(filePath(job, number), start, end);
+        if (!failure.isEmpty())
+            cutFailures.append(failure);
+    }
 
     QList<quint64> connectionsOf(const QUuid& job) const { return links.keys(job); }
     // The arguments of recordingJobsChanged: the pending and running jobs.
@@ -116,17 +143,6 @@ public:
     }
 };
 
-namespace {
-
-QString standInFilePath(const QUuid& job, int number)
-{
-    return QStringLiteral("/standin/ingest/%1_%2.mxf")
-        .arg(job.toString(QUuid::WithoutBraces).left(8))
-        .arg(number, 3, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& call, QDataStream& in)
 {
     StandInIngestServerPrivate* state = d.get();
@@ -157,10 +173,12 @@ StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& cal
         // The recording's end reaches the caller with the reply; the other clients hear of the job list.
         const QUuid job = linked;
         const int number = qMax(1, state->fileNumbers.value(job));
+        // The last file ends with the stop, whole before the reply.
+        state->cutFile(job, number, state->currentTime);
         StandInRpcAnswer answer = StandInRpcAnswer::ok();
         answer.signalsBefore = {
             StandInRpcServer::signalPayload(CaptureRecordingFinalized,
-                                            streamed(standInFilePath(job, number)) + streamed(state->currentTime)),
+                                            streamed(state->filePath(job, number)) + streamed(state->currentTime)),
             StandInRpcServer::signalPayload(CaptureRecordingTerminated,
                                             streamed(qint32(state->captureIds.value(job, -1))) + streamed(QString())),
             StandInRpcServer::signalPayload(CaptureStateChanged, streamed(qint32(JobComplete)))};
@@ -362,8 +380,14 @@ StandInFileFetcher* StandInIngestServer::playFileIngest(const QString& mediaFold
         sendCaptureSignal(job, CaptureProgressChanged, streamed(qint32(progress)));
     };
     observer.ended = [this](const QUuid& job, const QString& state, const QString& error) {
-        if (state == QLatin1String("failed"))
-            sendCaptureSignal(job, CaptureRecordingFailed, streamed(standInFilePath(job, 1)) + streamed(error));
+        if (state == QLatin1String("failed")) {
+            QString file;
+            {
+                QMutexLocker pathLocker(&lock);
+                file = d->filePath(job, 1);
+            }
+            sendCaptureSignal(job, CaptureRecordingFailed, streamed(file) + streamed(error));
+        }
         sendCaptureSignal(job, CaptureStateChanged, streamed(qint32(jobStateFromString(state))));
         QByteArray recording;
         {
@@ -396,13 +420,13 @@ void StandInIngestServer::kill()
         jobs->stop();
 }
 
-bool StandInIngestServer::restart()
+bool StandInIngestServer::restart(bool recordingsSurvive)
 {
     StandInIngestService* jobs = service();
     if (!jobs || !jobs->restart())
         return false;
     // What a server finds on coming back: the jobs it was running when it went away.
-    for (const QUuid& id : jobs->jobIds()) {
+    for (const QUuid& id : recordingsSurvive ? QList<QUuid>() : jobs->jobIds()) {
         const QVariantMap job = jobs->job(id);
         if (job.value(QStringLiteral("state")).toString() != QLatin1String("in progress"))
             continue;
@@ -482,15 +506,27 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
     int number = 0;
     Media::Timecode now;
     QByteArray recording;
+    QString startedFile;
+    QString endedFile;
     {
         QMutexLocker locker(&lock);
         now = d->currentTime;
         if (event == "start") {
             d->captureIds.insert(job, ++d->lastCaptureId);
             d->fileNumbers.insert(job, 1);
+            d->fileStarts.insert(job, now);
             number = 1;
         } else if (event == "chunk") {
+            // The chunk's time as the client asked for it; without one, now.
+            const QVariantList chunks = d->service ? d->service->job(job).value(QStringLiteral("chunks")).toList()
+                                                   : QVariantList();
+            const Media::Timecode at = Media::Timecode::fromString(chunks.value(chunks.size() - 1).toString(),
+                                                                   Media::Timecode::FormatWithRate);
+            if (!at.isNull())
+                now = at;
             number = ++d->fileNumbers[job];
+            d->cutFile(job, number - 1, now);
+            endedFile = d->filePath(job, number - 1);
         } else if (event == "delete") {
             for (auto it = d->links.begin(); it != d->links.end();) {
                 if (it.value() == job)
@@ -499,6 +535,7 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
                     ++it;
             }
         }
+        startedFile = d->filePath(job, qMax(1, number));
         recording = d->recordingJobsArguments();
     }
     if (event == "start") {
@@ -516,17 +553,29 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             jobs->setJobValue(job, QStringLiteral("capture_id"), captureId);
         if (fetcher)
             fetcher->start(job);
-        sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, 1)) + streamed(now));
+        sendCaptureSignal(job, CaptureRecordingStarted, streamed(startedFile) + streamed(now));
         sendSignal(SignalRecordingJobsChanged, recording);
     } else if (event == "chunk") {
-        sendCaptureSignal(job, CaptureRecordingFinalized, streamed(standInFilePath(job, number - 1)) + streamed(now));
-        sendCaptureSignal(job, CaptureRecordingStarted, streamed(standInFilePath(job, number)) + streamed(now));
+        sendCaptureSignal(job, CaptureRecordingFinalized, streamed(endedFile) + streamed(now));
+        sendCaptureSignal(job, CaptureRecordingStarted, streamed(startedFile) + streamed(now));
     } else if (event == "delete") {
         sendSignal(SignalJobDestroyed, streamed(job));
         sendSignal(SignalRecordingJobsChanged, recording);
     } else if (event == "create") {
         sendSignal(SignalJobCreated, streamed(job));
     }
+}
+
+void StandInIngestServer::setRecordingFolder(const QString& folder)
+{
+    QMutexLocker locker(&lock);
+    d->recordingFolder = folder;
+}
+
+QStringList StandInIngestServer::cutFailures() const
+{
+    QMutexLocker locker(&lock);
+    return d->cutFailures;
 }
 
 void StandInIngestServer::setInterfaceVersion(const Version& version)

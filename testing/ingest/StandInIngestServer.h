@@ -142,8 +142,10 @@ public:
     // writing nothing more; the job store stays, as a server's database does.
     void kill();
     // Comes back on the same ports over the same store, fetching as before; jobs found in progress
-    // are failed with an error event of interruptedJobText(), as a restarted server finds them.
-    bool restart();
+    // are failed with an error event of interruptedJobText(), as a restarted server finds them. With
+    // `recordingsSurvive`, as a server whose recorders outlived its service: they stay in progress and
+    // go on into the same files.
+    bool restart(bool recordingsSurvive = false);
     static QString interruptedJobText();
     StandInIngestService* service() const;
     // The time getCurrentTime answers.
@@ -152,6 +154,13 @@ public:
     int sendCaptureSignal(const QUuid& job, qint32 number, const QByteArray& arguments = QByteArray());
     // The jobs that connections are linked to now, one entry per linked connection.
     QList<QUuid> linkedJobs() const;
+
+    // Recordings write their files into the folder from now on: each chunk, at its chunk and at the stop,
+    // is the span of the prepared clip it recorded (StandInChunkCutter), named "<job>_<NNN>.mov" with the
+    // job id's first 8 digits. Without one the files are only names.
+    void setRecordingFolder(const QString& folder);
+    // What went wrong cutting files, in order.
+    QStringList cutFailures() const;
 
     // The folder that plays the media space (its account name, "account@name") to the listing and
     // folder-creation calls. Like a real server, the stand-in takes the paths it gets as they are.

@@ -1,11 +1,14 @@
 #include "testing/ingest/StandInPreviewStreamer.h"
 
+#include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/LivePreviewWriter.h"
 #include "testing/rpc/StandInRpcPlayer.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -15,13 +18,19 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
+#include <array>
+#include <chrono>
+
 namespace Testing {
 
 namespace {
 
 const Media::FrameRate streamerRate(25, 1, false);
+constexpr qint64 streamerFrameMs = 40;
 // A greeting's text is 44 bytes; anything much longer is not one.
 constexpr int maxGreetingTextBytes = 256;
+// A record of flags 0, then the marker: a marker as the first bytes a reader gets is taken as record data.
+const QByteArray streamerClear("\0CLEAR", 6);
 
 } // namespace
 
@@ -35,6 +44,8 @@ public:
         bool greeted = false;
         bool video = true;
         QUuid connectionId;
+        // The input whose records went out last; another one is announced with "CLEAR".
+        QUuid sentInput;
     };
 
     struct OutputModule
@@ -49,6 +60,11 @@ public:
     QList<QByteArray> greetings;
     int refused = 0;
     int frames = 0;
+    int clears = 0;
+    PictureForm form = PictureForm::MotionJpeg;
+    bool held = false;
+    // Frame n's send time at n modulo 32768 (over 20 minutes), with its number.
+    std::array<QPair<int, qint64>, 32768> sentTimes;
     quint16 videoPort = 0;
     quint16 audioPort = 0;
 
@@ -59,10 +75,16 @@ public:
     QTcpServer* audioServer = nullptr;
     QTimer* timer = nullptr;
     QList<StreamerConnection> connections;
+    std::shared_ptr<const LivePreviewClip> clip;
+    // The clock of the frames going out: frame n is due n x 40 ms after it started. It stops while
+    // nobody is fed or the stream is held, and starts again with the next frame.
+    QElapsedTimer pace;
+    qint64 pacedFrames = 0;
 
     bool listen(Mode how)
     {
         mode = how;
+        sentTimes.fill(qMakePair(-1, qint64(-1)));
         videoServer = new QTcpServer(this);
         connect(videoServer, &QTcpServer::newConnection, this, [this] { accept(videoServer, true); });
         bool listening = videoServer->listen(QHostAddress::LocalHost, 0);
@@ -72,8 +94,9 @@ public:
             listening = listening && audioServer->listen(QHostAddress::LocalHost, 0);
         }
         timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, &StandInPreviewStreamerPrivate::sendFrame);
-        timer->start(1000 / 25);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, &StandInPreviewStreamerPrivate::sendDueFrames);
+        timer->start(5);
         QMutexLocker locker(&lock);
         videoPort = listening ? videoServer->serverPort() : 0;
         audioPort = listening && audioServer ? audioServer->serverPort() : 0;
@@ -143,46 +166,125 @@ public:
 
     bool fed(const StreamerConnection& connection) const
     {
-        if (!connection.greeted)
-            return false;
+        return connection.greeted && !inputOf(connection).isNull();
+    }
+
+    // The input the connection's module is connected to; a plain feed's input is its own.
+    QUuid inputOf(const StreamerConnection& connection) const
+    {
         if (mode == Mode::Plain)
-            return true;
+            return QUuid(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
         for (const OutputModule& module : modules) {
             if (module.connectionId == connection.connectionId && !module.input.isNull())
+                return module.input;
+        }
+        return {};
+    }
+
+    bool anyVideoFed() const
+    {
+        for (const StreamerConnection& connection : connections) {
+            if (connection.video && connection.socket && fed(connection))
                 return true;
         }
         return false;
     }
 
-    void sendFrame()
+    void sendDueFrames()
     {
-        int frame = 0;
         {
             QMutexLocker locker(&lock);
-            frame = frames;
+            if (held || !anyVideoFed()) {
+                pace.invalidate();
+                return;
+            }
         }
+        if (!pace.isValid()) {
+            pace.start();
+            pacedFrames = 0;
+        }
+        // Frames late for a busy machine go out at once, so the stream keeps to the clock.
+        const qint64 due = pace.elapsed() / streamerFrameMs + 1;
+        while (pacedFrames < due) {
+            ++pacedFrames;
+            if (!sendFrame())
+                break;
+        }
+    }
+
+    // The records of one frame in the chosen form.
+    void frameRecords(int frame, PictureForm how, QByteArray* videoRecord, QByteArray* audioRecord) const
+    {
         LivePreviewWriter::VideoPart picture;
         picture.timecode = Media::Timecode::fromFrameCount(
             Media::Timecode(10, 0, 0, 0, streamerRate).toFrameCount() + frame, streamerRate);
-        picture.width = 16;
-        picture.height = 8;
-        picture.data = QByteArray(16 * 8 * 2, char(frame));
+        picture.width = LivePreviewClip::width;
+        picture.height = LivePreviewClip::height;
         LivePreviewWriter::AudioPart sound;
         sound.timecode = picture.timecode;
-        sound.sampleCount = 48000 / 25;
-        sound.data = QByteArray(sound.sampleCount * 2 * 2, char(1));
-        const QByteArray videoRecord = LivePreviewWriter::videoRecord(picture);
-        const QByteArray audioRecord = LivePreviewWriter::audioRecord(sound);
+        sound.sampleCount = LivePreviewClip::samplesPerFrame;
+        sound.sampleRate = LivePreviewClip::sampleRate;
+        sound.channels = LivePreviewClip::channels;
+        sound.data = clip->sound(frame);
+        switch (how) {
+        case PictureForm::MotionJpeg:
+            picture.compression = 2;
+            picture.data = clip->jpeg(frame);
+            break;
+        case PictureForm::Raw:
+            picture.data = clip->planar(frame);
+            break;
+        case PictureForm::Zlib:
+            picture.form = LivePreviewWriter::Form::Version1;
+            picture.compression = 1;
+            picture.compressed = true;
+            picture.data = clip->compressedPlanar(frame);
+            sound.form = LivePreviewWriter::Form::Version1;
+            break;
+        }
+        *videoRecord = LivePreviewWriter::videoRecord(picture);
+        *audioRecord = LivePreviewWriter::audioRecord(sound);
+    }
+
+    // Sends the next frame to every fed connection; false when nobody is fed or the stream is held.
+    bool sendFrame()
+    {
+        int frame = 0;
+        PictureForm how = PictureForm::MotionJpeg;
+        {
+            QMutexLocker locker(&lock);
+            if (held || !anyVideoFed())
+                return false;
+            frame = frames;
+            how = form;
+        }
+        QByteArray videoRecord;
+        QByteArray audioRecord;
+        frameRecords(frame, how, &videoRecord, &audioRecord);
         bool sentVideo = false;
         QMutexLocker locker(&lock);
-        for (const StreamerConnection& connection : qAsConst(connections)) {
+        for (StreamerConnection& connection : connections) {
             if (!connection.socket || connection.socket->state() != QAbstractSocket::ConnectedState || !fed(connection))
                 continue;
-            connection.socket->write(connection.video ? videoRecord : audioRecord);
+            const QUuid input = inputOf(connection);
+            const QByteArray& record = connection.video ? videoRecord : audioRecord;
+            if (!connection.sentInput.isNull() && connection.sentInput != input) {
+                connection.socket->write(streamerClear + record);
+                ++clears;
+            } else {
+                connection.socket->write(record);
+            }
+            connection.sentInput = input;
             sentVideo = sentVideo || connection.video;
         }
-        if (sentVideo)
+        if (sentVideo) {
+            const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+            sentTimes[size_t(frame) % sentTimes.size()] = qMakePair(frame, now);
             ++frames;
+        }
+        return sentVideo;
     }
 
     void sendRaw(const QByteArray& bytes)
@@ -240,11 +342,31 @@ StandInPreviewStreamer::~StandInPreviewStreamer()
     d->thread.wait();
 }
 
-bool StandInPreviewStreamer::start(Mode mode)
+bool StandInPreviewStreamer::start(Mode mode, QString* error)
 {
+    std::shared_ptr<const LivePreviewClip> clip = LivePreviewClip::shared(error);
+    if (!clip)
+        return false;
     bool listening = false;
-    d->onThread([&] { listening = d->listen(mode); });
+    d->onThread([&] {
+        d->clip = std::move(clip);
+        listening = d->listen(mode);
+    });
+    if (!listening && error)
+        *error = QStringLiteral("cannot listen on 127.0.0.1");
     return listening;
+}
+
+void StandInPreviewStreamer::setPictureForm(PictureForm form)
+{
+    QMutexLocker locker(&d->lock);
+    d->form = form;
+}
+
+void StandInPreviewStreamer::setHeld(bool held)
+{
+    QMutexLocker locker(&d->lock);
+    d->held = held;
 }
 
 void StandInPreviewStreamer::kill()
@@ -340,6 +462,21 @@ int StandInPreviewStreamer::framesSent() const
 {
     QMutexLocker locker(&d->lock);
     return d->frames;
+}
+
+int StandInPreviewStreamer::clearsSent() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->clears;
+}
+
+qint64 StandInPreviewStreamer::sentAtNs(int frame) const
+{
+    QMutexLocker locker(&d->lock);
+    if (frame < 0)
+        return -1;
+    const QPair<int, qint64>& sent = d->sentTimes[size_t(frame) % d->sentTimes.size()];
+    return sent.first == frame ? sent.second : -1;
 }
 
 void StandInPreviewStreamer::sendRawVideo(const QByteArray& bytes)

@@ -22,6 +22,10 @@ class StandInPreviewStreamer
 {
 public:
     enum class Mode { Greeting, Plain };
+    // How the pictures go out: Motion JPEG (compression 2, raw fields, raw sound); planar 4:2:2 as it is
+    // (compression 0, raw fields, raw sound); zlib-compressed planar 4:2:2 (compression 1, version-1
+    // fields, version-1 sound).
+    enum class PictureForm { MotionJpeg, Raw, Zlib };
 
     StandInPreviewStreamer();
     ~StandInPreviewStreamer();
@@ -29,8 +33,13 @@ public:
     StandInPreviewStreamer& operator=(const StandInPreviewStreamer&) = delete;
 
     // Listens on free ports of 127.0.0.1: one streaming port with greetings, or a video and an audio port
-    // without. False when it cannot.
-    bool start(Mode mode);
+    // without. False when it cannot, or when the clip cannot be made or read (the reason in `error`).
+    bool start(Mode mode, QString* error = nullptr);
+    // Motion JPEG until told otherwise; takes effect at the next frame.
+    void setPictureForm(PictureForm form);
+    // Held, nothing more is sent after the frame going out now; let go, frames go on from the next
+    // number at the clock's pace.
+    void setHeld(bool held);
     // Goes away at once, as a killed server: the ports close and every connection drops.
     void kill();
     // The streaming port (with greetings) or the video port; 0 when not listening.
@@ -50,8 +59,12 @@ public:
     QList<QByteArray> greetings() const;
     // Connections refused for a greeting that was not one (a bad length, an unknown kind or id).
     int refusedCount() const;
-    // Frames sent on video connections so far.
+    // Frames sent on video connections so far; frame n is clip frame n modulo its length.
     int framesSent() const;
+    // "CLEAR" markers sent so far (one per stream of a re-pointed module).
+    int clearsSent() const;
+    // When frame n went out (steady clock, nanoseconds) for one of the last 32768 frames; -1 otherwise.
+    qint64 sentAtNs(int frame) const;
     // Bytes sent as they are on every fed video connection, before the next frame (a broken record).
     void sendRawVideo(const QByteArray& bytes);
 

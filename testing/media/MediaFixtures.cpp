@@ -9,6 +9,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 
 namespace Testing::MediaFixtures {
 
@@ -126,6 +127,23 @@ QList<QByteArray> ffmpegOutputs(const QStringList& inputs, const QStringList& op
         results.append(file.readAll());
     }
     return results;
+}
+
+QByteArray waveSamples(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    // RIFF header, then chunks: the samples are the "data" chunk's, as long as the file holds them.
+    int at = 12;
+    while (at + 8 <= bytes.size()) {
+        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (bytes.mid(at, 4) == "data")
+            return bytes.mid(at + 8, int(qMin<quint32>(length, quint32(bytes.size() - at - 8))));
+        at += 8 + int(length) + int(length % 2);
+    }
+    return {};
 }
 
 QJsonObject probeStream(const QString& file)

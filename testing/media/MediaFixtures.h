@@ -29,6 +29,10 @@ QByteArray ffmpegOutput(const QStringList& arguments, QString* error);
 // messages in `error`, when it fails.
 QList<QByteArray> ffmpegOutputs(const QStringList& inputs, const QStringList& options, QString* error);
 
+// The samples of a 16-bit wave file (its "data" chunk, after the RIFF header and any chunks before it);
+// empty when it cannot be read.
+QByteArray waveSamples(const QString& path);
+
 // ffprobe's description of the first stream of a file (the JSON of -show_streams); empty on failure.
 QJsonObject probeStream(const QString& file);
 

@@ -3,6 +3,13 @@
 #include "ingest/jobs/JobService.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -121,6 +128,63 @@ QVariantMap storedChannel(CaptureFixture& fixture, const QUuid& job)
 QVariantMap storedSource(CaptureFixture& fixture, const QUuid& job, int index)
 {
     return storedChannel(fixture, job).value(QStringLiteral("sources")).toList().value(index).toMap();
+}
+
+// A channel of the cluster recording, its files cut into `folder`.
+void recordInto(CaptureFixture& fixture, const QString& folder, std::unique_ptr<Ingest::CaptureConfiguration>& channel)
+{
+    QVERIFY(startRecordingCluster(fixture));
+    fixture.ingest().setRecordingFolder(folder);
+    channel = preparedChannel(fixture);
+    QVERIFY(channel);
+    channel->startRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(channel->isRecording(), recordWaitMs);
+}
+
+// What ffprobe reads of each chunk a recording left in the folder, in name order: "<frames> frames from
+// <timecode>, <sound seconds> s of sound"; a file it cannot read shows its error.
+QStringList probedChunks(const QString& folder)
+{
+    QStringList found;
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList({QStringLiteral("*.mov")}, QDir::Files, QDir::Name)) {
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+                     QStringLiteral("-show_entries"),
+                     QStringLiteral("stream=codec_type,nb_read_packets,duration:stream_tags=timecode"),
+                     QStringLiteral("-of"), QStringLiteral("json"), file.filePath()});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+            found << QStringLiteral("%1: %2").arg(file.fileName(), QString::fromLocal8Bit(probe.readAllStandardError()));
+            continue;
+        }
+        const QJsonArray streams
+            = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+        QString video;
+        QString sound;
+        for (const QJsonValue& stream : streams) {
+            const QJsonObject s = stream.toObject();
+            if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("video"))
+                video = QStringLiteral("%1 frames from %2")
+                            .arg(s.value(QStringLiteral("nb_read_packets")).toString(),
+                                 s.value(QStringLiteral("tags")).toObject().value(QStringLiteral("timecode")).toString());
+            else if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio"))
+                sound = QStringLiteral("%1 s of sound")
+                            .arg(QString::number(s.value(QStringLiteral("duration")).toString().toDouble(), 'f', 1));
+        }
+        found << video + QStringLiteral(", ") + sound;
+    }
+    return found;
+}
+
+// The span from `start` to `end` as probedChunks shows it.
+QString chunkSpan(const Media::Timecode& start, const Media::Timecode& end)
+{
+    const qint64 frames = end.toFrameCount() - start.toFrameCount();
+    return QStringLiteral("%1 frames from %2, %3 s of sound")
+        .arg(frames)
+        .arg(start.toString())
+        .arg(QString::number(double(frames) / 25.0, 'f', 1));
 }
 
 int countRequests(CaptureFixture& fixture, const QByteArray& method, const QString& pathEnd)
@@ -463,6 +527,60 @@ private slots:
         QVERIFY(mirror->isFailed());
         QVERIFY(mirror->errorMessages().contains(Testing::StandInIngestServer::interruptedJobText()));
         QVERIFY(!channel->isRecording());
+        channel->shutdown();
+    }
+
+    // The files a recording leaves in the output's folder: one per chunk, cut at its chunk and at the stop,
+    // each the span the client asked for (from the start to the chunk's time, then on to the stop), as
+    // ffprobe reads them.
+    void chunkFilesCut()
+    {
+        CaptureFixture fixture;
+        QTemporaryDir media;
+        std::unique_ptr<Ingest::CaptureConfiguration> channel;
+        recordInto(fixture, media.path(), channel);
+        QVERIFY(channel && channel->isRecording());
+        const Media::Timecode start = channel->recordingStartTimecode();
+        const Media::Timecode chunkAt(10, 0, 2, 0, recordRate);
+        const Media::Timecode stopAt(10, 0, 5, 10, recordRate);
+        QVERIFY(channel->chunkNow(chunkAt));
+        fixture.ingest().setCurrentTime(stopAt);
+        channel->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), recordWaitMs);
+        QCOMPARE(fixture.ingest().cutFailures(), QStringList());
+        QCOMPARE(probedChunks(media.path()), (QStringList{chunkSpan(start, chunkAt), chunkSpan(chunkAt, stopAt)}));
+        channel->shutdown();
+    }
+
+    // The ingest server killed mid-capture, its recorders running on: restarted over its job store, the
+    // client re-links to the capture, its stop completes the job and the files are whole.
+    void relinkAfterServerRestart()
+    {
+        CaptureFixture fixture;
+        QTemporaryDir media;
+        std::unique_ptr<Ingest::CaptureConfiguration> channel;
+        recordInto(fixture, media.path(), channel);
+        QVERIFY(channel && channel->isRecording());
+        const QUuid job = fixture.channel.ingest.service().jobIds().value(0);
+        const Media::Timecode start = channel->recordingStartTimecode();
+        const Media::Timecode chunkAt(10, 0, 1, 0, recordRate);
+        QVERIFY(channel->chunkNow(chunkAt));
+
+        fixture.ingest().kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->server() || !channel->server()->isConnected(), recordWaitMs);
+        QVERIFY(!channel->isRecording());
+        QVERIFY(fixture.ingest().restart(true));
+        QTRY_VERIFY_WITH_TIMEOUT(channel->isRecording(), recordWaitMs);
+        QCOMPARE(fixture.ingest().linkedJobs(), QList<QUuid>{job});
+
+        const Media::Timecode stopAt(10, 0, 3, 0, recordRate);
+        fixture.ingest().setCurrentTime(stopAt);
+        channel->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), recordWaitMs);
+        QCOMPARE(fixture.channel.ingest.service().job(job).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("complete"));
+        QCOMPARE(fixture.ingest().cutFailures(), QStringList());
+        QCOMPARE(probedChunks(media.path()), (QStringList{chunkSpan(start, chunkAt), chunkSpan(chunkAt, stopAt)}));
         channel->shutdown();
     }
 

@@ -142,6 +142,9 @@ private slots:
         QCOMPARE(fixture.preview->outputModuleId(), module);
         QCOMPARE(fixture.streamer.connectedInput(module), deck);
         QCOMPARE(fixture.streamer.greetings().size(), 2);
+        // The other input's records follow a "CLEAR" on both streams, and pictures go on.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.streamer.clearsSent(), 2, streamWaitMs);
+        QVERIFY(showsFrameAfter(*fixture.preview, fixture.streamer.framesSent()));
 
         fixture.preview->setInputModule(nullptr, QUuid());
         QCOMPARE(fixture.streamer.outputModuleCount(), 0);

@@ -53,20 +53,7 @@ void useOpenAlWaveWriter(const QString& folder, const QString& wavePath, int fre
 
 QByteArray waveSamples(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    // RIFF header, then chunks: the samples are the "data" chunk's.
-    int at = 12;
-    while (at + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(at, 4);
-        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        if (id == "data")
-            return bytes.mid(at + 8);
-        at += 8 + int(length) + int(length % 2);
-    }
-    return {};
+    return Testing::MediaFixtures::waveSamples(path);
 }
 
 TestControl::TestControl(FrameInput* input, const Media::FrameRate& rate, MediaPlayerWidget* display)
