@@ -139,7 +139,9 @@ endfunction()
 
 find_program(RIZIVE_CLANG_FORMAT clang-format)
 if(RIZIVE_CLANG_FORMAT)
-  file(GLOB_RECURSE rizive_format_sources CONFIGURE_DEPENDS
+  # No CONFIGURE_DEPENDS: this glob also walks build folders inside the tree, whose generated files
+  # would re-run CMake on every build. A new source file re-runs it anyway through its folder's glob.
+  file(GLOB_RECURSE rizive_format_sources
        ${PROJECT_SOURCE_DIR}/*/*.cpp ${PROJECT_SOURCE_DIR}/*/*.h)
   list(FILTER rizive_format_sources EXCLUDE REGEX "/build[^/]*/")
   add_custom_target(format COMMAND ${RIZIVE_CLANG_FORMAT} -i ${rizive_format_sources})
