@@ -8,5 +8,6 @@ Q_LOGGING_CATEGORY(lcConfig, "ingest.config")
 Q_LOGGING_CATEGORY(lcUpload, "ingest.upload")
 Q_LOGGING_CATEGORY(lcQueue, "ingest.queue")
 Q_LOGGING_CATEGORY(lcPreview, "ingest.preview")
+Q_LOGGING_CATEGORY(lcControl, "ingest.control")
 
 } // namespace Ingest

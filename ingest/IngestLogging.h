@@ -10,5 +10,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcConfig) // "ingest.config": outputs, settings and s
 Q_DECLARE_LOGGING_CATEGORY(lcUpload) // "ingest.upload": the files the ingest servers fetch from this client
 Q_DECLARE_LOGGING_CATEGORY(lcQueue) // "ingest.queue": the job tables and the file-ingest queue
 Q_DECLARE_LOGGING_CATEGORY(lcPreview) // "ingest.preview": the live preview streams of the channels
+Q_DECLARE_LOGGING_CATEGORY(lcControl) // "ingest.control": the player's control of a capture channel
 
 } // namespace Ingest
