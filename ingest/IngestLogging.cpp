@@ -9,5 +9,6 @@ Q_LOGGING_CATEGORY(lcUpload, "ingest.upload")
 Q_LOGGING_CATEGORY(lcQueue, "ingest.queue")
 Q_LOGGING_CATEGORY(lcPreview, "ingest.preview")
 Q_LOGGING_CATEGORY(lcSchedule, "ingest.schedule")
+Q_LOGGING_CATEGORY(lcControl, "ingest.control")
 
 } // namespace Ingest

@@ -11,5 +11,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcUpload) // "ingest.upload": the files the ingest se
 Q_DECLARE_LOGGING_CATEGORY(lcQueue) // "ingest.queue": the job tables and the file-ingest queue
 Q_DECLARE_LOGGING_CATEGORY(lcPreview) // "ingest.preview": the live preview streams of the channels
 Q_DECLARE_LOGGING_CATEGORY(lcSchedule) // "ingest.schedule": scheduled recordings and their CSV import
+Q_DECLARE_LOGGING_CATEGORY(lcControl) // "ingest.control": the player's control of a capture channel
 
 } // namespace Ingest

@@ -1,5 +1,6 @@
 #include "ingest/preview/LivePreviews.h"
 
+#include "ingest/control/Control.h"
 #include "ingest/preview/QuarnPreview.h"
 #include "ingest/preview/TobrinPreview.h"
 
@@ -7,9 +8,7 @@ namespace Ingest {
 
 ControlInterface* LivePreviews::createControl(MediaPlayerWidget* player, QObject* parent)
 {
-    Q_UNUSED(player)
-    Q_UNUSED(parent)
-    return nullptr;
+    return new Control(player, parent);
 }
 
 ControlInterface* LivePreviews::createQuarnPreview(MediaPlayerWidget* player, QObject* parent)
@@ -24,8 +23,8 @@ ControlInterface* LivePreviews::createTobrinPreview(MediaPlayerWidget* player, Q
 
 void LivePreviews::setConfiguration(ControlInterface* control, Ingest::CaptureConfiguration* configuration)
 {
-    Q_UNUSED(control)
-    Q_UNUSED(configuration)
+    if (auto* channel = qobject_cast<Control*>(control))
+        channel->setConfiguration(configuration);
 }
 
 void LivePreviews::setInputModule(ControlInterface* preview, Ingest::Server* server, const QUuid& sourceId)

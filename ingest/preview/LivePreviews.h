@@ -4,9 +4,8 @@
 
 namespace Ingest {
 
-// The live previews of this library as the player's preview switch makes and drives them: the own
-// servers' sources and the other product's feeds. A capture channel's control is not made here yet:
-// createControl answers null, and the switch then shows nothing for a channel.
+// The live sources of this library as the player's preview switch makes and drives them: a capture
+// channel's control, the own servers' sources and the other product's feeds.
 class LivePreviews : public IngestPreviews
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "core/settings/QrpcSettings.h"
 #include "ingest/IngestLogging.h"
+#include "rpc/ingest/IngestServer.h"
+#include "rpc/ingestserver/CaughtCall.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QtEndian>
@@ -48,6 +50,41 @@ std::unique_ptr<QTcpSocket> connectPreviewSocket(const QHostAddress& address, qu
     qCWarning(lcPreview).noquote() << QStringLiteral("%1: failed to connect to socket:").arg(QLatin1String(who))
                                    << address.toString() << port;
     return nullptr;
+}
+
+void destroyStreamPairModule(iingest::IngestServer* connectedServer, StreamPair& pair, const char* who)
+{
+    qCDebug(lcPreview) << "destroySocketOutputModule";
+    if (pair.outputModule.isNull())
+        return;
+    if (!connectedServer) {
+        qCWarning(lcPreview).noquote() << QStringLiteral("%1: not connected to server").arg(QLatin1String(who));
+        pair = StreamPair();
+        return;
+    }
+    qCDebug(lcPreview) << "destroying socket output module";
+    if (QRPC::caughtCall(lcPreview, QtWarningMsg, "[destroyOutputModule] - caught exception:", [&] {
+            connectedServer->disconnectOutput(pair.outputModule);
+            qCDebug(lcPreview) << "disconnected";
+            connectedServer->destroyOutputModule(pair.outputModule);
+            qCDebug(lcPreview) << "destroyed";
+        }))
+        pair = StreamPair();
+}
+
+GreetedStreams openGreetedStreams(const QHostAddress& address, quint16 port, const QUuid& connectionId, const char* who)
+{
+    GreetedStreams streams;
+    const auto greet = [&](const QString& kind) {
+        std::unique_ptr<QTcpSocket> socket = connectPreviewSocket(address, port, who);
+        if (socket && !writePreviewStreamGreeting(socket.get(), kind, connectionId))
+            qCWarning(lcPreview).noquote()
+                << QStringLiteral("%1: failed to write connection id to socket").arg(QLatin1String(who));
+        return socket;
+    };
+    streams.video = greet(QStringLiteral("VIDEO"));
+    streams.audio = greet(QStringLiteral("AUDIO"));
+    return streams;
 }
 
 } // namespace Ingest

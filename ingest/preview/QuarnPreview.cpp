@@ -26,8 +26,7 @@ public:
     QuarnPreview* owner;
     QPointer<Ingest::Server> server;
     QUuid inputModule;
-    QUuid outputModule;
-    QUuid connectionId;
+    StreamPair pair;
     int lastState = 0;
 
     bool serverConnected() const { return server && server->isConnected(); }
@@ -52,21 +51,21 @@ void QuarnPreview::QuarnPreviewImpl::createSocketOutputModule()
 {
     qCDebug(lcPreview) << "createSocketOutputModule";
     qCDebug(lcPreview) << "creating socket output module";
-    connectionId = QUuid::createUuid();
-    const QVariantMap config{{QStringLiteral("connection-id"), connectionId.toString()}};
+    pair.connectionId = QUuid::createUuid();
+    const QVariantMap config{{QStringLiteral("connection-id"), pair.connectionId.toString()}};
     iingest::IngestServer* rpc = stub();
     if (!serverConnected() || !rpc) {
         qCWarning(lcPreview) << "QuarnPreview::createSocketOutputModule: not connected to server";
     } else if (!QRPC::caughtCall(lcPreview, QtWarningMsg, "[createOutputModule] - caught exception:", [&] {
-                   outputModule = rpc->createOutputModule(QStringLiteral("rawsocket"), QString(), config);
+                   pair.outputModule = rpc->createOutputModule(QStringLiteral("rawsocket"), QString(), config);
                })) {
-        connectionId = QUuid();
+        pair.connectionId = QUuid();
         return;
     }
-    qCDebug(lcPreview) << "rawsocket:" << outputModule;
-    if (outputModule.isNull()) {
+    qCDebug(lcPreview) << "rawsocket:" << pair.outputModule;
+    if (pair.outputModule.isNull()) {
         qCWarning(lcPreview) << "QuarnPreview::createSocketOutputModule: failed to create raw socket output module";
-        connectionId = QUuid();
+        pair.connectionId = QUuid();
     }
 }
 
@@ -78,37 +77,18 @@ void QuarnPreview::QuarnPreviewImpl::connectInputToOutput()
         return;
     }
     QRPC::caughtCall(lcPreview, QtWarningMsg, "[connectInputToOutput] - caught exception:", [&] {
-        rpc->connectInputToOutput(inputModule, outputModule);
+        rpc->connectInputToOutput(inputModule, pair.outputModule);
     });
 }
 
 void QuarnPreview::QuarnPreviewImpl::destroySocketOutputModule()
 {
-    qCDebug(lcPreview) << "destroySocketOutputModule";
-    if (outputModule.isNull())
-        return;
-    iingest::IngestServer* rpc = stub();
-    if (!serverConnected() || !rpc) {
-        qCWarning(lcPreview) << "QuarnPreview::destroySocketOutputModule: not connected to server";
-        outputModule = QUuid();
-        connectionId = QUuid();
-        return;
-    }
-    qCDebug(lcPreview) << "destroying socket output module";
-    if (QRPC::caughtCall(lcPreview, QtWarningMsg, "[destroyOutputModule] - caught exception:", [&] {
-            rpc->disconnectOutput(outputModule);
-            qCDebug(lcPreview) << "disconnected";
-            rpc->destroyOutputModule(outputModule);
-            qCDebug(lcPreview) << "destroyed";
-        })) {
-        outputModule = QUuid();
-        connectionId = QUuid();
-    }
+    destroyStreamPairModule(serverConnected() ? stub() : nullptr, pair, "QuarnPreview::destroySocketOutputModule");
 }
 
 void QuarnPreview::QuarnPreviewImpl::showInput()
 {
-    if (outputModule.isNull()) {
+    if (pair.outputModule.isNull()) {
         createSocketOutputModule();
         owner->createStores();
     }
@@ -123,8 +103,7 @@ void QuarnPreview::QuarnPreviewImpl::onServerConnectionChanged(bool connected)
         return;
     }
     owner->reset();
-    outputModule = QUuid();
-    connectionId = QUuid();
+    pair = StreamPair();
 }
 
 void QuarnPreview::QuarnPreviewImpl::onServerJobsChanged()
@@ -173,12 +152,12 @@ void QuarnPreview::setInputModule(Ingest::Server* server, QUuid inputModule)
 
 QUuid QuarnPreview::outputModuleId() const
 {
-    return d->outputModule;
+    return d->pair.outputModule;
 }
 
 QUuid QuarnPreview::connectionId() const
 {
-    return d->connectionId;
+    return d->pair.connectionId;
 }
 
 void QuarnPreview::createStores()
@@ -189,14 +168,8 @@ void QuarnPreview::createStores()
         return;
     const QHostAddress address = d->server->address();
     const quint16 port = d->server->getFreeRawport();
-    const char* who = "IngestDisplay";
-    std::unique_ptr<QTcpSocket> video = connectPreviewSocket(address, port, who);
-    if (video && !writePreviewStreamGreeting(video.get(), QStringLiteral("VIDEO"), d->connectionId))
-        qCWarning(lcPreview) << "IngestDisplay: failed to write connection id to socket";
-    std::unique_ptr<QTcpSocket> audio = connectPreviewSocket(address, port, who);
-    if (audio && !writePreviewStreamGreeting(audio.get(), QStringLiteral("AUDIO"), d->connectionId))
-        qCWarning(lcPreview) << "IngestDisplay: failed to write connection id to socket";
-    openStreams(std::move(video), std::move(audio));
+    GreetedStreams streams = openGreetedStreams(address, port, d->pair.connectionId, "IngestDisplay");
+    openStreams(std::move(streams.video), std::move(streams.audio));
 }
 
 } // namespace Ingest

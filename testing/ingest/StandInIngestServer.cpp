@@ -7,6 +7,7 @@
 #include "rpc/ingest/Directory.h"
 #include "testing/ingest/StandInChunkCutter.h"
 #include "testing/ingest/StandInFileFetcher.h"
+#include "testing/ingest/StandInIngestControl.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 
 #include <QtCore/QDataStream>
@@ -70,6 +71,7 @@ public:
 
     std::unique_ptr<StandInIngestService> service;
     std::unique_ptr<StandInFileFetcher> fileFetcher;
+    std::unique_ptr<StandInIngestControl> control;
     // What playFileIngest was given, for a fetcher after a restart.
     QString fetchFolder;
     QHostAddress fetchClient;
@@ -200,6 +202,8 @@ StandInRpcAnswer StandInIngestServer::answer(const StandInRpcCall& call, QDataSt
 {
     if (call.interfaceName == QLatin1String("CaptureJob"))
         return answerCaptureJob(call, in);
+    if (call.interfaceName == StandInIngestControl::interfaceName())
+        return d->control->answer(call, in, d->sources);
     StandInIngestServerPrivate* state = d.get();
     switch (call.method) {
     case MethodVersion:
@@ -354,6 +358,13 @@ StandInIngestServer::StandInIngestServer()
     , d(std::make_unique<StandInIngestServerPrivate>())
 {
     addInterface(QStringLiteral("CaptureJob"));
+    addInterface(StandInIngestControl::interfaceName());
+    d->control = std::make_unique<StandInIngestControl>(*this);
+}
+
+StandInIngestControl& StandInIngestServer::control() const
+{
+    return *d->control;
 }
 
 StandInIngestServer::~StandInIngestServer()
@@ -447,6 +458,7 @@ bool StandInIngestServer::restart(bool recordingsSurvive)
         client = d->fetchClient;
         d->links.clear();
     }
+    d->control->forgetLinks();
     if (!folder.isEmpty())
         playFileIngest(folder, client);
     return start(port());

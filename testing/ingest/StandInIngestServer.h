@@ -22,6 +22,7 @@
 namespace Testing {
 
 class StandInFileFetcher;
+class StandInIngestControl;
 class StandInPreviewStreamer;
 
 // An ingest server of the local stand-in cluster, one object with two faces over one job store. Its
@@ -148,6 +149,8 @@ public:
     bool restart(bool recordingsSurvive = false);
     static QString interruptedJobText();
     StandInIngestService* service() const;
+    // The "IngestControl" face: the decks of the sources, driven by linked connections.
+    StandInIngestControl& control() const;
     // The time getCurrentTime answers.
     void setCurrentTime(const Media::Timecode& time);
     // Sends one "CaptureJob" signal to every connection linked to the job; gives the number reached.

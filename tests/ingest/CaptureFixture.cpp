@@ -1,6 +1,10 @@
 #include "CaptureFixture.h"
 
+#include "database/connection/Connection.h"
+#include "database/lookup/Codec.h"
+#include "database/query/Conversions.h"
 #include "services/details/ServiceDetails.h"
+#include "testing/peers/Peers.h"
 
 namespace IngestTesting {
 
@@ -28,6 +32,27 @@ std::unique_ptr<Ingest::CaptureConfiguration> CaptureFixture::boundChannel()
         return nullptr;
     }
     return configuration;
+}
+
+bool allowChannelCodecs(Testing::StandInAdminServer& admin, int channel, const QList<QPair<Wrapper, QString>>& codecs)
+{
+    const Testing::PeerAddress db = Testing::Peers::mysql();
+    if (!db.isValid())
+        return false;
+    Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
+    connection->setHost(QHostAddress(db.host));
+    connection->setPort(db.port);
+    connection->setUser(db.user);
+    connection->setPassword(db.password);
+    QList<iadmin::Codec> allowed;
+    for (const auto& codec : codecs) {
+        const Quarn::Codec row(codec.first, codec.second);
+        if (!isPositiveID(row.id()))
+            return false;
+        allowed.append({qint32(row.id()), codec.second});
+    }
+    admin.setUserCodecs(channel, allowed);
+    return true;
 }
 
 Ingest::Source captureSource(const QString& uuidText, const QString& device, int number, int routerOutput,

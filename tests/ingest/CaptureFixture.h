@@ -21,6 +21,10 @@ struct CaptureFixture
     std::unique_ptr<Ingest::CaptureConfiguration> boundChannel();
 };
 
+// The admin stand-in allows these codecs (wrapper, name) on the channel, with their ids from the codec
+// table of the MariaDB peer; false when there is no peer or a codec has no row.
+bool allowChannelCodecs(Testing::StandInAdminServer& admin, int channel, const QList<QPair<Wrapper, QString>>& codecs);
+
 // A source of the stand-in ingest server: "SDI n" style device name and number, with the router output
 // that feeds it and its audio channel count.
 Ingest::Source captureSource(const QString& uuidText, const QString& device, int number, int routerOutput = -1,

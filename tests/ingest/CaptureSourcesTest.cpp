@@ -335,27 +335,14 @@ private slots:
         QFETCH(int, sources);
         QFETCH(bool, bound);
         QFETCH(QStringList, names);
-        const Testing::PeerAddress db = Testing::Peers::mysql();
-        if (!db.isValid())
+        if (!Testing::Peers::mysql().isValid())
             QSKIP("no MariaDB peer for the codec table");
-        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("admin"));
-        connection->setHost(QHostAddress(db.host));
-        connection->setPort(db.port);
-        connection->setUser(db.user);
-        connection->setPassword(db.password);
-
         CaptureFixture fixture;
         QVERIFY(fixture.start());
         allowAllSources(fixture);
-        QList<iadmin::Codec> codecs;
-        const QList<QPair<Wrapper, QString>> allowed{{Wrapper::MXFOp1a, QStringLiteral("XDCAM HD 50")},
-                                                     {Wrapper::QuickTime, QStringLiteral("ProRes 422")}};
-        for (const auto& codec : allowed) {
-            const Quarn::Codec row(codec.first, codec.second);
-            QVERIFY2(isPositiveID(row.id()), qPrintable(codec.second));
-            codecs.append({qint32(row.id()), codec.second});
-        }
-        fixture.channel.admin.setUserCodecs(1, codecs);
+        QVERIFY(IngestTesting::allowChannelCodecs(
+            fixture.channel.admin, 1,
+            {{Wrapper::MXFOp1a, QStringLiteral("XDCAM HD 50")}, {Wrapper::QuickTime, QStringLiteral("ProRes 422")}}));
         const QString xdcamCodec = QStringLiteral("XDCAM HD 50");
         const QString proResCodec = QStringLiteral("ProRes 422");
         const auto xdcam = captureServerFormat(xdcamCodec, xdcamCodec, Wrapper::MXFOp1a, false, false);

@@ -1,5 +1,6 @@
 #include "ingest/widgets/Channels.h"
 
+#include "CaptureFixture.h"
 #include "ChannelFixture.h"
 #include "core/settings/Settings.h"
 #include "ingest/capture/CaptureConfiguration.h"
@@ -7,8 +8,12 @@
 #include "ingest/widgets/ChannelButton.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 namespace ChannelsTests {
 
@@ -48,6 +53,21 @@ struct BarFixture
         return announce();
     }
 };
+
+// Channel 1 of the bar records from the stand-in's source "SDI 1" to one output.
+void recordOnChannel(BarFixture& fixture, Ingest::CaptureConfiguration& channel)
+{
+    IngestTesting::IngestFixture& ingest = fixture.channel.ingest;
+    ingest.ingest.setSources({IngestTesting::captureSource(QStringLiteral("{5e000000-0000-4000-8000-00000000000a}"),
+                                                           QStringLiteral("SDI"), 1)});
+    ingest.ingest.setAcquireAnswer(true);
+    ingest.service().setLoggedInUser(demoUser);
+    fixture.channel.admin.setUserInputs(1, {{QUuid(), QStringLiteral("SDI"), 1, QStringLiteral("Cam A")}});
+    channel.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a), 0);
+    channel.setSources(channel.availableSources());
+    channel.startRecording();
+    QTRY_VERIFY_WITH_TIMEOUT(channel.isRecording(), 30000);
+}
 
 Key channelIdSetting()
 {
@@ -177,6 +197,72 @@ private slots:
         for (ChannelButton* button : bar.buttons()) {
             QVERIFY(!button->isEnabled());
             QCOMPARE(bar.toolTip(button), QStringLiteral("Admin Server Offline"));
+        }
+        bar.switchMode(0);
+        bar.shutdown();
+    }
+
+    // Letting go of a recording channel asks first: "Keep Active" lets go while the recording goes on,
+    // "Release" lets go and stops it, Cancel keeps the channel and the main window's mode.
+    void releaseQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<QString>("jobState");
+        QTest::newRow("keep active") << int(QMessageBox::Yes) << true << QStringLiteral("in progress");
+        QTest::newRow("release") << int(QMessageBox::No) << true << QStringLiteral("complete");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QStringLiteral("in progress");
+    }
+    void releaseQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, switched);
+        QFETCH(QString, jobState);
+        BarFixture fixture;
+        QVERIFY(fixture.start({"", ""}));
+        Settings::instance()->setValue(channelIdSetting(), 1);
+        Channels bar;
+        QVERIFY(bar.switchMode(2));
+        QVERIFY(fixture.bind());
+        auto* channel = qobject_cast<Ingest::CaptureConfiguration*>(bar.currentConfiguration());
+        QVERIFY(channel);
+        recordOnChannel(fixture, *channel);
+        QVERIFY(channel->isRecording());
+        const QUuid job = fixture.channel.ingest.service().jobIds().value(0);
+
+        QString asked;
+        QStringList buttons;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answering.stop();
+            asked = box->text() + QLatin1Char('|') + box->informativeText();
+            for (QAbstractButton* button : box->buttons())
+                buttons.append(button->text());
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        answering.start(20);
+        QCOMPARE(bar.switchMode(0), switched);
+        QCOMPARE(asked,
+                 QStringLiteral("Channel 1 is currently recording.\nDo you want to keep the Channel Active or "
+                                "Release it?|Releasing a Channel will stop playback and finalise any recording."));
+        buttons.sort();
+        QCOMPARE(buttons,
+                 (QStringList{QStringLiteral("Cancel"), QStringLiteral("Keep Active"), QStringLiteral("Release")}));
+        QCOMPARE(bar.isActive(), !switched);
+        QCOMPARE(bar.currentChannel(), switched ? -1 : 1);
+        QCOMPARE(channel->isActive(), !switched);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.channel.ingest.service().job(job).value(QStringLiteral("state")).toString(),
+                                  jobState, 30000);
+        const bool stopped = jobState == QLatin1String("complete");
+        QCOMPARE(fixture.channel.ingest.ingest.callCount(QStringLiteral("CaptureJob"),
+                                                         Testing::StandInIngestServer::CaptureStop),
+                 stopped ? 1 : 0);
+        if (channel->isRecording()) {
+            channel->stopRecording();
+            QTRY_VERIFY_WITH_TIMEOUT(!channel->isRecording(), 30000);
         }
         bar.switchMode(0);
         bar.shutdown();

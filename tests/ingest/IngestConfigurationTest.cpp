@@ -19,6 +19,8 @@
 
 using IngestTesting::ChannelFixture;
 using IngestTesting::IngestFixture;
+using IngestTesting::mountPointFor;
+using IngestTesting::smbSpace;
 using IngestTesting::TestConfiguration;
 using Testing::StandInAdminServer;
 using Testing::StandInIngestServer;
@@ -31,27 +33,6 @@ QList<Ingest::OutputFormat> testFormats()
 {
     return {IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a),
             IngestTesting::outputFormat(QStringLiteral("ProRes 422"), Wrapper::QuickTime)};
-}
-
-Quarn::MediaSpaceData smbSpace(const QString& name, int id = 7)
-{
-    Quarn::MediaSpaceData space(id, QUuid::createUuid(), name, Records::StorageSmb, 0, QString(), QDateTime(),
-                                QDateTime(), false, false, true, 0, 0, QDateTime(), QString(), QDateTime(), false, {},
-                                {}, false, false, false);
-    space.credentials().smb.user = QStringLiteral("demo");
-    space.credentials().smb.share = name;
-    return space;
-}
-
-QVariantMap mountPointFor(const Quarn::MediaSpaceData& space)
-{
-    Util::MountPoint mountPoint;
-    mountPoint.setMediaSpaceID(space.uuid());
-    mountPoint.setMediaSpaceDatabaseID(space.id());
-    mountPoint.setMediaSpaceName(space.name());
-    mountPoint.setSpaceType(space.storageKind());
-    mountPoint.credentials() = space.credentials();
-    return mountPoint.toJSON(0).toMap();
 }
 
 QList<int> fieldsOf(const QSignalSpy& spy)

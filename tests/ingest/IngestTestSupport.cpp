@@ -6,6 +6,8 @@
 #include "core/settings/Settings.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/jobs/JobService.h"
+#include "records/mediaspace/MountPoint.h"
+#include "records/storage/StorageKinds.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/metadata/QuarnAPI.h"
 
@@ -213,6 +215,27 @@ QString probeStreams(const QString& path)
                    "format=duration", "-of", "compact", path});
     ffprobe.waitForFinished(30000);
     return QString::fromUtf8(ffprobe.readAllStandardOutput());
+}
+
+Quarn::MediaSpaceData smbSpace(const QString& name, int id)
+{
+    Quarn::MediaSpaceData space(id, QUuid::createUuid(), name, Records::StorageSmb, 0, QString(), QDateTime(),
+                                QDateTime(), false, false, true, 0, 0, QDateTime(), QString(), QDateTime(), false, {},
+                                {}, false, false, false);
+    space.credentials().smb.user = QStringLiteral("demo");
+    space.credentials().smb.share = name;
+    return space;
+}
+
+QVariantMap mountPointFor(const Quarn::MediaSpaceData& space)
+{
+    Util::MountPoint mountPoint;
+    mountPoint.setMediaSpaceID(space.uuid());
+    mountPoint.setMediaSpaceDatabaseID(space.id());
+    mountPoint.setMediaSpaceName(space.name());
+    mountPoint.setSpaceType(space.storageKind());
+    mountPoint.credentials() = space.credentials();
+    return mountPoint.toJSON(0).toMap();
 }
 
 } // namespace IngestTesting

@@ -92,6 +92,11 @@ Ingest::OutputFormat outputFormat(const QString& name, Wrapper wrapper);
 Ingest::OutputFormat streamedOutputFormat(const QString& name, const QString& codec, Wrapper wrapper,
                                           const Media::Encoding& encoding, bool withheld, bool followsSource);
 
+// A writable SMB media space taking ingest, its share named as the space, for the user "demo".
+Quarn::MediaSpaceData smbSpace(const QString& name, int id = 7);
+// The admin server's mount point of the space, in its JSON form.
+QVariantMap mountPointFor(const Quarn::MediaSpaceData& space);
+
 // The file's SHA-256 in hex; empty when it cannot be read.
 QString sha256File(const QString& path);
 // ffprobe's streams (type, codec, duration) and the container's duration, as ffprobe's compact text.
