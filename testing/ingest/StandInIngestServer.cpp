@@ -530,8 +530,8 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
             number = 1;
         } else if (event == "chunk") {
             // The chunk's time as the client asked for it; without one, now.
-            const QVariantList chunks = d->service ? d->service->job(job).value(QStringLiteral("chunks")).toList()
-                                                   : QVariantList();
+            const QVariantList chunks
+                = d->service ? d->service->job(job).value(QStringLiteral("chunks")).toList() : QVariantList();
             const Media::Timecode at = Media::Timecode::fromString(chunks.value(chunks.size() - 1).toString(),
                                                                    Media::Timecode::FormatWithRate);
             if (!at.isNull())
@@ -649,6 +649,19 @@ void StandInIngestServer::setDiskInfo(const QString& id, const DiskInfo& info)
 {
     QMutexLocker locker(&lock);
     d->diskInfo.insert(id, info);
+}
+
+Ingest::JobDescription StandInIngestServer::captureJob(const QString& user, int channel, Ingest::JobType type,
+                                                       JobState state, const QList<QUuid>& sources)
+{
+    Ingest::JobDescription job;
+    job.jobID = QUuid::createUuid();
+    job.user = user;
+    job.channelID = channel;
+    job.jobType = type;
+    job.jobState = state;
+    job.sourceIDs = sources;
+    return job;
 }
 
 void StandInIngestServer::setCaptureJobs(const Ingest::JobDescriptionList& jobs)

@@ -119,6 +119,9 @@ public:
     void setMounted(const QStringList& ids);
     void setDiskInfo(const QString& id, const DiskInfo& info);
     void setCaptureJobs(const Ingest::JobDescriptionList& jobs);
+    // A capture job as the server lists it, under a fresh id.
+    static Ingest::JobDescription captureJob(const QString& user, int channel, Ingest::JobType type, JobState state,
+                                             const QList<QUuid>& sources = {});
     void setStreamingPort(int port);
     // The output-module calls go to the streamer, and its port becomes the streaming port; null: not
     // played. The streamer outlives its use here.

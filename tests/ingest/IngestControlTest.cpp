@@ -6,6 +6,7 @@
 #include "records/mediaspace/MountPoint.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/StandInIngestControl.h"
+#include "testing/ingest/StandInIngestServer.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 
 #include <QtTest/QSignalSpy>
@@ -120,19 +121,6 @@ struct ControlFixture
 QList<Ingest::Source> deckAndCamera()
 {
     return {controlSource(deckUuid, 1, true), controlSource(liveUuid, 2, false)};
-}
-
-Ingest::JobDescription jobOf(const QString& user, int channel, Ingest::JobType type, JobState state,
-                             const QList<QUuid>& sources)
-{
-    Ingest::JobDescription job;
-    job.jobID = QUuid::createUuid();
-    job.user = user;
-    job.channelID = channel;
-    job.jobType = type;
-    job.jobState = state;
-    job.sourceIDs = sources;
-    return job;
 }
 
 // One transport operation of the player, by name.
@@ -387,10 +375,12 @@ private slots:
         QSignalSpy states(fixture.control.get(), &PreviewInterface::stateChanged);
         Ingest::JobDescriptionList jobs;
         if (!owner.isEmpty())
-            jobs.append(jobOf(owner, channel, Ingest::JobType(type), JobState(jobState),
-                              {usesDeck ? QUuid(deckUuid) : QUuid(liveUuid)}));
+            jobs.append(Testing::StandInIngestServer::captureJob(owner, channel, Ingest::JobType(type),
+                                                                 JobState(jobState),
+                                                                 {usesDeck ? QUuid(deckUuid) : QUuid(liveUuid)}));
         // An unrelated job first, so that every row changes the list.
-        jobs.append(jobOf(QStringLiteral("bob"), 7, Ingest::JobTypeUser, JobInProgress, {QUuid::createUuid()}));
+        jobs.append(Testing::StandInIngestServer::captureJob(QStringLiteral("bob"), 7, Ingest::JobTypeUser,
+                                                             JobInProgress, {QUuid::createUuid()}));
         fixture.reportJobs(jobs);
         QTRY_VERIFY_WITH_TIMEOUT(!locks.isEmpty() && !permissions.isEmpty() && !states.isEmpty(), controlWaitMs);
         QCOMPARE(lastValue<bool>(locks), locked);

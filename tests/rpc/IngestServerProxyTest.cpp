@@ -55,19 +55,6 @@ QStringList formatNames(const QList<Ingest::OutputFormat>& formats)
     return names;
 }
 
-Ingest::JobDescription captureJob(const QString& user, int channel, Ingest::JobType type, JobState state,
-                                  const QList<QUuid>& sources = {})
-{
-    Ingest::JobDescription job;
-    job.jobID = QUuid::createUuid();
-    job.user = user;
-    job.channelID = channel;
-    job.jobType = type;
-    job.jobState = state;
-    job.sourceIDs = sources;
-    return job;
-}
-
 // An SMB space whose mount id is "<user>@<name>".
 Quarn::MediaSpaceData smbSpace(const QString& name, const QString& user = proxyUser)
 {
@@ -152,8 +139,9 @@ private slots:
         const Ingest::Source camera = ingestSource(QStringLiteral("camera"));
         fixture.ingest.setSources({camera, ingestSource(QStringLiteral("deck"))});
         fixture.ingest.setSourceUse({{QStringLiteral("camera"), 3, camera.uuid(), Ingest::SourceUseClient}});
-        fixture.ingest.setCaptureJobs({captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress),
-                                       captureJob(QStringLiteral("ann"), 4, Ingest::JobTypeUser, JobComplete)});
+        fixture.ingest.setCaptureJobs(
+            {Testing::StandInIngestServer::captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress),
+             Testing::StandInIngestServer::captureJob(QStringLiteral("ann"), 4, Ingest::JobTypeUser, JobComplete)});
 
         // Nothing is followed before monitoring is enabled.
         const QUuid givenId = QUuid::createUuid();
@@ -380,7 +368,8 @@ private slots:
     {
         RpcTest::LogCapture capture;
         ProxyFixture fixture;
-        fixture.ingest.setCaptureJobs({captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress)});
+        fixture.ingest.setCaptureJobs(
+            {Testing::StandInIngestServer::captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress)});
         QVERIFY(fixture.start());
         QVERIFY(!capture.contains(QStringLiteral("[Server::getCaptureJobs] - caught exception")));
         QVERIFY(fixture.proxy->isChannelRecording(3));
@@ -390,7 +379,8 @@ private slots:
     void monitoringOffUnhooksSignals()
     {
         ProxyFixture fixture;
-        fixture.ingest.setCaptureJobs({captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress)});
+        fixture.ingest.setCaptureJobs(
+            {Testing::StandInIngestServer::captureJob(QStringLiteral("ann"), 3, Ingest::JobTypeUser, JobInProgress)});
         QVERIFY(fixture.start());
         QVERIFY(fixture.proxy->isChannelRecording(3));
         fixture.proxy->setActive(false);
@@ -409,11 +399,12 @@ private slots:
         QVERIFY(fixture.start());
         const QUuid camera = QUuid::createUuid();
         const QUuid deck = QUuid::createUuid();
-        const Ingest::JobDescription mine = captureJob(proxyUser, 1, Ingest::JobTypeUser, JobInProgress, {camera});
-        const Ingest::JobDescription theirs
-            = captureJob(QStringLiteral("ann"), 2, Ingest::JobTypeScheduled, JobPending, {camera, deck});
-        const Ingest::JobDescription done
-            = captureJob(QStringLiteral("ann"), 2, Ingest::JobTypeUser, JobComplete, {deck});
+        const Ingest::JobDescription mine
+            = Testing::StandInIngestServer::captureJob(proxyUser, 1, Ingest::JobTypeUser, JobInProgress, {camera});
+        const Ingest::JobDescription theirs = Testing::StandInIngestServer::captureJob(
+            QStringLiteral("ann"), 2, Ingest::JobTypeScheduled, JobPending, {camera, deck});
+        const Ingest::JobDescription done = Testing::StandInIngestServer::captureJob(
+            QStringLiteral("ann"), 2, Ingest::JobTypeUser, JobComplete, {deck});
         QSignalSpy jobsChanged(fixture.proxy.get(), &Ingest::Server::recordingJobsChanged);
         fixture.ingest.sendSignal(StandInIngestServer::SignalRecordingJobsChanged, streamed([&](QDataStream& out) {
                                       out << Ingest::JobDescriptionList{mine, theirs, done};
@@ -431,10 +422,13 @@ private slots:
         QCOMPARE(fixture.proxy->jobUsingSource(deck, Ingest::JobTypeUser, 0), QUuid());
 
         // Two user jobs of the current user on one channel: the first, with a warning.
-        const Ingest::JobDescription first = captureJob(proxyUser, 5, Ingest::JobTypeUser, JobConfigured);
-        const Ingest::JobDescription second = captureJob(proxyUser, 5, Ingest::JobTypeUser, JobPending);
+        const Ingest::JobDescription first
+            = Testing::StandInIngestServer::captureJob(proxyUser, 5, Ingest::JobTypeUser, JobConfigured);
+        const Ingest::JobDescription second
+            = Testing::StandInIngestServer::captureJob(proxyUser, 5, Ingest::JobTypeUser, JobPending);
         fixture.ingest.setCaptureJobs(
-            {captureJob(QStringLiteral("ann"), 5, Ingest::JobTypeUser, JobPending), first, second});
+            {Testing::StandInIngestServer::captureJob(QStringLiteral("ann"), 5, Ingest::JobTypeUser, JobPending), first,
+             second});
         RpcTest::LogCapture log;
         QCOMPARE(fixture.proxy->getUserCaptureJob(5), first.jobID);
         QVERIFY(log.contains(QStringLiteral("more than one user job on channel")));
