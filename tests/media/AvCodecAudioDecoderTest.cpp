@@ -134,6 +134,46 @@ private slots:
         QVERIFY(again == decoded);
     }
 
+    // Compressed packets are read whole: after a seek into the middle of one (ALAC holds 4096 sample
+    // frames a packet) the audio must be what reading in order gives at that point, not the start of
+    // the packet.
+    void seekInsideAPacket_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("point");
+        const QList<QPair<QString, QString>> files = {{"ALAC in MOV", "alac16-stereo.mov"},
+                                                      {"ALAC 5.1 in MOV", "alac24-51.mov"},
+                                                      {"ALAC in MP4", "alac16-stereo.m4a"}};
+        for (const auto& [label, file] : files) {
+            for (const qint64 point : {qint64(1000), qint64(4096 + 37), qint64(4095)})
+                QTest::addRow("%s at %lld", qPrintable(label), point) << file << point;
+        }
+    }
+    void seekInsideAPacket()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, point);
+        const std::unique_ptr<Media::Reader> reader = openAlacReader(Testing::MediaFixtures::path(name));
+        QVERIFY(reader);
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        const qint64 frames = audio->sampleCount().value_or(0);
+        const int frameBytes = audio->decodedSpec().storageByteCount(1);
+        constexpr qint64 span = 4800;
+        QVERIFY(frames >= point + span);
+        QByteArray inOrder;
+        QByteArray raw;
+        readAllAudio(*audio, point + span, inOrder, raw);
+        QCOMPARE(inOrder.size(), int((point + span) * frameBytes));
+
+        QVERIFY(audio->seekAudio(point));
+        QByteArray sought;
+        readAllAudio(*audio, span, sought, raw);
+        QCOMPARE(sought.size(), int(span * frameBytes));
+        QVERIFY2(sought == inOrder.mid(int(point * frameBytes)),
+                 "the audio after the seek is not the audio read in order");
+    }
+
     // A file cut short or an "alac" atom cut down: what is there reads, nothing more, and a
     // description without its atom names no decodable coding.
     void damagedAlac_data()

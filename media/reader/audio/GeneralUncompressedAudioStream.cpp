@@ -35,6 +35,7 @@ public:
     bool addStream(AudioStream* stream);
     bool allocateBuffers(int frames);
     void fill(int index, InterleavedAudio view, InterleavedAudio rawView);
+    void drop(int index, qint64 frames);
 
     Container* container = nullptr;
     bool skipDolbyEPairs = false;
@@ -158,6 +159,17 @@ void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::fill
     view.clear();
     if (!rawView.isNull())
         rawView.clear();
+}
+
+// Decoded audio before the point sought: read through the stream's own buffers and let go.
+void GeneralUncompressedAudioStream::GeneralUncompressedAudioStreamPrivate::drop(int index, qint64 frames)
+{
+    while (frames > 0 && bufferFrames > 0) {
+        const int n = int(qMin<qint64>(frames, bufferFrames));
+        fill(index, decodedBuffers.at(index).toInterleavedAudio().left(n),
+             produceRawDecoded ? rawBuffers.at(index).toInterleavedAudio().left(n) : InterleavedAudio());
+        frames -= n;
+    }
 }
 
 GeneralUncompressedAudioStream::GeneralUncompressedAudioStream(Container* container)
@@ -319,6 +331,8 @@ int GeneralUncompressedAudioStream::resetDecoders()
 {
     for (const std::unique_ptr<AudioDecoder>& decoder : d->decoders)
         decoder->reset();
+    for (int i = 0; i < d->streams.size(); ++i)
+        d->drop(i, d->streams.at(i)->takeSamplesBeforeSeekPoint());
     return int(d->decoders.size());
 }
 

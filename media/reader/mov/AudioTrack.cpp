@@ -254,6 +254,20 @@ qint64 AudioTrack::sampleFrameCount() const
     return packets;
 }
 
+std::optional<qint64> AudioTrack::packetStart(qint64 position) const
+{
+    if (!hasVariableDurations()) {
+        const int length = samplesPerPacket();
+        if (length <= 0)
+            return std::nullopt;
+        return position / length * length;
+    }
+    const std::optional<qint64> sample = sampleTable().sampleAtTime(position + editedStart());
+    if (!sample)
+        return std::nullopt;
+    return sampleTable().decodeTime(*sample) - editedStart();
+}
+
 qint64 AudioTrack::packetDurationAt(qint64 position) const
 {
     const std::optional<qint64> sample = sampleTable().sampleAtTime(position + editedStart());

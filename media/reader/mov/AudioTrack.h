@@ -39,6 +39,9 @@ public:
     qint64 sampleFrameCount() const;
     // The duration of the sample holding an audio sample frame position; 0 when there is none.
     qint64 packetDurationAt(qint64 position) const;
+    // Where the packet holding a position starts, in the same sample frames; below 0 where the edit
+    // starts inside that packet. None for a position no packet holds.
+    std::optional<qint64> packetStart(qint64 position) const;
     // The bytes of the sample holding an audio sample frame position.
     Binary::Section sampleLocationForPosition(qint64 position) const;
 

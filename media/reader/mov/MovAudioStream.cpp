@@ -35,6 +35,26 @@ int MovAudioStream::frequency()
     return rate == 0 ? 48000 : rate;
 }
 
+bool MovAudioStream::seek(qint64 index)
+{
+    m_samplesBeforeSeekPoint = 0;
+    const Mov::AudioTrack* track = audioTrack();
+    if (!track->isCompressed() || index <= 0 || index >= indexCount())
+        return seekIndex(index, true);
+    // Packets are read whole, so reading starts at the start of the one holding the point and the
+    // reader drops what comes before it. Only for ALAC, whose packets decode on their own: a coding
+    // whose packets overlap their neighbours (AAC) needs the one before as well.
+    if (track->format() != "alac")
+        return seekIndex(index, true);
+    const std::optional<qint64> start = track->packetStart(index);
+    if (!start)
+        return seekIndex(index, true);
+    if (!seekIndex(qMax<qint64>(*start, 0), true))
+        return false;
+    m_samplesBeforeSeekPoint = index - *start;
+    return true;
+}
+
 qint64 MovAudioStream::indexCount()
 {
     return audioTrack()->sampleFrameCount();

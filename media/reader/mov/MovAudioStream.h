@@ -3,6 +3,8 @@
 #include "media/reader/mov/MovStream.h"
 #include "media/reader/stream/AudioStream.h"
 
+#include <utility>
+
 namespace Mov {
 class AudioTrack;
 }
@@ -21,7 +23,8 @@ public:
     void consume(int bytes) override { consumeBytes(bytes); }
     void* codecContext() override { return nullptr; }
     // Audio that ends before the video does stands at its end for frames past it.
-    bool seek(qint64 index) { return seekIndex(index, true); }
+    bool seek(qint64 index);
+    qint64 takeSamplesBeforeSeekPoint() override { return std::exchange(m_samplesBeforeSeekPoint, 0); }
 
     AudioEncoding audioEncoding() override;
     int channelCount() override;
@@ -38,6 +41,9 @@ public:
     Mov::AudioTrack* audioTrack() const;
 
     static constexpr int maxFramesPerPacket = 10000;
+
+private:
+    qint64 m_samplesBeforeSeekPoint = 0;
 };
 
 } // namespace Media

@@ -30,6 +30,10 @@ public:
     // The set-up bytes a decoder of the coding needs that the container carries apart from the
     // packets (ALAC's "alac" atom); empty when there are none.
     virtual QByteArray decoderConfig() { return {}; }
+    // Decoded sample frames that come before the point of the last seek, handed out once: a stream
+    // of whole compressed packets starts at a packet's start (or one packet earlier, for codings whose
+    // packets overlap), and the reader drops these to stand where it was asked.
+    virtual qint64 takeSamplesBeforeSeekPoint() { return 0; }
 
     AudioStreamInfo audioInfo();
 };
