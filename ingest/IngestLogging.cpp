@@ -10,5 +10,6 @@ Q_LOGGING_CATEGORY(lcQueue, "ingest.queue")
 Q_LOGGING_CATEGORY(lcPreview, "ingest.preview")
 Q_LOGGING_CATEGORY(lcSchedule, "ingest.schedule")
 Q_LOGGING_CATEGORY(lcControl, "ingest.control")
+Q_LOGGING_CATEGORY(lcPanels, "ingest.panels")
 
 } // namespace Ingest

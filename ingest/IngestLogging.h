@@ -12,5 +12,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcQueue) // "ingest.queue": the job tables and the fi
 Q_DECLARE_LOGGING_CATEGORY(lcPreview) // "ingest.preview": the live preview streams of the channels
 Q_DECLARE_LOGGING_CATEGORY(lcSchedule) // "ingest.schedule": scheduled recordings and their CSV import
 Q_DECLARE_LOGGING_CATEGORY(lcControl) // "ingest.control": the player's control of a capture channel
+Q_DECLARE_LOGGING_CATEGORY(lcPanels) // "ingest.panels": the capture fields and settings panels, their choosers
 
 } // namespace Ingest
