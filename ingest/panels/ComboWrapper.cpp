@@ -12,13 +12,12 @@ namespace Ingest {
 
 namespace {
 
+// The channel's server name and id; the configuration's whole debug text is too long for every line.
 QString comboWrapperContext(Ingest::Configuration* configuration)
 {
     if (!configuration)
         return QStringLiteral("none");
-    QString text;
-    QDebug(&text).noquote() << configuration;
-    text = text.trimmed();
+    QString text = configuration->serverName();
     if (!text.isEmpty())
         text += QStringLiteral(", ");
     return text + QStringLiteral("ch %1").arg(configuration->channelId());

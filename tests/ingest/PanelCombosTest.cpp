@@ -172,8 +172,9 @@ private slots:
         wrapper.setOutputIndex(0);
         wrapper.setConfiguration(channel);
         QTRY_VERIFY(combo.model()->rowCount() >= 2);
+        // Within a wrapper, in the channel's order of formats.
         QCOMPARE(codecItems(combo.model()),
-                 (QStringList{"MXF Op1a/XDCAM HD 50", "QuickTime/ProRes 422", "QuickTime/XDCAM HD 50"}));
+                 (QStringList{"MXF Op1a/XDCAM HD 50", "QuickTime/XDCAM HD 50", "QuickTime/ProRes 422"}));
         QVERIFY(combo.isEnabled());
         QCOMPARE(combo.rootModelIndex().data().toString(), QStringLiteral("MXF Op1a"));
         QCOMPARE(combo.currentText(), QStringLiteral("XDCAM HD 50"));
@@ -211,12 +212,20 @@ private slots:
         QTest::addColumn<quint64>("used");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("info");
-        QTest::newRow("plenty") << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB");
+        QTest::addColumn<QString>("space");
+        QTest::addColumn<QString>("browseTip");
+        QTest::newRow("plenty") << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB")
+                                << "News" << "<qt>News/live</qt>";
         QTest::newRow("1 GiB less one byte free")
             << (100ull << 30) << ((99ull << 30) + 1) << QStringLiteral("Less than 1.00 GB of available space.")
-            << QString();
+            << QString() << "News" << "<qt>News/live</qt>";
         QTest::newRow("exactly 1 GiB free, 99 % used")
-            << (100ull << 30) << (99ull << 30) << QStringLiteral("Media Space usage exceeds 98%.") << QString();
+            << (100ull << 30) << (99ull << 30) << QStringLiteral("Media Space usage exceeds 98%.") << QString()
+            << "News" << "<qt>News/live</qt>";
+        // The space's name comes from the server: never markup.
+        QTest::newRow("markup in the space's name")
+            << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB") << "<b>News</b>"
+            << "<qt>&lt;b&gt;News&lt;/b&gt;/live</qt>";
     }
     void mediaSpaceWarnings()
     {
@@ -224,7 +233,10 @@ private slots:
         QFETCH(quint64, used);
         QFETCH(QString, warning);
         QFETCH(QString, info);
+        QFETCH(QString, space);
+        QFETCH(QString, browseTip);
         PanelFixture fixture;
+        fixture.spaceName = space;
         QVERIFY(fixture.start({panelSource(comboSourceA, "SDI", 1, Media::Encoding::dv100Pal1080i())},
                               DiskInfo(total, used)));
         QComboBox combo;
@@ -232,7 +244,7 @@ private slots:
         Ingest::MediaSpaceComboWrapper wrapper(nullptr, &combo, &browse);
         wrapper.setOutputIndex(0);
         wrapper.setConfiguration(fixture.channel.get());
-        QTRY_COMPARE(combo.currentText(), QStringLiteral("News"));
+        QTRY_COMPARE(combo.currentText(), space);
         QVERIFY(combo.isEnabled());
         QCOMPARE(fixture.channel->mediaSpace(0).uuid(), fixture.news.uuid());
         if (warning.isEmpty()) {
@@ -242,7 +254,7 @@ private slots:
             QVERIFY2(wrapper.warningIcon()->text().contains(warning), qPrintable(wrapper.warningIcon()->text()));
             QCOMPARE(combo.toolTip(), QString());
         }
-        QCOMPARE(browse.toolTip(), QStringLiteral("<qt>News/live</qt>"));
+        QCOMPARE(browse.toolTip(), browseTip);
     }
 };
 

@@ -41,7 +41,7 @@ bool PanelFixture::start(const QList<Ingest::Source>& sources, const DiskInfo& d
     capture.channel.admin.setUserInputs(1, inputs);
     capture.channel.ingest.service().setLoggedInUser(Testing::StandInAdminServer::demoUserName());
 
-    news = smbSpace(QStringLiteral("News"));
+    news = smbSpace(spaceName);
     capture.channel.admin.setMountPoint(news.uuid().toString(QUuid::WithoutBraces), mountPointFor(news));
     capture.channel.admin.setMediaSpaces({news.toJSON(0)});
     Storage::Server::instance().refresh();
@@ -61,12 +61,14 @@ bool PanelFixture::start(const QList<Ingest::Source>& sources, const DiskInfo& d
 }
 
 Ingest::Source panelSource(const QString& uuid, const QString& device, int number, const Media::Encoding& encoding,
-                           int routerOutput)
+                           int routerOutput, const Media::FrameRate& rate)
 {
     Ingest::Source source = captureSource(uuid, device, number, routerOutput);
     Ingest::OutputFormat carrier = streamedOutputFormat(QStringLiteral("carrier"), QStringLiteral("carrier"),
                                                        Wrapper::MXFOp1a, encoding, false, false);
-    source.setFormat(carrier.frameFormat());
+    Media::FrameFormat format = carrier.frameFormat();
+    format.setFrameRate(rate);
+    source.setFormat(format);
     return source;
 }
 

@@ -19,6 +19,8 @@ struct PanelFixture
     CaptureFixture capture;
     std::unique_ptr<Ingest::CaptureConfiguration> channel;
     Quarn::MediaSpaceData news;
+    // The name "news" is made with; set before start.
+    QString spaceName = QStringLiteral("News");
     QList<Ingest::OutputFormat> formats;
 
     PanelFixture();
@@ -29,6 +31,6 @@ struct PanelFixture
 
 // A source of the stand-in with a picture format (the first of the encoding's formats) at the rate.
 Ingest::Source panelSource(const QString& uuid, const QString& device, int number, const Media::Encoding& encoding,
-                           int routerOutput = -1);
+                           int routerOutput = -1, const Media::FrameRate& rate = Media::FrameRate(25, 1, false));
 
 } // namespace IngestTesting
