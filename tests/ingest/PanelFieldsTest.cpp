@@ -103,8 +103,10 @@ private slots:
         QCOMPARE(outputText(channel->commonOutputData(0), key), stored);
         if (linkedJob)
             QCOMPARE(fixture.capture.channel.ingest.storedOutput(job, 0, 0).value(key).toString(), stored);
-        // The clip name is stored on every keystroke.
-        QTest::keyClicks(panel.clipNameEditor()->findChild<QLineEdit*>(), QStringLiteral("A1"));
+        // The clip name is stored as its token's editing finishes.
+        auto* token = panel.clipNameEditor()->findChild<QLineEdit*>();
+        QTest::keyClicks(token, QStringLiteral("A1"));
+        emit token->editingFinished();
         QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("A1"));
         if (linkedJob)
             QCOMPARE(fixture.capture.channel.ingest.storedOutput(job, 0, 0).value("clipname").toString(),
@@ -151,7 +153,9 @@ private slots:
         QVERIFY(!panel.field(QStringLiteral("sceneField"))->property("attention").toBool());
         QCOMPARE(panel.field(QStringLiteral("projectField"))->styleSheet(), QStringLiteral("foo"));
         typeInto(panel.field(QStringLiteral("projectField")), QStringLiteral("News"));
-        QTest::keyClicks(panel.clipNameEditor()->findChild<QLineEdit*>(), QStringLiteral("A"));
+        auto* token = panel.clipNameEditor()->findChild<QLineEdit*>();
+        QTest::keyClicks(token, QStringLiteral("A"));
+        emit token->editingFinished();
         QVERIFY(!panel.field(QStringLiteral("projectField"))->property("attention").toBool());
         QVERIFY(!panel.clipNameEditor()->property("attention").toBool());
         QVERIFY(panel.field(QStringLiteral("takeField"))->property("attention").toBool());
@@ -195,6 +199,8 @@ private slots:
         const QString name = QStringLiteral("%1_CH1_%2_%3_2").arg(date, fixture.channel->source().displayName(), standard);
         QCOMPARE(panel.autoName(), name);
         panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
         panel.focusClipName();
         QTest::keyClick(panel.clipNameEditor()->findChild<QLineEdit*>(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(fixture.channel->commonOutputData(0).clipName, name);

@@ -65,8 +65,9 @@ private slots:
         QVERIFY(panel.findChild<QLabel*>(QStringLiteral("label_chunking"))->isVisible());
         QVERIFY(!panel.queueButton()->isVisible());
         QCOMPARE(panel.outputChooser()->items().size(), channel->outputCount());
-        // Lines from the one source row to every output row.
-        QTRY_COMPARE(panel.connector()->lines().size(), channel->outputCount());
+        // A stub from every source row and to every output row, joined by one upright.
+        QTRY_COMPARE(panel.connector()->lines().size(),
+                     panel.sourceChooser()->items().size() + panel.outputChooser()->items().size() + 1);
 
         // A source row added by the user gets its router row.
         emit panel.sourceChooser()->items().first()->addClicked();
