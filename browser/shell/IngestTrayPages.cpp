@@ -9,8 +9,7 @@
 namespace {
 
 // Holds one ingest panel and hands it the configuration it is given, when that is an ingest channel's.
-template<typename Panel>
-class IngestPanelTrayPage : public TrayIngestPage
+template <typename Panel> class IngestPanelTrayPage : public TrayIngestPage
 {
 public:
     IngestPanelTrayPage()

@@ -74,9 +74,15 @@ QList<OutputFormat> CodecComboWrapper::filterFormats(const QList<OutputFormat>& 
             int minLines = -1;
             int maxLines = -1;
             switch (first) {
-            case HeightClass::Above720: minLines = 1080; break;
-            case HeightClass::Exactly720: minLines = maxLines = 720; break;
-            case HeightClass::Below720: maxLines = 719; break;
+            case HeightClass::Above720:
+                minLines = 1080;
+                break;
+            case HeightClass::Exactly720:
+                minLines = maxLines = 720;
+                break;
+            case HeightClass::Below720:
+                maxLines = 719;
+                break;
             }
             if (!down && minLines >= 0)
                 result = OutputFormat::filterFromHeight(result, minLines);
@@ -90,8 +96,8 @@ QList<OutputFormat> CodecComboWrapper::filterFormats(const QList<OutputFormat>& 
         for (const Media::FrameFormat& format : sourceFormats)
             same = same && Media::FrameFormat::isProgressiveScan(format.dominance()) == progressive;
         if (same)
-            result = progressive ? OutputFormat::filterNotInterlaced(result)
-                                 : OutputFormat::filterNotProgressive(result);
+            result
+                = progressive ? OutputFormat::filterNotInterlaced(result) : OutputFormat::filterNotProgressive(result);
     }
     return result;
 }

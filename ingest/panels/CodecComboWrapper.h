@@ -32,8 +32,7 @@ public:
                                              const QList<Media::FrameFormat>& sourceFormats);
     // Groups by wrapper name (ascending), formats in list order, repeats skipped; "None available"
     // alone for an empty list; a last "None" row when allowed.
-    static QStandardItemModel* makeCodecModel(const QList<OutputFormat>& formats, bool noneAllowed,
-                                              QObject* parent);
+    static QStandardItemModel* makeCodecModel(const QList<OutputFormat>& formats, bool noneAllowed, QObject* parent);
     // The item whose text is exactly name, preferring the one of that wrapper.
     static QModelIndex findFormatIndex(QComboBox* combo, const QString& name, Wrapper wrapper);
 

@@ -140,9 +140,10 @@ void CropSettingsDialog::CropSettingsDialogPrivate::onAccepted()
         return;
     }
     if (!QRect(0, 0, width, height).contains(crop)) {
-        refuse(error, QStringLiteral("Coordinates must fit inside the the video source resolution (%1 x %2)")
-                          .arg(width)
-                          .arg(height));
+        refuse(error,
+               QStringLiteral("Coordinates must fit inside the the video source resolution (%1 x %2)")
+                   .arg(width)
+                   .arg(height));
         return;
     }
     if (crop.width() % 2 != 0) {
@@ -154,7 +155,8 @@ void CropSettingsDialog::CropSettingsDialogPrivate::onAccepted()
         return;
     }
     if (crop == QRect(0, 0, width, height)) {
-        refuse(QStringLiteral("Warning"), QStringLiteral("Crop coordinates are equal to resolution, so crop will be disabled"));
+        refuse(QStringLiteral("Warning"),
+               QStringLiteral("Crop coordinates are equal to resolution, so crop will be disabled"));
         crop = QRect();
     }
     q->accept();

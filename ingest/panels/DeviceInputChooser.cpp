@@ -55,8 +55,7 @@ DeviceInputChooser::DeviceInputChooser(QWidget* parent)
     , d(new DeviceInputChooserPrivate(this))
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
-    connect(d->group, &QButtonGroup::idClicked, d,
-            &DeviceInputChooserPrivate::onCurrentDeviceInputClicked);
+    connect(d->group, &QButtonGroup::idClicked, d, &DeviceInputChooserPrivate::onCurrentDeviceInputClicked);
     d->addItem();
 }
 

@@ -251,8 +251,8 @@ bool Fields::focusNextPrevChild(bool next)
 
 QList<QLineEdit*> Fields::FieldsPrivate::lineEdits() const
 {
-    return {form.tapeField, form.tapePrefixField, form.sceneField, form.commentField, form.projectField,
-            form.takeField};
+    return {form.tapeField,    form.tapePrefixField, form.sceneField,
+            form.commentField, form.projectField,    form.takeField};
 }
 
 void Fields::FieldsPrivate::connectFields()
@@ -327,8 +327,8 @@ void Fields::FieldsPrivate::addCustomField(const Quarn::CustomField& field)
 
 void Fields::FieldsPrivate::updateTabOrder()
 {
-    tabOrder = {clipNameEditor,    form.tapePrefixField, form.tapeField, form.commentField,
-                form.sceneField,   form.projectField,    form.takeField};
+    tabOrder = {clipNameEditor,  form.tapePrefixField, form.tapeField, form.commentField,
+                form.sceneField, form.projectField,    form.takeField};
     for (CustomUIField* field : qAsConst(customFields))
         if (field->widget())
             tabOrder.append(field->widget());
@@ -465,8 +465,8 @@ void Fields::FieldsPrivate::updatePrefixFields(QString prefix, QString text, QLi
 
 void Fields::FieldsPrivate::restoreTapeFields(QString storedTape)
 {
-    const QString prefix = configuration ? configuration->setting(fieldsTapePrefixKey, QString()).toString()
-                                         : QString();
+    const QString prefix
+        = configuration ? configuration->setting(fieldsTapePrefixKey, QString()).toString() : QString();
     updatePrefixFields(prefix, storedTape, form.tapePrefixField, form.tapeField);
 }
 
@@ -503,8 +503,8 @@ void Fields::FieldsPrivate::updateCustomWarnings()
         if (!field->field().isRequired() || !field->widget())
             continue;
         const QVariant value = field->value();
-        const bool filled = value.isValid() && !data.customValue(field->dbKey()).isNull()
-            && field->field().data().hasValue(value);
+        const bool filled
+            = value.isValid() && !data.customValue(field->dbKey()).isNull() && field->field().data().hasValue(value);
         setAttention(field->widget(), !filled);
     }
 }
@@ -599,8 +599,8 @@ void Fields::FieldsPrivate::clipNameFieldEdited()
     bool hasCounter = false;
     for (const StringToken& token : now)
         hasCounter = hasCounter || token.type() == StringToken::AutoIncrement;
-    const bool perToken = (jobs.size() > 1 && !singleFreeText)
-        || (jobs.size() == 1 && jobs.first()->isConfiguring() && hasCounter);
+    const bool perToken
+        = (jobs.size() > 1 && !singleFreeText) || (jobs.size() == 1 && jobs.first()->isConfiguring() && hasCounter);
     if (!perToken) {
         configuration->setClipName(name, now);
         return;

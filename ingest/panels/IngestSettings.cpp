@@ -54,8 +54,8 @@ Settings::Settings(QWidget* parent)
     connect(d->form.source_chooser, &SourceChooser::sourceItemAdded, d, &SettingsPrivate::onSourceItemAdded);
     connect(d->form.source_chooser, &SourceChooser::sourceItemRemoved, d, &SettingsPrivate::onSourceItemRemoved);
     connect(d->form.source_chooser, &SourceChooser::sourceItemChanged, d, &SettingsPrivate::onSourceItemChanged);
-    d->form.connector->setPen(QPen(QBrush(QColor(160, 160, 160, 255), Qt::SolidPattern), 1.0, Qt::SolidLine,
-                                   Qt::SquareCap, Qt::BevelJoin));
+    d->form.connector->setPen(
+        QPen(QBrush(QColor(160, 160, 160, 255), Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 }
 
 Settings::~Settings() = default;

@@ -33,8 +33,7 @@ void QueueButtonWrapper::setConfiguration(Ingest::Configuration* configuration)
         m_configuration->disconnectValueChanged(this, nullptr);
     m_configuration = qobject_cast<FileConfiguration*>(configuration);
     if (m_configuration)
-        m_configuration->connectConfigurationChanged(this,
-                                                     SLOT(onConfigurationChanged(Channel::Configuration::Field)));
+        m_configuration->connectConfigurationChanged(this, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
     onRefreshTimeout();
 }
 

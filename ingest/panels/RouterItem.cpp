@@ -60,7 +60,8 @@ void RouterItem::setDeviceInput(const DeviceControl::DeviceInput& input)
         row = -1;
         for (int i = 0; i < combo->count() && row < 0; ++i) {
             const QVariant data = combo->itemData(i, Qt::UserRole);
-            if (data.canConvert<DeviceControl::DeviceInput>() && data.value<DeviceControl::DeviceInput>().id == input.id)
+            if (data.canConvert<DeviceControl::DeviceInput>()
+                && data.value<DeviceControl::DeviceInput>().id == input.id)
                 row = i;
         }
     }

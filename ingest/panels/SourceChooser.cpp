@@ -62,8 +62,7 @@ SourceChooser::SourceChooser(QWidget* parent)
     , d(new SourceChooserPrivate(this))
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
-    connect(d->group, &QButtonGroup::idClicked, d,
-            &SourceChooserPrivate::onCurrentSourceClicked);
+    connect(d->group, &QButtonGroup::idClicked, d, &SourceChooserPrivate::onCurrentSourceClicked);
     d->addItem();
 }
 

@@ -36,11 +36,16 @@ namespace {
 QString sourceDominanceText(Media::Dominance dominance)
 {
     switch (static_cast<int>(dominance)) {
-    case 1: return SourceItemPrivate::tr("Progressive");
-    case 2: return SourceItemPrivate::tr("Progressive (Segmented Frame)");
-    case 3: return SourceItemPrivate::tr("Interlaced (Top Field First)");
-    case 4: return SourceItemPrivate::tr("Interlaced (Bottom Field First)");
-    default: return QString();
+    case 1:
+        return SourceItemPrivate::tr("Progressive");
+    case 2:
+        return SourceItemPrivate::tr("Progressive (Segmented Frame)");
+    case 3:
+        return SourceItemPrivate::tr("Interlaced (Top Field First)");
+    case 4:
+        return SourceItemPrivate::tr("Interlaced (Bottom Field First)");
+    default:
+        return QString();
     }
 }
 
@@ -146,12 +151,12 @@ void SourceItemPrivate::updateToolTip()
         if (!format.displayRect().isEmpty() && (display.width() != size.width() || display.height() != size.height()))
             sizeText += QStringLiteral(" (%1x%2)").arg(display.width()).arg(display.height());
         // Timecode, audio and frame-sync names are our own texts; nothing of the server's goes in.
-        toolTip = QStringLiteral("<qt>%1, %2, %3, %4<br/>Timecode: %5, Audio: %6, FrameSync: %7</qt>")
-                      .arg(videoStandardName(format), format.frameRate().toFpsString(), sizeText,
-                           sourceDominanceText(format.dominance()),
-                           timecodeSourceDisplayTexts(TimecodeSources(source.timecodeSource())).join(QLatin1Char(',')),
-                           audioSourceDisplayText(source.audioSource()),
-                           frameSyncModeDisplayText(source.frameSyncMode()));
+        toolTip
+            = QStringLiteral("<qt>%1, %2, %3, %4<br/>Timecode: %5, Audio: %6, FrameSync: %7</qt>")
+                  .arg(videoStandardName(format), format.frameRate().toFpsString(), sizeText,
+                       sourceDominanceText(format.dominance()),
+                       timecodeSourceDisplayTexts(TimecodeSources(source.timecodeSource())).join(QLatin1Char(',')),
+                       audioSourceDisplayText(source.audioSource()), frameSyncModeDisplayText(source.frameSyncMode()));
     }
     const int row = combo->currentIndex();
     const bool lastRow = row == combo->count() - 1 && row >= 0;

@@ -100,12 +100,11 @@ private slots:
         QTest::addColumn<QStringList>("offered");
         QTest::newRow("1080i, defaults: no up-scaling, interlaced only")
             << QStringList{"1080i"} << true << false << false << QStringList{"576i", "1080i"};
-        QTest::newRow("1080i, no down-scaling") << QStringList{"1080i"} << false << false << false
-                                                << QStringList{"1080i"};
+        QTest::newRow("1080i, no down-scaling")
+            << QStringList{"1080i"} << false << false << false << QStringList{"1080i"};
         QTest::newRow("1080p, no down-scaling, scan converted")
             << QStringList{"1080p"} << false << false << true << QStringList{"1080i", "1080p"};
-        QTest::newRow("720p, neither scaling") << QStringList{"720p"} << false << false << true
-                                               << QStringList{"720p"};
+        QTest::newRow("720p, neither scaling") << QStringList{"720p"} << false << false << true << QStringList{"720p"};
         QTest::newRow("576i, no up-scaling") << QStringList{"576i"} << true << false << true << QStringList{"576i"};
         QTest::newRow("576i, all allowed")
             << QStringList{"576i"} << true << true << true << QStringList{"576i", "720p", "1080i", "1080p"};
@@ -114,8 +113,7 @@ private slots:
         QTest::newRow("progressive then interlaced: both scans")
             << QStringList{"720p", "1080i"} << true << true << false << QStringList{"576i", "720p", "1080i", "1080p"};
         QTest::newRow("interlaced then progressive: both scans")
-            << QStringList{"1080i", "1080p"} << true << true << false
-            << QStringList{"576i", "720p", "1080i", "1080p"};
+            << QStringList{"1080i", "1080p"} << true << true << false << QStringList{"576i", "720p", "1080i", "1080p"};
         QTest::newRow("no sources: all") << QStringList() << false << false << false
                                          << QStringList{"576i", "720p", "1080i", "1080p"};
     }
@@ -215,13 +213,16 @@ private slots:
         QTest::addColumn<QString>("space");
         QTest::addColumn<QString>("browseTip");
         QTest::newRow("plenty") << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB")
-                                << "News" << "<qt>News/live</qt>";
+                                << "News"
+                                << "<qt>News/live</qt>";
         QTest::newRow("1 GiB less one byte free")
             << (100ull << 30) << ((99ull << 30) + 1) << QStringLiteral("Less than 1.00 GB of available space.")
-            << QString() << "News" << "<qt>News/live</qt>";
+            << QString() << "News"
+            << "<qt>News/live</qt>";
         QTest::newRow("exactly 1 GiB free, 99 % used")
             << (100ull << 30) << (99ull << 30) << QStringLiteral("Media Space usage exceeds 98%.") << QString()
-            << "News" << "<qt>News/live</qt>";
+            << "News"
+            << "<qt>News/live</qt>";
         // The space's name comes from the server: never markup.
         QTest::newRow("markup in the space's name")
             << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB") << "<b>News</b>"

@@ -73,11 +73,16 @@ private slots:
         QTest::addColumn<bool>("linkedJob");
         for (const bool linked : {false, true}) {
             const char* where = linked ? "linked job" : "channel";
-            QTest::addRow("project, %s", where) << "projectField" << "project" << linked;
-            QTest::addRow("scene, %s", where) << "sceneField" << "scene" << linked;
-            QTest::addRow("take, %s", where) << "takeField" << "take" << linked;
-            QTest::addRow("comment, %s", where) << "commentField" << "comment" << linked;
-            QTest::addRow("tape, %s", where) << "tapeField" << "tape" << linked;
+            QTest::addRow("project, %s", where) << "projectField"
+                                                << "project" << linked;
+            QTest::addRow("scene, %s", where) << "sceneField"
+                                              << "scene" << linked;
+            QTest::addRow("take, %s", where) << "takeField"
+                                             << "take" << linked;
+            QTest::addRow("comment, %s", where) << "commentField"
+                                                << "comment" << linked;
+            QTest::addRow("tape, %s", where) << "tapeField"
+                                             << "tape" << linked;
         }
     }
     void editsReachConfiguration()
@@ -168,9 +173,12 @@ private slots:
     {
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QString>("standard");
-        QTest::newRow("1080i") << "dv100Pal1080i" << "HD";
-        QTest::newRow("576i at 25") << "dv50Pal" << "PAL";
-        QTest::newRow("486 at 29.97") << "dv50Ntsc" << "NTSC";
+        QTest::newRow("1080i") << "dv100Pal1080i"
+                               << "HD";
+        QTest::newRow("576i at 25") << "dv50Pal"
+                                    << "PAL";
+        QTest::newRow("486 at 29.97") << "dv50Ntsc"
+                                      << "NTSC";
     }
     void autoName()
     {
@@ -181,22 +189,24 @@ private slots:
         const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
         // Two of today's clips, one that only contains the date, and one with a quote in its name.
         executeUpdateQuery(QStringLiteral("DELETE FROM corvanel.clip_meta_data WHERE clipname LIKE ?"),
-                           QStringLiteral("corvanel"), QList<QVariant>{QString(QStringLiteral("%") + date + QStringLiteral("%"))});
+                           QStringLiteral("corvanel"),
+                           QList<QVariant>{QString(QStringLiteral("%") + date + QStringLiteral("%"))});
         const QStringList names{date + QStringLiteral("_a"), date + QStringLiteral("_b'"), QStringLiteral("x") + date};
         for (const QString& name : names)
             executeUpdateQuery(QStringLiteral("INSERT INTO corvanel.clip_meta_data (clipname) VALUES (?)"),
                                QStringLiteral("corvanel"), QList<QVariant>{name});
         const Media::Encoding chosen = encoding == QLatin1String("dv50Pal") ? Media::Encoding::dv50Pal()
-            : encoding == QLatin1String("dv50Ntsc")                        ? Media::Encoding::dv50Ntsc()
+            : encoding == QLatin1String("dv50Ntsc")                         ? Media::Encoding::dv50Ntsc()
                                                                             : Media::Encoding::dv100Pal1080i();
         PanelFixture fixture;
-        const Media::FrameRate rate = standard == QLatin1String("NTSC") ? Media::FrameRate(30000, 1001, true)
-                                                                        : Media::FrameRate(25, 1, false);
+        const Media::FrameRate rate
+            = standard == QLatin1String("NTSC") ? Media::FrameRate(30000, 1001, true) : Media::FrameRate(25, 1, false);
         Ingest::Source source = panelSource(fieldsSource, "SDI", 1, chosen, -1, rate);
         QVERIFY(fixture.start({source}));
         Ingest::Fields panel;
         panel.setConfiguration(fixture.channel.get());
-        const QString name = QStringLiteral("%1_CH1_%2_%3_2").arg(date, fixture.channel->source().displayName(), standard);
+        const QString name
+            = QStringLiteral("%1_CH1_%2_%3_2").arg(date, fixture.channel->source().displayName(), standard);
         QCOMPARE(panel.autoName(), name);
         panel.show();
         panel.activateWindow();
@@ -206,7 +216,8 @@ private slots:
         QCOMPARE(fixture.channel->commonOutputData(0).clipName, name);
         QCOMPARE(panel.autoNameWithCodec(), date + QStringLiteral("_XDCAM HD 50"));
         executeUpdateQuery(QStringLiteral("DELETE FROM corvanel.clip_meta_data WHERE clipname LIKE ?"),
-                           QStringLiteral("corvanel"), QList<QVariant>{QString(QStringLiteral("%") + date + QStringLiteral("%"))});
+                           QStringLiteral("corvanel"),
+                           QList<QVariant>{QString(QStringLiteral("%") + date + QStringLiteral("%"))});
     }
 };
 

@@ -65,7 +65,7 @@ Ingest::Source panelSource(const QString& uuid, const QString& device, int numbe
 {
     Ingest::Source source = captureSource(uuid, device, number, routerOutput);
     Ingest::OutputFormat carrier = streamedOutputFormat(QStringLiteral("carrier"), QStringLiteral("carrier"),
-                                                       Wrapper::MXFOp1a, encoding, false, false);
+                                                        Wrapper::MXFOp1a, encoding, false, false);
     Media::FrameFormat format = carrier.frameFormat();
     format.setFrameRate(rate);
     source.setFormat(format);
