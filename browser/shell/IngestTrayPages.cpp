@@ -3,17 +3,18 @@
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/panels/IngestFields.h"
 #include "ingest/panels/IngestSettings.h"
+#include "widgets/tokens/StringTokenListWidget.h"
 
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
 // Holds one ingest panel and hands it the configuration it is given, when that is an ingest channel's.
-template <typename Panel> class IngestPanelTrayPage : public TrayIngestPage
+template <typename PanelWidget> class IngestPanelTrayPage : public TrayIngestPage
 {
 public:
     IngestPanelTrayPage()
-        : m_panel(new Panel(this))
+        : m_panel(new PanelWidget(this))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -25,10 +26,10 @@ public:
         m_panel->setConfiguration(qobject_cast<Ingest::Configuration*>(configuration));
     }
 
-    Panel* panel() const { return m_panel; }
+    PanelWidget* panel() const { return m_panel; }
 
 private:
-    Panel* m_panel;
+    PanelWidget* m_panel;
 };
 
 } // namespace
