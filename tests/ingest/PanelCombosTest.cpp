@@ -77,10 +77,12 @@ private slots:
     {
         Ingest::UpdateHelper helper;
         QSignalSpy refreshes(&helper, &Ingest::UpdateHelper::refresh);
+        // Notices while the timer runs restart it; no sleep here, so a loaded machine cannot let it run
+        // out between them.
         helper.update();
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         helper.update();
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         helper.update();
         QVERIFY(refreshes.isEmpty());
         QVERIFY(helper.isPending());
