@@ -2,7 +2,8 @@
 // (packets read beforehand, pictures taken as the reader takes them) against an in-process
 // libavcodec loop over the same packets with the same thread count and threading kind, in the same
 // run. Each pair runs three times, alternating; prints every ratio ours / libavcodec and their
-// median. Pin the run for steady figures: `taskset -c 2,3 decoders_bench`.
+// median, by wall time and by the process's CPU time (all threads; steadier on a loaded machine).
+// Pin the run for steady figures: `taskset -c 2,3 decoders_bench`.
 //
 //   decoders_bench [--frames N] [--only TEXT]   (--only: the cases whose name holds TEXT)
 
@@ -26,6 +27,7 @@ extern "C" {
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <time.h>
 
 namespace {
 
@@ -123,12 +125,27 @@ int decodeLibavcodec(const BenchCase& bench, const QList<Testing::AvPackets::Pac
     return pictures;
 }
 
-double rate(const std::function<int()>& work, int* pictures)
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+struct Rate
+{
+    double wall = 0; // pictures a second
+    double cpu = 0; // pictures a CPU second, every thread of the process counted
+};
+
+Rate rate(const std::function<int()>& work, int* pictures)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = processCpuSeconds();
     *pictures = work();
-    return *pictures / (timer.nsecsElapsed() / 1e9);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    return {*pictures / (timer.nsecsElapsed() / 1e9), cpu > 0 ? *pictures / cpu : 0};
 }
 
 } // namespace
@@ -171,7 +188,7 @@ int main(int argc, char** argv)
          frameAndSlice,
          [] { return std::make_unique<Media::MainConceptMpeg2Decoder>(sized(Media::Encoding::miscMpeg2())); }},
     };
-    std::printf("%-20s %10s %22s %8s\n", "file", "ours fps", "libavcodec loop fps", "ratio");
+    std::printf("%-20s %10s %22s %8s %16s\n", "file", "ours fps", "libavcodec loop fps", "ratio", "ratio (CPU time)");
     for (const BenchCase& bench : cases) {
         if (!QLatin1String(bench.name).contains(only))
             continue;
@@ -183,21 +200,26 @@ int main(int argc, char** argv)
         QString error;
         const auto stream = Testing::AvPackets::read(path, false, &error);
         double ratios[3];
-        for (double& ratio : ratios) {
+        double cpuRatios[3];
+        for (int run = 0; run < 3; ++run) {
             int ourPictures = 0, theirPictures = 0;
-            const double ours = rate(
+            const Rate ours = rate(
                 [&] {
                     auto decoder = bench.make();
                     return decodeOurs(*decoder, stream.packets);
                 },
                 &ourPictures);
-            const double theirs = rate([&] { return decodeLibavcodec(bench, stream.packets); }, &theirPictures);
-            ratio = ours / theirs;
-            std::printf("%-20s %10.1f %22.1f %8.2f  (%d / %d pictures, peer: libavcodec loop, %d threads)\n",
-                        bench.name, ours, theirs, ratio, ourPictures, theirPictures, bench.threads);
+            const Rate theirs = rate([&] { return decodeLibavcodec(bench, stream.packets); }, &theirPictures);
+            ratios[run] = ours.wall / theirs.wall;
+            cpuRatios[run] = theirs.cpu > 0 ? ours.cpu / theirs.cpu : 0;
+            std::printf("%-20s %10.1f %22.1f %8.2f %16.2f  (%d / %d pictures, peer: libavcodec loop, %d threads)\n",
+                        bench.name, ours.wall, theirs.wall, ratios[run], cpuRatios[run], ourPictures, theirPictures,
+                        bench.threads);
         }
         std::sort(ratios, ratios + 3);
-        std::printf("%-20s median ratio ours / libavcodec loop: %.2f\n", bench.name, ratios[1]);
+        std::sort(cpuRatios, cpuRatios + 3);
+        std::printf("%-20s median ratio ours / libavcodec loop: %.2f (by CPU time %.2f)\n", bench.name, ratios[1],
+                    cpuRatios[1]);
         std::fflush(stdout);
     }
     return 0;

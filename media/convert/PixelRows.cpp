@@ -422,6 +422,69 @@ __attribute__((target("avx2"))) int meanAvx2(const uchar* in, int outWidth, int 
     return j;
 }
 
+// The ten-bit samples of 16-bit slots whose sample ends at bit 6 once multiplied by `scale`.
+__attribute__((target("avx2"))) inline __m256i v210SamplesAvx2(__m256i bytes, __m256i scale)
+{
+    return _mm256_srli_epi16(_mm256_mullo_epi16(bytes, scale), 6);
+}
+
+// Four v210 groups (24 pixels, 64 bytes) a step, every sample stored once: 48 bytes of luma and 24
+// of each chroma, so a step runs while x + 24 <= width. A byte shuffle puts the two bytes that hold
+// a sample into its 16-bit slot; a multiply moves its ten bits to the top and a shift brings them
+// down, which drops the neighbours' bits. One lane of a load is one group.
+__attribute__((target("avx2"))) int v210ToPlanar24Avx2(const uchar* line, int width, quint16* y, quint16* cb,
+                                                       quint16* cr)
+{
+    // Y0..Y5 of a group lie in bytes 1-2, 4-5, 6-7, 9-10, 12-13 and 14-15 at bit 2, 0, 4, 2, 0, 4.
+    const __m256i lumaBytes = _mm256_setr_epi8(1, 2, 4, 5, 6, 7, 9, 10, 12, 13, 14, 15, -1, -1, -1, -1, 1, 2, 4, 5, 6,
+                                               7, 9, 10, 12, 13, 14, 15, -1, -1, -1, -1);
+    const __m256i lumaScale = _mm256_setr_epi16(16, 64, 4, 16, 64, 4, 0, 0, 16, 64, 4, 16, 64, 4, 0, 0);
+    // Cb0 Cb1 Cb2 lie in bytes 0-1, 5-6, 10-11 at bit 0, 2, 4; Cr0 Cr1 Cr2 in 2-3, 8-9, 13-14 at bit 4, 0, 2.
+    // The first eight Cb samples go to lane 0 and the first eight Cr to lane 1 of `head`: groups 0
+    // and 1 from the first load and its lane swap, the first two of group 2 from the second load
+    // (slots 6 and 7). The last four of each go to slots 0-3 of `tail`'s lanes.
+    const __m256i headOwn = _mm256_setr_epi8(0, 1, 5, 6, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                             -1, -1, 2, 3, 8, 9, 13, 14, -1, -1, -1, -1);
+    const __m256i headSwapped = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 5, 6, 10, 11, -1, -1, -1, -1, 2, 3, 8, 9,
+                                                 13, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i tailOwn = _mm256_setr_epi8(10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 5, 6, -1, -1, 2, 3,
+                                             8, 9, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i tailSwapped = _mm256_setr_epi8(-1, -1, 0, 1, 5, 6, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, 13, 14, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, 8, 9);
+    const __m256i headScale = _mm256_setr_epi16(64, 16, 4, 64, 16, 4, 64, 16, 4, 64, 16, 4, 64, 16, 4, 64);
+    const __m256i tailScale = _mm256_setr_epi16(4, 64, 16, 4, 0, 0, 64, 16, 16, 4, 64, 16, 0, 0, 4, 64);
+    // Luma: the six samples of each lane side by side, then the second load's first four after them.
+    const __m256i firstLuma = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    const __m256i secondLuma = _mm256_setr_epi32(2, 4, 5, 6, 3, 3, 0, 1);
+    int x = 0;
+    for (; x + 24 <= width; x += 24, line += 64) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + 32));
+        const __m256i firstSwapped = _mm256_permute2x128_si256(first, first, 0x01);
+        const __m256i secondSwapped = _mm256_permute2x128_si256(second, second, 0x01);
+
+        const __m256i luma0
+            = _mm256_permutevar8x32_epi32(v210SamplesAvx2(_mm256_shuffle_epi8(first, lumaBytes), lumaScale), firstLuma);
+        const __m256i luma1 = _mm256_permutevar8x32_epi32(
+            v210SamplesAvx2(_mm256_shuffle_epi8(second, lumaBytes), lumaScale), secondLuma);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + x), _mm256_blend_epi32(luma0, luma1, 0xC0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x + 16), _mm256_castsi256_si128(luma1));
+
+        const __m256i tailBytes
+            = _mm256_or_si256(_mm256_shuffle_epi8(second, tailOwn), _mm256_shuffle_epi8(secondSwapped, tailSwapped));
+        const __m256i headBytes = _mm256_blend_epi16(
+            _mm256_or_si256(_mm256_shuffle_epi8(first, headOwn), _mm256_shuffle_epi8(firstSwapped, headSwapped)),
+            tailBytes, 0xC0);
+        const __m256i head = v210SamplesAvx2(headBytes, headScale);
+        const __m256i tail = v210SamplesAvx2(tailBytes, tailScale);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x / 2), _mm256_castsi256_si128(head));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x / 2), _mm256_extracti128_si256(head, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + x / 2 + 8), _mm256_castsi256_si128(tail));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + x / 2 + 8), _mm256_extracti128_si256(tail, 1));
+    }
+    return x;
+}
+
 // Two v210 groups (12 pixels) a step. A step stores 16 bytes of luma from pixel x + 6 and 8 bytes of
 // each chroma from x / 2 + 3, so it runs while x + 14 <= width.
 __attribute__((target("avx2"))) int v210ToPlanarAvx2(const uchar* line, int width, quint16* y, quint16* cb, quint16* cr)
@@ -458,41 +521,66 @@ __attribute__((target("avx2"))) int v210ToPlanarAvx2(const uchar* line, int widt
     return x;
 }
 
-// Two groups a step. A step reads 16 luma samples from x and 8 of each chroma from x / 2, so it
-// runs while x + 16 <= width; a permute gives lane 1 the second group's samples.
+// The 16 bytes of each of two v210 groups. Each lane holds a group's Y0..Y5 in slots 0-5 of `luma`
+// and its Cb0..Cb2 from slot 0 (lane 0) or slot 1 (lane 1) of `chroma`, its Cr0..Cr2 four slots
+// later, every sample within ten bits. A word's low and middle samples are one multiply-add of a
+// 16-bit pair, its high sample a shift.
+__attribute__((target("avx2"))) inline __m256i v210GroupsAvx2(__m256i luma, __m256i chroma)
+{
+    // The words are (Cb0 Y0 Cr0) (Y1 Cb1 Y2) (Cr1 Y3 Cb2) (Y4 Cr2 Y5): pairs (Cb0 Y0) (Y1 Cb1) (Cr1 Y3)
+    // (Y4 Cr2), high samples Cr0 Y2 Cb2 Y5.
+    const __m256i pairLuma = _mm256_setr_epi8(-1, -1, 0, 1, 2, 3, -1, -1, -1, -1, 6, 7, 8, 9, -1, -1, -1, -1, 0, 1, 2,
+                                              3, -1, -1, -1, -1, 6, 7, 8, 9, -1, -1);
+    const __m256i pairChroma = _mm256_setr_epi8(0, 1, -1, -1, -1, -1, 2, 3, 10, 11, -1, -1, -1, -1, 12, 13, 2, 3, -1,
+                                                -1, -1, -1, 4, 5, 12, 13, -1, -1, -1, -1, 14, 15);
+    const __m256i highLuma = _mm256_setr_epi8(-1, -1, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, -1, -1,
+                                              -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1);
+    const __m256i highChroma = _mm256_setr_epi8(8, 9, -1, -1, -1, -1, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1,
+                                                -1, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1);
+    const __m256i pairs = _mm256_or_si256(_mm256_shuffle_epi8(luma, pairLuma), _mm256_shuffle_epi8(chroma, pairChroma));
+    const __m256i high = _mm256_or_si256(_mm256_shuffle_epi8(luma, highLuma), _mm256_shuffle_epi8(chroma, highChroma));
+    return _mm256_or_si256(_mm256_madd_epi16(pairs, _mm256_set1_epi32(1 | 1024 << 16)), _mm256_slli_epi32(high, 20));
+}
+
+// Eight luma samples from y, each lane's from `order`, masked to ten bits.
+__attribute__((target("avx2"))) inline __m256i v210LumaAvx2(const quint16* y, __m256i order)
+{
+    return _mm256_permutevar8x32_epi32(
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)), _mm256_set1_epi16(0x3FF)), order);
+}
+
+// Eight samples from each of cb and cr (lanes 0 and 1 before `order`), masked to ten bits.
+__attribute__((target("avx2"))) inline __m256i v210ChromaAvx2(const quint16* cb, const quint16* cr, __m256i order)
+{
+    const __m256i both = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb)));
+    return _mm256_permutevar8x32_epi32(_mm256_and_si256(both, _mm256_set1_epi16(0x3FF)), order);
+}
+
+// Four groups (24 pixels) a step while x + 24 <= width, reading exactly their samples; then two
+// groups a step, which read 16 luma samples from x and 8 of each chroma from x / 2, while
+// x + 16 <= width. Permutes give each lane its group's samples: the second group of a pair starts
+// its chroma a sample in.
 __attribute__((target("avx2"))) int planarToV210Avx2(const quint16* y, const quint16* cb, const quint16* cr, int width,
                                                      uchar* line)
 {
-    const __m256i mask = _mm256_set1_epi16(0x3FF);
-    // Luma Y0 .. Y5 of each group at the start of its lane; chroma Cb0 Cb1 Cb2 Cb3 Cr0 Cr1 Cr2 Cr3 in
-    // lane 0 and Cb2 .. Cb5 Cr2 .. Cr5 in lane 1, where the second group's chroma starts a sample in.
-    const __m256i lumaOrder = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
-    const __m256i chromaOrder = _mm256_setr_epi32(0, 1, 4, 5, 1, 2, 5, 6);
-    // The 32-bit slots of A = Cb0 Y1 Cr1 Y4, B = Y0 Cb1 Y3 Cr2, C = Cr0 Y2 Cb2 Y5.
-    const __m256i aChroma = _mm256_setr_epi8(0, 1, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1, 2, 3, -1, -1,
-                                             -1, -1, -1, -1, 12, 13, -1, -1, -1, -1, -1, -1);
-    const __m256i aLuma = _mm256_setr_epi8(-1, -1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1, 8, 9, -1, -1, -1, -1, -1, -1,
-                                           2, 3, -1, -1, -1, -1, -1, -1, 8, 9, -1, -1);
-    const __m256i bChroma = _mm256_setr_epi8(-1, -1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1, 12, 13, -1, -1, -1, -1, -1,
-                                             -1, 4, 5, -1, -1, -1, -1, -1, -1, 14, 15, -1, -1);
-    const __m256i bLuma = _mm256_setr_epi8(0, 1, -1, -1, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, -1,
-                                           -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1);
-    const __m256i cChroma = _mm256_setr_epi8(8, 9, -1, -1, -1, -1, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1,
-                                             -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1);
-    const __m256i cLuma = _mm256_setr_epi8(-1, -1, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1,
-                                           4, 5, -1, -1, -1, -1, -1, -1, 10, 11, -1, -1);
+    const __m256i lumaFrom0 = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i lumaFrom8 = _mm256_setr_epi32(2, 3, 4, 5, 5, 6, 7, 7);
+    const __m256i chromaFrom0 = _mm256_setr_epi32(0, 1, 4, 5, 1, 2, 5, 6);
+    const __m256i chromaFrom4 = _mm256_setr_epi32(1, 2, 5, 6, 2, 3, 6, 7);
     int x = 0;
+    for (; x + 24 <= width; x += 24, line += 64) {
+        const __m256i first
+            = v210GroupsAvx2(v210LumaAvx2(y + x, lumaFrom0), v210ChromaAvx2(cb + x / 2, cr + x / 2, chromaFrom0));
+        const __m256i second = v210GroupsAvx2(v210LumaAvx2(y + x + 8, lumaFrom8),
+                                              v210ChromaAvx2(cb + x / 2 + 4, cr + x / 2 + 4, chromaFrom4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + 32), second);
+    }
     for (; x + 16 <= width; x += 12, line += 32) {
-        const __m256i luma = _mm256_and_si256(
-            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + x)), lumaOrder), mask);
-        const __m256i both = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x / 2)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x / 2)));
-        const __m256i chroma = _mm256_and_si256(_mm256_permutevar8x32_epi32(both, chromaOrder), mask);
-        const __m256i a = _mm256_or_si256(_mm256_shuffle_epi8(chroma, aChroma), _mm256_shuffle_epi8(luma, aLuma));
-        const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(chroma, bChroma), _mm256_shuffle_epi8(luma, bLuma));
-        const __m256i c = _mm256_or_si256(_mm256_shuffle_epi8(chroma, cChroma), _mm256_shuffle_epi8(luma, cLuma));
-        const __m256i words = _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi32(b, 10), _mm256_slli_epi32(c, 20)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), words);
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(line),
+            v210GroupsAvx2(v210LumaAvx2(y + x, lumaFrom0), v210ChromaAvx2(cb + x / 2, cr + x / 2, chromaFrom0)));
     }
     return x;
 }
@@ -557,8 +645,10 @@ void v210RowToPlanar(const uchar* line, int width, quint16* y, quint16* cb, quin
     using namespace PixelRowKernels;
     int done = 0;
 #ifdef RIZIVE_PIXEL_ROWS_X86
-    if (haveAvx2())
-        done = v210ToPlanarAvx2(line, width, y, cb, cr);
+    if (haveAvx2()) {
+        done = v210ToPlanar24Avx2(line, width, y, cb, cr);
+        done += v210ToPlanarAvx2(line + done / 6 * 16, width - done, y + done, cb + done / 2, cr + done / 2);
+    }
 #endif
     v210ToPlanarFrom(line, done, width, y, cb, cr);
 }

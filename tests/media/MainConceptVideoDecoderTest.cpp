@@ -168,6 +168,45 @@ private slots:
         }
     }
 
+    // The picture frame() gives is the decoder's own (8-bit 4:2:2 ones are the blocks the decoder
+    // decoded into, not copies): it must keep its bytes while the decoder decodes every later
+    // packet, until the next frame().
+    void heldPictureKeepsItsBytes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<KitCodec>("codec");
+        QTest::newRow("MPEG-2 4:2:2") << "mpeg2-422.m2v" << KitCodec::Mpeg2;
+        QTest::newRow("H.264 4:2:0, copied") << "h264-gop.h264" << KitCodec::H264;
+    }
+    void heldPictureKeepsItsBytes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(KitCodec, codec);
+        const StreamPackets stream = readFixture(fixture);
+        auto decoder = makeKitDecoder(codec, stream);
+        QString failure;
+        QVERIFY2(initializeVideo(*decoder, stream.packets, failure) >= 0, qPrintable(failure));
+        decoder->notifySeeked();
+        // Take the first picture, then decode everything after it without taking another.
+        Media::Picture held;
+        QSharedPointer<Media::OwnedPicture> copy;
+        int next = 0;
+        while (held.isNull() && next < stream.packets.size()) {
+            decodePacket(*decoder, stream.packets[next++].bytes);
+            if (decoder->haveFrame()) {
+                held = decoder->frame();
+                copy = Media::OwnedPicture::createShared(held);
+            }
+        }
+        QVERIFY(!held.isNull());
+        QVERIFY(stream.packets.size() - next >= 5);
+        for (; next < stream.packets.size(); ++next)
+            decodePacket(*decoder, stream.packets[next].bytes);
+        QVERIFY(decoder->flush());
+        QVERIFY(decoder->haveFrame());
+        QVERIFY(samePixels(held, copy->picture()));
+    }
+
     void callingOrderEdges()
     {
         const StreamPackets stream = readFixture(QStringLiteral("mpeg2-420.m2v"));

@@ -105,6 +105,26 @@ QSharedPointer<OwnedPicture> MainConceptFrame::toOwnedPicture() const
     return OwnedPicture::createShared(m_picture);
 }
 
+QSharedPointer<OwnedPicture> MainConceptFrame::pictureIn(const Mem::BlockPtr& block, uint8_t* const planes[3],
+                                                         const int32_t strides[3]) const
+{
+    if (!block || m_picture.isNull() || m_descriptor.four_cc != FOURCC_YV16)
+        return {};
+    const FrameSize size = m_geometry.frameSize();
+    Mem::Section sections[3];
+    for (int p = 0; p < 3; ++p) {
+        const qint64 lineBytes = p == 0 ? size.width() : size.width() / 2;
+        const qint64 offset = planes[p] - block->data();
+        const qint64 bytes = qint64(strides[p]) * size.height();
+        if (!planes[p] || strides[p] < lineBytes || offset < 0 || offset + bytes > block->size())
+            return {};
+        sections[p] = Mem::Section(block).subSection(int(offset), int(bytes));
+    }
+    const Picture picture(m_packing, m_dominance, m_physicalDominance, m_geometry, sections[0], strides[0], sections[1],
+                          strides[1], sections[2], strides[2]);
+    return QSharedPointer<OwnedPicture>::create(block, picture);
+}
+
 QSharedPointer<OwnedPicture> MainConceptFrame::takePicture()
 {
     if (m_picture.isNull())

@@ -33,6 +33,11 @@ public:
     // The picture with its block, handed over without a copy; the frame takes new planes of the
     // same layout for the kit's next picture (an invalid frame when they cannot be had).
     QSharedPointer<OwnedPicture> takePicture();
+    // A picture of this frame's packing, dominance and geometry over three planes of 8-bit 4:2:2
+    // that the kit decoded into `block` (planes and strides as the kit gives them); the frame's own
+    // planes stay as they are. Null unless this is an 8-bit frame and the planes lie inside the block.
+    QSharedPointer<OwnedPicture> pictureIn(const Mem::BlockPtr& block, uint8_t* const planes[3],
+                                           const int32_t strides[3]) const;
 
 private:
     void allocatePlanes();

@@ -3,6 +3,7 @@
 #include "core/util/Exceptions.h"
 #include "media/reader/mainconcept/MainConceptError.h"
 #include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/mainconcept/kit/KitPictureHandOver.h"
 
 namespace Media {
 
@@ -36,6 +37,7 @@ int MainConceptVideoDecoder::initialize()
         m_stream.reset();
         m_stream = std::make_unique<MainConceptBufStream>(stream);
         m_stream->startParsing(parseOptions());
+        m_handOver = m_stream->auxInfo(0, Kit::KIT_HAND_OVER_PICTURES, nullptr, 0) == 0;
         if (!allocateFrame())
             MAINCONCEPT_RAISE(QStringLiteral("MainConceptVideoDecoder: Decoder failed to pre-allocate output frame"));
         return needsInitializationData() ? InitNeedsData : InitReady;
@@ -181,6 +183,15 @@ bool MainConceptVideoDecoder::allocateFrame()
 
 void MainConceptVideoDecoder::queuePicture(MainConceptFrame& frame)
 {
+    Kit::HandedOverPicture handedOver;
+    if (m_handOver && bufStream().auxInfo(0, Kit::KIT_TAKE_HANDED_OVER_PICTURE, &handedOver, sizeof(handedOver)) == 0) {
+        QSharedPointer<OwnedPicture> picture = frame.pictureIn(handedOver.block, handedOver.planes, handedOver.strides);
+        if (picture && !picture->isNull())
+            m_queue.append(picture);
+        else
+            qCWarning(lcDecoder) << "MainConceptVideoDecoder::queuePicture: the kit's picture does not fit the frame";
+        return;
+    }
     // The decoded planes go to the queue as they are; the frame takes new ones for the next picture.
     QSharedPointer<OwnedPicture> picture = frame.takePicture();
     if (picture && !picture->isNull())

@@ -59,6 +59,8 @@ private:
     MainConceptCallbacks m_callbacks;
     std::unique_ptr<MainConceptBufStream> m_stream;
     std::unique_ptr<MainConceptFrame> m_frame;
+    // The kit hands 8-bit 4:2:2 pictures over in its own blocks instead of copying them.
+    bool m_handOver = false;
     QVector<QSharedPointer<OwnedPicture>> m_queue;
     QSharedPointer<OwnedPicture> m_current;
 };

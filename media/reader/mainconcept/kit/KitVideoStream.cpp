@@ -1,6 +1,7 @@
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "media/reader/mainconcept/kit/KitH264Sps.h"
 #include "media/reader/mainconcept/kit/KitPictureCopy.h"
+#include "media/reader/mainconcept/kit/KitPictureHandOver.h"
 #include "media/reader/mainconcept/kit/mcdecoders.h"
 #include "media/reader/mainconcept/kit/mchevcdec.h"
 
@@ -57,6 +58,10 @@ struct KitVideoStream
     AVFrame* lentPicture = nullptr;
     int32_t lastSliceType = 2;
     std::vector<uint8_t> hevcSequenceRecord;
+    // The caller takes pooled 8-bit 4:2:2 pictures as they are (KIT_HAND_OVER_PICTURES); the one
+    // the last GET_PIC handed over, until the caller takes it.
+    bool handOverPictures = false;
+    HandedOverPicture handedOver;
 
     ~KitVideoStream()
     {
@@ -252,9 +257,37 @@ struct KitVideoStream
         AVFrame* picture = pictures.front();
         pictures.pop_front();
         offered = false;
-        const bool copied = copyPictureToFrame(picture, frame, &scaler);
+        handedOver = HandedOverPicture();
+        const bool copied = handOverPicture(picture, frame) || copyPictureToFrame(picture, frame, &scaler);
         av_frame_free(&picture);
         return copied ? 0 : 1;
+    }
+
+    // GET_PIC without the copy: a picture decoded into a pooled block, of the descriptor's size and
+    // 8-bit 4:2:2 layout, waits for KIT_TAKE_HANDED_OVER_PICTURE instead.
+    bool handOverPicture(const AVFrame* picture, const frame_tt* frame)
+    {
+        if (!handOverPictures || frame->four_cc != FOURCC_YV16 || picture->width != int64_t(frame->width)
+            || picture->height != int64_t(frame->height))
+            return false;
+        Mem::BlockPtr block = pooledPictureBlock(picture);
+        if (!block)
+            return false;
+        handedOver.block = std::move(block);
+        for (int p = 0; p < 3; ++p) {
+            handedOver.planes[p] = picture->data[p];
+            handedOver.strides[p] = picture->linesize[p];
+        }
+        return true;
+    }
+
+    uint32_t takeHandedOverPicture(void* pointer, uint32_t size)
+    {
+        if (!pointer || size != sizeof(HandedOverPicture) || !handedOver.block)
+            return 1;
+        *static_cast<HandedOverPicture*>(pointer) = std::move(handedOver);
+        handedOver = HandedOverPicture();
+        return 0;
     }
 
     // The HEVC planar layouts, converted by libswscale where the decoded format differs; the part of
@@ -401,6 +434,11 @@ struct KitVideoStream
             return state();
         case GET_PIC:
             return pointer && size == sizeof(frame_tt) ? getPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case KIT_HAND_OVER_PICTURES:
+            handOverPictures = true;
+            return 0;
+        case KIT_TAKE_HANDED_OVER_PICTURE:
+            return takeHandedOverPicture(pointer, size);
         case GET_SEQ_INFO:
             if (!pointer || size != sizeof(seq_info_tt) || !haveSequenceInfo)
                 return 1;
@@ -460,6 +498,14 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long thr
         if (kit->context) {
             kit->context->thread_count = int(std::clamp<long>(threads, 0, 64));
             kit->context->err_recognition |= AV_EF_EXPLODE;
+            kit->context->get_buffer2 = &getPooledPictureBuffer;
+#if FF_API_THREAD_SAFE_CALLBACKS
+            // The callback is thread-safe; this FFmpeg still asks to be told so, or it warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            kit->context->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
         }
         if (!kit->context || !kit->packet || avcodec_open2(kit->context, codec, nullptr) < 0) {
             locker.unlock();
