@@ -16,6 +16,9 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCommandLineParser>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -29,6 +32,7 @@
 #include <QtWidgets/QApplication>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +56,38 @@ double cpuSeconds(int who)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for `ms` milliseconds, waiting for events rather than polling for them: a polling
+// loop would count its own spinning as the preview's processor time.
+void runEventsFor(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Processor seconds of this process's threads whose names begin with `prefix` (the stand-in's sender,
+// which is not the preview's work: ffmpeg's figure leaves its sender out too).
+double threadCpuSeconds(const QByteArray& prefix)
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the name in parentheses: utime and stime are the 12th and 13th of them.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+    }
+    return seconds;
 }
 
 // The feed's preview, noting when the clock takes each new frame for the display (on the clock's thread,
@@ -199,11 +235,12 @@ QList<QPair<qint64, QByteArray>> runOnFeed(const QString& program, const QString
         }
     });
     const double before = cpuSeconds(RUSAGE_CHILDREN);
+    QEventLoop loop;
+    QObject::connect(&tool, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&tool, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot((seconds + 30) * 1000, &loop, &QEventLoop::quit);
     tool.start(program, arguments);
-    QElapsedTimer waited;
-    waited.start();
-    while (tool.state() != QProcess::NotRunning && waited.elapsed() < (seconds + 30) * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    loop.exec();
     if (tool.state() != QProcess::NotRunning) {
         tool.kill();
         tool.waitForFinished(5000);
@@ -261,20 +298,17 @@ int main(int argc, char** argv)
         feed.ports[1] = streamer.audioPort();
         preview.setPreviewDescription(feed);
         // The first second settles (connections, the decoder, the display's first pictures).
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        runEventsFor(1000);
         const qint64 shownBefore = display->picturesShown();
         const qint64 droppedBefore = display->picturesDropped();
         const int sentBefore = streamer.framesSent();
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const QByteArray sender("StandInPreview");
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF) - threadCpuSeconds(sender);
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < seconds * 1000LL)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        runEventsFor(seconds * 1000LL);
         oursSeconds = timer.nsecsElapsed() / 1e9;
-        oursCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        oursCpu = cpuSeconds(RUSAGE_SELF) - threadCpuSeconds(sender) - cpuBefore;
         oursShown = display->picturesShown() - shownBefore;
         oursDropped = display->picturesDropped() - droppedBefore;
         oursSent = streamer.framesSent() - sentBefore;

@@ -2,8 +2,10 @@
 
 #include "ingest/IngestLogging.h"
 #include "playback/MediaPlayerWidget.h"
+#include "playback/display/GLPlayer.h"
 #include "playback/live/SocketInput.h"
 
+#include <QtCore/QEvent>
 #include <QtNetwork/QTcpSocket>
 
 namespace Ingest {
@@ -24,6 +26,31 @@ Display::Display(MediaPlayerWidget* player, QObject* parent)
 Display::~Display()
 {
     qCDebug(lcPreview) << "IngestDisplay DTOR";
+    if (m_followed) {
+        m_followed->removeEventFilter(this);
+        for (GLPlayer* gl : m_followed->findChildren<GLPlayer*>())
+            gl->setFieldsOnlyWhenTallEnough(false);
+    }
+}
+
+bool Display::eventFilter(QObject* watched, QEvent* event)
+{
+    // A display made after the streams opened arrives as a polished child.
+    if (watched == m_followed && (event->type() == QEvent::Resize || event->type() == QEvent::ChildPolished))
+        followShownSize();
+    return ControlInterface::eventFilter(watched, event);
+}
+
+void Display::followShownSize()
+{
+    MediaPlayerWidget* widget = m_followed;
+    SocketInput* live = socketInput();
+    if (!widget || !live)
+        return;
+    for (GLPlayer* gl : widget->findChildren<GLPlayer*>())
+        gl->setFieldsOnlyWhenTallEnough(true);
+    const qreal ratio = widget->devicePixelRatioF();
+    live->setShownSize(QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)));
 }
 
 Media::Timecode Display::currentTime()
@@ -113,8 +140,14 @@ void Display::openStreams(std::unique_ptr<QTcpSocket> video, std::unique_ptr<QTc
     setInFrame(0);
     setOutFrame(0);
     setDuration(0);
-    if (display())
-        display()->startLoop();
+    if (MediaPlayerWidget* widget = display()) {
+        if (!m_followed) {
+            m_followed = widget;
+            widget->installEventFilter(this);
+        }
+        followShownSize();
+        widget->startLoop();
+    }
 }
 
 SocketInput* Display::socketInput()

@@ -2,6 +2,8 @@
 
 #include "playback/ControlInterface.h"
 
+#include <QtCore/QPointer>
+
 #include <memory>
 
 class QTcpSocket;
@@ -48,12 +50,24 @@ public slots:
     virtual bool record();
 
 protected:
+    // Follows the player widget's size: Motion JPEG pictures decode at about the size they are
+    // drawn at (see SocketInput::setShownSize).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // Makes a SocketInput over the sockets that connected the frame input (a stream that did not
     // connect is left out, so that the other still plays), clears in, out and length and starts the
     // player's loop.
     void openStreams(std::unique_ptr<QTcpSocket> video, std::unique_ptr<QTcpSocket> audio);
     // Null when the frame input is not a socket input.
     SocketInput* socketInput();
+
+private:
+    // Hands the widget's size in device pixels to the socket input, and lets the OpenGL display keep
+    // every line of pictures that already come at about that size.
+    void followShownSize();
+
+    // The widget whose size is followed, while it lives.
+    QPointer<MediaPlayerWidget> m_followed;
 };
 
 } // namespace Ingest

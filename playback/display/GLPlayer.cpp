@@ -171,6 +171,7 @@ public:
     bool newPicture = true;
     Media::AspectRatio aspectRatio;
     bool scaleToFit = false;
+    bool fieldsOnlyWhenTallEnough = false;
     mutable QMutex lock;
     QColor borderColour = QColor(Qt::green);
     QOpenGLFunctions_2_0* legacy = nullptr;
@@ -300,6 +301,14 @@ void GLPlayer::setBorderColor(const QColor& colour)
     update();
 }
 
+void GLPlayer::setFieldsOnlyWhenTallEnough(bool on)
+{
+    if (on == d->fieldsOnlyWhenTallEnough)
+        return;
+    // Takes effect from the next picture uploaded.
+    d->fieldsOnlyWhenTallEnough = on;
+}
+
 bool GLPlayer::usesShaders() const
 {
     return d->useShaders;
@@ -424,10 +433,11 @@ void GLPlayer::paintGL()
     if (d->newPicture && !picture.isNull()) {
         // Tall pictures are shown from one field: half the conversion and upload, and no combing of
         // moving fields.
-        const bool tall = picture.displaySize().height() > 479;
+        const int lines = picture.displaySize().height();
+        const bool tall = lines > 479 && (!d->fieldsOnlyWhenTallEnough || lines / 2 >= h);
         const Media::Picture field = tall ? glPlayerFirstFieldView(picture) : Media::Picture();
         Media::OwnedPicture converted = glPlayerTo444(field.isNull() ? picture : field);
-        if (field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
+        if (tall && field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
             const Media::FrameSize full = converted.picture().frameSize();
             Media::OwnedPicture field(Media::PixelPacking::yuv444p, picture.dominance(), 0,
                                       Media::Geometry(Media::FrameSize(full.width(), full.height() / 2)),

@@ -31,6 +31,11 @@ public:
     QPointF relativePosition(const QPoint& point) override;
     void setBorderColor(const QColor& colour) override;
 
+    // Off (the default), every picture taller than 479 lines is shown from its first field. On, only
+    // while that field still has the lines the picture is drawn with: a picture that already comes
+    // at about the drawn size (a live preview decoded smaller) keeps all its lines.
+    void setFieldsOnlyWhenTallEnough(bool on);
+
     // After the first paint: whether pictures go through the shader, and the size of the texture
     // the last picture was uploaded as.
     bool usesShaders() const;

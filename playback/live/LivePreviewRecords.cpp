@@ -1,12 +1,11 @@
 #include "playback/live/LivePreviewRecords.h"
 
 #include "core/binary/Inflate.h"
-#include "core/mem/Block.h"
 #include "media/audio/AudioSpec.h"
 #include "media/encoding/Encoding.h"
 #include "media/picture/Geometry.h"
-#include "media/reader/mainconcept/MainConceptMJPEGDecoder.h"
 #include "playback/PlaybackLogging.h"
+#include "playback/live/LivePreviewJpegDecoder.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QtEndian>
@@ -252,9 +251,9 @@ public:
     void storeFrame();
     // The picture to write: the assembled one unless a stored frame holds it.
     bool writablePicture();
-    // The Motion JPEG packet decoded into the assembled picture; false when it gave no picture of
-    // exactly that size and layout.
-    bool decodeJpeg(const QByteArray& data);
+    // The Motion JPEG packet of a `width` x `height` picture decoded at `reduction` into the assembled
+    // picture; false, with the reason in `why`, when it gave no picture of exactly that size.
+    bool decodeJpeg(const QByteArray& data, int width, int height, int reduction, QString& why);
     // One record from `stream`'s position; false (with the position unspecified) when it could not
     // be read whole.
     LivePreviewReadStatus readRecord(QDataStream& stream, bool& usable, QString& why);
@@ -267,7 +266,9 @@ public:
     Media::OwnedInterleavedAudio audio;
     Media::Timecode currentTimecode;
     Media::Timecode videoTimecode;
-    std::unique_ptr<Media::MainConceptMJPEGDecoder> decoder;
+    LivePreviewJpegDecoder decoder;
+    // The size the pictures are shown at; empty for their own size.
+    QSize shownSize;
 };
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
@@ -281,44 +282,15 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
     return !picture.isNull();
 }
 
-bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray& data)
+bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray& data, int width, int height,
+                                                                int reduction, QString& why)
 {
-    const Media::FrameSize size = picture.picture().frameSize();
-    try {
-        if (!decoder) {
-            Media::Encoding encoding = Media::Encoding::mjpg();
-            encoding.setGeometry(Media::Geometry(size), true);
-            decoder = std::make_unique<Media::MainConceptMJPEGDecoder>(encoding);
-            if (decoder->initialize() != Media::VideoDecoder::InitReady) {
-                decoder.reset();
-                return false;
-            }
-        }
-        const Mem::BlockPtr block = Mem::Block::create(data);
-        if (!block)
-            return false;
-        int consumed = data.size();
-        int dropped = 0;
-        decoder->decodeSomeData(Mem::Section(block), consumed, dropped);
-        if (!decoder->haveFrame())
-            return false;
-        const Media::Picture decoded = decoder->frame();
-        const Media::Picture& target = picture.picture();
-        // Only a picture of exactly the assembled one's shape is copied.
-        if (decoded.isNull() || decoded.pixelPacking() != target.pixelPacking() || decoded.frameSize() != size
-            || decoded.planeCount() != 1 || decoded.plane(0).bytesPerLine() != target.plane(0).bytesPerLine()
-            || decoded.plane(0).lineCount() < target.plane(0).lineCount())
-            return false;
-        if (!writablePicture())
-            return false;
-        Media::Plane destination = picture.plane(0);
-        destination.copyLinesFrom(0, decoded.plane(0), 0, destination.lineCount());
-        return true;
-    } catch (const std::exception& e) {
-        qCWarning(lcLive) << "LivePreviewRecords: Motion JPEG decoder failed:" << e.what();
-        decoder.reset();
+    // A stored frame keeps its picture: the decode writes into a fresh one.
+    if (!writablePicture()) {
+        why = QStringLiteral("no picture could be made");
         return false;
     }
+    return decoder.decode(data, width, height, reduction, picture.plane(0), why);
 }
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreviewVideoPart& part, QString& why)
@@ -336,25 +308,26 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
         why = QStringLiteral("picture size %1 x %2 out of range").arg(part.width).arg(part.height);
         return false;
     }
-    const Media::PixelPacking packing
-        = part.compression == 2 ? Media::PixelPacking::yuv422 : Media::PixelPacking::yuv422p;
-    const Media::FrameSize size(part.width, part.height);
+    const bool jpeg = part.compression == 2;
+    const Media::PixelPacking packing = jpeg ? Media::PixelPacking::yuv422 : Media::PixelPacking::yuv422p;
+    // Motion JPEG decodes straight at the size it is shown at, or the nearest larger reduction.
+    const int reduction = jpeg ? LivePreviewJpegDecoder::reductionFor(part.width, part.height, shownSize) : 0;
+    const QSize reduced = LivePreviewJpegDecoder::reducedSize(part.width, part.height, reduction);
+    const Media::FrameSize size(reduced.width(), reduced.height());
     const bool newShape
         = picture.isNull() || picture.picture().frameSize() != size || picture.picture().pixelPacking() != packing;
     if (newShape) {
         picture
             = Media::OwnedPicture(packing, Media::Dominance::Undefined, 0, Media::Geometry(size), Media::ColorTable());
         pictureStored = false;
-        decoder.reset();
         if (picture.isNull()) {
             why = QStringLiteral("no picture could be made");
             return false;
         }
     }
-    if (part.compression == 2) {
-        if (!decodeJpeg(data)) {
+    if (jpeg) {
+        if (!decodeJpeg(data, part.width, part.height, reduction, why)) {
             picture = Media::OwnedPicture();
-            why = QStringLiteral("the Motion JPEG packet gave no picture of %1 x %2").arg(part.width).arg(part.height);
             return false;
         }
         return true;
@@ -515,6 +488,11 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
         stream.pending.clear();
         stream.discarding = true;
     }
+}
+
+void LivePreviewRecords::setShownSize(const QSize& size)
+{
+    d->shownSize = size;
 }
 
 Media::Timecode LivePreviewRecords::currentTimecode() const

@@ -5,6 +5,7 @@
 #include "media/time/Timecode.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 #include <functional>
@@ -34,8 +35,8 @@ struct LivePreviewStream
 };
 
 // Cuts the records of a live channel's two preview streams (pictures, sound) out of the bytes that
-// arrive and turns them into frames: planar 4:2:2 pictures (packed 4:2:2 for Motion JPEG) of at
-// most 1920 x 1080 and 16-bit interleaved sound. Every size the sender claims is checked before
+// arrive and turns them into frames: planar 4:2:2 pictures (packed 4:2:2 for Motion JPEG, at the
+// shown size where that is smaller) of at most 1920 x 1080 and 16-bit interleaved sound. Every size the sender claims is checked before
 // anything is allocated; a record that cannot be read whole within those limits makes the stream
 // skip to the sender's next "CLEAR". One thread at a time.
 class LivePreviewRecords
@@ -61,6 +62,11 @@ public:
     // Takes the bytes just read from a stream: a "CLEAR" after their first byte drops what was
     // pending before it; then every whole record is read and leaves the pending bytes.
     void parse(LivePreviewStream& stream, const QByteArray& bytes);
+
+    // The size the pictures are shown at (device pixels; empty, the default, for their own size):
+    // Motion JPEG pictures then decode at the smallest half, quarter or eighth of their size that
+    // still fills it.
+    void setShownSize(const QSize& size);
 
     // The timecode of the newest audio part (of the newest video part without an audio stream).
     Media::Timecode currentTimecode() const;

@@ -61,7 +61,14 @@ public:
     SocketFrameEntry lastEntry;
 
     // Socket thread.
-    void parse(Playback::LivePreviewStream& stream, const QByteArray& bytes) { records.parse(stream, bytes); }
+    void parse(Playback::LivePreviewStream& stream, const QByteArray& bytes)
+    {
+        records.setShownSize(QSize(shownWidth.load(), shownHeight.load()));
+        records.parse(stream, bytes);
+    }
+    // Set on any thread, read by the socket thread.
+    std::atomic<int> shownWidth{0};
+    std::atomic<int> shownHeight{0};
 
     QIODevice* video = nullptr;
     QIODevice* audio = nullptr;
@@ -218,6 +225,12 @@ Media::Frame SocketInput::frame()
     }
     // The reader's copy keeps the samples alive while the clock uses the frame.
     return Media::Frame(d->lastEntry.picture.picture(), d->lastEntry.audio.toInterleavedAudio(), {});
+}
+
+void SocketInput::setShownSize(const QSize& size)
+{
+    d->shownWidth = qMax(0, size.width());
+    d->shownHeight = qMax(0, size.height());
 }
 
 Media::FrameRate SocketInput::frameRate() const

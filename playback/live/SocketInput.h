@@ -4,6 +4,8 @@
 #include "media/time/Timecode.h"
 #include "playback/FrameInput.h"
 
+#include <QtCore/QSize>
+
 #include <memory>
 
 class QIODevice;
@@ -28,6 +30,11 @@ public:
     bool seek(int index) override;
     Media::Frame frame() override;
     void refresh() override {}
+
+    // The size the pictures are shown at, in device pixels (any thread): Motion JPEG pictures then
+    // decode at the smallest half, quarter or eighth of their size that still fills it. Empty, the
+    // default, keeps their own size.
+    void setShownSize(const QSize& size);
 
     // The rate and timecode of the newest stored frame; any thread.
     Media::FrameRate frameRate() const;

@@ -139,18 +139,28 @@ private slots:
     // itself (bilinear, BT.601 in fixed point), so pictures match within a small mean difference; Motion
     // JPEG also goes through the client's own JPEG decoder, whose rounding and chroma upsampling differ
     // from ffmpeg's, hence its larger margin.
+    // Motion JPEG decodes at about the drawn size and is drawn from all its lines: at half size a
+    // 960 x 540 texture, in a larger window the whole 1920 x 1080 picture. The planar forms come whole
+    // and are drawn from their first field.
     void picturesShown_data()
     {
         QTest::addColumn<PictureForm>("form");
         QTest::addColumn<double>("tolerance");
-        QTest::newRow("Motion JPEG") << PictureForm::MotionJpeg << 6.0;
-        QTest::newRow("raw planar") << PictureForm::Raw << 3.0;
-        QTest::newRow("zlib planar, version 1") << PictureForm::Zlib << 3.0;
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("texture");
+        const QSize half(liveShownWidth, liveShownHeight);
+        QTest::newRow("Motion JPEG") << PictureForm::MotionJpeg << 6.0 << half << half;
+        QTest::newRow("Motion JPEG, larger window")
+            << PictureForm::MotionJpeg << 6.0 << QSize(1280, 720) << QSize(1920, 1080);
+        QTest::newRow("raw planar") << PictureForm::Raw << 3.0 << half << QSize(1920, 540);
+        QTest::newRow("zlib planar, version 1") << PictureForm::Zlib << 3.0 << half << QSize(1920, 540);
     }
     void picturesShown()
     {
         QFETCH(PictureForm, form);
         QFETCH(double, tolerance);
+        QFETCH(QSize, window);
+        QFETCH(QSize, texture);
         // The streamer outlives the server that forwards to it.
         Testing::StandInPreviewStreamer streamer;
         IngestTesting::IngestFixture ingest;
@@ -160,7 +170,7 @@ private slots:
         ingest.ingest.setPreviewStreamer(&streamer);
         QVERIFY(ingest.start());
         MediaPlayerWidget widget(nullptr);
-        widget.resize(liveShownWidth, liveShownHeight);
+        widget.resize(window);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         // The preview starts the widget's loop once its streams are open.
@@ -184,8 +194,9 @@ private slots:
         const int last = streamer.framesSent() - 1;
         // The picture fills the display but for its border, centred.
         const QSize drawn = gl->drawnSize();
-        QVERIFY2(drawn.width() >= liveShownWidth - 8 && drawn.height() >= liveShownHeight - 8,
+        QVERIFY2(drawn.width() >= window.width() - 8 && drawn.height() >= window.height() - 8,
                  qPrintable(QStringLiteral("drawn at %1x%2").arg(drawn.width()).arg(drawn.height())));
+        QCOMPARE(gl->textureSize(), texture);
 
         // The clock may show a frame some way behind the newest: every frame of the clip, to find it.
         QList<int> clipFrames;

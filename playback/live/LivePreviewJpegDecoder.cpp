@@ -1,0 +1,196 @@
+#include "playback/live/LivePreviewJpegDecoder.h"
+
+#include "core/async/FfmpegGlobalInitLock.h"
+#include "playback/PlaybackLogging.h"
+
+#include <QtCore/QMutexLocker>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstring>
+
+using Playback::lcLive;
+
+namespace Playback {
+
+class LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate
+{
+public:
+    ~LivePreviewJpegDecoderPrivate() { close(); }
+
+    // A decoder at `reduction`, made anew when the reduction changes (libavcodec takes it only on
+    // opening).
+    bool open(int reduction, QString& why);
+    void close();
+    // The decoded picture's samples packed into `destination`.
+    bool pack(const Media::Plane& destination, QString& why) const;
+
+    AVCodecContext* context = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int reduction = -1;
+};
+
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::open(int wanted, QString& why)
+{
+    if (context && reduction == wanted)
+        return true;
+    close();
+    QMutexLocker locker(ffmpegGlobalInitLock());
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (context) {
+        context->err_recognition |= AV_EF_EXPLODE;
+        context->lowres = wanted;
+    }
+    if (!context || !packet || !frame || avcodec_open2(context, codec, nullptr) < 0) {
+        locker.unlock();
+        close();
+        why = QStringLiteral("no Motion JPEG decoder");
+        return false;
+    }
+    reduction = wanted;
+    return true;
+}
+
+void LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::close()
+{
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    if (context) {
+        QMutexLocker locker(ffmpegGlobalInitLock());
+        avcodec_free_context(&context);
+    }
+    reduction = -1;
+}
+
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::pack(const Media::Plane& destination, QString& why) const
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    // 8-bit planar YCbCr of any chroma subsampling, or grey.
+    const bool grey = format && format->nb_components == 1 && format->comp[0].depth == 8
+        && !(format->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_RGB));
+    const bool ycbcr = format && format->nb_components == 3 && (format->flags & AV_PIX_FMT_FLAG_PLANAR)
+        && !(format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_FLOAT)) && format->comp[0].depth == 8
+        && format->comp[1].depth == 8 && format->comp[2].depth == 8 && format->comp[0].plane == 0
+        && format->comp[1].plane == 1 && format->comp[2].plane == 2 && format->comp[0].step == 1
+        && format->comp[1].step == 1 && format->comp[2].step == 1;
+    if (!grey && !ycbcr) {
+        why = QStringLiteral("pictures of the layout %1 are not shown")
+                  .arg(QLatin1String(format ? format->name : "unknown"));
+        return false;
+    }
+    Mem::Section section = destination.section();
+    const Mem::WriteAccess access = section.write();
+    if (!access) {
+        why = QStringLiteral("no picture could be written");
+        return false;
+    }
+    const int width = frame->width;
+    const int stride = destination.fullBytesPerLine();
+    const int chromaX = ycbcr ? format->log2_chroma_w : 0;
+    const int chromaY = ycbcr ? format->log2_chroma_h : 0;
+    for (int row = 0; row < frame->height; ++row) {
+        const uint8_t* y = frame->data[0] + qint64(row) * frame->linesize[0];
+        uchar* out = access.data() + qint64(row) * stride;
+        if (!ycbcr) {
+            for (int x = 0; x < width; ++x) {
+                out[2 * x] = y[x];
+                out[2 * x + 1] = 128;
+            }
+            continue;
+        }
+        const uint8_t* cb = frame->data[1] + qint64(row >> chromaY) * frame->linesize[1];
+        const uint8_t* cr = frame->data[2] + qint64(row >> chromaY) * frame->linesize[2];
+        if (chromaX == 1) {
+            // 4:2:2 and 4:2:0: one chroma pair per two pixels, as it is.
+            for (int x = 0; x < width / 2; ++x, out += 4) {
+                out[0] = y[2 * x];
+                out[1] = cb[x];
+                out[2] = y[2 * x + 1];
+                out[3] = cr[x];
+            }
+        } else {
+            for (int x = 0; x + 1 < width; x += 2, out += 4) {
+                out[0] = y[x];
+                out[1] = cb[x >> chromaX];
+                out[2] = y[x + 1];
+                out[3] = cr[x >> chromaX];
+            }
+        }
+    }
+    return true;
+}
+
+LivePreviewJpegDecoder::LivePreviewJpegDecoder()
+    : d(new LivePreviewJpegDecoderPrivate)
+{}
+
+LivePreviewJpegDecoder::~LivePreviewJpegDecoder() = default;
+
+QSize LivePreviewJpegDecoder::reducedSize(int width, int height, int reduction)
+{
+    return QSize(AV_CEIL_RSHIFT(width, reduction), AV_CEIL_RSHIFT(height, reduction));
+}
+
+int LivePreviewJpegDecoder::reductionFor(int width, int height, const QSize& shown)
+{
+    if (shown.isEmpty() || width <= 0 || height <= 0)
+        return 0;
+    // Fitted into `shown`, the picture is drawn at min(W / w, H / h) of its size; a picture reduced by
+    // 2^k has enough pixels while 2^-k is not below that scale.
+    for (int k = maxReduction; k > 0; --k) {
+        const bool enough = (qint64(shown.width()) << k) <= width || (qint64(shown.height()) << k) <= height;
+        if (enough && reducedSize(width, height, k).width() % 2 == 0)
+            return k;
+    }
+    return 0;
+}
+
+bool LivePreviewJpegDecoder::decode(const QByteArray& data, int width, int height, int reduction,
+                                    const Media::Plane& destination, QString& why)
+{
+    if (reduction < 0 || reduction > maxReduction || data.isEmpty()) {
+        why = QStringLiteral("nothing to decode");
+        return false;
+    }
+    if (!d->open(reduction, why))
+        return false;
+    if (av_new_packet(d->packet, data.size()) < 0) {
+        why = QStringLiteral("no memory for the packet");
+        return false;
+    }
+    std::memcpy(d->packet->data, data.constData(), size_t(data.size()));
+    int result = avcodec_send_packet(d->context, d->packet);
+    av_packet_unref(d->packet);
+    if (result >= 0)
+        result = avcodec_receive_frame(d->context, d->frame);
+    if (result < 0) {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(result, text, sizeof text);
+        why = QStringLiteral("the Motion JPEG packet did not decode: %1").arg(QString::fromLatin1(text));
+        // A decoder that failed may hold a half-read frame: the next packet starts afresh.
+        d->close();
+        return false;
+    }
+    const QSize expected = reducedSize(width, height, reduction);
+    const bool fits = d->frame->width == expected.width() && d->frame->height == expected.height()
+        && destination.lineCount() >= expected.height() && destination.bytesPerLine() >= 2 * expected.width();
+    const bool packed = fits && d->pack(destination, why);
+    if (!fits) {
+        why = QStringLiteral("the Motion JPEG packet holds %1 x %2 pixels where %3 x %4 were expected")
+                  .arg(d->frame->width)
+                  .arg(d->frame->height)
+                  .arg(expected.width())
+                  .arg(expected.height());
+    }
+    av_frame_unref(d->frame);
+    return packed;
+}
+
+} // namespace Playback

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "media/picture/Plane.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace Playback {
+
+// Decodes the Motion JPEG pictures of a live preview into packed 4:2:2 (Y Cb Y Cr, the samples as
+// the picture holds them), optionally at a half, a quarter or an eighth of their size straight from
+// the transform: a preview drawn at half size then decodes and converts a quarter of the pixels.
+class LivePreviewJpegDecoder
+{
+public:
+    LivePreviewJpegDecoder();
+    ~LivePreviewJpegDecoder();
+    LivePreviewJpegDecoder(const LivePreviewJpegDecoder&) = delete;
+    LivePreviewJpegDecoder& operator=(const LivePreviewJpegDecoder&) = delete;
+
+    // Largest reduction: 1/8 of each side.
+    static constexpr int maxReduction = 3;
+
+    // The size a `width` x `height` picture decodes to at `reduction` (each side divided by 2 to that
+    // power, rounded up).
+    static QSize reducedSize(int width, int height, int reduction);
+    // The largest reduction that still gives at least as many pixels as a `width` x `height` picture
+    // fitted, keeping its shape, into `shown` needs, with an even width for 4:2:2; 0 for an empty
+    // `shown`.
+    static int reductionFor(int width, int height, const QSize& shown);
+
+    // Decodes `packet` at `reduction` into `destination`, which must be packed 4:2:2 of exactly the
+    // reduced size of `width` x `height`. False, with the reason in `why`, when the packet gives no
+    // picture of that size.
+    bool decode(const QByteArray& packet, int width, int height, int reduction, const Media::Plane& destination,
+                QString& why);
+
+private:
+    class LivePreviewJpegDecoderPrivate;
+    std::unique_ptr<LivePreviewJpegDecoderPrivate> d;
+};
+
+} // namespace Playback

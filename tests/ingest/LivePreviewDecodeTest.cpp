@@ -1,0 +1,158 @@
+#include "media/picture/OwnedPicture.h"
+#include "playback/live/LivePreviewRecords.h"
+#include "testing/TestRegistry.h"
+#include "testing/ingest/LivePreviewClip.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+#include <QtTest/QtTest>
+
+namespace LivePreviewDecodeTests {
+
+// One picture record in the raw form: compression 2 (Motion JPEG), a raw timecode at 25 frames a
+// second, the size the sender claims and the packet.
+QByteArray jpegRecord(const QByteArray& packet, int width, int height, int frame)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << qint8(1) << qint8(2) << qint8(0);
+    out << qint32(25) << qint32(1) << qint32(0) << qint32(10) << qint32(0) << qint32(frame / 25)
+        << qint32(frame % 25);
+    out << qint32(width) << qint32(height) << qint64(0) << qint32(packet.size());
+    out.writeRawData(packet.constData(), packet.size());
+    return bytes;
+}
+
+// Planar 4:2:2 as Y Cb Y Cr.
+QByteArray packedFromPlanar(const QByteArray& planar, int width, int height)
+{
+    QByteArray packed(width * height * 2, Qt::Uninitialized);
+    const char* y = planar.constData();
+    const char* cb = y + width * height;
+    const char* cr = cb + width / 2 * height;
+    char* out = packed.data();
+    for (int i = 0; i < width / 2 * height; ++i) {
+        *out++ = y[2 * i];
+        *out++ = cb[i];
+        *out++ = y[2 * i + 1];
+        *out++ = cr[i];
+    }
+    return packed;
+}
+
+QByteArray pictureBytes(const Media::Picture& picture)
+{
+    const Media::Plane& plane = picture.plane(0);
+    QByteArray bytes;
+    const QByteArray all = plane.section().toByteArray();
+    for (int line = 0; line < picture.frameSize().height(); ++line)
+        bytes += all.mid(line * plane.fullBytesPerLine(), plane.bytesPerLine());
+    return bytes;
+}
+
+// The Motion JPEG pictures of a live preview decode at about the size they are shown at: libavcodec's
+// reduced decode, sample for sample what ffmpeg's own `-lowres` gives, and never smaller than the
+// picture is drawn.
+class LivePreviewDecodeTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::shared_ptr<const Testing::LivePreviewClip> m_clip;
+
+    struct Records
+    {
+        QList<Media::OwnedPicture> pictures;
+        Playback::LivePreviewRecords records{
+            false, [this](const Playback::LivePreviewFrame& frame) { pictures.append(frame.picture); }};
+        Playback::LivePreviewStream stream;
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        m_clip = Testing::LivePreviewClip::shared(&error);
+        QVERIFY2(m_clip, qPrintable(error));
+    }
+
+    // The 1920 x 1080 clip shown at each size: the picture it decodes to, and ffmpeg's decode at that
+    // reduction.
+    void shownSizes_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QSize>("decoded");
+        QTest::addColumn<int>("reduction");
+        QTest::newRow("own size") << QSize() << QSize(1920, 1080) << 0;
+        QTest::newRow("full size") << QSize(1920, 1080) << QSize(1920, 1080) << 0;
+        QTest::newRow("larger than half") << QSize(1280, 720) << QSize(1920, 1080) << 0;
+        QTest::newRow("half") << QSize(960, 540) << QSize(960, 540) << 1;
+        QTest::newRow("a pixel more than half each way") << QSize(961, 541) << QSize(1920, 1080) << 0;
+        QTest::newRow("half, a line taller") << QSize(960, 541) << QSize(960, 540) << 1;
+        QTest::newRow("half, wide window") << QSize(1400, 540) << QSize(960, 540) << 1;
+        QTest::newRow("half, tall window") << QSize(960, 900) << QSize(960, 540) << 1;
+        QTest::newRow("a quarter") << QSize(480, 270) << QSize(480, 270) << 2;
+        QTest::newRow("tiny") << QSize(64, 36) << QSize(240, 135) << 3;
+    }
+    void shownSizes()
+    {
+        QFETCH(QSize, shown);
+        QFETCH(QSize, decoded);
+        QFETCH(int, reduction);
+        Records r;
+        r.records.setShownSize(shown);
+        r.records.parse(r.stream, jpegRecord(m_clip->jpeg(3), 1920, 1080, 3));
+        QCOMPARE(r.pictures.size(), 1);
+        const Media::Picture picture = r.pictures.first().picture();
+        QCOMPARE(picture.frameSize(), Media::FrameSize(decoded.width(), decoded.height()));
+        QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::yuv422));
+
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            {"-lowres", QString::number(reduction), "-f", "mjpeg", "-i", Testing::LivePreviewClip::jpegPath(), "-vf",
+             "select=eq(n\\,3)", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuvj422p"},
+            &error);
+        QCOMPARE(expected.size(), decoded.width() * decoded.height() * 2);
+        QVERIFY2(pictureBytes(picture) == packedFromPlanar(expected, decoded.width(), decoded.height()),
+                 "the picture differs from ffmpeg's decode");
+    }
+
+    // The shown size followed from picture to picture; a packet that is no JPEG, or holds another
+    // size than its record claims, stores nothing, and the next picture decodes whole.
+    void changesAndBadPackets()
+    {
+        QString error;
+        const QByteArray small = Testing::MediaFixtures::ffmpegOutput(
+            {"-f", "lavfi", "-i", "testsrc2=size=640x360", "-frames:v", "1", "-pix_fmt", "yuvj422p", "-f", "mjpeg"},
+            &error);
+        QVERIFY2(!small.isEmpty(), qPrintable(error));
+        Records r;
+        r.records.setShownSize(QSize(960, 540));
+        r.records.parse(r.stream, jpegRecord(m_clip->jpeg(0), 1920, 1080, 0));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("skipped a record.*320 x 180 pixels where 960 x 540"));
+        r.records.parse(r.stream, jpegRecord(small, 1920, 1080, 1));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("skipped a record.*did not decode"));
+        r.records.parse(r.stream, jpegRecord(QByteArray(4096, 'x'), 1920, 1080, 2));
+        r.records.parse(r.stream, jpegRecord(m_clip->jpeg(3), 1920, 1080, 3));
+        r.records.setShownSize(QSize());
+        r.records.parse(r.stream, jpegRecord(m_clip->jpeg(4), 1920, 1080, 4));
+        r.records.setShownSize(QSize(480, 270));
+        r.records.parse(r.stream, jpegRecord(m_clip->jpeg(5), 1920, 1080, 5));
+        QCOMPARE(r.pictures.size(), 4);
+        const QList<QSize> sizes{{960, 540}, {960, 540}, {1920, 1080}, {480, 270}};
+        for (int i = 0; i < sizes.size(); ++i) {
+            const Media::FrameSize size = r.pictures.at(i).picture().frameSize();
+            QCOMPARE(QSize(size.width(), size.height()), sizes.at(i));
+        }
+        // The stored pictures stay as they were decoded: each frame's own.
+        QVERIFY(pictureBytes(r.pictures.at(0).picture()) != pictureBytes(r.pictures.at(1).picture()));
+    }
+};
+
+} // namespace LivePreviewDecodeTests
+
+using LivePreviewDecodeTests::LivePreviewDecodeTest;
+RIZIVE_TEST(LivePreviewDecodeTest)
+#include "LivePreviewDecodeTest.moc"
