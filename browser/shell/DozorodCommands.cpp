@@ -4,13 +4,13 @@
 #include "browser/BrowserLogging.h"
 #include "browser/shell/DozorodCommandSupport.h"
 #include "browser/shell/DozorodPrivate.h"
-#include "browser/shell/IngestChannels.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SettingsDialog.h"
 #include "browser/shell/SidePanel.h"
 #include "browser/shell/Tray.h"
 #include "ingest/schedule/Scheduling.h"
+#include "ingest/widgets/Channels.h"
 #include "logentries/undo/QuarnUndoStack.h"
 #include "playback/PreviewInterface.h"
 #include "playback/shortcuts/ShortCuts.h"
@@ -205,7 +205,7 @@ void Dozorod::DozorodPrivate::search()
 void Dozorod::DozorodPrivate::switchToChannel(int id)
 {
     if (currentMode == DozorodMode::SDIIngestMode && channelBar)
-        channelBar->selectChannel(id);
+        channelBar->switchToChannel(id);
 }
 
 void Dozorod::DozorodPrivate::switchPlayer()

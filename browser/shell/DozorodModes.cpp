@@ -5,25 +5,26 @@
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
 #include "browser/shell/DozorodPrivate.h"
-#include "widgets/general/WaitCursor.h"
-#include "browser/shell/IngestChannels.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SidePanel.h"
 #include "browser/shell/SoundPanel.h"
 #include "browser/shell/Tray.h"
 #include "browser/shell/UserButton.h"
+#include "ingest/capture/CaptureConfiguration.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/control/Control.h"
 #include "ingest/queue/FileQueue.h"
 #include "ingest/schedule/Scheduling.h"
+#include "ingest/widgets/Channels.h"
 #include "logentries/undo/QuarnUndoStack.h"
 #include "playback/PreviewInterface.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "rpc/session/AdminSession.h"
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/containers/DockWidget.h"
+#include "widgets/general/WaitCursor.h"
 #include "widgets/timeline/Timeline.h"
 
 #include <QtWidgets/QAction>
@@ -63,11 +64,9 @@ bool userHas(Quarn::Feature feature)
     return Admin::Server::instance().userHasFeature(Quarn::Features(feature));
 }
 
-// Live-capture channels are not part of the program yet: no channel
-// configuration is one of them, so the window follows none.
-Ingest::CaptureConfiguration* captureConfigurationOf(Channel::Configuration*)
+Ingest::CaptureConfiguration* captureConfigurationOf(Channel::Configuration* configuration)
 {
-    return nullptr;
+    return qobject_cast<Ingest::CaptureConfiguration*>(configuration);
 }
 
 Ingest::FileConfiguration* fileConfigurationOf(Channel::Configuration* configuration)

@@ -1,12 +1,12 @@
 #include "browser/shell/MediaPlayout.h"
 
 #include "browser/BrowserLogging.h"
-#include "browser/shell/IngestChannels.h"
 #include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/SoundPanel.h"
 #include "browser/shell/TimelineSettings.h"
 #include "core/settings/Settings.h"
 #include "ingest/channel/ChannelConfiguration.h"
+#include "ingest/widgets/Channels.h"
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/MediaPlayerWidget.h"

@@ -18,9 +18,8 @@ class CaptureConfiguration;
 class FileConfiguration;
 } // namespace Ingest
 
-// What the player panel asks of the live-capture and file-ingest channel configurations. Those
-// belong to the ingest channels, which are not built yet: until they are, start-up installs nothing
-// and the panel shows an ingest channel without following its changes.
+// What the player panel and the tray ask of the live-capture and file-ingest channel configurations.
+// The ingest channels answer by default; a test may install answers of its own.
 class PlayoutIngest
 {
 public:
@@ -51,7 +50,8 @@ public:
     virtual FileSource source(Ingest::FileConfiguration* configuration) = 0;
     virtual AbstractTrimInterface* trimInterface(Ingest::FileConfiguration* configuration) = 0;
 
-    // Null until start-up installs one.
+    // Never null.
     static PlayoutIngest* installed();
+    // Null puts back the ingest channels' own answers.
     static void install(std::unique_ptr<PlayoutIngest> ingest);
 };

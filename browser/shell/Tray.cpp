@@ -901,8 +901,6 @@ void Tray::setFileIngestConfiguration(Ingest::FileConfiguration* configuration)
 
 void Tray::setIngestConfiguration(Ingest::CaptureConfiguration* configuration)
 {
-    // Live-capture configurations are reached through the ingest channels' seam while they are
-    // not built into this library.
     PlayoutIngest* ingest = PlayoutIngest::installed();
     Channel::Configuration* channel = configuration && ingest ? ingest->channelOf(configuration) : nullptr;
     if (configuration && !channel)

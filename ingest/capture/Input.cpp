@@ -89,6 +89,7 @@ bool Input::removeSource(const Source& source)
 void Input::setSources(const QList<Source>& sources)
 {
     info() << "setSources";
+    m_restorePending = false;
     for (const Source& source : sources)
         debug() << source.displayName();
     auto listedIn = [](const QList<Source>& list, const Source& source) {
@@ -122,6 +123,10 @@ void Input::refreshSources(const QList<Source>& available)
     info() << "refreshSources";
     if (available.isEmpty())
         return;
+    if (m_restorePending && m_settingsGroup.isValid()) {
+        restoreSources(available);
+        return;
+    }
     setSources(Source::matchSources(m_sources, available));
     const Source current = Source::matchingSource(available, m_currentSource, false);
     setCurrentInputSource(current.isValid() ? current : Source());
@@ -215,6 +220,7 @@ void Input::reset()
     info() << "reset";
     m_currentSource = Source();
     m_sources.clear();
+    m_restorePending = true;
 }
 
 } // namespace Ingest

@@ -35,7 +35,9 @@ public:
     // Taken even when not listed (with a warning); stored.
     void setCurrentInputSource(const Source& source);
     // Each listed source and the current one replaced by its match among the available ones (by uuid,
-    // else device name and number); unmatched ones are dropped. An empty list changes nothing.
+    // else device name and number); unmatched ones are dropped. An empty list changes nothing. After a
+    // reset the stored sources are matched instead (restoreSources), so that a reconnect does not
+    // store the emptied list over them.
     void refreshSources(const QList<Source>& available);
     // Reads the stored sources; matched and stored again only when available is not empty.
     void restoreSources(const QList<Source>& available);
@@ -49,7 +51,8 @@ public:
     bool containsSource(const Source& source) const;
     bool hasVtrControl() const;
 
-    // Empties both without touching the server, as when its connection is gone.
+    // Empties both without touching the server or the settings, as when its connection is gone; the
+    // next refresh with available sources restores the stored ones.
     void reset();
 
     QList<Source> sources() const { return m_sources; }
@@ -63,6 +66,8 @@ private:
     int m_channel = -1;
     QPointer<Server> m_server;
     QList<Source> m_sources;
+    // Set by reset: the list is empty only because the server went away, not by the user's choice.
+    bool m_restorePending = false;
 };
 
 } // namespace Ingest

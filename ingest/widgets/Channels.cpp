@@ -32,6 +32,8 @@ Key channelIdKey()
 
 } // namespace
 
+namespace Ingest {
+
 struct Channels::ChannelEntry
 {
     int channelId = -1;
@@ -329,6 +331,10 @@ void Channels::ChannelsPrivate::onLoggedInChanged(bool b)
             entry->file = new Ingest::FileConfiguration(id, number, nullptr);
             entries.push_back(std::move(entry));
         }
+        // Configurations bind to their server on the server set's next announcement; when its servers
+        // are connected already none would come, and the channels would show offline.
+        if (!entries.empty())
+            emit servers().serversChanged();
         for (Ingest::Server* server : servers().servers()) {
             connect(server, &Ingest::Server::recordingJobsChanged, this, &ChannelsPrivate::onRecordingJobsChanged);
             connect(server, &ManagedServer::connectionChanged, this, &ChannelsPrivate::onServerConnectionChanged);
@@ -465,5 +471,7 @@ QString Channels::toolTip(ChannelButton* button)
     d->updateTooltip(button);
     return button->toolTip();
 }
+
+} // namespace Ingest
 
 #include "Channels.moc"

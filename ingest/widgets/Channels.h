@@ -8,6 +8,8 @@ namespace Channel {
 class Configuration;
 }
 
+namespace Ingest {
+
 // The strip of channel buttons in the main window. It makes the configurations of the channels the
 // admin server allows (a capture and a file configuration each, on the first login seen while active,
 // kept for the process), shows one button per allowed channel with its state, lets the user take
@@ -46,3 +48,5 @@ signals:
 private:
     ChannelsPrivate* d;
 };
+
+} // namespace Ingest

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     Ingest::Servers servers(&session, nullptr);
     Channel::ConfigurationPrivate::setAdminServer(&session);
     Ingest::ConfigurationPrivate::setServerSet(&servers);
-    Channels bar;
+    Ingest::Channels bar;
     layout->addWidget(new QLabel(QStringLiteral("the channel bar: 1 ours, 2 free, 3 held by ann, 4 offline")));
     layout->addWidget(&bar);
     bar.switchMode(2);

@@ -1,6 +1,10 @@
 #include "testing/cluster/StandInCluster.h"
 
+#include "core/files/DiskInfo.h"
+#include "media/time/FrameRate.h"
+#include "media/time/Timecode.h"
 #include "records/mediaspace/MediaSpaceData.h"
+#include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/admin/StandInAdminServer.h"
@@ -11,6 +15,7 @@
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
+#include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInFilesService.h"
 #include "testing/services/StandInInterchange.h"
@@ -50,8 +55,8 @@ StandInConsul::Registration localRegistration(const QString& service, int port)
     return registration;
 }
 
-// The demo ingest server: four SDI inputs, fed by router outputs 1 to 4, and a few formats to record them in.
-void setUpDemoIngest(StandInIngestServer& ingest)
+// The demo ingest server's four SDI inputs, fed by router outputs 1 to 4.
+QList<Ingest::Source> demoIngestSources()
 {
     QList<Ingest::Source> sources;
     for (int number = 1; number <= 4; ++number) {
@@ -60,6 +65,12 @@ void setUpDemoIngest(StandInIngestServer& ingest)
         source.setRouterOutput(number);
         sources.append(source);
     }
+    return sources;
+}
+
+// The formats it records them in.
+QList<Ingest::OutputFormat> demoIngestFormats()
+{
     QList<Ingest::OutputFormat> formats;
     const QList<QPair<QString, Wrapper>> names{{QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a},
                                                {QStringLiteral("ProRes 422"), Wrapper::QuickTime},
@@ -72,6 +83,14 @@ void setUpDemoIngest(StandInIngestServer& ingest)
         format.setWrapper(name.second);
         formats.append(format);
     }
+    return formats;
+}
+
+// The demo ingest server: its sources and formats, and which formats suit which source.
+void setUpDemoIngest(StandInIngestServer& ingest)
+{
+    const QList<Ingest::Source> sources = demoIngestSources();
+    const QList<Ingest::OutputFormat> formats = demoIngestFormats();
     ingest.setId(StandInAdminServer::demoIngestServerId());
     ingest.setSources(sources);
     ingest.setOutputFormats(formats);
@@ -118,6 +137,8 @@ public:
     StandInInterchange interchange{metadata};
     std::unique_ptr<SystemMessageHandler> templatePoster;
     StandInConsul consul;
+    // The live test pattern of every ingest source; it outlives the ingest server that uses it.
+    StandInPreviewStreamer streamer;
     StandInIngestServer ingest;
     StandInDeviceControl router{QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-0000000e0001}")), 16};
     // Served on the admin server's RPC port, where the program looks for it.
@@ -167,8 +188,17 @@ bool StandInCluster::start(const QString& folder)
     // them does, instead of refusing the question.
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Scan, {ServiceDetails()});
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Automation, {ServiceDetails()});
-    // One ingest server with its job service; the admin server's two demo channels record on it.
+    // One ingest server with its job service; the admin server's two demo channels record on it. Its
+    // sources show the live test pattern (frame number burnt in, a tone), and its clock runs from
+    // 10:00:00:00, so that recordings start, chunk and stop at the time they are asked to.
     setUpDemoIngest(d->ingest);
+    QString streamerError;
+    if (!d->streamer.start(StandInPreviewStreamer::Mode::Greeting, &streamerError)) {
+        d->error = QStringLiteral("the stand-in live preview streamer cannot run: ") + streamerError;
+        return false;
+    }
+    d->ingest.setPreviewStreamer(&d->streamer);
+    d->ingest.runClockFrom(Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false)));
     if (!d->ingest.start() || !d->ingest.startService()) {
         d->error = QStringLiteral("the stand-in ingest server cannot listen");
         return false;
@@ -180,9 +210,10 @@ bool StandInCluster::start(const QString& folder)
     // The demo user may record both demo channels to the ingest server's three formats (by their rows in
     // testing/sql/12-admin-codecs.sql).
     for (int channel : {1, 2})
-        d->admin.setUserCodecs(channel, {{1, QStringLiteral("XDCAM HD 50")},
-                                         {2, QStringLiteral("ProRes 422")},
-                                         {5, QStringLiteral("H.264 Proxy")}});
+        d->admin.setUserCodecs(channel,
+                               {{1, QStringLiteral("XDCAM HD 50")},
+                                {2, QStringLiteral("ProRes 422")},
+                                {5, QStringLiteral("H.264 Proxy")}});
     // The demo library beside the files folder, where make-demo-library made it: its records in the
     // database (for the search service and the program) and its media space in the user's list.
     QVariantList spaces;
@@ -215,13 +246,24 @@ bool StandInCluster::start(const QString& folder)
                                     {}, {}, false, false, false);
         space.setLocalPath(media);
         space.setServerID(StandInAdminServer::demoIngestServerId());
+        // The ingest server mounts it to record into, and finds room there.
+        Util::MountPoint mountPoint;
+        mountPoint.setMediaSpaceID(space.uuid());
+        mountPoint.setMediaSpaceDatabaseID(space.id());
+        mountPoint.setMediaSpaceName(space.name());
+        mountPoint.setSpaceType(space.storageKind());
+        mountPoint.credentials() = space.credentials();
+        d->admin.setMountPoint(space.uuid().toString(QUuid::WithoutBraces), mountPoint.toJSON(0).toMap());
+        d->ingest.setDiskInfo(mountName(space), DiskInfo(1ull << 40, 1ull << 30));
         spaces.prepend(DemoArchive::restoreSpace(folder).toJSON());
         spaces.prepend(space.toJSON());
         d->vaulk.serveOn(d->admin.rpc());
         d->metadata.serveDeletions(folder + QStringLiteral("/trash"));
         DemoArchive::setUp(d->vaulk, folder, QFileInfo(d->filesFolder).path(), d->demoRows.clipIds);
-        // File-ingest jobs are fetched from the client on this machine into the demo media space.
+        // File-ingest jobs are fetched from the client on this machine into the demo media space, and
+        // recordings cut their chunks there.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
+        d->ingest.setRecordingFolder(media);
     }
     if (!spaces.isEmpty())
         d->admin.setMediaSpaces(spaces);
@@ -363,7 +405,8 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
         settings.setValue(QStringLiteral("search-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->search->port()));
     // Thumbnails and proxies are fetched from the files service at the location the settings name.
     if (d->files)
-        settings.setValue(QStringLiteral("files_http-host"), QStringLiteral("http://127.0.0.1:%1").arg(d->files->port()));
+        settings.setValue(QStringLiteral("files_http-host"),
+                          QStringLiteral("http://127.0.0.1:%1").arg(d->files->port()));
     else
         settings.remove(QStringLiteral("files_http-host"));
     settings.setValue(QStringLiteral("ingest-qrpc-port"), d->ingest.port());
@@ -371,6 +414,20 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
                       QStringLiteral("http://127.0.0.1:%1").arg(d->router.port()));
     settings.setValue(QStringLiteral("ingest-host"),
                       QStringLiteral("http://127.0.0.1:%1").arg(d->ingest.service()->port()));
+    // The demo channels as a user who used them before left them, when they have no choice of their own
+    // yet: channel n records SDI input n to "ProRes 422" (the media space follows the format).
+    const QList<Ingest::Source> sources = demoIngestSources();
+    const Ingest::OutputFormat format = demoIngestFormats().at(1);
+    for (int channel : {1, 2}) {
+        const QString group = QStringLiteral("ingest/%1/").arg(channel);
+        const QVariant source = QVariant::fromValue(sources.at(channel - 1));
+        if (!settings.contains(group + QStringLiteral("input-sources"))) {
+            settings.setValue(group + QStringLiteral("input-sources"), QVariantList{source});
+            settings.setValue(group + QStringLiteral("input-current-source"), source);
+        }
+        if (!settings.contains(group + QStringLiteral("output0/output-codec")))
+            settings.setValue(group + QStringLiteral("output0/output-codec"), QVariant::fromValue(format));
+    }
     // The agent is local and cheap to ask: discovery hears of the admin server within start-up's wait.
     settings.setValue(QStringLiteral("consul/poll-interval"), 1);
     const QString amqpHost = qEnvironmentVariable("RIZIVE_TEST_AMQP_HOST");

@@ -35,7 +35,8 @@ public:
     const DemoLibrary::Rows& demoLibraryRows() const;
 
     // Starts every stand-in; false, with the reason in errorText(), when one cannot run. The ingest
-    // server's local media space lives in "<folder>/media" when a folder is given.
+    // server's local media space lives in "<folder>/media" when a folder is given; its recordings cut
+    // their chunks there.
     bool start(const QString& folder = QString());
     QString errorText() const;
     // The metadata service, for tests that read its request log.

@@ -13,6 +13,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
@@ -76,6 +77,16 @@ public:
     QString fetchFolder;
     QHostAddress fetchClient;
     Media::Timecode currentTime;
+    // Valid while the current time runs on from currentTime (runClockFrom).
+    QElapsedTimer clock;
+    // The current time, running or standing.
+    Media::Timecode now() const
+    {
+        if (!clock.isValid())
+            return currentTime;
+        const Media::FrameRate rate = currentTime.frameRate();
+        return currentTime.addFrames(clock.elapsed() * rate.numerator() / (qint64(rate.denominator()) * 1000));
+    }
     // Linked connections and their jobs.
     QHash<quint64, QUuid> links;
     // Per job: its capture id and the number of its current file.
@@ -176,11 +187,11 @@ StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& cal
         const QUuid job = linked;
         const int number = qMax(1, state->fileNumbers.value(job));
         // The last file ends with the stop, whole before the reply.
-        state->cutFile(job, number, state->currentTime);
+        state->cutFile(job, number, state->now());
         StandInRpcAnswer answer = StandInRpcAnswer::ok();
         answer.signalsBefore = {
             StandInRpcServer::signalPayload(CaptureRecordingFinalized,
-                                            streamed(state->filePath(job, number)) + streamed(state->currentTime)),
+                                            streamed(state->filePath(job, number)) + streamed(state->now())),
             StandInRpcServer::signalPayload(CaptureRecordingTerminated,
                                             streamed(qint32(state->captureIds.value(job, -1))) + streamed(QString())),
             StandInRpcServer::signalPayload(CaptureStateChanged, streamed(qint32(JobComplete)))};
@@ -190,7 +201,7 @@ StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& cal
     case CaptureId:
         return StandInRpcAnswer::ok(streamed(qint32(state->captureIds.value(linked, -1))));
     case CaptureCurrentTime:
-        return StandInRpcAnswer::ok(streamed(state->currentTime));
+        return StandInRpcAnswer::ok(streamed(state->now()));
     case CaptureChunk:
         return StandInRpcAnswer::ok(streamed(true));
     default:
@@ -490,6 +501,14 @@ void StandInIngestServer::setCurrentTime(const Media::Timecode& time)
 {
     QMutexLocker locker(&lock);
     d->currentTime = time;
+    d->clock.invalidate();
+}
+
+void StandInIngestServer::runClockFrom(const Media::Timecode& start)
+{
+    QMutexLocker locker(&lock);
+    d->currentTime = start;
+    d->clock.start();
 }
 
 QList<QUuid> StandInIngestServer::linkedJobs() const
@@ -522,7 +541,7 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
     QString endedFile;
     {
         QMutexLocker locker(&lock);
-        now = d->currentTime;
+        now = d->now();
         if (event == "start") {
             d->captureIds.insert(job, ++d->lastCaptureId);
             d->fileNumbers.insert(job, 1);

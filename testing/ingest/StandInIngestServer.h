@@ -154,8 +154,11 @@ public:
     StandInIngestService* service() const;
     // The "IngestControl" face: the decks of the sources, driven by linked connections.
     StandInIngestControl& control() const;
-    // The time getCurrentTime answers.
+    // The time getCurrentTime answers, and recordings start, chunk and stop at; it stands still.
     void setCurrentTime(const Media::Timecode& time);
+    // From now on that time runs on from `start` with the wall clock, at its frame rate, as a live
+    // server's clock does (setCurrentTime stops it again).
+    void runClockFrom(const Media::Timecode& start);
     // Sends one "CaptureJob" signal to every connection linked to the job; gives the number reached.
     int sendCaptureSignal(const QUuid& job, qint32 number, const QByteArray& arguments = QByteArray());
     // The jobs that connections are linked to now, one entry per linked connection.

@@ -1,9 +1,9 @@
 #include "DozorodFixture.h"
 #include "browser/shell/DozorodPrivate.h"
-#include "browser/shell/IngestChannels.h"
 #include "browser/shell/MediaDozorod.h"
 #include "browser/shell/SidePanel.h"
 #include "core/settings/Settings.h"
+#include "ingest/widgets/Channels.h"
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TestRegistry.h"
 

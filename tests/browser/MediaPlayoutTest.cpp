@@ -1,9 +1,9 @@
 #include "browser/shell/MediaPlayout.h"
 
 #include "assets/sequence/SequenceEntry.h"
-#include "browser/shell/IngestChannels.h"
 #include "browser/shell/SoundPanel.h"
 #include "core/settings/Settings.h"
+#include "ingest/widgets/Channels.h"
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
 #include "playback/LocalFilePlayer.h"

@@ -150,6 +150,48 @@ private slots:
         channel->shutdown();
     }
 
+    // The server restarted with nothing recording: the channel takes its stored sources again and acquires
+    // them once the server answers, and the reconnect never stores the emptied list over them.
+    void serverRestartedKeepsStoredSources()
+    {
+        CaptureFixture fixture;
+        QVERIFY(fixture.start());
+        allowAllSources(fixture);
+        fixture.ingest().setSources(captureServerSources());
+        fixture.ingest().setAcquireAnswer(true);
+        auto channel = fixture.boundChannel();
+        QVERIFY(channel);
+        const QList<Ingest::Source> chosen{captureServerSources().at(1), captureServerSources().at(2)};
+        channel->setSources(chosen);
+        channel->setSource(chosen.at(1));
+        channel->setActive(true);
+        const Key sourcesKey = registerSettingsKey("ingest/1/input-sources");
+        const Key currentKey = registerSettingsKey("ingest/1/input-current-source");
+        auto storedUuids = [&] {
+            QStringList uuids;
+            for (const QVariant& value : Settings::instance()->value(sourcesKey).toList())
+                uuids.append(value.value<Ingest::Source>().uuid().toString());
+            return uuids;
+        };
+        const QStringList expected = captureUuids(chosen);
+        QCOMPARE(storedUuids(), expected);
+
+        fixture.ingest().kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!channel->server() || !channel->server()->isConnected(), IngestTesting::connectWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(channel->sources().isEmpty(), IngestTesting::connectWaitMs);
+        QCOMPARE(storedUuids(), expected);
+        const int acquiredBefore = fixture.ingest().callCount(Testing::StandInIngestServer::MethodAcquireSource);
+
+        QVERIFY(fixture.ingest().restart());
+        QTRY_VERIFY_WITH_TIMEOUT(channel->server() && channel->server()->isConnected(), IngestTesting::connectWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(captureUuids(channel->sources()), expected, IngestTesting::connectWaitMs);
+        QCOMPARE(channel->source().uuid(), chosen.at(1).uuid());
+        QCOMPARE(storedUuids(), expected);
+        QCOMPARE(Settings::instance()->value(currentKey).value<Ingest::Source>().uuid(), chosen.at(1).uuid());
+        QCOMPARE(fixture.ingest().callCount(Testing::StandInIngestServer::MethodAcquireSource), acquiredBefore + 2);
+        channel->shutdown();
+    }
+
     // Stored sources come back as stored while nothing is known of the server, and matched against what
     // it offers otherwise: by uuid, else by device name and number; unmatched ones are dropped.
     void restoredSources_data()

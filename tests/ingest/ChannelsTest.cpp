@@ -99,7 +99,7 @@ private slots:
         BarFixture fixture;
         QVERIFY(fixture.start(users));
         Settings::instance()->setValue(channelIdSetting(), remembered);
-        Channels bar;
+        Ingest::Channels bar;
         QCOMPARE(bar.objectName(), QStringLiteral("IngestChannels"));
         QVERIFY(bar.buttons().isEmpty());
         QVERIFY(bar.switchMode(2));
@@ -136,12 +136,12 @@ private slots:
         BarFixture fixture;
         QVERIFY(fixture.start({"", "", "ann"}));
         Settings::instance()->setValue(channelIdSetting(), -1);
-        Channels bar;
+        Ingest::Channels bar;
         QVERIFY(bar.switchMode(2));
         QVERIFY(fixture.bind());
         QCOMPARE(bar.currentChannel(), 1);
         QList<Channel::Configuration*> changed;
-        connect(&bar, &Channels::currentConfigurationChanged, this,
+        connect(&bar, &Ingest::Channels::currentConfigurationChanged, this,
                 [&](Channel::Configuration* configuration) { changed.append(configuration); });
         QTest::mouseClick(bar.buttons().at(1), Qt::LeftButton);
         QCOMPARE(bar.currentChannel(), 2);
@@ -174,7 +174,7 @@ private slots:
         BarFixture fixture;
         QVERIFY(fixture.start({"", "", "<b>ann</b>"}));
         Settings::instance()->setValue(channelIdSetting(), -1);
-        Channels bar;
+        Ingest::Channels bar;
         QVERIFY(bar.switchMode(2));
         QVERIFY(fixture.bind());
         const QString server = StandInAdminServer::demoIngestServerName().toHtmlEscaped();
@@ -221,7 +221,7 @@ private slots:
         BarFixture fixture;
         QVERIFY(fixture.start({"", ""}));
         Settings::instance()->setValue(channelIdSetting(), 1);
-        Channels bar;
+        Ingest::Channels bar;
         QVERIFY(bar.switchMode(2));
         QVERIFY(fixture.bind());
         auto* channel = qobject_cast<Ingest::CaptureConfiguration*>(bar.currentConfiguration());
