@@ -712,12 +712,14 @@ void StandInIngestServer::playSchedules()
                 }
                 run.recording = true;
                 d->captureIds.insert(job, ++d->lastCaptureId);
-                d->fileNumbers.insert(job, 1);
+                // A repeat's files follow the earlier runs' in number.
+                const int number = d->fileNumbers.value(job, 0) + 1;
+                d->fileNumbers.insert(job, number);
                 d->fileStarts.insert(job, run.startTimecode);
                 run.nextChunk = run.chunkSeconds > 0 ? run.start.addSecs(run.chunkSeconds) : QDateTime();
                 step.captureId = d->lastCaptureId;
                 step.at = run.startTimecode;
-                step.startedFile = d->filePath(job, 1);
+                step.startedFile = d->filePath(job, number);
                 step.state = QStringLiteral("in progress");
             } else if (run.nextChunk.isValid() && now >= run.nextChunk && run.nextChunk < run.end) {
                 step.step = Step::Chunk;
@@ -776,9 +778,12 @@ void StandInIngestServer::playSchedules()
             schedule.insert(QStringLiteral("repeat_current"), step.repeatCurrent);
             jobs->setJobValue(step.job, QStringLiteral("schedule"), schedule);
             sendCaptureSignal(step.job, CaptureRecordingFinalized, streamed(step.endedFile) + streamed(step.at));
-            sendCaptureSignal(step.job, CaptureRecordingTerminated, streamed(qint32(step.captureId)) + streamed(QString()));
-            const JobState state = step.state == QLatin1String("complete") ? JobComplete : JobPending;
-            sendCaptureSignal(step.job, CaptureStateChanged, streamed(qint32(state)));
+            // The capture ends with the last run only: between runs the job waits for the next.
+            const bool last = step.state == QLatin1String("complete");
+            if (last)
+                sendCaptureSignal(step.job, CaptureRecordingTerminated,
+                                  streamed(qint32(step.captureId)) + streamed(QString()));
+            sendCaptureSignal(step.job, CaptureStateChanged, streamed(qint32(last ? JobComplete : JobPending)));
             break;
         }
         }
