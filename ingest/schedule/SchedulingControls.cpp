@@ -118,7 +118,7 @@ SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(Schedul
         if (!stored.isEmpty())
             qCWarning(lcSchedule) << "SchedulingControls: the stored duration does not read:"
                                   << Core::quotedPrefix(stored);
-        form.durationTimeEdit->setDuration(Media::Timecode(1, 0, 0, 0, scheduleFieldsRate));
+        form.durationTimeEdit->setTimecode(Media::Timecode(1, 0, 0, 0, scheduleFieldsRate));
     } else {
         form.durationTimeEdit->setTimecode(duration);
     }

@@ -77,22 +77,23 @@ private slots:
         QVERIFY(!under.controls.isPolling());
     }
 
-    // Without a stored duration the first start offers one hour at the source's rate, and so does a
-    // stored text that does not read (the old default had six fields); a stored duration is kept.
+    // Without a stored duration the first start shows one hour at the source's rate, and so does a
+    // stored text that does not read (the old default had six fields); a stored duration is kept. The
+    // field counts both ends: one hour shown runs to the hour's last frame.
     void defaultDuration_data()
     {
         QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<Media::Timecode>("duration");
-        const Media::Timecode hour(1, 0, 0, 0, ScheduleFixture::rate);
-        QTest::newRow("nothing stored") << QVariant() << hour;
-        QTest::newRow("six fields") << QVariant(QStringLiteral("01::00:00::00")) << hour;
-        QTest::newRow("stored") << QVariant(QStringLiteral("00:30:00:01"))
-                                << Media::Timecode(0, 30, 0, 0, ScheduleFixture::rate);
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing stored") << QVariant() << QStringLiteral("01:00:00:00");
+        QTest::newRow("six fields") << QVariant(QStringLiteral("01::00:00::00")) << QStringLiteral("01:00:00:00");
+        QTest::newRow("stored") << QVariant(QStringLiteral("00:30:00:01")) << QStringLiteral("00:30:00:01");
     }
     void defaultDuration()
     {
         QFETCH(QVariant, stored);
-        QFETCH(Media::Timecode, duration);
+        QFETCH(QString, shown);
+        const Media::Timecode duration
+            = Media::Timecode::fromSimpleString(shown, ScheduleFixture::rate).subtractFrames(1);
         ScheduleFixture fixture;
         QVERIFY(fixture.start());
         if (stored.isValid())
@@ -100,6 +101,7 @@ private slots:
         else
             Settings::instance()->remove(controlsDurationKey);
         ControlsUnderTest under(fixture);
+        QCOMPARE(under.edit("durationTimeEdit")->timecode().toString(), shown);
         QCOMPARE(under.duration(), duration);
         QVERIFY(under.addButton()->isEnabled());
         Media::Timecode stop = under.start();

@@ -10,6 +10,7 @@
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "services/ingest/IngestJSONClient.h"
 #include "testing/TestRegistry.h"
+#include "widgets/style/CorvanelStyle.h"
 #include "widgets/time/TimecodeEdit.h"
 
 #include <QtCore/QDateTime>
@@ -344,7 +345,7 @@ private slots:
 
     // The page's face: Thumbnail and Device hidden, rows sorted by date and start whatever order the
     // server listed them in, "Modify" never shown. With RIZIVE_SHOT_DIR set, the page is saved there
-    // as a picture.
+    // as a picture, in the style sheet RIZIVE_SHOT_STYLE names.
     void pageFace()
     {
         ScheduleFixture fixture;
@@ -357,6 +358,10 @@ private slots:
         record.setRequestedStartTimecode(Media::Timecode(9, 0, 0, 0, ScheduleFixture::rate));
         fixture.service().setJobValue(early, QStringLiteral("requested_start_timecode"),
                                       record.toJSON().value(QStringLiteral("requested_start_timecode")));
+        const QByteArray folder = qgetenv("RIZIVE_SHOT_DIR");
+        // The picture shows the page as the program does, in its style (app/style/style.qss).
+        if (!folder.isEmpty())
+            QVERIFY(CorvanelStyle::installOnApplication(QString::fromLocal8Bit(qgetenv("RIZIVE_SHOT_STYLE"))));
         PageUnderTest under(fixture);
         under.page.show();
         QTRY_COMPARE_WITH_TIMEOUT(under.listedIds().size(), 2, ScheduleFixture::waitMs);
@@ -368,7 +373,6 @@ private slots:
         QCOMPARE(proxy->index(1, 2).data().toString(), QStringLiteral("late"));
         QVERIFY(!under.button("modify")->isVisible());
         QCOMPARE(under.button("transfer")->property("quarn-button").toString(), QStringLiteral("queue"));
-        const QByteArray folder = qgetenv("RIZIVE_SHOT_DIR");
         if (!folder.isEmpty()) {
             QTest::qWait(200);
             QVERIFY(under.page.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("w65b-scheduling.png"))));
