@@ -213,9 +213,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture.storedClipNames(), (QStringList{"A", "C"}), ScheduleFixture::waitMs);
         QCOMPARE(under.errorsText(), QStringLiteral("Failed to create Job 2:\n") + reason);
         QCOMPARE(under.errorsDialog()->filePath(), QStringLiteral("schedule.csv"));
-        // The refused job's turn passes too: job 3 follows job 1 two steps later.
+        // The refused job's turn passes too: job 3 is made two 100 ms steps after job 1, so no sooner
+        // than 200 ms after the drop (seen later, never sooner, on a busy machine).
         QTRY_COMPARE(createdAtMs.size(), 2);
-        QVERIFY2(createdAtMs.at(1) - createdAtMs.at(0) >= 190, qPrintable(QString::number(createdAtMs.at(1) - createdAtMs.at(0))));
+        QVERIFY2(createdAtMs.at(1) >= 200, qPrintable(QString::number(createdAtMs.at(1))));
         // The server announced both; the table lists them.
         const QList<QUuid> stored = fixture.service().jobIds();
         QTRY_COMPARE_WITH_TIMEOUT(under.listedIds(), QSet<QUuid>(stored.begin(), stored.end()), ScheduleFixture::waitMs);
