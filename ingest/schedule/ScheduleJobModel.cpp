@@ -8,8 +8,7 @@ namespace Ingest {
 
 ScheduleJobModel::ScheduleJobModel(QObject* parent)
     : JobModel(parent)
-{
-}
+{}
 
 ScheduleJobModel::~ScheduleJobModel() = default;
 

@@ -9,8 +9,7 @@ namespace Ingest {
 
 ScheduleProxyModel::ScheduleProxyModel(QObject* parent)
     : QSortFilterProxyModel(parent)
-{
-}
+{}
 
 ScheduleProxyModel::~ScheduleProxyModel()
 {

@@ -17,10 +17,9 @@
 #include "records/ingest/JobRecord.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
 #include "rpc/storage/StorageServer.h"
+#include "ui_Scheduling.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/views/HeaderStretcher.h"
-
-#include "ui_Scheduling.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -298,8 +297,7 @@ void Scheduling::SchedulingPrivate::onSelectionChanged()
 }
 
 void Scheduling::SchedulingPrivate::onModify()
-{
-}
+{}
 
 bool Scheduling::SchedulingPrivate::isOwnJob(const JobPtr& job)
 {
@@ -465,8 +463,7 @@ void Scheduling::SchedulingPrivate::onProcessJobs()
 }
 
 void Scheduling::SchedulingPrivate::onErrorsDialogFinished()
-{
-}
+{}
 
 Source Scheduling::SchedulingPrivate::findSource(const QString& name) const
 {
@@ -550,8 +547,7 @@ bool Scheduling::SchedulingPrivate::createImportedJob(const JobImportExport::Imp
     }
     const Media::Timecode stop = scheduleInRate(job.stop, rate);
     if (stop.isNull()) {
-        messages.append(
-            tr("End time was invalid: %1, %2").arg(job.stop.toString(), tr("%1 fps").arg(rate.toDouble())));
+        messages.append(tr("End time was invalid: %1, %2").arg(job.stop.toString(), tr("%1 fps").arg(rate.toDouble())));
         return false;
     }
     const QDate date = job.date.isValid() ? job.date : QDate::currentDate();

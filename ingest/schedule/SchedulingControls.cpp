@@ -10,9 +10,8 @@
 #include "records/ingest/JobRecord.h"
 #include "records/session/TimeInterval.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
-#include "widgets/general/WarningIcon.h"
-
 #include "ui_SchedulingControls.h"
+#include "widgets/general/WarningIcon.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
@@ -128,14 +127,12 @@ SchedulingControls::SchedulingControlsPrivate::SchedulingControlsPrivate(Schedul
     connect(form.dateEdit, &QDateEdit::dateChanged, this, &SchedulingControlsPrivate::onDateEditEdited);
     connect(form.startTimeEdit, &TimecodeEdit::timecodeChanged, this, &SchedulingControlsPrivate::onStartTimeChanged);
     connect(form.stopTimeEdit, &TimecodeEdit::timecodeChanged, this, &SchedulingControlsPrivate::onStopTimeChanged);
-    connect(form.durationTimeEdit, &TimecodeEdit::timecodeChanged, this,
-            &SchedulingControlsPrivate::onDurationChanged);
+    connect(form.durationTimeEdit, &TimecodeEdit::timecodeChanged, this, &SchedulingControlsPrivate::onDurationChanged);
     connect(calendar.get(), &QCalendarWidget::clicked, this, &SchedulingControlsPrivate::onCalendarWidgetActivated);
     connect(form.repeatComboBox, QOverload<int>::of(&QComboBox::activated), this,
             &SchedulingControlsPrivate::onRepeatActivated);
     connect(form.repeatCheckBox, &QCheckBox::toggled, this, &SchedulingControlsPrivate::onRepeatEnabled);
-    connect(form.repreatForeverCheckBox, &QCheckBox::toggled, this,
-            &SchedulingControlsPrivate::onRepeatForeverEnabled);
+    connect(form.repreatForeverCheckBox, &QCheckBox::toggled, this, &SchedulingControlsPrivate::onRepeatForeverEnabled);
 
     form.dateEdit->setMinimumDate(QDate::currentDate());
     form.dateEdit->setEnabled(true);
@@ -216,9 +213,9 @@ Media::Timecode SchedulingControls::SchedulingControlsPrivate::getFrameTime(bool
 void SchedulingControls::SchedulingControlsPrivate::reRate(TimecodeEdit* edit, const Media::FrameRate& rate)
 {
     const QTime shown = edit->time();
-    edit->setTimecode(scheduleReRated(Media::Timecode(shown.hour(), shown.minute(), shown.second(),
-                                                      std::min(shown.msec(), 999), scheduleFieldsRate),
-                                      rate));
+    edit->setTimecode(scheduleReRated(
+        Media::Timecode(shown.hour(), shown.minute(), shown.second(), std::min(shown.msec(), 999), scheduleFieldsRate),
+        rate));
 }
 
 void SchedulingControls::SchedulingControlsPrivate::onCheckTimecode()
@@ -408,8 +405,7 @@ void SchedulingControls::SchedulingControlsPrivate::onAddToScheduleClicked()
 SchedulingControls::SchedulingControls(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , d(new SchedulingControlsPrivate(this))
-{
-}
+{}
 
 SchedulingControls::~SchedulingControls() = default;
 

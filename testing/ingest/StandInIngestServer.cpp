@@ -145,7 +145,8 @@ public:
     }
     static QDateTime advanced(const QDateTime& moment, const TimeInterval& interval)
     {
-        const QDate date = moment.date().addYears(interval.years()).addMonths(interval.months()).addDays(interval.days());
+        const QDate date
+            = moment.date().addYears(interval.years()).addMonths(interval.months()).addDays(interval.days());
         return QDateTime(date, moment.time())
             .addSecs(qint64(interval.hours()) * 3600 + qint64(interval.minutes()) * 60 + interval.seconds());
     }

@@ -347,8 +347,8 @@ void StandInCustomMetadata::installDemo()
     QVariantMap demo = summary(1, QStringLiteral("Demo"), true);
     demo.insert(QStringLiteral("required_fields"), QStringList{QStringLiteral("PROJECT"), QStringLiteral("SCENE")});
     demo.insert(QStringLiteral("clip_name_format"),
-                tokensToJSON({StringToken::metadata(QStringLiteral("SCENE")), StringToken::fixedText(QStringLiteral("_")),
-                              StringToken::autoIncrement(1, 3)}));
+                tokensToJSON({StringToken::metadata(QStringLiteral("SCENE")),
+                              StringToken::fixedText(QStringLiteral("_")), StringToken::autoIncrement(1, 3)}));
     setTemplates({demo}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
     // The demo P2 cards' clip files are read into the scene and "Location" when their rows are shown.
     const auto fieldMapping = [](const QString& criteria, const QString& key, const QString& value) {

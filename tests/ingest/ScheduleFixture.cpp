@@ -6,10 +6,10 @@
 #include "rpc/storage/StorageServer.h"
 
 #include <QtTest/QTest>
-
-#include <algorithm>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+
+#include <algorithm>
 
 namespace IngestTesting {
 
@@ -61,10 +61,10 @@ bool ScheduleFixture::start(bool deck)
     capture.ingest().setSources(sources);
     for (const Ingest::Source& source : sources)
         capture.ingest().setSuitableFormats(source.uuid(), {xdcam});
-    capture.channel.admin.setUserInputs(
-        1, {{QUuid(), QStringLiteral("SDI"), 1, deckName()},
-            {QUuid(), QStringLiteral("SDI"), 2, liveName()},
-            {QUuid(), QStringLiteral("SDI"), 3, QStringLiteral("Cam Off")}});
+    capture.channel.admin.setUserInputs(1,
+                                        {{QUuid(), QStringLiteral("SDI"), 1, deckName()},
+                                         {QUuid(), QStringLiteral("SDI"), 2, liveName()},
+                                         {QUuid(), QStringLiteral("SDI"), 3, QStringLiteral("Cam Off")}});
     service().setLoggedInUser(Testing::StandInAdminServer::demoUserName());
     Assets::CurrentUser::setCredentials(Testing::StandInAdminServer::demoUserName(),
                                         Testing::StandInAdminServer::demoPassword());
@@ -113,17 +113,18 @@ ModalAnswerer::ModalAnswerer(bool accept)
     QObject::connect(&timer, &QTimer::timeout, [this] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen.append(QStringLiteral("%1|%2|%3")
-                            .arg(box->windowTitle(), box->text(),
-                                 box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("rich")));
+            seen.append(
+                QStringLiteral("%1|%2|%3")
+                    .arg(box->windowTitle(), box->text(),
+                         box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("rich")));
             if (this->accept)
                 box->accept();
             else
                 box->reject();
         } else if (auto* results = qobject_cast<Ingest::ImportResultsDialog*>(modal)) {
-            seen.append(QStringLiteral("%1|%2|%3|%4")
-                            .arg(results->windowTitle(), results->filePath(), results->message(),
-                                 results->resultsText()));
+            seen.append(
+                QStringLiteral("%1|%2|%3|%4")
+                    .arg(results->windowTitle(), results->filePath(), results->message(), results->resultsText()));
             if (this->accept)
                 results->accept();
             else

@@ -1,6 +1,7 @@
+#include "ingest/schedule/SchedulingControls.h"
+
 #include "ScheduleFixture.h"
 #include "core/settings/Settings.h"
-#include "ingest/schedule/SchedulingControls.h"
 #include "records/ingest/JobRecord.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/StandInIngestControl.h"
@@ -182,7 +183,8 @@ private slots:
         ModalAnswerer answerer;
         under.addButton()->click();
         QCOMPARE(answerer.seen.size(), 1);
-        QVERIFY2(answerer.seen.first().startsWith(QStringLiteral("Failed To Create Job|")), qPrintable(answerer.seen.first()));
+        QVERIFY2(answerer.seen.first().startsWith(QStringLiteral("Failed To Create Job|")),
+                 qPrintable(answerer.seen.first()));
         QVERIFY2(answerer.seen.first().contains(QStringLiteral("<b>no</b> room &amp; no time")),
                  qPrintable(answerer.seen.first()));
         QVERIFY(answerer.seen.first().endsWith(QStringLiteral("|plain")));

@@ -1,10 +1,11 @@
+#include "ingest/schedule/Scheduling.h"
+
 #include "ScheduleFixture.h"
 #include "core/settings/Settings.h"
 #include "ingest/jobs/JobService.h"
 #include "ingest/queue/JobModel.h"
 #include "ingest/schedule/ImportResultsDialog.h"
 #include "ingest/schedule/ScheduleProxyModel.h"
-#include "ingest/schedule/Scheduling.h"
 #include "ingest/schedule/SchedulingControls.h"
 #include "records/ingest/JobRecord.h"
 #include "rpc/ingestserver/IngestServerProxy.h"
@@ -39,11 +40,11 @@ using IngestTesting::ScheduleFixture;
 const QByteArray scheduleHeading = "Source Name,Codec,Media Space,Start Time,Stop Time,Clip Name,Date,Audio Tracks";
 
 // A schedule line for the fixture's live camera, tomorrow unless a date is given.
-QByteArray scheduleLine(const QString& clip, const QString& source = ScheduleFixture::liveName(),
-                        const QString& codec = ScheduleFixture::codecName(), const QString& space = QStringLiteral("News"),
-                        const QString& start = QStringLiteral("10:00:00:00"),
-                        const QString& stop = QStringLiteral("10:30:00:00"),
-                        const QDate& date = QDate::currentDate().addDays(1), const QString& tracks = QStringLiteral("1;2"))
+QByteArray
+scheduleLine(const QString& clip, const QString& source = ScheduleFixture::liveName(),
+             const QString& codec = ScheduleFixture::codecName(), const QString& space = QStringLiteral("News"),
+             const QString& start = QStringLiteral("10:00:00:00"), const QString& stop = QStringLiteral("10:30:00:00"),
+             const QDate& date = QDate::currentDate().addDays(1), const QString& tracks = QStringLiteral("1;2"))
 {
     return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
         .arg(source, codec, space, start, stop, clip, date.toString(Qt::ISODate), tracks)
@@ -166,9 +167,9 @@ private slots:
                                         << QStringLiteral("No source called: 'Nobody'");
         QTest::newRow("source not connected") << scheduleLine(QStringLiteral("B"), QStringLiteral("Cam Off"))
                                               << QStringLiteral("Source 'Cam Off' is not connected.");
-        QTest::newRow("unknown output")
-            << scheduleLine(QStringLiteral("B"), ScheduleFixture::liveName(), QStringLiteral("ProRes"))
-            << QStringLiteral("No output called: 'ProRes'");
+        QTest::newRow("unknown output") << scheduleLine(QStringLiteral("B"), ScheduleFixture::liveName(),
+                                                        QStringLiteral("ProRes"))
+                                        << QStringLiteral("No output called: 'ProRes'");
         QTest::newRow("unknown media space")
             << scheduleLine(QStringLiteral("B"), ScheduleFixture::liveName(), ScheduleFixture::codecName(),
                             QStringLiteral("<i>Sports</i>"))
@@ -186,11 +187,10 @@ private slots:
             << scheduleLine(QStringLiteral("B"), ScheduleFixture::liveName(), ScheduleFixture::codecName(),
                             QStringLiteral("News"), QStringLiteral("10:00:00:00"), QStringLiteral("10:30:00:27"))
             << QStringLiteral("End time was invalid: 10:30:00:27, 25 fps");
-        QTest::newRow("date passed")
-            << scheduleLine(QStringLiteral("B"), ScheduleFixture::liveName(), ScheduleFixture::codecName(),
-                            QStringLiteral("News"), QStringLiteral("10:00:00:00"), QStringLiteral("10:30:00:00"),
-                            yesterday)
-            << QStringLiteral("Start date has already passed: %1").arg(yesterday.toString());
+        QTest::newRow("date passed") << scheduleLine(
+            QStringLiteral("B"), ScheduleFixture::liveName(), ScheduleFixture::codecName(), QStringLiteral("News"),
+            QStringLiteral("10:00:00:00"), QStringLiteral("10:30:00:00"), yesterday)
+                                     << QStringLiteral("Start date has already passed: %1").arg(yesterday.toString());
     }
     void importRefusals()
     {
@@ -219,7 +219,8 @@ private slots:
         QVERIFY2(createdAtMs.at(1) >= 200, qPrintable(QString::number(createdAtMs.at(1))));
         // The server announced both; the table lists them.
         const QList<QUuid> stored = fixture.service().jobIds();
-        QTRY_COMPARE_WITH_TIMEOUT(under.listedIds(), QSet<QUuid>(stored.begin(), stored.end()), ScheduleFixture::waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(under.listedIds(), QSet<QUuid>(stored.begin(), stored.end()),
+                                  ScheduleFixture::waitMs);
     }
 
     // Dropping no CSV file, or with the server offline, is refused with the fixed boxes; the server's
@@ -250,11 +251,16 @@ private slots:
     {
         ScheduleFixture fixture;
         QVERIFY(fixture.start());
-        const QUuid ownConfiguring = postScheduledJob(fixture, QStringLiteral("own"), QString(), QStringLiteral("configuring"));
-        const QUuid ownRecording = postScheduledJob(fixture, QStringLiteral("own rec"), QString(), QStringLiteral("in progress"));
-        const QUuid otherConfiguring = postScheduledJob(fixture, QStringLiteral("other"), QStringLiteral("someone"), QStringLiteral("configuring"));
-        const QUuid otherRecording = postScheduledJob(fixture, QStringLiteral("other rec"), QStringLiteral("someone"), QStringLiteral("in progress"));
-        const QUuid ownToStart = postScheduledJob(fixture, QStringLiteral("own start"), QString(), QStringLiteral("configuring"));
+        const QUuid ownConfiguring
+            = postScheduledJob(fixture, QStringLiteral("own"), QString(), QStringLiteral("configuring"));
+        const QUuid ownRecording
+            = postScheduledJob(fixture, QStringLiteral("own rec"), QString(), QStringLiteral("in progress"));
+        const QUuid otherConfiguring = postScheduledJob(fixture, QStringLiteral("other"), QStringLiteral("someone"),
+                                                        QStringLiteral("configuring"));
+        const QUuid otherRecording = postScheduledJob(fixture, QStringLiteral("other rec"), QStringLiteral("someone"),
+                                                      QStringLiteral("in progress"));
+        const QUuid ownToStart
+            = postScheduledJob(fixture, QStringLiteral("own start"), QString(), QStringLiteral("configuring"));
         PageUnderTest under(fixture);
         QTRY_COMPARE_WITH_TIMEOUT(under.listedIds().size(), 5, ScheduleFixture::waitMs);
 
@@ -278,7 +284,8 @@ private slots:
         // "Record" starts the user's configuring jobs only.
         QVERIFY(under.button("transfer")->isEnabled());
         under.button("transfer")->click();
-        QCOMPARE(fixture.service().job(ownToStart).value(QStringLiteral("state")).toString(), QStringLiteral("pending"));
+        QCOMPARE(fixture.service().job(ownToStart).value(QStringLiteral("state")).toString(),
+                 QStringLiteral("pending"));
         QCOMPARE(fixture.service().job(otherConfiguring).value(QStringLiteral("state")).toString(),
                  QStringLiteral("configuring"));
 
@@ -297,7 +304,8 @@ private slots:
         QVERIFY(fixture.start());
         QTemporaryDir recordings;
         fixture.ingest().setRecordingFolder(recordings.path());
-        Settings::instance()->setValue(registerSettingsKey("scheduling/repeats/every 3 s"), QStringLiteral("00-00-00T00:00:03"));
+        Settings::instance()->setValue(registerSettingsKey("scheduling/repeats/every 3 s"),
+                                       QStringLiteral("00-00-00T00:00:03"));
         PageUnderTest under(fixture);
         auto* combo = under.page.findChild<QComboBox*>(QStringLiteral("repeatComboBox"));
         QCOMPARE(combo->itemText(4), QStringLiteral("every 3 s"));
@@ -338,8 +346,15 @@ private slots:
         for (int state : qAsConst(states))
             seen.append(QString::number(state));
         QVERIFY2(states == expected, qPrintable(seen.join(QLatin1Char(' '))));
-        QVERIFY2(texts.at(0) != texts.at(1) && texts.at(1) != texts.at(6), qPrintable(texts.join(QLatin1String(" > "))));
-        QCOMPARE(fixture.service().job(job->id()).value(QStringLiteral("schedule")).toMap().value(QStringLiteral("repeat_current")).toInt(), 2);
+        QVERIFY2(texts.at(0) != texts.at(1) && texts.at(1) != texts.at(6),
+                 qPrintable(texts.join(QLatin1String(" > "))));
+        QCOMPARE(fixture.service()
+                     .job(job->id())
+                     .value(QStringLiteral("schedule"))
+                     .toMap()
+                     .value(QStringLiteral("repeat_current"))
+                     .toInt(),
+                 2);
         QCOMPARE(QDir(recordings.path()).entryList({QStringLiteral("*.mov")}, QDir::Files).size(), 3);
         QCOMPARE(fixture.ingest().cutFailures(), QStringList());
     }
@@ -376,7 +391,8 @@ private slots:
         QCOMPARE(under.button("transfer")->property("quarn-button").toString(), QStringLiteral("queue"));
         if (!folder.isEmpty()) {
             QTest::qWait(200);
-            QVERIFY(under.page.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("w65b-scheduling.png"))));
+            QVERIFY(under.page.grab().save(
+                QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("w65b-scheduling.png"))));
         }
     }
 
