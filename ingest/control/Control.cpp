@@ -6,6 +6,7 @@
 #include "ingest/preview/PreviewStreams.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/live/SocketInput.h"
+#include "rpc/client/Exception.h"
 #include "rpc/ingest/IngestControl.h"
 #include "rpc/ingest/IngestServer.h"
 #include "rpc/ingestserver/CaughtCall.h"
@@ -334,11 +335,25 @@ Ingest::CaptureConfiguration* Control::configuration() const
 
 Media::Timecode Control::currentServerSourceTime()
 {
+    return currentServerSourceTime(nullptr);
+}
+
+Media::Timecode Control::currentServerSourceTime(bool* timedOut)
+{
+    if (timedOut)
+        *timedOut = false;
     Media::Timecode time;
     if (d->client.socketState() != QAbstractSocket::ConnectedState)
         return time;
-    QRPC::caughtCall(lcControl, QtWarningMsg,
-                     "[currentServerSourceTime] - caught exception:", [&] { time = d->client.getFrameTime(); });
+    try {
+        time = d->client.getFrameTime();
+    } catch (const QRPC::TimeoutException& e) {
+        qCWarning(lcControl) << "[currentServerSourceTime] - caught exception:" << e.typeName() << e.message();
+        if (timedOut)
+            *timedOut = true;
+    } catch (const QRPC::Exception& e) {
+        qCWarning(lcControl) << "[currentServerSourceTime] - caught exception:" << e.typeName() << e.message();
+    }
     return time;
 }
 

@@ -32,6 +32,8 @@ public:
     Ingest::CaptureConfiguration* configuration() const;
     // The time of the server's source now; null when not linked or when the server does not answer.
     Media::Timecode currentServerSourceTime();
+    // The same; timedOut (not null) tells whether the server let the call run out of its time.
+    Media::Timecode currentServerSourceTime(bool* timedOut);
 
     bool canRecord() override;
     // A configuration whose current source is set and has VTR control.

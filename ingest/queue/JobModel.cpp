@@ -122,7 +122,13 @@ void JobModel::JobModelPrivate::insertJob(const JobPtr& job)
     q->beginInsertRows(QModelIndex(), row, row);
     jobs.insert(row, job);
     q->endInsertRows();
-    onRecordingJobsChanged();
+    // Only the new job's link can be out of date: walking every job on each insertion made filling a
+    // list quadratic, each step costing a connection call per job.
+    Server* server = job->server();
+    if ((server && server->activeCaptureJobIds().contains(job->id())) || job->isInProgress())
+        job->link();
+    else
+        job->unlink();
     emit q->jobChanged();
 }
 

@@ -1,28 +1,635 @@
 #include "ingest/schedule/Scheduling.h"
 
+#include "assets/custom/CustomConfiguration.h"
+#include "assets/user/CurrentUser.h"
+#include "ingest/IngestLogging.h"
+#include "ingest/IngestTemplate.h"
+#include "ingest/capture/CaptureConfiguration.h"
+#include "ingest/config/ConfigurationPrivate.h"
+#include "ingest/control/Control.h"
+#include "ingest/jobs/FileIngestJob.h"
+#include "ingest/queue/JobModelItemDelegate.h"
+#include "ingest/schedule/CSVImporter.h"
+#include "ingest/schedule/ImportResultsDialog.h"
+#include "ingest/schedule/ScheduleJobModel.h"
+#include "ingest/schedule/ScheduleProxyModel.h"
+#include "ingest/schedule/SchedulingControls.h"
+#include "records/ingest/JobRecord.h"
+#include "rpc/ingestserver/IngestServerProxy.h"
+#include "rpc/storage/StorageServer.h"
+#include "ui_Scheduling.h"
+#include "widgets/splash/SplashScreen.h"
+#include "widgets/views/HeaderStretcher.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
 namespace Ingest {
 
-class Scheduling::SchedulingPrivate
-{
-public:
-    Control* control = nullptr;
-    CaptureConfiguration* configuration = nullptr;
-    Media::Timecode trimIn;
-    Media::Timecode trimOut;
+namespace {
+
+// The pause between two imported jobs, so that the event loop runs between two creations.
+constexpr int scheduleImportStepMs = 100;
+
+// View columns once the proxy has hidden Thumbnail and Device.
+enum ScheduleViewColumn {
+    ScheduleViewStatus = 0,
+    ScheduleViewDate,
+    ScheduleViewClipName,
+    ScheduleViewSource,
+    ScheduleViewRepeats,
+    ScheduleViewStart,
+    ScheduleViewEnd,
+    ScheduleViewCodec,
+    ScheduleViewMediaSpace,
+    ScheduleViewUser,
+    ScheduleViewRouter
 };
+
+// The highest set bit, -1 when none.
+int scheduleHighestBit(const QBitArray& bits)
+{
+    for (int i = bits.size() - 1; i >= 0; --i)
+        if (bits.testBit(i))
+            return i;
+    return -1;
+}
+
+QString scheduleBitText(const QBitArray& bits)
+{
+    QString text;
+    for (int i = 0; i < bits.size(); ++i)
+        text.append(bits.testBit(i) ? QLatin1Char('1') : QLatin1Char('0'));
+    return text;
+}
+
+// The fields of an imported time in the source's rate; null when they are not a time of that rate.
+Media::Timecode scheduleInRate(const Media::Timecode& imported, const Media::FrameRate& rate)
+{
+    if (imported.isNull() || rate.isNull() || imported.frames() >= rate.roundedFps())
+        return {};
+    const Media::Timecode given(imported.hours(), imported.minutes(), imported.seconds(), imported.frames(), rate);
+    return Media::Timecode::fromFrameCount(given.toFrameCount(), rate);
+}
+
+} // namespace
+
+class Scheduling::SchedulingPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SchedulingPrivate(Scheduling* page);
+    ~SchedulingPrivate() override;
+
+    void createModels();
+    void releaseModels();
+    void refresh();
+    JobModel* jobModel() const { return proxy ? proxy->jobModel() : nullptr; }
+    JobPtr currentJob() const;
+    QList<JobPtr> selectedJobs() const;
+    void updateButtons();
+    bool createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages);
+    OutputFormat findOutputFormat(const Source& source, const QString& codec) const;
+    Source findSource(const QString& name) const;
+    void connectServer(bool on);
+    static bool isOwnJob(const JobPtr& job);
+
+    Scheduling* page;
+    Ui::IngestScheduling form;
+    QPointer<CaptureConfiguration> configuration;
+    QPointer<Server> server;
+    QPointer<Control> control;
+    ScheduleProxyModel* proxy = nullptr;
+    QByteArray headerState;
+    JobModelItemDelegate* delegate = nullptr;
+    QList<QUrl> droppedFiles;
+    QList<JobImportExport::ImportedJob> importQueue;
+    QStringList importErrors;
+    int jobNumber = 0;
+    QPointer<ImportResultsDialog> errorsDialog;
+
+public slots:
+    void onConfigurationChanged(Channel::Configuration::Field f);
+    void onJobCreated();
+    void onJobDestroyed(const QUuid& id);
+    void onJobChanged();
+    void dumpIndex(const QString& prefix, const QModelIndex& index);
+    void onSelectionChanged();
+    void onModify();
+    void onRemoveOrStop();
+    void onTransfer();
+    void onFilesDropped(const QList<QUrl>& fileUrls);
+    void onProcessFiles();
+    void onProcessJobs();
+    void onErrorsDialogFinished();
+};
+
+Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
+    : QObject(page)
+    , page(page)
+{
+    form.setupUi(page);
+    form.modify->hide();
+    form.modify->setEnabled(false);
+    createModels();
+
+    delegate = new JobModelItemDelegate(this);
+    delegate->setThumbnailColumn(-1);
+    QTableView* table = form.jobTableView;
+    table->setItemDelegate(delegate);
+    table->setHorizontalHeader(new HeaderStretcher(table, ScheduleViewClipName));
+    table->setAcceptDrops(true);
+    table->setDragEnabled(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+
+    QHeaderView* header = table->horizontalHeader();
+    for (int column : {ScheduleViewStatus, ScheduleViewDate, ScheduleViewClipName, ScheduleViewSource,
+                       ScheduleViewStart, ScheduleViewEnd})
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+    for (int column : {ScheduleViewCodec, ScheduleViewMediaSpace, ScheduleViewUser, ScheduleViewRouter})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->resizeSection(ScheduleViewStatus, 85);
+    for (int column : {ScheduleViewDate, ScheduleViewClipName, ScheduleViewSource})
+        header->resizeSection(column, 65);
+    const int timeWidth = page->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00")) + 4;
+    header->resizeSection(ScheduleViewStart, timeWidth);
+    header->resizeSection(ScheduleViewEnd, timeWidth);
+    for (int column : {ScheduleViewCodec, ScheduleViewMediaSpace, ScheduleViewUser, ScheduleViewRouter})
+        header->resizeSection(column, 45);
+    header->setStretchLastSection(false);
+    header->setMinimumHeight(30);
+
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(40);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setWordWrap(true);
+    table->setSortingEnabled(true);
+    table->sortByColumn(ScheduleViewDate, Qt::AscendingOrder);
+    header->setSortIndicatorShown(false);
+
+    connect(form.modify, &QPushButton::clicked, this, &SchedulingPrivate::onModify);
+    connect(form.remove, &QPushButton::clicked, this, &SchedulingPrivate::onRemoveOrStop);
+    connect(form.transfer, &QPushButton::clicked, this, &SchedulingPrivate::onTransfer);
+    updateButtons();
+}
+
+Scheduling::SchedulingPrivate::~SchedulingPrivate()
+{
+    delete proxy;
+    delete errorsDialog;
+}
+
+void Scheduling::SchedulingPrivate::createModels()
+{
+    if (!proxy) {
+        proxy = new ScheduleProxyModel;
+        form.jobTableView->setModel(proxy);
+    }
+    auto* model = new ScheduleJobModel;
+    connect(model, &ScheduleJobModel::filesDropped, this, &SchedulingPrivate::onFilesDropped);
+    proxy->setJobModel(model);
+    connect(model, &JobModel::jobChanged, this, &SchedulingPrivate::onJobChanged);
+    connect(form.jobTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SchedulingPrivate::onSelectionChanged);
+}
+
+void Scheduling::SchedulingPrivate::releaseModels()
+{
+    if (!proxy)
+        return;
+    headerState = form.jobTableView->horizontalHeader()->saveState();
+    QItemSelectionModel* selection = form.jobTableView->selectionModel();
+    form.jobTableView->setModel(nullptr);
+    delete selection;
+    delete proxy;
+    proxy = nullptr;
+    updateButtons();
+}
+
+void Scheduling::SchedulingPrivate::connectServer(bool on)
+{
+    if (server) {
+        disconnect(server, &Server::jobCreated, this, &SchedulingPrivate::onJobCreated);
+        disconnect(server, &Server::jobDestroyed, this, &SchedulingPrivate::onJobDestroyed);
+    }
+    server = on && configuration ? configuration->server() : nullptr;
+    if (server) {
+        connect(server, &Server::jobCreated, this, &SchedulingPrivate::onJobCreated);
+        connect(server, &Server::jobDestroyed, this, &SchedulingPrivate::onJobDestroyed);
+    }
+}
+
+void Scheduling::SchedulingPrivate::refresh()
+{
+    if (!configuration || !configuration->server())
+        return;
+    connectServer(true);
+    if (!configuration->isActive() || !server->isConnected()) {
+        releaseModels();
+        return;
+    }
+    if (proxy)
+        return;
+    createModels();
+    if (!headerState.isEmpty())
+        form.jobTableView->horizontalHeader()->restoreState(headerState);
+    onJobCreated();
+    updateButtons();
+}
+
+void Scheduling::SchedulingPrivate::onConfigurationChanged(Channel::Configuration::Field f)
+{
+    if (f == Channel::Configuration::VALID || f == Channel::Configuration::SERVER
+        || f == Channel::Configuration::SERVER_CONNECTION || f == Channel::Configuration::ACTIVE)
+        refresh();
+}
+
+void Scheduling::SchedulingPrivate::onJobCreated()
+{
+    JobModel* model = jobModel();
+    if (!configuration || !server || !model)
+        return;
+    qCDebug(lcSchedule) << "onJobCreated";
+    const QList<QUuid> ids = server->getCaptureJobIds(false, JobTypeScheduled, configuration->channelId());
+    qCDebug(lcSchedule) << "onJobCreated: scheduled job count" << ids;
+    for (const QUuid& id : ids) {
+        // The blocking sync lets notices in; the model may be gone when it returns.
+        if (!jobModel() || jobModel()->hasJob(id))
+            continue;
+        JobPtr job(new ScheduledJob);
+        job->setServer(server);
+        if (job->sync(id) && job->hasId() && jobModel())
+            jobModel()->addJob(job);
+    }
+}
+
+void Scheduling::SchedulingPrivate::onJobDestroyed(const QUuid& id)
+{
+    // A job deleted by another client leaves the table too.
+    if (JobModel* model = jobModel(); model && model->hasJob(id))
+        model->removeJob(server, id);
+}
+
+void Scheduling::SchedulingPrivate::onJobChanged()
+{
+    updateButtons();
+}
+
+void Scheduling::SchedulingPrivate::dumpIndex(const QString& prefix, const QModelIndex& index)
+{
+    qCDebug(lcSchedule) << prefix << index << (jobModel() ? jobModel()->data(index) : QVariant());
+}
+
+void Scheduling::SchedulingPrivate::onSelectionChanged()
+{
+    updateButtons();
+}
+
+void Scheduling::SchedulingPrivate::onModify()
+{}
+
+bool Scheduling::SchedulingPrivate::isOwnJob(const JobPtr& job)
+{
+    return job && job->user() == Assets::CurrentUser::username();
+}
+
+JobPtr Scheduling::SchedulingPrivate::currentJob() const
+{
+    QItemSelectionModel* selection = form.jobTableView->selectionModel();
+    if (!proxy || !selection)
+        return {};
+    QModelIndex index;
+    if (form.jobTableView->selectionMode() == QAbstractItemView::ExtendedSelection) {
+        const QModelIndexList rows = selection->selectedRows();
+        if (rows.isEmpty())
+            return {};
+        index = rows.first();
+    } else {
+        index = selection->currentIndex();
+    }
+    return jobModel() ? jobModel()->jobAt(proxy->mapToSource(index)) : JobPtr();
+}
+
+QList<JobPtr> Scheduling::SchedulingPrivate::selectedJobs() const
+{
+    QList<JobPtr> jobs;
+    QItemSelectionModel* selection = form.jobTableView->selectionModel();
+    if (!proxy || !jobModel() || !selection)
+        return jobs;
+    for (const QModelIndex& index : selection->selectedRows(0)) {
+        const JobPtr job = jobModel()->jobAt(proxy->mapToSource(index));
+        if (job)
+            jobs.append(job);
+    }
+    return jobs;
+}
+
+void Scheduling::SchedulingPrivate::updateButtons()
+{
+    bool canStop = false;
+    bool canRemove = false;
+    for (const JobPtr& job : selectedJobs()) {
+        const bool own = isOwnJob(job);
+        if (own) {
+            if (job->isConfiguring() || job->isConfigured() || job->isComplete() || job->isFailed())
+                canRemove = true;
+            else if (job->isInProgress())
+                canStop = true;
+        }
+        // Another user's job, or a mix of removable and stoppable jobs, allows nothing.
+        if (!own || (canStop && canRemove)) {
+            canStop = false;
+            canRemove = false;
+            break;
+        }
+    }
+    form.modify->setEnabled(false);
+    form.remove->setEnabled(canStop || canRemove);
+    form.remove->setText(canStop ? tr("Stop") : tr("Remove"));
+    form.transfer->setEnabled(jobModel() && jobModel()->hasConfiguringJob());
+}
+
+void Scheduling::SchedulingPrivate::onRemoveOrStop()
+{
+    for (const JobPtr& job : selectedJobs()) {
+        if (!isOwnJob(job))
+            continue;
+        if (job->isInProgress()) {
+            job->stop();
+        } else if (job->remove() && jobModel()) {
+            jobModel()->removeJob(job->server(), job->id());
+        }
+    }
+}
+
+void Scheduling::SchedulingPrivate::onTransfer()
+{
+    if (JobModel* model = jobModel()) {
+        for (const JobPtr& job : model->jobs()) {
+            // Announced, so that the row shows the job left configuring.
+            if (isOwnJob(job) && job->isConfiguring())
+                job->transfer();
+        }
+    }
+    updateButtons();
+}
+
+void Scheduling::SchedulingPrivate::onFilesDropped(const QList<QUrl>& fileUrls)
+{
+    qCDebug(lcSchedule) << "SchedulingPrivate::onFilesDropped:" << fileUrls;
+    if (fileUrls.isEmpty())
+        return;
+    droppedFiles = fileUrls;
+    QTimer::singleShot(0, this, &SchedulingPrivate::onProcessFiles);
+}
+
+void Scheduling::SchedulingPrivate::onProcessFiles()
+{
+    importQueue.clear();
+    importErrors.clear();
+    jobNumber = 0;
+    QStringList paths;
+    for (const QUrl& url : qAsConst(droppedFiles)) {
+        const QFileInfo file(url.toLocalFile());
+        if (url.isLocalFile() && file.isFile() && file.suffix().toUpper() == QLatin1String("CSV"))
+            paths.append(file.filePath());
+    }
+    if (paths.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, tr("Schedule Import"),
+                        tr("Failed to import schedule.  Not a valid template file."), QMessageBox::Ok);
+        box.setInformativeText(tr("Template files should have the extension 'csv'."));
+        box.exec();
+        return;
+    }
+    if (!configuration || !configuration->server() || !configuration->server()->isConnected()) {
+        QMessageBox box(QMessageBox::Critical, tr("Schedule Import"),
+                        tr("Failed to import schedule.  The Ingest Server is offline."), QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    for (const QString& path : qAsConst(paths)) {
+        QFile file(path);
+        JobImportExport::CSVImporter importer;
+        importer.import(&file);
+        qCDebug(lcSchedule).noquote() << "\n\nErrors:\n" + importer.errors().join(QLatin1Char('\n'));
+        qCDebug(lcSchedule).noquote() << "\n\nWarnings:\n" + importer.warnings().join(QLatin1Char('\n'));
+        if (!importer.errors().isEmpty() || !importer.warnings().isEmpty()) {
+            ImportResultsDialog results;
+            results.setFilePath(path);
+            results.setResults(importer.errors(), importer.warnings());
+            if (results.exec() != QDialog::Accepted)
+                return;
+        }
+        importQueue.append(importer.jobs());
+    }
+    QTimer::singleShot(0, this, &SchedulingPrivate::onProcessJobs);
+}
+
+void Scheduling::SchedulingPrivate::onProcessJobs()
+{
+    if (importQueue.isEmpty())
+        return;
+    const JobImportExport::ImportedJob job = importQueue.takeFirst();
+    ++jobNumber;
+    QStringList messages;
+    if (!createImportedJob(job, messages)) {
+        importErrors.append(tr("Failed to create Job %1:").arg(jobNumber));
+        importErrors.append(messages);
+        if (!errorsDialog) {
+            errorsDialog = new ImportResultsDialog;
+            connect(errorsDialog, &QDialog::finished, this, &SchedulingPrivate::onErrorsDialogFinished);
+        }
+        // The file the failing jobs came from, or nothing when they came from several.
+        QStringList names;
+        for (const QUrl& url : qAsConst(droppedFiles))
+            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toUpper() == QLatin1String("CSV"))
+                names.append(QFileInfo(url.toLocalFile()).fileName());
+        errorsDialog->setFilePath(names.size() == 1 ? names.first() : QString());
+        errorsDialog->show();
+        errorsDialog->setResults(importErrors, QStringList());
+    }
+    QTimer::singleShot(scheduleImportStepMs, this, &SchedulingPrivate::onProcessJobs);
+}
+
+void Scheduling::SchedulingPrivate::onErrorsDialogFinished()
+{}
+
+Source Scheduling::SchedulingPrivate::findSource(const QString& name) const
+{
+    for (const Source& source : configuration->availableSources())
+        if (source.displayName() == name)
+            return source;
+    return Source();
+}
+
+OutputFormat Scheduling::SchedulingPrivate::findOutputFormat(const Source& source, const QString& codec) const
+{
+    const QList<OutputFormat> formats = configuration->availableOutputFormats({source}, 0, QString());
+    for (const OutputFormat& format : formats)
+        if (format.name() == codec)
+            return format;
+    const QStringList parts = codec.split(QLatin1Char(' '));
+    if (parts.size() >= 2) {
+        const Wrapper wrapper = wrapperFromString(parts.first());
+        const QString rest = parts.mid(1).join(QLatin1Char(' '));
+        for (const OutputFormat& format : formats)
+            if (format.wrapper() == wrapper && format.name() == rest)
+                return format;
+    }
+    return OutputFormat();
+}
+
+bool Scheduling::SchedulingPrivate::createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages)
+{
+    if (!configuration || !configuration->server()) {
+        messages.append(tr("Failed to import schedule.  The Ingest Server is offline."));
+        return false;
+    }
+    const QList<Quarn::MediaSpaceData> spaces = Storage::Server::instance().mediaSpaces();
+    auto findSpace = [&spaces](const QString& name) {
+        for (const Quarn::MediaSpaceData& space : spaces)
+            if (space.name() == name)
+                return space;
+        return Quarn::MediaSpaceData();
+    };
+
+    Media::FrameRate rate;
+    for (const JobImportExport::ImportedSource& imported : job.sources) {
+        const Source source = findSource(imported.name);
+        if (source.displayName() != imported.name || source.deviceName().isEmpty() || source.uuid().isNull()) {
+            messages.append(tr("No source called: '%1'").arg(imported.name));
+            return false;
+        }
+        if (!source.format().isValid()) {
+            messages.append(tr("Source '%1' is not connected.").arg(imported.name));
+            return false;
+        }
+        rate = source.format().frameRate();
+        for (const JobImportExport::ImportedOutput& output : imported.outputs) {
+            if (!findOutputFormat(source, output.codec).isValid()) {
+                messages.append(tr("No output called: '%1'").arg(output.codec));
+                return false;
+            }
+            const Quarn::MediaSpaceData space = findSpace(output.mediaSpace);
+            if (!space.isValid()) {
+                messages.append(tr("No MediaSpace called: '%1'").arg(output.mediaSpace));
+                return false;
+            }
+            const int selected = scheduleHighestBit(output.audioTracks);
+            const int available = scheduleHighestBit(source.audioChannels());
+            if (selected > available) {
+                qCDebug(lcSchedule) << "selected:" << scheduleBitText(output.audioTracks);
+                qCDebug(lcSchedule) << "available:" << scheduleBitText(source.audioChannels());
+                messages.append(tr("Can't enable audio channel '%1': there are only '%2' channels of audio")
+                                    .arg(selected + 1)
+                                    .arg(available + 1));
+                return false;
+            }
+        }
+    }
+
+    const Media::Timecode start = scheduleInRate(job.start, rate);
+    if (start.isNull()) {
+        messages.append(
+            tr("Start time was invalid: %1, %2").arg(job.start.toString(), tr("%1 fps").arg(rate.toDouble())));
+        return false;
+    }
+    const Media::Timecode stop = scheduleInRate(job.stop, rate);
+    if (stop.isNull()) {
+        messages.append(tr("End time was invalid: %1, %2").arg(job.stop.toString(), tr("%1 fps").arg(rate.toDouble())));
+        return false;
+    }
+    const QDate date = job.date.isValid() ? job.date : QDate::currentDate();
+    if (date < QDate::currentDate()) {
+        messages.append(tr("Start date has already passed: %1").arg(date.toString()));
+        return false;
+    }
+
+    JobRecord record;
+    JobChannelRecord channel;
+    channel.setServerUuid(configuration->server()->id());
+    channel.setChannelId(configuration->channelId());
+    for (const JobImportExport::ImportedSource& imported : job.sources) {
+        const Source source = findSource(imported.name);
+        if (source.displayName() != imported.name) {
+            messages.append(tr("No source called: %1").arg(imported.name));
+            return false;
+        }
+        ChannelSourceRecord entry(source.uuid(), source.name(), source.timecodeSource(), imported.routerInput);
+        entry.setRole(ChannelSourceRecord::RoleSdiIngest);
+        for (const JobImportExport::ImportedOutput& output : imported.outputs) {
+            const OutputFormat format = findOutputFormat(source, output.codec);
+            const Quarn::MediaSpaceData space = findSpace(output.mediaSpace);
+            if (!format.isValid() || !space.isValid())
+                return false;
+            JobOutputData data;
+            data.codec = format.name();
+            data.container = format.wrapper();
+            data.project = job.project;
+            data.clipName = job.clipName;
+            data.scene = job.scene;
+            data.tape = job.tape;
+            data.comment = job.keywords;
+            data.take = job.take;
+            if (output.chunking)
+                data.chunkLengthSeconds = output.chunkIntervalMinutes * 60;
+            data.audioChannels = output.audioTracks;
+            QString directory = output.directory;
+            if (directory.isEmpty() || !OutputSpaces::allowsDirectory(space, directory, data.container))
+                directory = OutputSpaces::defaultDirectory(space, data.container);
+            data.locations = {OutputSpaces::destination(space, directory)};
+            entry.addOutput(data);
+        }
+        channel.addSource(entry);
+    }
+    record.addChannel(channel);
+    record.setRequestedStartTimecode(start);
+    record.setRequestedEndTimecode(stop);
+    record.setSchedule(ScheduleRecord(date));
+    if (const Quarn::CustomConfiguration* current = currentTemplate()) {
+        record.setCustomConfigurationId(current->id());
+        record.setCustomConfigurationName(current->name());
+    }
+    QString error;
+    const QUuid id = configuration->createJob(record, &error);
+    if (id.isNull()) {
+        messages.append(error.isEmpty() ? tr("The ingest server did not answer.") : error);
+        return false;
+    }
+    return true;
+}
 
 Scheduling::Scheduling(QWidget* parent, Qt::WindowFlags flags)
     : QFrame(parent, flags)
-    , d(std::make_unique<SchedulingPrivate>())
 {
     setObjectName(QStringLiteral("Scheduling"));
+    d = new SchedulingPrivate(this);
+    if (SplashScreen* splash = SplashScreen::instance())
+        splash->setMessage(tr("Initializing Scheduling..."));
+    setAcceptDrops(true);
+    zoomWidget = d->form.jobTableView;
 }
 
-Scheduling::~Scheduling() = default;
+Scheduling::~Scheduling()
+{
+    setConfiguration(nullptr);
+}
 
 void Scheduling::setControl(Control* control)
 {
     d->control = control;
+    d->form.ingestSchedulingControls->setControl(control);
 }
 
 Control* Scheduling::control() const
@@ -32,7 +639,18 @@ Control* Scheduling::control() const
 
 void Scheduling::setConfiguration(CaptureConfiguration* configuration)
 {
+    d->form.ingestSchedulingControls->setConfiguration(configuration);
+    if (configuration == d->configuration)
+        return;
+    d->releaseModels();
+    if (d->configuration)
+        d->configuration->disconnectValueChanged(d, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
+    d->connectServer(false);
     d->configuration = configuration;
+    if (configuration) {
+        configuration->connectConfigurationChanged(d, SLOT(onConfigurationChanged(Channel::Configuration::Field)));
+        d->refresh();
+    }
 }
 
 CaptureConfiguration* Scheduling::configuration() const
@@ -42,24 +660,58 @@ CaptureConfiguration* Scheduling::configuration() const
 
 void Scheduling::setTrimIn(const Media::Timecode& timecode)
 {
-    if (!timecode.isNull())
-        d->trimIn = timecode;
+    qCDebug(lcSchedule) << "Schedule::setTrimIn:" << timecode.toString();
+    if (timecode.isNull())
+        return;
+    if (const JobPtr job = d->currentJob()) {
+        if (SchedulingPrivate::isOwnJob(job) && job->isConfiguring() && job->requestedStartTimecode() != timecode) {
+            job->setRequestedStartTimecode(timecode);
+            job->setJobData();
+            d->form.jobTableView->viewport()->update();
+        }
+        return;
+    }
+    d->form.ingestSchedulingControls->setTrimIn(timecode);
 }
 
 void Scheduling::setTrimOut(const Media::Timecode& timecode)
 {
-    if (!timecode.isNull())
-        d->trimOut = timecode;
+    qCDebug(lcSchedule) << "Schedule::setTrimOut:" << timecode.toString();
+    if (timecode.isNull())
+        return;
+    if (const JobPtr job = d->currentJob()) {
+        if (SchedulingPrivate::isOwnJob(job) && job->isConfiguring() && job->requestedEndTimecode() != timecode) {
+            job->setRequestedEndTimecode(timecode);
+            job->setJobData();
+            d->form.jobTableView->viewport()->update();
+        }
+        return;
+    }
+    d->form.ingestSchedulingControls->setTrimOut(timecode);
 }
 
-Media::Timecode Scheduling::trimIn() const
+void Scheduling::dragEnterEvent(QDragEnterEvent* event)
 {
-    return d->trimIn;
+    event->acceptProposedAction();
 }
 
-Media::Timecode Scheduling::trimOut() const
+void Scheduling::dragMoveEvent(QDragMoveEvent* event)
 {
-    return d->trimOut;
+    event->acceptProposedAction();
+}
+
+void Scheduling::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->accept();
+}
+
+void Scheduling::dropEvent(QDropEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        d->onFilesDropped(event->mimeData()->urls());
+    event->acceptProposedAction();
 }
 
 } // namespace Ingest
+
+#include "Scheduling.moc"

@@ -65,6 +65,12 @@ void StandInIngestControl::drive(const QUuid& source, Deck& deck, const Media::F
     }
 }
 
+void StandInIngestControl::setFrameTimeSilent(bool silent)
+{
+    QMutexLocker locker(&m_lock);
+    m_frameTimeSilent = silent;
+}
+
 StandInRpcAnswer StandInIngestControl::answer(const StandInRpcCall& call, QDataStream& in,
                                               const QList<Ingest::Source>& sources)
 {
@@ -83,6 +89,11 @@ StandInRpcAnswer StandInIngestControl::answer(const StandInRpcCall& call, QDataS
     if (call.method == MethodUnlinkFromModule) {
         m_links.remove(call.connectionId);
         return StandInRpcAnswer::ok();
+    }
+    if (call.method == MethodGetFrameTime && m_frameTimeSilent) {
+        StandInRpcAnswer silent;
+        silent.noReply = true;
+        return silent;
     }
     const QUuid linked = m_links.value(call.connectionId);
     Ingest::Source source;

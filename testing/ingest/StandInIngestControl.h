@@ -52,6 +52,8 @@ public:
     StandInRpcAnswer answer(const StandInRpcCall& call, QDataStream& in, const QList<Ingest::Source>& sources);
     // The links go with the connections of a server that went away.
     void forgetLinks();
+    // While on, the time of a source is asked and never answered, as a server that hangs.
+    void setFrameTimeSilent(bool silent);
 
     // The deck speed of a source with VTR control (0 before it is driven) and its position now.
     double speed(const QUuid& source) const;
@@ -75,6 +77,7 @@ private:
     mutable QMutex m_lock;
     QHash<quint64, QUuid> m_links;
     QHash<QUuid, Deck> m_decks;
+    bool m_frameTimeSilent = false;
 };
 
 } // namespace Testing

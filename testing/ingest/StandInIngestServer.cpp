@@ -1,6 +1,7 @@
 #include "testing/ingest/StandInIngestServer.h"
 
 #include "records/ingest/IngestEnums.h"
+#include "records/ingest/JobRecord.h"
 #include "records/mediaspace/MountPoint.h"
 #include "records/session/JobState.h"
 #include "rpc/client/Exception.h"
@@ -18,6 +19,9 @@
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+
+#include <atomic>
+#include <thread>
 
 namespace Testing {
 
@@ -118,6 +122,44 @@ public:
         const QString failure = StandInChunkCutter::cut(filePath(job, number), start, end);
         if (!failure.isEmpty())
             cutFailures.append(failure);
+    }
+
+    // A scheduled job on the clock: its current run, what is left of its repeats (-1: until stopped) and
+    // whether it records now.
+    struct ScheduledRun
+    {
+        QDateTime start;
+        QDateTime end;
+        Media::Timecode startTimecode;
+        Media::FrameRate rate;
+        TimeInterval interval;
+        int repeatsLeft = 0;
+        int repeatCurrent = 0;
+        int chunkSeconds = 0;
+        QDateTime nextChunk;
+        bool recording = false;
+    };
+    QHash<QUuid, ScheduledRun> scheduledRuns;
+    std::thread scheduleClock;
+    std::atomic<bool> scheduleClockStop{false};
+
+    // The time of day of a moment in the run's rate.
+    static Media::Timecode timecodeAt(const QDateTime& moment, const Media::FrameRate& rate)
+    {
+        const qint64 frame = qint64(moment.time().msecsSinceStartOfDay() * rate.toDouble() / 1000.0);
+        return Media::Timecode::fromFrameCount(frame, rate);
+    }
+    static QDateTime momentOf(const QDate& date, const Media::Timecode& timecode)
+    {
+        const qint64 ms = qint64(double(timecode.toFrameCount()) * 1000.0 / timecode.frameRate().toDouble());
+        return QDateTime(date, QTime(0, 0)).addMSecs(ms);
+    }
+    static QDateTime advanced(const QDateTime& moment, const TimeInterval& interval)
+    {
+        const QDate date
+            = moment.date().addYears(interval.years()).addMonths(interval.months()).addDays(interval.days());
+        return QDateTime(date, moment.time())
+            .addSecs(qint64(interval.hours()) * 3600 + qint64(interval.minutes()) * 60 + interval.seconds());
     }
 
     QList<quint64> connectionsOf(const QUuid& job) const { return links.keys(job); }
@@ -380,6 +422,9 @@ StandInIngestControl& StandInIngestServer::control() const
 
 StandInIngestServer::~StandInIngestServer()
 {
+    d->scheduleClockStop = true;
+    if (d->scheduleClock.joinable())
+        d->scheduleClock.join();
     stop();
     if (d->service)
         d->service->stop();
@@ -569,7 +614,14 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
         startedFile = d->filePath(job, qMax(1, number));
         recording = d->recordingJobsArguments();
     }
-    if (event == "start") {
+    if (event == "start" && scheduleRun(job)) {
+        QByteArray waiting;
+        {
+            QMutexLocker locker(&lock);
+            waiting = d->recordingJobsArguments();
+        }
+        sendSignal(SignalRecordingJobsChanged, waiting);
+    } else if (event == "start") {
         StandInFileFetcher* fetcher = nullptr;
         int captureId = -1;
         StandInIngestService* jobs = nullptr;
@@ -595,6 +647,174 @@ void StandInIngestServer::onServiceJobEvent(const QUuid& job, const QByteArray& 
     } else if (event == "create") {
         sendSignal(SignalJobCreated, streamed(job));
     }
+}
+
+bool StandInIngestServer::scheduleRun(const QUuid& job)
+{
+    StandInIngestService* jobs = service();
+    if (!jobs)
+        return false;
+    Ingest::JobRecord record;
+    record.fromJSON(jobs->job(job));
+    const Ingest::ScheduleRecord& schedule = record.schedule();
+    const Media::Timecode start = record.requestedStartTimecode();
+    const Media::Timecode end = record.requestedEndTimecode();
+    if (!schedule.isStartDateValid() || start.isNull() || end.isNull())
+        return false;
+    StandInIngestServerPrivate::ScheduledRun run;
+    run.rate = start.frameRate();
+    run.startTimecode = start;
+    run.start = StandInIngestServerPrivate::momentOf(schedule.startDate(), start);
+    run.end = StandInIngestServerPrivate::momentOf(schedule.startDate(), end.convertedTo(run.rate));
+    // An end before the start is on the next day.
+    if (run.end <= run.start)
+        run.end = run.end.addDays(1);
+    if (schedule.repeatInterval().isValid()) {
+        run.interval = schedule.repeatInterval();
+        run.repeatsLeft = schedule.repeatCount();
+    }
+    const QList<Ingest::JobChannelRecord>& channels = record.channels();
+    if (!channels.isEmpty() && !channels.first().sources().isEmpty()
+        && !channels.first().sources().first().outputs().isEmpty())
+        run.chunkSeconds = channels.first().sources().first().outputs().first().chunkLengthSeconds;
+    jobs->setJobState(job, QStringLiteral("pending"));
+    QMutexLocker locker(&lock);
+    d->scheduledRuns.insert(job, run);
+    if (!d->scheduleClock.joinable()) {
+        d->scheduleClock = std::thread([this] {
+            while (!d->scheduleClockStop) {
+                playSchedules();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    return true;
+}
+
+void StandInIngestServer::playSchedules()
+{
+    enum class Step { Start, Chunk, End };
+    struct Due
+    {
+        QUuid job;
+        Step step;
+        Media::Timecode at;
+        QString endedFile;
+        QString startedFile;
+        int captureId = -1;
+        QString state;
+        int repeatCurrent = 0;
+    };
+    QList<Due> due;
+    StandInIngestService* jobs = nullptr;
+    QByteArray recording;
+    {
+        QMutexLocker locker(&lock);
+        jobs = d->service.get();
+        // A killed server plays nothing; its runs wait for it to come back.
+        if (!jobs || !jobs->isListening() || d->scheduledRuns.isEmpty())
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (auto it = d->scheduledRuns.begin(); it != d->scheduledRuns.end();) {
+            const QUuid job = it.key();
+            StandInIngestServerPrivate::ScheduledRun& run = it.value();
+            const QString state = jobs->job(job).value(QStringLiteral("state")).toString();
+            // Stopped or deleted by a client: off the clock.
+            if (state != QLatin1String("pending") && state != QLatin1String("in progress")) {
+                it = d->scheduledRuns.erase(it);
+                continue;
+            }
+            Due step{job, Step::Start, {}, {}, {}, -1, {}, run.repeatCurrent};
+            if (!run.recording) {
+                if (now < run.start) {
+                    ++it;
+                    continue;
+                }
+                run.recording = true;
+                d->captureIds.insert(job, ++d->lastCaptureId);
+                // A repeat's files follow the earlier runs' in number.
+                const int number = d->fileNumbers.value(job, 0) + 1;
+                d->fileNumbers.insert(job, number);
+                d->fileStarts.insert(job, run.startTimecode);
+                run.nextChunk = run.chunkSeconds > 0 ? run.start.addSecs(run.chunkSeconds) : QDateTime();
+                step.captureId = d->lastCaptureId;
+                step.at = run.startTimecode;
+                step.startedFile = d->filePath(job, number);
+                step.state = QStringLiteral("in progress");
+            } else if (run.nextChunk.isValid() && now >= run.nextChunk && run.nextChunk < run.end) {
+                step.step = Step::Chunk;
+                step.at = run.startTimecode.addFrames(
+                    qint64(run.start.msecsTo(run.nextChunk) * run.rate.toDouble() / 1000.0));
+                const int number = ++d->fileNumbers[job];
+                d->cutFile(job, number - 1, step.at);
+                step.endedFile = d->filePath(job, number - 1);
+                step.startedFile = d->filePath(job, number);
+                run.nextChunk = run.nextChunk.addSecs(run.chunkSeconds);
+            } else if (now >= run.end) {
+                step.step = Step::End;
+                step.at = StandInIngestServerPrivate::timecodeAt(run.end, run.rate);
+                const int number = qMax(1, d->fileNumbers.value(job));
+                d->cutFile(job, number, step.at);
+                step.endedFile = d->filePath(job, number);
+                step.captureId = d->captureIds.value(job, -1);
+                run.recording = false;
+                if (run.repeatsLeft != 0 && run.interval.isValid()) {
+                    if (run.repeatsLeft > 0)
+                        --run.repeatsLeft;
+                    step.repeatCurrent = ++run.repeatCurrent;
+                    run.start = StandInIngestServerPrivate::advanced(run.start, run.interval);
+                    run.end = StandInIngestServerPrivate::advanced(run.end, run.interval);
+                    run.startTimecode = StandInIngestServerPrivate::timecodeAt(run.start, run.rate);
+                    step.state = QStringLiteral("pending");
+                } else {
+                    step.state = QStringLiteral("complete");
+                }
+            } else {
+                ++it;
+                continue;
+            }
+            due.append(step);
+            if (step.state == QLatin1String("complete"))
+                it = d->scheduledRuns.erase(it);
+            else
+                ++it;
+        }
+    }
+    for (const Due& step : qAsConst(due)) {
+        switch (step.step) {
+        case Step::Start:
+            jobs->setJobState(step.job, step.state);
+            jobs->setJobValue(step.job, QStringLiteral("capture_id"), step.captureId);
+            sendCaptureSignal(step.job, CaptureStateChanged, streamed(qint32(JobInProgress)));
+            sendCaptureSignal(step.job, CaptureRecordingStarted, streamed(step.startedFile) + streamed(step.at));
+            break;
+        case Step::Chunk:
+            sendCaptureSignal(step.job, CaptureRecordingFinalized, streamed(step.endedFile) + streamed(step.at));
+            sendCaptureSignal(step.job, CaptureRecordingStarted, streamed(step.startedFile) + streamed(step.at));
+            break;
+        case Step::End: {
+            jobs->setJobState(step.job, step.state);
+            QVariantMap schedule = jobs->job(step.job).value(QStringLiteral("schedule")).toMap();
+            schedule.insert(QStringLiteral("repeat_current"), step.repeatCurrent);
+            jobs->setJobValue(step.job, QStringLiteral("schedule"), schedule);
+            sendCaptureSignal(step.job, CaptureRecordingFinalized, streamed(step.endedFile) + streamed(step.at));
+            // The capture ends with the last run only: between runs the job waits for the next.
+            const bool last = step.state == QLatin1String("complete");
+            if (last)
+                sendCaptureSignal(step.job, CaptureRecordingTerminated,
+                                  streamed(qint32(step.captureId)) + streamed(QString()));
+            sendCaptureSignal(step.job, CaptureStateChanged, streamed(qint32(last ? JobComplete : JobPending)));
+            break;
+        }
+        }
+    }
+    if (due.isEmpty())
+        return;
+    {
+        QMutexLocker locker(&lock);
+        recording = d->recordingJobsArguments();
+    }
+    sendSignal(SignalRecordingJobsChanged, recording);
 }
 
 void StandInIngestServer::setRecordingFolder(const QString& folder)

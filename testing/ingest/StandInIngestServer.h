@@ -31,8 +31,11 @@ class StandInPreviewStreamer;
 // id, stop, capture id, current time, chunk, and the recording signals sent per linked job). Its job
 // service (startService) keeps the jobs: starting one makes it in progress and starts its first file,
 // a chunk finalizes a file and starts the next, a stop completes it; each change sends
-// recordingJobsChanged. Requests are logged by the base (callCount), so a test counts what a client's
-// caches saved. Serves from threads of its own; thread-safe.
+// recordingJobsChanged. A started job with a schedule plays out on the clock instead: it waits pending,
+// records from its requested start (a file cut at each chunk length and at the end), completes at its
+// requested end, and for each repeat waits pending again for its next run; every job service change
+// sends jobCreated or jobDestroyed. Requests are logged by the base (callCount), so a test counts what
+// a client's caches saved. Serves from threads of its own; thread-safe.
 class StandInIngestServer : public StandInRpcPlayer
 {
 public:
@@ -188,6 +191,10 @@ private:
     StandInRpcAnswer answerDirectoryCall(const StandInRpcCall& call, QDataStream& in);
     // The service's job changes, played as the capture job's recording.
     void onServiceJobEvent(const QUuid& job, const QByteArray& event);
+    // Takes a started scheduled job onto the clock; false when the job has no schedule.
+    bool scheduleRun(const QUuid& job);
+    // One turn of the clock over the scheduled jobs: starts, chunks and ends what is due.
+    void playSchedules();
 
     class StandInIngestServerPrivate;
     std::unique_ptr<StandInIngestServerPrivate> d;

@@ -1,5 +1,6 @@
 #include "testing/services/StandInCustomMetadata.h"
 
+#include "records/ingest/StringToken.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 
@@ -342,7 +343,13 @@ void StandInCustomMetadata::installDemo()
               {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Check")}),
         field(10, QStringLiteral("cf_marker_checked"), QStringLiteral("Checked"), QStringLiteral("bool"), 2),
     });
-    setTemplates({summary(1, QStringLiteral("Demo"), true)}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
+    // Recordings need a project and a scene, and are named "<scene>_<counter>" unless renamed.
+    QVariantMap demo = summary(1, QStringLiteral("Demo"), true);
+    demo.insert(QStringLiteral("required_fields"), QStringList{QStringLiteral("PROJECT"), QStringLiteral("SCENE")});
+    demo.insert(QStringLiteral("clip_name_format"),
+                tokensToJSON({StringToken::metadata(QStringLiteral("SCENE")),
+                              StringToken::fixedText(QStringLiteral("_")), StringToken::autoIncrement(1, 3)}));
+    setTemplates({demo}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
     // The demo P2 cards' clip files are read into the scene and "Location" when their rows are shown.
     const auto fieldMapping = [](const QString& criteria, const QString& key, const QString& value) {
         return QVariantMap{

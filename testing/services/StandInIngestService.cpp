@@ -97,7 +97,13 @@ public:
         if (action == QLatin1String("start") && method == "PUT") {
             if (state != QLatin1String("configuring"))
                 return text(409, "job is " + state.toUtf8());
-            job.insert(QStringLiteral("state"), QStringLiteral("in progress"));
+            // A job with a schedule waits for its start; the ingest server's clock runs it.
+            const bool scheduled = !job.value(QStringLiteral("schedule"))
+                                        .toMap()
+                                        .value(QStringLiteral("start_date"))
+                                        .toString()
+                                        .isEmpty();
+            job.insert(QStringLiteral("state"), scheduled ? QStringLiteral("pending") : QStringLiteral("in progress"));
             job.insert(QStringLiteral("started"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             job.insert(QStringLiteral("progress"), 0);
             event = "start";

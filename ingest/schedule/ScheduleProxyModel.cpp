@@ -1,0 +1,57 @@
+#include "ingest/schedule/ScheduleProxyModel.h"
+
+#include "ingest/queue/JobModel.h"
+#include "media/time/Timecode.h"
+
+#include <QtCore/QDate>
+
+namespace Ingest {
+
+ScheduleProxyModel::ScheduleProxyModel(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{}
+
+ScheduleProxyModel::~ScheduleProxyModel()
+{
+    setJobModel(nullptr);
+}
+
+void ScheduleProxyModel::setJobModel(JobModel* model)
+{
+    JobModel* old = m_jobModel;
+    m_jobModel = model;
+    if (model)
+        model->setTitle(tr("Scheduled Ingest Job Queue"));
+    setSourceModel(model);
+    delete old;
+}
+
+JobModel* ScheduleProxyModel::jobModel() const
+{
+    return m_jobModel;
+}
+
+Qt::ItemFlags ScheduleProxyModel::flags(const QModelIndex& index) const
+{
+    return QSortFilterProxyModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+bool ScheduleProxyModel::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
+{
+    return sourceColumn != JobModel::ThumbnailColumn && sourceColumn != JobModel::DeviceColumn;
+}
+
+bool ScheduleProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QVariant leftValue = left.data(Qt::UserRole);
+    if (leftValue.userType() != QMetaType::QDate)
+        return QSortFilterProxyModel::lessThan(left, right);
+    const QDate leftDate = leftValue.toDate();
+    const QDate rightDate = right.data(Qt::UserRole).toDate();
+    if (leftDate != rightDate)
+        return leftDate < rightDate;
+    return left.data(Qt::UserRole + 1).value<Media::Timecode>().toFrameCount()
+        < right.data(Qt::UserRole + 1).value<Media::Timecode>().toFrameCount();
+}
+
+} // namespace Ingest
