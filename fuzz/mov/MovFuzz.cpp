@@ -77,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Media::MovAudioStream stream(&buffer, track);
         stream.audioEncoding();
         readPackets(stream);
+        // A seek inside the audio reads from the packets its coding decodes first.
+        if (stream.seek(stream.indexCount() / 2 + 1)) {
+            stream.takeSamplesBeforeSeekPoint();
+            readPackets(stream);
+        }
     }
     for (Mov::TimecodeTrack* track : reader.timecodeTracks())
         track->readTimecodeSample(&buffer, 0);

@@ -22,7 +22,7 @@ MediaFileSet alacFileSet(const QString& path)
     return set;
 }
 
-std::unique_ptr<Media::Reader> openAlacReader(const QString& path)
+std::unique_ptr<Media::Reader> openAudioReader(const QString& path)
 {
     std::unique_ptr<Media::Reader> reader = Media::Reader::create(alacFileSet(path));
     reader->options().rawDecodedAudio = true;
@@ -47,12 +47,28 @@ void readAllAudio(Media::UncompressedAudioStream& audio, qint64 frames, QByteArr
     }
 }
 
+// The first 16-bit sample further than `tolerance` from the expected one; empty when there is none.
+QString differingSample(const QByteArray& got, const QByteArray& expected, int tolerance)
+{
+    if (got.size() != expected.size())
+        return QStringLiteral("%1 bytes, not %2").arg(got.size()).arg(expected.size());
+    if (tolerance == 0 && got == expected)
+        return {};
+    for (int i = 0; i + 1 < got.size(); i += 2) {
+        const int a = qint16(quint16(uchar(got[i]) | uchar(got[i + 1]) << 8));
+        const int b = qint16(quint16(uchar(expected[i]) | uchar(expected[i + 1]) << 8));
+        if (qAbs(a - b) > tolerance)
+            return QStringLiteral("sample %1: %2 not %3").arg(i / 2).arg(a).arg(b);
+    }
+    return {};
+}
+
 } // namespace AvCodecAudioDecoderTests
 
 using namespace AvCodecAudioDecoderTests;
 
-// ALAC in QuickTime and MP4, through libavcodec: the scan's encoding and bits against ffprobe's,
-// the samples against ffmpeg's.
+// Compressed audio in QuickTime and MP4: ALAC through libavcodec, its scan's encoding and bits
+// against ffprobe's; the samples of every coding against ffmpeg's, read in order and after seeks.
 class AvCodecAudioDecoderTest : public QObject
 {
     Q_OBJECT
@@ -111,7 +127,7 @@ private slots:
             = Testing::MediaFixtures::ffmpegOutputs({path}, {QStringLiteral("-f"), rawFormat}, &error);
         QVERIFY2(expectedRaw.size() == 1 && !expectedRaw.first().isEmpty(), qPrintable(error));
 
-        const std::unique_ptr<Media::Reader> reader = openAlacReader(path);
+        const std::unique_ptr<Media::Reader> reader = openAudioReader(path);
         QVERIFY(reader);
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);
@@ -134,33 +150,101 @@ private slots:
         QVERIFY(again == decoded);
     }
 
+    // Compressed audio read from the start is ffmpeg's, sample for sample: AAC's first packet after
+    // the encoder's priming is decoded after the priming packet, as ffmpeg decodes it, not without
+    // the half of its window that packet gives. MP3's edit starts inside the first packet, where
+    // the reader starts too: ffmpeg is told to keep the whole packet.
+    void compressedInOrderLikeFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("ffmpegOptions");
+        QTest::newRow("AAC in MP4") << "aac-stereo.m4a" << QStringList();
+        QTest::newRow("AAC without noise substitution") << "aac-nopns.m4a" << QStringList();
+        QTest::newRow("AAC with H.264 in MP4") << "h264-aac.mp4" << QStringList();
+        QTest::newRow("MP3 in MOV") << "mp3-stereo.mov"
+                                    << QStringList{QStringLiteral("-ignore_editlist"), QStringLiteral("1")};
+    }
+    void compressedInOrderLikeFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, ffmpegOptions);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
+            ffmpegOptions
+                + QStringList{QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                              QStringLiteral("-f"), QStringLiteral("s16le")},
+            &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openAudioReader(path);
+        QVERIFY(reader);
+        Media::UncompressedAudioStream* audio = reader->outAudioStream();
+        QVERIFY(audio);
+        const qint64 frames = audio->sampleCount().value_or(0);
+        const int frameBytes = int(audio->decodedSpec().storageByteCount(1));
+        QVERIFY(frames > 0 && frames * frameBytes <= expected.size());
+        QByteArray decoded;
+        QByteArray raw;
+        readAllAudio(*audio, frames, decoded, raw);
+        QCOMPARE(decoded.size(), int(frames * frameBytes));
+        const QString difference = differingSample(decoded, expected.left(decoded.size()), 0);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // Compressed packets are read whole: after a seek into the middle of one (ALAC holds 4096 sample
-    // frames a packet) the audio must be what reading in order gives at that point, not the start of
-    // the packet.
+    // frames a packet, AAC 1024, AC-3 1536, MP3 1152) the audio must be what reading in order gives
+    // at that point, not the start of the packet. Codings whose packets overlap their neighbours
+    // are decoded from the packet before, and MP3 from as far back as its bit reservoir reaches.
+    // AAC's noise substitution draws on a random sequence that runs on from wherever the decoder
+    // was (libavcodec's decoder keeps it over a flush and offers no way to set it): after a seek
+    // into a later packet the noise bands hold other noise of the same level, 1 to 16 steps apart
+    // here, so those rows allow the noise's level; without noise substitution AAC is exact. AC-3's
+    // dither for the mantissas it leaves out runs on in the same way (up to 8 steps here).
     void seekInsideAPacket_data()
     {
         QTest::addColumn<QString>("name");
+        // Below 0: that many sample frames before the end, in the last packet.
         QTest::addColumn<qint64>("point");
-        const QList<QPair<QString, QString>> files = {{"ALAC in MOV", "alac16-stereo.mov"},
-                                                      {"ALAC 5.1 in MOV", "alac24-51.mov"},
-                                                      {"ALAC in MP4", "alac16-stereo.m4a"}};
-        for (const auto& [label, file] : files) {
-            for (const qint64 point : {qint64(1000), qint64(4096 + 37), qint64(4095)})
-                QTest::addRow("%s at %lld", qPrintable(label), point) << file << point;
+        QTest::addColumn<int>("tolerance");
+        struct File
+        {
+            const char* label;
+            const char* name;
+            QList<qint64> points;
+            int tolerance;
+        };
+        const QList<qint64> alacPoints{1000, 4096 + 37, 4095};
+        const QList<qint64> aacPoints{0, 1000, 1024, 4133, -100};
+        const QList<File> files = {
+            {"ALAC in MOV", "alac16-stereo.mov", alacPoints, 0},
+            {"ALAC 5.1 in MOV", "alac24-51.mov", alacPoints, 0},
+            {"ALAC in MP4", "alac16-stereo.m4a", alacPoints, 0},
+            {"AAC without noise substitution", "aac-nopns.m4a", aacPoints, 0},
+            {"AAC in MP4", "aac-stereo.m4a", aacPoints, 32},
+            {"AAC with H.264 in MP4", "h264-aac.mp4", aacPoints, 32},
+            {"AC-3 in MOV", "ac3-stereo.mov", {0, 1000, 1536, 4133, -100}, 16},
+            {"MP3 in MOV", "mp3-stereo.mov", {0, 1000, 1152, 4133, 3 * 1152 + 5, -100}, 0},
+        };
+        for (const File& file : files) {
+            for (const qint64 point : file.points)
+                QTest::addRow("%s at %lld", file.label, point) << file.name << point << file.tolerance;
         }
     }
     void seekInsideAPacket()
     {
         QFETCH(QString, name);
         QFETCH(qint64, point);
-        const std::unique_ptr<Media::Reader> reader = openAlacReader(Testing::MediaFixtures::path(name));
+        QFETCH(int, tolerance);
+        const std::unique_ptr<Media::Reader> reader = openAudioReader(Testing::MediaFixtures::path(name));
         QVERIFY(reader);
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);
         const qint64 frames = audio->sampleCount().value_or(0);
+        if (point < 0)
+            point += frames;
         const int frameBytes = audio->decodedSpec().storageByteCount(1);
-        constexpr qint64 span = 4800;
-        QVERIFY(frames >= point + span);
+        const qint64 span = qMin<qint64>(4800, frames - point);
+        QVERIFY(point >= 0 && span > 0);
         QByteArray inOrder;
         QByteArray raw;
         readAllAudio(*audio, point + span, inOrder, raw);
@@ -170,8 +254,8 @@ private slots:
         QByteArray sought;
         readAllAudio(*audio, span, sought, raw);
         QCOMPARE(sought.size(), int(span * frameBytes));
-        QVERIFY2(sought == inOrder.mid(int(point * frameBytes)),
-                 "the audio after the seek is not the audio read in order");
+        const QString difference = differingSample(sought, inOrder.mid(int(point * frameBytes)), tolerance);
+        QVERIFY2(difference.isEmpty(), qPrintable("after the seek, not the audio read in order: " + difference));
     }
 
     // A file cut short or an "alac" atom cut down: what is there reads, nothing more, and a
@@ -222,7 +306,7 @@ private slots:
             return;
         }
         QCOMPARE(encoding.internalName(), QStringLiteral("alac"));
-        const std::unique_ptr<Media::Reader> reader = openAlacReader(path);
+        const std::unique_ptr<Media::Reader> reader = openAudioReader(path);
         QVERIFY(reader);
         Media::UncompressedAudioStream* audio = reader->outAudioStream();
         QVERIFY(audio);

@@ -221,6 +221,9 @@ bool GeneralUncompressedAudioStream::initialize()
         qCWarning(lcReader) << "GeneralUncompressedAudioStream::initialize: failed to allocate audio buffers";
         return false;
     }
+    // A stream may start with packets decoded only to prepare its decoder (an encoder's priming).
+    for (int i = 0; i < d->streams.size(); ++i)
+        d->drop(i, d->streams.at(i)->takeSamplesBeforeSeekPoint());
     return result;
 }
 

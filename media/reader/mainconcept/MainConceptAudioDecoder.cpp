@@ -98,8 +98,15 @@ int MainConceptAudioDecoder::initialize()
 
 void MainConceptAudioDecoder::reset()
 {
+    // What the kit holds from before the jump, a parsed frame not yet decoded or the overlap of the
+    // last frame's transform, would come out first or blend into the new place: it is drained and
+    // let go. Frame parsing then starts again as at the stream's start, which also starts AAC's
+    // noise sequence afresh, so that a seek to the start decodes as the first reading did.
+    flush();
     d->fifo.clear();
     d->drained = false;
+    if (d->state == KitAudioState::Decoding)
+        d->state = KitAudioState::NotStarted;
 }
 
 void MainConceptAudioDecoder::flush()

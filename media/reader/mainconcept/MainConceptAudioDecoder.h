@@ -20,7 +20,8 @@ public:
 
     // Creates the kit stream and runs its initialisation: 2 (ready) or 0.
     int initialize() override;
-    // Empties the queue; the kit keeps its parsing state.
+    // Empties the queue, drains the kit of what it holds and starts frame parsing again: the next
+    // packet decodes as the stream's first did.
     void reset() override;
     // Drains the kit stream's held-back audio into the queue.
     void flush() override;

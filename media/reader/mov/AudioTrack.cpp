@@ -6,6 +6,7 @@
 #include <QtCore/QtEndian>
 
 #include <cmath>
+#include <limits>
 
 namespace Mov {
 
@@ -254,40 +255,92 @@ qint64 AudioTrack::sampleFrameCount() const
     return packets;
 }
 
+namespace {
+
+qint64 audioFloorDivide(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return value % divisor != 0 && value < 0 ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+std::optional<qint64> AudioTrack::positionOrigin() const
+{
+    // Reading starts with the whole packet that holds the edit's start.
+    const qint64 edit = editedStart();
+    if (edit <= 0)
+        return 0;
+    if (edit >= sampleTable().totalDuration())
+        return std::nullopt;
+    const std::optional<qint64> sample = sampleTable().sampleAtTime(edit);
+    if (!sample)
+        return std::nullopt;
+    return sampleTable().decodeTime(*sample);
+}
+
+std::optional<qint64> AudioTrack::packetAtPosition(qint64 position) const
+{
+    if (!hasVariableDurations()) {
+        // A description that gives no samples per packet names no sample.
+        const int length = samplesPerPacket();
+        if (length <= 0)
+            return std::nullopt;
+        const qint64 frame = audioFloorDivide(position, length);
+        if (frame >= frameCount())
+            return std::nullopt;
+        const qint64 time = timeOfFrame(frame);
+        if (time < 0 || time >= sampleTable().totalDuration())
+            return std::nullopt;
+        return sampleTable().sampleAtTime(time);
+    }
+    const std::optional<qint64> origin = positionOrigin();
+    if (!origin || position < -*origin || position >= sampleTable().totalDuration() - *origin)
+        return std::nullopt;
+    return sampleTable().sampleAtTime(position + *origin);
+}
+
 std::optional<qint64> AudioTrack::packetStart(qint64 position) const
 {
     if (!hasVariableDurations()) {
         const int length = samplesPerPacket();
-        if (length <= 0)
+        if (length <= 0 || !packetAtPosition(position))
             return std::nullopt;
-        return position / length * length;
+        return audioFloorDivide(position, length) * length;
     }
-    const std::optional<qint64> sample = sampleTable().sampleAtTime(position + editedStart());
+    const std::optional<qint64> sample = packetAtPosition(position);
     if (!sample)
         return std::nullopt;
-    return sampleTable().decodeTime(*sample) - editedStart();
+    return sampleTable().decodeTime(*sample) - positionOrigin().value_or(0);
+}
+
+qint64 AudioTrack::firstPacketPosition() const
+{
+    if (!m_compressed || sampleTable().sampleCount() <= 0)
+        return 0;
+    if (!hasVariableDurations()) {
+        const int length = samplesPerPacket();
+        const qint64 step = qint64(frameDuration());
+        if (length <= 0 || step <= 0)
+            return 0;
+        // The packets before frame 0's, no more than the table holds (the edit's start comes from
+        // the file).
+        const qint64 packets = qMin(audioFloorDivide(timeOfFrame(0), step), sampleTable().sampleCount());
+        return -qMin(packets, std::numeric_limits<qint64>::max() / 4 / length) * length;
+    }
+    return -positionOrigin().value_or(0);
 }
 
 qint64 AudioTrack::packetDurationAt(qint64 position) const
 {
-    const std::optional<qint64> sample = sampleTable().sampleAtTime(position + editedStart());
+    const std::optional<qint64> sample = packetAtPosition(position);
     return sample ? sampleTable().sampleDuration(*sample) : 0;
 }
 
 Binary::Section AudioTrack::sampleLocationForPosition(qint64 position) const
 {
-    qint64 frame = -1;
-    if (!hasVariableDurations()) {
-        // A description that gives no samples per packet names no sample.
-        if (samplesPerPacket() <= 0)
-            return {};
-        frame = position / samplesPerPacket();
-    } else {
-        // Packets of differing lengths (AAC's last) leave the edit list unfollowed for the frames;
-        // its start still leaves out the encoder's priming, as it does for packets of one length.
-        frame = sampleTable().sampleAtTime(position + editedStart()).value_or(-1);
-    }
-    return sampleLocation(frame);
+    const std::optional<qint64> sample = packetAtPosition(position);
+    return sample ? sampleTable().location(*sample) : Binary::Section();
 }
 
 } // namespace Mov

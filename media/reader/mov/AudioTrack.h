@@ -37,11 +37,19 @@ public:
 
     // The length in audio sample frames.
     qint64 sampleFrameCount() const;
+    // Compressed audio is read in whole table samples (packets). Position 0 is the first sample
+    // frame of the packet the edit starts in; positions below 0 name the packets before it (an
+    // encoder's priming), read only to prepare a decoder.
+    //
+    // The table sample holding a position; none for a position no packet holds.
+    std::optional<qint64> packetAtPosition(qint64 position) const;
     // The duration of the sample holding an audio sample frame position; 0 when there is none.
     qint64 packetDurationAt(qint64 position) const;
-    // Where the packet holding a position starts, in the same sample frames; below 0 where the edit
-    // starts inside that packet. None for a position no packet holds.
+    // Where the packet holding a position starts, in the same sample frames. None for a position
+    // no packet holds.
     std::optional<qint64> packetStart(qint64 position) const;
+    // The position of the table's first sample: 0, or below 0 where packets come before the edit.
+    qint64 firstPacketPosition() const;
     // The bytes of the sample holding an audio sample frame position.
     Binary::Section sampleLocationForPosition(qint64 position) const;
 
@@ -50,6 +58,8 @@ private:
     bool bytesPerSampleFromFormat();
     void readExtensionAtoms(const Binary::Reader& reader);
     void readAlacConfig(Binary::Reader payload);
+    // The media time at which position 0 lies.
+    std::optional<qint64> positionOrigin() const;
 
     int m_channelCount = 0;
     int m_streamChannelCount = 0;

@@ -3,6 +3,8 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/AudioTrack.h"
 
+#include <utility>
+
 namespace Media {
 
 MovAudioStream::MovAudioStream(QIODevice* device, Mov::AudioTrack* track)
@@ -35,24 +37,86 @@ int MovAudioStream::frequency()
     return rate == 0 ? 48000 : rate;
 }
 
+namespace {
+
+// What a coding needs decoded before a packet for that packet to decode as it does in order.
+struct MovAudioPreroll
+{
+    // Packets whose transform windows overlap the next one's (AAC's, AC-3's, MP3's granules):
+    // without them a packet lacks the half its first samples are added to.
+    int packets = 0;
+    // Bytes before those packets that their data may still draw on: MP3's bit reservoir reaches
+    // back up to 511 bytes of main data.
+    qint64 reservoirBytes = 0;
+};
+
+// Each MP3 frame's header, check word and side information at their largest, which hold no main
+// data: counting without them reaches back at least as far as the reservoir can.
+constexpr qint64 movMp3FrameOverheadBytes = 4 + 2 + 32;
+// More than the reservoir needs at the lowest MP3 rate, so that a table of empty packets cannot
+// make a seek walk the whole file.
+constexpr int movMaxPrerollPackets = 32;
+
+MovAudioPreroll movAudioPrerollOf(const QByteArray& format)
+{
+    // ALAC's packets decode on their own.
+    if (format == "mp4a" || format == "ac-3" || format == "ec-3")
+        return {1, 0};
+    if (format == ".mp3")
+        return {1, 511};
+    return {};
+}
+
+} // namespace
+
 bool MovAudioStream::seek(qint64 index)
 {
+    m_positioned = true;
     m_samplesBeforeSeekPoint = 0;
     const Mov::AudioTrack* track = audioTrack();
-    if (!track->isCompressed() || index <= 0 || index >= indexCount())
+    if (!track->isCompressed() || index < 0 || index >= indexCount())
         return seekIndex(index, true);
-    // Packets are read whole, so reading starts at the start of the one holding the point and the
-    // reader drops what comes before it. Only for ALAC, whose packets decode on their own: a coding
-    // whose packets overlap their neighbours (AAC) needs the one before as well.
-    if (track->format() != "alac")
-        return seekIndex(index, true);
+    // Packets are read whole, so reading starts at the start of the one holding the point, or
+    // earlier by the packets its coding decodes from; the reader drops what comes before the point.
     const std::optional<qint64> start = track->packetStart(index);
     if (!start)
         return seekIndex(index, true);
-    if (!seekIndex(qMax<qint64>(*start, 0), true))
+    const MovAudioPreroll preroll = movAudioPrerollOf(track->format());
+    qint64 from = *start;
+    int packets = 0;
+    qint64 reservoir = 0;
+    while ((packets < preroll.packets || reservoir < preroll.reservoirBytes) && packets < movMaxPrerollPackets) {
+        const std::optional<qint64> before = track->packetStart(from - 1);
+        if (!before)
+            break;
+        if (packets >= preroll.packets)
+            reservoir += qMax<qint64>(0, track->sampleLocationForPosition(*before).length() - movMp3FrameOverheadBytes);
+        from = *before;
+        ++packets;
+    }
+    if (!seekIndex(from, true))
         return false;
-    m_samplesBeforeSeekPoint = index - *start;
+    m_samplesBeforeSeekPoint = index - from;
     return true;
+}
+
+Mem::Section MovAudioStream::getData()
+{
+    if (!m_positioned)
+        seek(0);
+    return fetchData();
+}
+
+qint64 MovAudioStream::takeSamplesBeforeSeekPoint()
+{
+    if (!m_positioned)
+        seek(0);
+    return std::exchange(m_samplesBeforeSeekPoint, 0);
+}
+
+qint64 MovAudioStream::firstIndex()
+{
+    return audioTrack()->firstPacketPosition();
 }
 
 qint64 MovAudioStream::indexCount()

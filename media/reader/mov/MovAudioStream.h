@@ -3,8 +3,6 @@
 #include "media/reader/mov/MovStream.h"
 #include "media/reader/stream/AudioStream.h"
 
-#include <utility>
-
 namespace Mov {
 class AudioTrack;
 }
@@ -19,12 +17,16 @@ public:
     MovAudioStream(QIODevice* device, Mov::AudioTrack* track);
 
     Mem::Section getPacketByIndex(int index) override { return packetAt(index); }
-    Mem::Section getData() override { return fetchData(); }
+    Mem::Section getData() override;
     void consume(int bytes) override { consumeBytes(bytes); }
     void* codecContext() override { return nullptr; }
-    // Audio that ends before the video does stands at its end for frames past it.
+    // Stands at a sample frame. Compressed audio is read from the start of the packet holding it,
+    // after the packets its coding needs decoded before it (its preroll); takeSamplesBeforeSeekPoint()
+    // then gives what the decoder yields before the point. Audio that ends before the video does
+    // stands at its end for frames past it.
     bool seek(qint64 index);
-    qint64 takeSamplesBeforeSeekPoint() override { return std::exchange(m_samplesBeforeSeekPoint, 0); }
+    // A stream not yet sought stands at 0, its preroll included.
+    qint64 takeSamplesBeforeSeekPoint() override;
 
     AudioEncoding audioEncoding() override;
     int channelCount() override;
@@ -36,6 +38,7 @@ public:
 
     Binary::Section sampleRange(qint64 index, qint64* count) override;
     qint64 indexCount() override;
+    qint64 firstIndex() override;
     std::unique_ptr<AbstractPacket> transform(std::unique_ptr<AbstractPacket> packet) override { return packet; }
 
     Mov::AudioTrack* audioTrack() const;
@@ -43,7 +46,11 @@ public:
     static constexpr int maxFramesPerPacket = 10000;
 
 private:
+    // How many packets before the one holding a point its coding needs decoded first.
+    int prerollPackets(qint64 packetStart) const;
+
     qint64 m_samplesBeforeSeekPoint = 0;
+    bool m_positioned = false;
 };
 
 } // namespace Media

@@ -5,6 +5,8 @@
 
 #include <QtCore/QIODevice>
 
+#include <limits>
+
 namespace Media {
 
 MovStream::MovStream(QIODevice* device, Mov::Track* track)
@@ -65,7 +67,7 @@ bool MovStream::seekIndex(qint64 index, bool endAllowed)
     if (index < firstIndex() || index > indexCount() || (index == indexCount() && !endAllowed))
         return false;
     m_readIndex = index;
-    m_buffer.reset(int(qMin<qint64>(index, std::numeric_limits<int>::max())));
+    m_buffer.reset(int(qBound<qint64>(std::numeric_limits<int>::min(), index, std::numeric_limits<int>::max())));
     return true;
 }
 

@@ -22,4 +22,8 @@ recipes+=(
   "alac16-stereo.mov|file|${audioStereo[*]} -c:a alac -sample_fmt s16p"
   "alac24-51.mov|file|${audioSix[*]} -c:a alac -sample_fmt s32p"
   "alac16-stereo.m4a|file|${audioStereo[*]} -c:a alac -sample_fmt s16p"
+  # Without noise substitution, whose random sequence runs on from wherever the decoder was, AAC
+  # after a seek decodes to the very samples of reading in order.
+  "aac-nopns.m4a|file|${audioStereo[*]} -c:a aac -b:a 128k -aac_pns 0"
+  "mp3-stereo.mov|file|${audioStereo[*]} -c:a libmp3lame -b:a 128k"
 )
