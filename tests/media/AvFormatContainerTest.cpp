@@ -2,6 +2,7 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/stream/VideoStream.h"
@@ -19,8 +20,11 @@
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/codec_id.h>
+#include <libavcodec/packet.h>
 #include <libavutil/log.h>
 }
 
@@ -117,6 +121,31 @@ private slots:
     }
 
     void cleanup() { Media::UrlOpener::install(new Media::UrlOpener); }
+
+    // A video stream of large pictures holds at most 64 MiB of them, not its last 60 whatever their
+    // size; the newest keep their bytes.
+    void largePacketsAreHeldUpToAByteBound()
+    {
+        Media::AvFormatContainer container(avFileSet(QStringLiteral("mpeg4.avi"), QStringLiteral("avi")));
+        QVERIFY(container.initialize());
+        auto& video = dynamic_cast<Media::AvFormatStream&>(*container.videoStream(0));
+        Media::StreamPacketBuffer& buffer = video.buffer();
+        buffer.reset(0);
+        const int size = 3 << 20;
+        for (int n = 0; n < 40; ++n) {
+            AVPacket* record = av_packet_alloc();
+            QVERIFY(record && av_new_packet(record, size) == 0);
+            std::memset(record->data, n, size_t(size));
+            buffer.add(new Media::AvFormatPacket(record));
+            buffer.consume(size);
+        }
+        // 21 of 3 MiB fit in 64 MiB.
+        QCOMPARE(buffer.first(), 19);
+        QCOMPARE(buffer.count(), 21);
+        QCOMPARE(buffer.packetData(19).toByteArray(), QByteArray(size, char(19)));
+        QCOMPARE(buffer.packetData(39).toByteArray(), QByteArray(size, char(39)));
+        QCOMPARE(buffer.packetData(18).length(), 0);
+    }
 
     void describesFilesAsFfprobeDoes_data()
     {

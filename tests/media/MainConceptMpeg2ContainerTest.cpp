@@ -651,6 +651,61 @@ private slots:
         QCOMPARE(stream.getPacketByIndex(12).toByteArray(), QByteArray("same time, after a seek"));
         QCOMPARE(stream.getPacketByIndex(13).toByteArray(), QByteArray("kept"));
     }
+
+    // Long reading fills freed packets again, dropped repeats and discarded samples among them: every
+    // packet held has its own bytes, whatever size the packet it reuses had; and a stream of large
+    // samples holds a bounded number of bytes, not its last 300 samples.
+    void heldPacketsKeepTheirBytesAsPacketsAreReused_data()
+    {
+        QTest::addColumn<int>("sampleBytes");
+        QTest::newRow("small samples") << 0;
+        QTest::newRow("1 MiB samples") << (1 << 20);
+    }
+    void heldPacketsKeepTheirBytesAsPacketsAreReused()
+    {
+        QFETCH(int, sampleBytes);
+        mp2demux_video_format_tt video{};
+        video.frame_time = 400000;
+        const mp2demux_stream_format_tt format = streamFormat(MP2DEMUX_MPEG2V, &video, qint64(27000000) * 100);
+        Media::MainConceptMpeg2VideoStream stream(nullptr, 0);
+        QVERIFY(stream.setUp(format));
+        const qint64 frame = stream.ticksPerFrame();
+        // Sizes that grow and shrink, so that reused memory is both too small and larger than asked.
+        const auto sample = [sampleBytes](int n) {
+            const int size = sampleBytes + 1 + (n * 7919) % 9000;
+            QByteArray bytes(size, char(n));
+            bytes.replace(0, 4, reinterpret_cast<const char*>(&n), 4);
+            return bytes;
+        };
+        const int count = 700;
+        for (int n = 0; n < count; ++n) {
+            deliverSample(stream, sample(n), 27000000 + n * frame, n % 12 == 0);
+            if (n % 50 == 0)
+                deliverSample(stream, "a repeat", 27000000 + n * frame, false);
+            const Mem::Section current = stream.getData();
+            QCOMPARE(current.toByteArray(), sample(n));
+            stream.consume(current.length());
+        }
+        // The last 300 samples, or fewer when they hold more than 64 MiB.
+        int held = 0;
+        qint64 heldBytes = 0;
+        while (held < 300 && heldBytes + sample(count - 1 - held).size() <= (qint64(64) << 20))
+            heldBytes += sample(count - 1 - held++).size();
+        QCOMPARE(held<300, sampleBytes> 0);
+        for (int n = 0; n < count; ++n) {
+            const QByteArray bytes = stream.getPacketByIndex(n).toByteArray();
+            if (n < count - held)
+                QVERIFY2(bytes.isEmpty(), qPrintable(QString::number(n)));
+            else
+                QCOMPARE(bytes, sample(n));
+        }
+        stream.startDiscarding();
+        for (int n = count; n < count + 20; ++n)
+            deliverSample(stream, sample(n), 27000000 + n * frame, false);
+        stream.resetTo(count);
+        deliverSample(stream, sample(count + 20), 27000000 + (count + 20) * frame, true);
+        QCOMPARE(stream.getPacketByIndex(count).toByteArray(), sample(count + 20));
+    }
 };
 
 } // namespace Mpeg2ContainerTests

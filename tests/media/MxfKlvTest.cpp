@@ -67,12 +67,29 @@ const QByteArray fillKey = hex("060e2b34010101010301021001000000");
 const QByteArray pictureElementKey = hex("060e2b34010201010d01030115010501");
 const QByteArray op1aLabel = hex("060e2b34040101010d01020101010900");
 
-// A partition pack value with the given footer position and body SID.
-QByteArray partitionPack(qint64 footer, qint32 bodySid)
+// A partition pack value with the given footer position and body SID, and the byte counts of its
+// header metadata and index.
+QByteArray partitionPack(qint64 footer, qint32 bodySid, qint64 headerBytes = 0, qint64 indexBytes = 0)
 {
     return big(quint16(1)) + big(quint16(3)) + big(qint32(1)) + big(qint64(0)) + big(qint64(0)) + big(footer)
-        + big(qint64(0)) + big(qint64(0)) + big(qint32(bodySid ? 2 : 0)) + big(qint64(0)) + big(bodySid) + op1aLabel
+        + big(headerBytes) + big(indexBytes) + big(qint32(bodySid ? 2 : 0)) + big(qint64(0)) + big(bodySid) + op1aLabel
         + batch({}, 16);
+}
+
+// An index table segment KLV of variable-size edit units at 25 per second from edit unit 0.
+QByteArray indexSegment(qint64 duration, const QByteArray& entryArray, const QByteArray& deltaArray = {})
+{
+    QByteArray set = item(0x3f0b, big(qint32(25)) + big(qint32(1))) + item(0x3f0c, big(qint64(0)))
+        + item(0x3f0d, big(duration)) + item(0x3f05, big(qint32(0))) + item(0x3f07, big(qint32(1)));
+    if (!deltaArray.isEmpty())
+        set += item(0x3f09, deltaArray);
+    // An entry array longer than an item's 16-bit length goes last, with the length that runs to
+    // the set's end.
+    if (entryArray.size() < 0xffff)
+        set += item(0x3f0a, entryArray);
+    else
+        set += big(quint16(0x3f0a)) + big(quint16(0xffff)) + entryArray;
+    return klv(hex("060e2b34025301010d01020101100100"), set);
 }
 
 // The bytes in a buffer device that the test keeps open.
@@ -310,6 +327,147 @@ private slots:
 
     // Header metadata: a track that both packages list is owned by one of them only, and a clip
     // that two unattached sequences list joins the first; the sequence then joins its track.
+    // However a set orders and repeats its tags, each tag reads as its last item, tags unknown to
+    // the reader stay in the set, and one warning is given for each item a later one replaces.
+    void localSetTagOrders_data()
+    {
+        QTest::addColumn<QList<quint16>>("tags");
+        QTest::addColumn<QList<quint16>>("expected");
+        QTest::addColumn<int>("replaced");
+        QTest::newRow("ascending") << QList<quint16>{0x3c0a, 0x4401, 0x4402} << QList<quint16>{0x3c0a, 0x4401, 0x4402}
+                                   << 0;
+        QTest::newRow("descending") << QList<quint16>{0x4402, 0x4401, 0x3c0a} << QList<quint16>{0x3c0a, 0x4401, 0x4402}
+                                    << 0;
+        QTest::newRow("repeated apart") << QList<quint16>{0x4401, 0x3c0a, 0x4402, 0x4401}
+                                        << QList<quint16>{0x3c0a, 0x4401, 0x4402} << 1;
+        QTest::newRow("three times") << QList<quint16>{0xffe0, 0xffe0, 0x0001, 0xffe0} << QList<quint16>{0x0001, 0xffe0}
+                                     << 2;
+        QTest::newRow("unknown tags") << QList<quint16>{0x9999, 0x0000, 0xffff, 0x8001}
+                                      << QList<quint16>{0x0000, 0x8001, 0x9999, 0xffff} << 0;
+    }
+    void localSetTagOrders()
+    {
+        QFETCH(QList<quint16>, tags);
+        QFETCH(QList<quint16>, expected);
+        QFETCH(int, replaced);
+        // Each item holds its place in the set, so the one that counts can be told.
+        QByteArray value;
+        QHash<quint16, qint32> last;
+        for (int i = 0; i < tags.size(); ++i) {
+            value += item(tags.at(i), big(qint32(i)));
+            last[tags.at(i)] = i;
+        }
+        Device device(value);
+        Mxf::Parser parser(&device.buffer);
+        for (int i = 0; i < replaced; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Mxf::LocalSet: replacing value for tag"));
+        const Mxf::LocalSet set = parser.parseLocalSet(FileRange(0, value.size()));
+        QCOMPARE(set.tags(), expected);
+        for (const quint16 tag : expected) {
+            QVERIFY(set.contains(tag));
+            QCOMPARE(set.int32Value(tag).value_or(-1), last.value(tag));
+        }
+        QVERIFY(!set.contains(0x1234));
+        QVERIFY(!set.int32Value(0x1234));
+        QCOMPARE(set.range(0x1234).length(), qint64(0));
+    }
+
+    // An index segment that reaches past the first read at its partition, or past what one read
+    // ahead holds, or whose partition pack gives wrong byte counts (none, or more than the file
+    // has): every entry is found where the segment puts it, and the essence after it is read.
+    void largeIndexSegments_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("small, true counts") << 40 << "true";
+        QTest::newRow("past the first read, true counts") << 400 << "true";
+        QTest::newRow("past the first read, no counts") << 400 << "none";
+        QTest::newRow("past the first read, counts past the file") << 400 << "past the file";
+        QTest::newRow("past the read ahead, true counts") << 7000 << "true";
+        QTest::newRow("past the read ahead, counts past the file") << 7000 << "past the file";
+    }
+    void largeIndexSegments()
+    {
+        QFETCH(int, entries);
+        QFETCH(QString, counts);
+        QList<QByteArray> array;
+        for (int i = 0; i < entries; ++i)
+            array.append(hex("00") + char(-(i % 12)) + hex(i % 12 == 0 ? "c0" : "00") + big(qint64(i) * 1000));
+        const QByteArray segment = indexSegment(entries, batch(array, 11));
+        const QByteArray emptyPack = klv(closedCompleteHeader, partitionPack(0, 1));
+        const qint64 indexBytes = counts == QLatin1String("true") ? segment.size()
+            : counts == QLatin1String("none")                     ? 0
+                                                                  : qint64(1) << 40;
+        const QByteArray header = klv(closedCompleteHeader, partitionPack(0, 1, 0, indexBytes));
+        QCOMPARE(header.size(), emptyPack.size());
+        // Each element is 1000 bytes, key and length included; a hundred of them keep the file's end
+        // (read first, for its random index pack) a jump away from the partition.
+        QByteArray essence;
+        for (int i = 0; i < 100; ++i)
+            essence += klv(pictureElementKey, QByteArray(980, char('a' + i % 26)));
+        Device device(header + segment + essence);
+        Mxf::File file(&device.buffer);
+        Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        QVERIFY(index.build());
+        QCOMPARE(index.frameCount(), entries);
+        for (const int unit : {0, 1, 11, 12, entries / 2, entries - 1}) {
+            QCOMPARE(index.location(0, unit).first, qint64(unit) * 1000);
+            QCOMPARE(index.isKeyFrame(unit), unit % 12 == 0);
+        }
+        QCOMPARE(index.streamToFilePosition(0), qint64(header.size() + segment.size()));
+        QCOMPARE(index.packet(0, 0), QByteArray(980, 'a'));
+        QCOMPARE(index.packet(0, 2), QByteArray(980, 'c'));
+    }
+
+    // Edit units of two elements, the second in slice 1: its place is the entry's offset, the
+    // element delta and the entry's slice offset, for every entry of the segment.
+    void slicedIndexEntries()
+    {
+        const int entries = 300;
+        QList<QByteArray> array;
+        for (int i = 0; i < entries; ++i)
+            array.append(hex("0000c0") + big(qint64(i) * 1000) + big(qint32(600 + i)));
+        const QByteArray deltas = batch({hex("0000") + big(qint32(0)), hex("0001") + big(qint32(20))}, 6);
+        const QByteArray segment = indexSegment(entries, batch(array, 15), deltas);
+        const QByteArray header = klv(closedCompleteHeader, partitionPack(0, 1, 0, segment.size()));
+        Device device(header + segment + klv(pictureElementKey, QByteArray(980, 'p')));
+        Mxf::File file(&device.buffer);
+        Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        QVERIFY(index.build());
+        QCOMPARE(index.componentCount(), 2);
+        for (const int unit : {0, 1, 150, entries - 1}) {
+            QCOMPARE(index.location(0, unit).first, qint64(unit) * 1000);
+            QCOMPARE(index.location(1, unit).first, qint64(unit) * 1000 + 20 + 600 + unit);
+        }
+    }
+
+    // A file cut inside its index segment, inside the header metadata's read ahead, or just after
+    // the partition pack: the index is refused, nothing is read past the end.
+    void truncatedIndexPartitions_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::newRow("inside the pack") << 60;
+        QTest::newRow("after the pack") << 0;
+        QTest::newRow("inside the segment's first read") << 2000;
+        QTest::newRow("inside the segment past the first read") << 5000;
+    }
+    void truncatedIndexPartitions()
+    {
+        QFETCH(int, keep);
+        QList<QByteArray> array;
+        for (int i = 0; i < 600; ++i)
+            array.append(hex("0000c0") + big(qint64(i) * 1000));
+        const QByteArray segment = indexSegment(600, batch(array, 11));
+        const QByteArray header = klv(closedCompleteHeader, partitionPack(0, 1, 0, segment.size()));
+        const QByteArray whole = header + segment + klv(pictureElementKey, QByteArray(980, 'p'));
+        const int size = keep == 60 ? keep : header.size() + keep;
+        Device device(whole.left(size));
+        Mxf::File file(&device.buffer);
+        Mxf::Index index(&file, Mxf::PatternMode::Op1a);
+        QVERIFY(!index.build());
+        QCOMPARE(index.frameCount(), 0);
+    }
+
     void metadataOwnership()
     {
         const QByteArray header = klv(closedCompleteHeader, partitionPack(0, 0));

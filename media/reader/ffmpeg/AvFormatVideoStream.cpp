@@ -18,6 +18,8 @@ AvFormatVideoStream::AvFormatVideoStream(AvFormatContainer* container, AVStream*
     : AvFormatStream(container, stream)
 {
     buffer().setPacketLimit(60);
+    // Pictures of megabytes each (intra-only HD and larger) are held by bytes, not by count.
+    buffer().setByteLimit(64 << 20);
 }
 
 Mem::Section AvFormatVideoStream::getPacketByIndex(int index)

@@ -5,25 +5,40 @@
 
 namespace Media {
 
+namespace MainConceptMpeg2StreamLimits {
+
+constexpr int heldPackets = 300;
+// Streams of large pictures (intra-only HD at high rates) hold no more than this, whatever the
+// packet count.
+constexpr int heldBytes = 64 << 20;
+
+} // namespace MainConceptMpeg2StreamLimits
+
 MainConceptMpeg2Stream::MainConceptMpeg2Stream(MainConceptMpeg2Container* container, int streamIndex)
     : m_container(container)
     , m_streamIndex(streamIndex)
+    , m_pool(std::make_shared<PacketPool<PooledPacket>>(16))
     , m_bufferStream(std::make_unique<MainConceptDemuxBufStream>(this))
 {
-    m_packets.setPacketLimit(300);
+    m_packets.setPacketLimit(MainConceptMpeg2StreamLimits::heldPackets);
+    m_packets.setByteLimit(MainConceptMpeg2StreamLimits::heldBytes);
+    m_packets.setRecycler(m_pool);
+    m_bufferStream->setPacketPool(m_pool);
 }
 
 MainConceptMpeg2Stream::~MainConceptMpeg2Stream() = default;
 
 void MainConceptMpeg2Stream::onSample(AbstractPacket* packet, qint64 time, bool gopStart)
 {
-    std::unique_ptr<AbstractPacket> owned(packet);
-    if (m_haveLast && time == m_lastTime)
+    const bool repeat = m_haveLast && time == m_lastTime;
+    if (!repeat && !m_discard)
+        m_packets.add(packet);
+    else if (packet && !m_pool->recycle(packet))
+        delete packet;
+    if (repeat)
         return;
     m_haveLast = true;
     m_lastTime = time;
-    if (!m_discard)
-        m_packets.add(owned.release());
     noteSample(time, gopStart);
 }
 

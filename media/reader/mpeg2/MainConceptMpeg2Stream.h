@@ -1,6 +1,8 @@
 #pragma once
 
 #include "media/reader/mainconcept/demux/MainConceptDemuxBufStream.h"
+#include "media/reader/packet/PacketPool.h"
+#include "media/reader/packet/PooledPacket.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
 
 #include <QtCore/QtGlobal>
@@ -52,6 +54,8 @@ private:
     MainConceptMpeg2Container* m_container;
     int m_streamIndex;
     StreamPacketBuffer m_packets;
+    // The packets the buffer frees, filled again with the samples that follow.
+    std::shared_ptr<PacketPool<PooledPacket>> m_pool;
     std::unique_ptr<MainConceptDemuxBufStream> m_bufferStream;
     int m_discard = 0;
     bool m_haveLast = false;

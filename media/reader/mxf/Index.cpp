@@ -153,12 +153,25 @@ QPair<int, qint64> Index::locateEditUnit(qint64 editUnit) const
 
 IndexEntry Index::entry(int editUnit) const
 {
-    if (editUnit < 0 || editUnit >= m_frameCount)
+    int segment = 0;
+    int position = 0;
+    bool doubled = false;
+    if (!findEntry(editUnit, &segment, &position, &doubled))
         return IndexEntry();
+    IndexEntry found = m_partitions.indexSegments().at(segment).indexEntries().at(position);
+    if (doubled)
+        found.adjustForDoubledEntries();
+    return found;
+}
+
+bool Index::findEntry(int editUnit, int* segmentIndex, int* entryIndex, bool* doubledEntries) const
+{
+    if (editUnit < 0 || editUnit >= m_frameCount)
+        return false;
     const QPair<int, qint64> at = locateEditUnit(editUnit);
     const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
     if (at.first >= segments.size())
-        return IndexEntry();
+        return false;
     const IndexTableSegment& segment = segments.at(at.first);
     const QVector<IndexEntry>& entries = segment.indexEntries();
     const qint64 d = segment.indexDuration();
@@ -171,22 +184,27 @@ IndexEntry Index::entry(int editUnit) const
     const qint64 position = doubled ? 2 * at.second : at.second;
     // An entry array shorter than the segment claims gives empty entries, never a read past it.
     if (position < 0 || position >= n)
-        return IndexEntry();
-    IndexEntry found = entries.at(int(position));
-    if (doubled)
-        found.adjustForDoubledEntries();
-    return found;
+        return false;
+    *segmentIndex = at.first;
+    *entryIndex = int(position);
+    *doubledEntries = doubled;
+    return true;
 }
 
 qint64 Index::entryOffset(int component, int editUnit) const
 {
-    const IndexEntry found = entry(editUnit);
+    int segment = 0;
+    int position = 0;
+    bool doubled = false;
+    const bool found = findEntry(editUnit, &segment, &position, &doubled);
+    const IndexTableSegment* holder = found ? &m_partitions.indexSegments().at(segment) : nullptr;
     qint64 delta = 0;
     if (component < componentCount())
-        delta = m_layout->elementDelta(component) + found.sliceOffset(m_layout->slice(component));
+        delta = m_layout->elementDelta(component)
+            + (holder ? holder->sliceOffset(position, m_layout->slice(component)) : 0);
     else
         qWarning() << "Mxf::Index: no delta for component" << component;
-    return delta + found.streamOffset;
+    return delta + (holder ? holder->indexEntries().at(position).streamOffset : 0);
 }
 
 QPair<qint64, qint64> Index::location(int component, int editUnit) const

@@ -57,6 +57,9 @@ private:
     qint64 segmentDuration(int segment) const;
     QPair<int, qint64> locateEditUnit(qint64 editUnit) const;
     IndexEntry entry(int editUnit) const;
+    // Where entry() lies: its segment and place in the segment's entries, and whether the entries
+    // are stored twice over; false where entry() is empty.
+    bool findEntry(int editUnit, int* segment, int* position, bool* doubled) const;
     qint64 entryOffset(int component, int editUnit) const;
     int frameCountRule() const;
     void detectClipWrapping();

@@ -18,7 +18,16 @@ IndexTableSegment::IndexTableSegment(const LocalSet& set)
     int largestSlice = 0;
     for (const DeltaEntry& entry : m_deltaEntries)
         largestSlice = qMax(largestSlice, entry.slice);
-    m_indexEntries = set.indexEntryArrayValue(0x3f0a, largestSlice + 1);
+    m_sliceCount = largestSlice + 1;
+    m_indexEntries = set.indexEntryArrayValue(0x3f0a, m_sliceCount, &m_sliceOffsets);
+}
+
+qint64 IndexTableSegment::sliceOffset(int entry, int slice) const
+{
+    if (slice <= 0 || slice >= m_sliceCount || entry < 0)
+        return 0;
+    const qint64 at = qint64(entry) * (m_sliceCount - 1) + (slice - 1);
+    return at < m_sliceOffsets.size() ? m_sliceOffsets.at(int(at)) : 0;
 }
 
 } // namespace Mxf

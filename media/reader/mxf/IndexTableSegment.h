@@ -21,6 +21,9 @@ public:
     qint32 bodySid() const { return m_bodySid; }
     const QList<DeltaEntry>& deltaEntries() const { return m_deltaEntries; }
     const QVector<IndexEntry>& indexEntries() const { return m_indexEntries; }
+    // The offset of a slice of entry `entry`: 0 for slice 0, else the stored one; 0 when it is not
+    // stored.
+    qint64 sliceOffset(int entry, int slice) const;
 
 private:
     qint32 m_editRateNumerator = 0;
@@ -32,6 +35,9 @@ private:
     qint32 m_bodySid = 0;
     QList<DeltaEntry> m_deltaEntries;
     QVector<IndexEntry> m_indexEntries;
+    // Slices 1 and on of every entry, entry after entry.
+    QVector<qint32> m_sliceOffsets;
+    int m_sliceCount = 1;
 };
 
 } // namespace Mxf

@@ -4,6 +4,8 @@
 
 #include <QtCore/QDebug>
 
+#include <algorithm>
+
 namespace Mxf {
 
 QString localTagText(quint16 tag)
@@ -11,26 +13,93 @@ QString localTagText(quint16 tag)
     return QStringLiteral("0x%1").arg(tag, 4, 16, QLatin1Char('0'));
 }
 
+namespace LocalSetItems {
+
+bool tagBefore(const LocalSet::Item& item, quint16 tag)
+{
+    return item.tag < tag;
+}
+
+void warnReplacing(quint16 tag)
+{
+    qWarning() << "Mxf::LocalSet: replacing value for tag" << localTagText(tag);
+}
+
+} // namespace LocalSetItems
+
+using LocalSetItems::tagBefore;
+using LocalSetItems::warnReplacing;
+
 LocalSet::LocalSet(Parser* parser)
     : m_parser(parser)
 {}
 
+LocalSet LocalSet::fromItems(Parser* parser, QVector<Item> items)
+{
+    LocalSet set(parser);
+    const auto byTag = [](const Item& a, const Item& b) { return a.tag < b.tag; };
+    // Stable: of a repeated tag the items stay in file order, and the last is the one kept.
+    if (!std::is_sorted(items.cbegin(), items.cend(), byTag))
+        std::stable_sort(items.begin(), items.end(), byTag);
+    int kept = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        if (kept > 0 && items.at(kept - 1).tag == items.at(i).tag) {
+            warnReplacing(items.at(i).tag);
+            items[kept - 1] = items.at(i);
+        } else {
+            items[kept++] = items.at(i);
+        }
+    }
+    items.resize(kept);
+    set.m_items = std::move(items);
+    return set;
+}
+
 void LocalSet::insert(quint16 tag, const FileRange& range)
 {
-    if (m_items.contains(tag))
-        qWarning() << "Mxf::LocalSet: replacing value for tag" << localTagText(tag);
-    m_items.insert(tag, range);
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), tag, tagBefore);
+    if (at != m_items.end() && at->tag == tag) {
+        warnReplacing(tag);
+        at->range = range;
+        return;
+    }
+    m_items.insert(at, Item{tag, range});
+}
+
+QList<quint16> LocalSet::tags() const
+{
+    QList<quint16> tags;
+    tags.reserve(m_items.size());
+    for (const Item& item : m_items)
+        tags.append(item.tag);
+    return tags;
+}
+
+const LocalSet::Item* LocalSet::find(quint16 tag) const
+{
+    const auto at = std::lower_bound(m_items.cbegin(), m_items.cend(), tag, tagBefore);
+    return at != m_items.cend() && at->tag == tag ? &*at : nullptr;
+}
+
+const FileRange* LocalSet::readable(quint16 tag) const
+{
+    const Item* item = m_parser ? find(tag) : nullptr;
+    return item ? &item->range : nullptr;
+}
+
+FileRange LocalSet::range(quint16 tag) const
+{
+    const Item* item = find(tag);
+    return item ? item->range : FileRange();
 }
 
 namespace LocalSetReaders {
 
-template <typename T, typename Decode>
-std::optional<T> scalar(Parser* parser, const QMap<quint16, FileRange>& items, quint16 tag, Decode decode)
+template <typename T, typename Decode> std::optional<T> scalar(Parser* parser, const FileRange* range, Decode decode)
 {
-    const auto it = items.constFind(tag);
-    if (it == items.constEnd() || !parser)
+    if (!range)
         return std::nullopt;
-    return T(decode(parser, it.value()));
+    return T(decode(parser, *range));
 }
 
 } // namespace LocalSetReaders
@@ -39,46 +108,48 @@ using LocalSetReaders::scalar;
 
 std::optional<bool> LocalSet::boolValue(quint16 tag) const
 {
-    return scalar<bool>(m_parser, m_items, tag, [](Parser* p, const FileRange& r) { return p->boolFromSection(r); });
+    return scalar<bool>(m_parser, readable(tag), [](Parser* p, const FileRange& r) { return p->boolFromSection(r); });
 }
 
 std::optional<qint8> LocalSet::int8Value(quint16 tag) const
 {
-    return scalar<qint8>(m_parser, m_items, tag, [](Parser* p, const FileRange& r) { return p->int8FromSection(r); });
+    return scalar<qint8>(m_parser, readable(tag), [](Parser* p, const FileRange& r) { return p->int8FromSection(r); });
 }
 
 std::optional<quint8> LocalSet::uint8Value(quint16 tag) const
 {
-    return scalar<quint8>(m_parser, m_items, tag,
+    return scalar<quint8>(m_parser, readable(tag),
                           [](Parser* p, const FileRange& r) { return quint8(p->int8FromSection(r)); });
 }
 
 std::optional<qint16> LocalSet::int16Value(quint16 tag) const
 {
-    return scalar<qint16>(m_parser, m_items, tag,
+    return scalar<qint16>(m_parser, readable(tag),
                           [](Parser* p, const FileRange& r) { return qint16(quint16(p->uint16FromSection(r))); });
 }
 
 std::optional<quint16> LocalSet::uint16Value(quint16 tag) const
 {
-    return scalar<quint16>(m_parser, m_items, tag,
+    return scalar<quint16>(m_parser, readable(tag),
                            [](Parser* p, const FileRange& r) { return quint16(p->uint16FromSection(r)); });
 }
 
 std::optional<qint32> LocalSet::int32Value(quint16 tag) const
 {
-    return scalar<qint32>(m_parser, m_items, tag, [](Parser* p, const FileRange& r) { return p->int32FromSection(r); });
+    return scalar<qint32>(m_parser, readable(tag),
+                          [](Parser* p, const FileRange& r) { return p->int32FromSection(r); });
 }
 
 std::optional<quint32> LocalSet::uint32Value(quint16 tag) const
 {
-    return scalar<quint32>(m_parser, m_items, tag,
+    return scalar<quint32>(m_parser, readable(tag),
                            [](Parser* p, const FileRange& r) { return quint32(p->int32FromSection(r)); });
 }
 
 std::optional<qint64> LocalSet::int64Value(quint16 tag) const
 {
-    return scalar<qint64>(m_parser, m_items, tag, [](Parser* p, const FileRange& r) { return p->int64FromSection(r); });
+    return scalar<qint64>(m_parser, readable(tag),
+                          [](Parser* p, const FileRange& r) { return p->int64FromSection(r); });
 }
 
 std::pair<qint32, qint32> LocalSet::rationalValue(quint16 tag) const
@@ -89,52 +160,59 @@ std::pair<qint32, qint32> LocalSet::rationalValue(quint16 tag) const
 
 Key LocalSet::keyValue(quint16 tag) const
 {
-    const auto it = m_items.constFind(tag);
-    if (it == m_items.constEnd() || !m_parser || it.value().length() != Key::size)
+    const FileRange* range = readable(tag);
+    if (!range || range->length() != Key::size)
         return Key();
-    const QByteArray bytes = m_parser->readBytes(it.value());
+    const QByteArray bytes = m_parser->readBytes(*range);
     return bytes.size() == Key::size ? Key::fromSixteenByteArray(bytes) : Key();
 }
 
 QString LocalSet::stringValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->utf16String(m_items.value(tag)) : QString();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->utf16String(*range) : QString();
 }
 
 QDateTime LocalSet::timestampValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->timestamp(m_items.value(tag)) : QDateTime();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->timestamp(*range) : QDateTime();
 }
 
 QByteArray LocalSet::umidValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->umid(m_items.value(tag)) : QByteArray();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->umid(*range) : QByteArray();
 }
 
 QUuid LocalSet::uuidValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->uuid(m_items.value(tag)) : QUuid();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->uuid(*range) : QUuid();
 }
 
 QList<QUuid> LocalSet::uuidArrayValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->parseUuidArray(m_items.value(tag)) : QList<QUuid>();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->parseUuidArray(*range) : QList<QUuid>();
 }
 
 QList<int> LocalSet::int32ArrayValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->parseInt32Array(m_items.value(tag)) : QList<int>();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->parseInt32Array(*range) : QList<int>();
 }
 
 QList<DeltaEntry> LocalSet::deltaEntryArrayValue(quint16 tag) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->parseDeltaEntryArray(m_items.value(tag)) : QList<DeltaEntry>();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->parseDeltaEntryArray(*range) : QList<DeltaEntry>();
 }
 
-QVector<IndexEntry> LocalSet::indexEntryArrayValue(quint16 tag, int sliceCount) const
+QVector<IndexEntry> LocalSet::indexEntryArrayValue(quint16 tag, int sliceCount, QVector<qint32>* sliceOffsets) const
 {
-    return m_items.contains(tag) && m_parser ? m_parser->parseIndexEntryArray(m_items.value(tag), sliceCount)
-                                             : QVector<IndexEntry>();
+    const FileRange* range = readable(tag);
+    return range ? m_parser->parseIndexEntryArray(*range, sliceCount, sliceOffsets) : QVector<IndexEntry>();
 }
 
 } // namespace Mxf

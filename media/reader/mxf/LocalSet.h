@@ -7,7 +7,6 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
-#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 #include <QtCore/QVector>
@@ -20,7 +19,8 @@ namespace Mxf {
 class Parser;
 
 // One local set as found in the file: the byte range of each item by its 2-byte tag, decoded only
-// when asked for. The parser must outlive the set.
+// when asked for. The items are one array sorted by tag (a set holds tens of them, and a file
+// thousands of sets: no allocation per item). The parser must outlive the set.
 class LocalSet
 {
 public:
@@ -31,11 +31,23 @@ public:
 
     bool isNull() const { return !m_parser; }
     Parser* parser() const { return m_parser; }
+    // One item of a set, as the file has it.
+    struct Item
+    {
+        quint16 tag = 0;
+        FileRange range;
+    };
+
+    // The set of `items` in file order; of a repeated tag the last counts, with a warning for each
+    // one it replaces.
+    static LocalSet fromItems(Parser* parser, QVector<Item> items);
+
     // Adds an item; a tag already present is replaced, with a warning.
     void insert(quint16 tag, const FileRange& range);
-    QList<quint16> tags() const { return m_items.keys(); }
-    bool contains(quint16 tag) const { return m_items.contains(tag); }
-    FileRange range(quint16 tag) const { return m_items.value(tag); }
+    // In ascending order.
+    QList<quint16> tags() const;
+    bool contains(quint16 tag) const { return find(tag) != nullptr; }
+    FileRange range(quint16 tag) const;
 
     // Scalars: absent when the tag is not in the set; an item that cannot be decoded is present
     // with the decoder's neutral value.
@@ -59,11 +71,18 @@ public:
     QList<QUuid> uuidArrayValue(quint16 tag) const;
     QList<int> int32ArrayValue(quint16 tag) const;
     QList<DeltaEntry> deltaEntryArrayValue(quint16 tag) const;
-    QVector<IndexEntry> indexEntryArrayValue(quint16 tag, int sliceCount) const;
+    // The entries; their slice offsets go to `sliceOffsets` when given (Parser::parseIndexEntryArray).
+    QVector<IndexEntry> indexEntryArrayValue(quint16 tag, int sliceCount,
+                                             QVector<qint32>* sliceOffsets = nullptr) const;
 
 private:
+    // The item of a tag; null when the set has none.
+    const Item* find(quint16 tag) const;
+    // The item's range when the set has the tag and a parser to read it with.
+    const FileRange* readable(quint16 tag) const;
+
     Parser* m_parser = nullptr;
-    QMap<quint16, FileRange> m_items;
+    QVector<Item> m_items;
 };
 
 // A tag as logs write it: "0x3c0a".

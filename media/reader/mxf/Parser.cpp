@@ -19,12 +19,12 @@ namespace ParserLimits {
 
 // Resynchronising gives up after this many tested positions.
 constexpr qint64 keySearchLimit = 10 * 1024 * 1024;
-constexpr qint64 keySearchBlock = 16384;
+constexpr qint64 keySearchBlock = 4096;
 // Keys, lengths, sets and small values are read through a cache of this many bytes.
 constexpr qint64 readCacheBytes = 65536;
-// A fill away from what the cache held reads less: partition packs, index segments and the file's
-// start are read at a few places each, mostly in a few KiB.
-constexpr qint64 jumpCacheBytes = 16384;
+// A fill away from what the cache held reads less: a partition pack, and mostly its index segment
+// too, lie in the first few KiB at a jump; Partition reads on as far as the pack's byte counts say.
+constexpr qint64 jumpCacheBytes = 4096;
 // Larger reads (essence) go to the device straight into their own array, without a second copy.
 constexpr qint64 directReadBytes = 4096;
 
@@ -115,6 +115,17 @@ bool Parser::readAt(qint64 position, qint64 length, QByteArray* bytes)
     return true;
 }
 
+const uchar* Parser::cachedBytes(const FileRange& range)
+{
+    const qint64 start = range.start();
+    const qint64 length = range.length();
+    if (!m_device || start < 0 || length < 0 || length > readCacheBytes || start > m_size || length > m_size - start)
+        return nullptr;
+    if (!cacheAt(start, length) || !inCache(start, length))
+        return nullptr;
+    return m_cacheBlock->data() + (start - m_cacheStart);
+}
+
 bool Parser::inCache(qint64 position, qint64 length) const
 {
     return m_cacheStart >= 0 && position >= m_cacheStart && position + length <= m_cacheStart + m_cacheLength;
@@ -126,8 +137,20 @@ bool Parser::cacheAt(qint64 position, qint64 length)
         return true;
     // Reading on from the cache, or from just past it (after essence read around it), fills it
     // whole; a jump elsewhere reads less, and what the request needs in any case.
-    const bool onward
-        = m_cacheStart >= 0 && position >= m_cacheStart && position - (m_cacheStart + m_cacheLength) <= readCacheBytes;
+    const qint64 end = m_cacheStart + m_cacheLength;
+    const bool onward = m_cacheStart >= 0 && position >= m_cacheStart && position - end <= readCacheBytes;
+    // Onward within the block's room, the room past what it holds is filled and what it holds
+    // stays: a step back (the index looking at the first edit unit again) reads nothing, and bytes
+    // lent out lie before the room.
+    if (onward && m_cacheBlock && position < m_size && position + length <= m_cacheStart + m_cacheBlock->size()) {
+        const qint64 want = qMin<qint64>(m_cacheStart + m_cacheBlock->size(), m_size) - end;
+        const qint64 read
+            = want > 0 ? readFromDevice(end, reinterpret_cast<char*>(m_cacheBlock->data()) + m_cacheLength, want) : 0;
+        if (read > 0)
+            m_cacheLength += read;
+        if (position < m_cacheStart + m_cacheLength)
+            return true;
+    }
     const qint64 fill = qMax(length, onward ? readCacheBytes : jumpCacheBytes);
     // Filled in place while no packet holds a part of it; otherwise the next block comes from the
     // packet pool, whose memory is warm: fresh memory per fill costs more in page faults than the
@@ -141,7 +164,9 @@ bool Parser::cacheAt(qint64 position, qint64 length)
     m_cacheLength = 0;
     if (!m_cacheBlock)
         return false;
-    const qint64 read = readFromDevice(position, reinterpret_cast<char*>(m_cacheBlock->data()), fill);
+    // Not past the end of the file: a short read there would cost a second call that reads nothing.
+    const qint64 want = qMin(fill, qMax<qint64>(m_size - position, 0));
+    const qint64 read = want > 0 ? readFromDevice(position, reinterpret_cast<char*>(m_cacheBlock->data()), want) : 0;
     if (read < 0)
         return false;
     m_cacheLength = read;
@@ -149,13 +174,36 @@ bool Parser::cacheAt(qint64 position, qint64 length)
     return true;
 }
 
+void Parser::readAhead(qint64 position, qint64 length)
+{
+    if (!m_device || position < 0 || position >= m_size)
+        return;
+    length = qMin(qMin(length, readCacheBytes), m_size - position);
+    if (length <= 0 || inCache(position, length))
+        return;
+    // What the cache holds from before the position is kept and only the missing tail is read, into
+    // the block's room past it: bytes lent out lie before that room and stay as they are.
+    const qint64 end = m_cacheStart + m_cacheLength;
+    if (m_cacheBlock && m_cacheStart >= 0 && position >= m_cacheStart && position <= end
+        && position + length - m_cacheStart <= m_cacheBlock->size()) {
+        const qint64 read = readFromDevice(end, reinterpret_cast<char*>(m_cacheBlock->data()) + m_cacheLength,
+                                           position + length - end);
+        if (read > 0)
+            m_cacheLength += read;
+        return;
+    }
+    cacheAt(position, length);
+}
+
 Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
 {
     // The key and the longest length field a file can hold, read in place in the cache: no copy
     // per key.
     int available = 0;
-    if (m_device && keyOffset >= 0 && cacheAt(keyOffset, Key::size + 1 + 127))
-        available = int(qMin<qint64>(Key::size + 1 + 127, m_cacheLength - (keyOffset - m_cacheStart)));
+    // Near the end of the file only what it has is asked for, so that a cache holding it serves.
+    const qint64 look = qMin<qint64>(Key::size + 1 + 127, m_size - keyOffset);
+    if (m_device && keyOffset >= 0 && look > 0 && cacheAt(keyOffset, look))
+        available = int(qMin<qint64>(look, m_cacheLength - (keyOffset - m_cacheStart)));
     const auto* head = available > 0 ? m_cacheBlock->data() + (keyOffset - m_cacheStart) : nullptr;
     *resumeAt = keyOffset + qMin(available, Key::size);
     if (available < Key::size) {
@@ -363,6 +411,12 @@ qint64 Parser::integerFromSection(const FileRange& range, int width, const char*
     }
     if (length <= 0)
         return 0;
+    if (const uchar* cached = cachedBytes(FileRange(start, length))) {
+        quint64 value = 0;
+        for (qint64 i = 0; i < length; ++i)
+            value = (value << 8) | cached[i];
+        return qint64(value);
+    }
     QByteArray bytes;
     if (!readAt(start, length, &bytes)) {
         qWarning() << "failed to seek";
@@ -431,7 +485,7 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     return true;
 }
 
-QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount)
+QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sliceCount, QVector<qint32>* sliceOffsets)
 {
     QByteArray bytes;
     qint32 count = 0;
@@ -443,6 +497,12 @@ QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sli
         return {};
     // readBatch checked that count entries of `size` bytes, each at least `minimum`, lie in the bytes.
     QVector<IndexEntry> entries(count);
+    const int slices = qMax(sliceCount, 1) - 1;
+    qint32* slice = nullptr;
+    if (sliceOffsets) {
+        sliceOffsets->resize(slices > 0 ? count * slices : 0);
+        slice = sliceOffsets->data();
+    }
     const auto* from = reinterpret_cast<const uchar*>(bytes.constData()) + 8;
     IndexEntry* to = entries.data();
     for (qint32 i = 0; i < count; ++i, from += size) {
@@ -450,10 +510,15 @@ QVector<IndexEntry> Parser::parseIndexEntryArray(const FileRange& range, int sli
         entry.temporalOffset = qint8(from[0]);
         entry.keyFrameOffset = qint8(from[1]);
         entry.flags = from[2];
-        entry.streamOffset = checkedFileValue(qFromBigEndian<qint64>(from + 3), MaximumByteOffset, "StreamOffset",
-                                              range.start() + 8 + qint64(i) * size + 3);
-        for (int s = 1; s < sliceCount; ++s)
-            entry.sliceOffsets.append(qFromBigEndian<qint32>(from + 11 + 4 * (s - 1)));
+        const qint64 streamOffset = qFromBigEndian<qint64>(from + 3);
+        entry.streamOffset = streamOffset >= 0 && streamOffset <= MaximumByteOffset
+            ? streamOffset
+            : checkedFileValue(streamOffset, MaximumByteOffset, "StreamOffset",
+                               range.start() + 8 + qint64(i) * size + 3);
+        if (slice) {
+            for (int s = 0; s < slices; ++s)
+                *slice++ = qFromBigEndian<qint32>(from + 11 + 4 * s);
+        }
     }
     return entries;
 }
@@ -513,16 +578,24 @@ QList<QUuid> Parser::parseUuidArray(const FileRange& range)
 
 LocalSet Parser::parseLocalSet(const FileRange& range)
 {
-    LocalSet set(this);
-    const QByteArray bytes = readBytes(range);
-    if (bytes.size() != range.length())
-        return LocalSet();
+    // A set is read in place in the cache when it fits there, as nearly every one does.
+    QByteArray copy;
+    const uchar* bytes = cachedBytes(range);
+    if (!bytes) {
+        copy = readBytes(range);
+        if (copy.size() != range.length())
+            return LocalSet();
+        bytes = reinterpret_cast<const uchar*>(copy.constData());
+    }
+    QVector<LocalSet::Item> items;
+    // Items are at least four bytes; most sets have tens of them.
+    items.reserve(int(qMin<qint64>(range.length() / 4, 64)));
     qint64 offset = 0;
     while (offset < range.length()) {
         if (offset + 4 > range.length())
             return LocalSet();
-        const quint16 tag = quint16(bigEndianAt(bytes, int(offset), 2));
-        qint64 itemLength = qint64(bigEndianAt(bytes, int(offset) + 2, 2));
+        const quint16 tag = qFromBigEndian<quint16>(bytes + offset);
+        qint64 itemLength = qFromBigEndian<quint16>(bytes + offset + 2);
         offset += 4;
         if (itemLength == 0xffff)
             itemLength = range.length() - offset;
@@ -532,10 +605,10 @@ LocalSet Parser::parseLocalSet(const FileRange& range)
                        << range.start() + offset;
             break;
         }
-        set.insert(tag, FileRange(range.start() + offset, itemLength));
+        items.append(LocalSet::Item{tag, FileRange(range.start() + offset, itemLength)});
         offset += itemLength;
     }
-    return set;
+    return LocalSet::fromItems(this, std::move(items));
 }
 
 PartitionPack Parser::parsePartitionPack(const FileRange& range, qint32 packSize)

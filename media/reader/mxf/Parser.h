@@ -54,6 +54,9 @@ public:
     qint64 cursor() const { return m_cursor; }
     // The KLV that the last four bytes of the file point at.
     Klv randomIndexPack();
+    // Makes the cache hold [position, position + length) where the file has it, up to the cache's
+    // size, so that what follows is read in one call: a hint, never a failure.
+    void readAhead(qint64 position, qint64 length);
     // The device's size when the parser was made.
     qint64 size() const { return m_size; }
 
@@ -72,7 +75,10 @@ public:
     int uint16FromSection(const FileRange& range);
     qint32 int32FromSection(const FileRange& range);
     qint64 int64FromSection(const FileRange& range);
-    QVector<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount);
+    // The entries, and in `sliceOffsets` (when given) the slice offsets of slices 1 and on of each,
+    // entry after entry: sliceCount - 1 of them per entry.
+    QVector<IndexEntry> parseIndexEntryArray(const FileRange& range, int sliceCount,
+                                             QVector<qint32>* sliceOffsets = nullptr);
     QList<DeltaEntry> parseDeltaEntryArray(const FileRange& range);
     QList<int> parseInt32Array(const FileRange& range);
     QList<QUuid> parseUuidArray(const FileRange& range);
@@ -95,6 +101,9 @@ private:
     // device cannot seek there.
     bool cacheAt(qint64 position, qint64 length);
     bool inCache(qint64 position, qint64 length) const;
+    // The range's bytes in place in the cache, read there first when need be; valid until the
+    // next read. Null for a range past the file's end or longer than the cache.
+    const uchar* cachedBytes(const FileRange& range);
     // The KLV at a position; `resumeAt` is where a key search goes on when it is not one.
     Klv readKlvHere(qint64 keyOffset, qint64* resumeAt);
     Klv readAtCursor(bool skipFill);

@@ -14,13 +14,6 @@ qint64 checkedFileValue(qint64 value, qint64 maximum, const char* field, qint64 
     return 0;
 }
 
-qint64 IndexEntry::sliceOffset(int slice) const
-{
-    if (slice <= 0 || slice > sliceOffsets.size())
-        return 0;
-    return sliceOffsets.at(slice - 1);
-}
-
 void IndexEntry::adjustForDoubledEntries()
 {
     if (temporalOffset % 2 == 0 && keyFrameOffset % 2 == 0) {

@@ -15,18 +15,15 @@ constexpr qint64 MaximumByteOffset = qint64(1) << 48;
 // naming the field and where it was read.
 qint64 checkedFileValue(qint64 value, qint64 maximum, const char* field, qint64 at);
 
-// One entry of an index entry array.
+// One entry of an index entry array; its slice offsets are kept beside the entries, by the segment
+// (a long index holds thousands of entries: no allocation of their own).
 struct IndexEntry
 {
     int temporalOffset = 0;
     int keyFrameOffset = 0;
     quint8 flags = 0;
     qint64 streamOffset = 0;
-    // One fewer than the segment's slice count.
-    QList<int> sliceOffsets;
 
-    // The offset of a slice: 0 for slice 0, else the stored one; 0 when it is not stored.
-    qint64 sliceOffset(int slice) const;
     // Entries stored twice over give offsets counted in doubled units; halves them when it can.
     void adjustForDoubledEntries();
 };

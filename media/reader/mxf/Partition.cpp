@@ -44,6 +44,12 @@ bool Partition::read()
     }
     m_key = klv.key();
     m_pack = klv.partitionPack();
+    // The pack's byte counts tell how far its header metadata and index reach (after the fill that
+    // aligns them to the KAG, and up to the essence's first key): read that much in one go.
+    const qint64 alignment = m_pack.kagSize > 1 ? qMin<qint64>(m_pack.kagSize, 4096) : 0;
+    m_file->parser()->readAhead(m_position,
+                                qint64(m_pack.packSize) + alignment + m_pack.headerByteCount + m_pack.indexByteCount
+                                    + Key::size + 9);
     readHeaderMetadata();
     if (m_materialPackage)
         associate(m_materialPackage.get());

@@ -5,6 +5,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QtEndian>
 
+#include <cstring>
+
 namespace Mxf {
 
 Primer::~Primer() = default;
@@ -29,12 +31,22 @@ Primer Primer::fromData(const Klv& klv)
                    << "bytes";
         return primer;
     }
-    for (quint32 i = 0; i < count; ++i) {
-        const char* entry = bytes.constData() + 8 + 18 * i;
-        const quint16 tag = quint16(quint8(entry[0]) * 256 + quint8(entry[1]));
-        primer.m_tags.insert(Key::fromSixteenBytes(entry + 2), tag);
-    }
+    primer.m_entries = bytes.mid(8, int(count) * entrySize);
     return primer;
+}
+
+quint16 Primer::localTag(const Key& key) const
+{
+    const QByteArray label = key.bytes();
+    if (label.size() != Key::size)
+        return 0;
+    // From the last entry: of a label named twice, the later one counts.
+    for (int at = m_entries.size() - entrySize; at >= 0; at -= entrySize) {
+        const char* entry = m_entries.constData() + at;
+        if (std::memcmp(entry + 2, label.constData(), Key::size) == 0)
+            return qFromBigEndian<quint16>(entry);
+    }
+    return 0;
 }
 
 } // namespace Mxf

@@ -2,7 +2,8 @@
 
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mainconcept/kit/bufstream.h"
-#include "media/reader/packet/ByteArrayPacket.h"
+#include "media/reader/packet/PacketPool.h"
+#include "media/reader/packet/PooledPacket.h"
 
 #include <cstring>
 #include <limits>
@@ -35,6 +36,11 @@ MainConceptDemuxBufStream::MainConceptDemuxBufStream(User* user)
 
 MainConceptDemuxBufStream::~MainConceptDemuxBufStream() = default;
 
+void MainConceptDemuxBufStream::setPacketPool(std::shared_ptr<PacketPool<PooledPacket>> pool)
+{
+    m_pool = std::move(pool);
+}
+
 uint32_t MainConceptDemuxBufStream::copyBytes(uint8_t* data, uint32_t bytes)
 {
     if (!data && bytes > 0)
@@ -45,7 +51,15 @@ uint32_t MainConceptDemuxBufStream::copyBytes(uint8_t* data, uint32_t bytes)
         qCWarning(lcReader) << "MainConceptDemuxBufStream: overwriting data";
         m_pending.reset();
     }
-    m_pending = std::make_unique<ByteArrayPacket>(QByteArray(reinterpret_cast<const char*>(data), int(bytes)));
+    std::unique_ptr<PooledPacket> packet = m_pool ? m_pool->take() : nullptr;
+    if (!packet)
+        packet = std::make_unique<PooledPacket>();
+    uchar* room = packet->refill(int(bytes));
+    if (!room)
+        return 0;
+    if (bytes > 0)
+        std::memcpy(room, data, bytes);
+    m_pending = std::move(packet);
     return bytes;
 }
 

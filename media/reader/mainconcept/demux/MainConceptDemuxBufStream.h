@@ -9,10 +9,13 @@
 namespace Media {
 
 class AbstractPacket;
+class PooledPacket;
+template <typename Packet> class PacketPool;
 
 // The buffer stream the demultiplexer writes one elementary stream into: it copies each sample's
 // bytes and hands them, with the time and GOP-start mark the sample information carries, to its
-// user as one packet.
+// user as one packet. The packets are pooled ones, taken from the user's pool when it has one, so
+// that reading on allocates nothing per sample.
 class MainConceptDemuxBufStream : public MainConceptBufStreamBase
 {
 public:
@@ -27,6 +30,9 @@ public:
     explicit MainConceptDemuxBufStream(User* user);
     ~MainConceptDemuxBufStream() override;
 
+    // Where the packets come from: freed ones kept to be filled again.
+    void setPacketPool(std::shared_ptr<PacketPool<PooledPacket>> pool);
+
 protected:
     uint32_t copyBytes(uint8_t* data, uint32_t bytes) override;
     uint32_t chunkSize() override;
@@ -34,7 +40,8 @@ protected:
 
 private:
     User* m_user;
-    std::unique_ptr<AbstractPacket> m_pending;
+    std::shared_ptr<PacketPool<PooledPacket>> m_pool;
+    std::unique_ptr<PooledPacket> m_pending;
 };
 
 } // namespace Media
