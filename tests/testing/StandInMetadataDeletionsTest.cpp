@@ -109,7 +109,8 @@ private slots:
         QTest::newRow("metadata deleted") << 52 << "action:deleted_metadata" << false << false;
         QTest::newRow("proxy and metadata") << 52 << "action:deleted_proxy,action:deleted_metadata" << false << false;
         QTest::newRow("proxy only") << 52 << "action:deleted_proxy" << true << false;
-        QTest::newRow("backups only") << 52 << "action:deleted_disk_backups,action:deleted_tape_backups" << true << true;
+        QTest::newRow("backups only") << 52 << "action:deleted_disk_backups,action:deleted_tape_backups" << true
+                                      << true;
         QTest::newRow("another asset") << 53 << "action:deleted_metadata,action:deleted_proxy" << true << true;
     }
 
