@@ -257,6 +257,17 @@ struct KitVideoStream
         return copied ? 0 : 1;
     }
 
+    // SKIP_PIC: the next picture goes without being written anywhere.
+    uint32_t skipPicture()
+    {
+        if (pictures.empty())
+            return 1;
+        av_frame_free(&pictures.front());
+        pictures.pop_front();
+        offered = false;
+        return 0;
+    }
+
     // The HEVC planar layouts, converted by libswscale where the decoded format differs; the part of
     // the picture that fits the descriptor is written.
     bool copyPlanarPicture(const AVFrame* picture, const frame_tt* frame, AVPixelFormat format)
@@ -343,6 +354,8 @@ struct KitVideoStream
             return 0;
         case GET_PIC:
             return pointer && size == sizeof(frame_tt) ? getHevcPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case SKIP_PIC:
+            return skipPicture();
         case HEVCVD_GET_PIC_INFO:
             if (!pointer || size < 32)
                 return 1;
@@ -401,6 +414,8 @@ struct KitVideoStream
             return state();
         case GET_PIC:
             return pointer && size == sizeof(frame_tt) ? getPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case SKIP_PIC:
+            return skipPicture();
         case GET_SEQ_INFO:
             if (!pointer || size != sizeof(seq_info_tt) || !haveSequenceInfo)
                 return 1;
