@@ -77,6 +77,12 @@ unsigned int MainConceptBufStream::skipPicture()
     return m_stream->auxinfo(m_stream, 0, SKIP_PIC, nullptr, 0);
 }
 
+unsigned int MainConceptBufStream::discardPictures()
+{
+    MAINCONCEPT_ASSERT(m_stream);
+    return m_stream->auxinfo(m_stream, 0, DISCARD_PICTURES, nullptr, 0);
+}
+
 unsigned int MainConceptBufStream::getSequenceInfo(seq_info_tt** info)
 {
     MAINCONCEPT_ASSERT(m_stream);

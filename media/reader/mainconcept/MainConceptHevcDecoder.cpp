@@ -382,11 +382,16 @@ void MainConceptHevcDecoder::notifySeeked()
 {
     if (!m_stream)
         return;
-    for (int step = 0; step < maxHevcDrainSteps; ++step) {
-        const int n = m_stream->flushStep();
+    // A kit that cannot discard is drained, its pictures dropped as they come.
+    if (m_stream->discardPictures() == 0) {
         parseState(FLUSH_STATE);
-        if (n <= 0)
-            break;
+    } else {
+        for (int step = 0; step < maxHevcDrainSteps; ++step) {
+            const int n = m_stream->flushStep();
+            parseState(FLUSH_STATE);
+            if (n <= 0)
+                break;
+        }
     }
     if (m_stream->auxInfo(0, PARSE_INIT, nullptr, 0) != 0)
         qCWarning(lcDecoder) << "MainConceptHevcDecoder::notifySeeked parseFrames error";

@@ -154,7 +154,9 @@ void MainConceptVideoDecoder::notifySeeked()
     qCDebug(lcDecoder) << "MainConceptVideoDecoder: decoder was notified about a seek";
     try {
         MainConceptBufStream& stream = bufStream();
-        for (int step = 0; step < maxFlushSteps && stream.flushStep() != 0; ++step) {}
+        // A kit that cannot discard is flushed, its pictures dropped as they come.
+        if (stream.discardPictures() != 0)
+            for (int step = 0; step < maxFlushSteps && stream.flushStep() != 0; ++step) {}
         try {
             stream.startParsing(parseOptions());
         } catch (const Exceptions::QuarnError& error) {
