@@ -9,7 +9,9 @@
 //     the clock thread;
 //   - FFmpeg's libraries doing the accurate seek of `ffmpeg -ss T -i FILE -frames:v 1 -f null -` over one
 //     opened file and decoder, on the same frames in the same run (the tool itself spends far longer
-//     starting than seeking, which a loaded machine makes too uneven to subtract).
+//     starting than seeking, which a loaded machine makes too uneven to subtract), once for all the
+//     frames and again just before each player's jump, so that each player also has a ratio to seeks
+//     made under the same load.
 // Every picture shown is checked against ffmpeg's decode of the frames around it. Also prints the time
 // from jumping into a sequence entry that has no sub-player yet to its first real picture.
 
@@ -164,8 +166,9 @@ struct BenchFile
 
 bool makeMedia(const BenchFile& file, bool prores)
 {
-    QStringList arguments{"-nostdin", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc2=s=%1x%2:r=25:d=%3").arg(benchWidth).arg(benchHeight).arg(benchFrames / 25)};
+    QStringList arguments{
+        "-nostdin", "-f", "lavfi", "-i",
+        QStringLiteral("testsrc2=s=%1x%2:r=25:d=%3").arg(benchWidth).arg(benchHeight).arg(benchFrames / 25)};
     if (prores)
         arguments << QStringList{"-c:v", "prores_ks", "-profile:v", "0", "-pix_fmt", "yuv422p10le"};
     else
@@ -321,16 +324,22 @@ double percentile(QList<double> values, double fraction)
 struct Jumps
 {
     QList<double> ms;
+    // FFmpeg's libraries on the same frame just before each jump: on a shared machine whose load
+    // drifts, the pairs compare like with like where one block of seeks before all players cannot.
+    QList<double> libavMs;
     int equal = 0;
     int missing = 0;
 };
 
-// Jumps the attached control to each frame in turn, waiting for its picture each time.
+// Jumps the attached control to each frame in turn, waiting for its picture each time; `seeker`,
+// when given, seeks to the frame just before.
 Jumps jumpThrough(JumpProbe& widget, ControlInterface* control, const QList<int>& frames,
-                  const QMap<int, QImage>& decoded)
+                  const QMap<int, QImage>& decoded, LibavSeeker* seeker = nullptr)
 {
     Jumps result;
     for (int frame : frames) {
+        if (seeker)
+            result.libavMs.append(seeker->seekMs(frame));
         QEventLoop loop;
         widget.await(frame, &loop);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -388,6 +397,11 @@ void report(const char* what, const Jumps& jumps, double ffmpegMedian, int count
     std::printf("  %-16s median %7.1f ms  p95 %7.1f ms  (%.2fx libav)  equal to ffmpeg's frame %d/%d, missing %d\n",
                 what, median, percentile(jumps.ms, 0.95), ffmpegMedian > 0 ? median / ffmpegMedian : 0.0, jumps.equal,
                 count, jumps.missing);
+    if (jumps.libavMs.isEmpty())
+        return;
+    const double paired = percentile(jumps.libavMs, 0.5);
+    std::printf("  %-16s libav just before each jump: median %7.1f ms  p95 %7.1f ms  (%.2fx paired libav)\n", "",
+                paired, percentile(jumps.libavMs, 0.95), paired > 0 ? median / paired : 0.0);
 }
 
 } // namespace
@@ -533,14 +547,14 @@ int main(int argc, char** argv)
             LocalFilePlayer player(&widget, nullptr);
             player.setClip(clip, file.path, {});
             if (attach(widget, &player))
-                local = jumpThrough(widget, &player, frames, decoded);
+                local = jumpThrough(widget, &player, frames, decoded, &seeker);
             widget.setControlInterface(nullptr);
         }
         {
             SequencePlayer player(&widget, nullptr);
             player.setSequence(oneEntrySequence(clip, 0, benchFrames - 1));
             if (attach(widget, &player))
-                sequenced = jumpThrough(widget, &player, frames, decoded);
+                sequenced = jumpThrough(widget, &player, frames, decoded, &seeker);
             widget.setControlInterface(nullptr);
         }
         // The same jumps in the file as a proxy on the files server: the first time the cache fetches the
@@ -551,8 +565,8 @@ int main(int argc, char** argv)
             HttpFileStreamer player(&widget, nullptr);
             player.setClip(clip, server);
             if (attach(widget, &player)) {
-                proxyCold = jumpThrough(widget, &player, frames, decoded);
-                proxyWarm = jumpThrough(widget, &player, frames, decoded);
+                proxyCold = jumpThrough(widget, &player, frames, decoded, &seeker);
+                proxyWarm = jumpThrough(widget, &player, frames, decoded, &seeker);
             } else {
                 std::fprintf(stderr, "jump_bench: the proxy of %s did not open\n", qPrintable(file.name));
             }

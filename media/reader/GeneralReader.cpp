@@ -136,6 +136,9 @@ bool GeneralReader::GeneralReaderPrivate::decodeFrame()
 {
     for (;;) {
         int skipped = 0;
+        // Said afresh before each feed, so that pictures lost to errors cannot put the decoder's
+        // count out of step with ours.
+        decoder->setPicturesToDrop(qMax(framesToDiscard, 0));
         if (framesToDiscard < 1)
             return feedOrFlush(skipped);
         if (!feedOrFlush(skipped))

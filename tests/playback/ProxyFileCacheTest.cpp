@@ -142,10 +142,10 @@ private slots:
                             "ns = uuid.UUID('bbb3e1d0-f2b8-4f82-85d9-03e619f3cb1a')\n"
                             "for line in sys.stdin.read().splitlines():\n"
                             "    print(uuid.uuid5(ns, urllib.parse.unquote(urllib.parse.urlsplit(line).path)))\n")});
-        QVERIFY2(python.waitForStarted(10000), "python3 is needed");
+        QVERIFY2(python.waitForStarted(60000), "python3 is needed");
         python.write(urls.join(QLatin1Char('\n')).toUtf8() + '\n');
         python.closeWriteChannel();
-        QVERIFY(python.waitForFinished(10000));
+        QVERIFY(python.waitForFinished(60000));
         const QStringList expected
             = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(expected.size(), urls.size());

@@ -18,6 +18,9 @@ int VideoDecoder::initializeWithData(const Mem::Section&, int&)
     qFatal("Decoder::initializeWithData not implemented");
 }
 
+void VideoDecoder::setPicturesToDrop(int)
+{}
+
 int VideoDecoder::frameType(const Mem::Section&)
 {
     return NoFrameType;

@@ -37,6 +37,10 @@ public:
     virtual bool haveFrame() = 0;
     virtual Picture frame() = 0;
     virtual void notifySeeked() = 0;
+    // The next `count` pictures out of the decoder, those it holds already and those it reports
+    // dropped included, are only to be thrown away: it may skip writing them out and hand out null
+    // pictures for them. 0, as after notifySeeked(), gives every picture again. The base ignores it.
+    virtual void setPicturesToDrop(int count);
     virtual int frameType(const Mem::Section& packet);
     virtual int packetInfo(const Mem::Section& packet);
     // The timecode the bitstream carries, when it carries one.

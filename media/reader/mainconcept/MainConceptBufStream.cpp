@@ -71,6 +71,18 @@ unsigned int MainConceptBufStream::getPicture(frame_tt* descriptor)
     return m_stream->auxinfo(m_stream, 0, GET_PIC, descriptor, sizeof(frame_tt));
 }
 
+unsigned int MainConceptBufStream::skipPicture()
+{
+    MAINCONCEPT_ASSERT(m_stream);
+    return m_stream->auxinfo(m_stream, 0, SKIP_PIC, nullptr, 0);
+}
+
+unsigned int MainConceptBufStream::discardPictures()
+{
+    MAINCONCEPT_ASSERT(m_stream);
+    return m_stream->auxinfo(m_stream, 0, DISCARD_PICTURES, nullptr, 0);
+}
+
 unsigned int MainConceptBufStream::getSequenceInfo(seq_info_tt** info)
 {
     MAINCONCEPT_ASSERT(m_stream);

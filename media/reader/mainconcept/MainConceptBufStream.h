@@ -27,6 +27,10 @@ public:
     unsigned int decoderState();
     // 0 when the next picture was written into the descriptor's planes.
     unsigned int getPicture(frame_tt* descriptor);
+    // 0 when the kit let its next picture go without writing it anywhere.
+    unsigned int skipPicture();
+    // 0 when the kit threw away, undecoded, every picture it held (a seek).
+    unsigned int discardPictures();
     // 0 when the kit stored the address of its sequence information in `info`.
     unsigned int getSequenceInfo(seq_info_tt** info);
     // 0 when the kit stored the address of its current H.264 SPS record in `sps`.

@@ -48,6 +48,8 @@ int MainConceptH264DecoderBase::handleDecoderState()
         }
         if ((state & PIC_FULL_MASK) != PIC_FULL_MASK)
             continue;
+        if (dropUnwantedPicture())
+            return DecodePictureReady;
         if (!outputFrame() && !createOutputFrame())
             return DecodeError;
         if (stream.getPicture(outputFrame()->descriptor()) != 0) {

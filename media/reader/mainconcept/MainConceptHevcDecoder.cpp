@@ -338,6 +338,7 @@ int MainConceptHevcDecoder::decodeSomeData(const Mem::Section& packet, int& cons
             qCWarning(lcDecoder) << "MainConceptHevcDecoder::decodeSomeData: decoding error at byte" << consumed << "of"
                                  << length;
             ++dropped;
+            m_picturesToDrop = qMax(m_picturesToDrop - 1, 0);
             return DecodeError;
         }
         // A kit that takes nothing and gives nothing would never finish the packet.
@@ -381,20 +382,41 @@ void MainConceptHevcDecoder::notifySeeked()
 {
     if (!m_stream)
         return;
-    for (int step = 0; step < maxHevcDrainSteps; ++step) {
-        const int n = m_stream->flushStep();
+    // A kit that cannot discard is drained, its pictures dropped as they come.
+    if (m_stream->discardPictures() == 0) {
         parseState(FLUSH_STATE);
-        if (n <= 0)
-            break;
+    } else {
+        for (int step = 0; step < maxHevcDrainSteps; ++step) {
+            const int n = m_stream->flushStep();
+            parseState(FLUSH_STATE);
+            if (n <= 0)
+                break;
+        }
     }
     if (m_stream->auxInfo(0, PARSE_INIT, nullptr, 0) != 0)
         qCWarning(lcDecoder) << "MainConceptHevcDecoder::notifySeeked parseFrames error";
+    m_picturesToDrop = 0;
+}
+
+void MainConceptHevcDecoder::setPicturesToDrop(int count)
+{
+    m_picturesToDrop = qMax(count, 0);
+}
+
+bool MainConceptHevcDecoder::skipUnwantedFrame()
+{
+    if (m_picturesToDrop <= 0 || m_stream->auxInfo(0, SKIP_PIC, nullptr, 0) != 0)
+        return false;
+    parseState(CLEAN_PARSE_STATE);
+    --m_picturesToDrop;
+    ++m_decodedCount;
+    return true;
 }
 
 Picture MainConceptHevcDecoder::frame()
 {
     ProfileBlock profile(QStringLiteral("MainConceptHevcDecoder::frame()"), 10, 0, m_config.debugProfile);
-    if (!m_stream)
+    if (!m_stream || skipUnwantedFrame())
         return Picture();
     if (m_config.copyBack) {
         QByteArray record(496, '\0');

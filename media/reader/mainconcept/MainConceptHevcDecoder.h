@@ -38,10 +38,13 @@ public:
     bool flush() override;
     bool haveFrame() override;
     // The next picture; it shares the decoder's one picture, valid until the next frame(),
-    // notifySeeked() or destruction. Empty, with a warning, when none can be had.
+    // notifySeeked() or destruction. Empty, with a warning, when none can be had; empty and
+    // unwritten when it is one to be dropped.
     Picture frame() override;
     // Drains the kit and restarts its parsing; the picture and the timecode stay.
     void notifySeeked() override;
+    // Pictures to be dropped are taken from the kit without being copied out.
+    void setPicturesToDrop(int count) override;
     // The time-code message of the first decoded picture, when there was one.
     std::optional<Timecode> timecode() override;
 
@@ -55,6 +58,8 @@ private:
     void logParseState(const char* prefix) const;
     void checkForHigherBitDepth(Encoding& encoding);
     bool getFrame();
+    // Lets the kit's next picture go unwritten when it is one to be dropped; true when it went.
+    bool skipUnwantedFrame();
     bool initializeFrame();
     bool initializeFrameNoConversion();
     bool makeOutputPicture(uint32_t fourCc, const Geometry& geometry);
@@ -75,6 +80,8 @@ private:
     bool m_timecodeFound = false;
     QByteArray m_timecodePayload;
     qint32 m_decodedCount = 0;
+    // Pictures still to come out of the kit that will only be thrown away.
+    int m_picturesToDrop = 0;
     bool m_hashPresent = false;
     bool m_planeHashOk[3] = {true, true, true};
 };

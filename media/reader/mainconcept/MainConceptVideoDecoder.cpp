@@ -69,8 +69,10 @@ int MainConceptVideoDecoder::feed(const Mem::Section& packet, int& consumed, int
         const int taken = stream.copyBytes(bytes.constData() + consumed, length - consumed);
         consumed += taken;
         result = handleDecoderState();
-        if (result == DecodeError)
+        if (result == DecodeError) {
             ++dropped;
+            m_picturesToDrop = qMax(m_picturesToDrop - 1, 0);
+        }
         // A kit that takes nothing and gives nothing would never finish the packet.
         if (taken == 0 && result != DecodePictureReady) {
             qCWarning(lcDecoder) << "MainConceptVideoDecoder::decodeSomeData: the decoder took none of the"
@@ -93,6 +95,8 @@ int MainConceptVideoDecoder::handleDecoderState()
                                     "have errors";
             return DecodeError;
         }
+        if ((state & PIC_FULL_MASK) == PIC_FULL_MASK && dropUnwantedPicture())
+            return DecodePictureReady;
         if ((state & PIC_FULL_MASK) == PIC_FULL_MASK && m_frame && stream.getPicture(m_frame->descriptor()) == 0) {
             queuePicture(*m_frame);
             return DecodePictureReady;
@@ -109,7 +113,9 @@ bool MainConceptVideoDecoder::flush()
         int count = 0;
         for (int step = 0; step < maxFlushSteps; ++step) {
             const int more = stream.flushStep();
-            if (more != 0 && ensureOutputFrame() && stream.getPicture(m_frame->descriptor()) == 0) {
+            if (more != 0 && dropUnwantedPicture()) {
+                ++count;
+            } else if (more != 0 && ensureOutputFrame() && stream.getPicture(m_frame->descriptor()) == 0) {
                 queuePicture(*m_frame);
                 ++count;
             }
@@ -132,6 +138,11 @@ bool MainConceptVideoDecoder::haveFrame()
 
 Picture MainConceptVideoDecoder::frame()
 {
+    if (!m_queue.isEmpty() && !m_queue.constFirst()) {
+        m_queue.removeFirst();
+        m_current.reset();
+        return Picture();
+    }
     if (!m_frame || m_queue.isEmpty()) {
         qCWarning(lcDecoder) << "No valid frame available, returning empty picture";
         return Picture();
@@ -145,7 +156,9 @@ void MainConceptVideoDecoder::notifySeeked()
     qCDebug(lcDecoder) << "MainConceptVideoDecoder: decoder was notified about a seek";
     try {
         MainConceptBufStream& stream = bufStream();
-        for (int step = 0; step < maxFlushSteps && stream.flushStep() != 0; ++step) {}
+        // A kit that cannot discard is flushed, its pictures dropped as they come.
+        if (stream.discardPictures() != 0)
+            for (int step = 0; step < maxFlushSteps && stream.flushStep() != 0; ++step) {}
         try {
             stream.startParsing(parseOptions());
         } catch (const Exceptions::QuarnError& error) {
@@ -157,6 +170,21 @@ void MainConceptVideoDecoder::notifySeeked()
     }
     m_queue.clear();
     m_current.reset();
+    m_picturesToDrop = 0;
+}
+
+void MainConceptVideoDecoder::setPicturesToDrop(int count)
+{
+    m_picturesToDrop = qMax(count - m_queue.size(), 0);
+}
+
+bool MainConceptVideoDecoder::dropUnwantedPicture()
+{
+    if (m_picturesToDrop <= 0 || bufStream().skipPicture() != 0)
+        return false;
+    --m_picturesToDrop;
+    m_queue.append(QSharedPointer<OwnedPicture>());
+    return true;
 }
 
 MainConceptBufStream& MainConceptVideoDecoder::bufStream()

@@ -30,9 +30,12 @@ public:
     // Takes every picture the kit still holds; true.
     bool flush() override;
     bool haveFrame() override;
-    // The oldest queued picture, valid until the next frame(), notifySeeked() or destruction.
+    // The oldest queued picture, valid until the next frame(), notifySeeked() or destruction; the
+    // null picture for one that was dropped unwritten.
     Picture frame() override;
     void notifySeeked() override;
+    // Pictures to be dropped are taken from the kit without being written out.
+    void setPicturesToDrop(int count) override;
 
     // The kit stream; fails the binding's assertion before initialize() made one.
     MainConceptBufStream& bufStream();
@@ -50,6 +53,9 @@ protected:
     // After each feed step: 0 error, 1 nothing more to do, 2 a picture was queued.
     virtual int handleDecoderState();
 
+    // When the kit's next picture is one to be dropped: takes it unwritten, queues a null entry for
+    // it and answers true. False when it is wanted, or when the kit cannot skip it.
+    bool dropUnwantedPicture();
     // The feeding loop of decodeSomeData, for subclasses that feed bytes of their own.
     int feed(const Mem::Section& packet, int& consumed, int& dropped);
     MainConceptFrame* outputFrame() { return m_frame.get(); }
@@ -61,8 +67,11 @@ private:
     std::unique_ptr<MainConceptFrame> m_frame;
     // The kit hands 8-bit 4:2:2 pictures over in its own blocks instead of copying them.
     bool m_handOver = false;
+    // In delivery order; a null entry stands for a picture dropped unwritten.
     QVector<QSharedPointer<OwnedPicture>> m_queue;
     QSharedPointer<OwnedPicture> m_current;
+    // Pictures still to come out of the kit that will only be thrown away.
+    int m_picturesToDrop = 0;
 };
 
 } // namespace Media

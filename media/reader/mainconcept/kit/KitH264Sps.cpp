@@ -170,8 +170,15 @@ bool parseH264Sps(const uint8_t* nal, size_t size, h264_sps_tt* sps)
 
 const uint8_t* findH264Sps(const uint8_t* data, size_t size, size_t* nalSize)
 {
-    for (size_t i = 0; i + 3 < size; ++i) {
-        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1 || (data[i + 3] & 0x1F) != 7)
+    // Every packet of a picture is searched: memchr finds the 01 of each start code far faster
+    // than a loop over every byte.
+    for (size_t at = 2; at + 1 < size;) {
+        const auto* one = static_cast<const uint8_t*>(std::memchr(data + at, 1, size - 1 - at));
+        if (!one)
+            break;
+        const size_t i = size_t(one - data) - 2;
+        at = i + 3;
+        if (data[i] != 0 || data[i + 1] != 0 || (data[i + 3] & 0x1F) != 7)
             continue;
         const size_t start = i + 3;
         size_t end = start + 1;

@@ -290,6 +290,29 @@ struct KitVideoStream
         return 0;
     }
 
+    // SKIP_PIC: the next picture goes without being written anywhere.
+    uint32_t skipPicture()
+    {
+        if (pictures.empty())
+            return 1;
+        av_frame_free(&pictures.front());
+        pictures.pop_front();
+        offered = false;
+        return 0;
+    }
+
+    // DISCARD_PICTURES: a flush would decode what the parser and the decoder hold only for the
+    // caller to drop it; the events of the state word go with it, as a flush's state reads clear them.
+    uint32_t discardPictures()
+    {
+        clearPictures();
+        finishDrain();
+        errorEvent = false;
+        sequenceEvent = false;
+        handedOver = HandedOverPicture();
+        return 0;
+    }
+
     // The HEVC planar layouts, converted by libswscale where the decoded format differs; the part of
     // the picture that fits the descriptor is written.
     bool copyPlanarPicture(const AVFrame* picture, const frame_tt* frame, AVPixelFormat format)
@@ -376,6 +399,10 @@ struct KitVideoStream
             return 0;
         case GET_PIC:
             return pointer && size == sizeof(frame_tt) ? getHevcPicture(static_cast<frame_tt*>(pointer)) : 1;
+        case SKIP_PIC:
+            return skipPicture();
+        case DISCARD_PICTURES:
+            return discardPictures();
         case HEVCVD_GET_PIC_INFO:
             if (!pointer || size < 32)
                 return 1;
@@ -439,6 +466,10 @@ struct KitVideoStream
             return 0;
         case KIT_TAKE_HANDED_OVER_PICTURE:
             return takeHandedOverPicture(pointer, size);
+        case SKIP_PIC:
+            return skipPicture();
+        case DISCARD_PICTURES:
+            return discardPictures();
         case GET_SEQ_INFO:
             if (!pointer || size != sizeof(seq_info_tt) || !haveSequenceInfo)
                 return 1;

@@ -44,6 +44,10 @@ enum : uint32_t {
     FLUSH_STATE = 0x10003,
     // Copy the next picture into the planes of a frame descriptor (88 bytes).
     GET_PIC = 0x10007,
+    // Let the next picture go unwritten (no data): the caller would only throw it away.
+    SKIP_PIC = 0x7E001,
+    // After a seek (no data): throw away, undecoded, whatever the decoder holds; parameter sets stay.
+    DISCARD_PICTURES = 0x7E002,
     // The kit stores the address of its sequence information (160 bytes) in the pointer given.
     GET_SEQ_INFO = 0x1000F,
     // The state word.
