@@ -113,7 +113,7 @@ private slots:
     // before comes out, every packet gives its frame, and once the codec's overlap with the missing
     // frame has passed the samples are those of reading from the start, but for the decoder's state
     // that a jump changes: MP2's filter rounding (1 apart), and the noise AAC substitutes for some
-    // bands, whose random sequence goes on from wherever the decoder was (the noise's own level).
+    // bands, whose random sequence starts afresh at the reset (the noise's own level).
     void seekContinuesAtThePacketsPlace_data()
     {
         QTest::addColumn<QString>("fixture");

@@ -261,10 +261,9 @@ private slots:
         QTest::addColumn<int>("tolerance");
         // A fault still open on the row's path, which the row then expects to see; empty when none is.
         QTest::addColumn<QString>("openFault");
-        // The edit list leaves out the encoder's priming packet. Decoded without it, the first
-        // packet lacks its overlap and later ones differ by a few steps here and there: a shift by
-        // the priming would miss by thousands.
-        QTest::newRow("AAC in MP4") << "h264-aac.mp4" << QStringList() << 1024 << 8 << QString();
+        // The edit list leaves out the encoder's priming packet, which the reader decodes and drops
+        // as ffmpeg does, so even the first packet has its overlap.
+        QTest::newRow("AAC in MP4") << "h264-aac.mp4" << QStringList() << 0 << 0 << QString();
         // The edit starts inside the first packet, past the encoder's priming: the reader starts the
         // audio with that packet, not where the edit list does.
         const QStringList ignoreEdits{QStringLiteral("-ignore_editlist"), QStringLiteral("1")};
