@@ -76,7 +76,9 @@ std::shared_ptr<const LivePreviewClip> LivePreviewClip::shared(QString* error)
             failure = QStringLiteral("live preview clip: %1").arg(why);
         };
         QString fixtureError;
-        if (MediaFixtures::folder(&fixtureError).isEmpty()) {
+        const QStringList names{QStringLiteral("live-1080.mjpeg"), QStringLiteral("live-1080.yuv"),
+                                QStringLiteral("live-tone.s16")};
+        if (MediaFixtures::folderWith(names, &fixtureError).isEmpty()) {
             fail(fixtureError);
         } else {
             std::shared_ptr<LivePreviewClip> loaded(new LivePreviewClip);

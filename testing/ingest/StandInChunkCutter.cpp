@@ -27,9 +27,10 @@ QString seconds(qint64 frames)
 
 QString preparedClip(QString* error)
 {
-    if (MediaFixtures::folder(error).isEmpty())
+    const QString name = QStringLiteral("live-record.mov");
+    if (MediaFixtures::folderWith({name}, error).isEmpty())
         return {};
-    return MediaFixtures::path(QStringLiteral("live-record.mov"));
+    return MediaFixtures::path(name);
 }
 
 QString cut(const QString& file, const Media::Timecode& start, const Media::Timecode& end)

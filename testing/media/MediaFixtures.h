@@ -13,6 +13,10 @@ namespace Testing::MediaFixtures {
 // Empty, with the script's messages in `error`, when it fails.
 QString folder(QString* error);
 
+// The same folder with only the fixtures `names` made, for a caller that needs a few of them without
+// waiting for the whole set (the stand-in cluster at start-up); empty, with the messages, on failure.
+QString folderWith(const QStringList& names, QString* error);
+
 // Runs a script that makes fixtures with ffmpeg, the folder as its argument; the empty text, else what
 // went wrong with the script's messages.
 QString runMakeScript(const QString& script, const QString& folder, int timeoutMs);
