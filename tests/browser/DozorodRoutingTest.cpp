@@ -113,9 +113,11 @@ private slots:
         QTest::newRow("clip with video, preview") << "video"
                                                   << "preview"
                                                   << "mode=preview " + clip601;
+        // In device mode the channel's file configuration takes the chosen file, and the tray shows it
+        // through that configuration; the log and marker panels stay empty.
         QTest::newRow("clip with video, device") << "video"
                                                  << "device"
-                                                 << "mode=device player=clip:601 tray=none log=none markers=none";
+                                                 << "mode=device player=clip:601 tray=clip:601 log=none markers=none";
         QTest::newRow("clip without video, preview") << "audio"
                                                      << "preview"
                                                      << "mode=preview " + clip602;
@@ -127,7 +129,7 @@ private slots:
                                           << "mode=preview " + capture;
         QTest::newRow("capture, device") << "capture"
                                          << "device"
-                                         << "mode=device player=seq1:603 tray=none log=none markers=none";
+                                         << "mode=device player=seq1:603 tray=seq1:603 log=none markers=none";
         QTest::newRow("file, preview") << "file"
                                        << "preview"
                                        << "mode=preview player=none tray=file log=none markers=none";
