@@ -1,5 +1,6 @@
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "media/reader/mainconcept/Mpeg2PictureInfo.h"
+#include "media/reader/mainconcept/kit/KitTsPacketReader.h"
 #include "media/reader/mainconcept/kit/mcdemux.h"
 
 #include <QtCore/QMutexLocker>
@@ -246,6 +247,7 @@ struct KitPacket
 } // namespace Media::Kit::MpegDemux
 
 using namespace Media::Kit::MpegDemux;
+using Media::Kit::TsPacketReader;
 
 // One open file: its streams grouped by program, the buffer streams samples go to, and the packets
 // a seek read ahead.
@@ -280,6 +282,9 @@ struct mp2demux_tt
     };
     std::vector<std::vector<SyncPoint>> syncPoints;
     bool ended = false;
+    // Reads the packets of a transport stream once libavformat has found its streams, instead of
+    // av_read_frame, which allocates per packet and runs its parsers over every one.
+    std::unique_ptr<TsPacketReader> tsReader;
 
     ~mp2demux_tt() { av_packet_free(&spare); }
 
@@ -313,6 +318,36 @@ struct mp2demux_tt
                 countedDurations[i] = av_rescale_q(counts[i], av_inv_q(rate), kitTicks);
         }
         return avformat_seek_file(context, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
+    }
+
+    // Hands reading over to the own transport stream reader when libavformat read the file as one
+    // and every stream is of a coding the reader frames as libavformat does.
+    void setUpTsReader()
+    {
+        AVFormatContext* context = input.context;
+        if (std::strcmp(context->iformat->name, "mpegts") != 0 || context->nb_streams == 0)
+            return;
+        auto reader = std::make_unique<TsPacketReader>(input.read, input.seek,
+                                                       [this](const std::string& text) { warn(text.c_str()); });
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            const AVStream* stream = context->streams[i];
+            TsPacketReader::Framing framing;
+            if (stream->id <= 0 || stream->id >= 0x1fff
+                || !TsPacketReader::framingOf(stream->codecpar->codec_id, &framing))
+                return;
+            reader->addStream(stream->id, int(i), framing);
+        }
+        tsReader = std::move(reader);
+    }
+
+    // Keeps a packet read ahead past the next read, which the own reader's packets do not outlive;
+    // false when its bytes cannot be copied.
+    bool readAheadOf(KitPacket&& packet)
+    {
+        if (av_packet_make_refcounted(packet.packet) < 0)
+            return false;
+        readAhead.push_back(std::move(packet));
+        return true;
     }
 
     void warn(const char* text)
@@ -426,6 +461,8 @@ struct mp2demux_tt
     KitPacket nextPacket(bool* failed)
     {
         *failed = false;
+        if (tsReader)
+            return nextTsPacket(failed);
         AVPacket* packet = spare ? std::exchange(spare, nullptr) : av_packet_alloc();
         if (!packet) {
             *failed = true;
@@ -445,6 +482,31 @@ struct mp2demux_tt
         }
         const int64_t time = ticksOfPacket(packet);
         return KitPacket(packet, time);
+    }
+
+    KitPacket nextTsPacket(bool* failed)
+    {
+        TsPacketReader::Packet read;
+        const int result = tsReader->next(&read);
+        if (result <= 0) {
+            *failed = result < 0;
+            return KitPacket(nullptr);
+        }
+        AVPacket* packet = spare ? std::exchange(spare, nullptr) : av_packet_alloc();
+        if (!packet) {
+            *failed = true;
+            return KitPacket(nullptr);
+        }
+        // Not reference-counted: the reader's buffer holds the bytes until its next packet.
+        packet->data = const_cast<uint8_t*>(read.data);
+        packet->size = read.size;
+        packet->stream_index = read.streamIndex;
+        packet->pts = read.pts == TsPacketReader::noTime ? AV_NOPTS_VALUE : read.pts;
+        packet->dts = read.dts == TsPacketReader::noTime ? AV_NOPTS_VALUE : read.dts;
+        packet->duration = read.duration;
+        packet->pos = read.position;
+        packet->flags = read.key ? AV_PKT_FLAG_KEY : 0;
+        return KitPacket(packet, ticksOfPacket(packet));
     }
 
     void finish()
@@ -488,6 +550,19 @@ struct mp2demux_tt
     bool seekFile(int avStream, int64_t ticks)
     {
         readAhead.clear();
+        if (tsReader) {
+            // The own reader moved the input under libavformat's buffer: put it back where
+            // libavformat's next read expects it, and read on from where libavformat's seek lands.
+            if (!input.seek(input.context->pb->pos) || !seekFileWithAvFormat(avStream, ticks))
+                return false;
+            tsReader->restart(avio_tell(input.context->pb));
+            return true;
+        }
+        return seekFileWithAvFormat(avStream, ticks);
+    }
+
+    bool seekFileWithAvFormat(int avStream, int64_t ticks)
+    {
         const auto index = size_t(avStream);
         if (index < syncPoints.size() && !syncPoints[index].empty()) {
             // The last group start at or before the time, or the first one.
@@ -565,7 +640,8 @@ struct mp2demux_tt
                     }
                     // Later sync points decode after this packet, so none of them is early enough.
                     if (syncTime >= 0 && dts > limit) {
-                        readAhead.push_back(std::move(packet));
+                        if (!readAheadOf(std::move(packet)))
+                            return -1;
                         break;
                     }
                 } else if (syncTime < 0) {
@@ -573,11 +649,12 @@ struct mp2demux_tt
                     // streams hold before the sync point may play from its time on.
                     if (readAhead.size() >= maxPacketsBeforeSyncPoint)
                         readAhead.pop_front();
-                    readAhead.push_back(std::move(packet));
+                    if (!readAheadOf(std::move(packet)))
+                        return -1;
                     continue;
                 }
-                if (syncTime >= 0)
-                    readAhead.push_back(std::move(packet));
+                if (syncTime >= 0 && !readAheadOf(std::move(packet)))
+                    return -1;
             }
             if (syncTime >= 0)
                 return syncTime;
@@ -646,6 +723,7 @@ int32_t mp2DemuxOpen(mp2demux_tt* demux, long, const char* url)
         demux->programs.push_back(streams);
     }
     demux->setUpClocks();
+    demux->setUpTsReader();
     demux->sinks.assign(context->nb_streams, nullptr);
     demux->sinkDone.assign(context->nb_streams, false);
     demux->lastTicks.assign(context->nb_streams, 0);
