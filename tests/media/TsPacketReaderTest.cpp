@@ -17,6 +17,7 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/crc.h>
+#include <libavutil/log.h>
 }
 
 namespace TsPacketReaderTests {
@@ -203,7 +204,8 @@ QByteArray pesPackets(const QByteArray& pesBytes, int pid = videoPid, int cc = 0
 // A packet with bytes of our choice after the sync byte (no stuffing added).
 QByteArray rawTsPacket(const QByteArray& header, const QByteArray& rest)
 {
-    return (QByteArray(1, 0x47) + header + rest).leftJustified(188, char(0xff), true);
+    const QByteArray packet = QByteArray(1, 0x47) + header + rest;
+    return packet.leftJustified(188, char(0xff), true);
 }
 
 class TsPacketReaderTest : public QObject
@@ -213,6 +215,8 @@ class TsPacketReaderTest : public QObject
 private slots:
     void initTestCase()
     {
+        // libavformat's own words on the cut and garbled files would drown the test's.
+        av_log_set_level(AV_LOG_QUIET);
         QString error;
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
         QVERIFY(scratch.isValid());
@@ -293,42 +297,46 @@ private slots:
         const QByteArray start = pat() + pmt({videoPid});
         // Six packets carry a PES packet of 1000 bytes: the next one's counter is 6.
         const QByteArray good = pesPackets(pes(300), videoPid, 6);
-        QTest::newRow("well-formed") << start + pesPackets(pes(1000)) + good << "" << QList<int>{1000, 300};
-        QTest::newRow("adaptation field past the packet")
-            << start + rawTsPacket(QByteArray::fromHex("410030") + QByteArray(1, char(200)), pes(100)) + good
-            << "adaptation field" << QList<int>{300};
+        QTest::newRow("well-formed") << QByteArray(start + pesPackets(pes(1000)) + good) << "" << QList<int>{1000, 300};
+        QTest::newRow("adaptation field past the packet") << QByteArray(
+            start + rawTsPacket(QByteArray::fromHex("410030") + QByteArray(1, char(200)), pes(100)) + good)
+                                                          << "adaptation field" << QList<int>{300};
         QTest::newRow("PES length 0, ended by the next")
-            << start + pesPackets(pes(1000, 0)) + good << "" << QList<int>{1000, 300};
-        QTest::newRow("PES length 0 at the end") << start + pesPackets(pes(1000, 0)) << "" << QList<int>{1000};
-        QTest::newRow("payload past the PES length")
-            << start + pesPackets(pes(1000, 3 + 5 + 400)) + good << "past its length" << QList<int>{400, 300};
+            << QByteArray(start + pesPackets(pes(1000, 0)) + good) << "" << QList<int>{1000, 300};
+        QTest::newRow("PES length 0 at the end")
+            << QByteArray(start + pesPackets(pes(1000, 0))) << "" << QList<int>{1000};
+        QTest::newRow("payload past the PES length") << QByteArray(start + pesPackets(pes(1000, 3 + 5 + 400)) + good)
+                                                     << "past its length" << QList<int>{400, 300};
         QTest::newRow("PES header past the PES length")
-            << start + pesPackets(pes(100, 20, 60)) + good << "longer than its packet" << QList<int>{300};
+            << QByteArray(start + pesPackets(pes(100, 20, 60)) + good) << "longer than its packet" << QList<int>{300};
         QTest::newRow("PES without a start code")
-            << start + pesPackets(QByteArray::fromHex("000002e0") + QByteArray(200, 0)) + good << "start code"
-            << QList<int>{300};
+            << QByteArray(start + pesPackets(QByteArray::fromHex("000002e0") + QByteArray(200, 0)) + good)
+            << "start code" << QList<int>{300};
         QTest::newRow("PMT listing itself")
-            << pat() + pmt({videoPid, pmtPid}) + pesPackets(pes(1000)) + good << "of a table" << QList<int>{1000, 300};
-        QTest::newRow("PMT listing the PAT")
-            << pat() + pmt({0, videoPid}) + pesPackets(pes(1000)) + good << "of a table" << QList<int>{1000, 300};
+            << QByteArray(pat() + pmt({videoPid, pmtPid}) + pesPackets(pes(1000)) + good) << "of a table"
+            << QList<int>{1000, 300};
+        QTest::newRow("PMT listing the PAT") << QByteArray(pat() + pmt({0, videoPid}) + pesPackets(pes(1000)) + good)
+                                             << "of a table" << QList<int>{1000, 300};
         QTest::newRow("section pointer past the packet")
-            << rawTsPacket(QByteArray::fromHex("400010") + QByteArray(1, char(190)), {}) + start + good
+            << QByteArray(rawTsPacket(QByteArray::fromHex("400010") + QByteArray(1, char(190)), {}) + start + good)
             << "pointer past" << QList<int>{300};
         QTest::newRow("section length past its limit")
-            << rawTsPacket(QByteArray::fromHex("40001000"), QByteArray::fromHex("00bfff")) + start + good
+            << QByteArray(rawTsPacket(QByteArray::fromHex("40001000"), QByteArray::fromHex("00bfff")) + start + good)
             << "section of" << QList<int>{300};
         QByteArray badCrc = pat();
         badCrc[180] = char(badCrc[180] ^ 1);
         QTest::newRow("PAT with a wrong CRC, then a good one")
-            << badCrc + pmt({videoPid}) + pesPackets(pes(1000), videoPid, 0) + start + good << "wrong CRC"
+            << QByteArray(badCrc + pmt({videoPid}) + pesPackets(pes(1000), videoPid, 0) + start + good) << "wrong CRC"
             << QList<int>{300};
-        QTest::newRow("stream before its PMT") << pesPackets(pes(1000)) + start + good << "" << QList<int>{300};
-        QTest::newRow("continuity counter jump") << start + pesPackets(pes(1000)) + pesPackets(pes(300), videoPid, 11)
-                                                 << "continuity counter" << QList<int>{1000, 300};
+        QTest::newRow("stream before its PMT")
+            << QByteArray(pesPackets(pes(1000)) + start + good) << "" << QList<int>{300};
+        QTest::newRow("continuity counter jump")
+            << QByteArray(start + pesPackets(pes(1000)) + pesPackets(pes(300), videoPid, 11)) << "continuity counter"
+            << QList<int>{1000, 300};
         QTest::newRow("cut inside a PES packet")
-            << start + pesPackets(pes(1000)).left(188 + 2) << "ends inside" << QList<int>{184 - 14};
+            << QByteArray(start + pesPackets(pes(1000)).left(188 + 2)) << "ends inside" << QList<int>{184 - 14};
         QTest::newRow("cut inside a PES header")
-            << start + pesPackets(pes(100, -1, 200)).left(188) << "" << QList<int>{};
+            << QByteArray(start + pesPackets(pes(100, -1, 200)).left(188)) << "" << QList<int>{};
     }
 
     void hostileInputIsWarnedAboutAndPassed()

@@ -327,6 +327,9 @@ struct mp2demux_tt
         AVFormatContext* context = input.context;
         if (std::strcmp(context->iformat->name, "mpegts") != 0 || context->nb_streams == 0)
             return;
+        // The reader starts at the file's start: an input that cannot go back stays with libavformat.
+        if (!input.seek(0) || !input.seek(context->pb->pos))
+            return;
         auto reader = std::make_unique<TsPacketReader>(input.read, input.seek,
                                                        [this](const std::string& text) { warn(text.c_str()); });
         for (unsigned i = 0; i < context->nb_streams; ++i) {

@@ -247,6 +247,8 @@ public:
     // The file position of buffer[0].
     int64_t bufferPosition = 0;
     bool inputEnded = false;
+    // Whether the input stands at bufferPosition + bufferEnd.
+    bool positioned = false;
     bool ended = false;
     bool syncLost = false;
     std::vector<Packet> ready;
@@ -275,10 +277,13 @@ public:
         bufferPosition += int64_t(bufferAt);
         bufferAt = 0;
         bufferEnd = kept;
-        // libavformat moves the same input when it seeks: read from where this reader stands.
-        if (!seek(bufferPosition + int64_t(kept))) {
-            *failed = true;
-            return false;
+        // Reading goes on from where the input stands, unless it starts afresh.
+        if (!positioned) {
+            if (!seek(bufferPosition + int64_t(kept))) {
+                *failed = true;
+                return false;
+            }
+            positioned = true;
         }
         const int got = read(buffer.data() + kept, int(buffer.size() - kept));
         if (got < 0) {
@@ -728,6 +733,7 @@ void TsPacketReader::restart(int64_t position)
     d->bufferEnd = 0;
     d->bufferPosition = position;
     d->inputEnded = false;
+    d->positioned = false;
     d->ended = false;
     d->syncLost = false;
 }

@@ -65,7 +65,8 @@ public:
     // The stream carried in PID `pid` becomes stream `streamIndex`.
     void addStream(int pid, int streamIndex, Framing framing);
     // Forgets the PES packets and frames under way, as after a seek, and reads on from byte
-    // `position`. The programs found so far stay known.
+    // `position`. The programs found so far stay known. Reading starts with a seek (to 0 at first)
+    // and then goes on where the input stands: whoever else moves it calls this.
     void restart(int64_t position);
     // 1 and the next packet; 0 at the end of the file; -1 on a read error.
     int next(Packet* packet);
