@@ -26,6 +26,7 @@ constexpr size_t maxPesBytes = 64 * 1024 * 1024;
 // A PSI section is at most 1024 bytes after its length field.
 constexpr int maxSectionLength = 1021;
 constexpr int noSlot = -1;
+constexpr int maxWarnings = 20;
 
 std::string formatText(const char* format, long long a, long long b = 0, long long c = 0)
 {
@@ -184,8 +185,6 @@ bool holdsIntraPicture(const uint8_t* bytes, size_t size)
 
 } // namespace TsPacketReading
 
-using namespace TsPacketReading;
-
 class TsPacketReader::TsPacketReaderPrivate
 {
 public:
@@ -235,9 +234,12 @@ public:
 
     Read read;
     Seek seek;
-    Warn warn;
-    std::vector<PidKind> pidKinds = std::vector<PidKind>(pidCount, PidKind::None);
-    std::vector<int> pidSlots = std::vector<int>(pidCount, noSlot);
+    Warn warnCallback;
+    int warnings = 0;
+    // Every repeat of a PMT would say it again.
+    bool tableAsStreamWarned = false;
+    std::vector<PidKind> pidKinds = std::vector<PidKind>(TsPacketReading::pidCount, PidKind::None);
+    std::vector<int> pidSlots = std::vector<int>(TsPacketReading::pidCount, TsPacketReading::noSlot);
     std::vector<PesStream> streams;
     // A deque: a PAT parsed while its own section is open adds PMT sections.
     std::deque<Section> sections;
@@ -258,12 +260,22 @@ public:
     TsPacketReaderPrivate(Read r, Seek s, Warn w)
         : read(std::move(r))
         , seek(std::move(s))
-        , warn(std::move(w))
+        , warnCallback(std::move(w))
     {
-        buffer.resize(readChunkBytes + tsPacketBytes);
+        buffer.resize(TsPacketReading::readChunkBytes + TsPacketReading::tsPacketBytes);
         pidKinds[0] = PidKind::Pat;
         pidSlots[0] = 0;
         sections.emplace_back();
+    }
+
+    // A damaged file repeats its faults (a PMT comes again every few packets): the first few tell.
+    void warn(const std::string& text)
+    {
+        ++warnings;
+        if (warnings < TsPacketReading::maxWarnings)
+            warnCallback(text);
+        else if (warnings == TsPacketReading::maxWarnings)
+            warnCallback("TsPacketReader: further warnings about this file left out");
     }
 
     // Reads on after the bytes kept from bufferAt; false at the end of the input or on an error
@@ -304,33 +316,36 @@ public:
     {
         for (;;) {
             const size_t available = bufferEnd - bufferAt;
-            if (available >= size_t(tsPacketBytes)) {
+            if (available >= size_t(TsPacketReading::tsPacketBytes)) {
                 bool advance = true;
-                if (buffer[bufferAt] == tsSyncByte) {
+                if (buffer[bufferAt] == TsPacketReading::tsSyncByte) {
                     const bool confirmed = !syncLost
-                        || (available > size_t(tsPacketBytes) ? buffer[bufferAt + tsPacketBytes] == tsSyncByte
-                                                              : inputEnded);
+                        || (available > size_t(TsPacketReading::tsPacketBytes)
+                                ? buffer[bufferAt + TsPacketReading::tsPacketBytes] == TsPacketReading::tsSyncByte
+                                : inputEnded);
                     if (confirmed) {
                         if (syncLost)
-                            warn(formatText("TsPacketReader: sync found again at offset %lld",
-                                            bufferPosition + int64_t(bufferAt)));
+                            warn(TsPacketReading::formatText("TsPacketReader: sync found again at offset %lld",
+                                                             bufferPosition + int64_t(bufferAt)));
                         syncLost = false;
                         const uint8_t* packet = buffer.data() + bufferAt;
                         *position = bufferPosition + int64_t(bufferAt);
-                        bufferAt += tsPacketBytes;
+                        bufferAt += TsPacketReading::tsPacketBytes;
                         return packet;
                     }
                     // Unconfirmed: with only this packet there, the next read tells.
-                    advance = available > size_t(tsPacketBytes);
+                    advance = available > size_t(TsPacketReading::tsPacketBytes);
                 } else if (!syncLost) {
-                    warn(formatText("TsPacketReader: no sync byte at offset %lld", bufferPosition + int64_t(bufferAt)));
+                    warn(TsPacketReading::formatText("TsPacketReader: no sync byte at offset %lld",
+                                                     bufferPosition + int64_t(bufferAt)));
                     syncLost = true;
                 }
                 if (advance) {
                     ++bufferAt;
-                    const void* found = std::memchr(buffer.data() + bufferAt, tsSyncByte, bufferEnd - bufferAt);
+                    const void* found
+                        = std::memchr(buffer.data() + bufferAt, TsPacketReading::tsSyncByte, bufferEnd - bufferAt);
                     bufferAt = found ? size_t(static_cast<const uint8_t*>(found) - buffer.data()) : bufferEnd;
-                    if (bufferEnd - bufferAt >= size_t(tsPacketBytes))
+                    if (bufferEnd - bufferAt >= size_t(TsPacketReading::tsPacketBytes))
                         continue;
                 }
             }
@@ -338,11 +353,12 @@ public:
                 const size_t left = bufferEnd - bufferAt;
                 if (*failed)
                     return nullptr;
-                if (left >= size_t(tsPacketBytes))
+                if (left >= size_t(TsPacketReading::tsPacketBytes))
                     continue;
                 if (left > 0)
-                    warn(formatText("TsPacketReader: the file ends inside a packet: %lld bytes at offset %lld",
-                                    (long long)left, bufferPosition + int64_t(bufferAt)));
+                    warn(TsPacketReading::formatText(
+                        "TsPacketReader: the file ends inside a packet: %lld bytes at offset %lld", (long long)left,
+                        bufferPosition + int64_t(bufferAt)));
                 bufferAt = bufferEnd;
                 return nullptr;
             }
@@ -352,7 +368,7 @@ public:
     void handleTsPacket(const uint8_t* packet, int64_t position)
     {
         const int pid = (packet[1] & 0x1f) << 8 | packet[2];
-        if (pid == nullPid || pidKinds[size_t(pid)] == PidKind::None)
+        if (pid == TsPacketReading::nullPid || pidKinds[size_t(pid)] == PidKind::None)
             return;
         const bool unitStart = (packet[1] & 0x40) != 0;
         const int control = (packet[3] >> 4) & 3;
@@ -363,15 +379,15 @@ public:
         bool discontinuity = false;
         if (control & 2) {
             const int length = packet[4];
-            if (5 + length > tsPacketBytes) {
-                warn(formatText("TsPacketReader: adaptation field of %lld bytes past the packet at offset %lld", length,
-                                position));
+            if (5 + length > TsPacketReading::tsPacketBytes) {
+                warn(TsPacketReading::formatText(
+                    "TsPacketReader: adaptation field of %lld bytes past the packet at offset %lld", length, position));
                 return;
             }
             discontinuity = length > 0 && (packet[5] & 0x80) != 0;
             offset += 1 + length;
         }
-        const bool payload = (control & 1) != 0 && offset < tsPacketBytes;
+        const bool payload = (control & 1) != 0 && offset < TsPacketReading::tsPacketBytes;
         const PidKind kind = pidKinds[size_t(pid)];
         const int slot = pidSlots[size_t(pid)];
         if (kind == PidKind::Pes) {
@@ -380,18 +396,19 @@ public:
                 return;
             if ((control & 1) != 0) {
                 if (stream.lastCc >= 0 && !discontinuity && cc != ((stream.lastCc + 1) & 0x0f) && !stream.ccWarned) {
-                    warn(formatText("TsPacketReader: continuity counter of PID %lld jumps at offset %lld", pid,
-                                    position));
+                    warn(TsPacketReading::formatText(
+                        "TsPacketReader: continuity counter of PID %lld jumps at offset %lld", pid, position));
                     stream.ccWarned = true;
                 }
                 stream.lastCc = cc;
             }
             if (payload)
-                pesPayload(stream, unitStart, packet + offset, size_t(tsPacketBytes - offset), position);
+                pesPayload(stream, unitStart, packet + offset, size_t(TsPacketReading::tsPacketBytes - offset),
+                           position);
             return;
         }
         if (payload)
-            sectionPayload(slot, unitStart, packet + offset, size_t(tsPacketBytes - offset), position);
+            sectionPayload(slot, unitStart, packet + offset, size_t(TsPacketReading::tsPacketBytes - offset), position);
     }
 
     // PSI: the PAT and the PMTs it names.
@@ -401,7 +418,8 @@ public:
         if (unitStart) {
             const size_t pointer = bytes[0];
             if (1 + pointer > size) {
-                warn(formatText("TsPacketReader: section pointer past the packet at offset %lld", position));
+                warn(TsPacketReading::formatText("TsPacketReader: section pointer past the packet at offset %lld",
+                                                 position));
                 section.collecting = false;
                 return;
             }
@@ -431,8 +449,9 @@ public:
                 break;
             }
             const int length = (bytes[at + 1] & 0x0f) << 8 | bytes[at + 2];
-            if (length > maxSectionLength) {
-                warn(formatText("TsPacketReader: section of %lld bytes at offset %lld", length, position));
+            if (length > TsPacketReading::maxSectionLength) {
+                warn(TsPacketReading::formatText("TsPacketReader: section of %lld bytes at offset %lld", length,
+                                                 position));
                 section.collecting = false;
                 break;
             }
@@ -451,7 +470,7 @@ public:
         if (size < 12 || !(bytes[1] & 0x80) || !(bytes[5] & 1))
             return;
         if (av_crc(crcTable, UINT32_MAX, bytes, size) != 0) {
-            warn(formatText("TsPacketReader: section with a wrong CRC at offset %lld", position));
+            warn(TsPacketReading::formatText("TsPacketReader: section with a wrong CRC at offset %lld", position));
             return;
         }
         const size_t end = size - 4;
@@ -461,10 +480,11 @@ public:
                 const int pid = (bytes[at + 2] & 0x1f) << 8 | bytes[at + 3];
                 if (program == 0)
                     continue; // the network PID
-                if (pid == 0 || pid == nullPid || pidKinds[size_t(pid)] == PidKind::Pes) {
-                    warn(formatText("TsPacketReader: the PAT gives program %lld the PID %lld of another table or "
-                                    "stream",
-                                    program, pid));
+                if (pid == 0 || pid == TsPacketReading::nullPid || pidKinds[size_t(pid)] == PidKind::Pes) {
+                    warn(TsPacketReading::formatText(
+                        "TsPacketReader: the PAT gives program %lld the PID %lld of another table or "
+                        "stream",
+                        program, pid));
                     continue;
                 }
                 if (pidKinds[size_t(pid)] == PidKind::None) {
@@ -479,10 +499,13 @@ public:
                 const int pid = (bytes[at + 1] & 0x1f) << 8 | bytes[at + 2];
                 const size_t esInfoLength = size_t((bytes[at + 3] & 0x0f) << 8 | bytes[at + 4]);
                 const PidKind kind = pidKinds[size_t(pid)];
-                if (kind == PidKind::Pat || kind == PidKind::Pmt)
-                    warn(formatText("TsPacketReader: a PMT lists the PID %lld of a table as a stream", pid));
-                else if (kind == PidKind::Pes)
+                if ((kind == PidKind::Pat || kind == PidKind::Pmt) && !tableAsStreamWarned) {
+                    tableAsStreamWarned = true;
+                    warn(TsPacketReading::formatText("TsPacketReader: a PMT lists the PID %lld of a table as a stream",
+                                                     pid));
+                } else if (kind == PidKind::Pes) {
                     streams[size_t(pidSlots[size_t(pid)])].listed = true;
+                }
                 at += 5 + esInfoLength;
             }
         }
@@ -491,8 +514,13 @@ public:
     void pesPayload(PesStream& stream, bool unitStart, const uint8_t* bytes, size_t size, int64_t position)
     {
         if (unitStart) {
-            if (stream.collecting)
+            if (stream.collecting) {
+                if (stream.totalBytes > 0)
+                    warn(TsPacketReading::formatText(
+                        "TsPacketReader: PES packet of PID %lld at offset %lld ends %lld bytes short of its length",
+                        stream.pid, stream.rawPosition, (long long)(stream.totalBytes - stream.raw.size())));
                 completePes(stream);
+            }
             stream.collecting = true;
             stream.raw.clear();
             stream.rawPosition = position;
@@ -503,9 +531,10 @@ public:
         } else if (!stream.collecting) {
             return;
         }
-        if (stream.raw.size() + size > maxPesBytes) {
-            warn(formatText("TsPacketReader: PES packet of PID %lld longer than %lld bytes at offset %lld", stream.pid,
-                            (long long)maxPesBytes, stream.rawPosition));
+        if (stream.raw.size() + size > TsPacketReading::maxPesBytes) {
+            warn(TsPacketReading::formatText(
+                "TsPacketReader: PES packet of PID %lld longer than %lld bytes at offset %lld", stream.pid,
+                (long long)TsPacketReading::maxPesBytes, stream.rawPosition));
             completePes(stream);
             return;
         }
@@ -514,9 +543,10 @@ public:
             return;
         if (stream.totalBytes > 0 && stream.raw.size() >= stream.totalBytes) {
             if (stream.raw.size() > stream.totalBytes) {
-                warn(formatText("TsPacketReader: PES packet of PID %lld at offset %lld runs %lld bytes past its "
-                                "length",
-                                stream.pid, stream.rawPosition, (long long)(stream.raw.size() - stream.totalBytes)));
+                warn(TsPacketReading::formatText(
+                    "TsPacketReader: PES packet of PID %lld at offset %lld runs %lld bytes past its "
+                    "length",
+                    stream.pid, stream.rawPosition, (long long)(stream.raw.size() - stream.totalBytes)));
                 stream.raw.resize(stream.totalBytes);
             }
             completePes(stream);
@@ -531,14 +561,15 @@ public:
         if (raw.size() < 6)
             return false;
         if (raw[0] != 0 || raw[1] != 0 || raw[2] != 1) {
-            warn(formatText("TsPacketReader: PES packet of PID %lld without a start code at offset %lld", stream.pid,
-                            stream.rawPosition));
+            warn(TsPacketReading::formatText(
+                "TsPacketReader: PES packet of PID %lld without a start code at offset %lld", stream.pid,
+                stream.rawPosition));
             stream.collecting = false;
             return false;
         }
         const size_t length = size_t(raw[4] << 8 | raw[5]);
         int headerBytes = 6;
-        if (!pesHasNoOptionalHeader(raw[3])) {
+        if (!TsPacketReading::pesHasNoOptionalHeader(raw[3])) {
             if (raw.size() < 9)
                 return false;
             headerBytes = 9 + raw[8];
@@ -546,18 +577,20 @@ public:
                 return false;
             const int timeFlags = raw[7] >> 6;
             if (timeFlags >= 2 && headerBytes >= 14) {
-                stream.pts = pesTime(raw.data() + 9);
+                stream.pts = TsPacketReading::pesTime(raw.data() + 9);
                 stream.dts = stream.pts;
                 if (timeFlags == 3 && headerBytes >= 19)
-                    stream.dts = pesTime(raw.data() + 14);
+                    stream.dts = TsPacketReading::pesTime(raw.data() + 14);
             } else if (timeFlags >= 2) {
-                warn(formatText("TsPacketReader: PES header of PID %lld at offset %lld too short for its times",
-                                stream.pid, stream.rawPosition));
+                warn(TsPacketReading::formatText(
+                    "TsPacketReader: PES header of PID %lld at offset %lld too short for its times", stream.pid,
+                    stream.rawPosition));
             }
         }
         if (length > 0 && size_t(headerBytes) > length + 6) {
-            warn(formatText("TsPacketReader: PES header of PID %lld at offset %lld longer than its packet", stream.pid,
-                            stream.rawPosition));
+            warn(TsPacketReading::formatText(
+                "TsPacketReader: PES header of PID %lld at offset %lld longer than its packet", stream.pid,
+                stream.rawPosition));
             stream.collecting = false;
             return false;
         }
@@ -580,7 +613,7 @@ public:
             packet.size = int(size);
             packet.pts = stream.pts;
             packet.dts = stream.dts;
-            packet.key = stream.framing == Framing::Whole || holdsIntraPicture(packet.data, size);
+            packet.key = stream.framing == Framing::Whole || TsPacketReading::holdsIntraPicture(packet.data, size);
             packet.position = stream.rawPosition;
             ready.push_back(packet);
             return;
@@ -607,9 +640,10 @@ public:
             if (available == 0)
                 return;
             const uint8_t* bytes = stream.pending.data() + stream.pendingStart;
-            FrameHeader header;
+            TsPacketReading::FrameHeader header;
             size_t skip = 0;
-            while (skip < available && !frameHeader(stream.framing, bytes + skip, available - skip, &header))
+            while (skip < available
+                   && !TsPacketReading::frameHeader(stream.framing, bytes + skip, available - skip, &header))
                 ++skip;
             if (skip > 0 && !flushing) {
                 // Bytes that start no frame are dropped, but the last few may start one that
@@ -626,11 +660,11 @@ public:
                     return;
                 frameBytes = available;
             }
-            emitFrame(stream, frameBytes, skip == 0 ? header : FrameHeader());
+            emitFrame(stream, frameBytes, skip == 0 ? header : TsPacketReading::FrameHeader());
         }
     }
 
-    void emitFrame(PesStream& stream, size_t frameBytes, const FrameHeader& header)
+    void emitFrame(PesStream& stream, size_t frameBytes, const TsPacketReading::FrameHeader& header)
     {
         const size_t start = stream.pendingStart;
         Packet packet;
@@ -658,7 +692,7 @@ public:
 
     void flush()
     {
-        for (int pid = 0; pid < pidCount; ++pid) {
+        for (int pid = 0; pid < TsPacketReading::pidCount; ++pid) {
             if (pidKinds[size_t(pid)] != PidKind::Pes)
                 continue;
             PesStream& stream = streams[size_t(pidSlots[size_t(pid)])];
@@ -704,7 +738,7 @@ TsPacketReader::~TsPacketReader() = default;
 
 void TsPacketReader::addStream(int pid, int streamIndex, Framing framing)
 {
-    if (pid <= 0 || pid >= nullPid || d->pidKinds[size_t(pid)] != TsPacketReaderPrivate::PidKind::None)
+    if (pid <= 0 || pid >= TsPacketReading::nullPid || d->pidKinds[size_t(pid)] != TsPacketReaderPrivate::PidKind::None)
         return;
     d->pidKinds[size_t(pid)] = TsPacketReaderPrivate::PidKind::Pes;
     d->pidSlots[size_t(pid)] = int(d->streams.size());
