@@ -38,6 +38,8 @@ public:
 
     // The partitions the parse found; null when it failed.
     const Partitions* partitions() const;
+    // The file's name for warnings.
+    QString sourceName() const;
 
     bool hasVideo() const;
     int duration() const;

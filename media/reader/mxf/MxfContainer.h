@@ -68,6 +68,8 @@ public:
     std::optional<AudioDescriptor> audioDescriptor(int index) override;
 
 protected:
+    // The primary file as warnings name it.
+    QString sourceName() const;
     virtual void createVideoStream(int component, const Mxf::DetailsReader& details);
     // The video stream class of the pattern and encoding, over the container's packet reader.
     virtual std::unique_ptr<MxfVideoStream> makeVideoStream(int component);

@@ -34,6 +34,8 @@ public:
     void parse(bool withIndex = false);
     // What parse() found; null before it or when it failed.
     const Partitions* partitions() const { return m_partitions.get(); }
+    // The file's name for warnings.
+    QString sourceName() const;
 
     IPackage* materialPackage() override;
     IPackage* essencePackage() override;
