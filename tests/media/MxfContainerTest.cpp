@@ -338,6 +338,38 @@ private slots:
         QVERIFY(container->audioDescriptor(0));
     }
 
+    // The descriptor records, made when first asked for, hold what the header metadata read at
+    // open gives: the same properties, essence offset and package ids as records made at once.
+    void descriptorRecordsMatchTheHeader_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("audioRecords");
+        QTest::newRow("mpeg-2 long gop with sound") << "mpeg2-420.mxf" << 1;
+        QTest::newRow("dnxhr op-atom") << "dnxhr-atom.mxf" << 0;
+        QTest::newRow("d-10") << "d10.mxf" << 1;
+    }
+    void descriptorRecordsMatchTheHeader()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, audioRecords);
+        const QString path = Testing::MediaFixtures::path(file);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const Mxf::DetailsReader details(&device);
+        const Media::VideoDescriptor expected = details.videoDescriptorRecord();
+        const std::optional<Media::VideoDescriptor> video = container->videoDescriptor(0);
+        QVERIFY(video);
+        QVERIFY(video->hasData());
+        QCOMPARE(video->toVariant(), expected.toVariant());
+        QVERIFY(!video->filePackageId().isEmpty());
+        const QList<Media::AudioDescriptor> sound = details.audioDescriptorRecords();
+        QCOMPARE(sound.size(), audioRecords);
+        for (int i = 0; i < sound.size(); ++i)
+            QCOMPARE(container->audioDescriptor(i)->toVariant(), sound.at(i).toVariant());
+    }
+
     // What a stream or packet reader cannot give is a null value with one warning naming the file,
     // never an abort: the clip-wrapped sound of an OP-Atom file has no packets to number, and a
     // reader without an index knows no key frames or display offsets.

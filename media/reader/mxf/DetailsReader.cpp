@@ -280,6 +280,23 @@ Media::VideoDescriptor DetailsReader::videoDescriptorRecord() const
     return record;
 }
 
+DescriptorRecords DetailsReader::descriptorRecords(bool withVideo) const
+{
+    DescriptorRecords records;
+    if (withVideo) {
+        if (VideoEssenceDescriptor* v = video())
+            records.setVideo(*v, m_reader->firstEssenceOffset(), m_reader->firstIndexOffset());
+    }
+    for (AudioEssenceDescriptor* descriptor : m_reader->audioDescriptors())
+        records.addAudio(*descriptor);
+    const auto uid = [](const Package* package) {
+        return package ? std::optional<QByteArray>(package->packageUid()) : std::nullopt;
+    };
+    records.setPackageUids(uid(m_reader->materialPackageData()), uid(m_reader->essencePackageData()),
+                           uid(m_reader->otherSourcePackageData()));
+    return records;
+}
+
 QList<Media::AudioDescriptor> DetailsReader::audioDescriptorRecords() const
 {
     QList<Media::AudioDescriptor> records;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/FrameLayout.h"
 #include "media/reader/mxf/Key.h"
 #include "media/stream/DescriptorBase.h"
@@ -86,6 +87,8 @@ public:
 
     Media::VideoDescriptor videoDescriptorRecord() const;
     QList<Media::AudioDescriptor> audioDescriptorRecords() const;
+    // What both are made of, to make them later; the picture descriptor only when `withVideo`.
+    DescriptorRecords descriptorRecords(bool withVideo) const;
 
 private:
     VideoEssenceDescriptor* video() const;

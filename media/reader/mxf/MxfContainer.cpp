@@ -11,6 +11,7 @@
 #include "media/MediaLogging.h"
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/io/UrlOpener.h"
+#include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/EncodingMatch.h"
 #include "media/reader/mxf/File.h"
@@ -51,6 +52,7 @@ bool MxfContainer::initialize()
     }
     m_videoDescriptors.clear();
     m_audioDescriptors.clear();
+    m_descriptorSources.reset();
     // A second initialize starts clean: the streams of the first would read through the reader
     // and index that are replaced below.
     m_videoStreams.clear();
@@ -101,9 +103,9 @@ bool MxfContainer::initialize()
             const Rational ratio(details.aspectRatioNumerator(), details.aspectRatioDenominator(), true);
             m_displayAspectRatio = AspectRatio(ratio.numerator(), ratio.denominator(), true);
         }
-        m_videoDescriptors.append(details.videoDescriptorRecord());
     }
-    m_audioDescriptors = details.audioDescriptorRecords();
+    m_hasVideoDescriptor = details.hasVideo();
+    m_descriptorSources = std::make_unique<Mxf::DescriptorRecords>(details.descriptorRecords(m_hasVideoDescriptor));
     if (m_frameRate.isValid())
         m_startTimecode = Timecode::fromFrameCount(details.startTimecodeFrames() + m_startOffset, m_frameRate);
     m_taggedValues = details.taggedValues();
@@ -263,8 +265,19 @@ int MxfContainer::gopStartAtOrAfter(int frame)
     return video ? video->gopStartAtOrAfter(frame) : frame;
 }
 
+void MxfContainer::makeDescriptorRecords()
+{
+    if (!m_descriptorSources)
+        return;
+    if (m_hasVideoDescriptor)
+        m_videoDescriptors.append(m_descriptorSources->videoRecord());
+    m_audioDescriptors = m_descriptorSources->audioRecords();
+    m_descriptorSources.reset();
+}
+
 std::optional<VideoDescriptor> MxfContainer::videoDescriptor(int index)
 {
+    makeDescriptorRecords();
     if (index >= 0 && index < m_videoDescriptors.size())
         return m_videoDescriptors.at(index);
     qCWarning(lcReader) << "Media::MxfContainer::videoDescriptor: index" << index << "out of range; size"
@@ -274,6 +287,7 @@ std::optional<VideoDescriptor> MxfContainer::videoDescriptor(int index)
 
 std::optional<AudioDescriptor> MxfContainer::audioDescriptor(int index)
 {
+    makeDescriptorRecords();
     if (m_audioDescriptors.isEmpty() && index >= 0 && index < audioStreamCount())
         return m_audioStreams.at(size_t(index))->audioDescriptor();
     if (index >= 0 && index < m_audioDescriptors.size())
