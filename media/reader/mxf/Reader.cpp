@@ -122,13 +122,14 @@ QVariantMap Reader::taggedValues()
     return m ? m->taggedValues() : QVariantMap();
 }
 
-bool Reader::hasOneEssencePartition(const char* warning) const
+bool Reader::hasOneEssencePartition(const char* asker) const
 {
     if (!m_partitions)
         return false;
     if (m_partitions->essencePartitionCount() != 1) {
-        qCWarning(Media::lcReader) << warning << "in" << sourceName() << "with"
-                                   << m_partitions->essencePartitionCount();
+        qCWarning(Media::lcReader) << "Mxf::Reader::hasOneEssencePartition:" << asker
+                                   << "needs one essence partition, not" << m_partitions->essencePartitionCount()
+                                   << "in" << sourceName();
         return false;
     }
     return true;
@@ -136,16 +137,12 @@ bool Reader::hasOneEssencePartition(const char* warning) const
 
 qint64 Reader::firstEssenceOffset()
 {
-    return hasOneEssencePartition("Mxf::Reader::firstEssenceOffset: needs one essence partition")
-        ? m_partitions->essenceOffset(0)
-        : 0;
+    return hasOneEssencePartition("firstEssenceOffset") ? m_partitions->essenceOffset(0) : 0;
 }
 
 qint64 Reader::firstEssenceLength()
 {
-    return hasOneEssencePartition("Mxf::Reader::firstEssenceLength: needs one essence partition")
-        ? m_partitions->clipWrappedEssenceLength()
-        : 0;
+    return hasOneEssencePartition("firstEssenceLength") ? m_partitions->clipWrappedEssenceLength() : 0;
 }
 
 qint64 Reader::firstIndexOffset()

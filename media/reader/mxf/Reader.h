@@ -53,7 +53,8 @@ public:
 
 private:
     Partition* metadataPartition() const;
-    bool hasOneEssencePartition(const char* warning) const;
+    // False, with a warning naming the function that asks, unless the file has one essence partition.
+    bool hasOneEssencePartition(const char* asker) const;
 
     std::unique_ptr<File> m_ownFile;
     File* m_file;
