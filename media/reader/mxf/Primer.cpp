@@ -12,14 +12,12 @@ namespace Mxf {
 
 namespace PrimerWarnings {
 
-QString source(const Klv& klv)
+QString primerSource(const Klv& klv)
 {
     return klv.parser() ? klv.parser()->sourceName() : QStringLiteral("no file");
 }
 
 } // namespace PrimerWarnings
-
-using PrimerWarnings::source;
 
 Primer::~Primer() = default;
 
@@ -32,8 +30,8 @@ Primer Primer::fromData(const Klv& klv)
     const quint32 entrySize = qFromBigEndian<quint32>(bytes.constData() + 4);
     Primer primer;
     if (entrySize != 18) {
-        qCWarning(Media::lcReader) << "Mxf::Primer::fromData: bad entry size:" << entrySize << "in" << source(klv)
-                                   << "at" << klv.keyOffset();
+        qCWarning(Media::lcReader) << "Mxf::Primer::fromData: bad entry size:" << entrySize << "in"
+                                   << PrimerWarnings::primerSource(klv) << "at" << klv.keyOffset();
         return primer;
     }
     if (count == 0 || (count & 0x80000000u))
@@ -41,8 +39,8 @@ Primer Primer::fromData(const Klv& klv)
     // A count larger than the value holds is refused whole rather than read past the value.
     if (quint64(count) * 18 > quint64(bytes.size() - 8)) {
         qCWarning(Media::lcReader) << "Mxf::Primer::fromData: entries past the end of the pack:" << count
-                                   << "entries in" << bytes.size() - 8 << "bytes, in" << source(klv) << "at"
-                                   << klv.keyOffset();
+                                   << "entries in" << bytes.size() - 8 << "bytes, in"
+                                   << PrimerWarnings::primerSource(klv) << "at" << klv.keyOffset();
         return primer;
     }
     primer.m_entries = bytes.mid(8, int(count) * entrySize);
