@@ -102,7 +102,9 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int at = arguments.indexOf(QStringLiteral("--rounds"));
     const int rounds = at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 5;
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.warning=false"));
+    // The readers' warnings stay out of the timing, as libavformat's do below.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("*.debug=false\ndefault.warning=false\nmedia.reader.warning=false"));
     av_log_set_level(AV_LOG_ERROR);
 
     const QString dnxhr = QStringLiteral("bench-dnxhr-long.mxf");

@@ -3,6 +3,7 @@
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/DumbPacketReader.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/MxfSonyCustomVideoStream.h"
@@ -337,6 +338,63 @@ private slots:
         QVERIFY(container->audioDescriptor(0));
     }
 
+    // The descriptor records, made when first asked for, hold what the header metadata read at
+    // open gives: the same properties, essence offset and package ids as records made at once.
+    void descriptorRecordsMatchTheHeader_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("audioRecords");
+        QTest::newRow("mpeg-2 long gop with sound") << "mpeg2-420.mxf" << 1;
+        QTest::newRow("dnxhr op-atom") << "dnxhr-atom.mxf" << 0;
+        QTest::newRow("d-10") << "d10.mxf" << 1;
+    }
+    void descriptorRecordsMatchTheHeader()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, audioRecords);
+        const QString path = Testing::MediaFixtures::path(file);
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
+        QVERIFY(container->initialize());
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const Mxf::DetailsReader details(&device);
+        const Media::VideoDescriptor expected = details.videoDescriptorRecord();
+        const std::optional<Media::VideoDescriptor> video = container->videoDescriptor(0);
+        QVERIFY(video);
+        QVERIFY(video->hasData());
+        QCOMPARE(video->toVariant(), expected.toVariant());
+        QVERIFY(!video->filePackageId().isEmpty());
+        const QList<Media::AudioDescriptor> sound = details.audioDescriptorRecords();
+        QCOMPARE(sound.size(), audioRecords);
+        for (int i = 0; i < sound.size(); ++i)
+            QCOMPARE(container->audioDescriptor(i)->toVariant(), sound.at(i).toVariant());
+    }
+
+    // What a stream or packet reader cannot give is a null value with one warning naming the file,
+    // never an abort: the clip-wrapped sound of an OP-Atom file has no packets to number, and a
+    // reader without an index knows no key frames or display offsets.
+    void unanswerableQuestionsGiveNullValues()
+    {
+        const QString audioPath = Testing::MediaFixtures::path(QStringLiteral("pcm-atom.mxf"));
+        std::unique_ptr<Media::Container> container = Media::createMxfContainer(
+            mxfFileSet(Testing::MediaFixtures::path(QStringLiteral("dnxhr-atom.mxf")), {audioPath}));
+        QVERIFY(container->initialize());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Media::OpAtomAudioStream::getPacketByIndex: no packet 3 .*pcm-atom"));
+        QCOMPARE(container->audioStream(0)->getPacketByIndex(3).length(), 0);
+
+        QFile file(audioPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Mxf::DumbPacketReader reader(&file, 0, 1000, 100);
+        QVERIFY(!reader.hasIndex());
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Mxf::PacketReader::isKeyFrame: no index to tell whether frame 2 is a key frame");
+        QVERIFY(!reader.isKeyFrame(2));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Mxf::PacketReader::displayOffset: no index to give the display offset of frame 2");
+        QCOMPARE(reader.displayOffset(2), 0);
+    }
+
     // A file with sound alone has no picture to open; it is refused instead of opening with no
     // streams.
     void soundOnlyFileIsNoVideoOpen()
@@ -344,7 +402,8 @@ private slots:
         std::unique_ptr<Media::Container> container
             = Media::createMxfContainer(mxfFileSet(Testing::MediaFixtures::path(QStringLiteral("pcm-atom.mxf"))));
         QVERIFY(container);
-        QTest::ignoreMessage(QtWarningMsg, "MxfContainer: no streams to read");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Media::MxfContainer::initialize: no streams to read in .*pcm-atom"));
         QVERIFY(!container->initialize());
         QCOMPARE(container->frameCount(), 0);
         QVERIFY(!container->videoStream(0));
@@ -369,7 +428,8 @@ private slots:
         const QString path = m_folder.filePath(QStringLiteral("zero-rate.mxf"));
         QVERIFY(writeFile(path, bytes));
         std::unique_ptr<Media::Container> container = Media::createMxfContainer(mxfFileSet(path));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^MxfContainer: refusing edit rate"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Media::MxfContainer::setFrameRate: refusing edit rate"));
         QVERIFY(!container->initialize());
         QVERIFY(!container->videoStream(0));
     }
@@ -657,7 +717,7 @@ private slots:
         QCOMPARE(container->frameCount(),
                  probeVideoPackets(Testing::MediaFixtures::path(QStringLiteral("dnxhr.mxf"))).size());
         QVERIFY(container->seek(2));
-        QTest::ignoreMessage(QtWarningMsg, "MxfArriRawVideoStream: not available on this OS (yet)");
+        QTest::ignoreMessage(QtWarningMsg, "Media::MxfArriRawVideoStream::data: not available on this OS (yet)");
         QCOMPARE(container->videoStream(0)->getData().length(), 0);
     }
 

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(first.keyOffset(), qint64(100));
         QVERIFY(Mxf::Key::isHeaderPartition(first.key()));
         QCOMPARE(first.partitionPack().minorVersion, quint16(3));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^doesn't look like a key"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Mxf::Parser::readKlvHere: doesn't look like a key"));
         const Mxf::Klv fill = parser.nextKlv();
         QCOMPARE(fill.keyOffset(), qint64(100 + pack.size() + 30));
         QCOMPARE(fill.key(), Mxf::Key::klvFill());
@@ -213,7 +213,9 @@ private slots:
             + big(quint16(0x3d0a)) + big(quint16(0xffff)) + hex("fffe");
         Device device(value + item(0x1234, "outside"));
         Mxf::Parser parser(&device.buffer);
-        QTest::ignoreMessage(QtWarningMsg, "Mxf::LocalSet: replacing value for tag \"0x3c0a\"");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Mxf::LocalSet::fromItems: replacing value for tag \"0x3c0a\" in .* at 30$"));
         const Mxf::LocalSet set = parser.parseLocalSet(FileRange(0, value.size()));
         QCOMPARE(set.tags(), (QList<quint16>{0x3c0a, 0x3d0a, 0x4401, 0x4402}));
         QCOMPARE(set.uuidValue(0x3c0a), QUuid::fromRfc4122(uid(2)));
@@ -277,9 +279,12 @@ private slots:
         const Mxf::RandomIndexEntries entries = parser.parseRandomIndexPack(FileRange(timeAt + 8, rip.size()));
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries.last().second, qint64(9000));
-        QTest::ignoreMessage(QtWarningMsg, "Mxf::Parser: unexpected size of random index pack");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Mxf::Parser::parseRandomIndexPack: unexpected size of random index pack"));
         QVERIFY(parser.parseRandomIndexPack(FileRange(timeAt + 8, rip.size() + 1)).isEmpty());
-        QTest::ignoreMessage(QtWarningMsg, "Mxf::Parser: unexpected size of umid value");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Mxf::Parser::umid: unexpected size of umid value 16 in"));
         QVERIFY(parser.umid(FileRange(0, 16)).isEmpty());
         QCOMPARE(Mxf::umidText(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")),
                  QStringLiteral("000102030405060708090a0b0c-0d0e0f-1011121314151617-18191a1b1c1d-1e1f"));
@@ -360,7 +365,8 @@ private slots:
         Device device(value);
         Mxf::Parser parser(&device.buffer);
         for (int i = 0; i < replaced; ++i)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Mxf::LocalSet: replacing value for tag"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Mxf::LocalSet::fromItems: replacing value for tag"));
         const Mxf::LocalSet set = parser.parseLocalSet(FileRange(0, value.size()));
         QCOMPARE(set.tags(), expected);
         for (const quint16 tag : expected) {
@@ -483,10 +489,8 @@ private slots:
         Device device(header + sequenceA + sequenceB + clip + material + source + sharedTrack + ecd);
         Mxf::File file(&device.buffer);
         Mxf::Partition partition(&file, 0, Mxf::PatternMode::Op1a);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sequence outside track"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ -  sequence:"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sequence outside track"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ -  sequence:"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sequence outside track.* at \\d+ : sequence:"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sequence outside track.* at \\d+ : sequence:"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("source clip outside track"));
         QVERIFY(partition.read());
         QCOMPARE(partition.materialPackage()->tracks().size(), 1);
@@ -565,28 +569,33 @@ private slots:
             << big(quint16(2)) + vanc + packet(11, "02", "04", 6, user) << QList<int>{9, 11} << QStringList();
         QTest::newRow("a 10-bit packet is passed over")
             << big(quint16(3)) + vanc + packet(10, "02", "07", 6, user) + packet(12, "02", "04", 6, user)
-            << QList<int>{9, 12} << QStringList{QStringLiteral("10-bit anc packet ignored")};
-        QTest::newRow("wrapping 23 ends the element") << big(quint16(3)) + vanc + packet(10, "23", "04", 6, user)
-                + vanc << QList<int>{9} << QStringList{QStringLiteral("AncPacket: unexpected wrapping type 35")};
+            << QList<int>{9, 12}
+            << QStringList{QStringLiteral("Media::MxfDataStream::parseAncElement: 10-bit anc packet ignored")};
+        QTest::newRow("wrapping 23 ends the element")
+            << big(quint16(3)) + vanc + packet(10, "23", "04", 6, user) + vanc << QList<int>{9}
+            << QStringList{QStringLiteral("Media::AncPacket::read: unexpected wrapping type 35")};
         QTest::newRow("a 1-bit coding ends the element")
             << big(quint16(2)) + vanc + packet(10, "02", "01", 6, user) << QList<int>{9}
-            << QStringList{QStringLiteral("AncPacket: unexpected sample coding 1")};
+            << QStringList{QStringLiteral("Media::AncPacket::read: unexpected sample coding 1")};
         QTest::newRow("an element size of 2 ends the element")
             << big(quint16(2)) + vanc + packet(10, "02", "04", 6, user, 2) << QList<int>{9}
-            << QStringList{QStringLiteral("AncPacket: expected a byte array")};
+            << QStringList{QStringLiteral("Media::AncPacket::read: expected a byte array")};
         QTest::newRow("a sample count past the payload is passed over")
             << big(quint16(3)) + packet(8, "02", "04", 7, user) + vanc + packet(10, "02", "04", 2, user)
             << QList<int>{9}
-            << QStringList{QStringLiteral("MxfDataStream: anc packet sample count does not fit its payload 7 6"),
-                           QStringLiteral("MxfDataStream: anc packet sample count does not fit its payload 2 6")};
+            << QStringList{
+                   QStringLiteral(
+                       "Media::MxfDataStream::parseAncElement: anc packet sample count does not fit its payload 7 6"),
+                   QStringLiteral(
+                       "Media::MxfDataStream::parseAncElement: anc packet sample count does not fit its payload 2 6")};
         QTest::newRow("an array longer than the element")
             << big(quint16(2)) + vanc + QByteArray(packet(10, "02", "04", 6, user)).chopped(2) << QList<int>{9}
-            << QStringList{QStringLiteral("AncPacket: not enough bytes found in array 6 left 4")};
+            << QStringList{QStringLiteral("Media::AncPacket::read: not enough bytes found in array 6 left 4")};
         QTest::newRow("a huge array count")
             << big(quint16(1)) + big(quint16(9)) + hex("0204") + big(quint16(6)) + hex("ffffffff") + big(quint32(1))
                 + user
             << QList<int>{}
-            << QStringList{QStringLiteral("AncPacket: not enough bytes found in array 4294967295 left 6")};
+            << QStringList{QStringLiteral("Media::AncPacket::read: not enough bytes found in array 4294967295 left 6")};
         QTest::newRow("a count past the packets")
             << big(quint16(5)) + vanc + vanc.left(5) << QList<int>{9} << QStringList();
         QTest::newRow("empty") << QByteArray() << QList<int>{} << QStringList();
@@ -597,7 +606,7 @@ private slots:
         QFETCH(QList<int>, lines);
         QFETCH(QStringList, warnings);
         for (const QString& warning : warnings)
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(warning)));
         const Media::FrameDataList list = Media::MxfDataStream::parseAncElement(element);
         QCOMPARE(list.kind(), 300);
         QList<int> found;
@@ -639,7 +648,10 @@ private slots:
     void fixedFrameReader()
     {
         Device device(QByteArray(10, 'h') + QByteArray(1000, 'e') + QByteArray(300, 'f'));
-        QTest::ignoreMessage(QtWarningMsg, "Mxf::DumbPacketReader: frame size does not divide length");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Mxf::DumbPacketReader::DumbPacketReader: frame size 250 does not divide "
+                               "the essence length 1010 in .* at 10$"));
         Mxf::DumbPacketReader reader(&device.buffer, 10, 1010, 250);
         QCOMPARE(reader.frameCount(), 4);
         QCOMPARE(reader.packet(0, 3), QByteArray(250, 'e'));

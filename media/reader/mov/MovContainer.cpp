@@ -1,3 +1,8 @@
+// QuickTime movies (the QuickTime File Format) and MP4 files (ISO/IEC 14496-12, the ISO base
+// media file format, and 14496-14), fragmented or not. At open Mov::Reader walks the atoms once and
+// keeps the movie in memory: the movie header, each track's sample description and sample tables
+// (compressed movie headers inflated, movie fragments appended), user data and XML metadata. The
+// samples are left on the device; a stream reads each one at the offset its sample table gives.
 #include "media/reader/mov/MovContainer.h"
 
 #include "core/logging/Timer.h"
@@ -306,8 +311,8 @@ std::optional<int> MovContainer::gopStartToDecode(int frame)
     const Mov::VideoTrack* track = m_video.front()->videoTrack();
     const int floor = frame >= 301 ? frame - 300 : 0;
     if (!track->hasSyncSamples()) {
-        const bool searchBack = options().searchBackWithoutSyncInfo
-                                && !isIntraOnlyEncodingType(m_video.front()->encoding().type());
+        const bool searchBack
+            = options().searchBackWithoutSyncInfo && !isIntraOnlyEncodingType(m_video.front()->encoding().type());
         return searchBack ? floor : frame;
     }
     const std::vector<Mov::VideoTrack::KeyFrame>& keys = track->keyFrames();

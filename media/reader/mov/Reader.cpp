@@ -41,14 +41,47 @@ using namespace MovReaderParts;
 class Reader::ReaderPrivate
 {
 public:
+    // Where a walk of the atoms is: what the parsers of one container's children share.
+    struct Walk
+    {
+        // Compressed movie headers the walk is inside.
+        int depth = 0;
+        // The index the next "trak" of a movie gets.
+        int trackIndex = 0;
+        // The index the next "traf" of a fragment gets, and where its fragment began.
+        int trafIndex = 0;
+        qint64 moofStart = 0;
+        // Without explicit offsets, a track fragment's data follows the previous one's.
+        qint64 dataEnd = 0;
+        // Inside a "traf": its track, defaults and base offset, set by its "tfhd".
+        Track* track = nullptr;
+        FragmentDefaults defaults;
+        qint64 base = 0;
+    };
+    using AtomParser = void (ReaderPrivate::*)(const Parser& parser, const Atom& atom, Walk& walk);
+
+    // The parser of an atom found inside `parent` (the null type at the top of the file).
+    static AtomParser atomParserFor(const AtomType& parent, const AtomType& type);
+    // Reads the atoms of one level, each through its parser in the table; unknown atoms are passed
+    // over.
+    void readAtoms(Parser& parser, const AtomType& parent, Walk& walk);
+
     void walk(QIODevice* device, int depth);
-    void readMovie(const Parser& parser, const Atom& moov, int depth);
-    void readTrack(Binary::Reader trak, int index);
-    void readCompressedMovie(Binary::Reader cmov, int depth);
-    void readMeta(Binary::Reader meta);
-    void readMovieExtends(Binary::Reader mvex);
-    void readFragment(const Parser& parser, const Atom& moof);
-    qint64 readTrackFragment(Binary::Reader traf, int index, qint64 moofStart, qint64 previousEnd);
+    void readMovie(const Parser& parser, const Atom& moov, Walk& walk);
+    void readMovieHeader(const Parser& parser, const Atom& mvhd, Walk& walk);
+    void readTrack(const Parser& parser, const Atom& trak, Walk& walk);
+    void readUserData(const Parser& parser, const Atom& udta, Walk& walk);
+    void readMeta(const Parser& parser, const Atom& meta, Walk& walk);
+    void readXml(const Parser& parser, const Atom& xml, Walk& walk);
+    void readCompressedMovie(const Parser& parser, const Atom& cmov, Walk& walk);
+    void readCompressionType(const Parser& parser, const Atom& dcom, Walk& walk);
+    void readCompressedMovieData(const Parser& parser, const Atom& cmvd, Walk& walk);
+    void readMovieExtends(const Parser& parser, const Atom& mvex, Walk& walk);
+    void readTrackExtends(const Parser& parser, const Atom& trex, Walk& walk);
+    void readFragment(const Parser& parser, const Atom& moof, Walk& walk);
+    void readTrackFragment(const Parser& parser, const Atom& traf, Walk& walk);
+    void readTrackFragmentHeader(const Parser& parser, const Atom& tfhd, Walk& walk);
+    void readTrackRun(const Parser& parser, const Atom& trun, Walk& walk);
     void finish();
 
     QByteArray compressionType;
@@ -61,45 +94,79 @@ public:
     QByteArray xml;
 };
 
+Reader::ReaderPrivate::AtomParser Reader::ReaderPrivate::atomParserFor(const AtomType& parent, const AtomType& type)
+{
+    struct Entry
+    {
+        const char* parent;
+        const char* type;
+        AtomParser parser;
+    };
+    // What the reader takes from a file, by where it lies: the movie and its fragments at the top,
+    // then their children. A movie header inside a compressed one is walked from the top again.
+    static const Entry entries[] = {
+        {"", "moov", &ReaderPrivate::readMovie},
+        {"", "moof", &ReaderPrivate::readFragment},
+        {"", "meta", &ReaderPrivate::readMeta},
+        {"moov", "mvhd", &ReaderPrivate::readMovieHeader},
+        {"moov", "trak", &ReaderPrivate::readTrack},
+        {"moov", "udta", &ReaderPrivate::readUserData},
+        {"moov", "meta", &ReaderPrivate::readMeta},
+        {"moov", "cmov", &ReaderPrivate::readCompressedMovie},
+        {"moov", "mvex", &ReaderPrivate::readMovieExtends},
+        {"meta", "xml ", &ReaderPrivate::readXml},
+        {"cmov", "dcom", &ReaderPrivate::readCompressionType},
+        {"cmov", "cmvd", &ReaderPrivate::readCompressedMovieData},
+        {"mvex", "trex", &ReaderPrivate::readTrackExtends},
+        {"moof", "traf", &ReaderPrivate::readTrackFragment},
+        {"traf", "tfhd", &ReaderPrivate::readTrackFragmentHeader},
+        {"traf", "trun", &ReaderPrivate::readTrackRun},
+    };
+    static const QHash<QByteArray, AtomParser> parsers = [] {
+        QHash<QByteArray, AtomParser> table;
+        for (const Entry& entry : entries)
+            table.insert(QByteArray(entry.parent) + entry.type, entry.parser);
+        return table;
+    }();
+    return parsers.value(parent.bytes() + type.bytes(), nullptr);
+}
+
+void Reader::ReaderPrivate::readAtoms(Parser& parser, const AtomType& parent, Walk& walk)
+{
+    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
+        if (const AtomParser parse = atomParserFor(parent, atom.type()))
+            (this->*parse)(parser, atom, walk);
+    }
+}
+
 void Reader::ReaderPrivate::walk(QIODevice* device, int depth)
 {
     Parser parser(device);
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        if (atom.type() == "moov")
-            readMovie(parser, atom, depth);
-        else if (atom.type() == "moof")
-            readFragment(parser, atom);
-        else if (atom.type() == "meta")
-            readMeta(parser.subReader(atom));
-    }
+    Walk top;
+    top.depth = depth;
+    readAtoms(parser, AtomType(), top);
 }
 
-void Reader::ReaderPrivate::readMovie(const Parser& outer, const Atom& moov, int depth)
+void Reader::ReaderPrivate::readMovie(const Parser& outer, const Atom& moov, Walk& walk)
 {
-    int trackIndex = 0;
+    Walk movie;
+    movie.depth = walk.depth;
     Parser parser(outer.subReader(moov));
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        const AtomType& type = atom.type();
-        if (type == "mvhd") {
-            movieHeader = MovieHeader::read(parser.subReader(atom));
-        } else if (type == "trak") {
-            readTrack(parser.subReader(atom), trackIndex++);
-        } else if (type == "udta") {
-            userData = std::make_unique<UserData>(parser.subReader(atom));
-        } else if (type == "meta") {
-            readMeta(parser.subReader(atom));
-        } else if (type == "cmov") {
-            readCompressedMovie(parser.subReader(atom), depth);
-        } else if (type == "mvex") {
-            readMovieExtends(parser.subReader(atom));
-        }
-    }
+    readAtoms(parser, moov.type(), movie);
 }
 
-void Reader::ReaderPrivate::readTrack(Binary::Reader trak, int index)
+void Reader::ReaderPrivate::readMovieHeader(const Parser& parser, const Atom& mvhd, Walk&)
 {
+    movieHeader = MovieHeader::read(parser.subReader(mvhd));
+}
+
+void Reader::ReaderPrivate::readTrack(const Parser& parser, const Atom& atom, Walk& walk)
+{
+    const int index = walk.trackIndex++;
+    Binary::Reader trak = parser.subReader(atom);
     if (!movieHeader) {
-        qCWarning(Media::lcFileFormat) << "Mov::Reader: can't read track before have header" << trak.sourceName();
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readTrack: can't read track before have header"
+                                       << trak.sourceName() << "at" << atom.headerStart();
         return;
     }
     std::unique_ptr<Track> track = Track::init(trak, movieHeader->timeScale, movieHeader->duration, index);
@@ -111,183 +178,206 @@ void Reader::ReaderPrivate::readTrack(Binary::Reader trak, int index)
     tracks.push_back(std::move(track));
 }
 
-void Reader::ReaderPrivate::readCompressedMovie(Binary::Reader cmov, int depth)
+void Reader::ReaderPrivate::readUserData(const Parser& parser, const Atom& udta, Walk&)
 {
-    Parser parser(cmov);
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        if (atom.type() == "dcom") {
-            compressionType = parser.subReader(atom).readBytes(4);
-        } else if (atom.type() == "cmvd") {
-            if (compressionType != "zlib") {
-                qCWarning(Media::lcFileFormat) << "Mov::Reader: unknown compression type" << compressionType;
-                continue;
-            }
-            if (depth >= maxCompressedDepth) {
-                qCWarning(Media::lcFileFormat) << "Mov::Reader: compressed movie nested too deep" << cmov.sourceName();
-                continue;
-            }
-            Binary::Reader payload = parser.subReader(atom);
-            const std::optional<quint32> size = payload.readUInt32();
-            QByteArray inflated;
-            if (size && *size > 0 && *size <= maxInflatedMovieBytes)
-                inflated = Core::inflateExactly(readWhole(payload.subReaderToEnd(), "cmvd"), *size);
-            else if (size)
-                qCWarning(Media::lcFileFormat) << "Mov::Reader: cmvd declares" << *size << "bytes" << cmov.sourceName();
-            if (inflated.isEmpty()) {
-                qCWarning(Media::lcFileFormat) << "Mov::Reader: couldn't uncompress cmvd data" << cmov.sourceName();
-                continue;
-            }
-            QBuffer buffer(&inflated);
-            buffer.open(QIODevice::ReadOnly);
-            walk(&buffer, depth + 1);
-        }
-    }
+    userData = std::make_unique<UserData>(parser.subReader(udta));
 }
 
-void Reader::ReaderPrivate::readMeta(Binary::Reader meta)
+void Reader::ReaderPrivate::readMeta(const Parser& outer, const Atom& meta, Walk& walk)
 {
-    Parser parser(meta);
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        if (atom.type() != "xml ")
-            continue;
-        Binary::Reader payload = parser.subReader(atom);
-        if (!payload.skipBytes(4))
-            continue;
-        QByteArray text = readWhole(payload.subReaderToEnd(), "xml");
-        const int zero = text.indexOf('\0');
-        if (zero >= 0)
-            text.truncate(zero);
-        xml = text;
-    }
+    Parser parser(outer.subReader(meta));
+    readAtoms(parser, meta.type(), walk);
 }
 
-void Reader::ReaderPrivate::readMovieExtends(Binary::Reader mvex)
+void Reader::ReaderPrivate::readXml(const Parser& parser, const Atom& atom, Walk&)
 {
-    Parser parser(mvex);
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        if (atom.type() != "trex")
-            continue;
-        Binary::Reader payload = parser.subReader(atom);
-        const bool header = payload.skipBytes(4);
-        const std::optional<quint32> trackId = payload.readUInt32();
-        const std::optional<quint32> descriptionIndex = payload.readUInt32();
-        const std::optional<quint32> duration = payload.readUInt32();
-        const std::optional<quint32> size = payload.readUInt32();
-        const std::optional<quint32> flags = payload.readUInt32();
-        if (header && trackId && descriptionIndex && duration && size && flags)
-            trackDefaults.insert(*trackId, FragmentDefaults{*duration, *size, *flags});
-    }
+    Binary::Reader payload = parser.subReader(atom);
+    if (!payload.skipBytes(4))
+        return;
+    QByteArray text = readWhole(payload.subReaderToEnd(), "xml");
+    const int zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    xml = text;
 }
 
-void Reader::ReaderPrivate::readFragment(const Parser& outer, const Atom& moof)
+void Reader::ReaderPrivate::readCompressedMovie(const Parser& outer, const Atom& cmov, Walk& walk)
 {
-    int trafIndex = 0;
-    // Without explicit offsets, a track fragment's data follows the previous one's.
-    qint64 dataEnd = moof.headerStart();
+    Parser parser(outer.subReader(cmov));
+    readAtoms(parser, cmov.type(), walk);
+}
+
+void Reader::ReaderPrivate::readCompressionType(const Parser& parser, const Atom& dcom, Walk&)
+{
+    compressionType = parser.subReader(dcom).readBytes(4);
+}
+
+void Reader::ReaderPrivate::readCompressedMovieData(const Parser& parser, const Atom& cmvd, Walk& walk)
+{
+    Binary::Reader payload = parser.subReader(cmvd);
+    const QString source = payload.sourceName();
+    if (compressionType != "zlib") {
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readCompressedMovieData: unknown compression type"
+                                       << compressionType << "in" << source << "at" << cmvd.headerStart();
+        return;
+    }
+    if (walk.depth >= maxCompressedDepth) {
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readCompressedMovieData: compressed movie nested too deep in"
+                                       << source << "at" << cmvd.headerStart();
+        return;
+    }
+    const std::optional<quint32> size = payload.readUInt32();
+    QByteArray inflated;
+    if (size && *size > 0 && *size <= maxInflatedMovieBytes)
+        inflated = Core::inflateExactly(readWhole(payload.subReaderToEnd(), "cmvd"), *size);
+    else if (size)
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readCompressedMovieData: cmvd declares" << *size << "bytes in"
+                                       << source << "at" << cmvd.headerStart();
+    if (inflated.isEmpty()) {
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readCompressedMovieData: couldn't uncompress cmvd data in"
+                                       << source << "at" << cmvd.headerStart();
+        return;
+    }
+    QBuffer buffer(&inflated);
+    buffer.open(QIODevice::ReadOnly);
+    this->walk(&buffer, walk.depth + 1);
+}
+
+void Reader::ReaderPrivate::readMovieExtends(const Parser& outer, const Atom& mvex, Walk& walk)
+{
+    Parser parser(outer.subReader(mvex));
+    readAtoms(parser, mvex.type(), walk);
+}
+
+void Reader::ReaderPrivate::readTrackExtends(const Parser& parser, const Atom& trex, Walk&)
+{
+    Binary::Reader payload = parser.subReader(trex);
+    const bool header = payload.skipBytes(4);
+    const std::optional<quint32> trackId = payload.readUInt32();
+    const std::optional<quint32> descriptionIndex = payload.readUInt32();
+    const std::optional<quint32> duration = payload.readUInt32();
+    const std::optional<quint32> size = payload.readUInt32();
+    const std::optional<quint32> flags = payload.readUInt32();
+    if (header && trackId && descriptionIndex && duration && size && flags)
+        trackDefaults.insert(*trackId, FragmentDefaults{*duration, *size, *flags});
+}
+
+void Reader::ReaderPrivate::readFragment(const Parser& outer, const Atom& moof, Walk& walk)
+{
+    Walk fragment;
+    fragment.depth = walk.depth;
+    fragment.moofStart = moof.headerStart();
+    fragment.dataEnd = moof.headerStart();
     Parser parser(outer.subReader(moof));
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        if (atom.type() == "traf")
-            dataEnd = readTrackFragment(parser.subReader(atom), trafIndex++, moof.headerStart(), dataEnd);
-    }
+    readAtoms(parser, moof.type(), fragment);
 }
 
-qint64 Reader::ReaderPrivate::readTrackFragment(Binary::Reader traf, int index, qint64 moofStart, qint64 previousEnd)
+void Reader::ReaderPrivate::readTrackFragment(const Parser& outer, const Atom& atom, Walk& fragment)
 {
+    const int index = fragment.trafIndex++;
     if (!movieHeader) {
-        qCWarning(Media::lcFileFormat) << "Mov::Reader: can't read track before have header" << traf.sourceName();
-        return previousEnd;
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readTrackFragment: can't read track before have header"
+                                       << outer.subReader(atom).sourceName() << "at" << atom.headerStart();
+        return;
     }
-    Track* track = nullptr;
-    FragmentDefaults defaults;
-    qint64 base = previousEnd;
-    qint64 dataEnd = previousEnd;
-    Parser parser(traf);
-    for (Atom atom = parser.first(); !atom.isNull(); atom = parser.next()) {
-        Binary::Reader payload = parser.subReader(atom);
-        if (atom.type() == "tfhd") {
-            const std::optional<quint32> versionFlags = payload.readUInt32();
-            const std::optional<quint32> trackId = payload.readUInt32();
-            if (!versionFlags || !trackId)
-                continue;
-            const quint32 flags = *versionFlags & 0xFFFFFF;
-            // The fragment names its track by ID; the position of the "traf" serves when none matches.
-            track = trackMap.value(index);
-            for (const std::unique_ptr<Track>& candidate : tracks) {
-                if (candidate->trackId() == *trackId)
-                    track = candidate.get();
-            }
-            defaults = trackDefaults.value(*trackId);
-            if (flags & 0x20000)
-                base = moofStart;
-            if (flags & 0x1) {
-                const std::optional<quint64> offset = payload.readUInt64();
-                if (offset && *offset <= quint64(std::numeric_limits<qint64>::max()))
-                    base = qint64(*offset);
-            }
-            if (flags & 0x2)
-                payload.readUInt32();
-            if (flags & 0x8)
-                defaults.duration = payload.readUInt32().value_or(defaults.duration);
-            if (flags & 0x10)
-                defaults.size = payload.readUInt32().value_or(defaults.size);
-            if (flags & 0x20)
-                defaults.flags = payload.readUInt32().value_or(defaults.flags);
-            dataEnd = base;
-        } else if (atom.type() == "trun") {
-            const std::optional<quint32> versionFlags = payload.readUInt32();
-            const std::optional<quint32> count = payload.readUInt32();
-            if (!versionFlags || !count)
-                continue;
-            const quint32 flags = *versionFlags & 0xFFFFFF;
-            qint64 offset = dataEnd;
-            if (flags & 0x1) {
-                const std::optional<quint32> dataOffset = payload.readUInt32();
-                if (!dataOffset)
-                    continue;
-                offset = base + qint32(*dataOffset);
-            }
-            std::optional<quint32> firstFlags;
-            if (flags & 0x4) {
-                firstFlags = payload.readUInt32();
-                if (!firstFlags)
-                    continue;
-            }
-            const int perSample
-                = 4 * (bool(flags & 0x100) + bool(flags & 0x200) + bool(flags & 0x400) + bool(flags & 0x800));
-            // The declared count is checked against what the run's atom holds or, for samples that
-            // take every field from the defaults, against the bytes the file can hold for them.
-            const qint64 fileBytes = traf.device() ? traf.device()->size() : 0;
-            if (qint64(*count) * perSample > payload.bytesLeft()
-                || (perSample == 0 && qint64(*count) * qMax<qint64>(defaults.size, 1) > fileBytes)) {
-                qCWarning(Media::lcFileFormat) << "Mov::Reader: trun sample count beyond its atom" << *count
-                                               << traf.sourceName() << "at" << atom.start();
-                continue;
-            }
-            const QByteArray bytes = readWhole(payload.subReaderToEnd(), "trun");
-            ByteCursor cursor(bytes);
-            if (track)
-                track->addFragmentRun(*count, offset);
-            qint64 runBytes = 0;
-            for (quint32 i = 0; i < *count; ++i) {
-                const quint32 duration = (flags & 0x100) ? cursor.u32Unchecked() : defaults.duration;
-                const quint32 size = (flags & 0x200) ? cursor.u32Unchecked() : defaults.size;
-                quint32 sampleFlags = (flags & 0x400) ? cursor.u32Unchecked() : defaults.flags;
-                if (i == 0 && firstFlags)
-                    sampleFlags = *firstFlags;
-                // Unsigned in version 0, signed in version 1: the same bits either way.
-                std::optional<qint32> compositionOffset;
-                if (flags & 0x800)
-                    compositionOffset = qint32(cursor.u32Unchecked());
-                runBytes += size;
-                if (track)
-                    track->addFragmentSample(size, duration, !(sampleFlags & nonSyncSampleFlag), compositionOffset);
-            }
-            dataEnd = offset + runBytes;
-            if (track && !fragmented.contains(track))
-                fragmented.append(track);
-        }
+    Walk traf = fragment;
+    traf.trackIndex = index;
+    traf.track = nullptr;
+    traf.defaults = FragmentDefaults();
+    traf.base = fragment.dataEnd;
+    Parser parser(outer.subReader(atom));
+    readAtoms(parser, atom.type(), traf);
+    fragment.dataEnd = traf.dataEnd;
+}
+
+void Reader::ReaderPrivate::readTrackFragmentHeader(const Parser& parser, const Atom& tfhd, Walk& traf)
+{
+    Binary::Reader payload = parser.subReader(tfhd);
+    const std::optional<quint32> versionFlags = payload.readUInt32();
+    const std::optional<quint32> trackId = payload.readUInt32();
+    if (!versionFlags || !trackId)
+        return;
+    const quint32 flags = *versionFlags & 0xFFFFFF;
+    // The fragment names its track by ID; the position of the "traf" serves when none matches.
+    traf.track = trackMap.value(traf.trackIndex);
+    for (const std::unique_ptr<Track>& candidate : tracks) {
+        if (candidate->trackId() == *trackId)
+            traf.track = candidate.get();
     }
-    return dataEnd;
+    traf.defaults = trackDefaults.value(*trackId);
+    if (flags & 0x20000)
+        traf.base = traf.moofStart;
+    if (flags & 0x1) {
+        const std::optional<quint64> offset = payload.readUInt64();
+        if (offset && *offset <= quint64(std::numeric_limits<qint64>::max()))
+            traf.base = qint64(*offset);
+    }
+    if (flags & 0x2)
+        payload.readUInt32();
+    if (flags & 0x8)
+        traf.defaults.duration = payload.readUInt32().value_or(traf.defaults.duration);
+    if (flags & 0x10)
+        traf.defaults.size = payload.readUInt32().value_or(traf.defaults.size);
+    if (flags & 0x20)
+        traf.defaults.flags = payload.readUInt32().value_or(traf.defaults.flags);
+    traf.dataEnd = traf.base;
+}
+
+void Reader::ReaderPrivate::readTrackRun(const Parser& parser, const Atom& trun, Walk& traf)
+{
+    Binary::Reader payload = parser.subReader(trun);
+    const std::optional<quint32> versionFlags = payload.readUInt32();
+    const std::optional<quint32> count = payload.readUInt32();
+    if (!versionFlags || !count)
+        return;
+    const quint32 flags = *versionFlags & 0xFFFFFF;
+    qint64 offset = traf.dataEnd;
+    if (flags & 0x1) {
+        const std::optional<quint32> dataOffset = payload.readUInt32();
+        if (!dataOffset)
+            return;
+        offset = traf.base + qint32(*dataOffset);
+    }
+    std::optional<quint32> firstFlags;
+    if (flags & 0x4) {
+        firstFlags = payload.readUInt32();
+        if (!firstFlags)
+            return;
+    }
+    const FragmentDefaults& defaults = traf.defaults;
+    const int perSample = 4 * (bool(flags & 0x100) + bool(flags & 0x200) + bool(flags & 0x400) + bool(flags & 0x800));
+    // The declared count is checked against what the run's atom holds or, for samples that
+    // take every field from the defaults, against the bytes the file can hold for them.
+    const qint64 fileBytes = payload.device() ? payload.device()->size() : 0;
+    if (qint64(*count) * perSample > payload.bytesLeft()
+        || (perSample == 0 && qint64(*count) * qMax<qint64>(defaults.size, 1) > fileBytes)) {
+        qCWarning(Media::lcFileFormat) << "Mov::Reader::readTrackRun: trun sample count beyond its atom" << *count
+                                       << payload.sourceName() << "at" << trun.start();
+        return;
+    }
+    const QByteArray bytes = readWhole(payload.subReaderToEnd(), "trun");
+    ByteCursor cursor(bytes);
+    Track* track = traf.track;
+    if (track)
+        track->addFragmentRun(*count, offset);
+    qint64 runBytes = 0;
+    for (quint32 i = 0; i < *count; ++i) {
+        const quint32 duration = (flags & 0x100) ? cursor.u32Unchecked() : defaults.duration;
+        const quint32 size = (flags & 0x200) ? cursor.u32Unchecked() : defaults.size;
+        quint32 sampleFlags = (flags & 0x400) ? cursor.u32Unchecked() : defaults.flags;
+        if (i == 0 && firstFlags)
+            sampleFlags = *firstFlags;
+        // Unsigned in version 0, signed in version 1: the same bits either way.
+        std::optional<qint32> compositionOffset;
+        if (flags & 0x800)
+            compositionOffset = qint32(cursor.u32Unchecked());
+        runBytes += size;
+        if (track)
+            track->addFragmentSample(size, duration, !(sampleFlags & nonSyncSampleFlag), compositionOffset);
+    }
+    traf.dataEnd = offset + runBytes;
+    if (track && !fragmented.contains(track))
+        fragmented.append(track);
 }
 
 void Reader::ReaderPrivate::finish()
@@ -300,7 +390,7 @@ void Reader::ReaderPrivate::finish()
             continue;
         }
         if (!fragmented.contains(track))
-            qCWarning(Media::lcFileFormat) << "Mov::Track::init: failed to get timings";
+            qCWarning(Media::lcFileFormat) << "Mov::Reader::finish: no sample timings for track" << track->index();
         trackMap.remove(track->index());
         it = tracks.erase(it);
     }

@@ -1,8 +1,7 @@
 #include "media/reader/mxf/AncPacket.h"
 
 #include "core/binary/Reader.h"
-
-#include <QtCore/QDebug>
+#include "media/reader/ReaderLogging.h"
 
 #include <iterator>
 
@@ -44,7 +43,8 @@ AncPacket AncPacket::read(Binary::Reader& reader)
     const int space = *wrapping >> 4;
     const int field = *wrapping & 0x0f;
     if (space > 1 || field < 1 || field > 4) {
-        qWarning() << "AncPacket: unexpected wrapping type" << int(*wrapping);
+        qCWarning(Media::lcReader) << "Media::AncPacket::read: unexpected wrapping type" << int(*wrapping) << "in"
+                                   << reader.sourceName() << "at" << reader.position() - 1;
         return {};
     }
     const std::optional<quint8> codingValue = reader.readUInt8();
@@ -52,7 +52,8 @@ AncPacket AncPacket::read(Binary::Reader& reader)
     if (!codingValue)
         return {};
     if (!Media::AncPacketCodings::sampleCoding(*codingValue, coding)) {
-        qWarning() << "AncPacket: unexpected sample coding" << int(*codingValue);
+        qCWarning(Media::lcReader) << "Media::AncPacket::read: unexpected sample coding" << int(*codingValue) << "in"
+                                   << reader.sourceName() << "at" << reader.position() - 1;
         return {};
     }
     const std::optional<quint16> samples = reader.readUInt16();
@@ -61,18 +62,21 @@ AncPacket AncPacket::read(Binary::Reader& reader)
     if (!samples || !arrayCount || !elementSize)
         return {};
     if (*elementSize != 1) {
-        qWarning() << "AncPacket: expected a byte array";
+        qCWarning(Media::lcReader) << "Media::AncPacket::read: expected a byte array, not elements of" << *elementSize
+                                   << "bytes, in" << reader.sourceName() << "at" << reader.position() - 4;
         return {};
     }
     // The count comes from the file: compared with what is there before anything is read.
     if (qint64(*arrayCount) > reader.bytesLeft()) {
-        qWarning() << "AncPacket: not enough bytes found in array" << *arrayCount << "left" << reader.bytesLeft();
+        qCWarning(Media::lcReader) << "Media::AncPacket::read: not enough bytes found in array" << *arrayCount << "left"
+                                   << reader.bytesLeft() << "in" << reader.sourceName() << "at" << reader.position();
         return {};
     }
     AncPacket packet;
     packet.payload = reader.readBytes(int(*arrayCount));
     if (packet.payload.size() != int(*arrayCount)) {
-        qWarning() << "AncPacket: not enough bytes found in array" << *arrayCount;
+        qCWarning(Media::lcReader) << "Media::AncPacket::read: not enough bytes found in array" << *arrayCount << "in"
+                                   << reader.sourceName() << "at" << reader.position();
         return {};
     }
     packet.valid = true;

@@ -1,3 +1,4 @@
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/MxfContainer.h"
@@ -6,7 +7,6 @@
 #include "media/reader/mxf/OpSonyCustomContainer.h"
 #include "media/reader/mxf/Reader.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 
 namespace Media {
@@ -24,7 +24,8 @@ std::unique_ptr<Container> createMxfContainer(const MediaFileSet& fileSet)
         container = std::make_unique<OpAtomContainer>(fileSet, std::move(device));
     } else {
         if (!fileSet.audio().isEmpty())
-            qWarning() << "audio urls supplied with op1a - will be ignored";
+            qCWarning(lcReader) << "Media::createMxfContainer: audio urls supplied with op1a - will be ignored, for"
+                                << file->sourceName();
         if (pattern == 4)
             container = std::make_unique<OpSonyCustomContainer>(fileSet, std::move(device));
         else

@@ -1,11 +1,11 @@
 #include "media/reader/mxf/DetailsReader.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/Package.h"
 #include "media/reader/mxf/Reader.h"
 #include "media/reader/mxf/Track.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QtEndian>
 
 namespace Mxf {
@@ -106,13 +106,19 @@ int DetailsReader::audioSampleRateDenominator() const
     return a ? a->sampleRateDenominator() : 0;
 }
 
+QString DetailsReader::sourceName() const
+{
+    return m_reader->sourceName();
+}
+
 int DetailsReader::audioSampleRate() const
 {
     AudioEssenceDescriptor* a = audio();
     if (a && a->sampleRateDenominator() == 1)
         return a->sampleRateNumerator();
-    qWarning() << "OpAtomAudioStream: bad or non-integer sample rate" << audioSampleRateNumerator()
-               << audioSampleRateDenominator();
+    qCWarning(Media::lcReader) << "Mxf::DetailsReader::audioSampleRate: bad or non-integer sample rate"
+                               << audioSampleRateNumerator() << audioSampleRateDenominator() << "in"
+                               << m_reader->sourceName() << "; taking 48000";
     return 48000;
 }
 
@@ -130,16 +136,19 @@ int DetailsReader::totalAudioChannels() const
 bool DetailsReader::hasUsableAudio() const
 {
     if (m_reader->firstEssenceOffset() == 0) {
-        qWarning() << "no essence found";
+        qCWarning(Media::lcReader) << "Mxf::DetailsReader::hasUsableAudio: no essence found in"
+                                   << m_reader->sourceName();
         return false;
     }
     if (totalAudioChannels() == 0) {
-        qWarning() << "no audio channels found";
+        qCWarning(Media::lcReader) << "Mxf::DetailsReader::hasUsableAudio: no audio channels found in"
+                                   << m_reader->sourceName();
         return false;
     }
     if (audioQuantizationBits() != 0 && audioSampleRateNumerator() != 0 && audioSampleRateDenominator() != 0)
         return true;
-    qWarning() << "missing audio quantization or rate";
+    qCWarning(Media::lcReader) << "Mxf::DetailsReader::hasUsableAudio: missing audio quantization or rate in"
+                               << m_reader->sourceName();
     return false;
 }
 
@@ -173,7 +182,7 @@ qint64 DetailsReader::offsetFromStart() const
     SourceClip* clip = material ? material->firstSourceClip() : nullptr;
     if (!clip)
         return 0;
-    qCDebug(Media::lcMxf) << "DetailsReader::offsetFromStart() mp " << clip->startPosition();
+    qCDebug(Media::lcMxf) << "Mxf::DetailsReader::offsetFromStart: material package start" << clip->startPosition();
     return clip->startPosition();
 }
 
@@ -213,18 +222,18 @@ qint64 DetailsReader::sourcePackageTrackOrigin(int index, const Key& elementKey)
         const quint32 number = qFromBigEndian<quint32>(key.constData() + 12);
         for (const Track* track : tracks) {
             if (track->trackNumber() == number) {
-                qCDebug(Media::lcMxf) << "DetailsReader::offsetFromStart(): essence package, track " << index
-                                      << " origin " << track->origin();
+                qCDebug(Media::lcMxf) << "Mxf::DetailsReader::sourcePackageTrackOrigin: essence package, track" << index
+                                      << "origin" << track->origin();
                 return track->origin();
             }
         }
     }
     if (index < 0 || index >= tracks.size()) {
-        qCDebug(Media::lcMxf) << "DetailsReader::sourcePackageTrackOrigin() : track not found" << index;
+        qCDebug(Media::lcMxf) << "Mxf::DetailsReader::sourcePackageTrackOrigin: track not found" << index;
         return 0;
     }
     const qint64 origin = tracks.at(index)->origin();
-    qCDebug(Media::lcMxf) << "DetailsReader::offsetFromStart(): essence package, track " << index << " origin "
+    qCDebug(Media::lcMxf) << "Mxf::DetailsReader::sourcePackageTrackOrigin: essence package, track" << index << "origin"
                           << origin;
     return origin;
 }
@@ -269,6 +278,23 @@ Media::VideoDescriptor DetailsReader::videoDescriptorRecord() const
     }
     setPackageIds(&record);
     return record;
+}
+
+DescriptorRecords DetailsReader::descriptorRecords(bool withVideo) const
+{
+    DescriptorRecords records;
+    if (withVideo) {
+        if (VideoEssenceDescriptor* v = video())
+            records.setVideo(*v, m_reader->firstEssenceOffset(), m_reader->firstIndexOffset());
+    }
+    for (AudioEssenceDescriptor* descriptor : m_reader->audioDescriptors())
+        records.addAudio(*descriptor);
+    const auto uid = [](const Package* package) {
+        return package ? std::optional<QByteArray>(package->packageUid()) : std::nullopt;
+    };
+    records.setPackageUids(uid(m_reader->materialPackageData()), uid(m_reader->essencePackageData()),
+                           uid(m_reader->otherSourcePackageData()));
+    return records;
 }
 
 QList<Media::AudioDescriptor> DetailsReader::audioDescriptorRecords() const

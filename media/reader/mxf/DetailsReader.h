@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/FrameLayout.h"
 #include "media/reader/mxf/Key.h"
 #include "media/stream/DescriptorBase.h"
@@ -38,6 +39,8 @@ public:
 
     // The partitions the parse found; null when it failed.
     const Partitions* partitions() const;
+    // The file's name for warnings.
+    QString sourceName() const;
 
     bool hasVideo() const;
     int duration() const;
@@ -84,6 +87,8 @@ public:
 
     Media::VideoDescriptor videoDescriptorRecord() const;
     QList<Media::AudioDescriptor> audioDescriptorRecords() const;
+    // What both are made of, to make them later; the picture descriptor only when `withVideo`.
+    DescriptorRecords descriptorRecords(bool withVideo) const;
 
 private:
     VideoEssenceDescriptor* video() const;

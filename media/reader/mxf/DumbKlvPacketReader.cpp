@@ -1,6 +1,7 @@
 #include "media/reader/mxf/DumbKlvPacketReader.h"
 
-#include <QtCore/QDebug>
+#include "media/reader/ReaderLogging.h"
+
 #include <QtCore/QIODevice>
 
 namespace Mxf {
@@ -37,7 +38,9 @@ bool DumbKlvPacketReader::scanNext()
         return false;
     const int expected = m_frames.isEmpty() || m_frames.last().size() >= m_keys.size() ? 0 : m_frames.last().size();
     if (klv.key() != m_keys.value(expected)) {
-        qWarning() << "DumbKlvPacketReader: key didn't match expected";
+        qCWarning(Media::lcReader) << "Mxf::DumbKlvPacketReader::scanNext: key" << klv.key() << "where component"
+                                   << expected << "was expected in" << m_file->parser()->sourceName() << "at"
+                                   << klv.keyOffset();
         return false;
     }
     if (expected == 0)
@@ -59,11 +62,13 @@ bool DumbKlvPacketReader::ensureScanned(int component, int frame)
 QByteArray DumbKlvPacketReader::packet(int component, int frame)
 {
     if (frame < 0 || frame >= m_frameCount) {
-        qWarning() << "DumbKlvPacketReader: bad frame num" << frame << "of" << m_frameCount;
+        qCWarning(Media::lcReader) << "Mxf::DumbKlvPacketReader::packet: no frame" << frame << "of" << m_frameCount
+                                   << "in" << m_file->parser()->sourceName();
         return QByteArray();
     }
     if (frame > m_frames.size()) {
-        qWarning() << "DumbKlvPacketReader: can't seek ahead to" << component << frame;
+        qCWarning(Media::lcReader) << "Mxf::DumbKlvPacketReader::packet: can't seek ahead to component" << component
+                                   << "of frame" << frame << "in" << m_file->parser()->sourceName();
         return QByteArray();
     }
     if (component < 0 || component >= m_keys.size() || !ensureScanned(component, frame))

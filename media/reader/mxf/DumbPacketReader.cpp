@@ -1,6 +1,7 @@
 #include "media/reader/mxf/DumbPacketReader.h"
 
-#include <QtCore/QDebug>
+#include "media/reader/ReaderLogging.h"
+
 #include <QtCore/QIODevice>
 
 namespace Mxf {
@@ -12,7 +13,9 @@ DumbPacketReader::DumbPacketReader(QIODevice* device, qint64 start, qint64 lengt
     , m_frameSize(frameSize)
 {
     if (m_frameSize > 0 && m_length % m_frameSize != 0)
-        qWarning() << "Mxf::DumbPacketReader: frame size does not divide length";
+        qCWarning(Media::lcReader) << "Mxf::DumbPacketReader::DumbPacketReader: frame size" << m_frameSize
+                                   << "does not divide the essence length" << m_length << "in"
+                                   << Parser::deviceName(m_device) << "at" << m_start;
 }
 
 int DumbPacketReader::frameCount()
@@ -24,7 +27,8 @@ int DumbPacketReader::frameCount()
 
 Key DumbPacketReader::componentKey(int)
 {
-    qWarning() << "DumbPacketReader::componentKey called";
+    qCWarning(Media::lcReader) << "Mxf::DumbPacketReader::componentKey: no element keys in the clip-wrapped essence of"
+                               << Parser::deviceName(m_device) << "at" << m_start;
     return Key();
 }
 
@@ -35,12 +39,14 @@ QByteArray DumbPacketReader::packet(int, int frame)
         return QByteArray();
     const qint64 position = m_start + qint64(frame) * m_frameSize;
     if (!m_device->seek(position)) {
-        qWarning() << "Mxf::DumbPacketReader: failed to seek to" << position;
+        qCWarning(Media::lcReader) << "Mxf::DumbPacketReader::packet: failed to seek in" << Parser::deviceName(m_device)
+                                   << "to" << position << "for frame" << frame;
         return QByteArray();
     }
     const QByteArray bytes = m_device->read(m_frameSize);
     if (bytes.size() != m_frameSize) {
-        qWarning() << "Mxf::DumbPacketReader: failed to read" << m_frameSize << "bytes at" << position;
+        qCWarning(Media::lcReader) << "Mxf::DumbPacketReader::packet: failed to read" << m_frameSize << "bytes of"
+                                   << Parser::deviceName(m_device) << "at" << position << "for frame" << frame;
         return QByteArray();
     }
     return bytes;

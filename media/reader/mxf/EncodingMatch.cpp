@@ -4,9 +4,8 @@
 #include "media/encoding/MxfEncoding.h"
 #include "media/format/Dominance.h"
 #include "media/picture/Geometry.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/DetailsReader.h"
-
-#include <QtCore/QDebug>
 
 #include <limits>
 
@@ -60,11 +59,12 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
 {
     std::optional<FrameLayout> layout = details.frameLayout();
     if (!layout) {
-        qWarning() << "MxfEncoding: don't have a frame layout. defaulting to full frame";
+        qCWarning(Media::lcReader) << "Mxf::requireEncoding: no frame layout in" << details.sourceName()
+                                   << "; taking full frames";
         layout = FrameLayout::FullFrame;
     }
     if (details.storedWidth() < 1 || details.storedHeight() < 1) {
-        qWarning() << "MxfEncoding::require a size in the mxf";
+        qCWarning(Media::lcReader) << "Mxf::requireEncoding: no stored size in" << details.sourceName();
         return Media::Encoding();
     }
     const bool fields = *layout == FrameLayout::SeparateFields || *layout == FrameLayout::SegmentedFrame;
@@ -91,18 +91,20 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
     Media::Encoding encoding = MxfEncoding::match(rate, picture).encoding;
 
     if (encoding.isNull()) {
-        qWarning() << "MxfContainer: no encoding for" << rate << picture.label << picture.frameSize
-                   << (progressive ? "progressive" : "interlaced") << picture.avidResolutionId
-                   << (fixedPacketSize ? QString::number(*fixedPacketSize) : QStringLiteral("[not present]"));
+        qCWarning(Media::lcReader) << "Mxf::requireEncoding: no encoding in" << details.sourceName() << "for" << rate
+                                   << picture.label << picture.frameSize << (progressive ? "progressive" : "interlaced")
+                                   << picture.avidResolutionId
+                                   << (fixedPacketSize ? QString::number(*fixedPacketSize)
+                                                       : QStringLiteral("[not present]"));
         return encoding;
     }
-    qCDebug(Media::lcMxf) << "encoding:" << picture.label << encoding.name();
+    qCDebug(Media::lcMxf) << "Mxf::requireEncoding: encoding" << picture.label << encoding.name();
     if (!encoding.isComplete() && EncodingMatchFamilies::takesFileGeometry(encoding.type())) {
         encoding.setGeometry(Media::Geometry(shown), true);
     } else if (encoding.frameSize() != stored && encoding.frameSize() != shown) {
         // A catalogue entry names the usual size of its coding; the file's own descriptor holds
         // (an MPEG-2 long GOP file at 352x288 matches the PAL entry by its label alone).
-        qCDebug(Media::lcMxf) << "MxfEncoding: the file's size" << shown.width() << shown.height()
+        qCDebug(Media::lcMxf) << "Mxf::requireEncoding: the file's size" << shown.width() << shown.height()
                               << "over the catalogue's" << encoding.frameSize().width()
                               << encoding.frameSize().height();
         encoding.setGeometry(Media::Geometry(shown), true);

@@ -5,8 +5,7 @@
 namespace Mxf {
 
 File::File(QIODevice* device)
-    : m_size(device ? device->size() : 0)
-    , m_parser(std::make_unique<Parser>(device))
+    : m_parser(std::make_unique<Parser>(device))
 {}
 
 File::~File() = default;

@@ -26,11 +26,12 @@ public:
     Klv randomIndexPack() { return m_parser->randomIndexPack(); }
     void setCursor(qint64 position) { m_parser->setCursor(position); }
     // Taken once, when the file object is made.
-    qint64 size() const { return m_size; }
+    qint64 size() const { return m_parser->size(); }
     Parser* parser() const { return m_parser.get(); }
+    // The file's name for warnings.
+    QString sourceName() const { return m_parser->sourceName(); }
 
 private:
-    qint64 m_size;
     std::unique_ptr<Parser> m_parser;
 };
 

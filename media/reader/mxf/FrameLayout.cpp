@@ -1,11 +1,13 @@
 #include "media/reader/mxf/FrameLayout.h"
 
+#include "media/reader/ReaderLogging.h"
+
 namespace Mxf {
 
 FrameLayout frameLayoutFromValue(quint32 value)
 {
     if (value > 4) {
-        qWarning() << "Mxf::FrameLayout value out of range:" << value;
+        qCWarning(Media::lcReader) << "Mxf::frameLayoutFromValue: FrameLayout out of range:" << value;
         return FrameLayout::FullFrame;
     }
     return FrameLayout(value);

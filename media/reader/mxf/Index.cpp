@@ -1,9 +1,8 @@
 #include "media/reader/mxf/Index.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/File.h"
-
-#include <QtCore/QDebug>
 
 namespace Mxf {
 
@@ -22,18 +21,20 @@ bool Index::build(const Partitions* walked)
     else if (!m_partitions.read())
         return false;
     if (m_partitions.essencePartitionCount() == 0) {
-        qWarning() << "Mxf::Index: failed to find any body partitions";
+        qCWarning(Media::lcReader) << "Mxf::Index::build: failed to find any body partitions in"
+                                   << m_file->sourceName();
         return false;
     }
     const QList<IndexTableSegment>& segments = m_partitions.indexSegments();
     if (segments.isEmpty()) {
-        qWarning() << "Mxf::Index: no index segments found";
+        qCWarning(Media::lcReader) << "Mxf::Index::build: no index segments found in" << m_file->sourceName();
         return false;
     }
     for (const IndexTableSegment& segment : segments) {
         if (segment.editUnitByteCount() < 0 || segment.indexDuration() < 0) {
-            qWarning() << "Mxf::Index: negative edit unit byte count or duration" << segment.editUnitByteCount()
-                       << segment.indexDuration();
+            qCWarning(Media::lcReader) << "Mxf::Index::build: negative edit unit byte count or duration"
+                                       << segment.editUnitByteCount() << segment.indexDuration() << "in"
+                                       << m_file->sourceName();
             return false;
         }
     }
@@ -74,7 +75,7 @@ void Index::detectClipWrapping()
                                               : second < klv.valueStart() + klv.valueLength();
     if (second <= klv.valueStart() || !holdsSecond)
         return;
-    qCDebug(Media::lcMxf) << "Mxf::Index: clip-wrapped essence of" << klv.valueLength() << "bytes";
+    qCDebug(Media::lcMxf) << "Mxf::Index::detectClipWrapping: clip-wrapped essence of" << klv.valueLength() << "bytes";
     m_layout = std::make_unique<SingleComponentEditUnitLayout>();
     m_clipKey = klv.key();
     m_clipLength = klv.valueLength();
@@ -92,7 +93,8 @@ int Index::frameCountRule() const
     if (m_externalDuration) {
         const int external = *m_externalDuration;
         if (total > 0 && total != external) {
-            qWarning() << "Mxf::Index: external duration" << external << "doesn't match found durations" << total;
+            qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: external duration" << external
+                                       << "doesn't match found durations" << total << "in" << m_file->sourceName();
             if (total < external)
                 return int(total);
         }
@@ -101,11 +103,12 @@ int Index::frameCountRule() const
     if (total > 0)
         return int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (isConstantSize() && m_partitions.essencePartitionCount() == 1) {
-        qWarning() << "Mxf::Index: guessing frame count from file size";
+        qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: guessing frame count from file size of"
+                                   << m_file->sourceName();
         const qint64 frames = (m_file->size() - m_partitions.essenceOffset(0)) / editUnitByteCountOfFirst();
         return int(qBound<qint64>(0, frames, std::numeric_limits<int>::max()));
     }
-    qWarning() << "Mxf::Index: failed to find any frames";
+    qCWarning(Media::lcReader) << "Mxf::Index::frameCountRule: failed to find any frames in" << m_file->sourceName();
     return 0;
 }
 
@@ -203,7 +206,8 @@ qint64 Index::entryOffset(int component, int editUnit) const
         delta = m_layout->elementDelta(component)
             + (holder ? holder->sliceOffset(position, m_layout->slice(component)) : 0);
     else
-        qWarning() << "Mxf::Index: no delta for component" << component;
+        qCWarning(Media::lcReader) << "Mxf::Index::entryOffset: no delta for component" << component << "of frame"
+                                   << editUnit << "in" << m_file->sourceName();
     return delta + (holder ? holder->indexEntries().at(position).streamOffset : 0);
 }
 
@@ -233,7 +237,9 @@ QPair<qint64, qint64> Index::location(int component, int editUnit) const
         return qMakePair(offset, qint64(-1));
     const qint64 end = editUnit + 1 < m_frameCount ? entryOffset(component, editUnit + 1) : clipWrappedEssenceLength();
     if (end < offset) {
-        qWarning() << "Mxf::Index: out of order entries" << component << editUnit << offset << end;
+        qCWarning(Media::lcReader) << "Mxf::Index::location: out of order entries for component" << component
+                                   << "of frame" << editUnit << "at stream offsets" << offset << end << "in"
+                                   << m_file->sourceName();
         return qMakePair(qint64(-1), qint64(-1));
     }
     return qMakePair(offset, end - offset);
@@ -297,7 +303,8 @@ int Index::readShared(int component, int editUnit, Mem::BlockPtr* block, int* of
 Key Index::getComponentKey(int component)
 {
     if (m_mode == PatternMode::OpAtom) {
-        qWarning() << "Mxf::Index::getComponentKey called for clip-wrapped";
+        qCWarning(Media::lcReader) << "Mxf::Index::getComponentKey: no element keys in the clip-wrapped essence of"
+                                   << m_file->sourceName();
         return Key();
     }
     if (m_clipKey)
@@ -324,14 +331,15 @@ int Index::displayOffset(int editUnit) const
         if (i + temporal == editUnit)
             return -temporal;
     }
-    qWarning() << "Mxf::Index::displayOffset: did not find an offset to" << editUnit;
+    qCWarning(Media::lcReader) << "Mxf::Index::displayOffset: did not find an offset to frame" << editUnit << "in"
+                               << m_file->sourceName();
     return 0;
 }
 
 int Index::editRateNumerator() const
 {
     if (m_partitions.indexSegments().isEmpty()) {
-        qWarning() << "Mxf::Index: no segments";
+        qCWarning(Media::lcReader) << "Mxf::Index::editRateNumerator: no segments in" << m_file->sourceName();
         return 0;
     }
     return m_partitions.indexSegments().first().editRateNumerator();
@@ -340,7 +348,7 @@ int Index::editRateNumerator() const
 int Index::editRateDenominator() const
 {
     if (m_partitions.indexSegments().isEmpty()) {
-        qWarning() << "Mxf::Index: no segments";
+        qCWarning(Media::lcReader) << "Mxf::Index::editRateDenominator: no segments in" << m_file->sourceName();
         return 0;
     }
     return m_partitions.indexSegments().first().editRateDenominator();

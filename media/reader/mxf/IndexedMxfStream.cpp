@@ -1,10 +1,9 @@
 #include "media/reader/mxf/IndexedMxfStream.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/PacketReader.h"
 #include "media/reader/packet/PacketPool.h"
 #include "media/reader/packet/PooledPacket.h"
-
-#include <QtCore/QDebug>
 
 #include <limits>
 
@@ -63,7 +62,8 @@ Mem::Section IndexedMxfStream::data()
             });
         }
         if (size <= 0) {
-            qWarning() << "IndexedMxfStream: failed to read packet" << m_component << m_nextEditUnit;
+            qCWarning(lcReader) << "Media::IndexedMxfStream::getData: failed to read component" << m_component
+                                << "of frame" << m_nextEditUnit;
             return Mem::Section();
         }
         m_buffer.add(packet.release());

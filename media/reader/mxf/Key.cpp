@@ -1,6 +1,7 @@
 #include "media/reader/mxf/Key.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 
 #include <QtCore/QMap>
 
@@ -8,6 +9,12 @@
 #include <vector>
 
 namespace Mxf {
+
+namespace KeyTests {
+
+const quint8 designator[4] = {0x06, 0x0e, 0x2b, 0x34};
+
+} // namespace KeyTests
 
 namespace KeyDictionary {
 
@@ -21,10 +28,17 @@ QMap<Key, QString>& names()
 
 } // namespace KeyDictionary
 
+Key::Key(const QByteArray& bytes)
+    : m_valid(bytes.size() == size)
+{
+    if (m_valid)
+        std::memcpy(m_bytes.data(), bytes.constData(), size);
+}
+
 Key Key::fromSixteenByteArray(const QByteArray& bytes)
 {
     if (bytes.size() != size) {
-        qCWarning(Media::lcMxf) << "Mxf::Key::fromSixteenByteArray: not 16 bytes";
+        qCWarning(Media::lcReader) << "Mxf::Key::fromSixteenByteArray: not 16 bytes but" << bytes.size();
         return Key();
     }
     return Key(bytes);
@@ -32,25 +46,29 @@ Key Key::fromSixteenByteArray(const QByteArray& bytes)
 
 Key Key::fromSixteenBytes(const char* bytes)
 {
-    return Key(QByteArray(bytes, size));
+    Key key;
+    std::memcpy(key.m_bytes.data(), bytes, size);
+    key.m_valid = true;
+    return key;
 }
 
 Key Key::smpte(const quint8* tail)
 {
-    QByteArray bytes("\x06\x0e\x2b\x34", 4);
-    bytes.append(reinterpret_cast<const char*>(tail), size - 4);
-    return Key(bytes);
+    Key key;
+    std::memcpy(key.m_bytes.data(), KeyTests::designator, 4);
+    std::memcpy(key.m_bytes.data() + 4, tail, size - 4);
+    key.m_valid = true;
+    return key;
 }
 
 bool Key::equalsIgnoringVersion(const Key& a, const Key& b)
 {
-    if (a.m_bytes.size() != size || b.m_bytes.size() != size) {
-        qCDebug(Media::lcMxf) << "Mxf::Key::equalsIgnoringVersion: not comparing" << b.m_bytes.toHex();
-        qCDebug(Media::lcMxf) << "Mxf::Key::equalsIgnoringVersion: with" << a;
+    if (a.isNull() || b.isNull()) {
+        qCDebug(Media::lcMxf) << "Mxf::Key::equalsIgnoringVersion: not comparing" << b << "with" << a;
         return false;
     }
     for (int i = 0; i < size; ++i) {
-        if (i != versionByte && a.m_bytes.at(i) != b.m_bytes.at(i))
+        if (i != versionByte && a.m_bytes[size_t(i)] != b.m_bytes[size_t(i)])
             return false;
     }
     return true;
@@ -62,7 +80,7 @@ KeyName::KeyName(const Key& key, const QString& name)
 {
     QMap<Key, QString>& dictionary = KeyDictionary::names();
     if (dictionary.contains(key)) {
-        qCWarning(Media::lcMxf) << "Mxf::KeyName duplicate" << key << name;
+        qCWarning(Media::lcReader) << "Mxf::KeyName::KeyName: duplicate" << key << name;
         return;
     }
     dictionary.insert(key, name);
@@ -78,13 +96,7 @@ QDebug operator<<(QDebug debug, const Key& key)
     return debug << QString::fromLatin1(key.bytes().toHex()) << KeyName::name(key);
 }
 
-} // namespace Mxf
-
-namespace Mxf {
-
 namespace KeyTests {
-
-const quint8 designator[4] = {0x06, 0x0e, 0x2b, 0x34};
 
 Key fromHex(const char* hex)
 {
@@ -92,11 +104,11 @@ Key fromHex(const char* hex)
 }
 
 // Bytes 8 to 11 of essence element and system item keys: the three element families.
-int elementFamily(const QByteArray& b)
+int elementFamily(const Key& key)
 {
-    if (b.size() != Key::size)
+    if (key.isNull())
         return 0;
-    const auto at = [&b](int i) { return quint8(b.at(i)); };
+    const auto at = [&key](int i) { return key.byte(i); };
     if (at(8) == 0x0d && at(9) == 0x01 && at(10) == 0x03 && at(11) == 0x01)
         return 1;
     if (at(8) == 0x0e && at(9) == 0x04 && at(10) == 0x03 && at(11) == 0x01)
@@ -108,17 +120,17 @@ int elementFamily(const QByteArray& b)
 
 quint8 itemType(const Key& key)
 {
-    return quint8(key.bytes().at(12));
+    return key.byte(12);
 }
 
 // Every key of a kind and status 1 to 4, with this exact version byte.
 bool isPartitionOfKind(const Key& key, quint8 kind)
 {
-    static const QByteArray prefix = QByteArray::fromHex("060e2b34020501010d01020101");
-    const QByteArray& b = key.bytes();
-    if (b.size() != Key::size || !b.startsWith(prefix) || quint8(b.at(13)) != kind || b.at(15) != 0)
+    static const quint8 prefix[13] = {0x06, 0x0e, 0x2b, 0x34, 0x02, 0x05, 0x01, 0x01, 0x0d, 0x01, 0x02, 0x01, 0x01};
+    if (key.isNull() || std::memcmp(key.data(), prefix, sizeof prefix) != 0 || key.byte(13) != kind
+        || key.byte(15) != 0)
         return false;
-    const quint8 status = quint8(b.at(14));
+    const quint8 status = key.byte(14);
     return status >= 1 && status <= 4;
 }
 
@@ -137,10 +149,10 @@ bool Key::looksLikeKey(const QByteArray& bytes)
 
 Key Key::partitionPack(quint8 kind, quint8 status)
 {
-    QByteArray bytes = QByteArray::fromHex("060e2b34020501010d01020101000000");
-    bytes[13] = char(kind);
-    bytes[14] = char(status);
-    return Key(bytes);
+    Key key(QByteArray::fromHex("060e2b34020501010d01020101000000"));
+    key.m_bytes[13] = char(kind);
+    key.m_bytes[14] = char(status);
+    return key;
 }
 
 bool Key::isHeaderPartition(const Key& key)
@@ -165,7 +177,7 @@ bool Key::isPartitionPack(const Key& key)
 
 bool Key::isEssenceElement(const Key& key)
 {
-    if (KeyTests::elementFamily(key.m_bytes) == 0)
+    if (KeyTests::elementFamily(key) == 0)
         return false;
     switch (KeyTests::itemType(key)) {
     case 0x01:
@@ -208,7 +220,7 @@ bool Key::isDataElement(const Key& key)
 
 bool Key::isSystemItem(const Key& key)
 {
-    const int family = KeyTests::elementFamily(key.m_bytes);
+    const int family = KeyTests::elementFamily(key);
     if (family != 1 && family != 2)
         return false;
     const quint8 type = KeyTests::itemType(key);

@@ -4,10 +4,14 @@
 #include <QtCore/QDebug>
 #include <QtCore/QString>
 
+#include <array>
+#include <cstring>
+
 namespace Mxf {
 
 // A 16-byte SMPTE universal label. The key of an empty array is the null key, which every
-// operation that cannot make a key returns.
+// operation that cannot make a key returns. The bytes are held in place: a file has a key per
+// KLV, and the readers make and compare thousands of them at open.
 class Key
 {
 public:
@@ -24,8 +28,13 @@ public:
     // The designator 06 0E 2B 34 followed by the 12 bytes at tail.
     static Key smpte(const quint8* tail);
 
-    bool isNull() const { return m_bytes.isEmpty(); }
-    QByteArray bytes() const { return m_bytes; }
+    bool isNull() const { return !m_valid; }
+    // A copy of the 16 bytes; empty for the null key.
+    QByteArray bytes() const { return m_valid ? QByteArray(m_bytes.data(), size) : QByteArray(); }
+    // Byte i of 0 to 15; 0 for the null key.
+    quint8 byte(int i) const { return quint8(m_bytes[size_t(i)]); }
+    // The 16 bytes in place, all zero for the null key.
+    const char* data() const { return m_bytes.data(); }
 
     // Equal when both are 16 bytes long and every byte but the version byte matches.
     static bool equalsIgnoringVersion(const Key& a, const Key& b);
@@ -185,17 +194,28 @@ public:
     static Key avidProresHq();
 
     // All 16 bytes compared; two null keys are equal.
-    bool operator==(const Key& other) const { return m_bytes == other.m_bytes; }
-    bool operator!=(const Key& other) const { return m_bytes != other.m_bytes; }
-    bool operator<(const Key& other) const { return m_bytes < other.m_bytes; }
+    bool operator==(const Key& other) const { return m_valid == other.m_valid && m_bytes == other.m_bytes; }
+    bool operator!=(const Key& other) const { return !(*this == other); }
+    // The null key first, then by unsigned bytes.
+    bool operator<(const Key& other) const
+    {
+        if (m_valid != other.m_valid)
+            return !m_valid;
+        return std::memcmp(m_bytes.data(), other.m_bytes.data(), size) < 0;
+    }
 
 private:
-    explicit Key(const QByteArray& bytes)
-        : m_bytes(bytes)
-    {}
+    // The null key unless `bytes` holds exactly 16 bytes.
+    explicit Key(const QByteArray& bytes);
 
-    QByteArray m_bytes;
+    std::array<char, size> m_bytes{};
+    bool m_valid = false;
 };
+
+inline uint qHash(const Key& key, uint seed = 0)
+{
+    return key.isNull() ? seed : qHashBits(key.data(), Key::size, seed);
+}
 
 // Readable names of labels, for logs only. Each registration object adds its key and name to
 // one process-wide dictionary when it is constructed; the first name of a key stays.

@@ -25,6 +25,7 @@ public:
     {}
 
     bool isNull() const { return !m_parser; }
+    Parser* parser() const { return m_parser; }
     qint64 keyOffset() const { return m_keyOffset; }
     const Key& key() const { return m_key; }
     const FileRange& value() const { return m_value; }

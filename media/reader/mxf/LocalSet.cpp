@@ -1,8 +1,7 @@
 #include "media/reader/mxf/LocalSet.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/Parser.h"
-
-#include <QtCore/QDebug>
 
 #include <algorithm>
 
@@ -20,9 +19,10 @@ bool tagBefore(const LocalSet::Item& item, quint16 tag)
     return item.tag < tag;
 }
 
-void warnReplacing(quint16 tag)
+void warnReplacing(const char* function, const LocalSet& set, const LocalSet::Item& item)
 {
-    qWarning() << "Mxf::LocalSet: replacing value for tag" << localTagText(tag);
+    qCWarning(Media::lcReader) << function << "replacing value for tag" << localTagText(item.tag) << "in"
+                               << set.sourceName() << "at" << item.range.start();
 }
 
 } // namespace LocalSetItems
@@ -34,6 +34,11 @@ LocalSet::LocalSet(Parser* parser)
     : m_parser(parser)
 {}
 
+QString LocalSet::sourceName() const
+{
+    return m_parser ? m_parser->sourceName() : QStringLiteral("no file");
+}
+
 LocalSet LocalSet::fromItems(Parser* parser, QVector<Item> items)
 {
     LocalSet set(parser);
@@ -44,7 +49,7 @@ LocalSet LocalSet::fromItems(Parser* parser, QVector<Item> items)
     int kept = 0;
     for (int i = 0; i < items.size(); ++i) {
         if (kept > 0 && items.at(kept - 1).tag == items.at(i).tag) {
-            warnReplacing(items.at(i).tag);
+            warnReplacing("Mxf::LocalSet::fromItems:", set, items.at(i));
             items[kept - 1] = items.at(i);
         } else {
             items[kept++] = items.at(i);
@@ -59,7 +64,7 @@ void LocalSet::insert(quint16 tag, const FileRange& range)
 {
     const auto at = std::lower_bound(m_items.begin(), m_items.end(), tag, tagBefore);
     if (at != m_items.end() && at->tag == tag) {
-        warnReplacing(tag);
+        warnReplacing("Mxf::LocalSet::insert:", *this, Item{tag, range});
         at->range = range;
         return;
     }

@@ -31,6 +31,8 @@ public:
 
     bool isNull() const { return !m_parser; }
     Parser* parser() const { return m_parser; }
+    // The name of the file the set was read from, for warnings.
+    QString sourceName() const;
     // One item of a set, as the file has it.
     struct Item
     {

@@ -1,12 +1,12 @@
 #include "media/reader/mxf/MxfArriRawVideoStream.h"
 
-#include <QtCore/QDebug>
+#include "media/reader/ReaderLogging.h"
 
 namespace Media {
 
 Mem::Section MxfArriRawVideoStream::data()
 {
-    qWarning() << "MxfArriRawVideoStream: not available on this OS (yet)";
+    qCWarning(lcReader) << "Media::MxfArriRawVideoStream::data: not available on this OS (yet)";
     return Mem::Section();
 }
 

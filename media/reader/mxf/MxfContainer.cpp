@@ -1,7 +1,17 @@
+// MXF files as SMPTE 377M lays them out (partitions, KLV coding, header metadata, index tables),
+// in the operational patterns OP1a (378M) and OP-Atom (390M) and the Sony camera layout, with the
+// generic container of 379M and its mappings: MPEG (381M), AES3 and wave sound (382M), DV (383M),
+// uncompressed pictures (384M), VC-3 (2019-4), AVC (381-3) and ancillary data (436M). At open the
+// partitions are walked once, from the footer back along their links (forward when the header is
+// open): the header metadata gives the packages, tracks and descriptors, the index table segments
+// give where every edit unit lies. The essence is left on the device; each packet is read when it
+// is asked for, straight into a pooled packet.
 #include "media/reader/mxf/MxfContainer.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/io/UrlOpener.h"
+#include "media/reader/mxf/DescriptorRecords.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/EncodingMatch.h"
 #include "media/reader/mxf/File.h"
@@ -13,7 +23,6 @@
 #include "media/reader/mxf/MxfVideoStream.h"
 #include "media/values/Rational.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 
 namespace Media {
@@ -25,6 +34,11 @@ MxfContainer::MxfContainer(MediaFileSet fileSet, std::unique_ptr<QIODevice> devi
 
 MxfContainer::~MxfContainer() = default;
 
+QString MxfContainer::sourceName() const
+{
+    return fileSet().primary().toDisplayString(QUrl::PreferLocalFile);
+}
+
 bool MxfContainer::initialize()
 {
     // The details reader's walk of the partitions reads the index segments too, for the index, and
@@ -33,11 +47,12 @@ bool MxfContainer::initialize()
         = m_openedFile ? std::move(m_openedFile) : std::make_unique<Mxf::File>(m_device.get());
     const Mxf::DetailsReader details(file.get(), true);
     if (details.operationalPattern() == 0) {
-        qWarning() << "MxfContainer: unknown operation pattern";
+        qCWarning(lcReader) << "Media::MxfContainer::initialize: unknown operational pattern in" << sourceName();
         return false;
     }
     m_videoDescriptors.clear();
     m_audioDescriptors.clear();
+    m_descriptorSources.reset();
     // A second initialize starts clean: the streams of the first would read through the reader
     // and index that are replaced below.
     m_videoStreams.clear();
@@ -48,7 +63,7 @@ bool MxfContainer::initialize()
     m_file = std::move(file);
     if (m_applyStartOffset) {
         m_startOffset = details.offsetFromStart();
-        qCDebug(lcMxf) << "MxfContainer::initialize() start offset " << m_startOffset;
+        qCDebug(lcMxf) << "Media::MxfContainer::initialize: start offset" << m_startOffset;
     }
     if (details.hasVideo()) {
         if (!openIndex(details))
@@ -58,24 +73,25 @@ bool MxfContainer::initialize()
             return false;
         initVideoStreams(details);
         if (m_videoStreams.empty()) {
-            qWarning() << "MxfContainer: no video found";
+            qCWarning(lcReader) << "Media::MxfContainer::initialize: no video found in" << sourceName();
             return false;
         }
     }
     const int quantization = details.audioQuantizationBits();
     if (quantization > 32 || quantization % 8 != 0)
-        qWarning() << "MxfContainer: unhandled audio quantization, ignoring audio";
+        qCWarning(lcReader) << "Media::MxfContainer::initialize: unhandled audio quantization of" << quantization
+                            << "bits, ignoring audio, in" << sourceName();
     else
         initAudioStreams(details);
     initDataStreams(details);
     if (!details.hasVideo() && !details.hasUsableAudio()) {
-        qWarning() << "MxfContainer: no video or audio";
+        qCWarning(lcReader) << "Media::MxfContainer::initialize: no video or audio in" << sourceName();
         return false;
     }
     // A file without video gets no packet reader from the steps above; without an audio stream
     // it has nothing to read, which is a failure rather than an empty success.
     if (m_videoStreams.empty() && m_audioStreams.empty()) {
-        qWarning() << "MxfContainer: no streams to read";
+        qCWarning(lcReader) << "Media::MxfContainer::initialize: no streams to read in" << sourceName();
         return false;
     }
     m_materialPackageName = details.materialPackageName();
@@ -87,9 +103,9 @@ bool MxfContainer::initialize()
             const Rational ratio(details.aspectRatioNumerator(), details.aspectRatioDenominator(), true);
             m_displayAspectRatio = AspectRatio(ratio.numerator(), ratio.denominator(), true);
         }
-        m_videoDescriptors.append(details.videoDescriptorRecord());
     }
-    m_audioDescriptors = details.audioDescriptorRecords();
+    m_hasVideoDescriptor = details.hasVideo();
+    m_descriptorSources = std::make_unique<Mxf::DescriptorRecords>(details.descriptorRecords(m_hasVideoDescriptor));
     if (m_frameRate.isValid())
         m_startTimecode = Timecode::fromFrameCount(details.startTimecodeFrames() + m_startOffset, m_frameRate);
     m_taggedValues = details.taggedValues();
@@ -122,7 +138,8 @@ bool MxfContainer::openIndex(const Mxf::DetailsReader& details)
     }
     if (m_packetReader)
         return true;
-    qWarning() << "Media::MxfContainer: failed to find an index and not enough info to use a dumb packet reader";
+    qCWarning(lcReader) << "Media::MxfContainer::openIndex: no index, and too little in the header to read"
+                        << "without one, in" << sourceName();
     return false;
 }
 
@@ -130,14 +147,16 @@ bool MxfContainer::setFrameRate(const Mxf::DetailsReader& details, int numerator
 {
     // A rate of n/0 or 0/n has no frames to count; such a file is refused rather than divided by.
     if (numerator <= 0 || denominator <= 0) {
-        qWarning() << "MxfContainer: refusing edit rate" << numerator << "/" << denominator;
+        qCWarning(lcReader) << "Media::MxfContainer::setFrameRate: refusing edit rate" << numerator << "/"
+                            << denominator << "in" << sourceName();
         return false;
     }
     const Rational rate(numerator, denominator, true);
     std::optional<bool> drop = details.dropFrame();
     if (!drop) {
         drop = denominator == 1001 && (numerator == 30000 || numerator == 60000);
-        qWarning() << "Mxf::Container: guessed drop frame =" << *drop;
+        qCWarning(lcReader) << "Media::MxfContainer::setFrameRate: no drop-frame flag; guessed" << *drop << "in"
+                            << sourceName();
     }
     m_frameRate = FrameRate(rate.numerator(), rate.denominator(), *drop);
     return true;
@@ -149,8 +168,8 @@ void MxfContainer::createVideoStream(int component, const Mxf::DetailsReader& de
     stream->setOrigin(StreamOrigin(fileSet().primary(), component));
     const qint64 origin = details.sourcePackageTrackOrigin(component, elementKey(component));
     if (m_startOffset != 0 && origin != 0) {
-        qWarning() << "MxfContainer::createVideoStream: video startOffset_ " << m_startOffset << " origin " << origin
-                   << " both non-zero is not yet handled";
+        qCWarning(lcReader) << "Media::MxfContainer::createVideoStream: start offset" << m_startOffset << "and origin"
+                            << origin << "both non-zero; the start offset counts, in" << sourceName();
     }
     stream->setStartOffset(int(m_startOffset != 0 ? m_startOffset : origin));
     m_videoStreams.push_back(std::move(stream));
@@ -224,7 +243,8 @@ bool MxfContainer::seek(int frame)
 
 bool MxfContainer::seekAudio(qint64)
 {
-    qWarning() << "TODO MxfContainer::seekAudio";
+    // Sound is sought with the pictures, by frame (seek()); there is no seek by sample.
+    qCWarning(lcReader) << "Media::MxfContainer::seekAudio: no seek by sample in" << sourceName() << "; seek by frame";
     return false;
 }
 
@@ -245,21 +265,35 @@ int MxfContainer::gopStartAtOrAfter(int frame)
     return video ? video->gopStartAtOrAfter(frame) : frame;
 }
 
+void MxfContainer::makeDescriptorRecords()
+{
+    if (!m_descriptorSources)
+        return;
+    if (m_hasVideoDescriptor)
+        m_videoDescriptors.append(m_descriptorSources->videoRecord());
+    m_audioDescriptors = m_descriptorSources->audioRecords();
+    m_descriptorSources.reset();
+}
+
 std::optional<VideoDescriptor> MxfContainer::videoDescriptor(int index)
 {
+    makeDescriptorRecords();
     if (index >= 0 && index < m_videoDescriptors.size())
         return m_videoDescriptors.at(index);
-    qWarning() << "MxfContainer::videoDescriptor index:" << index << "out of range. size:" << m_videoDescriptors.size();
+    qCWarning(lcReader) << "Media::MxfContainer::videoDescriptor: index" << index << "out of range; size"
+                        << m_videoDescriptors.size() << "in" << sourceName();
     return std::nullopt;
 }
 
 std::optional<AudioDescriptor> MxfContainer::audioDescriptor(int index)
 {
+    makeDescriptorRecords();
     if (m_audioDescriptors.isEmpty() && index >= 0 && index < audioStreamCount())
         return m_audioStreams.at(size_t(index))->audioDescriptor();
     if (index >= 0 && index < m_audioDescriptors.size())
         return m_audioDescriptors.at(index);
-    qWarning() << "MxfContainer::audioDescriptor index:" << index << "out of range. size:" << m_audioDescriptors.size();
+    qCWarning(lcReader) << "Media::MxfContainer::audioDescriptor: index" << index << "out of range; size"
+                        << m_audioDescriptors.size() << "in" << sourceName();
     return std::nullopt;
 }
 

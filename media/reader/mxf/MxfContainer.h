@@ -12,6 +12,7 @@
 class QIODevice;
 
 namespace Mxf {
+class DescriptorRecords;
 class DetailsReader;
 class File;
 class Index;
@@ -68,6 +69,8 @@ public:
     std::optional<AudioDescriptor> audioDescriptor(int index) override;
 
 protected:
+    // The primary file as warnings name it.
+    QString sourceName() const;
     virtual void createVideoStream(int component, const Mxf::DetailsReader& details);
     // The video stream class of the pattern and encoding, over the container's packet reader.
     virtual std::unique_ptr<MxfVideoStream> makeVideoStream(int component);
@@ -93,6 +96,7 @@ protected:
 
 private:
     MxfVideoStream* firstVideoStream() const;
+    void makeDescriptorRecords();
 
     // Declared in the order that destroys streams before the reader, the reader before the index,
     // the index before the file and the file before the device.
@@ -114,6 +118,9 @@ private:
     Timecode m_startTimecode;
     QVariantMap m_taggedValues;
     std::optional<AspectRatio> m_displayAspectRatio;
+    // The descriptor records are made from these on first use.
+    std::unique_ptr<Mxf::DescriptorRecords> m_descriptorSources;
+    bool m_hasVideoDescriptor = false;
     QList<VideoDescriptor> m_videoDescriptors;
     QList<AudioDescriptor> m_audioDescriptors;
     bool m_applyStartOffset = true;

@@ -1,10 +1,10 @@
 #include "media/reader/mxf/MxfDataStream.h"
 
 #include "core/binary/Reader.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/AncPacket.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QDebug>
 
 namespace Media {
 
@@ -38,14 +38,16 @@ FrameDataList MxfDataStream::parseAncElement(const QByteArray& element)
         if (!packet.valid)
             break;
         if (packet.bitDepth != 1) {
-            qWarning() << "10-bit anc packet ignored";
+            qCWarning(lcReader) << "Media::MxfDataStream::parseAncElement: 10-bit anc packet ignored at"
+                                << reader.position() << "of its element";
             continue;
         }
         // DID, SDID and the data count come first; the user data is the rest of the sample count,
         // which the file states apart from the array's length.
         if (packet.sampleCount < 3 || packet.sampleCount > packet.payload.size()) {
-            qWarning() << "MxfDataStream: anc packet sample count does not fit its payload" << packet.sampleCount
-                       << packet.payload.size();
+            qCWarning(lcReader)
+                << "Media::MxfDataStream::parseAncElement: anc packet sample count does not fit its payload"
+                << packet.sampleCount << packet.payload.size() << "at" << reader.position() << "of its element";
             continue;
         }
         frameData.append(FrameData(packet.lineNumber, packet.vertical ? 1 : 0, packet.fieldType, packet.components,

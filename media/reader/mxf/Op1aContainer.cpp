@@ -1,13 +1,12 @@
 #include "media/reader/mxf/Op1aContainer.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/DumbKlvPacketReader.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/Op1aAudioStream.h"
 #include "media/reader/mxf/Op1aDataStream.h"
-
-#include <QtCore/QDebug>
 
 namespace Media {
 
@@ -18,14 +17,14 @@ AudioEncoding encodingFor(const Encoding& video, int bits)
 {
     if (video.type() == 11) { // IMX
         if (bits == 16) {
-            qCDebug(lcMxf) << "Op1aContainer::initAudioStreams IMX aes3_16EightChannel";
+            qCDebug(lcMxf) << "Media::Op1aAudio::encodingFor: IMX aes3_16EightChannel";
             return AudioEncoding::aes316();
         }
         if (bits == 24) {
-            qCDebug(lcMxf) << "Op1aContainer::initAudioStreams IMX aes3_24EightChannel";
+            qCDebug(lcMxf) << "Media::Op1aAudio::encodingFor: IMX aes3_24EightChannel";
             return AudioEncoding::aes324();
         }
-        qWarning() << "Op1aContainer::initAudioStreams unexpected bit depth for IMX audio" << bits;
+        qCWarning(lcReader) << "Media::Op1aAudio::encodingFor: unexpected bit depth for IMX audio" << bits;
         return AudioEncoding::aes316();
     }
     switch (bits) {
@@ -54,7 +53,8 @@ std::unique_ptr<Mxf::PacketReader> Op1aContainer::createDumbPacketReader(const M
         return nullptr;
     if (options().allowUnindexed)
         return std::make_unique<Mxf::DumbKlvPacketReader>(device, details.duration());
-    qWarning() << "Op1aContainer: not allowing reading of unindexed file";
+    qCWarning(lcReader) << "Media::Op1aContainer::createDumbPacketReader: not reading the unindexed file"
+                        << sourceName();
     return nullptr;
 }
 
@@ -68,7 +68,8 @@ void Op1aContainer::initVideoStreams(const Mxf::DetailsReader& details)
             return;
         }
     }
-    qWarning() << "Op1aContainer: expected one video component";
+    qCWarning(lcReader) << "Media::Op1aContainer::initVideoStreams: no picture component among" << count << "in"
+                        << sourceName();
 }
 
 void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
@@ -81,14 +82,15 @@ void Op1aContainer::initAudioStreams(const Mxf::DetailsReader& details)
             continue;
         const AudioEncoding audio = Op1aAudio::encodingFor(encoding(), bits);
         if (audio == AudioEncoding::unknown()) {
-            qWarning() << "Op1aContainer::initAudioStreams() found an unsupported audio quantization";
+            qCWarning(lcReader) << "Media::Op1aContainer::initAudioStreams: unsupported audio quantization of" << bits
+                                << "bits for component" << c << "in" << sourceName();
             continue;
         }
         auto stream = std::make_unique<Op1aAudioStream>(reader, c, details.audioChannelCount(),
                                                         details.audioSampleRate(), audio);
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
         const qint64 origin = details.sourcePackageTrackOrigin(c, reader->componentKey(c));
-        qCDebug(lcMxf) << "Op1aContainer::initAudioStreams() track " << c << " origin " << origin;
+        qCDebug(lcMxf) << "Media::Op1aContainer::initAudioStreams: track" << c << "origin" << origin;
         stream->setStartOffset(int(origin));
         addAudioStream(std::move(stream));
     }
@@ -105,7 +107,7 @@ void Op1aContainer::initDataStreams(const Mxf::DetailsReader& details)
         auto stream = std::make_unique<Op1aDataStream>(reader, c);
         stream->setOrigin(StreamOrigin(fileSet().primary(), c));
         const qint64 origin = details.sourcePackageTrackOrigin(c, key);
-        qCDebug(lcMxf) << "Op1aContainer::initDataStreams() track " << c << " origin " << origin;
+        qCDebug(lcMxf) << "Media::Op1aContainer::initDataStreams: track" << c << "origin" << origin;
         stream->setStartOffset(int(origin));
         addDataStream(std::move(stream));
     }

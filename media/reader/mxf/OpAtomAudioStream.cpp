@@ -1,9 +1,10 @@
 #include "media/reader/mxf/OpAtomAudioStream.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/DetailsReader.h"
+#include "media/reader/mxf/Parser.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 
 namespace Media {
@@ -14,20 +15,24 @@ OpAtomAudioStream::OpAtomAudioStream(std::unique_ptr<QIODevice> device, const Fr
     , m_offsetFrames(offsetFrames)
 {
     const Mxf::DetailsReader details(m_device.get());
+    const QString source = Mxf::Parser::deviceName(m_device.get());
     if (details.audioQuantizationBits() == 0 || details.audioChannelCount() == 0) {
-        qWarning() << "OpAtomAudioStream: don't have enough metadata";
+        qCWarning(lcReader) << "Media::OpAtomAudioStream::OpAtomAudioStream: no sound descriptor with a channel count"
+                            << "and quantization in" << source;
         return;
     }
     m_essenceOffset = details.firstEssenceOffset();
     m_essenceLength = details.firstEssenceLength();
     if (m_essenceOffset <= 0 || m_essenceLength <= 0) {
-        qWarning() << "OpAtomAudioStream: didn't get an essence";
+        qCWarning(lcReader) << "Media::OpAtomAudioStream::OpAtomAudioStream: no essence in" << source << "at"
+                            << m_essenceOffset << "length" << m_essenceLength;
         return;
     }
     m_frequency = details.audioSampleRate();
     const int bits = details.audioQuantizationBits();
     if (bits != 16 && bits != 24 && bits != 32) {
-        qWarning() << "OpAtomAudioStream: can't handle audio quant" << bits;
+        qCWarning(lcReader) << "Media::OpAtomAudioStream::OpAtomAudioStream: unhandled quantization of" << bits
+                            << "bits in" << source;
         return;
     }
     const QList<AudioDescriptor> records = details.audioDescriptorRecords();
@@ -42,11 +47,12 @@ OpAtomAudioStream::OpAtomAudioStream(std::unique_ptr<QIODevice> device, const Fr
         return;
     }
     if (m_essenceLength % frameBytes() != 0) {
-        qWarning() << "OpAtomAudioReader: bad essence length, partial sample set";
+        qCWarning(lcReader) << "Media::OpAtomAudioStream::OpAtomAudioStream: essence of" << m_essenceLength
+                            << "bytes ends inside a sample set in" << source << "at" << m_essenceOffset;
         return;
     }
-    qCDebug(lcMxf) << "OpAtomAudioStream: essence at" << m_essenceOffset << "essence length" << m_essenceLength
-                   << "offset frames" << m_offsetFrames;
+    qCDebug(lcMxf) << "Media::OpAtomAudioStream::OpAtomAudioStream: essence at" << m_essenceOffset << "essence length"
+                   << m_essenceLength << "offset frames" << m_offsetFrames;
 }
 
 OpAtomAudioStream::~OpAtomAudioStream()
@@ -54,9 +60,11 @@ OpAtomAudioStream::~OpAtomAudioStream()
     m_block.reset();
 }
 
-Mem::Section OpAtomAudioStream::getPacketByIndex(int)
+Mem::Section OpAtomAudioStream::getPacketByIndex(int index)
 {
-    qFatal("OpAtomAudioStream::getPacketByIndex not implemented");
+    // The sound is one clip-wrapped element with no packets of its own to number.
+    qCWarning(lcReader) << "Media::OpAtomAudioStream::getPacketByIndex: no packet" << index << "in the clip-wrapped"
+                        << "sound of" << Mxf::Parser::deviceName(m_device.get());
     return Mem::Section();
 }
 
@@ -70,7 +78,8 @@ AudioEncoding OpAtomAudioStream::audioEncoding()
     case 4:
         return AudioEncoding::pcm32le();
     default:
-        qWarning() << "bad bytesPerSample";
+        qCWarning(lcReader) << "Media::OpAtomAudioStream::audioEncoding: no PCM coding of" << m_bytesPerSample
+                            << "bytes a sample in" << Mxf::Parser::deviceName(m_device.get());
         return AudioEncoding::unknown();
     }
 }
@@ -115,7 +124,9 @@ Mem::Section OpAtomAudioStream::getData()
 void OpAtomAudioStream::consume(int bytes)
 {
     if (bytes > m_buffer.size()) {
-        qWarning() << "OpAtomAudioStream: consuming more data than we have";
+        qCWarning(lcReader) << "Media::OpAtomAudioStream::consume:" << bytes << "bytes asked of" << m_buffer.size()
+                            << "held, in" << Mxf::Parser::deviceName(m_device.get()) << "at"
+                            << m_essenceOffset + m_readPosition - m_buffer.size();
         bytes = m_buffer.size();
     }
     m_block.reset();

@@ -1,6 +1,7 @@
 #include "media/reader/mxf/OpAtomContainer.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/DumbPacketReader.h"
@@ -8,7 +9,6 @@
 #include "media/reader/mxf/OpAtomAudioStream.h"
 #include "media/reader/mxf/OpAtomDataStream.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 
 namespace Media {
@@ -32,7 +32,8 @@ void OpAtomContainer::initVideoStreams(const Mxf::DetailsReader& details)
     if (packetReader() && packetReader()->componentCount() == 1)
         createVideoStream(0, details);
     else
-        qWarning() << "OpAtomContainer: expect only one index component";
+        qCWarning(lcReader) << "Media::OpAtomContainer::initVideoStreams: not one picture component but"
+                            << (packetReader() ? packetReader()->componentCount() : 0) << "in" << sourceName();
 }
 
 void OpAtomContainer::initAudioStreams(const Mxf::DetailsReader&)
@@ -56,7 +57,7 @@ void OpAtomContainer::initDataStreams(const Mxf::DetailsReader&)
         std::unique_ptr<QIODevice> device(openUrl(url));
         if (!device)
             continue;
-        qCDebug(lcMxf) << "data stream:;" << url;
+        qCDebug(lcMxf) << "Media::OpAtomContainer::initDataStreams: data stream" << url;
         auto stream = std::make_unique<OpAtomDataStream>(std::move(device));
         stream->setOrigin(StreamOrigin(url, 0));
         addDataStream(std::move(stream));

@@ -1,10 +1,10 @@
 #include "media/reader/mxf/OpAtomDataStream.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/IndexPacketReader.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QIODevice>
 
 namespace Media {
@@ -19,7 +19,8 @@ OpAtomDataStream::OpAtomDataStream(std::unique_ptr<QIODevice> device)
         m_reader = std::make_unique<Mxf::IndexPacketReader>(m_index.get());
         setPacketReader(m_reader.get());
     } else {
-        qWarning() << "Media::OpAtomDataStream: failed to get index";
+        qCWarning(lcReader) << "Media::OpAtomDataStream::OpAtomDataStream: no index in"
+                            << Mxf::Parser::deviceName(m_device.get());
     }
 }
 

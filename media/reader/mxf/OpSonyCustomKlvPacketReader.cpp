@@ -1,6 +1,6 @@
 #include "media/reader/mxf/OpSonyCustomKlvPacketReader.h"
 
-#include <QtCore/QDebug>
+#include "media/reader/ReaderLogging.h"
 
 namespace Mxf {
 
@@ -35,7 +35,8 @@ OpSonyCustomKlvPacketReader::OpSonyCustomKlvPacketReader(QIODevice* device, int 
             chunk.append(qMakePair(position, first.at(c).second));
         }
         if (chunk.size() < components) {
-            qWarning() << "OpSonyCustomKlvPacketReader: chunk" << k << "of" << chunks << "lies outside the file";
+            qCWarning(Media::lcReader) << "Mxf::OpSonyCustomKlvPacketReader::OpSonyCustomKlvPacketReader: chunk" << k
+                                       << "of" << chunks << "lies outside" << file()->parser()->sourceName();
             break;
         }
         m_elements += chunk;

@@ -1,5 +1,7 @@
 #include "media/reader/mxf/PacketReader.h"
 
+#include "media/reader/ReaderLogging.h"
+
 #include <QtCore/QtGlobal>
 
 #include <cstring>
@@ -23,15 +25,17 @@ int PacketReader::readShared(int, int, Mem::BlockPtr*, int*)
     return 0;
 }
 
-int PacketReader::displayOffset(int)
+int PacketReader::displayOffset(int frame)
 {
-    qFatal("PacketReader::displayOffset called");
+    qCWarning(Media::lcReader) << "Mxf::PacketReader::displayOffset: no index to give the display offset of frame"
+                               << frame;
     return 0;
 }
 
-bool PacketReader::isKeyFrame(int)
+bool PacketReader::isKeyFrame(int frame)
 {
-    qFatal("PacketReader::isKeyFrame called");
+    qCWarning(Media::lcReader) << "Mxf::PacketReader::isKeyFrame: no index to tell whether frame" << frame
+                               << "is a key frame";
     return false;
 }
 

@@ -36,7 +36,7 @@ public:
     virtual int readShared(int component, int frame, Mem::BlockPtr* block, int* offset);
     // Whether displayOffset() and isKeyFrame() may be asked.
     virtual bool hasIndex() { return false; }
-    // Asked only of readers with an index; the base reports a programming error.
+    // Answered by readers with an index; the base gives 0 and false with a warning.
     virtual int displayOffset(int frame);
     virtual bool isKeyFrame(int frame);
 };

@@ -1,9 +1,9 @@
 #include "media/reader/mxf/Parser.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/packet/PooledPacket.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 #include <QtCore/QTimeZone>
@@ -65,6 +65,13 @@ Parser::Parser(QIODevice* device)
 {}
 
 Parser::~Parser() = default;
+
+QString Parser::deviceName(const QIODevice* device)
+{
+    if (const auto* file = qobject_cast<const QFileDevice*>(device))
+        return file->fileName();
+    return device ? QString::fromLatin1(device->metaObject()->className()) : QStringLiteral("no device");
+}
 
 qint64 Parser::readFromDevice(qint64 position, char* to, qint64 length)
 {
@@ -207,12 +214,14 @@ Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
     const auto* head = available > 0 ? m_cacheBlock->data() + (keyOffset - m_cacheStart) : nullptr;
     *resumeAt = keyOffset + qMin(available, Key::size);
     if (available < Key::size) {
-        qWarning() << "failed to read 16 bytes of key";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readKlvHere: no 16 bytes of a key in" << sourceName() << "at"
+                                   << keyOffset;
         return Klv();
     }
     const QByteArray keyBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(head), Key::size);
     if (!Key::looksLikeKey(keyBytes)) {
-        qWarning() << "doesn't look like a key: " << keyBytes.toHex();
+        qCWarning(Media::lcReader) << "Mxf::Parser::readKlvHere: doesn't look like a key:" << keyBytes.toHex() << "in"
+                                   << sourceName() << "at" << keyOffset;
         return Klv();
     }
     int at = Key::size;
@@ -236,8 +245,8 @@ Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
         return Klv();
     // A value that runs past the end of the file is refused here, before anyone sizes a buffer by it.
     if (length > quint64(m_size) || valueStart > m_size - qint64(length)) {
-        qWarning() << "Mxf::Parser: KLV length past end of file at" << keyOffset << "length" << length << "file size"
-                   << m_size;
+        qCWarning(Media::lcReader) << "Mxf::Parser::readKlvHere: KLV length past end of file in" << sourceName() << "at"
+                                   << keyOffset << "length" << length << "file size" << m_size;
         return Klv();
     }
     return Klv(this, keyOffset, Key::fromSixteenBytes(reinterpret_cast<const char*>(head)),
@@ -247,7 +256,8 @@ Klv Parser::readKlvHere(qint64 keyOffset, qint64* resumeAt)
 Klv Parser::readAtCursor(bool skipFill)
 {
     if (!m_device || m_cursor < 0) {
-        qWarning() << "failed to seek";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readAtCursor: no device or a negative position in" << sourceName()
+                                   << "at" << m_cursor;
         return Klv();
     }
     qint64 position = m_cursor;
@@ -259,7 +269,7 @@ Klv Parser::readAtCursor(bool skipFill)
             return klv;
         }
         if (!klv.isNull())
-            qCDebug(Media::lcMxf) << "skipping fill";
+            qCDebug(Media::lcMxf) << "Mxf::Parser::readAtCursor: skipping fill at" << position;
         // Fill is passed over by searching from the start of its value, not by its length.
         position = findKey(resumeAt);
         if (position < 0)
@@ -275,13 +285,14 @@ qint64 Parser::findKey(qint64 start)
     qint64 next = start;
     while (true) {
         if (next >= m_size || tested >= keySearchLimit) {
-            qWarning() << "no key found before eof or limit";
+            qCWarning(Media::lcReader) << "Mxf::Parser::findKey: no key found before the end or the search limit in"
+                                       << sourceName() << "from" << start;
             return -1;
         }
         // Searched through the cache: the key found is read from there next.
         const qint64 want = qMin(keySearchBlock, m_size - next);
         if (!m_device || !cacheAt(next, want) || next - m_cacheStart >= m_cacheLength) {
-            qWarning() << "failed to read";
+            qCWarning(Media::lcReader) << "Mxf::Parser::findKey: failed to read" << sourceName() << "at" << next;
             return -1;
         }
         const qint64 at = next - m_cacheStart;
@@ -329,7 +340,8 @@ Klv Parser::randomIndexPack()
         return Klv();
     const qint64 length = quint32(int32FromSection(FileRange(m_size - 4, 4)));
     if (length > m_size) {
-        qWarning() << "Mxf::Parser::randomIndexPack: bad size" << length;
+        qCWarning(Media::lcReader) << "Mxf::Parser::randomIndexPack: bad size" << length << "in" << sourceName() << "at"
+                                   << m_size - 4;
         return Klv();
     }
     m_cursor = m_size - length;
@@ -350,13 +362,14 @@ bool Parser::readInto(const FileRange& range, const ReadRoom& room)
     // Never allocate more than the file can give.
     if (start < 0 || length < 0 || start > m_size || length > m_size - start
         || length > std::numeric_limits<int>::max()) {
-        qWarning() << "failed to read" << length << "bytes";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readInto: no" << length << "bytes in" << sourceName() << "at"
+                                   << start;
         return false;
     }
     // Essence that the cache holds already (the key was just read there) is copied from it.
     const bool direct = length > directReadBytes && !inCache(start, length);
     if (!m_device || (!direct && !cacheAt(start, length))) {
-        qWarning() << "failed to seek";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readInto: failed to seek in" << sourceName() << "to" << start;
         return false;
     }
     char* to = room(int(length));
@@ -372,7 +385,8 @@ bool Parser::readInto(const FileRange& range, const ReadRoom& room)
             memcpy(to, m_cacheBlock->data() + at, size_t(length));
     }
     if (!whole)
-        qWarning() << "failed to read" << length << "bytes";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readInto: failed to read" << length << "bytes of" << sourceName()
+                                   << "at" << start;
     return whole;
 }
 
@@ -386,11 +400,13 @@ bool Parser::readShared(const FileRange& range, Mem::BlockPtr* block, int* offse
     const qint64 start = range.start();
     const qint64 length = range.length();
     if (start < 0 || length < 0 || start > m_size || length > m_size - start || length > readCacheBytes) {
-        qWarning() << "failed to read" << length << "bytes";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readShared: no" << length << "bytes to share in" << sourceName()
+                                   << "at" << start;
         return false;
     }
     if (!m_device || !cacheAt(start, length) || !inCache(start, length)) {
-        qWarning() << "failed to read" << length << "bytes";
+        qCWarning(Media::lcReader) << "Mxf::Parser::readShared: failed to read" << length << "bytes of" << sourceName()
+                                   << "at" << start;
         return false;
     }
     // From here the block is the packets' too: the next fill takes another.
@@ -405,7 +421,8 @@ qint64 Parser::integerFromSection(const FileRange& range, int width, const char*
     qint64 start = range.start();
     qint64 length = range.length();
     if (length > width) {
-        qWarning() << tooLong;
+        qCWarning(Media::lcReader) << "Mxf::Parser::integerFromSection:" << tooLong << "in" << sourceName() << "at"
+                                   << start;
         start += length - width;
         length = width;
     }
@@ -419,11 +436,13 @@ qint64 Parser::integerFromSection(const FileRange& range, int width, const char*
     }
     QByteArray bytes;
     if (!readAt(start, length, &bytes)) {
-        qWarning() << "failed to seek";
+        qCWarning(Media::lcReader) << "Mxf::Parser::integerFromSection: failed to seek in" << sourceName() << "to"
+                                   << start;
         return 0;
     }
     if (bytes.size() < length) {
-        qWarning() << "failed to read char";
+        qCWarning(Media::lcReader) << "Mxf::Parser::integerFromSection: the file ends inside a" << length
+                                   << "byte integer in" << sourceName() << "at" << start;
         bytes.append(QByteArray(int(length) - bytes.size(), '\0'));
     }
     return qint64(bigEndianAt(bytes, 0, int(length)));
@@ -457,7 +476,9 @@ qint64 Parser::int64FromSection(const FileRange& range)
 bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* bytes, qint32* count, qint32* size)
 {
     if (range.length() < 8) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: section too small").arg(QLatin1String(name)));
+        qCWarning(Media::lcReader) << "Mxf::Parser::readBatch:"
+                                   << qPrintable(QString::fromLatin1("%1: section too small").arg(QLatin1String(name)))
+                                   << "in" << sourceName() << "at" << range.start();
         return false;
     }
     *bytes = readBytes(range);
@@ -466,7 +487,8 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     *count = qint32(bigEndianAt(*bytes, 0, 4));
     *size = qint32(bigEndianAt(*bytes, 4, 4));
     if (QLatin1String(name) == QLatin1String("parseInt32Array") && *size != 4) {
-        qWarning() << "parseInt32Array: bad entry size" << *size << 4;
+        qCWarning(Media::lcReader) << "Mxf::Parser::readBatch: parseInt32Array: bad entry size" << *size << 4 << "in"
+                                   << sourceName() << "at" << range.start();
         return false;
     }
     // The product is formed in 64 bits and negative counts and sizes are refused, so that no
@@ -474,13 +496,17 @@ bool Parser::readBatch(const FileRange& range, const char* name, QByteArray* byt
     const qint64 available = range.length() - 8;
     const qint64 needed = qint64(*count) * qint64(*size);
     if (*count < 0 || (*count > 0 && *size <= 0) || needed > available) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name))) << *count
-                   << *size << available;
+        qCWarning(Media::lcReader) << "Mxf::Parser::readBatch:"
+                                   << qPrintable(
+                                          QString::fromLatin1("%1: bad entry count/size").arg(QLatin1String(name)))
+                                   << *count << *size << available << "in" << sourceName() << "at" << range.start();
         return false;
     }
     if (needed < available) {
-        qWarning() << qPrintable(QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name)))
-                   << *count << *size << available;
+        qCWarning(Media::lcReader) << "Mxf::Parser::readBatch:"
+                                   << qPrintable(
+                                          QString::fromLatin1("%1: excess space past entries").arg(QLatin1String(name)))
+                                   << *count << *size << available << "in" << sourceName() << "at" << range.start();
     }
     return true;
 }
@@ -567,7 +593,8 @@ QList<QUuid> Parser::parseUuidArray(const FileRange& range)
     QList<QUuid> values;
     for (qint32 i = 0; i < count; ++i) {
         if (size != 16) {
-            qWarning() << "Mxf::Parser: unexpected size of uuid value";
+            qCWarning(Media::lcReader) << "Mxf::Parser::parseUuidArray: unexpected size of uuid value" << size << "in"
+                                       << sourceName() << "at" << range.start();
             values.append(QUuid());
             continue;
         }
@@ -601,8 +628,8 @@ LocalSet Parser::parseLocalSet(const FileRange& range)
             itemLength = range.length() - offset;
         // An item reaching past its set would read the next set's bytes as its own.
         if (itemLength > range.length() - offset) {
-            qWarning() << "Mxf::LocalSet: item past the end of its set, tag" << localTagText(tag) << "at"
-                       << range.start() + offset;
+            qCWarning(Media::lcReader) << "Mxf::Parser::parseLocalSet: item past the end of its set, tag"
+                                       << localTagText(tag) << "in" << sourceName() << "at" << range.start() + offset;
             break;
         }
         items.append(LocalSet::Item{tag, FileRange(range.start() + offset, itemLength)});
@@ -637,7 +664,8 @@ PartitionPack Parser::parsePartitionPack(const FileRange& range, qint32 packSize
 RandomIndexEntries Parser::parseRandomIndexPack(const FileRange& range)
 {
     if (range.length() % 12 != 4) {
-        qWarning() << "Mxf::Parser: unexpected size of random index pack";
+        qCWarning(Media::lcReader) << "Mxf::Parser::parseRandomIndexPack: unexpected size of random index pack"
+                                   << range.length() << "in" << sourceName() << "at" << range.start();
         return {};
     }
     const QByteArray bytes = readBytes(range);
@@ -659,7 +687,8 @@ QString Parser::utf16String(const FileRange& range)
     if (bytes.size() > 16 && bytes.startsWith(littleEndianStringPrefix)) {
         const QByteArray text = bytes.mid(17);
         if (text.size() % 2 != 0) {
-            qWarning() << "Mxf::Parser: odd number of bytes in UTF16 string";
+            qCWarning(Media::lcReader) << "Mxf::Parser::utf16String: odd number of bytes in UTF16 string in"
+                                       << sourceName() << "at" << range.start();
             return QString();
         }
         return utf16FromBytes(text, true);
@@ -673,7 +702,8 @@ QString Parser::utf16String(const FileRange& range)
 QDateTime Parser::timestamp(const FileRange& range)
 {
     if (range.length() != 8) {
-        qWarning() << "Mxf::Parser: unexpected size of timestamp value";
+        qCWarning(Media::lcReader) << "Mxf::Parser::timestamp: unexpected size of timestamp value" << range.length()
+                                   << "in" << sourceName() << "at" << range.start();
         return QDateTime();
     }
     const QByteArray bytes = readBytes(range);
@@ -689,7 +719,8 @@ QDateTime Parser::timestamp(const FileRange& range)
 QByteArray Parser::umid(const FileRange& range)
 {
     if (range.length() != 32) {
-        qWarning() << "Mxf::Parser: unexpected size of umid value";
+        qCWarning(Media::lcReader) << "Mxf::Parser::umid: unexpected size of umid value" << range.length() << "in"
+                                   << sourceName() << "at" << range.start();
         return QByteArray();
     }
     return readBytes(range);
@@ -698,7 +729,8 @@ QByteArray Parser::umid(const FileRange& range)
 QUuid Parser::uuid(const FileRange& range)
 {
     if (range.length() != 16) {
-        qWarning() << "Mxf::Parser: unexpected size of uuid value";
+        qCWarning(Media::lcReader) << "Mxf::Parser::uuid: unexpected size of uuid value" << range.length() << "in"
+                                   << sourceName() << "at" << range.start();
         return QUuid();
     }
     const QByteArray bytes = readBytes(range);

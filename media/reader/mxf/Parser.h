@@ -59,6 +59,9 @@ public:
     void readAhead(qint64 position, qint64 length);
     // The device's size when the parser was made.
     qint64 size() const { return m_size; }
+    // The file's name for warnings: the path of a file device, else the device's class.
+    QString sourceName() const { return deviceName(m_device); }
+    static QString deviceName(const QIODevice* device);
 
     QByteArray readBytes(const FileRange& range);
     // Reads the range whole into the room `room` gives for its length, asked only once the range is

@@ -1,8 +1,7 @@
 #include "media/reader/mxf/ParserValues.h"
 
 #include "media/MediaLogging.h"
-
-#include <QtCore/QDebug>
+#include "media/reader/ReaderLogging.h"
 
 namespace Mxf {
 
@@ -10,7 +9,7 @@ qint64 checkedFileValue(qint64 value, qint64 maximum, const char* field, qint64 
 {
     if (value >= 0 && value <= maximum)
         return value;
-    qCWarning(Media::lcMxf) << "Mxf::checkedFileValue:" << field << "out of range:" << value << "at" << at;
+    qCWarning(Media::lcReader) << "Mxf::checkedFileValue:" << field << "out of range:" << value << "at" << at;
     return 0;
 }
 
@@ -20,7 +19,8 @@ void IndexEntry::adjustForDoubledEntries()
         temporalOffset /= 2;
         keyFrameOffset /= 2;
     } else {
-        qWarning() << "IndexEntry::adjustForDoubledEntries: not multiple of 2";
+        qCWarning(Media::lcReader) << "Mxf::IndexEntry::adjustForDoubledEntries: offsets" << temporalOffset
+                                   << keyFrameOffset << "are not multiples of 2";
     }
 }
 

@@ -1,9 +1,10 @@
 #include "media/reader/mxf/Partition.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/OwnedList.h"
 
-#include <QtCore/QDebug>
+#include <QtCore/QHash>
 
 #include <algorithm>
 
@@ -39,7 +40,8 @@ bool Partition::read()
 {
     const Klv klv = m_file->klvAt(m_position);
     if (!Key::isPartitionPack(klv.key())) {
-        qWarning() << "Mxf::Partition: unhandled partition type" << klv.key();
+        qCWarning(Media::lcReader) << "Mxf::Partition::read: unhandled partition type" << klv.key() << "in"
+                                   << m_file->sourceName() << "at" << m_position;
         return false;
     }
     m_key = klv.key();
@@ -77,51 +79,103 @@ void Partition::readHeaderMetadata()
     }
 }
 
+Partition::SetParser Partition::setParserFor(const Key& key)
+{
+    struct Entry
+    {
+        const char* hex;
+        SetParser parser;
+    };
+    // The sets the tree is built from; every other set (preface, identification, content storage,
+    // locators, descriptive metadata) is passed over.
+    static const Entry entries[] = {
+        {"060e2b34025301010d01010101012800", &Partition::addVideoDescriptor}, // CDCI picture
+        {"060e2b34025301010d01010101012900", &Partition::addVideoDescriptor}, // RGBA picture
+        {"060e2b34025301010d01010101015100", &Partition::addVideoDescriptor}, // MPEG-2 picture
+        {"060e2b340253010d0f01010101010100", &Partition::addVideoDescriptor}, // ARRIRAW picture
+        {"060e2b34025301010d01010101014200", &Partition::addAudioDescriptor}, // generic sound
+        {"060e2b34025301010d01010101014800", &Partition::addAudioDescriptor}, // wave sound
+        {"060e2b34025301010d01010101014700", &Partition::addAudioDescriptor}, // AES3 sound
+        {"060e2b34025301010d01010101015c00", &Partition::addAncDescriptor},
+        {"060e2b34025301010d01010101013600", &Partition::addMaterialPackage},
+        {"060e2b34025301010d01010101013700", &Partition::addSourcePackage},
+        {"060e2b34025301010d01010101013b00", &Partition::placeTrack},
+        {"060e2b34025301010d01010101010f00", &Partition::placeSequence},
+        {"060e2b34025301010d01010101011100", &Partition::placeSourceClip},
+        {"060e2b34025301010d01010101011400", &Partition::placeTimecodeComponent},
+        {"060e2b34025301010d01010101012300", &Partition::readEssenceContainerData},
+        {"060e2b34025301010d01010101013f00", &Partition::addTaggedValue},
+        {"060e2b34020501010d01020101050100", &Partition::readPrimer},
+        {"060e2b34025301010d01020101100100", &Partition::addIndexTableSegment},
+    };
+    static const QHash<Key, SetParser> parsers = [] {
+        QHash<Key, SetParser> table;
+        for (const Entry& entry : entries)
+            table.insert(Key::fromSixteenByteArray(QByteArray::fromHex(entry.hex)), entry.parser);
+        return table;
+    }();
+    return parsers.value(key, nullptr);
+}
+
 void Partition::handleSet(const Klv& klv)
 {
-    const Key& key = klv.key();
-    if (Key::isVideoDescriptor(key)) {
-        auto descriptor = std::make_unique<VideoEssenceDescriptor>(m_primer, klv.localSet());
-        if (m_currentPackage)
-            m_currentPackage->addVideoDescriptor(std::move(descriptor));
-        else
-            m_unattachedVideoDescriptors.push_back(std::move(descriptor));
-    } else if (Key::isAudioDescriptor(key)) {
-        auto descriptor = std::make_unique<AudioEssenceDescriptor>(m_primer, klv.localSet());
-        if (m_currentPackage)
-            m_currentPackage->addAudioDescriptor(std::move(descriptor));
-        else
-            m_unattachedAudioDescriptors.push_back(std::move(descriptor));
-    } else if (Key::isAncDataDescriptor(key)) {
-        if (m_currentPackage)
-            m_currentPackage->addAncDescriptor();
-        else
-            ++m_unattachedAncDescriptorCount;
-    } else if (key == Key::materialPackage()) {
-        m_materialPackage = std::make_unique<Package>(klv.localSet());
-        m_currentPackage = m_materialPackage.get();
-    } else if (key == Key::sourcePackage()) {
-        m_sourcePackages.push_back(std::make_unique<Package>(klv.localSet()));
-        m_currentPackage = m_sourcePackages.back().get();
-    } else if (key == Key::track()) {
-        placeTrack(klv);
-    } else if (key == Key::sequence()) {
-        placeSequence(klv);
-    } else if (key == Key::sourceClip()) {
-        placeSourceClip(klv);
-    } else if (key == Key::timecodeComponent()) {
-        placeTimecodeComponent(klv);
-    } else if (key == Key::essenceContainerData()) {
-        m_linkedPackageUid = klv.localSet().umidValue(0x2701);
-    } else if (key == Key::taggedValue()) {
-        addTaggedValue(klv);
-    } else if (key == Key::primer()) {
-        m_primer = Primer::fromData(klv);
-    } else if (key == Key::indexTableSegment()) {
-        m_indexSegmentPosition = klv.keyOffset();
-        if (m_buildIndex)
-            m_indexTableSegments.append(IndexTableSegment(klv.localSet()));
-    }
+    if (const SetParser parser = setParserFor(klv.key()))
+        (this->*parser)(klv);
+}
+
+void Partition::addVideoDescriptor(const Klv& klv)
+{
+    auto descriptor = std::make_unique<VideoEssenceDescriptor>(m_primer, klv.localSet());
+    if (m_currentPackage)
+        m_currentPackage->addVideoDescriptor(std::move(descriptor));
+    else
+        m_unattachedVideoDescriptors.push_back(std::move(descriptor));
+}
+
+void Partition::addAudioDescriptor(const Klv& klv)
+{
+    auto descriptor = std::make_unique<AudioEssenceDescriptor>(m_primer, klv.localSet());
+    if (m_currentPackage)
+        m_currentPackage->addAudioDescriptor(std::move(descriptor));
+    else
+        m_unattachedAudioDescriptors.push_back(std::move(descriptor));
+}
+
+void Partition::addAncDescriptor(const Klv&)
+{
+    if (m_currentPackage)
+        m_currentPackage->addAncDescriptor();
+    else
+        ++m_unattachedAncDescriptorCount;
+}
+
+void Partition::addMaterialPackage(const Klv& klv)
+{
+    m_materialPackage = std::make_unique<Package>(klv.localSet());
+    m_currentPackage = m_materialPackage.get();
+}
+
+void Partition::addSourcePackage(const Klv& klv)
+{
+    m_sourcePackages.push_back(std::make_unique<Package>(klv.localSet()));
+    m_currentPackage = m_sourcePackages.back().get();
+}
+
+void Partition::readEssenceContainerData(const Klv& klv)
+{
+    m_linkedPackageUid = klv.localSet().umidValue(0x2701);
+}
+
+void Partition::readPrimer(const Klv& klv)
+{
+    m_primer = Primer::fromData(klv);
+}
+
+void Partition::addIndexTableSegment(const Klv& klv)
+{
+    m_indexSegmentPosition = klv.keyOffset();
+    if (m_buildIndex)
+        m_indexTableSegments.append(IndexTableSegment(klv.localSet()));
 }
 
 Track* Partition::currentTrack() const
@@ -138,7 +192,8 @@ Sequence* Partition::currentSequence() const
 void Partition::placeTrack(const Klv& klv)
 {
     if (!m_currentPackage) {
-        qWarning() << "Mxf::Partition: track outside package";
+        qCWarning(Media::lcReader) << "Mxf::Partition::placeTrack: track outside package in" << m_file->sourceName()
+                                   << "at" << klv.keyOffset();
         return;
     }
     auto track = std::make_unique<Track>(klv.localSet());
@@ -158,8 +213,8 @@ void Partition::placeSequence(const Klv& klv)
         track->addSequence(std::move(sequence));
         return;
     }
-    qWarning() << "Mxf::Partition: sequence outside track. Will attempt association";
-    qWarning() << " - " << *sequence;
+    qCWarning(Media::lcReader) << "Mxf::Partition::placeSequence: sequence outside track. Will attempt association, in"
+                               << m_file->sourceName() << "at" << klv.keyOffset() << ":" << *sequence;
     m_unattachedSequences.push_back(std::move(sequence));
 }
 
@@ -171,7 +226,9 @@ void Partition::placeSourceClip(const Klv& klv)
     } else if (Track* track = currentTrack()) {
         track->addSourceClip(std::move(clip));
     } else {
-        qWarning() << "Mxf::Partition: source clip outside track. Will attempt association" << *clip;
+        qCWarning(Media::lcReader)
+            << "Mxf::Partition::placeSourceClip: source clip outside track. Will attempt association, in"
+            << m_file->sourceName() << "at" << klv.keyOffset() << ":" << *clip;
         m_unattachedSourceClips.push_back(std::move(clip));
     }
 }
@@ -183,8 +240,9 @@ void Partition::placeTimecodeComponent(const Klv& klv)
         sequence->setTimecodeComponent(std::move(component));
         return;
     }
-    qWarning() << "Mxf::Partition: timecode component outside sequence. Will attempt association";
-    qWarning() << " - " << *component;
+    qCWarning(Media::lcReader)
+        << "Mxf::Partition::placeTimecodeComponent: timecode component outside sequence. Will attempt"
+        << "association, in" << m_file->sourceName() << "at" << klv.keyOffset() << ":" << *component;
     m_unattachedTimecodeComponents.push_back(std::move(component));
 }
 
@@ -239,14 +297,16 @@ bool Partition::isClosed() const
 {
     if (!Key::isPartitionPack(m_key))
         return false;
-    const quint8 status = quint8(m_key.bytes().at(14));
+    const quint8 status = m_key.byte(14);
     return status == 2 || status == 4;
 }
 
 QList<IndexTableSegment> Partition::indexTableSegments() const
 {
     if (!m_buildIndex)
-        qWarning() << "Partition::indexTableSegments() called but we're not building an Index Table";
+        qCWarning(Media::lcReader)
+            << "Mxf::Partition::indexTableSegments: asked of a partition read without its index, in"
+            << m_file->sourceName() << "at" << m_position;
     return m_indexTableSegments;
 }
 

@@ -59,8 +59,20 @@ public:
     int unattachedTimecodeComponentCount() const { return int(m_unattachedTimecodeComponents.size()); }
 
 private:
+    // Reads one set of the header metadata into the tree; found in a table by the set's key.
+    using SetParser = void (Partition::*)(const Klv& klv);
+    static SetParser setParserFor(const Key& key);
+
     void readHeaderMetadata();
     void handleSet(const Klv& klv);
+    void addVideoDescriptor(const Klv& klv);
+    void addAudioDescriptor(const Klv& klv);
+    void addAncDescriptor(const Klv& klv);
+    void addMaterialPackage(const Klv& klv);
+    void addSourcePackage(const Klv& klv);
+    void readEssenceContainerData(const Klv& klv);
+    void readPrimer(const Klv& klv);
+    void addIndexTableSegment(const Klv& klv);
     void placeTrack(const Klv& klv);
     void placeSequence(const Klv& klv);
     void placeSourceClip(const Klv& klv);

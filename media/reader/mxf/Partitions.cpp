@@ -1,10 +1,9 @@
 #include "media/reader/mxf/Partitions.h"
 
 #include "media/MediaLogging.h"
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/OwnedList.h"
-
-#include <QtCore/QDebug>
 
 namespace Mxf {
 
@@ -29,7 +28,8 @@ bool Partitions::read()
     if (Key::isHeaderPartition(first.key()))
         footer = first.partitionPack().footerPartition;
     else
-        qWarning() << "Mxf::Index: failed to find header";
+        qCWarning(Media::lcReader) << "Mxf::Partitions::read: failed to find header in" << m_file->sourceName() << "at"
+                                   << first.keyOffset();
     footer += sonyShift();
     if (footer == 0)
         footer = lastPartitionFromRandomIndexPack();
@@ -39,7 +39,8 @@ bool Partitions::read()
     const bool usable = atHeader ? Key::isHeaderPartition(at.key())
                                  : Key::isFooterPartition(at.key()) || Key::isBodyPartition(at.key());
     if (!usable) {
-        qWarning() << "Mxf::Index: failed to find any partition";
+        qCWarning(Media::lcReader) << "Mxf::Partitions::read: failed to find any partition in" << m_file->sourceName()
+                                   << "at" << footer;
         return false;
     }
     if (atHeader && at.partitionPack().bodySid == 0)
@@ -65,7 +66,9 @@ qint64 Partitions::lastPartitionFromRandomIndexPack()
     if (pack.isNull())
         return 0;
     if (pack.key() != Key::randomIndexPack()) {
-        qWarning() << "Mxf::Index: unexpected key for random index pack";
+        qCWarning(Media::lcReader)
+            << "Mxf::Partitions::lastPartitionFromRandomIndexPack: unexpected key for random index pack" << pack.key()
+            << "in" << m_file->sourceName() << "at" << pack.keyOffset();
         return 0;
     }
     const RandomIndexEntries entries = pack.randomIndexPack();
@@ -101,12 +104,13 @@ void Partitions::walkBackward(qint64 position)
         if (position == m_runIn)
             return;
         if (visited.contains(previous)) {
-            qWarning() << "previous partition at already visited position";
             QStringList positions;
             for (qint64 p : visited)
                 positions.append(QString::number(p));
-            qWarning() << "being directed to" << previous << "already visited:"
-                       << qPrintable(QStringLiteral("(%1)").arg(positions.join(QStringLiteral(", "))));
+            qCWarning(Media::lcReader)
+                << "Mxf::Partitions::walkBackward: previous partition at already visited position" << previous << "in"
+                << m_file->sourceName() << "from the partition at" << position
+                << "; visited:" << qPrintable(QStringLiteral("(%1)").arg(positions.join(QStringLiteral(", "))));
             return;
         }
         position = previous;
@@ -138,16 +142,18 @@ void Partitions::addEssencePartition(const Partition& partition, bool atBack)
     if (pack.bodySid == 0)
         return;
     if (!partition.essenceStart()) {
-        qWarning() << "Mxf::Partitions: didn't find any essence"
-                   << "in partition with a body sid";
+        qCWarning(Media::lcReader)
+            << "Mxf::Partitions::addEssencePartition: didn't find any essence in partition with a body sid"
+            << "in" << m_file->sourceName() << "at" << partition.position();
         return;
     }
     if (partition.essenceLength()) {
         if (m_essenceOffsets.isEmpty())
             m_clipWrappedEssenceLength = *partition.essenceLength();
         else
-            qWarning() << "Multiple body partitions with clip-wrapping -"
-                       << "essence length will be wrong";
+            qCWarning(Media::lcReader)
+                << "Mxf::Partitions::addEssencePartition: multiple body partitions with clip-wrapping -"
+                << "essence length will be wrong, in" << m_file->sourceName() << "at" << partition.position();
     }
     if (atBack) {
         m_essencePacks.append(pack);
@@ -163,14 +169,16 @@ void Partitions::canAddSegmentAtFront(const QList<IndexTableSegment>& segments)
     if (!m_indexSegments.isEmpty() && m_indexSegments.first().indexStartPosition() == 0)
         return;
     for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
-        qCDebug(Media::lcMxf) << "Partitions::canAddSegmentAtFront " << it->indexStartPosition() << it->indexDuration()
-                              << it->indexStartPosition() + it->indexDuration();
+        qCDebug(Media::lcMxf) << "Mxf::Partitions::canAddSegmentAtFront:" << it->indexStartPosition()
+                              << it->indexDuration() << it->indexStartPosition() + it->indexDuration();
         if (m_indexSegments.isEmpty()
             || it->indexStartPosition() + it->indexDuration() == m_indexSegments.first().indexStartPosition()) {
             m_indexSegments.prepend(*it);
             addToTotalIndexDuration(it->indexDuration());
         } else {
-            qWarning() << "Mxf::Partitions: unexpected repeat or overlapping index segment";
+            qCWarning(Media::lcReader)
+                << "Mxf::Partitions::canAddSegmentAtFront: unexpected repeat or overlapping index segment"
+                << it->indexStartPosition() << it->indexDuration() << "in" << m_file->sourceName();
         }
     }
 }
@@ -192,7 +200,8 @@ void Partitions::addToTotalIndexDuration(qint64 duration)
 void Partitions::addExtraEssenceOffset(int n)
 {
     if (m_essenceOffsets.size() != 1)
-        qWarning() << "Mxf::Partitions: extra essence offset with multiple partitions";
+        qCWarning(Media::lcReader) << "Mxf::Partitions::addExtraEssenceOffset: extra essence offset" << n << "with"
+                                   << m_essenceOffsets.size() << "essence partitions in" << m_file->sourceName();
     if (!m_essenceOffsets.isEmpty())
         m_essenceOffsets[0] += n;
 }
@@ -222,7 +231,8 @@ qint64 Partitions::indexOffset(int n) const
             return partition->indexSegmentPosition();
         ++found;
     }
-    qWarning() << "Mxf::Partitions::indexOffset failed to find index offset, index:" << n;
+    qCWarning(Media::lcReader) << "Mxf::Partitions::indexOffset: failed to find index offset, index:" << n << "in"
+                               << m_file->sourceName();
     return 0;
 }
 

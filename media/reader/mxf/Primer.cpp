@@ -1,13 +1,23 @@
 #include "media/reader/mxf/Primer.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/Klv.h"
+#include "media/reader/mxf/Parser.h"
 
-#include <QtCore/QDebug>
 #include <QtCore/QtEndian>
 
 #include <cstring>
 
 namespace Mxf {
+
+namespace PrimerWarnings {
+
+QString primerSource(const Klv& klv)
+{
+    return klv.parser() ? klv.parser()->sourceName() : QStringLiteral("no file");
+}
+
+} // namespace PrimerWarnings
 
 Primer::~Primer() = default;
 
@@ -20,15 +30,17 @@ Primer Primer::fromData(const Klv& klv)
     const quint32 entrySize = qFromBigEndian<quint32>(bytes.constData() + 4);
     Primer primer;
     if (entrySize != 18) {
-        qWarning() << "Primer::fromData: bad entry size:" << entrySize;
+        qCWarning(Media::lcReader) << "Mxf::Primer::fromData: bad entry size:" << entrySize << "in"
+                                   << PrimerWarnings::primerSource(klv) << "at" << klv.keyOffset();
         return primer;
     }
     if (count == 0 || (count & 0x80000000u))
         return primer;
     // A count larger than the value holds is refused whole rather than read past the value.
     if (quint64(count) * 18 > quint64(bytes.size() - 8)) {
-        qWarning() << "Primer::fromData: entries past the end of the pack:" << count << "entries in" << bytes.size() - 8
-                   << "bytes";
+        qCWarning(Media::lcReader) << "Mxf::Primer::fromData: entries past the end of the pack:" << count
+                                   << "entries in" << bytes.size() - 8 << "bytes, in"
+                                   << PrimerWarnings::primerSource(klv) << "at" << klv.keyOffset();
         return primer;
     }
     primer.m_entries = bytes.mid(8, int(count) * entrySize);
@@ -37,13 +49,13 @@ Primer Primer::fromData(const Klv& klv)
 
 quint16 Primer::localTag(const Key& key) const
 {
-    const QByteArray label = key.bytes();
-    if (label.size() != Key::size)
+    if (key.isNull())
         return 0;
+    const char* label = key.data();
     // From the last entry: of a label named twice, the later one counts.
     for (int at = m_entries.size() - entrySize; at >= 0; at -= entrySize) {
         const char* entry = m_entries.constData() + at;
-        if (std::memcmp(entry + 2, label.constData(), Key::size) == 0)
+        if (std::memcmp(entry + 2, label, Key::size) == 0)
             return qFromBigEndian<quint16>(entry);
     }
     return 0;

@@ -1,8 +1,7 @@
 #include "media/reader/mxf/Reader.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/Package.h"
-
-#include <QtCore/QDebug>
 
 namespace Mxf {
 
@@ -18,6 +17,11 @@ Reader::Reader(File* file)
 {}
 
 Reader::~Reader() = default;
+
+QString Reader::sourceName() const
+{
+    return m_file->sourceName();
+}
 
 int Reader::operationalPattern()
 {
@@ -48,7 +52,7 @@ void Reader::parse(bool withIndex)
 {
     const int pattern = operationalPattern();
     if (pattern == 0) {
-        qWarning() << "Mxf::Reader: unhandled operational pattern";
+        qCWarning(Media::lcReader) << "Mxf::Reader::parse: unhandled operational pattern in" << sourceName();
         return;
     }
     const PatternMode mode = pattern == 2 ? PatternMode::Op1a
@@ -57,12 +61,12 @@ void Reader::parse(bool withIndex)
     auto partitions = std::make_unique<Partitions>(m_file, mode);
     partitions->setBuildIndex(withIndex);
     if (!partitions->read()) {
-        qWarning() << "Mxf::Reader: failed to parse";
+        qCWarning(Media::lcReader) << "Mxf::Reader::parse: failed to read the partitions of" << sourceName();
         return;
     }
     m_partitions = std::move(partitions);
     if (!metadataPartition())
-        qWarning() << "Mxf::Reader: no metadata partition";
+        qCWarning(Media::lcReader) << "Mxf::Reader::parse: no metadata partition in" << sourceName();
 }
 
 Partition* Reader::metadataPartition() const
@@ -118,12 +122,14 @@ QVariantMap Reader::taggedValues()
     return m ? m->taggedValues() : QVariantMap();
 }
 
-bool Reader::hasOneEssencePartition(const char* warning) const
+bool Reader::hasOneEssencePartition(const char* asker) const
 {
     if (!m_partitions)
         return false;
     if (m_partitions->essencePartitionCount() != 1) {
-        qWarning() << warning;
+        qCWarning(Media::lcReader) << "Mxf::Reader::hasOneEssencePartition:" << asker
+                                   << "needs one essence partition, not" << m_partitions->essencePartitionCount()
+                                   << "in" << sourceName();
         return false;
     }
     return true;
@@ -131,16 +137,12 @@ bool Reader::hasOneEssencePartition(const char* warning) const
 
 qint64 Reader::firstEssenceOffset()
 {
-    return hasOneEssencePartition("Mxf::Reader::firstEssenceOffset needs one partition")
-        ? m_partitions->essenceOffset(0)
-        : 0;
+    return hasOneEssencePartition("firstEssenceOffset") ? m_partitions->essenceOffset(0) : 0;
 }
 
 qint64 Reader::firstEssenceLength()
 {
-    return hasOneEssencePartition("Mxf::Reader::firstEssenceLength needs one partition")
-        ? m_partitions->clipWrappedEssenceLength()
-        : 0;
+    return hasOneEssencePartition("firstEssenceLength") ? m_partitions->clipWrappedEssenceLength() : 0;
 }
 
 qint64 Reader::firstIndexOffset()

@@ -34,6 +34,8 @@ public:
     void parse(bool withIndex = false);
     // What parse() found; null before it or when it failed.
     const Partitions* partitions() const { return m_partitions.get(); }
+    // The file's name for warnings.
+    QString sourceName() const;
 
     IPackage* materialPackage() override;
     IPackage* essencePackage() override;
@@ -51,7 +53,8 @@ public:
 
 private:
     Partition* metadataPartition() const;
-    bool hasOneEssencePartition(const char* warning) const;
+    // False, with a warning naming the function that asks, unless the file has one essence partition.
+    bool hasOneEssencePartition(const char* asker) const;
 
     std::unique_ptr<File> m_ownFile;
     File* m_file;

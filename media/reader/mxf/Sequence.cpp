@@ -1,5 +1,6 @@
 #include "media/reader/mxf/Sequence.h"
 
+#include "media/reader/ReaderLogging.h"
 #include "media/reader/mxf/OwnedList.h"
 
 namespace Mxf {
@@ -26,7 +27,9 @@ void Sequence::addComponent(std::unique_ptr<SourceClip> clip)
 void Sequence::setTimecodeComponent(std::unique_ptr<TimecodeComponent> component)
 {
     if (m_timecodeComponent)
-        qWarning() << "Mxf::Sequence: can't handle more than one timecode component";
+        qCWarning(Media::lcReader)
+            << "Mxf::Sequence::setTimecodeComponent: more than one timecode component in sequence" << m_instanceUid
+            << "; the last counts";
     m_timecodeComponent = std::move(component);
 }
 
