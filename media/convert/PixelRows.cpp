@@ -2,6 +2,7 @@
 
 #include "media/convert/ScalingKernels.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -116,10 +117,12 @@ void yuyvFrom(const uchar* y, const uchar* cb, const uchar* cr, int firstPair, i
 
 #ifdef RIZIVE_PIXEL_ROWS_X86
 
+std::atomic<RowKernelLevel> rowKernelLevel{RowKernelLevel::Best};
+
 bool haveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && rowKernelLevel.load(std::memory_order_relaxed) == RowKernelLevel::Best;
 }
 
 // Madd constants: the low 16 bits multiply the first of each pair, the high 16 the second.
@@ -622,6 +625,15 @@ int yuyvSse2(const uchar* y, const uchar* cb, const uchar* cr, int pairs, uchar*
 #endif
 
 } // namespace PixelRowKernels
+
+void setRowKernelLevel(RowKernelLevel level)
+{
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    PixelRowKernels::rowKernelLevel.store(level, std::memory_order_relaxed);
+#else
+    Q_UNUSED(level);
+#endif
+}
 
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
                     uchar* rgb)
