@@ -20,11 +20,13 @@ extern "C" {
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,11 +61,14 @@ OwnedPicture picture(PixelPacking packing, int width = W, int height = H)
 }
 
 // Frames per second of two works measured in alternating slices of a tenth of a second, ten each,
-// so that a change in the machine's load falls on both sides alike.
+// so that a change in the machine's load falls on both sides alike. On a busy machine a burst of
+// load can still fall on one slice: the median of the ten rounds' ratios is printed beside the
+// ratio of the totals.
 struct PairedRates
 {
     double ours = 0;
     double theirs = 0;
+    double medianRatio = 0;
 };
 
 PairedRates pairedRates(const std::function<void()>& ours, const std::function<void()>& theirs)
@@ -73,20 +78,28 @@ PairedRates pairedRates(const std::function<void()>& ours, const std::function<v
     theirs();
     double seconds[2] = {0, 0};
     int frames[2] = {0, 0};
+    std::vector<double> roundRatios;
     for (int round = 0; round < 10; ++round) {
+        double rates[2] = {0, 0};
         for (int side = 0; side < 2; ++side) {
             const std::function<void()>& work = side == 0 ? ours : theirs;
             const auto start = Clock::now();
             double elapsed = 0;
+            int count = 0;
             do {
                 work();
-                ++frames[side];
+                ++count;
                 elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             } while (elapsed < 0.1);
+            frames[side] += count;
             seconds[side] += elapsed;
+            rates[side] = count / elapsed;
         }
+        roundRatios.push_back(rates[0] / rates[1]);
     }
-    return {frames[0] / seconds[0], frames[1] / seconds[1]};
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const double median = (roundRatios[4] + roundRatios[5]) / 2;
+    return {frames[0] / seconds[0], frames[1] / seconds[1], median};
 }
 
 // A libswscale conversion between two FFmpeg-allocated pictures.
@@ -200,8 +213,8 @@ void report(const char* pair, const std::function<void()>& oursWork, const std::
             const char* against)
 {
     const PairedRates rates = pairedRates(oursWork, theirsWork);
-    std::printf("%-44s ours %8.1f fps   %-26s %8.1f fps   ratio %5.2f\n", pair, rates.ours, against, rates.theirs,
-                rates.ours / rates.theirs);
+    std::printf("%-44s ours %8.1f fps   %-26s %8.1f fps   ratio %5.2f   median %5.2f\n", pair, rates.ours, against,
+                rates.theirs, rates.ours / rates.theirs, rates.medianRatio);
     std::fflush(stdout);
 }
 
@@ -257,10 +270,27 @@ void toRgb(PixelPacking from, AVPixelFormat avFrom, const char* name, int thread
         name, ours, [&] { sws.run(); }, "libswscale");
 }
 
+// The machine's load averages, to print beside the figures.
+std::string loadAverages()
+{
+    char text[64] = {};
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(text, sizeof text, file))
+            text[0] = 0;
+        std::fclose(file);
+    }
+    std::string load(text);
+    // The first three fields: over 1, 5 and 15 minutes.
+    size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field)
+        end = load.find(' ', end + (field > 0 ? 1 : 0));
+    return load.substr(0, end);
+}
+
 void runAll(int threads)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
-    std::printf("\n== %d thread%s ==\n", threads, threads == 1 ? "" : "s");
+    std::printf("\n== %d thread%s (load %s) ==\n", threads, threads == 1 ? "" : "s", loadAverages().c_str());
 
     toRgb(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "4:2:2 8-bit -> RGB (ours one pass)", threads);
     toRgb(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, "4:2:0 -> RGB (ours one pass)", threads);
@@ -330,5 +360,6 @@ int main()
     std::printf("Pixel conversions on 1920x1080 frames; ratio = ours / theirs (above 1: ours faster)\n");
     runAll(1);
     runAll(QThread::idealThreadCount());
+    std::printf("\nload at the end %s\n", loadAverages().c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "media/convert/ScalingKernels.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -116,10 +117,12 @@ void yuyvFrom(const uchar* y, const uchar* cb, const uchar* cr, int firstPair, i
 
 #ifdef RIZIVE_PIXEL_ROWS_X86
 
+std::atomic<RowKernelLevel> rowKernelLevel{RowKernelLevel::Best};
+
 bool haveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && rowKernelLevel.load(std::memory_order_relaxed) == RowKernelLevel::Best;
 }
 
 // Madd constants: the low 16 bits multiply the first of each pair, the high 16 the second.
@@ -132,20 +135,19 @@ constexpr int pairOf(int first, int second)
 // later by the byte pack. With the offsets taken first, studioYcbcrToRgb's sums need no constant.
 inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g, __m128i& b)
 {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i kR = _mm_set1_epi32(pairOf(1192, 1634));
     const __m128i kB = _mm_set1_epi32(pairOf(1192, 2066));
     const __m128i kG = _mm_set1_epi32(pairOf(1192, -400));
-    const __m128i kGCr = _mm_set1_epi32(pairOf(-832, 0));
+    // G's Cr term from the Y, Cr pairs R already has, Y weighed 0.
+    const __m128i kGCr = _mm_set1_epi32(pairOf(0, -832));
     const __m128i ycbLo = _mm_unpacklo_epi16(y, cb), ycbHi = _mm_unpackhi_epi16(y, cb);
     const __m128i ycrLo = _mm_unpacklo_epi16(y, cr), ycrHi = _mm_unpackhi_epi16(y, cr);
-    const __m128i crLo = _mm_unpacklo_epi16(cr, zero), crHi = _mm_unpackhi_epi16(cr, zero);
     auto channel
         = [](__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 10), _mm_srai_epi32(hi, 10)); };
     r = channel(_mm_madd_epi16(ycrLo, kR), _mm_madd_epi16(ycrHi, kR));
     b = channel(_mm_madd_epi16(ycbLo, kB), _mm_madd_epi16(ycbHi, kB));
-    g = channel(_mm_add_epi32(_mm_madd_epi16(ycbLo, kG), _mm_madd_epi16(crLo, kGCr)),
-                _mm_add_epi32(_mm_madd_epi16(ycbHi, kG), _mm_madd_epi16(crHi, kGCr)));
+    g = channel(_mm_add_epi32(_mm_madd_epi16(ycbLo, kG), _mm_madd_epi16(ycrLo, kGCr)),
+                _mm_add_epi32(_mm_madd_epi16(ycbHi, kG), _mm_madd_epi16(ycrHi, kGCr)));
 }
 
 // Four pixels as R G B 0 words, from 16 R, G and B bytes: quarter k of them.
@@ -175,55 +177,65 @@ inline void chroma16Sse2(const uchar* c, bool interpolate, __m128i& lo, __m128i&
     hi = _mm_sub_epi16(_mm_unpackhi_epi16(even, odd), offset);
 }
 
-// Pixels [0, return) of a row, 16 at a time; every step leaves at least two pixels of the row after
-// it, which its last 8-byte store reaches into before they are written.
-int yuvToRgbSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* rgb)
+// The 16 pixels of pairs j to j + 7. Reads chroma samples j to j + 8 and writes two bytes past the
+// pixels, into the next pair.
+__attribute__((always_inline)) inline void yuvToRgbStepSse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
+                                                            bool interpolate, uchar* rgb)
 {
-    const int n = width / 2;
     const __m128i zero = _mm_setzero_si128();
     const __m128i low24 = _mm_set1_epi64x(0xFFFFFF);
     const __m128i high24 = _mm_set1_epi64x(0xFFFFFF000000);
-    int j = 0;
-    for (; j + 9 <= n; j += 8) {
-        __m128i cbLo, cbHi, crLo, crHi;
-        chroma16Sse2(cb + j, interpolate, cbLo, cbHi);
-        chroma16Sse2(cr + j, interpolate, crLo, crHi);
-        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
-        __m128i r0, g0, b0, r1, g1, b1;
-        const __m128i black = _mm_set1_epi16(16);
-        rgbOf8Sse2(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-        rgbOf8Sse2(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
-        __m128i quarters[4];
-        rgb0Quarters(_mm_packus_epi16(r0, r1), _mm_packus_epi16(g0, g1), _mm_packus_epi16(b0, b1), quarters);
-        uchar* out = rgb + 6 * j;
-        for (int k = 0; k < 4; ++k, out += 12) {
-            // Two pixels of each 64-bit half: R G B R G B in its low six bytes.
-            const __m128i packed = _mm_or_si128(_mm_and_si128(quarters[k], low24),
-                                                _mm_and_si128(_mm_srli_epi64(quarters[k], 8), high24));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
-        }
+    __m128i cbLo, cbHi, crLo, crHi;
+    chroma16Sse2(cb + j, interpolate, cbLo, cbHi);
+    chroma16Sse2(cr + j, interpolate, crLo, crHi);
+    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
+    __m128i r0, g0, b0, r1, g1, b1;
+    const __m128i black = _mm_set1_epi16(16);
+    rgbOf8Sse2(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf8Sse2(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    __m128i quarters[4];
+    rgb0Quarters(_mm_packus_epi16(r0, r1), _mm_packus_epi16(g0, g1), _mm_packus_epi16(b0, b1), quarters);
+    uchar* out = rgb + 6 * j;
+    for (int k = 0; k < 4; ++k, out += 12) {
+        // Two pixels of each 64-bit half: R G B R G B in its low six bytes.
+        const __m128i packed
+            = _mm_or_si128(_mm_and_si128(quarters[k], low24), _mm_and_si128(_mm_srli_epi64(quarters[k], 8), high24));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
     }
-    return 2 * j;
+}
+
+// Pixels [0, return) of a row: all but its last pair (and an odd last pixel), where the chroma rules
+// differ, or none when the row has fewer than nine pairs. The pairs that whole steps leave over are
+// done by one more step ending before the last pair, over pixels already written with the same bytes.
+int yuvToRgbSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* rgb)
+{
+    const int n = width / 2;
+    if (n < 9)
+        return 0;
+    int j = 0;
+    for (; j + 9 <= n; j += 8)
+        yuvToRgbStepSse2(y, cb, cr, j, interpolate, rgb);
+    if (j < n - 1)
+        yuvToRgbStepSse2(y, cb, cr, n - 9, interpolate, rgb);
+    return 2 * (n - 1);
 }
 
 __attribute__((target("avx2"))) inline void rgbOf16Avx2(__m256i y, __m256i cb, __m256i cr, __m256i& r, __m256i& g,
                                                         __m256i& b)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i kR = _mm256_set1_epi32(pairOf(1192, 1634));
     const __m256i kB = _mm256_set1_epi32(pairOf(1192, 2066));
     const __m256i kG = _mm256_set1_epi32(pairOf(1192, -400));
-    const __m256i kGCr = _mm256_set1_epi32(pairOf(-832, 0));
+    const __m256i kGCr = _mm256_set1_epi32(pairOf(0, -832));
     const __m256i ycbLo = _mm256_unpacklo_epi16(y, cb), ycbHi = _mm256_unpackhi_epi16(y, cb);
     const __m256i ycrLo = _mm256_unpacklo_epi16(y, cr), ycrHi = _mm256_unpackhi_epi16(y, cr);
-    const __m256i crLo = _mm256_unpacklo_epi16(cr, zero), crHi = _mm256_unpackhi_epi16(cr, zero);
     r = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(ycrLo, kR), 10),
                            _mm256_srai_epi32(_mm256_madd_epi16(ycrHi, kR), 10));
     b = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(ycbLo, kB), 10),
                            _mm256_srai_epi32(_mm256_madd_epi16(ycbHi, kB), 10));
-    const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(ycbLo, kG), _mm256_madd_epi16(crLo, kGCr));
-    const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(ycbHi, kG), _mm256_madd_epi16(crHi, kGCr));
+    const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(ycbLo, kG), _mm256_madd_epi16(ycrLo, kGCr));
+    const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(ycbHi, kG), _mm256_madd_epi16(ycrHi, kGCr));
     g = _mm256_packs_epi32(_mm256_srai_epi32(gLo, 10), _mm256_srai_epi32(gHi, 10));
 }
 
@@ -242,43 +254,55 @@ __attribute__((target("avx2"))) inline void chroma32Avx2(const uchar* c, bool in
     hi = _mm256_sub_epi16(_mm256_unpackhi_epi16(even, odd), offset);
 }
 
+// The 32 pixels of pairs j to j + 15. Reads chroma samples j to j + 16 and writes four bytes past the
+// pixels, into the next pair.
+__attribute__((target("avx2"), always_inline)) inline void
+yuvToRgbStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* rgb)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                                             8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    __m256i cbLo, cbHi, crLo, crHi;
+    chroma32Avx2(cb + j, interpolate, cbLo, cbHi);
+    chroma32Avx2(cr + j, interpolate, crLo, crHi);
+    const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
+    __m256i r0, g0, b0, r1, g1, b1;
+    const __m256i black = _mm256_set1_epi16(16);
+    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
+    const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
+    const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+    // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
+    // store reaches four bytes into the next pixels, so they go in pixel order.
+    const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
+    const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
+    const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
+    const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
+    auto* out = reinterpret_cast<__m128i*>(rgb + 6 * j);
+    _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 12), _mm256_castsi256_si128(p1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 24), _mm256_castsi256_si128(p2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 36), _mm256_castsi256_si128(p3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 48), _mm256_extracti128_si256(p0, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 60), _mm256_extracti128_si256(p1, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 72), _mm256_extracti128_si256(p2, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 84), _mm256_extracti128_si256(p3, 1));
+}
+
+// As yuvToRgbSse2, 32 pixels a step, for rows of 17 pairs or more.
 __attribute__((target("avx2"))) int yuvToRgbAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
                                                  bool interpolate, uchar* rgb)
 {
     const int n = width / 2;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                             8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    if (n < 17)
+        return 0;
     int j = 0;
-    for (; j + 17 <= n; j += 16) {
-        __m256i cbLo, cbHi, crLo, crHi;
-        chroma32Avx2(cb + j, interpolate, cbLo, cbHi);
-        chroma32Avx2(cr + j, interpolate, crLo, crHi);
-        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
-        __m256i r0, g0, b0, r1, g1, b1;
-        const __m256i black = _mm256_set1_epi16(16);
-        rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-        rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
-        const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
-        const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
-        const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
-        // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
-        // store reaches four bytes into the next pixels, so they go in pixel order.
-        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
-        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
-        const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
-        const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
-        auto* out = reinterpret_cast<__m128i*>(rgb + 6 * j);
-        _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 12), _mm256_castsi256_si128(p1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 24), _mm256_castsi256_si128(p2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 36), _mm256_castsi256_si128(p3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 48), _mm256_extracti128_si256(p0, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 60), _mm256_extracti128_si256(p1, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 72), _mm256_extracti128_si256(p2, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 84), _mm256_extracti128_si256(p3, 1));
-    }
-    return 2 * j;
+    for (; j + 17 <= n; j += 16)
+        yuvToRgbStepAvx2(y, cb, cr, j, interpolate, rgb);
+    if (j < n - 1)
+        yuvToRgbStepAvx2(y, cb, cr, n - 17, interpolate, rgb);
+    return 2 * (n - 1);
 }
 
 // Y, Cb and Cr of four 4-byte pixels as 32-bit sums before the shift.
@@ -602,6 +626,15 @@ int yuyvSse2(const uchar* y, const uchar* cb, const uchar* cr, int pairs, uchar*
 
 } // namespace PixelRowKernels
 
+void setRowKernelLevel(RowKernelLevel level)
+{
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    PixelRowKernels::rowKernelLevel.store(level, std::memory_order_relaxed);
+#else
+    Q_UNUSED(level);
+#endif
+}
+
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
                     uchar* rgb)
 {
@@ -610,9 +643,8 @@ void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width,
 #ifdef RIZIVE_PIXEL_ROWS_X86
     const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
     done = haveAvx2() ? yuvToRgbAvx2(y, cb, cr, width, interpolate, rgb) : 0;
-    // The rest of the row as a row of its own: the vector steps stop before its last pair, where
-    // the two rows' chroma rules could differ.
-    done += yuvToRgbSse2(y + done, cb + done / 2, cr + done / 2, width - done, interpolate, rgb + 3 * done);
+    if (done == 0)
+        done = yuvToRgbSse2(y, cb, cr, width, interpolate, rgb);
 #endif
     yuvToRgbFrom(y, cb, cr, done, width, upsampling, rgb);
 }

@@ -8,6 +8,11 @@ namespace Media {
 // on x86 it runs with SSE2, or with AVX2 where the processor has it (chosen once at run time). None
 // reads or writes a byte past the samples of its row: any width and any line stride will do.
 
+// The instructions the kernels may use: the best the processor has (the default), or SSE2 alone, so
+// that tests reach the baseline kernels on any x86 processor.
+enum class RowKernelLevel { Best, Sse2 };
+void setRowKernelLevel(RowKernelLevel level);
+
 // How the chroma of an 8-bit 4:2:x row reaches each pixel. Interpolated (4:2:2): an even pixel takes
 // its pair's sample, an odd one c[j] / 2 + c[j + 1] / 2, and from the last pair on every pixel
 // takes the last sample. Repeated (4:2:0): pixel x takes c[min(x / 2, width / 2 - 1)]. A row of one

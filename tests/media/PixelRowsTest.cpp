@@ -16,12 +16,14 @@ using Media::ChromaUpsampling;
 using Media::PixelPacking;
 
 Q_DECLARE_METATYPE(Media::ChromaUpsampling)
+Q_DECLARE_METATYPE(Media::RowKernelLevel)
 
 namespace {
 
 // Widths around every step of the vector kernels (16 and 32 pixels, 12-pixel v210 pairs of groups)
 // and their tails, odd ones included.
-const int rowWidths[] = {1, 2, 3, 5, 6, 7, 13, 14, 17, 31, 33, 34, 35, 36, 37, 50, 51, 66, 67, 97, 130, 1919, 1920};
+const int rowWidths[]
+    = {1, 2, 3, 5, 6, 7, 13, 14, 17, 18, 19, 31, 33, 34, 35, 36, 37, 50, 51, 66, 67, 97, 130, 1919, 1920};
 
 template <typename T> std::vector<T> randomRow(size_t count, int seed, int limit = 256)
 {
@@ -51,6 +53,15 @@ int clampByte(int v)
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
+// The kernels run at a level for one test function, the best again after it, also when it fails.
+struct KernelLevelScope
+{
+    explicit KernelLevelScope(Media::RowKernelLevel level) { Media::setRowKernelLevel(level); }
+    ~KernelLevelScope() { Media::setRowKernelLevel(Media::RowKernelLevel::Best); }
+    KernelLevelScope(const KernelLevelScope&) = delete;
+    KernelLevelScope& operator=(const KernelLevelScope&) = delete;
+};
+
 void addWidthRows()
 {
     QTest::addColumn<int>("width");
@@ -65,22 +76,30 @@ class PixelRowsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Every pixel of a 4:2:x row against the plain arithmetic, chroma as each rule spreads it.
+    // Every pixel of a 4:2:x row against the plain arithmetic, chroma as each rule spreads it, with the
+    // best kernels and with the SSE2 ones that processors without AVX2 run.
     void yuvToRgb_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<ChromaUpsampling>("upsampling");
-        for (int width : rowWidths) {
-            QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1").arg(width)))
-                << width << ChromaUpsampling::Interpolated;
-            QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1").arg(width)))
-                << width << ChromaUpsampling::Repeated;
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            for (int width : rowWidths) {
+                QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
+                    << width << ChromaUpsampling::Interpolated << level;
+                QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
+                    << width << ChromaUpsampling::Repeated << level;
+            }
         }
     }
     void yuvToRgb()
     {
         QFETCH(int, width);
         QFETCH(ChromaUpsampling, upsampling);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
         // Rows exactly as long as their samples: a read past them is a sanitizer error.
         const auto y = randomRow<uchar>(size_t(width), width);
         const auto cb = randomRow<uchar>(size_t(width / 2), width + 1);
@@ -214,7 +233,8 @@ private slots:
     }
 
     // The one-pass route gives the two-step result (up to 4:4:4, then to RGB) byte for byte: odd sizes,
-    // padded lines, a window inside the frame, and a scaled destination that takes the long way.
+    // padded lines, a window inside the frame, and a scaled destination that takes the long way. The
+    // destination's line padding keeps its bytes.
     void onePassMatchesTwoSteps_data()
     {
         QTest::addColumn<PixelPacking>("packing");
@@ -227,6 +247,8 @@ private slots:
                 << packing << QSize(67, 5) << QRect() << QSize(67, 5);
             QTest::newRow(qPrintable(name + QStringLiteral(" 130x6")))
                 << packing << QSize(130, 6) << QRect() << QSize(130, 6);
+            QTest::newRow(qPrintable(name + QStringLiteral(" 1921x5")))
+                << packing << QSize(1921, 5) << QRect() << QSize(1921, 5);
             QTest::newRow(qPrintable(name + QStringLiteral(" window")))
                 << packing << QSize(98, 9) << QRect(0, 2, 98, 6) << QSize(98, 6);
             QTest::newRow(qPrintable(name + QStringLiteral(" scaled")))
@@ -244,9 +266,10 @@ private slots:
         if (window.isValid())
             picture = picture.withGeometry(Media::Geometry(Media::FrameSize(size.width(), size.height()), window.x(),
                                                            window.right() + 1, window.y(), window.bottom() + 1));
+        const int linePadding = 5;
         auto target = [&] {
-            return PictureFixture::makePicture(PixelPacking::rgb, destination.width(), destination.height(), 5, 1,
-                                               0x33);
+            return PictureFixture::makePicture(PixelPacking::rgb, destination.width(), destination.height(),
+                                               linePadding, 1, 0x33);
         };
         auto onePass = target();
         Media::scaleAndConvert(onePass.picture, picture);
@@ -258,10 +281,13 @@ private slots:
         auto twoSteps = target();
         std::unique_ptr<Media::PictureConverter> slot;
         Media::convertFromYuv444p(twoSteps.picture, planes, 0, slot);
-        for (int line = 0; line < destination.height(); ++line)
+        for (int line = 0; line < destination.height(); ++line) {
+            const char* written = (const char*)PictureFixture::lineOf(onePass.picture, 0, line);
             QCOMPARE(
-                QByteArray((const char*)PictureFixture::lineOf(onePass.picture, 0, line), 3 * destination.width()),
+                QByteArray(written, 3 * destination.width()),
                 QByteArray((const char*)PictureFixture::lineOf(twoSteps.picture, 0, line), 3 * destination.width()));
+            QCOMPARE(QByteArray(written + 3 * destination.width(), linePadding), QByteArray(linePadding, '\x33'));
+        }
     }
 };
 
