@@ -270,15 +270,7 @@ struct KitVideoStream
         if (!handOverPictures || frame->four_cc != FOURCC_YV16 || picture->width != int64_t(frame->width)
             || picture->height != int64_t(frame->height))
             return false;
-        Mem::BlockPtr block = pooledPictureBlock(picture);
-        if (!block)
-            return false;
-        handedOver.block = std::move(block);
-        for (int p = 0; p < 3; ++p) {
-            handedOver.planes[p] = picture->data[p];
-            handedOver.strides[p] = picture->linesize[p];
-        }
-        return true;
+        return handOverPooledPicture(picture, &handedOver);
     }
 
     uint32_t takeHandedOverPicture(void* pointer, uint32_t size)
