@@ -176,7 +176,9 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<KitCodec>("codec");
         QTest::newRow("MPEG-2 4:2:2") << "mpeg2-422.m2v" << KitCodec::Mpeg2;
-        QTest::newRow("H.264 4:2:0, copied") << "h264-gop.h264" << KitCodec::H264;
+        // 4:2:0 is decoded into the 4:2:2 layout, its chroma lines repeated in place when handed over.
+        QTest::newRow("H.264 4:2:0") << "h264-gop.h264" << KitCodec::H264;
+        QTest::newRow("H.264 4:2:0 fields") << "h264-interlaced.h264" << KitCodec::H264;
     }
     void heldPictureKeepsItsBytes()
     {

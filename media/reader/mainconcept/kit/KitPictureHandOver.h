@@ -10,9 +10,10 @@ struct AVFrame;
 namespace Media::Kit {
 
 // The stand-in's own way past GET_PIC's copy. Its libavcodec video decoders decode 8-bit 4:2:2
-// planar pictures into blocks of the picture pool (libavcodec's buffer callback), and GET_PIC may
-// hand such a block over instead of writing the descriptor's planes. A caller asks for that with
-// the first code below; a kit without it answers 1 to both codes and goes on copying.
+// planar pictures (and H.264 8-bit 4:2:0 ones, laid out as 4:2:2) into blocks of the picture pool
+// (libavcodec's buffer callback), and GET_PIC may hand such a block over instead of writing the
+// descriptor's planes. A caller asks for that with the first code below; a kit without it answers 1
+// to both codes and goes on copying.
 enum : uint32_t {
     // Turns the hand-over on (no pointer, size 0); 0 when the stream can hand pictures over.
     KIT_HAND_OVER_PICTURES = 0x7E000001,
@@ -31,10 +32,13 @@ struct HandedOverPicture
 };
 
 // libavcodec's get_buffer2 for the stand-in's video decoders: 8-bit 4:2:2 planar pictures of a
-// decoder that takes outside buffers get one pooled block for their planes, anything else
-// libavcodec's own buffers. Thread-safe, as frame threads call it.
+// decoder that takes outside buffers, and H.264's 8-bit 4:2:0 ones, get one pooled block for their
+// planes, anything else libavcodec's own buffers. Thread-safe, as frame threads call it.
 int getPooledPictureBuffer(AVCodecContext* context, AVFrame* picture, int flags);
 // The pooled block that holds the planes of a picture from getPooledPictureBuffer, else null.
 Mem::BlockPtr pooledPictureBlock(const AVFrame* picture);
+// A decoded picture from getPooledPictureBuffer as 8-bit 4:2:2 planes in its block: a 4:2:2
+// picture as it is, an H.264 4:2:0 one with its chroma lines repeated first. False for any other.
+bool handOverPooledPicture(const AVFrame* picture, HandedOverPicture* handedOver);
 
 } // namespace Media::Kit

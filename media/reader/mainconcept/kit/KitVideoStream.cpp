@@ -38,7 +38,7 @@ struct KitVideoStream
     AVCodecID codecId = AV_CODEC_ID_NONE;
     AVCodecContext* context = nullptr;
     AVCodecParserContext* parser = nullptr;
-    // The bytes being parsed, followed by the zero padding the parsers may read.
+    // The last bytes of an input being parsed, followed by the zero padding the parsers may read.
     std::vector<uint8_t> paddedInput;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
@@ -178,13 +178,22 @@ struct KitVideoStream
         while (taken < size && pictures.empty()) {
             uint8_t* coded = nullptr;
             int codedSize = 0;
-            const int step = std::min<uint32_t>(size - taken, 1 << 24);
             // libavcodec's parsers read up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the input, and the
-            // caller's packet need not have them: parse a zero-padded copy.
-            paddedInput.assign(data + taken, data + taken + step);
-            paddedInput.resize(size_t(step) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-            const int used = av_parser_parse2(parser, context, &coded, &codedSize, paddedInput.data(), step,
-                                              AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            // caller's packet need not have them: the bytes are parsed where they are while the caller's
+            // own follow them, and only the last few from a zero-padded copy.
+            const uint32_t left = size - taken;
+            const uint8_t* input = data + taken;
+            int step = 0;
+            if (left > uint32_t(AV_INPUT_BUFFER_PADDING_SIZE)) {
+                step = int(std::min<uint32_t>(left - AV_INPUT_BUFFER_PADDING_SIZE, 1 << 24));
+            } else {
+                step = int(left);
+                paddedInput.assign(input, input + step);
+                paddedInput.resize(size_t(step) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+                input = paddedInput.data();
+            }
+            const int used = av_parser_parse2(parser, context, &coded, &codedSize, input, step, AV_NOPTS_VALUE,
+                                              AV_NOPTS_VALUE, 0);
             if (used < 0)
                 return taken;
             taken += uint32_t(used);
@@ -270,15 +279,7 @@ struct KitVideoStream
         if (!handOverPictures || frame->four_cc != FOURCC_YV16 || picture->width != int64_t(frame->width)
             || picture->height != int64_t(frame->height))
             return false;
-        Mem::BlockPtr block = pooledPictureBlock(picture);
-        if (!block)
-            return false;
-        handedOver.block = std::move(block);
-        for (int p = 0; p < 3; ++p) {
-            handedOver.planes[p] = picture->data[p];
-            handedOver.strides[p] = picture->linesize[p];
-        }
-        return true;
+        return handOverPooledPicture(picture, &handedOver);
     }
 
     uint32_t takeHandedOverPicture(void* pointer, uint32_t size)
