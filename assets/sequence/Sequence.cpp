@@ -844,8 +844,8 @@ bool Sequence::setEntryEdge(const SequenceEntry& entry, const Media::Timecode& t
         const ClipPtr clip = stored.clip();
         const Media::TimecodePeriod clipPeriod = clip ? clip->timecodePeriod() : Media::TimecodePeriod();
         if (!clip || !clipPeriod.contains(time)) {
-            qCWarning(Assets::lcSequence) << where << "timecode is outside bounds of file:"
-                                          << time.toString(Media::Timecode::FormatPlain);
+            qCWarning(Assets::lcSequence)
+                << where << "timecode is outside bounds of file:" << time.toString(Media::Timecode::FormatPlain);
             return false;
         }
         // The other edge, when set, must stay on its side of the new time.

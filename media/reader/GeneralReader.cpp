@@ -573,8 +573,9 @@ bool GeneralReader::setUpVideo()
         d->decoder->setThreadCount(options().decoderThreads);
     if (!d->decoder) {
         const qint32 type = container.encoding().type();
-        return d->videoFails(type == Encoding::NullType ? QStringLiteral("the video's encoding is not known")
-                                       : QStringLiteral("no decoder for %1 video").arg(Encoding::familyName(type)));
+        return d->videoFails(type == Encoding::NullType
+                                 ? QStringLiteral("the video's encoding is not known")
+                                 : QStringLiteral("no decoder for %1 video").arg(Encoding::familyName(type)));
     }
     if (!startDecoder())
         return false;
@@ -652,7 +653,8 @@ bool GeneralReader::initialize()
     // A file in which the container found nothing at all is no media file, however sound its
     // header looked.
     if (container.videoStreamCount() == 0 && container.audioStreamCount() == 0 && container.dataStreamCount() == 0)
-        return fail(container.errorString().isEmpty() ? unreadableReason(container.fileSet()) : container.errorString());
+        return fail(container.errorString().isEmpty() ? unreadableReason(container.fileSet())
+                                                      : container.errorString());
 
     auto audio = std::make_unique<GeneralUncompressedAudioStream>(&container);
     audio->setSkipDolbyEPairs(opts.skipDolbyEPairs);

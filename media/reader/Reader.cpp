@@ -36,8 +36,7 @@ public:
 
 namespace {
 
-template<class ContainerClass>
-std::unique_ptr<Container> makeContainerOf(const MediaFileSet& fileSet)
+template <class ContainerClass> std::unique_ptr<Container> makeContainerOf(const MediaFileSet& fileSet)
 {
     return std::make_unique<ContainerClass>(fileSet);
 }
@@ -102,12 +101,13 @@ std::unique_ptr<Reader> Reader::create(const MediaFileSet& fileSet)
     }
     if (type.isAmbiguous() && type.name() != QLatin1String("mxf")) {
         qCWarning(lcReader) << "Media::Reader::create: ambiguous file type" << type << "for" << fileSet.primary();
-        return std::make_unique<NullReader>(fileSet,
-                                            QStringLiteral("the file type %1 names more than one format").arg(type.name()));
+        return std::make_unique<NullReader>(
+            fileSet, QStringLiteral("the file type %1 names more than one format").arg(type.name()));
     }
     const ContainerForType* entry = containerEntryFor(fileSet);
     if (!entry)
-        return std::make_unique<NullReader>(fileSet, QStringLiteral("no reader reads files of type %1").arg(type.name()));
+        return std::make_unique<NullReader>(fileSet,
+                                            QStringLiteral("no reader reads files of type %1").arg(type.name()));
     std::unique_ptr<Container> container = entry->make(fileSet);
     // A maker that must read the file to choose its container (MXF) gives none for a file it
     // cannot open.

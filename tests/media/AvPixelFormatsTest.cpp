@@ -24,13 +24,26 @@ private slots:
         QTest::addColumn<QString>("packing");
         // The container took UYVY alone; the decoder took the RGB, palette, mono and 4:4:4 rows alone.
         const char* const rows[][2] = {
-            {"yuv420p", "yuv420p"},         {"yuvj420p", "yuv420p"},     {"yuv422p", "yuv422p"},
-            {"yuvj422p", "yuv422p"},        {"yuv411p", "yuv411p"},      {"yuvj411p", "yuv411p"},
-            {"yuv422p10le", "yuv422p10"},   {"yuv444p10le", "yuv444p10"}, {"yuva444p10le", "yuv444p10"},
-            {"yuv444p12le", "yuv444p12"},   {"yuva444p12le", "yuv444p12"}, {"yuyv422", "yuv422"},
-            {"uyvy422", "uyvy422"},         {"rgb24", "rgb"},            {"argb", "argb"},
-            {"rgba", "rgba"},               {"bgra", "bgra"},            {"rgb555le", "rgb555le"},
-            {"pal8", "rgbpal8"},            {"monow", "mono"},
+            {"yuv420p", "yuv420p"},
+            {"yuvj420p", "yuv420p"},
+            {"yuv422p", "yuv422p"},
+            {"yuvj422p", "yuv422p"},
+            {"yuv411p", "yuv411p"},
+            {"yuvj411p", "yuv411p"},
+            {"yuv422p10le", "yuv422p10"},
+            {"yuv444p10le", "yuv444p10"},
+            {"yuva444p10le", "yuv444p10"},
+            {"yuv444p12le", "yuv444p12"},
+            {"yuva444p12le", "yuv444p12"},
+            {"yuyv422", "yuv422"},
+            {"uyvy422", "uyvy422"},
+            {"rgb24", "rgb"},
+            {"argb", "argb"},
+            {"rgba", "rgba"},
+            {"bgra", "bgra"},
+            {"rgb555le", "rgb555le"},
+            {"pal8", "rgbpal8"},
+            {"monow", "mono"},
         };
         for (const auto& row : rows)
             QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);

@@ -111,7 +111,8 @@ private slots:
                                                << "mov"
                                                << "^.*/a\\.mov cannot be read as a mov file$";
         QTest::newRow("frame past a gap in the numbering")
-            << "gap" << "shot_0086410.dpx"
+            << "gap"
+            << "shot_0086410.dpx"
             << "dpx"
             << "^shot_0086410\\.dpx is not in the image sequence of .*: break in the numbering from 86405 to "
                "86410: 4 of 10 files from shot_0086410\\.dpx on left out$";
@@ -148,8 +149,9 @@ private slots:
             QVERIFY(names.size() >= count);
             for (int i = 0; i < count; ++i) {
                 const int number = 86400 + i + (i >= gapAfter ? 4 : 0);
-                QVERIFY(QFile::copy(frames.filePath(names.at(i)),
-                                    folder.filePath(QStringLiteral("shot_%1.dpx").arg(number, 7, 10, QLatin1Char('0')))));
+                QVERIFY(
+                    QFile::copy(frames.filePath(names.at(i)),
+                                folder.filePath(QStringLiteral("shot_%1.dpx").arg(number, 7, 10, QLatin1Char('0')))));
             }
         };
         if (fixture == QLatin1String("empty"))
@@ -168,8 +170,7 @@ private slots:
             return;
         const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet(path, type));
         QVERIFY(!reader->initialize());
-        QVERIFY2(QRegularExpression(reason).match(reader->errorString()).hasMatch(),
-                 qPrintable(reader->errorString()));
+        QVERIFY2(QRegularExpression(reason).match(reader->errorString()).hasMatch(), qPrintable(reader->errorString()));
     }
 
     void audioFilesThroughTheGeneralReader_data()

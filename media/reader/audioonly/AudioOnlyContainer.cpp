@@ -24,7 +24,7 @@ void AudioOnlyContainer::warnUnanswered(const char* question)
         return;
     d->warned = true;
     qCWarning(lcReader).noquote() << QLatin1String("AudioOnlyContainer::") + QLatin1String(question)
-                                         + QLatin1String(": an audio file has no answer; null for")
+            + QLatin1String(": an audio file has no answer; null for")
                                   << fileSet().primary().toString();
 }
 

@@ -45,7 +45,8 @@ VideoStream* RawContainer::videoStream(int)
 
 DataStream* RawContainer::dataStream(int index)
 {
-    qCWarning(lcReader) << "RawContainer::dataStream: no data streams; null for" << index << "in" << fileSet().primary();
+    qCWarning(lcReader) << "RawContainer::dataStream: no data streams; null for" << index << "in"
+                        << fileSet().primary();
     return nullptr;
 }
 
