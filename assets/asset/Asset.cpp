@@ -79,6 +79,14 @@ bool Asset::tryRef() const
     return false;
 }
 
+void Asset::loadNewAsset(const AssetPtr& asset, int mode)
+{
+    if (mode == 1)
+        asset->generate();
+    else if (AssetDataGenerator* generator = AssetDataGenerator::instance())
+        generator->submitAsset(asset, false);
+}
+
 QImage Asset::fetchThumbnail(const QString& name)
 {
     return Assets::fetchThumbnail(name);

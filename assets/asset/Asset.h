@@ -85,6 +85,9 @@ protected:
     void incrementChangeCount() { m_changeCount.fetch_add(1); }
     // Fetches a thumbnail by name; a 404 gives the black placeholder.
     static QImage fetchThumbnail(const QString& name);
+    // The data of an asset just made for an id: loaded now with mode 1, else queued on the
+    // generator. The one way files and images of an id are filled.
+    static void loadNewAsset(const AssetPtr& asset, int mode);
 
 private:
     // Changes the record through the function while holding the update lock and the record lock,

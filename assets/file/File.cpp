@@ -2,7 +2,6 @@
 
 #include "assets/AssetsLogging.h"
 #include "assets/asset/RecordPush.h"
-#include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "records/file/FileLocationData.h"
 #include "services/metadata/QuarnAPI.h"
@@ -66,12 +65,8 @@ FilePtr File::fileForId(int fileId, int mode)
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
     FilePtr file = assetRegister ? assetRegister->fileForId(fileId, &created) : FilePtr(new File(fileId));
-    if (created) {
-        if (mode == 1)
-            file->generate();
-        else if (AssetDataGenerator* generator = AssetDataGenerator::instance())
-            generator->submitAsset(file, false);
-    }
+    if (created)
+        loadNewAsset(file, mode);
     return file;
 }
 

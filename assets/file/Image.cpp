@@ -2,7 +2,6 @@
 
 #include "assets/AssetsLogging.h"
 #include "assets/asset/RecordPush.h"
-#include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "records/essence/ImageEssenceData.h"
 #include "records/file/FileLocationData.h"
@@ -67,12 +66,8 @@ ImagePtr Image::imageForId(int imageId, int mode)
     AssetRegister* assetRegister = AssetRegister::instance();
     bool created = true;
     ImagePtr image = assetRegister ? assetRegister->imageForId(imageId, &created) : ImagePtr(new Image(imageId));
-    if (created) {
-        if (mode == 1)
-            image->generate();
-        else if (AssetDataGenerator* generator = AssetDataGenerator::instance())
-            generator->submitAsset(image, false);
-    }
+    if (created)
+        loadNewAsset(image, mode);
     return image;
 }
 

@@ -817,50 +817,21 @@ bool Sequence::moveEntry(const SequenceEntry& entry, int newPos)
 
 bool Sequence::setEntryOut(const SequenceEntry& entry, const Media::Timecode& time, bool setFrame)
 {
-    if (!d)
-        return false;
-    Media::TimecodePeriod before;
-    Media::TimecodePeriod after;
-    SequenceEntry copy;
-    {
-        QWriteLocker locker(&d->lock);
-        const int position = d->indexOfKeyLocked(entry.key());
-        if (position < 0)
-            return false;
-        SequenceEntry& stored = d->entries[position];
-        const ClipPtr clip = stored.clip();
-        const Media::TimecodePeriod clipPeriod = clip ? clip->timecodePeriod() : Media::TimecodePeriod();
-        if (!clip || !clipPeriod.contains(time)) {
-            qCWarning(Assets::lcSequence) << "SequenceImpl::setEntryEnd: timecode is outside bounds of file:"
-                                          << time.toString(Media::Timecode::FormatPlain);
-            return false;
-        }
-        const Media::Timecode in = stored.inTime();
-        if (!in.isNull() && !clipPeriod.compare(in, time)) {
-            qCWarning(Assets::lcSequence)
-                << "SequenceImpl::setEntryEnd: end before start:" << time.toString(Media::Timecode::FormatPlain);
-            return false;
-        }
-        if (stored.outTime() == time)
-            return false;
-        before = d->entryPeriodLocked(position);
-        stored.record().setEnd(time);
-        copy = stored;
-        after = d->entryPeriodLocked(position);
-    }
-    if (before.end() < after.end())
-        emit timeAdded(Media::TimecodePeriod(before.end(), after.end()));
-    else
-        emit timeRemoved(Media::TimecodePeriod(after.end(), before.end()));
-    emit entryChanged(copy);
-    emit entryOutChanged(copy, setFrame);
-    return true;
+    return setEntryEdge(entry, time, setFrame, EntryEdge::Out);
 }
 
 bool Sequence::setEntryIn(const SequenceEntry& entry, const Media::Timecode& time, bool setFrame)
 {
+    return setEntryEdge(entry, time, setFrame, EntryEdge::In);
+}
+
+bool Sequence::setEntryEdge(const SequenceEntry& entry, const Media::Timecode& time, bool setFrame, EntryEdge edge)
+{
     if (!d)
         return false;
+    const bool in = edge == EntryEdge::In;
+    // The warnings keep the names the rest of the system logs them under.
+    const char* const where = in ? "SequenceImpl::setEntryStart:" : "SequenceImpl::setEntryEnd:";
     Media::TimecodePeriod before;
     Media::TimecodePeriod after;
     SequenceEntry copy;
@@ -873,29 +844,40 @@ bool Sequence::setEntryIn(const SequenceEntry& entry, const Media::Timecode& tim
         const ClipPtr clip = stored.clip();
         const Media::TimecodePeriod clipPeriod = clip ? clip->timecodePeriod() : Media::TimecodePeriod();
         if (!clip || !clipPeriod.contains(time)) {
-            qCWarning(Assets::lcSequence) << "SequenceImpl::setEntryStart: timecode is outside bounds of file:"
+            qCWarning(Assets::lcSequence)
+                << where << "timecode is outside bounds of file:" << time.toString(Media::Timecode::FormatPlain);
+            return false;
+        }
+        // The other edge, when set, must stay on its side of the new time.
+        const Media::Timecode other = in ? stored.outTime() : stored.inTime();
+        if (!other.isNull() && !(in ? clipPeriod.compare(time, other) : clipPeriod.compare(other, time))) {
+            qCWarning(Assets::lcSequence) << where << (in ? "start after end:" : "end before start:")
                                           << time.toString(Media::Timecode::FormatPlain);
             return false;
         }
-        const Media::Timecode out = stored.outTime();
-        if (!out.isNull() && !clipPeriod.compare(time, out)) {
-            qCWarning(Assets::lcSequence)
-                << "SequenceImpl::setEntryStart: start after end:" << time.toString(Media::Timecode::FormatPlain);
-            return false;
-        }
-        if (stored.inTime() == time)
+        if ((in ? stored.inTime() : stored.outTime()) == time)
             return false;
         before = d->entryPeriodLocked(position);
-        stored.record().setStart(time);
+        if (in)
+            stored.record().setStart(time);
+        else
+            stored.record().setEnd(time);
         copy = stored;
         after = d->entryPeriodLocked(position);
     }
-    if (before.start() < after.start())
-        emit timeRemoved(Media::TimecodePeriod(before.start(), after.start()));
+    // A later in point or an earlier out point removes time from the sequence; the opposite adds it.
+    const Media::Timecode& was = in ? before.start() : before.end();
+    const Media::Timecode& now = in ? after.start() : after.end();
+    const Media::TimecodePeriod changed = was < now ? Media::TimecodePeriod(was, now) : Media::TimecodePeriod(now, was);
+    if (in ? !(was < now) : was < now)
+        emit timeAdded(changed);
     else
-        emit timeAdded(Media::TimecodePeriod(after.start(), before.start()));
+        emit timeRemoved(changed);
     emit entryChanged(copy);
-    emit entryInChanged(copy, setFrame);
+    if (in)
+        emit entryInChanged(copy, setFrame);
+    else
+        emit entryOutChanged(copy, setFrame);
     return true;
 }
 

@@ -132,6 +132,10 @@ private:
     Sequence(int kind, int id, Registration registration);
     void registerSelf();
     void connectClip(const Quarn::ClipPtr& clip);
+    enum class EntryEdge { In, Out };
+    // The one body of setEntryIn and setEntryOut: the checks, the stored time and the signals are
+    // those of the edge.
+    bool setEntryEdge(const Quarn::SequenceEntry& entry, const Media::Timecode& time, bool setFrame, EntryEdge edge);
 
     SequenceImpl* d = nullptr;
 };

@@ -69,6 +69,11 @@ public:
     InterleavedAudio frameAudio(int frame);
     FrameRawData encodedPacket(int frame);
     bool seekTo(int frame);
+    bool videoFails(const QString& reason)
+    {
+        videoFailure = reason;
+        return false;
+    }
 
     GeneralReader* q;
     std::unique_ptr<Container> container;
@@ -88,6 +93,8 @@ public:
     // The container moved without the decoder following (a failed seek, a rebuilt decoder): the next
     // picture seeks to the position again first.
     bool outOfStep = false;
+    // Why the video could not be set up, for the reader's error text.
+    QString videoFailure;
 };
 
 bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, int& skipped)
@@ -193,7 +200,9 @@ InterleavedAudio GeneralReader::GeneralReaderPrivate::frameAudio(int frame)
             audioSeconds = before / frequency;
             audioSamplesSinceResync = before % frequency;
             const qint64 perSecond = qint64(rate.toDouble() * frequency / container->averageFrameRate().toDouble());
-            audio->seekAudio(perSecond * audioSeconds);
+            if (!audio->seekAudio(perSecond * audioSeconds))
+                qCWarning(lcReader) << "Media::GeneralReader::frameAudio: audio of" << container->fileSet().primary()
+                                    << "not resynchronised at frame" << frame;
         }
         audioSamplesSinceResync += count;
     }
@@ -286,11 +295,6 @@ void GeneralReader::setDecoderChoice(const VideoDecoderChoice& choice)
 Container* GeneralReader::container() const
 {
     return d->container.get();
-}
-
-bool GeneralReader::setMovReader(Mov::Reader* reader)
-{
-    return d->container && d->container->setMovReader(reader);
 }
 
 int GeneralReader::setDecodeResolution(int level)
@@ -511,7 +515,7 @@ bool GeneralReader::startDecoder()
     // A file cut past its key frame keeps that key frame before frame 0: the decoder's set-up reads
     // from there.
     if (!container.seek(qMin(0, container.gopStartToDecode(0).value_or(0))))
-        return false;
+        return d->videoFails(QStringLiteral("cannot seek to the first frame of the video"));
     int state = d->decoder->initialize();
     int count = 0;
     while (state == VideoDecoder::InitNeedsData) {
@@ -534,13 +538,15 @@ bool GeneralReader::startDecoder()
     }
     if (state == VideoDecoder::InitFailed) {
         qCWarning(lcReader) << "GeneralReader: Decoder initialization failed after" << count;
-        return false;
+        return d->videoFails(QStringLiteral("the %1 decoder cannot start on this video")
+                                 .arg(Encoding::familyName(container.encoding().type())));
     }
     if (count > 0)
         stream->decoderInitialized();
     if (!d->decoder->outputEncoding().isComplete()) {
         qCWarning(lcReader) << "GeneralReader: didn't get a complete encoding";
-        return false;
+        return d->videoFails(QStringLiteral("the %1 decoder cannot tell the picture format")
+                                 .arg(Encoding::familyName(container.encoding().type())));
     }
     d->decoder->flush();
     qCInfo(lcReader) << "GeneralReader: Decoder init succeeded after" << count << "frames";
@@ -558,14 +564,20 @@ bool GeneralReader::setUpVideo()
     d->videoStreamIndex = 0;
     VideoStream* stream = d->videoStream();
     if (!stream)
-        return false;
+        return d->videoFails(QStringLiteral("the video stream is missing"));
     // The new decoder is stored before the old one goes.
     std::unique_ptr<VideoDecoder> old = std::move(d->decoder);
     d->decoder = d->decoderChoice.decoderFor(container, *stream);
     old.reset();
     if (d->decoder)
         d->decoder->setThreadCount(options().decoderThreads);
-    if (!d->decoder || !startDecoder())
+    if (!d->decoder) {
+        const qint32 type = container.encoding().type();
+        return d->videoFails(type == Encoding::NullType
+                                 ? QStringLiteral("the video's encoding is not known")
+                                 : QStringLiteral("no decoder for %1 video").arg(Encoding::familyName(type)));
+    }
+    if (!startDecoder())
         return false;
 
     const Encoding containerEncoding = container.encoding();
@@ -610,8 +622,9 @@ std::optional<AspectRatio> GeneralReader::chooseDisplayAspectRatio()
 
 bool GeneralReader::initialize()
 {
+    clearError();
     if (!d->container)
-        return false;
+        return fail(QStringLiteral("no container"));
     Container& container = *d->container;
     const ReaderOptions& opts = options();
     ContainerOptions containerOptions;
@@ -623,10 +636,25 @@ bool GeneralReader::initialize()
     container.setBitDepth(bitDepth());
     container.setUseStartOffset(opts.useStartOffset);
     container.setRawAudioPacking(rawAudioPacking());
-    if (!container.initialize())
-        return false;
-    if (!setUpVideo())
-        return false;
+    if (!container.initialize()) {
+        const QString reason = container.errorString();
+        return fail(reason.isEmpty() ? unreadableReason(container.fileSet()) : reason);
+    }
+    d->videoFailure.clear();
+    // The video's reasons come after the file's name: the container found the file sound.
+    const QUrl primary = container.fileSet().primary();
+    const QString name = primary.isLocalFile() ? primary.toLocalFile() : primary.toString();
+    if (!setUpVideo()) {
+        if (!container.errorString().isEmpty())
+            return fail(container.errorString());
+        return fail(name + QLatin1String(": ")
+                    + (d->videoFailure.isEmpty() ? QStringLiteral("the video cannot be decoded") : d->videoFailure));
+    }
+    // A file in which the container found nothing at all is no media file, however sound its
+    // header looked.
+    if (container.videoStreamCount() == 0 && container.audioStreamCount() == 0 && container.dataStreamCount() == 0)
+        return fail(container.errorString().isEmpty() ? unreadableReason(container.fileSet())
+                                                      : container.errorString());
 
     auto audio = std::make_unique<GeneralUncompressedAudioStream>(&container);
     audio->setSkipDolbyEPairs(opts.skipDolbyEPairs);
@@ -682,7 +710,7 @@ bool GeneralReader::initialize()
     setPictureStream(std::make_unique<GeneralPictureStream>(this));
     setFrameStream(std::make_unique<GeneralFrameStream>(this));
     if (!seek(0))
-        return false;
+        return fail(name + QLatin1String(": cannot seek to the first frame"));
     if (opts.produceRawEssencePicture && carriesRawEssencePicture(d->decoder->outputEncoding().type())) {
         int size = RawEssencePictureBytes;
         if (d->decoder->outputEncoding().displaySize().width() > 1920)

@@ -25,7 +25,6 @@ public:
     // initialize().
     void setDecoderChoice(const VideoDecoderChoice& choice);
 
-    bool setMovReader(Mov::Reader* reader) override;
     bool initialize() override;
     // A level the container accepts rebuilds the decoder; the decoder's answer, else the container's.
     int setDecodeResolution(int level) override;

@@ -4,16 +4,31 @@
 
 namespace Media {
 
-NullReader::NullReader(const MediaFileSet& fileSet)
-    : m_fileSet(fileSet)
-{}
+class NullReader::NullReaderPrivate
+{
+public:
+    MediaFileSet fileSet;
+    QString reason;
+};
+
+NullReader::NullReader(const MediaFileSet& fileSet, const QString& reason)
+    : d(std::make_unique<NullReaderPrivate>())
+{
+    d->fileSet = fileSet;
+    d->reason = reason;
+}
 
 NullReader::~NullReader() = default;
 
+const MediaFileSet& NullReader::fileSet() const
+{
+    return d->fileSet;
+}
+
 bool NullReader::initialize()
 {
-    qCWarning(lcReader) << "Media::NullReader: container type" << m_fileSet.containerType() << "not handled";
-    return false;
+    qCWarning(lcReader) << "Media::NullReader: container type" << d->fileSet.containerType() << "not handled";
+    return fail(d->reason);
 }
 
 } // namespace Media

@@ -4,19 +4,21 @@
 
 namespace Media {
 
-// The reader of a file set that no container reads: initialize() logs the container type and fails.
+// The reader of a file set that no container reads: initialize() logs the reason it was made with
+// and fails with it.
 class NullReader : public Reader
 {
 public:
-    explicit NullReader(const MediaFileSet& fileSet);
+    NullReader(const MediaFileSet& fileSet, const QString& reason);
     ~NullReader() override;
 
     bool initialize() override;
 
-    const MediaFileSet& fileSet() const { return m_fileSet; }
+    const MediaFileSet& fileSet() const;
 
 private:
-    MediaFileSet m_fileSet;
+    class NullReaderPrivate;
+    std::unique_ptr<NullReaderPrivate> d;
 };
 
 } // namespace Media

@@ -17,6 +17,8 @@
 #include "media/reader/rawframes/RawContainer.h"
 #include "media/reader/wav/WavContainer.h"
 
+#include <QtCore/QFileInfo>
+
 namespace Media {
 
 class Reader::ReaderPrivate
@@ -24,6 +26,7 @@ class Reader::ReaderPrivate
 public:
     ReaderOptions options;
     ReaderResults results;
+    QString errorString;
     int bitDepth = 8;
     AudioPacking rawAudioPacking;
     std::unique_ptr<UncompressedAudioStream> outAudioStream;
@@ -33,34 +36,52 @@ public:
 
 namespace {
 
-// The container class for a file type, tried in a fixed order; null for types that no container
-// here reads.
-std::unique_ptr<Container> containerFor(const MediaFileSet& fileSet)
+template <class ContainerClass> std::unique_ptr<Container> makeContainerOf(const MediaFileSet& fileSet)
 {
-    const QString type = fileSet.containerType().name();
-    if (type == QLatin1String("wav"))
-        return std::make_unique<WavContainer>(fileSet);
-    if (type == QLatin1String("aiff"))
-        return std::make_unique<AiffContainer>(fileSet);
-    if (type == QLatin1String("quarn-raw-dir"))
-        return std::make_unique<RawContainer>(fileSet);
-    if (fileSet.containerType().isImage())
-        return std::make_unique<ImageSeqContainer>(fileSet);
-    if (type == QLatin1String("avi") || type == QLatin1String("dv") || type == QLatin1String("wmv")
-        || type == QLatin1String("flv"))
-        return std::make_unique<AvFormatContainer>(fileSet);
-    if (type == QLatin1String("mov") || type == QLatin1String("mp4"))
-        return std::make_unique<MovContainer>(fileSet);
-    if (type == QLatin1String("mxf") || type == QLatin1String("mxfop1a") || type == QLatin1String("mxfop1b")
-        || type == QLatin1String("mxfopatom") || type == QLatin1String("mxfopsonycustom"))
-        return createMxfContainer(fileSet);
-    if (type == QLatin1String("mp2ts") || type == QLatin1String("mp2ps") || type == QLatin1String("mp2raw"))
-        return std::make_unique<MainConceptMpeg2Container>(fileSet);
-    if (type == QLatin1String("r3d"))
-        return std::make_unique<R3dProxyContainer>(fileSet);
-    if (type == QLatin1String("braw"))
-        return std::make_unique<BRawContainer>(fileSet);
-    return nullptr;
+    return std::make_unique<ContainerClass>(fileSet);
+}
+
+struct ContainerForType
+{
+    const char* type;
+    std::unique_ptr<Container> (*make)(const MediaFileSet&);
+};
+
+// The file types a container here reads; every image type is read as a sequence besides.
+const ContainerForType ContainerTable[] = {
+    {"wav", makeContainerOf<WavContainer>},
+    {"aiff", makeContainerOf<AiffContainer>},
+    {"quarn-raw-dir", makeContainerOf<RawContainer>},
+    {"avi", makeContainerOf<AvFormatContainer>},
+    {"dv", makeContainerOf<AvFormatContainer>},
+    {"wmv", makeContainerOf<AvFormatContainer>},
+    {"flv", makeContainerOf<AvFormatContainer>},
+    {"mov", makeContainerOf<MovContainer>},
+    {"mp4", makeContainerOf<MovContainer>},
+    {"mxf", createMxfContainer},
+    {"mxfop1a", createMxfContainer},
+    {"mxfop1b", createMxfContainer},
+    {"mxfopatom", createMxfContainer},
+    {"mxfopsonycustom", createMxfContainer},
+    {"mp2ts", makeContainerOf<MainConceptMpeg2Container>},
+    {"mp2ps", makeContainerOf<MainConceptMpeg2Container>},
+    {"mp2raw", makeContainerOf<MainConceptMpeg2Container>},
+    {"r3d", makeContainerOf<R3dProxyContainer>},
+    {"braw", makeContainerOf<BRawContainer>},
+};
+
+const ContainerForType ImageSequenceEntry = {"image", makeContainerOf<ImageSeqContainer>};
+
+// The entry of the file set's type; null for types that no container here reads.
+const ContainerForType* containerEntryFor(const MediaFileSet& fileSet)
+{
+    const FileType type = fileSet.containerType();
+    const QString name = type.name();
+    for (const ContainerForType& entry : ContainerTable) {
+        if (name == QLatin1String(entry.type))
+            return &entry;
+    }
+    return type.isImage() ? &ImageSequenceEntry : nullptr;
 }
 
 } // namespace
@@ -75,22 +96,56 @@ std::unique_ptr<Reader> Reader::create(const MediaFileSet& fileSet)
 {
     const FileType type = fileSet.containerType();
     if (type.isNull()) {
-        qCWarning(lcReader) << "Media::Reader::create: no file type";
-        return std::make_unique<NullReader>(fileSet);
+        qCWarning(lcReader) << "Media::Reader::create: no file type for" << fileSet.primary();
+        return std::make_unique<NullReader>(fileSet, QStringLiteral("the file type is not known"));
     }
     if (type.isAmbiguous() && type.name() != QLatin1String("mxf")) {
-        qCWarning(lcReader) << "Media::Reader::create: ambiguous file type" << type;
-        return std::make_unique<NullReader>(fileSet);
+        qCWarning(lcReader) << "Media::Reader::create: ambiguous file type" << type << "for" << fileSet.primary();
+        return std::make_unique<NullReader>(
+            fileSet, QStringLiteral("the file type %1 names more than one format").arg(type.name()));
     }
-    std::unique_ptr<Container> container = containerFor(fileSet);
+    const ContainerForType* entry = containerEntryFor(fileSet);
+    if (!entry)
+        return std::make_unique<NullReader>(fileSet,
+                                            QStringLiteral("no reader reads files of type %1").arg(type.name()));
+    std::unique_ptr<Container> container = entry->make(fileSet);
+    // A maker that must read the file to choose its container (MXF) gives none for a file it
+    // cannot open.
     if (!container)
-        return std::make_unique<NullReader>(fileSet);
+        return std::make_unique<NullReader>(fileSet, unreadableReason(fileSet));
     return std::make_unique<GeneralReader>(std::move(container));
 }
 
-bool Reader::setMovReader(Mov::Reader*)
+QString Reader::errorString() const
 {
+    return d->errorString;
+}
+
+bool Reader::fail(const QString& reason)
+{
+    d->errorString = reason;
     return false;
+}
+
+void Reader::clearError()
+{
+    d->errorString.clear();
+}
+
+QString Reader::unreadableReason(const MediaFileSet& fileSet)
+{
+    const QUrl& primary = fileSet.primary();
+    const QString name = primary.isLocalFile() ? primary.toLocalFile() : primary.toString();
+    if (primary.isLocalFile()) {
+        const QFileInfo info(name);
+        if (!info.exists())
+            return QStringLiteral("no such file: %1").arg(name);
+        if (!info.isReadable())
+            return QStringLiteral("the file cannot be read: %1").arg(name);
+        if (info.isFile() && info.size() == 0)
+            return QStringLiteral("the file is empty: %1").arg(name);
+    }
+    return QStringLiteral("%1 cannot be read as a %2 file").arg(name, fileSet.containerType().name());
 }
 
 int Reader::setDecodeResolution(int)

@@ -17,10 +17,6 @@
 #include <memory>
 #include <optional>
 
-namespace Mov {
-class Reader;
-}
-
 namespace Media {
 
 class FrameStream;
@@ -82,11 +78,14 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     // A reader for the file set's container type, chosen by type alone; a NullReader, whose
-    // initialize() fails with the reason logged, when no container fits. Never null.
+    // initialize() fails with the reason in errorString(), when no container fits. Never null.
     static std::unique_ptr<Reader> create(const MediaFileSet& fileSet);
 
-    virtual bool setMovReader(Mov::Reader* reader);
+    // Opens the file set; false when it cannot be read, with the reason in errorString().
     virtual bool initialize() = 0;
+    // Why initialize() failed, one sentence a window or the scan can show ("no such file: …");
+    // empty before initialize() and after it succeeded.
+    QString errorString() const;
     virtual int setDecodeResolution(int level);
     virtual bool setDecodeQuality(int quality);
     // Refused once the video track is known.
@@ -111,6 +110,13 @@ public:
 protected:
     Reader();
     ReaderResults& mutableResults();
+    // Records why initialize() fails and returns false, so that a failure reads
+    // `return fail(reason);`.
+    bool fail(const QString& reason);
+    void clearError();
+    // Why a file set that a reader could not open failed, when nothing more exact is known: the
+    // state of the primary file on disk (missing, unreadable, empty), else the type it was read as.
+    static QString unreadableReason(const MediaFileSet& fileSet);
     void setOutAudioStream(std::unique_ptr<UncompressedAudioStream> stream);
     void setFrameStream(std::unique_ptr<FrameStream> stream);
     void setPictureStream(std::unique_ptr<PictureStream> stream);

@@ -176,7 +176,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^UrlOpener: failed to open"));
         Media::AiffContainer missing(aiffFileSet(m_folder.filePath("missing.aiff")));
         QVERIFY(!missing.initialize());
-        QTest::ignoreMessage(QtWarningMsg, "TODO AiffContainer::seekAudio");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^AiffContainer::seekAudio: cannot seek the audio of .*missing.aiff to sample 0$"));
         QVERIFY(!missing.seekAudio(0));
     }
 

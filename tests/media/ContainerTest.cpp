@@ -116,6 +116,44 @@ private slots:
         QVERIFY(!container.displayAspectRatio());
         QVERIFY(container.startTimecode().isNull());
     }
+
+    // The video questions of an audio file: the null answer each, and one warning for the first
+    // asked, naming it and the file. Asking used to end the program.
+    void audioFileAnswersVideoQuestionsWithNull_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("frameCount") << "frameCount";
+        QTest::newRow("encoding") << "encoding";
+        QTest::newRow("gopStartToDecode") << "gopStartToDecode";
+    }
+    void audioFileAnswersVideoQuestionsWithNull()
+    {
+        QFETCH(QString, first);
+        MediaFileSet set;
+        set.setPrimary(QStringLiteral("/media/a.wav"));
+        set.setContainerType(FileType::fromSuffix("wav"));
+        SilentAudioContainer container(set);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("^AudioOnlyContainer::%1: an audio file has no answer; null for file:///media/a\\.wav$")
+                    .arg(first)));
+        if (first == QLatin1String("frameCount"))
+            QCOMPARE(container.frameCount(), 0);
+        else if (first == QLatin1String("encoding"))
+            QVERIFY(container.encoding().isNull());
+        else
+            QVERIFY(!container.gopStartToDecode(4));
+        QCOMPARE(container.frameCount(), 0);
+        QCOMPARE(container.pos(), 0);
+        QVERIFY(!container.seek(3));
+        QVERIFY(container.encoding().isNull());
+        QVERIFY(container.audioEncoding() == Media::AudioEncoding());
+        QVERIFY(container.colorTable().isEmpty());
+        QVERIFY(container.frameRate().isNull());
+        QVERIFY(!container.gopStartToDecode(4));
+        QCOMPARE(container.gopStartAtOrAfter(4), 0);
+    }
 };
 
 RIZIVE_TEST(ContainerTest)

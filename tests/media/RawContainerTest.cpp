@@ -164,7 +164,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^RawStream: seek to non-existent position"));
             QVERIFY(!container.seek(outside));
         }
-        QTest::ignoreMessage(QtWarningMsg, "TODO RawContainer::seekAudio");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^RawContainer::seekAudio: cannot seek the audio of .* to sample 0$"));
         QVERIFY(!container.seekAudio(0));
     }
 

@@ -4,6 +4,7 @@
 #include "media/reader/GeneralReader.h"
 #include "media/reader/NullReader.h"
 #include "media/reader/audio/UncompressedAudioStream.h"
+#include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
@@ -35,27 +36,33 @@ private slots:
         QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
     }
 
-    // File sets no container here reads: a NullReader whose initialize() logs the reason.
+    // File sets no container here reads: a NullReader whose initialize() logs the type and fails
+    // with a reason a window can show.
     void nullReaders_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("createWarning");
         QTest::addColumn<QString>("typeText");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("no file type") << ""
                                       << "Media::Reader::create: no file type"
-                                      << "\\[no filetype\\]";
+                                      << "\\[no filetype\\]"
+                                      << "the file type is not known";
         QTest::newRow("ambiguous mpg") << "mpg"
                                        << "^Media::Reader::create: ambiguous file type mpg"
-                                       << "mpg";
+                                       << "mpg"
+                                       << "the file type mpg names more than one format";
         QTest::newRow("esindex") << "esindex"
                                  << ""
-                                 << "esindex";
+                                 << "esindex"
+                                 << "no reader reads files of type esindex";
     }
     void nullReaders()
     {
         QFETCH(QString, type);
         QFETCH(QString, createWarning);
         QFETCH(QString, typeText);
+        QFETCH(QString, reason);
         if (!createWarning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(createWarning));
         const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet("/media/a.x", type));
@@ -66,7 +73,104 @@ private slots:
         QTest::ignoreMessage(
             QtWarningMsg,
             QRegularExpression(QString("^Media::NullReader: container type %1 not handled$").arg(typeText)));
+        QVERIFY(reader->errorString().isEmpty());
         QVERIFY(!reader->initialize());
+        QCOMPARE(reader->errorString(), reason);
+    }
+
+    // Files that do not open, each with the reason initialize() gives. The fixtures are made in a
+    // temporary folder from the ffmpeg-made media: `name` in it is the file opened.
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing wav") << "none"
+                                     << "a.wav"
+                                     << "wav"
+                                     << "^no such file: .*/a\\.wav$";
+        QTest::newRow("missing mxf") << "none"
+                                     << "a.mxf"
+                                     << "mxf"
+                                     << "^no such file: .*/a\\.mxf$";
+        QTest::newRow("empty wav") << "empty"
+                                   << "a.wav"
+                                   << "wav"
+                                   << "^the file is empty: .*/a\\.wav$";
+        QTest::newRow("empty mov") << "empty"
+                                   << "a.mov"
+                                   << "mov"
+                                   << "^the file is empty: .*/a\\.mov$";
+        QTest::newRow("wav cut in its header") << "truncated wav"
+                                               << "a.wav"
+                                               << "wav"
+                                               << "^.*/a\\.wav cannot be read as a wav file$";
+        QTest::newRow("mov cut in its header") << "truncated mov"
+                                               << "a.mov"
+                                               << "mov"
+                                               << "^.*/a\\.mov cannot be read as a mov file$";
+        QTest::newRow("frame past a gap in the numbering")
+            << "gap"
+            << "shot_0086410.dpx"
+            << "dpx"
+            << "^shot_0086410\\.dpx is not in the image sequence of .*: break in the numbering from 86405 to "
+               "86410: 4 of 10 files from shot_0086410\\.dpx on left out$";
+        QTest::newRow("too few images") << "three images"
+                                        << "shot_0086400.dpx"
+                                        << "dpx"
+                                        << "^no image sequence in .*: only 3 files of the type$";
+        QTest::newRow("unknown format") << "text"
+                                        << "a.esindex"
+                                        << "esindex"
+                                        << "^no reader reads files of type esindex$";
+    }
+    void openFailures()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, reason);
+        Testing::TemporaryFolder folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(name);
+        auto write = [&](const QByteArray& bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        };
+        auto headOf = [](const QString& fixtureName) {
+            QFile file(Testing::MediaFixtures::path(fixtureName));
+            return file.open(QIODevice::ReadOnly) ? file.read(40) : QByteArray();
+        };
+        auto copyFrames = [&](int count, int gapAfter) {
+            const QDir frames(Testing::MediaFixtures::path(QStringLiteral("dpx8")));
+            const QStringList names = frames.entryList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Name);
+            QVERIFY(names.size() >= count);
+            for (int i = 0; i < count; ++i) {
+                const int number = 86400 + i + (i >= gapAfter ? 4 : 0);
+                QVERIFY(
+                    QFile::copy(frames.filePath(names.at(i)),
+                                folder.filePath(QStringLiteral("shot_%1.dpx").arg(number, 7, 10, QLatin1Char('0')))));
+            }
+        };
+        if (fixture == QLatin1String("empty"))
+            write({});
+        else if (fixture == QLatin1String("truncated wav"))
+            write(headOf(QStringLiteral("s16.wav")));
+        else if (fixture == QLatin1String("truncated mov"))
+            write(headOf(QStringLiteral("h264.mov")));
+        else if (fixture == QLatin1String("gap"))
+            copyFrames(10, 6);
+        else if (fixture == QLatin1String("three images"))
+            copyFrames(3, 3);
+        else if (fixture == QLatin1String("text"))
+            write("not media\n");
+        if (QTest::currentTestFailed())
+            return;
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(fileSet(path, type));
+        QVERIFY(!reader->initialize());
+        QVERIFY2(QRegularExpression(reason).match(reader->errorString()).hasMatch(), qPrintable(reader->errorString()));
     }
 
     void audioFilesThroughTheGeneralReader_data()

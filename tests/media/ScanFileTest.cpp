@@ -124,6 +124,7 @@ private slots:
                                       << QStringList{"^Unknown scan mode at: 54MediaScanFile$"};
         QTest::newRow("missing file") << "/nonexistent/a.wav" << 0 << "Problem initializing reader at: 106MediaScanFile"
                                       << QStringList{"^UrlOpener: failed to open", "^scan: initialize: failed$",
+                                                     "^ScanFile::scan: cannot open: no such file: /nonexistent/a.wav$",
                                                      "^Problem initializing reader at: 106MediaScanFile$"};
     }
     void failures()

@@ -259,7 +259,9 @@ private slots:
         Media::WavContainer missing(wavFileSet(m_folder.filePath("missing.wav")));
         QVERIFY(!missing.initialize());
         QVERIFY(!missing.audioStream(0));
-        QTest::ignoreMessage(QtWarningMsg, "TODO WavContainer::seekAudio");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^WavContainer::seekAudio: cannot seek the audio of .*missing.wav to sample 0$"));
         QVERIFY(!missing.seekAudio(0));
     }
 

@@ -1,3 +1,6 @@
+// AIFF and AIFF-C files (Apple's Audio Interchange File Format 1.3 and its compressed form): the
+// FORM, COMM and SSND chunks. Principle: the header is parsed once (aiff/AiffFile.cpp) and the
+// sound data is one audio stream read in place; only PCM, float and the G.711 laws are taken.
 #include "media/reader/aiff/AiffContainer.h"
 
 #include "media/reader/ReaderLogging.h"
@@ -64,7 +67,7 @@ bool AiffContainer::initialize()
         return false;
     const AudioEncoding encoding = encodingFor(file.common());
     if (encoding == AudioEncoding::unknown())
-        return false;
+        return fail(QStringLiteral("the audio format of %1 is not supported").arg(url.toString()));
     m_stream = std::make_unique<SingleBlockAudioStream>(encoding, file.common().frequency(), file.common().channels(),
                                                         qint64(file.common().frames()), m_device.get(),
                                                         file.sound().start());
@@ -77,10 +80,10 @@ AudioStream* AiffContainer::audioStream(int)
     return m_stream.get();
 }
 
-bool AiffContainer::seekAudio(qint64)
+// Seeking the audio by sample is not built for this container: the caller gets false.
+bool AiffContainer::seekAudio(qint64 sample)
 {
-    qCWarning(lcReader) << "TODO AiffContainer::seekAudio";
-    return false;
+    return refuseAudioSeek("AiffContainer::seekAudio", sample);
 }
 
 } // namespace Media

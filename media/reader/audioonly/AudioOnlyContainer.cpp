@@ -1,52 +1,85 @@
 #include "media/reader/audioonly/AudioOnlyContainer.h"
 
-#include <QtCore/QtGlobal>
+#include "media/reader/ReaderLogging.h"
 
 namespace Media {
 
+class AudioOnlyContainer::AudioOnlyContainerPrivate
+{
+public:
+    bool warned = false;
+};
+
+AudioOnlyContainer::AudioOnlyContainer(MediaFileSet fileSet)
+    : Container(std::move(fileSet))
+    , d(std::make_unique<AudioOnlyContainerPrivate>())
+{}
+
+AudioOnlyContainer::~AudioOnlyContainer() = default;
+
+// One warning per container: a caller that asks once per packet would otherwise flood the log.
+void AudioOnlyContainer::warnUnanswered(const char* question)
+{
+    if (d->warned)
+        return;
+    d->warned = true;
+    qCWarning(lcReader).noquote() << QLatin1String("AudioOnlyContainer::") + QLatin1String(question)
+            + QLatin1String(": an audio file has no answer; null for")
+                                  << fileSet().primary().toString();
+}
+
 int AudioOnlyContainer::frameCount()
 {
-    qFatal("AudioOnlyContainer::frameCount called");
+    warnUnanswered("frameCount");
+    return 0;
 }
 
 int AudioOnlyContainer::pos()
 {
-    qFatal("AudioOnlyContainer::pos called");
+    warnUnanswered("pos");
+    return 0;
 }
 
 bool AudioOnlyContainer::seek(int)
 {
-    qFatal("AudioOnlyContainer::seek called");
+    warnUnanswered("seek");
+    return false;
 }
 
 Encoding AudioOnlyContainer::encoding()
 {
-    qFatal("AudioOnlyContainer::encoding called");
+    warnUnanswered("encoding");
+    return {};
 }
 
 AudioEncoding AudioOnlyContainer::audioEncoding()
 {
-    qFatal("AudioOnlyContainer::audioEncoding called");
+    warnUnanswered("audioEncoding");
+    return {};
 }
 
 ColorTable AudioOnlyContainer::colorTable()
 {
-    qFatal("AudioOnlyContainer::colorTable called");
+    warnUnanswered("colorTable");
+    return {};
 }
 
 FrameRate AudioOnlyContainer::frameRate()
 {
-    qFatal("AudioOnlyContainer::frameRate called");
+    warnUnanswered("frameRate");
+    return {};
 }
 
 std::optional<int> AudioOnlyContainer::gopStartToDecode(int)
 {
-    qFatal("AudioOnlyContainer::gopStartToDecode called");
+    warnUnanswered("gopStartToDecode");
+    return std::nullopt;
 }
 
 int AudioOnlyContainer::gopStartAtOrAfter(int)
 {
-    qFatal("AudioOnlyContainer::gopStartAtOrAfter called");
+    warnUnanswered("gopStartAtOrAfter");
+    return 0;
 }
 
 } // namespace Media

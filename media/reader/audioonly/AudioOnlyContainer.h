@@ -2,14 +2,18 @@
 
 #include "media/reader/container/Container.h"
 
+#include <memory>
+
 namespace Media {
 
 // The base of the audio-file containers (AIFF, WAV): no video, no data. The video-side questions
-// have no meaning for an audio file; asking one is a contract violation that ends the program.
+// have no meaning for an audio file: each answers the null value, and the first one asked logs a
+// warning naming it and the file.
 class AudioOnlyContainer : public Container
 {
 public:
-    using Container::Container;
+    explicit AudioOnlyContainer(MediaFileSet fileSet);
+    ~AudioOnlyContainer() override;
 
     int videoStreamCount() override { return 0; }
     int dataStreamCount() override { return 0; }
@@ -27,6 +31,12 @@ public:
     FrameRate frameRate() override;
     std::optional<int> gopStartToDecode(int frame) override;
     int gopStartAtOrAfter(int frame) override;
+
+private:
+    void warnUnanswered(const char* question);
+
+    class AudioOnlyContainerPrivate;
+    std::unique_ptr<AudioOnlyContainerPrivate> d;
 };
 
 } // namespace Media

@@ -23,9 +23,12 @@ SingleBlockAudioStream::SingleBlockAudioStream(const AudioEncoding& encoding, in
 
 SingleBlockAudioStream::~SingleBlockAudioStream() = default;
 
-Mem::Section SingleBlockAudioStream::getPacketByIndex(int)
+// The samples are one block without packets: there is no packet to name by index.
+Mem::Section SingleBlockAudioStream::getPacketByIndex(int index)
 {
-    qFatal("SingleBlockAudioStream::getPacketByIndex called");
+    qCWarning(lcReader) << "SingleBlockAudioStream::getPacketByIndex: no packets in one block of samples; null for"
+                        << index << "in" << origin().url();
+    return {};
 }
 
 Mem::Section SingleBlockAudioStream::getData()

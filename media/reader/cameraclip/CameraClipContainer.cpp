@@ -1,3 +1,6 @@
+// What the camera-raw containers (R3D, Blackmagic RAW) share: the clip is read through the
+// maker's SDK interface, never parsed here. Principle: the SDK answers frame count, rate, timecode
+// and audio; this class only shapes its answers into the container questions.
 #include "media/reader/cameraclip/CameraClipContainer.h"
 
 #include <limits>

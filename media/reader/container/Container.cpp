@@ -1,24 +1,66 @@
 #include "media/reader/container/Container.h"
 
+#include "media/reader/ReaderLogging.h"
+
 namespace Media {
 
 namespace {
 constexpr qint32 XdcamEncodingType = 14;
 }
 
+class Container::ContainerPrivate
+{
+public:
+    MediaFileSet fileSet;
+    ContainerOptions options;
+    int bitDepth = 8;
+    AudioPacking rawAudioPacking;
+    QString errorString;
+};
+
 Container::Container(MediaFileSet fileSet)
-    : m_primary(fileSet.primary())
-    , m_audio(fileSet.audio())
-    , m_data(fileSet.data())
-    , m_fileType(fileSet.containerType())
-    , m_audioOffset(fileSet.audioOffset())
-    , m_flag(fileSet.flag())
-{}
+    : d(std::make_unique<ContainerPrivate>())
+{
+    d->fileSet = std::move(fileSet);
+}
 
 Container::~Container() = default;
 
-bool Container::setMovReader(Mov::Reader*)
+QString Container::errorString() const
 {
+    return d->errorString;
+}
+
+bool Container::fail(const QString& reason)
+{
+    d->errorString = reason;
+    return false;
+}
+
+const ContainerOptions& Container::options() const
+{
+    return d->options;
+}
+
+void Container::setOptions(const ContainerOptions& options)
+{
+    d->options = options;
+}
+
+int Container::bitDepth() const
+{
+    return d->bitDepth;
+}
+
+AudioPacking Container::rawAudioPacking() const
+{
+    return d->rawAudioPacking;
+}
+
+bool Container::refuseAudioSeek(const char* where, qint64 sample)
+{
+    qCWarning(lcReader).noquote() << QLatin1String(where) + QLatin1String(": cannot seek the audio of")
+                                  << d->fileSet.primary().toString() << "to sample" << sample;
     return false;
 }
 
@@ -69,7 +111,7 @@ bool Container::setDecodeQuality(int)
 
 bool Container::setBitDepth(int bits)
 {
-    m_bitDepth = bits;
+    d->bitDepth = bits;
     return true;
 }
 
@@ -78,7 +120,7 @@ void Container::setUseStartOffset(bool)
 
 bool Container::setRawAudioPacking(const AudioPacking& packing)
 {
-    m_rawAudioPacking = packing;
+    d->rawAudioPacking = packing;
     return true;
 }
 
@@ -115,14 +157,7 @@ std::optional<AudioDescriptor> Container::audioDescriptor(int)
 
 MediaFileSet Container::fileSet() const
 {
-    MediaFileSet set;
-    set.setPrimary(m_primary);
-    set.setAudio(m_audio);
-    set.setData(m_data);
-    set.setContainerType(m_fileType);
-    set.setAudioOffset(m_audioOffset);
-    set.setFlag(m_flag);
-    return set;
+    return d->fileSet;
 }
 
 bool Container::hasXdcamEncoding()

@@ -16,11 +16,8 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 
+#include <memory>
 #include <optional>
-
-namespace Mov {
-class Reader;
-}
 
 namespace Media {
 
@@ -48,9 +45,13 @@ public:
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
 
-    virtual bool setMovReader(Mov::Reader* reader);
-    // Opens and parses the file; false when it cannot be read.
+    // Opens and parses the file; false when it cannot be read, with the reason in errorString()
+    // where the container can name one.
     virtual bool initialize() = 0;
+    // Why initialize() failed, one sentence a user can read; empty when the container named none.
+    // A container that opens but holds nothing to decode (a folder without an image sequence) may
+    // keep its reason here too, for the reader to give.
+    QString errorString() const;
 
     virtual int videoStreamCount() = 0;
     virtual int audioStreamCount() = 0;
@@ -109,21 +110,20 @@ public:
     // The video encoding is of the XDCAM family.
     bool hasXdcamEncoding();
 
-    const ContainerOptions& options() const { return m_options; }
-    void setOptions(const ContainerOptions& options) { m_options = options; }
-    int bitDepth() const { return m_bitDepth; }
-    AudioPacking rawAudioPacking() const { return m_rawAudioPacking; }
+    const ContainerOptions& options() const;
+    void setOptions(const ContainerOptions& options);
+    int bitDepth() const;
+    AudioPacking rawAudioPacking() const;
+
+protected:
+    // Records why initialize() fails and returns false: `return fail(reason);`.
+    bool fail(const QString& reason);
+    // The warning and the answer for a container that cannot seek its audio.
+    bool refuseAudioSeek(const char* where, qint64 sample);
 
 private:
-    QUrl m_primary;
-    QList<QUrl> m_audio;
-    QList<QUrl> m_data;
-    FileType m_fileType;
-    int m_audioOffset = 0;
-    bool m_flag = true;
-    ContainerOptions m_options;
-    int m_bitDepth = 8;
-    AudioPacking m_rawAudioPacking;
+    class ContainerPrivate;
+    std::unique_ptr<ContainerPrivate> d;
 };
 
 } // namespace Media

@@ -1,5 +1,7 @@
 #include "media/reader/decoder/AudioDecoder.h"
 
+#include "media/reader/ReaderLogging.h"
+
 namespace Media {
 
 AudioDecoder::AudioDecoder(int frequency, int channels)
@@ -15,9 +17,11 @@ int AudioDecoder::initialize()
     return InitReady;
 }
 
+// Only a decoder whose initialize() asks for data reads any; one that asks without reading it fails.
 int AudioDecoder::initializeWithData(const Mem::Section&, int&)
 {
-    qFatal("AudioDecoder::initializeWithData not implemented");
+    qCWarning(lcReader) << "AudioDecoder::initializeWithData: this decoder reads no set-up data";
+    return InitFailed;
 }
 
 void AudioDecoder::flush()
@@ -25,7 +29,7 @@ void AudioDecoder::flush()
 
 void AudioDecoder::setConfig(const QVariant&)
 {
-    qFatal("AudioDecoder::setConfig() not implemented");
+    qCWarning(lcReader) << "AudioDecoder::setConfig: this decoder takes no configuration; ignored";
 }
 
 AudioSpec AudioDecoder::outputSpec()

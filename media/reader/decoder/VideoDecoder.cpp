@@ -1,5 +1,7 @@
 #include "media/reader/decoder/VideoDecoder.h"
 
+#include "media/reader/ReaderLogging.h"
+
 namespace Media {
 
 VideoDecoder::VideoDecoder(const Encoding& encoding)
@@ -13,9 +15,11 @@ int VideoDecoder::setDecodeMode(int)
     return 0;
 }
 
+// Only a decoder whose initialize() asks for data reads any; one that asks without reading it fails.
 int VideoDecoder::initializeWithData(const Mem::Section&, int&)
 {
-    qFatal("Decoder::initializeWithData not implemented");
+    qCWarning(lcReader) << "VideoDecoder::initializeWithData: this decoder reads no set-up data";
+    return InitFailed;
 }
 
 void VideoDecoder::setPicturesToDrop(int)

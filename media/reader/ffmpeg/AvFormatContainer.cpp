@@ -1,9 +1,14 @@
+// AVI, DV (IEC 61834, SMPTE 314M), WMV (ASF) and FLV files through FFmpeg's libavformat.
+// Principle: libavformat demultiplexes, and this class only turns its streams and packets into
+// ours: the codec and pixel format into our encodings (one pixel-format table shared with the
+// FFmpeg decoder), packet times into frame numbers.
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "core/filetype/FileType.h"
 #include "core/text/QuotedPrefix.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/decoders/ffmpeg/AvPixelFormats.h"
 #include "media/reader/ffmpeg/AvFormatAudioStream.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatProtocolHandler.h"
@@ -63,33 +68,6 @@ const char* avInputFormatNameFor(const QString& fileType)
 QByteArray pathForAvFormat(const QUrl& url)
 {
     return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()) : url.toString().toLocal8Bit();
-}
-
-PixelPacking packingOfAvPixelFormat(int format)
-{
-    // The full-range JPEG formats lay out their planes as their limited-range twins do; the stream's
-    // colour range says full range.
-    switch (format) {
-    case AV_PIX_FMT_YUV420P:
-    case AV_PIX_FMT_YUVJ420P:
-        return PixelPacking::yuv420p;
-    case AV_PIX_FMT_YUYV422:
-        return PixelPacking::yuv422;
-    case AV_PIX_FMT_YUV422P:
-    case AV_PIX_FMT_YUVJ422P:
-        return PixelPacking::yuv422p;
-    case AV_PIX_FMT_YUV411P:
-    case AV_PIX_FMT_YUVJ411P:
-        return PixelPacking::yuv411p;
-    case AV_PIX_FMT_UYVY422:
-        return PixelPacking::uyvy422;
-    case AV_PIX_FMT_BGRA:
-        return PixelPacking::bgra;
-    case AV_PIX_FMT_YUV422P10LE:
-        return PixelPacking::yuv422p10;
-    default:
-        return PixelPacking::invalid;
-    }
 }
 
 // Whether the first picture of an MPEG-2 video packet is progressive: the progressive_frame bit of
@@ -365,9 +343,9 @@ Encoding AvFormatContainer::encodingTypeFromAvCodecId(int codecId, const FrameSi
         break;
     case AV_CODEC_ID_RAWVIDEO:
         entry = Encoding::quicktimeUncompressed();
-        // Planar YUV (I420 in AVI) keeps its own layout; the entry's packing is the packed one.
-        if (packing == PixelPacking::yuv420p || packing == PixelPacking::yuv422p)
-            entry.setPixelPacking(packing, true);
+        // The uncompressed decoder copies the layout the entry names, so it must be the stream's
+        // own: a YUYV or BGRA stream read as the entry's UYVY shows garbled pictures.
+        entry.setPixelPacking(packing, true);
         break;
     case AV_CODEC_ID_WMV1:
     case AV_CODEC_ID_WMV2:
@@ -695,10 +673,10 @@ bool AvFormatContainer::seek(int frame)
     return true;
 }
 
-bool AvFormatContainer::seekAudio(qint64)
+// Seeking the audio by sample is not built for this container: the caller gets false.
+bool AvFormatContainer::seekAudio(qint64 sample)
 {
-    qCWarning(lcReader) << "TODO AvFormatContainer::seekAudio";
-    return false;
+    return refuseAudioSeek("AvFormatContainer::seekAudio", sample);
 }
 
 bool AvFormatContainer::everyFrameIsKey() const

@@ -1,3 +1,6 @@
+// Image sequences: a folder of numbered still images (DPX after SMPTE 268M, Cineon, PNG, TIFF,
+// JPEG, …) played as one clip, with WAV files beside it as its sound. Principle: only the names are
+// read on opening (imagesequence/ImageSeqDir.cpp); each image is loaded when its frame is asked for.
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 
 #include "media/reader/ReaderLogging.h"
@@ -36,18 +39,34 @@ bool ImageSeqContainer::initialize()
     const MediaFileSet files = fileSet();
     if (files.primary().scheme() != QLatin1String("file")) {
         qCWarning(lcReader) << "ImageSeqContainer: not a file url" << files.primary();
-        return false;
+        return fail(QStringLiteral("not a local file: %1").arg(files.primary().toString()));
     }
     const QDir folder = QFileInfo(files.primary().toLocalFile()).absoluteDir();
     if (!folder.exists()) {
         qCWarning(lcReader) << "ImageSeqContainer: doesn't exist:" << folder.absolutePath();
-        return false;
+        return fail(QStringLiteral("no such folder: %1").arg(folder.absolutePath()));
     }
     d->stream = std::make_unique<ImageSeqVideoStream>(files.containerType(), folder);
     d->stream->setOrigin(StreamOrigin(files.primary(), 0));
-    if (d->stream->frameCount() == 0 && !d->stream->dir().problem().isEmpty())
-        qCWarning(lcReader).noquote() << "ImageSeqContainer: no image sequence in" << folder.absolutePath() << "-"
-                                      << d->stream->dir().problem();
+    // Without a single frame the container still opens, empty; the folder's problem is kept as the
+    // reason the reader gives when it finds nothing to decode.
+    if (d->stream->frameCount() == 0) {
+        const QString problem = d->stream->dir().problem();
+        qCWarning(lcReader).noquote() << "ImageSeqContainer::initialize: no image sequence in" << folder.absolutePath()
+                                      << "-" << problem;
+        fail(QStringLiteral("no image sequence in %1: %2").arg(folder.absolutePath(), problem));
+    }
+    // A frame named past a gap in the numbering is not in the clip that plays: opening it would show
+    // other pictures than the ones asked for.
+    const ImageSeqDir& sequence = d->stream->dir();
+    const QFileInfo named(files.primary().toLocalFile());
+    if (!sequence.problem().isEmpty() && named.isFile() && !sequence.files().contains(named.fileName())
+        && FileType::fromPathSuffix(named.fileName()) == sequence.fileType()) {
+        qCWarning(lcReader).noquote() << "ImageSeqContainer::initialize:" << named.fileName()
+                                      << "is past the sequence's end in" << folder.absolutePath();
+        return fail(QStringLiteral("%1 is not in the image sequence of %2: %3")
+                        .arg(named.fileName(), folder.absolutePath(), sequence.problem()));
+    }
     d->audio.clear();
     for (const QUrl& url : files.audio()) {
         MediaFileSet audioFiles;

@@ -29,7 +29,7 @@ public:
     int frameCount() override;
     int pos() override;
     bool seek(int frame) override;
-    bool seekAudio(qint64) override { return false; }
+    bool seekAudio(qint64 sample) override { return refuseAudioSeek("ImageSeqContainer::seekAudio", sample); }
     Encoding encoding() override;
     // The first frame's time code rate; 24/1 without one.
     FrameRate frameRate() override;

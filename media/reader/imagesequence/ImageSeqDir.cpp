@@ -126,8 +126,10 @@ bool ImageSeqDir::scan(const FileType& type)
         m_problem = QStringLiteral("only %1 files of the type").arg(candidates.size());
         return false;
     }
-    if (!mostFilesBelong(m_dir, candidates.size()))
+    if (!mostFilesBelong(m_dir, candidates.size())) {
+        m_problem = QStringLiteral("fewer than nine in ten of the folder's files are .%1 files").arg(extension);
         return false;
+    }
     sortFrameNames(candidates);
 
     // The lazy head leaves the whole run of digits before the extension to the number.

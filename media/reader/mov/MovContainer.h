@@ -26,7 +26,7 @@ public:
     explicit MovContainer(MediaFileSet fileSet);
     ~MovContainer() override;
 
-    bool setMovReader(Mov::Reader* reader) override;
+    bool setMovReader(Mov::Reader* reader);
     bool initialize() override;
 
     int videoStreamCount() override { return int(m_video.size()); }

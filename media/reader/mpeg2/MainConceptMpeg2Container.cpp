@@ -383,9 +383,10 @@ int MainConceptMpeg2Container::frameCount()
     return m_videoStreams.empty() ? 0 : m_videoStreams.front()->frameCount();
 }
 
+// The demultiplexer keeps no frame position of its own to report.
 int MainConceptMpeg2Container::pos()
 {
-    qFatal("MainConceptMpeg2Container::pos() called");
+    qCWarning(lcReader) << "MainConceptMpeg2Container::pos: no position kept; 0 for" << fileSet().primary();
     return 0;
 }
 
@@ -398,10 +399,10 @@ bool MainConceptMpeg2Container::seek(int frame)
     return m_videoStreams.front()->seekPosForPos(frame);
 }
 
-bool MainConceptMpeg2Container::seekAudio(qint64)
+// Seeking the audio by sample is not built for this container: the caller gets false.
+bool MainConceptMpeg2Container::seekAudio(qint64 sample)
 {
-    qCWarning(lcReader) << "TODO MainConceptMpeg2Container::seekAudio";
-    return false;
+    return refuseAudioSeek("MainConceptMpeg2Container::seekAudio", sample);
 }
 
 Encoding MainConceptMpeg2Container::encoding()

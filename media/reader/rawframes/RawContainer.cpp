@@ -1,3 +1,6 @@
+// A folder of raw frames ("quarn-raw-dir"): one compressed video frame per file, named by its
+// eight-digit frame number, with no container around it; the frames are taken as H.264 elementary
+// stream at 25 frames a second. Principle: the folder listing is the index; each file is a packet.
 #include "media/reader/rawframes/RawContainer.h"
 
 #include "media/reader/ReaderLogging.h"
@@ -40,9 +43,11 @@ VideoStream* RawContainer::videoStream(int)
     return m_stream.get();
 }
 
-DataStream* RawContainer::dataStream(int)
+DataStream* RawContainer::dataStream(int index)
 {
-    qFatal("RawContainer doesn't do data");
+    qCWarning(lcReader) << "RawContainer::dataStream: no data streams; null for" << index << "in"
+                        << fileSet().primary();
+    return nullptr;
 }
 
 int RawContainer::frameCount()
@@ -60,10 +65,10 @@ bool RawContainer::seek(int frame)
     return m_stream && m_stream->seek(frame);
 }
 
-bool RawContainer::seekAudio(qint64)
+// Seeking the audio by sample is not built for this container: the caller gets false.
+bool RawContainer::seekAudio(qint64 sample)
 {
-    qCWarning(lcReader) << "TODO RawContainer::seekAudio";
-    return false;
+    return refuseAudioSeek("RawContainer::seekAudio", sample);
 }
 
 Encoding RawContainer::encoding()

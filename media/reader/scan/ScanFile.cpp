@@ -75,7 +75,8 @@ void ScanFile::scan()
     options.produceDataPackets = false;
     options.acceptAnyMpeg4Part2 = d->acceptAnyMpeg4;
     if (!reader.initialize()) {
-        qCWarning(lcScanFile) << "scan: initialize: failed";
+        qCWarning(lcScanFile).noquote() << "scan: initialize: failed";
+        qCWarning(lcScanFile).noquote() << "ScanFile::scan: cannot open:" << reader.errorString();
         qCDebug(lcScanFile) << "scan: ends: result_" << 0;
         raiseScanError("Problem initializing reader", 106);
     }

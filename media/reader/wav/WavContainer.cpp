@@ -1,3 +1,7 @@
+// WAV files: RIFF WAVE (Microsoft/IBM multimedia formats), its 64-bit forms RF64 (EBU Tech 3306)
+// and BW64 (ITU-R BS.2088), the broadcast extension chunk (EBU Tech 3285) and iXML. Principle: the
+// header is parsed once (wav/WavFile.cpp) and every sample of the one data chunk is one audio
+// stream read in place; nothing is decoded here.
 #include "media/reader/wav/WavContainer.h"
 
 #include "media/reader/ReaderLogging.h"
@@ -78,7 +82,7 @@ bool WavContainer::initialize()
         return false;
     const AudioEncoding encoding = encodingFor(file.format());
     if (encoding == AudioEncoding::unknown())
-        return false;
+        return fail(QStringLiteral("the audio format of %1 is not supported").arg(url.toString()));
     m_stream = std::make_unique<SingleBlockAudioStream>(encoding, file.format().frequency(), file.format().channels(),
                                                         file.frameCount(), m_device.get(), file.dataStart());
     m_stream->setOrigin(StreamOrigin(url, 0));
@@ -91,10 +95,10 @@ AudioStream* WavContainer::audioStream(int)
     return m_stream.get();
 }
 
-bool WavContainer::seekAudio(qint64)
+// Seeking the audio by sample is not built for this container: the caller gets false.
+bool WavContainer::seekAudio(qint64 sample)
 {
-    qCWarning(lcReader) << "TODO WavContainer::seekAudio";
-    return false;
+    return refuseAudioSeek("WavContainer::seekAudio", sample);
 }
 
 QString WavContainer::metadataText(FileMetadata::Text which) const

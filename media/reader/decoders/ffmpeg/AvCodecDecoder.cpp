@@ -1,6 +1,7 @@
 #include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
+#include "media/reader/decoders/ffmpeg/AvPixelFormats.h"
 #include "media/reader/mainconcept/MainConceptLogging.h"
 #include "media/reader/mainconcept/Mpeg2PictureInfo.h"
 
@@ -48,54 +49,18 @@ AVCodecID avCodecForEncodingType(qint32 type)
 
 PixelPacking packingForPixelFormat(int format)
 {
-    switch (format) {
-    case AV_PIX_FMT_YUV420P:
-    case AV_PIX_FMT_YUVJ420P:
-        return PixelPacking::yuv420p;
-    case AV_PIX_FMT_YUYV422:
-        return PixelPacking::yuv422;
-    case AV_PIX_FMT_RGB24:
-        return PixelPacking::rgb;
-    // The full-range JPEG formats are planar as their limited-range twins.
-    case AV_PIX_FMT_YUV422P:
-    case AV_PIX_FMT_YUVJ422P:
-        return PixelPacking::yuv422p;
-    case AV_PIX_FMT_YUV411P:
-    case AV_PIX_FMT_YUVJ411P:
-        return PixelPacking::yuv411p;
-    case AV_PIX_FMT_MONOWHITE:
-        return PixelPacking::mono;
-    case AV_PIX_FMT_PAL8:
-        return PixelPacking::rgbpal8;
-    case AV_PIX_FMT_ARGB:
-        return PixelPacking::argb;
-    case AV_PIX_FMT_RGBA:
-        return PixelPacking::rgba;
-    case AV_PIX_FMT_BGRA:
-        return PixelPacking::bgra;
-    case AV_PIX_FMT_RGB555LE:
-        return PixelPacking::rgb555le;
-    case AV_PIX_FMT_YUV422P10LE:
-        return PixelPacking::yuv422p10;
-    // ProRes 4444 (12 bits, with or without alpha): the first three planes are those of 4:4:4; an
-    // alpha plane is left out.
-    case AV_PIX_FMT_YUV444P10LE:
-    case AV_PIX_FMT_YUVA444P10LE:
-        return PixelPacking::yuv444p10;
-    case AV_PIX_FMT_YUV444P12LE:
-    case AV_PIX_FMT_YUVA444P12LE:
-        return PixelPacking::yuv444p12;
-    default:
+    const PixelPacking packing = packingOfAvPixelFormat(format);
+    if (packing == PixelPacking::invalid)
         qCWarning(lcDecoder) << "AvCodecDecoder: can't handle pixel format" << format
                              << av_get_pix_fmt_name(AVPixelFormat(format));
-        return PixelPacking::invalid;
-    }
+    return packing;
 }
 
 bool isOnePlanePacking(PixelPacking packing)
 {
     switch (packing) {
     case PixelPacking::yuv422:
+    case PixelPacking::uyvy422:
     case PixelPacking::rgb:
     case PixelPacking::rgb555le:
     case PixelPacking::rgba:
