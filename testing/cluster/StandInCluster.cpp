@@ -7,10 +7,12 @@
 #include "records/mediaspace/MountPoint.h"
 #include "records/storage/StorageKinds.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "database/settings/SettingData.h"
 #include "testing/admin/StandInAdminServer.h"
 #include "testing/archive/StandInVaulkServer.h"
 #include "testing/cluster/DemoArchive.h"
 #include "testing/cluster/DemoLibrary.h"
+#include "testing/cluster/DemoRowsConnection.h"
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
@@ -24,6 +26,7 @@
 #include "testing/services/StandInProjectStore.h"
 #include "testing/services/StandInSearchService.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -120,6 +123,31 @@ void setUpDemoRouter(StandInDeviceControl& router, StandInIngestServer& ingest, 
     admin.setServerDetails(StandInAdminServer::ServerKind::DeviceControl, {details});
     for (int channel : {1, 2})
         admin.setUserInputs(channel, userInputs);
+}
+
+// The settings of the program's folder as the demo user's settings in the database as well: once logged
+// in, the program reads and writes its settings there. Passwords stay in the workstation's file only.
+bool copyProgramSettingsToDatabase(const QSettings& settings, const QString& user, QString* failure)
+{
+    DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+    const int userId = db.findOrInsert(QStringLiteral("SELECT user_id FROM settings.users WHERE user = ?"), {user},
+                                       QStringLiteral("INSERT INTO settings.users (user) VALUES (?)"), {user});
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys) {
+        if (key.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            continue;
+        const int keyId
+            = db.findOrInsert(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring = ?"), {key},
+                              QStringLiteral("INSERT INTO settings.settings_keys (keystring) VALUES (?)"), {key});
+        db.run(QStringLiteral("INSERT INTO settings.settings_values (user_id, key_id, setting_value) VALUES (?, ?, ?) "
+                              "ON DUPLICATE KEY UPDATE setting_value = VALUES(setting_value)"),
+               {userId, keyId, variantToSettingData(key, settings.value(key))});
+    }
+    if (db.error.isEmpty())
+        return true;
+    if (failure)
+        *failure = db.error;
+    return false;
 }
 
 } // namespace
@@ -441,7 +469,15 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     settings.setValue(QStringLiteral("amqp/password"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD"));
     settings.sync();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return settings.status() == QSettings::NoError;
+    if (settings.status() != QSettings::NoError)
+        return false;
+    QString failure;
+    if (!copyProgramSettingsToDatabase(settings, demoUser(), &failure)) {
+        qWarning().noquote() << "StandInCluster::writeProgramSettings: the demo user's settings in the database:"
+                             << failure;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Testing
