@@ -36,7 +36,6 @@ QByteArray channelList(const QList<iadmin::ChannelStatus>& list)
     });
 }
 
-
 QStringList& pingWarnings()
 {
     static QStringList lines;
