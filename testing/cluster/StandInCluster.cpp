@@ -182,7 +182,11 @@ StandInCluster::StandInCluster()
     : d(new StandInClusterPrivate)
 {}
 
-StandInCluster::~StandInCluster() = default;
+StandInCluster::~StandInCluster()
+{
+    // The streamer asks the ingest server for the time, and the server goes first.
+    d->streamer.kill();
+}
 
 bool StandInCluster::start(const QString& folder)
 {
@@ -221,6 +225,8 @@ bool StandInCluster::start(const QString& folder)
     // 10:00:00:00, so that recordings start, chunk and stop at the time they are asked to.
     setUpDemoIngest(d->ingest);
     QString streamerError;
+    // The pictures carry the ingest server's time, as the recordings' in and out points do.
+    d->streamer.setTimecodeClock([this] { return d->ingest.currentTime(); });
     if (!d->streamer.start(StandInPreviewStreamer::Mode::Greeting, &streamerError)) {
         d->error = QStringLiteral("the stand-in live preview streamer cannot run: ") + streamerError;
         return false;
