@@ -40,7 +40,10 @@ DatabaseStartUp::Outcome DatabaseStartUp::open(const ServiceDetails& server,
         outcome.unavailable.append(schema);
     }
     if (outcome.available.contains(QStringLiteral("settings"))) {
+        // The user's settings follow the user to every workstation: from here on they are read and
+        // written in the database.
         Settings::instance()->installStore(Settings::Level::Database, std::make_unique<Quarn::SettingsStore>());
+        Settings::instance()->setCurrentLevel(Settings::Level::Database);
         outcome.settingsStore = true;
     }
     return outcome;

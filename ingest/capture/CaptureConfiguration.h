@@ -88,8 +88,8 @@ public:
     QUuid createJob(const JobRecord& record, QString* error);
     // Starts the job the record names; false without a server or on failure.
     bool startJob(const JobRecord& record);
-    // Ignores the tokens given: recomputes the clip name from output 0's own tokens for the first
-    // source and this channel. Refused while recording.
+    // Recomputes the clip name from output 0's own tokens for the first source and this channel; the
+    // tokens given are used only while output 0 has none. Refused while recording.
     void updateClipName(const QList<StringToken>& tokens) override;
     // The tokens with the channel and source tokens, times, counters and defaults filled in.
     static QList<StringToken> clipNameTokens(const QList<StringToken>& tokens, const QString& sourceName,

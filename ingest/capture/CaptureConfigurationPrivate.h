@@ -33,7 +33,8 @@ public:
     void setServer(Server* server) override;
     void shutdown() override;
     // The clip-name steps for the channel's first source; false when nothing changed.
-    bool applyClipName();
+    // Output 0's clip-name tokens, or the given ones while it has none, completed and stored on every output.
+    bool applyClipName(const QList<StringToken>& firstTokens = {});
     // Releases every listed source on the server, also those a recording of an earlier client acquired
     // and this one found by re-linking.
     void releaseSources();

@@ -40,26 +40,33 @@ QList<StringToken> CaptureConfiguration::clipNameTokens(const QList<StringToken>
     return completed;
 }
 
-bool CaptureConfigurationPrivate::applyClipName()
+bool CaptureConfigurationPrivate::applyClipName(const QList<StringToken>& firstTokens)
 {
-    if (outputs.empty() || outputs.front()->outputData.clipNameTokens.isEmpty())
+    if (outputs.empty())
+        return false;
+    // A channel that has no clip name yet starts from the tokens it is given (the template's): without
+    // them a template that names clips by its fields alone would leave the name empty, and every recording
+    // would be refused for a missing clip name the user has no way to type.
+    const QList<StringToken>& own = outputs.front()->outputData.clipNameTokens;
+    const QList<StringToken>& tokens = own.isEmpty() ? firstTokens : own;
+    if (tokens.isEmpty())
         return false;
     const QList<Source> sources = input.sources();
     const QString sourceName = sources.isEmpty() ? QString() : sources.first().displayName();
-    const QList<StringToken> completed = CaptureConfiguration::clipNameTokens(
-        outputs.front()->outputData.clipNameTokens, sourceName, QString::number(channelNumber));
+    const QList<StringToken> completed
+        = CaptureConfiguration::clipNameTokens(tokens, sourceName, QString::number(channelNumber));
     const bool named = setOutputMetaData(QStringLiteral("clipname"), clipNameFromTokens(completed), false);
     const bool tokened = setOutputMetaData(QStringLiteral("clipname_tokens"), tokensToJSON(completed), false);
     return named || tokened;
 }
 
-void CaptureConfiguration::updateClipName(const QList<StringToken>&)
+void CaptureConfiguration::updateClipName(const QList<StringToken>& tokens)
 {
     if (isRecording()) {
         qCWarning(lcConfig) << "can't change formats whilst recording";
         return;
     }
-    if (capturePart()->applyClipName())
+    if (capturePart()->applyClipName(tokens))
         capturePart()->notifyChanged(METADATA);
 }
 

@@ -53,10 +53,14 @@ ChannelButtonImages::ChannelButtonImages()
             m_numbersDisabled.append(loadChannelPiece(plain + QStringLiteral("_disabled")));
             continue;
         }
-        qCWarning(Ingest::lcChannel).noquote() << "missing channel button resource:" << plain;
-        // Numbers past the artwork's are drawn from its digits; a units digit 0 has no picture.
+        // Numbers past the artwork's are drawn from its digits, as designed: only a digit that is missing
+        // too is worth a warning. A units digit 0 has no picture.
         const int tens = n / 10 - 1;
         const int units = n % 10 - 1;
+        if (m_numbers.value(tens).isNull() || m_numbers.value(units).isNull())
+            qCWarning(Ingest::lcChannel).noquote() << "missing channel button resource:" << plain;
+        else
+            qCDebug(Ingest::lcChannel).noquote() << "ChannelButtonImages: number" << n << "drawn from its digits";
         for (QVector<QImage>* list : {&m_numbers, &m_numbersLit, &m_numbersDisabled})
             list->append(twoDigitImage(list->value(tens), list->value(units)));
     }

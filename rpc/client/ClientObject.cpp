@@ -352,10 +352,12 @@ void ClientObject::dataReady()
 
 void ClientObject::onPingClient()
 {
+    // Servers ping every client object, also those that never asked for a keep-alive (a channel's
+    // control, a capture job): nothing is wrong then, so it is no warning.
     if (d->keepAliveTimer->isActive())
         d->keepAliveTimer->start();
     else
-        qCWarning(lcRpcClient) << "ClientObject::onPingClient(): keep alive not enabled for this client" << this;
+        qCDebug(lcRpcClient) << "ClientObject::onPingClient(): keep alive not enabled for this client" << this;
 }
 
 void ClientObject::onPingServer()

@@ -1,6 +1,7 @@
 #include "testing/cluster/StandInCluster.h"
 
 #include "core/files/DiskInfo.h"
+#include "database/settings/SettingData.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
 #include "records/mediaspace/MediaSpaceData.h"
@@ -12,6 +13,7 @@
 #include "testing/cluster/DemoArchive.h"
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/cluster/DemoProjectRecords.h"
+#include "testing/cluster/DemoRowsConnection.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -24,6 +26,7 @@
 #include "testing/services/StandInProjectStore.h"
 #include "testing/services/StandInSearchService.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -122,6 +125,31 @@ void setUpDemoRouter(StandInDeviceControl& router, StandInIngestServer& ingest, 
         admin.setUserInputs(channel, userInputs);
 }
 
+// The settings of the program's folder as the demo user's settings in the database as well: once logged
+// in, the program reads and writes its settings there. Passwords stay in the workstation's file only.
+bool copyProgramSettingsToDatabase(const QSettings& settings, const QString& user, QString* failure)
+{
+    DemoRowsConnection db(StandInSearchService::databaseFromEnvironment());
+    const int userId = db.findOrInsert(QStringLiteral("SELECT user_id FROM settings.users WHERE user = ?"), {user},
+                                       QStringLiteral("INSERT INTO settings.users (user) VALUES (?)"), {user});
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys) {
+        if (key.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            continue;
+        const int keyId
+            = db.findOrInsert(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring = ?"), {key},
+                              QStringLiteral("INSERT INTO settings.settings_keys (keystring) VALUES (?)"), {key});
+        db.run(QStringLiteral("INSERT INTO settings.settings_values (user_id, key_id, setting_value) VALUES (?, ?, ?) "
+                              "ON DUPLICATE KEY UPDATE setting_value = VALUES(setting_value)"),
+               {userId, keyId, variantToSettingData(key, settings.value(key))});
+    }
+    if (db.error.isEmpty())
+        return true;
+    if (failure)
+        *failure = db.error;
+    return false;
+}
+
 } // namespace
 
 class StandInCluster::StandInClusterPrivate
@@ -154,7 +182,11 @@ StandInCluster::StandInCluster()
     : d(new StandInClusterPrivate)
 {}
 
-StandInCluster::~StandInCluster() = default;
+StandInCluster::~StandInCluster()
+{
+    // The streamer asks the ingest server for the time, and the server goes first.
+    d->streamer.kill();
+}
 
 bool StandInCluster::start(const QString& folder)
 {
@@ -193,6 +225,8 @@ bool StandInCluster::start(const QString& folder)
     // 10:00:00:00, so that recordings start, chunk and stop at the time they are asked to.
     setUpDemoIngest(d->ingest);
     QString streamerError;
+    // The pictures carry the ingest server's time, as the recordings' in and out points do.
+    d->streamer.setTimecodeClock([this] { return d->ingest.currentTime(); });
     if (!d->streamer.start(StandInPreviewStreamer::Mode::Greeting, &streamerError)) {
         d->error = QStringLiteral("the stand-in live preview streamer cannot run: ") + streamerError;
         return false;
@@ -441,7 +475,15 @@ bool StandInCluster::writeProgramSettings(const QString& folder) const
     settings.setValue(QStringLiteral("amqp/password"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD"));
     settings.sync();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return settings.status() == QSettings::NoError;
+    if (settings.status() != QSettings::NoError)
+        return false;
+    QString failure;
+    if (!copyProgramSettingsToDatabase(settings, demoUser(), &failure)) {
+        qWarning().noquote() << "StandInCluster::writeProgramSettings: the demo user's settings in the database:"
+                             << failure;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Testing

@@ -53,7 +53,8 @@ public:
     QString consulAgent() const;
 
     // Writes "<folder>/Corvanel/Rizive.ini" with the ports of the stand-ins, for the program to use as its
-    // XDG_CONFIG_HOME; settings already there are kept.
+    // XDG_CONFIG_HOME; settings already there are kept. The file's settings, but passwords, become the demo
+    // user's settings in the database too, where the program keeps them once logged in.
     bool writeProgramSettings(const QString& folder) const;
 
 private:

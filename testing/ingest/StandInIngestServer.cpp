@@ -556,6 +556,12 @@ void StandInIngestServer::runClockFrom(const Media::Timecode& start)
     d->clock.start();
 }
 
+Media::Timecode StandInIngestServer::currentTime() const
+{
+    QMutexLocker locker(&lock);
+    return d->now();
+}
+
 QList<QUuid> StandInIngestServer::linkedJobs() const
 {
     QMutexLocker locker(&lock);

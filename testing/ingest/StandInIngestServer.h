@@ -162,6 +162,8 @@ public:
     // From now on that time runs on from `start` with the wall clock, at its frame rate, as a live
     // server's clock does (setCurrentTime stops it again).
     void runClockFrom(const Media::Timecode& start);
+    // The time getCurrentTime answers now.
+    Media::Timecode currentTime() const;
     // Sends one "CaptureJob" signal to every connection linked to the job; gives the number reached.
     int sendCaptureSignal(const QUuid& job, qint32 number, const QByteArray& arguments = QByteArray());
     // The jobs that connections are linked to now, one entry per linked connection.

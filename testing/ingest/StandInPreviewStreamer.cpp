@@ -63,6 +63,8 @@ public:
     int clears = 0;
     PictureForm form = PictureForm::MotionJpeg;
     bool held = false;
+    // Set before the thread runs; read on it.
+    std::function<Media::Timecode()> timecodeClock;
     // Frame n's send time at n modulo 32768 (over 20 minutes), with its number.
     std::array<QPair<int, qint64>, 32768> sentTimes;
     quint16 videoPort = 0;
@@ -216,8 +218,10 @@ public:
     void frameRecords(int frame, PictureForm how, QByteArray* videoRecord, QByteArray* audioRecord) const
     {
         LivePreviewWriter::VideoPart picture;
-        picture.timecode = Media::Timecode::fromFrameCount(
-            Media::Timecode(10, 0, 0, 0, streamerRate).toFrameCount() + frame, streamerRate);
+        picture.timecode = timecodeClock
+            ? timecodeClock()
+            : Media::Timecode::fromFrameCount(Media::Timecode(10, 0, 0, 0, streamerRate).toFrameCount() + frame,
+                                              streamerRate);
         picture.width = LivePreviewClip::width;
         picture.height = LivePreviewClip::height;
         LivePreviewWriter::AudioPart sound;
@@ -361,6 +365,11 @@ void StandInPreviewStreamer::setPictureForm(PictureForm form)
 {
     QMutexLocker locker(&d->lock);
     d->form = form;
+}
+
+void StandInPreviewStreamer::setTimecodeClock(std::function<Media::Timecode()> clock)
+{
+    d->timecodeClock = std::move(clock);
 }
 
 void StandInPreviewStreamer::setHeld(bool held)

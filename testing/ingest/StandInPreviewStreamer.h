@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/time/Timecode.h"
 #include "testing/rpc/StandInRpcServer.h"
 
 #include <QtCore/QByteArray>
@@ -7,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtCore/QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
@@ -37,6 +39,9 @@ public:
     bool start(Mode mode, QString* error = nullptr);
     // Motion JPEG until told otherwise; takes effect at the next frame.
     void setPictureForm(PictureForm form);
+    // The frames' time codes: 10:00:00:00 plus the frame's number until told otherwise; with a clock, the
+    // clock's time as the frame goes out, so that the pictures carry a server's own time. Set before start().
+    void setTimecodeClock(std::function<Media::Timecode()> clock);
     // Held, nothing more is sent after the frame going out now; let go, frames go on from the next
     // number at the clock's pace.
     void setHeld(bool held);

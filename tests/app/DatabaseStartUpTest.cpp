@@ -39,6 +39,7 @@ private slots:
         QCOMPARE(outcome.unavailable, DatabaseStartUp::schemaNames());
         QVERIFY(!outcome.settingsStore);
         QVERIFY(!Settings::instance()->hasStore(Settings::Level::Database));
+        QCOMPARE(Settings::instance()->currentLevel(), Settings::Level::Local);
     }
 
     void everySchema()
@@ -54,6 +55,9 @@ private slots:
         QVERIFY(outcome.unavailable.isEmpty());
         QVERIFY(outcome.settingsStore);
         QVERIFY(Settings::instance()->hasStore(Settings::Level::Database));
+        // The user's settings are the database's from now on.
+        QCOMPARE(Settings::instance()->currentLevel(), Settings::Level::Database);
+        Settings::instance()->setCurrentLevel(Settings::Level::Local);
         Settings::instance()->installStore(Settings::Level::Database, nullptr);
     }
 };

@@ -338,6 +338,29 @@ private slots:
         channel->shutdown();
     }
 
+    // A channel without a clip name takes the tokens the fields panel gives it (the template's), so that
+    // a name made only of tokens is not reported missing; once it has tokens, later ones are ignored.
+    void templateNameOnFreshChannel()
+    {
+        CaptureFixture fixture;
+        QVERIFY(startRecordingCluster(fixture));
+        auto channel = preparedChannel(fixture);
+        QVERIFY(channel);
+        QVERIFY(channel->commonOutputData(0).clipNameTokens.isEmpty());
+        QVERIFY(channel->missingRequiredFields().contains(QStringLiteral("Clip name")));
+        QSignalSpy changes(channel.get(), &Channel::Configuration::configurationChanged);
+        channel->updateClipName({StringToken(StringToken::Channel, QStringLiteral("SDI_SOURCE"), {}, {}),
+                                 StringToken::fixedText(QStringLiteral("-")),
+                                 StringToken(StringToken::Channel, QStringLiteral("SDI_CHANNEL"), {}, {})});
+        QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam A-1"));
+        QCOMPARE(channel->commonOutputData(1).clipName, QStringLiteral("Cam A-1"));
+        QVERIFY(changedFields(changes).contains(Channel::Configuration::METADATA));
+        QVERIFY(!channel->missingRequiredFields().contains(QStringLiteral("Clip name")));
+        channel->updateClipName({StringToken::fixedText(QStringLiteral("other"))});
+        QCOMPARE(channel->commonOutputData(0).clipName, QStringLiteral("Cam A-1"));
+        channel->shutdown();
+    }
+
     // Start creates, links and starts one job described as the channel is configured; chunks and the
     // stop reach the server; nothing is sent while not recording.
     void startChunkStop()

@@ -44,6 +44,18 @@ QImage baseOf(const QImage& image)
     return image.copy(0, 28, image.width(), 20).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QStringList& warnings()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        warnings().append(message);
+}
+
 // Counts the paints a widget gets.
 class PaintCounter : public QObject
 {
@@ -62,13 +74,15 @@ class ChannelButtonTest : public QObject
     Q_OBJECT
 
 private slots:
-    // The artwork has numbers 1 to 12: the first button draws 13 to 19 from its digits, warning once each.
+    // The artwork has numbers 1 to 12: the first button draws 13 to 19 from its digits (numbers()), which
+    // is no fault, so a quiet session writes no warning for them.
     void initTestCase()
     {
-        for (int n = 13; n <= 19; ++n)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 qPrintable(QStringLiteral("missing channel button resource: :/channels/%1").arg(n)));
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
         ChannelButton first(1, nullptr);
+        qInstallMessageHandler(previous);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
         QCOMPARE(first.sizeHint(), QSize(84, 48));
     }
 

@@ -36,6 +36,20 @@ QByteArray channelList(const QList<iadmin::ChannelStatus>& list)
     });
 }
 
+QStringList& pingWarnings()
+{
+    static QStringList lines;
+    return lines;
+}
+
+// Keeps the warnings of the RPC client; everything else is dropped.
+void collectPingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && context.category
+        && QLatin1String(context.category).startsWith(QLatin1String("rpc")))
+        pingWarnings().append(message);
+}
+
 } // namespace
 
 class ClientObjectTest : public QObject
@@ -500,15 +514,19 @@ private slots:
         QCOMPARE(timedOut.count(), 2);
     }
 
-    void pingWithoutKeepAliveWarns()
+    // A ping to a client without a keep-alive is no fault: a quiet session writes no warning for it.
+    void pingWithoutKeepAliveIsQuiet()
     {
         AdminFixture fixture;
         QSignalSpy timedOut(&fixture.client, &QRPC::ClientObject::keepAliveTimedOut);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("keep alive not enabled for this client"));
+        pingWarnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectPingWarnings);
         fixture.server.sendSignal(admin, StandInRpcServer::signalPayload(0));
         QSignalSpy pings(&fixture.client, &iadmin::AdminServer::pingClient);
         QTRY_COMPARE(pings.count(), 1);
         QTest::qWait(100);
+        qInstallMessageHandler(previous);
+        QVERIFY2(pingWarnings().isEmpty(), qPrintable(pingWarnings().join(QLatin1Char('\n'))));
         QCOMPARE(timedOut.count(), 0);
     }
 
