@@ -32,6 +32,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableView>
 
 namespace Ingest {
@@ -74,6 +76,8 @@ public:
     QList<JobPtr> selectedJobs() const;
     void updateButtons();
     bool createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages);
+    void sizeTimeColumns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void connectServer(bool on);
     static bool isOwnJob(const JobPtr& job);
 
@@ -134,9 +138,9 @@ Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
     header->resizeSection(ScheduleViewStatus, 85);
     for (int column : {ScheduleViewDate, ScheduleViewClipName, ScheduleViewSource})
         header->resizeSection(column, 65);
-    const int timeWidth = page->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00")) + 4;
-    header->resizeSection(ScheduleViewStart, timeWidth);
-    header->resizeSection(ScheduleViewEnd, timeWidth);
+    sizeTimeColumns();
+    // Style sheets (the program's, a zoom's) set the table's font when they are applied, after this.
+    table->installEventFilter(this);
     for (int column : {ScheduleViewCodec, ScheduleViewMediaSpace, ScheduleViewUser, ScheduleViewRouter})
         header->resizeSection(column, 45);
     header->setStretchLastSection(false);
@@ -155,6 +159,32 @@ Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
     connect(form.remove, &QPushButton::clicked, this, &SchedulingPrivate::onRemoveOrStop);
     connect(form.transfer, &QPushButton::clicked, this, &SchedulingPrivate::onTransfer);
     updateButtons();
+}
+
+// Start and End fit a whole timecode in the font the table really draws with: a style sheet may give
+// the table a larger font than the page's, and the cell's text margins come on top.
+void Scheduling::SchedulingPrivate::sizeTimeColumns()
+{
+    QTableView* table = form.jobTableView;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = QStringLiteral("00:00:00:00");
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    const int cell = table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table).width();
+    const int width = qMax(cell, option.fontMetrics.horizontalAdvance(option.text) + 4);
+    QHeaderView* header = table->horizontalHeader();
+    header->resizeSection(ScheduleViewStart, width);
+    header->resizeSection(ScheduleViewEnd, width);
+}
+
+bool Scheduling::SchedulingPrivate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == form.jobTableView && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        sizeTimeColumns();
+    return QObject::eventFilter(watched, event);
 }
 
 Scheduling::SchedulingPrivate::~SchedulingPrivate()

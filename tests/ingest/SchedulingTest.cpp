@@ -28,6 +28,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
@@ -393,6 +394,47 @@ private slots:
             QTest::qWait(200);
             QVERIFY(under.page.grab().save(
                 QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("w65b-scheduling.png"))));
+        }
+    }
+
+    // Start and End show a whole timecode in the font the table draws with, whatever style sheet or
+    // zoom sets it after the page was made.
+    void timesFit_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("zoomSteps");
+
+        QTest::newRow("the page's font") << QString() << 0;
+        QTest::newRow("a larger table font from the window's style sheet") << "QTableView { font-size: 20px; }" << 0;
+        QTest::newRow("a larger font given in points") << "QTableView { font: 16pt; }" << 0;
+        QTest::newRow("zoomed to the largest") << "QTableView { font-size: 14px; }" << 3;
+    }
+    void timesFit()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(int, zoomSteps);
+
+        ScheduleFixture fixture;
+        QVERIFY(fixture.start());
+        postScheduledJob(fixture, QStringLiteral("fits"), QString(), QStringLiteral("configuring"));
+        PageUnderTest under(fixture);
+        under.page.setStyleSheet(sheet);
+        under.page.show();
+        for (int i = 0; i < zoomSteps; ++i)
+            QVERIFY(under.page.increaseTextSize());
+        QTRY_COMPARE_WITH_TIMEOUT(under.table()->model()->rowCount(), 1, ScheduleFixture::waitMs);
+        QTableView* table = under.table();
+        const QFontMetrics metrics(table->font());
+        // The text margins every cell's text keeps on both sides.
+        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        for (int column : {5, 6}) {
+            const QString text = table->model()->index(0, column).data().toString();
+            QCOMPARE(text.size(), 11);
+            QVERIFY2(metrics.horizontalAdvance(text) + margins <= table->columnWidth(column),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(text)
+                                    .arg(metrics.horizontalAdvance(text) + margins)
+                                    .arg(table->columnWidth(column))));
         }
     }
 
