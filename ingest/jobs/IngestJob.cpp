@@ -71,13 +71,23 @@ JobPrivate::~JobPrivate() = default;
 
 void JobPrivate::setData(const JobRecord& fetched)
 {
+    const QUuid before = record.jobId();
     record = fetched;
+    announceIdChange(before);
+}
+
+void JobPrivate::announceIdChange(const QUuid& before)
+{
+    if (q && record.jobId() != before)
+        emit q->idChanged();
 }
 
 bool JobPrivate::linkJob(const QUuid& id)
 {
     qCDebug(lcJob) << "JobPrivate::linkJob" << id;
+    const QUuid before = record.jobId();
     record.setJobId(id);
+    announceIdChange(before);
     if (!server) {
         reset();
         return false;
@@ -144,7 +154,9 @@ void JobPrivate::reset()
 {
     connectToServer(false);
     qCDebug(lcJob) << "jobPrivate::reset()";
+    const QUuid before = record.jobId();
     record = JobRecord();
+    announceIdChange(before);
 }
 
 void JobPrivate::setErrorEvent(const QString& description, const QString& type)
@@ -303,6 +315,8 @@ Job::~Job()
 {
     disconnect(&d->captureJob, nullptr, d.get(), nullptr);
     disconnect(&d->captureJob, nullptr, this, nullptr);
+    // Nobody lists a job being destroyed: its last reset announces nothing.
+    disconnect(this, &Job::idChanged, nullptr, nullptr);
     d->reset();
 }
 
@@ -606,7 +620,9 @@ bool Job::setJobData(const JobRecord& record)
     auto client = jobServiceClient(d->server->address());
     if (!serviceCallSucceeded(client->updateJob(record)))
         return false;
+    const QUuid before = d->record.jobId();
     d->record = record;
+    d->announceIdChange(before);
     emit changed();
     return true;
 }

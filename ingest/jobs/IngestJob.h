@@ -129,6 +129,9 @@ signals:
     void stateChanged(JobState b);
     void changed();
     void progressChanged(int);
+    // The record's id became another one (or none), often without changed(): a failed fetch or link
+    // resets the job. Lists that find jobs by id follow it.
+    void idChanged();
 
 protected:
     // For the kinds with a private part of their own; takes it over.

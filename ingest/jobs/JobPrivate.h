@@ -28,6 +28,8 @@ public:
     void reset();
     // The record's events become this one error event.
     void setErrorEvent(const QString& description, const QString& type);
+    // Emits idChanged() when the record's id is no longer the one given.
+    void announceIdChange(const QUuid& before);
 
     Job* q;
     bool linked = false;

@@ -62,21 +62,57 @@ public:
     }
     ~JobModelPrivate() override { qCDebug(lcQueue) << "JobModel DTOR impl:" << this; }
 
+    // The row of a listed job, -1 for any other.
     int rowOf(const Job* job) const
     {
-        for (int row = 0; row < jobs.size(); ++row) {
-            if (jobs.at(row).data() == job)
-                return row;
+        if (!rowsCurrent) {
+            rows.clear();
+            rows.reserve(jobs.size());
+            for (int row = 0; row < jobs.size(); ++row)
+                rows.insert(jobs.at(row).data(), row);
+            rowsCurrent = true;
         }
-        return -1;
+        return rows.value(job, -1);
     }
+    // The row of the listed job holding the id now, -1 when none does.
     int rowOf(const QUuid& id) const
     {
-        for (int row = 0; row < jobs.size(); ++row) {
-            if (jobs.at(row)->id() == id)
-                return row;
+        if (id.isNull()) {
+            // Jobs without an id are not indexed; a reset job has none.
+            for (int row = 0; row < jobs.size(); ++row)
+                if (!jobs.at(row)->hasId())
+                    return row;
+            return -1;
         }
-        return -1;
+        const Job* found = byId.value(id);
+        return found && found->id() == id ? rowOf(found) : -1;
+    }
+    // Files the job under the id it holds now.
+    void indexJob(const Job* job)
+    {
+        const auto previous = keyOf.constFind(job);
+        if (previous != keyOf.constEnd()) {
+            if (previous.value() == job->id())
+                return;
+            const auto held = byId.constFind(previous.value());
+            if (held != byId.constEnd() && held.value() == job)
+                byId.erase(held);
+        }
+        const QUuid id = job->id();
+        keyOf.insert(job, id);
+        // Two listed jobs with one id: the earlier row keeps it, as a walk from the top would find.
+        if (id.isNull())
+            return;
+        const Job* holder = byId.value(id);
+        if (!holder || holder->id() != id || rowOf(job) < rowOf(holder))
+            byId.insert(id, job);
+    }
+    void unindexJob(const Job* job)
+    {
+        const QUuid id = keyOf.take(job);
+        const auto held = byId.constFind(id);
+        if (held != byId.constEnd() && held.value() == job)
+            byId.erase(held);
     }
 
     void insertJob(const JobPtr& job);
@@ -89,6 +125,13 @@ public:
     QVariant toolTip(const Job& job, int column) const;
 
     QList<JobPtr> jobs;
+    // Finding a job by id or a row by job walked the list, which made filling a long table slow. The
+    // ids are those the jobs hold now: idChanged() re-files a job.
+    QHash<QUuid, const Job*> byId;
+    QHash<const Job*, QUuid> keyOf;
+    // Rebuilt on the next look-up after a row moved.
+    mutable QHash<const Job*, int> rows;
+    mutable bool rowsCurrent = true;
     QString title;
     QList<RequiredField> requiredFields;
     JobModel* q;
@@ -96,6 +139,7 @@ public:
 public slots:
     void onJobChanged();
     void onJobProgressChanged(int progress);
+    void onJobIdChanged();
     void onRecordingJobsChanged();
 };
 
@@ -107,6 +151,7 @@ void JobModel::JobModelPrivate::insertJob(const JobPtr& job)
     }
     connect(job.data(), &Job::changed, this, &JobModelPrivate::onJobChanged);
     connect(job.data(), &Job::progressChanged, this, &JobModelPrivate::onJobProgressChanged);
+    connect(job.data(), &Job::idChanged, this, &JobModelPrivate::onJobIdChanged);
 
     int row = jobs.size();
     const int order = job->order();
@@ -120,7 +165,12 @@ void JobModel::JobModelPrivate::insertJob(const JobPtr& job)
         }
     }
     q->beginInsertRows(QModelIndex(), row, row);
+    if (row == jobs.size() && rowsCurrent)
+        rows.insert(job.data(), row);
+    else
+        rowsCurrent = false;
     jobs.insert(row, job);
+    indexJob(job.data());
     q->endInsertRows();
     // Only the new job's link can be out of date: walking every job on each insertion made filling a
     // list quadratic, each step costing a connection call per job.
@@ -143,6 +193,12 @@ void JobModel::JobModelPrivate::removeJobRow(const JobPtr& job)
     q->beginRemoveRows(QModelIndex(), row, row);
     // The row's reference goes after the view let go of the row.
     const JobPtr keep = jobs.takeAt(row);
+    disconnect(keep.data(), nullptr, this, nullptr);
+    unindexJob(keep.data());
+    if (row == jobs.size())
+        rows.remove(keep.data());
+    else
+        rowsCurrent = false;
     q->endRemoveRows();
     emit q->jobChanged();
 }
@@ -172,6 +228,13 @@ void JobModel::JobModelPrivate::onJobProgressChanged(int)
         return;
     }
     repaintRow(job);
+}
+
+void JobModel::JobModelPrivate::onJobIdChanged()
+{
+    const Job* job = qobject_cast<const Job*>(sender());
+    if (job && keyOf.contains(job))
+        indexJob(job);
 }
 
 void JobModel::JobModelPrivate::onRecordingJobsChanged()

@@ -11,6 +11,7 @@
 #include <QtCore/QVector>
 
 #include <array>
+#include <limits>
 
 namespace JobImportExport {
 
@@ -296,9 +297,10 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
         output.directory.remove(QLatin1Char('~'));
 
         if (line.cell(CSVField::Chunking).toUpper().contains(QLatin1Char('Y'))) {
-            // Minutes that do not read, overflow or are not above 0 leave the interval unset.
+            // Minutes that do not read, are not above 0 or overflow as seconds (the job's chunk length)
+            // leave the interval unset.
             const int minutes = line.cell(CSVField::ChunkInterval).toInt();
-            if (minutes > 0) {
+            if (minutes > 0 && minutes <= std::numeric_limits<int>::max() / 60) {
                 output.chunking = true;
                 output.chunkIntervalMinutes = minutes;
             } else {

@@ -11,6 +11,7 @@
 #include "ingest/queue/JobModelItemDelegate.h"
 #include "ingest/schedule/CSVImporter.h"
 #include "ingest/schedule/ImportResultsDialog.h"
+#include "ingest/schedule/ImportedJobCheck.h"
 #include "ingest/schedule/ScheduleJobModel.h"
 #include "ingest/schedule/ScheduleProxyModel.h"
 #include "ingest/schedule/SchedulingControls.h"
@@ -31,6 +32,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableView>
 
 namespace Ingest {
@@ -55,32 +58,6 @@ enum ScheduleViewColumn {
     ScheduleViewRouter
 };
 
-// The highest set bit, -1 when none.
-int scheduleHighestBit(const QBitArray& bits)
-{
-    for (int i = bits.size() - 1; i >= 0; --i)
-        if (bits.testBit(i))
-            return i;
-    return -1;
-}
-
-QString scheduleBitText(const QBitArray& bits)
-{
-    QString text;
-    for (int i = 0; i < bits.size(); ++i)
-        text.append(bits.testBit(i) ? QLatin1Char('1') : QLatin1Char('0'));
-    return text;
-}
-
-// The fields of an imported time in the source's rate; null when they are not a time of that rate.
-Media::Timecode scheduleInRate(const Media::Timecode& imported, const Media::FrameRate& rate)
-{
-    if (imported.isNull() || rate.isNull() || imported.frames() >= rate.roundedFps())
-        return {};
-    const Media::Timecode given(imported.hours(), imported.minutes(), imported.seconds(), imported.frames(), rate);
-    return Media::Timecode::fromFrameCount(given.toFrameCount(), rate);
-}
-
 } // namespace
 
 class Scheduling::SchedulingPrivate : public QObject
@@ -99,8 +76,8 @@ public:
     QList<JobPtr> selectedJobs() const;
     void updateButtons();
     bool createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages);
-    OutputFormat findOutputFormat(const Source& source, const QString& codec) const;
-    Source findSource(const QString& name) const;
+    void sizeTimeColumns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void connectServer(bool on);
     static bool isOwnJob(const JobPtr& job);
 
@@ -161,9 +138,9 @@ Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
     header->resizeSection(ScheduleViewStatus, 85);
     for (int column : {ScheduleViewDate, ScheduleViewClipName, ScheduleViewSource})
         header->resizeSection(column, 65);
-    const int timeWidth = page->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00")) + 4;
-    header->resizeSection(ScheduleViewStart, timeWidth);
-    header->resizeSection(ScheduleViewEnd, timeWidth);
+    sizeTimeColumns();
+    // Style sheets (the program's, a zoom's) set the table's font when they are applied, after this.
+    table->installEventFilter(this);
     for (int column : {ScheduleViewCodec, ScheduleViewMediaSpace, ScheduleViewUser, ScheduleViewRouter})
         header->resizeSection(column, 45);
     header->setStretchLastSection(false);
@@ -182,6 +159,32 @@ Scheduling::SchedulingPrivate::SchedulingPrivate(Scheduling* page)
     connect(form.remove, &QPushButton::clicked, this, &SchedulingPrivate::onRemoveOrStop);
     connect(form.transfer, &QPushButton::clicked, this, &SchedulingPrivate::onTransfer);
     updateButtons();
+}
+
+// Start and End fit a whole timecode in the font the table really draws with: a style sheet may give
+// the table a larger font than the page's, and the cell's text margins come on top.
+void Scheduling::SchedulingPrivate::sizeTimeColumns()
+{
+    QTableView* table = form.jobTableView;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = QStringLiteral("00:00:00:00");
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    const int cell = table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table).width();
+    const int width = qMax(cell, option.fontMetrics.horizontalAdvance(option.text) + 4);
+    QHeaderView* header = table->horizontalHeader();
+    header->resizeSection(ScheduleViewStart, width);
+    header->resizeSection(ScheduleViewEnd, width);
+}
+
+bool Scheduling::SchedulingPrivate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == form.jobTableView && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        sizeTimeColumns();
+    return QObject::eventFilter(watched, event);
 }
 
 Scheduling::SchedulingPrivate::~SchedulingPrivate()
@@ -465,138 +468,25 @@ void Scheduling::SchedulingPrivate::onProcessJobs()
 void Scheduling::SchedulingPrivate::onErrorsDialogFinished()
 {}
 
-Source Scheduling::SchedulingPrivate::findSource(const QString& name) const
-{
-    for (const Source& source : configuration->availableSources())
-        if (source.displayName() == name)
-            return source;
-    return Source();
-}
-
-OutputFormat Scheduling::SchedulingPrivate::findOutputFormat(const Source& source, const QString& codec) const
-{
-    const QList<OutputFormat> formats = configuration->availableOutputFormats({source}, 0, QString());
-    for (const OutputFormat& format : formats)
-        if (format.name() == codec)
-            return format;
-    const QStringList parts = codec.split(QLatin1Char(' '));
-    if (parts.size() >= 2) {
-        const Wrapper wrapper = wrapperFromString(parts.first());
-        const QString rest = parts.mid(1).join(QLatin1Char(' '));
-        for (const OutputFormat& format : formats)
-            if (format.wrapper() == wrapper && format.name() == rest)
-                return format;
-    }
-    return OutputFormat();
-}
-
 bool Scheduling::SchedulingPrivate::createImportedJob(const JobImportExport::ImportedJob& job, QStringList& messages)
 {
     if (!configuration || !configuration->server()) {
         messages.append(tr("Failed to import schedule.  The Ingest Server is offline."));
         return false;
     }
-    const QList<Quarn::MediaSpaceData> spaces = Storage::Server::instance().mediaSpaces();
-    auto findSpace = [&spaces](const QString& name) {
-        for (const Quarn::MediaSpaceData& space : spaces)
-            if (space.name() == name)
-                return space;
-        return Quarn::MediaSpaceData();
+    ScheduleChannel channel;
+    channel.serverId = configuration->server()->id();
+    channel.channelId = configuration->channelId();
+    channel.sources = configuration->availableSources();
+    QPointer<CaptureConfiguration> target = configuration;
+    channel.formatsFor = [target](const Source& source) {
+        return target ? target->availableOutputFormats({source}, 0, QString()) : QList<OutputFormat>();
     };
-
-    Media::FrameRate rate;
-    for (const JobImportExport::ImportedSource& imported : job.sources) {
-        const Source source = findSource(imported.name);
-        if (source.displayName() != imported.name || source.deviceName().isEmpty() || source.uuid().isNull()) {
-            messages.append(tr("No source called: '%1'").arg(imported.name));
-            return false;
-        }
-        if (!source.format().isValid()) {
-            messages.append(tr("Source '%1' is not connected.").arg(imported.name));
-            return false;
-        }
-        rate = source.format().frameRate();
-        for (const JobImportExport::ImportedOutput& output : imported.outputs) {
-            if (!findOutputFormat(source, output.codec).isValid()) {
-                messages.append(tr("No output called: '%1'").arg(output.codec));
-                return false;
-            }
-            const Quarn::MediaSpaceData space = findSpace(output.mediaSpace);
-            if (!space.isValid()) {
-                messages.append(tr("No MediaSpace called: '%1'").arg(output.mediaSpace));
-                return false;
-            }
-            const int selected = scheduleHighestBit(output.audioTracks);
-            const int available = scheduleHighestBit(source.audioChannels());
-            if (selected > available) {
-                qCDebug(lcSchedule) << "selected:" << scheduleBitText(output.audioTracks);
-                qCDebug(lcSchedule) << "available:" << scheduleBitText(source.audioChannels());
-                messages.append(tr("Can't enable audio channel '%1': there are only '%2' channels of audio")
-                                    .arg(selected + 1)
-                                    .arg(available + 1));
-                return false;
-            }
-        }
-    }
-
-    const Media::Timecode start = scheduleInRate(job.start, rate);
-    if (start.isNull()) {
-        messages.append(
-            tr("Start time was invalid: %1, %2").arg(job.start.toString(), tr("%1 fps").arg(rate.toDouble())));
-        return false;
-    }
-    const Media::Timecode stop = scheduleInRate(job.stop, rate);
-    if (stop.isNull()) {
-        messages.append(tr("End time was invalid: %1, %2").arg(job.stop.toString(), tr("%1 fps").arg(rate.toDouble())));
-        return false;
-    }
-    const QDate date = job.date.isValid() ? job.date : QDate::currentDate();
-    if (date < QDate::currentDate()) {
-        messages.append(tr("Start date has already passed: %1").arg(date.toString()));
-        return false;
-    }
-
+    channel.mediaSpaces = Storage::Server::instance().mediaSpaces();
+    channel.today = QDate::currentDate();
     JobRecord record;
-    JobChannelRecord channel;
-    channel.setServerUuid(configuration->server()->id());
-    channel.setChannelId(configuration->channelId());
-    for (const JobImportExport::ImportedSource& imported : job.sources) {
-        const Source source = findSource(imported.name);
-        if (source.displayName() != imported.name) {
-            messages.append(tr("No source called: %1").arg(imported.name));
-            return false;
-        }
-        ChannelSourceRecord entry(source.uuid(), source.name(), source.timecodeSource(), imported.routerInput);
-        entry.setRole(ChannelSourceRecord::RoleSdiIngest);
-        for (const JobImportExport::ImportedOutput& output : imported.outputs) {
-            const OutputFormat format = findOutputFormat(source, output.codec);
-            const Quarn::MediaSpaceData space = findSpace(output.mediaSpace);
-            if (!format.isValid() || !space.isValid())
-                return false;
-            JobOutputData data;
-            data.codec = format.name();
-            data.container = format.wrapper();
-            data.project = job.project;
-            data.clipName = job.clipName;
-            data.scene = job.scene;
-            data.tape = job.tape;
-            data.comment = job.keywords;
-            data.take = job.take;
-            if (output.chunking)
-                data.chunkLengthSeconds = output.chunkIntervalMinutes * 60;
-            data.audioChannels = output.audioTracks;
-            QString directory = output.directory;
-            if (directory.isEmpty() || !OutputSpaces::allowsDirectory(space, directory, data.container))
-                directory = OutputSpaces::defaultDirectory(space, data.container);
-            data.locations = {OutputSpaces::destination(space, directory)};
-            entry.addOutput(data);
-        }
-        channel.addSource(entry);
-    }
-    record.addChannel(channel);
-    record.setRequestedStartTimecode(start);
-    record.setRequestedEndTimecode(stop);
-    record.setSchedule(ScheduleRecord(date));
+    if (!ImportedJobCheck::toRecord(job, channel, &record, &messages))
+        return false;
     if (const Quarn::CustomConfiguration* current = currentTemplate()) {
         record.setCustomConfigurationId(current->id());
         record.setCustomConfigurationName(current->name());

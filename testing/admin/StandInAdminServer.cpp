@@ -287,14 +287,15 @@ StandInAdminServer::StandInAdminServer()
     : d(std::make_unique<StandInAdminServerPrivate>())
 {
     // The project pane offers restore jobs (16), proxy downloads (2048) and new projects (4096) to the
-    // demo user; the media view offers the deletion of the user's own clips (32), not of others'.
-    d->users.append(
-        {demoUserName(),
-         demoPassword(),
-         false,
-         {QStringLiteral("ingest"), QStringLiteral("scan"), QStringLiteral("vaulk_file_restore"),
-          QStringLiteral("download"), QStringLiteral("create_projects"), QStringLiteral("delete_own_files")},
-         1});
+    // demo user; the media view offers the deletion of the user's own clips (32), not of others'; ingest
+    // mode offers the Schedule tab (2).
+    d->users.append({demoUserName(),
+                     demoPassword(),
+                     false,
+                     {QStringLiteral("ingest"), QStringLiteral("scheduling"), QStringLiteral("scan"),
+                      QStringLiteral("vaulk_file_restore"), QStringLiteral("download"),
+                      QStringLiteral("create_projects"), QStringLiteral("delete_own_files")},
+                     1});
     d->channels = {{1, true, QString(), demoIngestServerId(), demoIngestServerName()},
                    {2, true, QString(), demoIngestServerId(), demoIngestServerName()}};
 }

@@ -1,10 +1,12 @@
 #include "../ingest/CaptureFixture.h"
 #include "DozorodFixture.h"
 #include "browser/shell/DozorodPrivate.h"
+#include "browser/shell/SidePanel.h"
 #include "core/settings/Settings.h"
 #include "ingest/capture/CaptureConfiguration.h"
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/queue/FileQueue.h"
+#include "ingest/schedule/Scheduling.h"
 #include "ingest/widgets/ChannelButton.h"
 #include "ingest/widgets/Channels.h"
 #include "playback/shortcuts/ShortCuts.h"
@@ -17,6 +19,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTabWidget>
 
 #include <memory>
 
@@ -128,6 +131,11 @@ private slots:
         QVERIFY(capture->isActive());
         QCOMPARE(d->currentIngestConfiguration, capture);
         QVERIFY(d->channelBar->buttons().at(1)->isEnabled());
+        // The demo user may schedule: the Schedule tab holds the page and is usable.
+        QTabWidget* tabs = d->sidePanel->tabWidget();
+        const int schedule = tabs->indexOf(d->scheduling);
+        QVERIFY(schedule >= 0);
+        QVERIFY(tabs->isTabEnabled(schedule));
 
         // "channels/2" takes channel 2: the window follows its capture configuration.
         QAction* second = ShortCuts::instance()->action(QStringLiteral("channels/2"));

@@ -476,6 +476,9 @@ private slots:
         QTest::newRow("zero") << QByteArray("Y,0") << 0;
         QTest::newRow("minus one") << QByteArray("Y,-1") << 0;
         QTest::newRow("2^40") << QByteArray("Y,1099511627776") << 0;
+        QTest::newRow("the most minutes whose seconds fit") << QByteArray("Y,35791394") << 35791394;
+        QTest::newRow("minutes whose seconds overflow") << QByteArray("Y,35791395") << 0;
+        QTest::newRow("2^31 - 1") << QByteArray("Y,2147483647") << 0;
         QTest::newRow("not a number") << QByteArray("Y,ten") << 0;
     }
 

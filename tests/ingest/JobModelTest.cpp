@@ -198,6 +198,68 @@ private slots:
         QVERIFY(!model.hasConfiguringJob());
     }
 
+    // Jobs are found by the id they hold now, and rows stay right, after one job of the middle of the
+    // list loses or changes its id without a change notice, or leaves the list.
+    void findByIdAfterChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("takesOtherId");
+
+        QTest::newRow("a failed sync resets it") << "failed sync" << 5 << false;
+        QTest::newRow("reset") << "reset" << 5 << false;
+        QTest::newRow("synced to another job") << "other job" << 5 << true;
+        QTest::newRow("removed") << "removal" << 4 << false;
+    }
+    void findByIdAfterChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, rowsAfter);
+        QFETCH(bool, takesOtherId);
+
+        Ingest::JobModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Arriving out of order, so that rows are inserted in the middle and move.
+        QList<StoredJob> listed;
+        for (int order : {3, 1, 5, 2, 4}) {
+            listed.append(storedJob(*m_fixture, QStringLiteral("Order %1").arg(order), QStringLiteral("configuring"),
+                                    {{QStringLiteral("order"), order}}));
+            model.addJob(listed.last().job);
+        }
+        const StoredJob target = listed.takeFirst();
+        const QUuid otherId = m_fixture->createJob(2, 1, 1, QStringLiteral("Other"));
+        QVERIFY(model.hasJob(target.id));
+        QVERIFY(!model.hasJob(otherId));
+
+        if (change == QLatin1String("failed sync"))
+            QVERIFY(!target.job->sync(QUuid::createUuid()));
+        else if (change == QLatin1String("reset"))
+            target.job->reset();
+        else if (change == QLatin1String("other job"))
+            QVERIFY(target.job->sync(otherId));
+        else
+            model.removeJob(nullptr, target.id);
+
+        QCOMPARE(model.rowCount(), rowsAfter);
+        QVERIFY(!model.hasJob(target.id));
+        QVERIFY(!model.job(target.id));
+        QCOMPARE(model.hasJob(otherId), takesOtherId);
+        QCOMPARE(model.job(otherId).data(), takesOtherId ? target.job.data() : nullptr);
+        // Every other job is found by its id, and its notices repaint its own row.
+        QSignalSpy repaint(&model, &QAbstractItemModel::dataChanged);
+        for (const StoredJob& stored : qAsConst(listed)) {
+            QCOMPARE(model.job(stored.id).data(), stored.job.data());
+            emit stored.job->progressChanged(1);
+            const int row = repaint.takeLast().at(0).toModelIndex().row();
+            QCOMPARE(model.jobAt(model.index(row, 0)).data(), stored.job.data());
+        }
+        // The id that left can be listed again, by another mirror of that job.
+        model.addJob(m_fixture->proxy.get(), target.id);
+        QCOMPARE(model.rowCount(), rowsAfter + 1);
+        QVERIFY(model.job(target.id));
+        QVERIFY(model.job(target.id).data() != target.job.data());
+    }
+
     // Renaming is for configuring jobs only and reaches the server.
     void clipNameEditing_data()
     {

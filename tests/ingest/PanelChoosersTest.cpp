@@ -10,6 +10,7 @@
 #include "ingest/panels/RouterItem.h"
 #include "ingest/panels/SourceChooser.h"
 #include "ingest/panels/SourceItem.h"
+#include "logentries/undo/QuarnSignals.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTimer>
@@ -363,6 +364,66 @@ private slots:
         const bool before = second->isChecked();
         second->click();
         QCOMPARE(channel->outputAudioChannels(0).testBit(1), !before);
+        channel->shutdown();
+    }
+
+    // The current template's audio-channel filter decides the channels: the toggles show the source's
+    // channels the filter names, the user cannot change them, and the output records exactly those
+    // (without storing them as the user's choice). Without a filter the user's own choice shows.
+    void templateAudioFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<int>>("checked");
+        QTest::addColumn<bool>("editable");
+
+        QTest::newRow("no template") << QString() << QList<int>{0, 2} << true;
+        QTest::newRow("channels 2 and 4") << "2 4" << QList<int>{1, 3} << false;
+        QTest::newRow("channels beyond the source's eight") << "2 12" << QList<int>{1} << false;
+        QTest::newRow("the user's own channels") << "1 3" << QList<int>{0, 2} << false;
+    }
+    void templateAudioFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QList<int>, checked);
+        QFETCH(bool, editable);
+
+        IngestTesting::TemplateFixture templates;
+        PanelFixture fixture;
+        Ingest::Source eight = IngestTesting::captureSource(chooserSourceA, QStringLiteral("SDI"), 1, -1, 8);
+        eight.setFormat(chooserSources().first().format());
+        QVERIFY(fixture.start({eight}));
+        Ingest::CaptureConfiguration* channel = fixture.channel.get();
+        // The user's own choice: channels 1 and 3.
+        QBitArray own(8);
+        own.setBit(0);
+        own.setBit(2);
+        channel->setOutputAudioChannels(own, 0, true);
+
+        Ingest::AudioVideoChannels toggles(nullptr, Qt::WindowFlags());
+        toggles.setConfiguration(channel, 0);
+        QVERIFY(toggles.isEnabled());
+        qRegisterMetaType<Media::AudioLevels>();
+        QSignalSpy levels(&toggles, &Ingest::AudioVideoChannels::audioLevelsChanged);
+        templates.useTemplate(filter.isEmpty() ? QVariantMap()
+                                               : QVariantMap{{QStringLiteral("audio_channels"), filter}});
+        emit QuarnSignals::instance()->signalTemplateChanged(11);
+
+        QList<int> shown;
+        for (int i = 0; i < 24; ++i)
+            if (toggles.findChild<QAbstractButton*>(QStringLiteral("a_%1").arg(i))->isChecked())
+                shown.append(i);
+        QCOMPARE(shown, checked);
+        QCOMPARE(toggles.isEnabled(), editable);
+        QList<int> recorded;
+        const QBitArray stored = channel->outputAudioChannels(0);
+        for (int i = 0; i < stored.size(); ++i)
+            if (stored.testBit(i))
+                recorded.append(i);
+        QCOMPARE(recorded, checked);
+        QVERIFY(!levels.isEmpty());
+        const Media::AudioLevels sent = levels.last().first().value<Media::AudioLevels>();
+        for (int i = 0; i < 24; ++i)
+            QCOMPARE(sent.value(i), checked.contains(i) ? 1.0 : 0.0);
         channel->shutdown();
     }
 };

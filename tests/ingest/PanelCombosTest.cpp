@@ -1,16 +1,25 @@
+#include "ChannelFixture.h"
+#include "FileSourceFixtures.h"
 #include "PanelFixture.h"
+#include "assets/register/AssetRegister.h"
 #include "core/settings/Settings.h"
 #include "ingest/config/ConversionSettings.h"
+#include "ingest/config/FileConfiguration.h"
 #include "ingest/panels/CodecComboWrapper.h"
 #include "ingest/panels/MediaSpaceComboWrapper.h"
+#include "ingest/panels/QueueButtonWrapper.h"
 #include "ingest/panels/UpdateHelper.h"
 #include "testing/TestRegistry.h"
 #include "widgets/general/WarningIcon.h"
 #include "widgets/views/SubMenuComboBox.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 using IngestTesting::PanelFixture;
@@ -62,6 +71,26 @@ QStringList codecItems(QAbstractItemModel* model)
     return items;
 }
 
+// Answers every message box that opens, noting its text and whether it showed it as plain text.
+struct QueueBoxCatcher : QObject
+{
+    QStringList texts;
+    QList<Qt::TextFormat> formats;
+    QTimer timer;
+    QueueBoxCatcher()
+    {
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                formats.append(box->textFormat());
+                box->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
 } // namespace
 
 // The output combos against the stand-in channel: the coalescing refresh, the codec choice under the
@@ -72,6 +101,13 @@ class PanelCombosTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // File-ingest jobs find their clips by id among the live ones.
+        Quarn::AssetRegister::create();
+    }
+    void cleanupTestCase() { Quarn::AssetRegister::destroy(); }
+
     // A burst of notices is one refresh, after the last of them.
     void updateHelperCoalesces()
     {
@@ -258,6 +294,76 @@ private slots:
             QCOMPARE(combo.toolTip(), QString());
         }
         QCOMPARE(browse.toolTip(), browseTip);
+    }
+
+    // "Add to Queue" belongs to file channels without jobs: shown and usable only then, it queues the
+    // channel's clip on the server, shows a refusal as the server worded it, and goes grey when the
+    // server goes away.
+    void queueButtonOnFileChannel()
+    {
+        IngestTesting::ChannelFixture fixture;
+        QVERIFY(fixture.start());
+        Ingest::Server* server = fixture.boundServer();
+        QVERIFY(server);
+        Ingest::FileConfiguration file(1, 1);
+        emit fixture.servers->serversChanged();
+        QCOMPARE(file.server(), server);
+        file.setOutputFormat(IngestTesting::outputFormat(QStringLiteral("XDCAM HD 50"), Wrapper::MXFOp1a), 0);
+        QPushButton button;
+        Ingest::QueueButtonWrapper wrapper(nullptr, &button);
+
+        // Any other kind of channel: no button.
+        IngestTesting::TestConfiguration other(2, {});
+        wrapper.setConfiguration(&other);
+        QVERIFY(button.isHidden());
+        QVERIFY(!button.isEnabled());
+        // A file channel not taken yet: shown, not usable.
+        wrapper.setConfiguration(&file);
+        QVERIFY(!button.isHidden());
+        QVERIFY(!button.isEnabled());
+        file.setActive(true);
+        QTRY_VERIFY(button.isEnabled());
+
+        FileSourceFixtures::ClipSpec spec
+            = FileSourceFixtures::onlineSpec(71, 250, FileSourceFixtures::rate25(10, 0, 0, 0));
+        spec.name = QStringLiteral("Harbour");
+        file.setDeviceFile(FileSourceFixtures::makeClip(spec));
+        const QList<QUuid> beforeIds = fixture.ingest.service().jobIds();
+        const int before = beforeIds.size();
+        {
+            QueueBoxCatcher boxes;
+            fixture.ingest.service().failNext(1, 400, R"({"message":"bad job","details":"<b>channel 1</b> is busy"})");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to create job:"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QueueButtonWrapper::onButtonClicked:"));
+            button.click();
+            QCOMPARE(boxes.texts, QStringList{"<b>channel 1</b> is busy"});
+            QCOMPARE(boxes.formats, QList<Qt::TextFormat>{Qt::PlainText});
+        }
+        QCOMPARE(fixture.ingest.service().jobIds().size(), before);
+
+        QueueBoxCatcher quiet;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("missing thumbnail"));
+        button.click();
+        QVERIFY(quiet.texts.isEmpty());
+        QList<QUuid> queued = fixture.ingest.service().jobIds();
+        for (const QUuid& id : beforeIds)
+            queued.removeAll(id);
+        QCOMPARE(queued.size(), 1);
+        // Once the queue links the channel to its job, the button goes until the queue lets go again.
+        file.setConfigurationJobs({fixture.ingest.syncedJob(queued.first())});
+        QTRY_VERIFY(button.isHidden());
+        file.setConfigurationJobs({});
+        QTRY_VERIFY(!button.isHidden());
+        QTRY_VERIFY(button.isEnabled());
+
+        fixture.ingest.ingest.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!server->isConnected(), 10000);
+        QTRY_VERIFY(!button.isEnabled());
+        QVERIFY(!button.isHidden());
+        wrapper.setConfiguration(nullptr);
+        QVERIFY(button.isHidden());
+        file.shutdown();
+        other.shutdown();
     }
 };
 
