@@ -53,6 +53,11 @@ set(RIZIVE_PCH_HEADERS
   <QtCore/QDebug> <QtCore/QMutex> <QtCore/QThread> <QtCore/QDateTime> <QtCore/QUuid>
   <QtCore/QLoggingCategory> <memory> <functional>)
 
+# The test programs' and fuzz replays' own code: light optimisation and line tables only. Their time is
+# spent in the libraries (built as configured) and in waits; at -O2 -g their unity batches took about
+# half of a clean build.
+set(RIZIVE_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+
 # rizive_add_library(name [QT Comp...] [DEPS target...] [PUBLIC_LIBS lib...] [EXCLUDE regex])
 # A static library of every source below <name>/, included as "<name>/path/File.h".
 function(rizive_add_library name)
@@ -86,8 +91,18 @@ function(rizive_add_tests library)
   set(exe ${library}_tests)
   add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/testing/TestMain.cpp)
   target_link_libraries(${exe} PRIVATE ${library} testing Qt5::Test ${arg_DEPS})
+  target_compile_options(${exe} PRIVATE ${RIZIVE_TEST_CODE_OPTIONS})
   if(RIZIVE_PCH)
-    target_precompile_headers(${exe} REUSE_FROM testing)
+    # The libraries' precompiled headers were made with other options, which would make the compiler
+    # drop them silently: the test programs share one set of their own.
+    if(NOT TARGET rizive_tests_pch)
+      file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tests_pch.cpp CONTENT "// The test programs' precompiled headers.\n")
+      add_library(rizive_tests_pch OBJECT ${PROJECT_BINARY_DIR}/tests_pch.cpp)
+      target_link_libraries(rizive_tests_pch PRIVATE testing Qt5::Test)
+      target_compile_options(rizive_tests_pch PRIVATE ${RIZIVE_TEST_CODE_OPTIONS})
+      target_precompile_headers(rizive_tests_pch PRIVATE ${RIZIVE_PCH_HEADERS} <QtTest/QTest> <QtTest/QSignalSpy>)
+    endif()
+    target_precompile_headers(${exe} REUSE_FROM rizive_tests_pch)
   endif()
   if(RIZIVE_UNITY)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
