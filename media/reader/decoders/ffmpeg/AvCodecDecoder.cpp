@@ -1,7 +1,7 @@
 #include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 #include "media/reader/mainconcept/Mpeg2PictureInfo.h"
 
 #include <QtCore/QMutexLocker>
