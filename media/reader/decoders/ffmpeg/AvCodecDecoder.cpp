@@ -2,7 +2,7 @@
 
 #include "core/async/FfmpegGlobalInitLock.h"
 #include "media/reader/decoder/DecoderLogging.h"
-#include "media/reader/mainconcept/Mpeg2PictureInfo.h"
+#include "media/reader/decoder/Mpeg2PictureInfo.h"
 
 #include <QtCore/QMutexLocker>
 
