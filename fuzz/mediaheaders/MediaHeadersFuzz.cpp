@@ -7,7 +7,7 @@
 #include "media/reader/audioonly/SingleBlockAudioStream.h"
 #include "media/reader/dpx/CINFile.h"
 #include "media/reader/dpx/DPXFile.h"
-#include "media/reader/imagesequence/LoadedImage.h"
+#include "media/reader/dpx/LoadedImage.h"
 #include "media/reader/wav/WavContainer.h"
 #include "media/reader/wav/WavFile.h"
 

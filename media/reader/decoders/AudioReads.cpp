@@ -1,6 +1,6 @@
 #include "media/reader/decoders/AudioReads.h"
 
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 
 namespace Media {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/reader/imagesequence/LoadedImage.h"
+#include "media/reader/dpx/LoadedImage.h"
 
 #include <QtCore/QString>
 

@@ -6,7 +6,7 @@
 
 #include "media/picture/OwnedPicture.h"
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/imagesequence/LoadedImage.h"
+#include "media/reader/dpx/LoadedImage.h"
 
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>

@@ -3,7 +3,7 @@
 #include "core/filetype/FileType.h"
 #include "media/encoding/Encoding.h"
 #include "media/format/FrameSize.h"
-#include "media/reader/imagesequence/LoadedImage.h"
+#include "media/reader/dpx/LoadedImage.h"
 #include "media/reader/stream/VideoStream.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"

@@ -1,6 +1,6 @@
 #include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
 
-#include "media/reader/mainconcept/Mpeg2PictureInfo.h"
+#include "media/reader/decoder/Mpeg2PictureInfo.h"
 
 namespace Media {
 

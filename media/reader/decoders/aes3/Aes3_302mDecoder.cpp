@@ -1,7 +1,7 @@
 #include "media/reader/decoders/aes3/Aes3_302mDecoder.h"
 
+#include "media/reader/decoder/DecoderLogging.h"
 #include "media/reader/decoders/AudioReads.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
 
 #include <array>
 

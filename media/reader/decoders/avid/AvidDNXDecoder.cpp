@@ -1,8 +1,8 @@
 #include "media/reader/decoders/avid/AvidDNXDecoder.h"
 
 #include "media/convert/PictureConversion.h"
+#include "media/reader/decoder/DecoderLogging.h"
 #include "media/reader/decoders/avid/AvidDNxHDCodec.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
 #include "media/reader/mainconcept/kit/dnxhr.h"
 #include "media/settings/MediaSettings.h"
 

@@ -1,6 +1,6 @@
 #include "media/reader/decoders/avid/AvidDNxHDCodec.h"
 
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 #include "media/reader/mainconcept/kit/dnxhr.h"
 
 #include <QtCore/QMutex>

@@ -1,8 +1,8 @@
 #include "media/reader/decoders/ffmpeg/AvCodecAudioDecoder.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
+#include "media/reader/decoder/DecoderLogging.h"
 #include "media/reader/decoders/AudioReads.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
 
 #include <QtCore/QMutexLocker>
 

@@ -1,6 +1,6 @@
 #include "media/reader/decoders/ffmpeg/AvFormatMediaInfo.h"
 
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

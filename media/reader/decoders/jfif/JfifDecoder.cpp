@@ -1,6 +1,6 @@
 #include "media/reader/decoders/jfif/JfifDecoder.h"
 
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 
 #include <QtCore/QBuffer>
 

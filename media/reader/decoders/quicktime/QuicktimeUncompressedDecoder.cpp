@@ -2,7 +2,7 @@
 
 #include "media/picture/Picture.h"
 #include "media/picture/Plane.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 #include "media/values/Rational.h"
 
 #include <limits>

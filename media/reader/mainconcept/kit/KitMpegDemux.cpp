@@ -1,5 +1,5 @@
 #include "core/async/FfmpegGlobalInitLock.h"
-#include "media/reader/mainconcept/Mpeg2PictureInfo.h"
+#include "media/reader/decoder/Mpeg2PictureInfo.h"
 #include "media/reader/mainconcept/kit/KitTsPacketReader.h"
 #include "media/reader/mainconcept/kit/mcdemux.h"
 

@@ -1,7 +1,7 @@
-#include "media/reader/mainconcept/Mpeg2PictureInfo.h"
+#include "media/reader/decoder/Mpeg2PictureInfo.h"
 
 #include "core/binary/BitReader.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
+#include "media/reader/decoder/DecoderLogging.h"
 
 namespace Mpeg2 {
 

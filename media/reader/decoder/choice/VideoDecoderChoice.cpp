@@ -1,4 +1,4 @@
-#include "media/reader/decoder/VideoDecoderChoice.h"
+#include "media/reader/decoder/choice/VideoDecoderChoice.h"
 
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/avid/AvidUncompressedDecoder.h"
