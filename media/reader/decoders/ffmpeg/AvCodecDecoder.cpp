@@ -1,14 +1,9 @@
 #include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
-<<<<<<< HEAD
-#include "media/reader/decoders/ffmpeg/AvPixelFormats.h"
-#include "media/reader/mainconcept/MainConceptLogging.h"
-#include "media/reader/mainconcept/Mpeg2PictureInfo.h"
-=======
 #include "media/reader/decoder/DecoderLogging.h"
 #include "media/reader/decoder/Mpeg2PictureInfo.h"
->>>>>>> ce8a50f^
+#include "media/reader/decoders/ffmpeg/AvPixelFormats.h"
 
 #include <QtCore/QMutexLocker>
 
