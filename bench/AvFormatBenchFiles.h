@@ -3,9 +3,9 @@
 // What the benchmarks of libavformat-read files share: making a long file with the ffmpeg tool
 // once, and the plain av_read_frame loop they are measured against.
 
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/container/Container.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
+#include "media/reader/container/VideoStream.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/frames/FrameStream.h"
+#include "media/reader/output/FrameStream.h"
 #include "media/stream/MediaFileSet.h"
 #include "playback/PlaybackLogging.h"
 

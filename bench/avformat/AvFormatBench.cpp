@@ -8,10 +8,10 @@
 
 #include "../AvFormatBenchFiles.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -7,9 +7,9 @@
 //
 //   decoders_bench [--frames N] [--only TEXT]   (--only: the cases whose name holds TEXT)
 
-#include "media/reader/decoders/avid/AvidDNXDecoder.h"
-#include "media/reader/mainconcept/MainConceptH264Decoder.h"
-#include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
+#include "media/reader/decoding/avid/AvidDNXDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMpeg2Decoder.h"
 #include "testing/media/AvPackets.h"
 
 #include <QtCore/QCoreApplication>

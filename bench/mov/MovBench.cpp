@@ -6,8 +6,8 @@
 // program. Prints both figures and the ratios ours / theirs (above 1: ours better).
 
 #include "core/filetype/FileType.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mov/MovContainer.h"
-#include "media/reader/stream/VideoStream.h"
 #include "media/stream/MediaFileSet.h"
 
 extern "C" {

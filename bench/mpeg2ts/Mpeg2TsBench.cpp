@@ -9,9 +9,9 @@
 
 #include "../AvFormatBenchFiles.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
-#include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

@@ -8,8 +8,8 @@
 //   mxf_bench [--rounds R]
 
 #include "core/filetype/FileType.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mxf/MxfContainer.h"
-#include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

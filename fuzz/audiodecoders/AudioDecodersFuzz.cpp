@@ -2,10 +2,10 @@
 // order: initialisation, packets, reads of what is available, a seek, more packets.
 #include "FuzzSupport.h"
 #include "media/audio/OwnedInterleavedAudio.h"
-#include "media/reader/mainconcept/MainConceptAacAudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptDolbyAudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptMpegAudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptWmaAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptAacAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMpegAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptWmaAudioDecoder.h"
 
 #include <QtCore/QList>
 #include <QtCore/QVariantMap>

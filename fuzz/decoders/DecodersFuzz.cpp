@@ -1,13 +1,13 @@
 // Packets of hostile bytes through the decoders, in the reader's calling order.
 #include "FuzzSupport.h"
 #include "media/audio/AudioSpec.h"
-#include "media/reader/decoders/aes3/Aes3_24BitEightChannelDecoder.h"
-#include "media/reader/decoders/aes3/Aes3_302mDecoder.h"
-#include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
-#include "media/reader/decoders/pcm/LittleEndian24BitAudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptH264Decoder.h"
-#include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
-#include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
+#include "media/reader/decoding/aes3/Aes3_24BitEightChannelDecoder.h"
+#include "media/reader/decoding/aes3/Aes3_302mDecoder.h"
+#include "media/reader/decoding/ffmpeg/AvCodecDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMpeg2Decoder.h"
+#include "media/reader/decoding/pcm/LittleEndian24BitAudioDecoder.h"
 
 #include <QtCore/QList>
 

@@ -5,9 +5,9 @@
 #include "media/reader/aiff/AiffContainer.h"
 #include "media/reader/aiff/AiffFile.h"
 #include "media/reader/audioonly/SingleBlockAudioStream.h"
-#include "media/reader/dpx/CINFile.h"
-#include "media/reader/dpx/DPXFile.h"
-#include "media/reader/dpx/LoadedImage.h"
+#include "media/reader/stillimage/CINFile.h"
+#include "media/reader/stillimage/DPXFile.h"
+#include "media/reader/stillimage/LoadedImage.h"
 #include "media/reader/wav/WavContainer.h"
 #include "media/reader/wav/WavFile.h"
 

@@ -3,10 +3,10 @@
 // by presentation time.
 #include "FuzzSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QLoggingCategory>

@@ -2,13 +2,13 @@
 // container built on them, and every packet of its streams (data frames included) read to the end,
 // with a few seeks.
 #include "FuzzSupport.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/DataStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Op1aContainer.h"
 #include "media/reader/mxf/OpAtomContainer.h"
 #include "media/reader/mxf/OpSonyCustomContainer.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/DataStream.h"
-#include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QBuffer>
 

@@ -2,12 +2,12 @@
 // need initialisation data of their own (AVC-Intra, DV, DNx, Motion JPEG, JFIF, pass-through), in
 // the reader's calling order.
 #include "FuzzSupport.h"
-#include "media/reader/decoders/avid/AvidDNXDecoder.h"
-#include "media/reader/decoders/jfif/JfifDecoder.h"
-#include "media/reader/decoders/passthrough/BRawDecoder.h"
-#include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
-#include "media/reader/mainconcept/MainConceptDvDecoder.h"
-#include "media/reader/mainconcept/MainConceptMJPEGDecoder.h"
+#include "media/reader/decoding/avid/AvidDNXDecoder.h"
+#include "media/reader/decoding/jfif/JfifDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptAvcIntraDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptDvDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMJPEGDecoder.h"
+#include "media/reader/decoding/passthrough/BRawDecoder.h"
 
 #include <QtCore/QList>
 

@@ -2,7 +2,7 @@
 
 #include "media/frame/Frame.h"
 #include "media/reader/Reader.h"
-#include "media/reader/decoder/choice/VideoDecoderChoice.h"
+#include "media/reader/decoding/choice/VideoDecoderChoice.h"
 
 #include <memory>
 #include <optional>

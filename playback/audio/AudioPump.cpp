@@ -2,7 +2,7 @@
 
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/output/UncompressedAudioStream.h"
 #include "media/stream/MediaFileSet.h"
 #include "playback/FrameAudio.h"
 #include "playback/PlaybackLogging.h"

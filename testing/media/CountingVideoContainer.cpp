@@ -1,9 +1,9 @@
 #include "testing/media/CountingVideoContainer.h"
 
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/io/UrlOpener.h"
 #include "media/reader/packet/ByteArrayPacket.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
 #include "media/values/SamplesPerFrame.h"
 #include "testing/media/CountingVideo.h"
 

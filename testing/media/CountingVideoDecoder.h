@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/reader/decoder/VideoDecoder.h"
+#include "media/reader/decoding/VideoDecoder.h"
 
 #include <memory>
 

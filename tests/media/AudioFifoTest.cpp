@@ -1,4 +1,4 @@
-#include "media/reader/mainconcept/AudioFifo.h"
+#include "media/reader/decoding/mainconcept/AudioFifo.h"
 
 #include "DecoderLogCapture.h"
 #include "media/audio/OwnedInterleavedAudio.h"

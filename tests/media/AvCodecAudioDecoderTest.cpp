@@ -1,7 +1,7 @@
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/output/UncompressedAudioStream.h"
 #include "media/reader/scan/ScanFile.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"

@@ -1,4 +1,4 @@
-#include "media/reader/decoders/ffmpeg/AvCodecDecoder.h"
+#include "media/reader/decoding/ffmpeg/AvCodecDecoder.h"
 
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"

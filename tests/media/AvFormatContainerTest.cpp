@@ -2,10 +2,10 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
 #include "media/reader/io/UrlOpener.h"
-#include "media/reader/stream/VideoStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

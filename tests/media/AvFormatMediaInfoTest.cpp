@@ -1,4 +1,4 @@
-#include "media/reader/decoders/ffmpeg/AvFormatMediaInfo.h"
+#include "media/reader/decoding/ffmpeg/AvFormatMediaInfo.h"
 
 #include "DecoderLogCapture.h"
 #include "testing/TestRegistry.h"

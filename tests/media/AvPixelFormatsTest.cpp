@@ -1,4 +1,4 @@
-#include "media/reader/decoders/ffmpeg/AvPixelFormats.h"
+#include "media/reader/decoding/ffmpeg/AvPixelFormats.h"
 
 #include "media/picture/PackingImpl.h"
 #include "testing/TestRegistry.h"

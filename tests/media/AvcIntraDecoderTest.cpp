@@ -1,7 +1,7 @@
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"
-#include "media/reader/mainconcept/H264NalReader.h"
-#include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
+#include "media/reader/decoding/mainconcept/H264NalReader.h"
+#include "media/reader/decoding/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

@@ -1,4 +1,4 @@
-#include "media/reader/decoders/avid/AvidDNXDecoder.h"
+#include "media/reader/decoding/avid/AvidDNXDecoder.h"
 
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"

@@ -1,4 +1,4 @@
-#include "media/reader/avid/AvidUncompressedDecoder.h"
+#include "media/reader/decoding/avid/AvidUncompressedDecoder.h"
 
 #include "ReaderTestSupport.h"
 #include "core/mem/Block.h"

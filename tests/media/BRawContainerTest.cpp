@@ -4,8 +4,8 @@
 #include "media/reader/Reader.h"
 #include "media/reader/braw/BRawReader.h"
 #include "media/reader/braw/BRawSdk.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,9 +1,9 @@
-#include "media/reader/dpx/DPXFile.h"
+#include "media/reader/stillimage/DPXFile.h"
 
 #include "DpxTestFiles.h"
 #include "ReaderTestSupport.h"
 #include "media/picture/OwnedPicture.h"
-#include "media/reader/dpx/CINFile.h"
+#include "media/reader/stillimage/CINFile.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "media/reader/dpx/DPXFile.h"
+#include "media/reader/stillimage/DPXFile.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

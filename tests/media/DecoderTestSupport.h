@@ -2,7 +2,7 @@
 
 #include "media/convert/TenBitPacked.h"
 #include "media/picture/OwnedPicture.h"
-#include "media/reader/decoder/VideoDecoder.h"
+#include "media/reader/decoding/VideoDecoder.h"
 #include "testing/media/AvPackets.h"
 #include "testing/media/MediaFixtures.h"
 

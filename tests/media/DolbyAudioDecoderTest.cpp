@@ -1,10 +1,10 @@
 #include "DecoderLogCapture.h"
 #include "KitAudioTestSupport.h"
 #include "core/settings/Settings.h"
-#include "media/reader/audio/GeneralUncompressedAudioStream.h"
-#include "media/reader/mainconcept/MainConceptAc3AudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptDolbyAudioConfig.h"
-#include "media/reader/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptAc3AudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptDolbyAudioConfig.h"
+#include "media/reader/decoding/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/reader/output/GeneralUncompressedAudioStream.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

@@ -1,9 +1,9 @@
-#include "media/reader/decoders/dolby/DolbyStreams.h"
+#include "media/reader/decoding/dolby/DolbyStreams.h"
 
 #include "core/filetype/FileType.h"
-#include "media/reader/audio/GeneralUncompressedAudioStream.h"
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
-#include "media/reader/stream/AudioStream.h"
+#include "media/reader/output/GeneralUncompressedAudioStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/FfmpegFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "media/reader/frames/GeneralAudioFrameStream.h"
+#include "media/reader/output/GeneralAudioFrameStream.h"
 
 #include "core/filetype/FileType.h"
 #include "media/reader/GeneralReader.h"

@@ -1,10 +1,10 @@
-#include "media/reader/audio/GeneralUncompressedAudioStream.h"
+#include "media/reader/output/GeneralUncompressedAudioStream.h"
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/audio/OwnedInterleavedAudio.h"
 #include "media/reader/aiff/AiffContainer.h"
-#include "media/reader/decoder/PcmAudioDecoder.h"
+#include "media/reader/decoding/PcmAudioDecoder.h"
 #include "media/reader/wav/WavContainer.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"

@@ -1,6 +1,6 @@
 #include "DecoderLogCapture.h"
-#include "media/reader/mainconcept/H264NalReader.h"
-#include "media/reader/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/decoding/mainconcept/H264NalReader.h"
+#include "media/reader/decoding/mainconcept/MainConceptH264Decoder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

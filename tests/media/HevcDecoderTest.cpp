@@ -1,7 +1,7 @@
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"
 #include "core/settings/Settings.h"
-#include "media/reader/mainconcept/MainConceptHevcDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptHevcDecoder.h"
 #include "media/settings/MediaSettings.h"
 #include "testing/TestRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "media/reader/decoders/jfif/JfifDecoder.h"
+#include "media/reader/decoding/jfif/JfifDecoder.h"
 
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "DecoderTestSupport.h"
 #include "media/audio/OwnedInterleavedAudio.h"
-#include "media/reader/decoder/AudioDecoder.h"
+#include "media/reader/decoding/AudioDecoder.h"
 
 #include <QtCore/QtEndian>
 

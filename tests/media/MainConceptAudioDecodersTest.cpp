@@ -1,8 +1,8 @@
 #include "DecoderLogCapture.h"
 #include "KitAudioTestSupport.h"
-#include "media/reader/mainconcept/MainConceptAacAudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptMpegAudioDecoder.h"
-#include "media/reader/mainconcept/MainConceptWmaAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptAacAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMpegAudioDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptWmaAudioDecoder.h"
 #include "testing/TestRegistry.h"
 
 extern "C" {

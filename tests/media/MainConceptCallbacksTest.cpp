@@ -1,4 +1,4 @@
-#include "media/reader/mainconcept/MainConceptCallbacks.h"
+#include "media/reader/decoding/mainconcept/MainConceptCallbacks.h"
 
 #include "DecoderLogCapture.h"
 #include "testing/TestRegistry.h"

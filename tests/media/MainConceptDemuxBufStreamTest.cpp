@@ -1,6 +1,6 @@
-#include "media/reader/mainconcept/demux/MainConceptDemuxBufStream.h"
+#include "media/reader/mpeg2/MainConceptDemuxBufStream.h"
 
-#include "media/reader/mainconcept/kit/bufstream.h"
+#include "media/reader/decoding/mainconcept/standin/bufstream.h"
 #include "media/reader/packet/AbstractPacket.h"
 #include "testing/TestRegistry.h"
 

@@ -1,9 +1,9 @@
-#include "media/reader/mainconcept/MainConceptFrame.h"
+#include "media/reader/decoding/mainconcept/MainConceptFrame.h"
 
 #include "DecoderLogCapture.h"
 #include "core/util/Exceptions.h"
-#include "media/reader/mainconcept/MainConceptBufStream.h"
-#include "media/reader/mainconcept/OwnedPacket.h"
+#include "media/reader/decoding/mainconcept/MainConceptBufStream.h"
+#include "media/reader/decoding/mainconcept/OwnedPacket.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>
@@ -96,7 +96,8 @@ private slots:
             QFAIL("no exception");
         } catch (const Exceptions::QuarnError& error) {
             QVERIFY(error.message().startsWith(QStringLiteral("Invalid bitdepth at: ")));
-            QVERIFY(error.message().endsWith(QStringLiteral(" media/reader/mainconcept/MainConceptFrame.cpp")));
+            QVERIFY(
+                error.message().endsWith(QStringLiteral(" media/reader/decoding/mainconcept/MainConceptFrame.cpp")));
         }
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Invalid bitdepth at: ")), 1);
     }

@@ -1,9 +1,9 @@
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"
-#include "media/reader/mainconcept/MainConceptAvcIntraDecoder.h"
-#include "media/reader/mainconcept/MainConceptH264Decoder.h"
-#include "media/reader/mainconcept/MainConceptJ2KDecoder.h"
-#include "media/reader/mainconcept/MainConceptMpeg2Decoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptAvcIntraDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptH264Decoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMpeg2Decoder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRandomGenerator>

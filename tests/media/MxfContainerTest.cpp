@@ -2,15 +2,15 @@
 
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/DataStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mxf/DetailsReader.h"
 #include "media/reader/mxf/DumbPacketReader.h"
 #include "media/reader/mxf/File.h"
 #include "media/reader/mxf/Index.h"
 #include "media/reader/mxf/MxfSonyCustomVideoStream.h"
 #include "media/reader/mxf/OpSonyCustomContainer.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/DataStream.h"
-#include "media/reader/stream/VideoStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

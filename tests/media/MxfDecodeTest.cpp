@@ -1,6 +1,6 @@
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/frames/PictureStream.h"
+#include "media/reader/output/PictureStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

@@ -1,7 +1,7 @@
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"
-#include "media/reader/mainconcept/MainConceptDvDecoder.h"
-#include "media/reader/mainconcept/MainConceptMJPEGDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptDvDecoder.h"
+#include "media/reader/decoding/mainconcept/MainConceptMJPEGDecoder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRandomGenerator>

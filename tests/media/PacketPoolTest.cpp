@@ -1,13 +1,13 @@
 #include "media/reader/packet/PacketPool.h"
 
 #include "core/filetype/FileType.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
 #include "media/reader/packet/ByteArrayPacket.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

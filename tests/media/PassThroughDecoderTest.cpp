@@ -1,8 +1,8 @@
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"
-#include "media/reader/decoders/passthrough/BRawDecoder.h"
-#include "media/reader/decoders/passthrough/ImageSeqDecoder.h"
-#include "media/reader/decoders/passthrough/R3dDecoder.h"
+#include "media/reader/decoding/passthrough/BRawDecoder.h"
+#include "media/reader/decoding/passthrough/ImageSeqDecoder.h"
+#include "media/reader/decoding/passthrough/R3dDecoder.h"
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QtTest>

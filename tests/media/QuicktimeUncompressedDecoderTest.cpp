@@ -1,4 +1,4 @@
-#include "media/reader/decoders/quicktime/QuicktimeUncompressedDecoder.h"
+#include "media/reader/decoding/quicktime/QuicktimeUncompressedDecoder.h"
 
 #include "DecoderLogCapture.h"
 #include "DecoderTestSupport.h"

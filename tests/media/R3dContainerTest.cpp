@@ -1,10 +1,10 @@
 #include "media/reader/r3d/R3dContainer.h"
 
 #include "core/filetype/FileType.h"
+#include "media/reader/container/AudioStream.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/r3d/R3dReader.h"
 #include "media/reader/r3d/R3dSdk.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/VideoStream.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,7 +1,7 @@
-#include "media/reader/rawframes/RawContainer.h"
+#include "media/reader/rawfolder/RawContainer.h"
 
 #include "media/reader/GeneralReader.h"
-#include "media/reader/rawframes/RawVideoStream.h"
+#include "media/reader/rawfolder/RawVideoStream.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"

@@ -1,9 +1,9 @@
 #include "DecoderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/audio/UncompressedAudioStream.h"
-#include "media/reader/frames/FrameStream.h"
-#include "media/reader/frames/PictureStream.h"
+#include "media/reader/output/FrameStream.h"
+#include "media/reader/output/PictureStream.h"
+#include "media/reader/output/UncompressedAudioStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

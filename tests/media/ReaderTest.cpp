@@ -3,7 +3,7 @@
 #include "core/filetype/FileType.h"
 #include "media/reader/GeneralReader.h"
 #include "media/reader/NullReader.h"
-#include "media/reader/audio/UncompressedAudioStream.h"
+#include "media/reader/output/UncompressedAudioStream.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"

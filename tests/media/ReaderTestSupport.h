@@ -1,8 +1,8 @@
 #pragma once
 
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/container/Container.h"
-#include "media/reader/stream/AudioStream.h"
-#include "media/reader/stream/Stream.h"
+#include "media/reader/container/Stream.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QByteArray>

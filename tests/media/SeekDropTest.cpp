@@ -1,7 +1,7 @@
 #include "DecoderTestSupport.h"
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
-#include "media/reader/frames/FrameStream.h"
+#include "media/reader/output/FrameStream.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "media/reader/mainconcept/kit/KitTsPacketReader.h"
+#include "media/reader/decoding/mainconcept/standin/KitTsPacketReader.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/reader/stream/AudioStream.h"
+#include "media/reader/container/AudioStream.h"
 
 #include <QtCore/QByteArray>
 

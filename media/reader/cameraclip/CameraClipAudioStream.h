@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
-#include "media/reader/stream/AudioStream.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/encoding/Encoding.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
-#include "media/reader/stream/VideoStream.h"
 
 #include <QtCore/QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
-#include "media/reader/stream/AudioStream.h"
 
 namespace Media {
 

@@ -8,7 +8,7 @@
 #include "core/filetype/FileType.h"
 #include "core/text/QuotedPrefix.h"
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/decoders/ffmpeg/AvPixelFormats.h"
+#include "media/reader/decoding/ffmpeg/AvPixelFormats.h"
 #include "media/reader/ffmpeg/AvFormatAudioStream.h"
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatProtocolHandler.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
-#include "media/reader/stream/VideoStream.h"
 
 namespace Media {
 

@@ -4,9 +4,9 @@
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/imagesequence/ImageSeqDir.h"
 #include "media/reader/imagesequence/ImageSeqVideoStream.h"
-#include "media/reader/stream/AudioStream.h"
 #include "media/reader/wav/WavContainer.h"
 
 #include <QtCore/QDir>

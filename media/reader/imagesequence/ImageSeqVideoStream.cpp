@@ -5,11 +5,11 @@
 
 #include "media/picture/Picture.h"
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/dpx/Cineon.h"
 #include "media/reader/imagesequence/ImageMagickConvert.h"
 #include "media/reader/imagesequence/ImageSeqDir.h"
 #include "media/reader/imagesequence/PicturePacket.h"
 #include "media/reader/packet/StreamPacketBuffer.h"
+#include "media/reader/stillimage/Cineon.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>

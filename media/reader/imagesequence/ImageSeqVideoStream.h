@@ -3,8 +3,8 @@
 #include "core/filetype/FileType.h"
 #include "media/encoding/Encoding.h"
 #include "media/format/FrameSize.h"
-#include "media/reader/dpx/LoadedImage.h"
-#include "media/reader/stream/VideoStream.h"
+#include "media/reader/container/VideoStream.h"
+#include "media/reader/stillimage/LoadedImage.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
 

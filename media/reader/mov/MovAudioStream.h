@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/mov/MovStream.h"
-#include "media/reader/stream/AudioStream.h"
 
 namespace Mov {
 class AudioTrack;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/DataStream.h"
 #include "media/reader/mov/MovStream.h"
-#include "media/reader/stream/DataStream.h"
 
 namespace Mov {
 class CaptionTrack;

@@ -4,7 +4,7 @@
 #include "media/format/FourCC.h"
 #include "media/format/PixelPacking.h"
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/decoder/Mpeg2PictureInfo.h"
+#include "media/reader/decoding/Mpeg2PictureInfo.h"
 #include "media/reader/mov/MovVideoStream.h"
 #include "media/reader/mov/VideoTrack.h"
 

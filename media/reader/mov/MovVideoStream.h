@@ -2,9 +2,9 @@
 
 #include "media/encoding/Encoding.h"
 #include "media/picture/ColorTable.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mov/MovStream.h"
 #include "media/reader/mov/PacketTransformer.h"
-#include "media/reader/stream/VideoStream.h"
 #include "media/time/FrameRate.h"
 
 namespace Mov {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/reader/mainconcept/MainConceptCallbacks.h"
-#include "media/reader/mainconcept/kit/mcdemux.h"
+#include "media/reader/decoding/mainconcept/MainConceptCallbacks.h"
+#include "media/reader/decoding/mainconcept/standin/mcdemux.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QUrl>

@@ -1,7 +1,7 @@
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/mainconcept/kit/mcdemux.h"
+#include "media/reader/decoding/mainconcept/standin/mcdemux.h"
 
 #include <limits>
 

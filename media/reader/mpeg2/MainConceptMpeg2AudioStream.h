@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
-#include "media/reader/stream/AudioStream.h"
 
 struct mp2demux_stream_format_tt;
 

@@ -1,8 +1,8 @@
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
 
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/decoding/mainconcept/standin/mcdemux.h"
 #include "media/reader/io/UrlOpener.h"
-#include "media/reader/mainconcept/kit/mcdemux.h"
 #include "media/reader/mpeg2/MainConceptExternalIo.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2VideoStream.h"

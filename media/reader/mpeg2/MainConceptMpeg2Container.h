@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/reader/container/Container.h"
-#include "media/reader/mainconcept/MainConceptCallbacks.h"
+#include "media/reader/decoding/mainconcept/MainConceptCallbacks.h"
 
 #include <cstdint>
 #include <memory>

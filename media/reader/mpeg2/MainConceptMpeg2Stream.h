@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/reader/mainconcept/demux/MainConceptDemuxBufStream.h"
+#include "media/reader/mpeg2/MainConceptDemuxBufStream.h"
 #include "media/reader/packet/PacketPool.h"
 #include "media/reader/packet/PooledPacket.h"
 #include "media/reader/packet/StreamPacketBuffer.h"

@@ -3,7 +3,7 @@
 #include "media/format/Dominance.h"
 #include "media/picture/Geometry.h"
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/mainconcept/kit/mcdemux.h"
+#include "media/reader/decoding/mainconcept/standin/mcdemux.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/encoding/Encoding.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Stream.h"
-#include "media/reader/stream/VideoStream.h"
 #include "media/values/Rational.h"
 
 #include <map>

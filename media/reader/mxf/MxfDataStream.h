@@ -1,7 +1,7 @@
 #pragma once
 
+#include "media/reader/container/DataStream.h"
 #include "media/reader/mxf/IndexedMxfStream.h"
-#include "media/reader/stream/DataStream.h"
 
 namespace Media {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/encoding/Encoding.h"
+#include "media/reader/container/VideoStream.h"
 #include "media/reader/mxf/IndexedMxfStream.h"
-#include "media/reader/stream/VideoStream.h"
 
 namespace Media {
 

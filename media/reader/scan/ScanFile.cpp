@@ -5,7 +5,7 @@
 #include "media/picture/Picture.h"
 #include "media/reader/Reader.h"
 #include "media/reader/ReaderLogging.h"
-#include "media/reader/frames/FrameStream.h"
+#include "media/reader/output/FrameStream.h"
 
 namespace Media {
 

@@ -1,7 +1,0 @@
-#include "media/reader/audio/UncompressedAudioStream.h"
-
-namespace Media {
-
-UncompressedAudioStream::~UncompressedAudioStream() = default;
-
-} // namespace Media

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "media/reader/container/Stream.h"
+
+namespace Media {
+
+class VideoStream : public Stream
+{
+public:
+    virtual int frameCount() = 0;
+    // The display offset of frame `pos` where the container knows one; 0 elsewhere.
+    virtual qint64 displayDelta(int pos) = 0;
+    // Called once after a decoder accepted its initialisation data from this stream.
+    virtual void decoderInitialized() {}
+};
+
+} // namespace Media

@@ -1,0 +1,7 @@
+#include "media/reader/decoding/DecoderLogging.h"
+
+namespace Media {
+
+Q_LOGGING_CATEGORY(lcDecoder, "media.decoder", QtInfoMsg)
+
+} // namespace Media

@@ -1,0 +1,48 @@
+#include "media/reader/decoding/VideoDecoder.h"
+
+#include "media/reader/ReaderLogging.h"
+
+namespace Media {
+
+VideoDecoder::VideoDecoder(const Encoding& encoding)
+    : m_encoding(encoding)
+{}
+
+VideoDecoder::~VideoDecoder() = default;
+
+int VideoDecoder::setDecodeMode(int)
+{
+    return 0;
+}
+
+// Only a decoder whose initialize() asks for data reads any; one that asks without reading it fails.
+int VideoDecoder::initializeWithData(const Mem::Section&, int&)
+{
+    qCWarning(lcReader) << "VideoDecoder::initializeWithData: this decoder reads no set-up data";
+    return InitFailed;
+}
+
+void VideoDecoder::setPicturesToDrop(int)
+{}
+
+int VideoDecoder::frameType(const Mem::Section&)
+{
+    return NoFrameType;
+}
+
+int VideoDecoder::packetInfo(const Mem::Section&)
+{
+    return 0;
+}
+
+std::optional<Timecode> VideoDecoder::timecode()
+{
+    return std::nullopt;
+}
+
+const Encoding& VideoDecoder::outputEncoding() const
+{
+    return m_outputEncoding.isNull() ? m_encoding : m_outputEncoding;
+}
+
+} // namespace Media

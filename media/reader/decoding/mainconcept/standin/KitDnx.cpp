@@ -1,0 +1,290 @@
+#include "core/async/FfmpegGlobalInitLock.h"
+#include "media/reader/decoding/mainconcept/standin/KitPictureCopy.h"
+#include "media/reader/decoding/mainconcept/standin/dnxhr.h"
+#include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/intreadwrite.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace Media::Kit {
+
+namespace {
+
+// A VC-3 frame header is 640 bytes; the fields read here lie within its first 48.
+constexpr uint32_t dnxHeaderBytes = 0x280;
+
+QMutex& dnxStateLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+bool& dnxInitialized()
+{
+    static bool initialized = false;
+    return initialized;
+}
+
+struct DnxFrameHeader
+{
+    uint32_t compressionId = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bitDepth = 0;
+    bool interlaced = false;
+};
+
+// The header prefixes of DNxHD (4:2:2 and 4:4:4) and of DNxHR, whose prefix carries its data offset.
+bool readDnxHeader(const uint8_t* data, uint32_t size, DnxFrameHeader& header)
+{
+    if (!data || size < dnxHeaderBytes)
+        return false;
+    // The prefix is the first five bytes; the sixth varies.
+    const uint64_t prefix = uint64_t(AV_RB32(data)) << 16 | uint64_t(data[4]) << 8;
+    const uint64_t dataOffset = prefix >> 16;
+    const bool hr = (prefix & 0xFFFF0000FFFFULL) == 0x0300 && dataOffset >= 0x280 && dataOffset <= 0x2170
+        && (dataOffset & 3) == 0;
+    if (prefix != 0x000002800100ULL && prefix != 0x000002800200ULL && !hr)
+        return false;
+    header.interlaced = data[5] & 2;
+    header.height = AV_RB16(data + 0x18);
+    header.width = AV_RB16(data + 0x1A);
+    switch (data[0x21] >> 5) {
+    case 1:
+        header.bitDepth = 8;
+        break;
+    case 2:
+        header.bitDepth = 10;
+        break;
+    case 3:
+        header.bitDepth = 12;
+        break;
+    default:
+        header.bitDepth = 0;
+        break;
+    }
+    header.compressionId = AV_RB32(data + 0x28);
+    return header.width > 0 && header.height > 0;
+}
+
+struct KitDnxDecoder
+{
+    uint32_t compressionId = 0;
+    uint32_t componentOrder = DNX_COMPONENT_ORDER_YUYV;
+    AVCodecContext* context = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* picture = nullptr;
+    SwsContext* scaler = nullptr;
+
+    ~KitDnxDecoder()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&picture);
+        QMutexLocker locker(ffmpegGlobalInitLock());
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+
+    int32_t writeRgb(uint8_t* output, uint32_t outputSize)
+    {
+        const int width = picture->width;
+        const int height = picture->height;
+        if (uint64_t(width) * height * 3 > outputSize)
+            return DNX_BUFFER_TOO_SMALL;
+        scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(picture->format), width, height,
+                                      AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!scaler)
+            return DNX_DECODE_FAILED;
+        // The frame's own matrix and range, as libavfilter's scaler takes them.
+        const int matrix = picture->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(picture->colorspace);
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(matrix), picture->color_range == AVCOL_RANGE_JPEG,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        uint8_t* planes[4] = {output, nullptr, nullptr, nullptr};
+        int strides[4] = {width * 3, 0, 0, 0};
+        return sws_scale(scaler, picture->data, picture->linesize, 0, height, planes, strides) > 0 ? DNX_NO_ERROR
+                                                                                                   : DNX_DECODE_FAILED;
+    }
+
+    int32_t writeYuyv(uint8_t* output, uint32_t outputSize)
+    {
+        const int width = picture->width;
+        const int height = picture->height;
+        if (uint64_t(width) * height * 2 > outputSize)
+            return DNX_BUFFER_TOO_SMALL;
+        frame_tt frame{};
+        frame.width = uint32_t(width);
+        frame.height = uint32_t(height);
+        frame.four_cc = FOURCC_YUYV;
+        frame.plane[0] = output;
+        frame.stride[0] = width * 2;
+        return copyPictureToFrame(picture, &frame, &scaler) ? DNX_NO_ERROR : DNX_DECODE_FAILED;
+    }
+
+    int32_t decode(const uint8_t* data, uint32_t size, uint8_t* output, uint32_t outputSize)
+    {
+        DnxFrameHeader header;
+        if (!readDnxHeader(data, size, header))
+            return DNX_INVALID_FRAME;
+        if (header.compressionId != compressionId)
+            return DNX_COMPRESSION_MISMATCH;
+        if (size > uint32_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) || av_new_packet(packet, int(size)) < 0)
+            return DNX_OUT_OF_MEMORY;
+        std::memcpy(packet->data, data, size);
+        int result = avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        if (result >= 0)
+            result = avcodec_receive_frame(context, picture);
+        if (result < 0)
+            return DNX_DECODE_FAILED;
+        const int32_t written
+            = componentOrder == DNX_COMPONENT_ORDER_RGB ? writeRgb(output, outputSize) : writeYuyv(output, outputSize);
+        av_frame_unref(picture);
+        return written;
+    }
+};
+
+} // namespace
+
+} // namespace Media::Kit
+
+extern "C" {
+
+int32_t DNX_Initialize()
+{
+    QMutexLocker locker(&Media::Kit::dnxStateLock());
+    Media::Kit::dnxInitialized() = true;
+    return DNX_NO_ERROR;
+}
+
+int32_t DNX_Finalize()
+{
+    QMutexLocker locker(&Media::Kit::dnxStateLock());
+    if (!Media::Kit::dnxInitialized())
+        return DNX_NOT_INITIALIZED;
+    Media::Kit::dnxInitialized() = false;
+    return DNX_NO_ERROR;
+}
+
+int32_t DNX_CreateDecoder(const DNX_CompressedParams_t* compressed, const DNX_UncompressedParams_t* uncompressed,
+                          const DNX_DecodeOperationParams_t* operation, DNX_Decoder* handle)
+{
+    if (!compressed || !uncompressed || !operation || !handle || compressed->structSize != sizeof(*compressed)
+        || uncompressed->structSize != sizeof(*uncompressed) || operation->structSize != sizeof(*operation))
+        return DNX_INVALID_ARGUMENT;
+    {
+        QMutexLocker locker(&Media::Kit::dnxStateLock());
+        if (!Media::Kit::dnxInitialized())
+            return DNX_NOT_INITIALIZED;
+    }
+    auto* decoder = new (std::nothrow) Media::Kit::KitDnxDecoder;
+    if (!decoder)
+        return DNX_OUT_OF_MEMORY;
+    decoder->compressionId = compressed->compressionID;
+    decoder->componentOrder = uncompressed->componentOrder;
+    QMutexLocker locker(ffmpegGlobalInitLock());
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_DNXHD);
+    decoder->context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    decoder->packet = av_packet_alloc();
+    decoder->picture = av_frame_alloc();
+    if (decoder->context) {
+        // Slices only: each call hands back its own frame, which frame threads would hold back.
+        decoder->context->thread_type = FF_THREAD_SLICE;
+        decoder->context->thread_count = int(qBound(1u, operation->numThreads, 64u));
+        decoder->context->err_recognition |= AV_EF_EXPLODE;
+    }
+    if (!decoder->context || !decoder->packet || !decoder->picture
+        || avcodec_open2(decoder->context, codec, nullptr) < 0) {
+        locker.unlock();
+        delete decoder;
+        return DNX_OUT_OF_MEMORY;
+    }
+    *handle = decoder;
+    return DNX_NO_ERROR;
+}
+
+int32_t DNX_DecodeFrame(DNX_Decoder handle, const void* compressedFrame, void* output, uint32_t compressedSize,
+                        uint32_t outputSize)
+{
+    auto* decoder = static_cast<Media::Kit::KitDnxDecoder*>(handle);
+    if (!decoder || !compressedFrame || !output)
+        return DNX_INVALID_ARGUMENT;
+    return decoder->decode(static_cast<const uint8_t*>(compressedFrame), compressedSize, static_cast<uint8_t*>(output),
+                           outputSize);
+}
+
+int32_t DNX_GetInfoFromCompressedFrame(const void* compressedFrame, uint32_t size, DNX_CompressedParams_t* info,
+                                       uint32_t* frameBytes, uint32_t* frameType)
+{
+    if (!info || info->structSize != sizeof(*info))
+        return DNX_INVALID_ARGUMENT;
+    Media::Kit::DnxFrameHeader header;
+    if (!Media::Kit::readDnxHeader(static_cast<const uint8_t*>(compressedFrame), size, header))
+        return DNX_INVALID_FRAME;
+    info->compressionID = header.compressionId;
+    info->width = header.width;
+    info->height = header.height;
+    info->bitDepth = header.bitDepth;
+    info->infoWord = 1;
+    if (frameBytes)
+        *frameBytes = size;
+    if (frameType)
+        *frameType = header.interlaced ? 1 : 2;
+    return DNX_NO_ERROR;
+}
+
+int32_t DNX_DeleteDecoder(DNX_Decoder handle)
+{
+    delete static_cast<Media::Kit::KitDnxDecoder*>(handle);
+    return DNX_NO_ERROR;
+}
+
+void DNX_GetErrorString(int32_t code, char* text)
+{
+    if (!text)
+        return;
+    const char* message = "unknown error";
+    switch (code) {
+    case DNX_NO_ERROR:
+        message = "no error";
+        break;
+    case DNX_INVALID_ARGUMENT:
+        message = "invalid argument";
+        break;
+    case DNX_NOT_INITIALIZED:
+        message = "the SDK is not initialised";
+        break;
+    case DNX_OUT_OF_MEMORY:
+        message = "out of memory";
+        break;
+    case DNX_INVALID_FRAME:
+        message = "not a VC-3 frame";
+        break;
+    case DNX_BUFFER_TOO_SMALL:
+        message = "output buffer too small";
+        break;
+    case DNX_UNSUPPORTED_COMPRESSION:
+        message = "unsupported compression";
+        break;
+    case DNX_DECODE_FAILED:
+        message = "decoding failed";
+        break;
+    case DNX_COMPRESSION_MISMATCH:
+        message = "the frame's compression differs from the decoder's";
+        break;
+    default:
+        break;
+    }
+    std::snprintf(text, 256, "%s (%d)", message, int(code));
+}
+
+} // extern "C"

@@ -1,7 +1,0 @@
-#include "media/reader/frames/PictureStream.h"
-
-namespace Media {
-
-PictureStream::~PictureStream() = default;
-
-} // namespace Media

@@ -1,7 +1,0 @@
-#include "media/reader/mainconcept/MainConceptLogging.h"
-
-namespace Media {
-
-Q_LOGGING_CATEGORY(lcMainConcept, "media.mainconcept", QtInfoMsg)
-
-} // namespace Media

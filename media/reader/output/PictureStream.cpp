@@ -1,0 +1,7 @@
+#include "media/reader/output/PictureStream.h"
+
+namespace Media {
+
+PictureStream::~PictureStream() = default;
+
+} // namespace Media

@@ -1,0 +1,7 @@
+#include "media/reader/output/UncompressedAudioStream.h"
+
+namespace Media {
+
+UncompressedAudioStream::~UncompressedAudioStream() = default;
+
+} // namespace Media
