@@ -250,7 +250,7 @@ private slots:
         QTest::newRow("no files server") << false << m_audioName
                                          << "AudioPreview::setClip: address of proxy file server is empty";
         QTest::newRow("not on the server") << true << "0000000000.mp4"
-                                           << "AudioPump: no audio stream in";
+                                           << "AudioPump: cannot read";
         QTest::newRow("no sound in the proxy") << true << m_videoName << "AudioPump: no audio stream in";
     }
     void failures()

@@ -425,14 +425,14 @@ private slots:
         const QVariantMap record{{QStringLiteral("user_id"), 7},
                                  {QStringLiteral("username"), user},
                                  {QStringLiteral("is_administrator"), false},
-                                 {QStringLiteral("features"), QStringList{QStringLiteral("scheduling")}}};
+                                 {QStringLiteral("features"), QStringList{QStringLiteral("multicam")}}};
         QCOMPARE(fixture.session->handleMessage(subject, record), handled);
         QCOMPARE(features.count(), featuresChanged);
         QCOMPARE(userFeatures.count(), userFeaturesChanged);
         QCOMPARE(users.count(), usersChanged);
         if (userFeaturesChanged)
             QCOMPARE(userFeatures.first().first().toString(), user);
-        QCOMPARE(fixture.session->userHasFeature(Quarn::FeatureScheduling), featuresChanged == 1);
+        QCOMPARE(fixture.session->userHasFeature(Quarn::FeatureMulticam), featuresChanged == 1);
     }
 
     void userMessage_data()
