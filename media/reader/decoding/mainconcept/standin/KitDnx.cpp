@@ -83,6 +83,8 @@ struct KitDnxDecoder
     uint32_t componentOrder = DNX_COMPONENT_ORDER_YUYV;
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
+    // The padded copy of a compressed frame that libavcodec reads, kept for the next frame.
+    AVBufferRef* input = nullptr;
     AVFrame* picture = nullptr;
     SwsContext* scaler = nullptr;
 
@@ -90,6 +92,7 @@ struct KitDnxDecoder
     {
         sws_freeContext(scaler);
         av_frame_free(&picture);
+        av_buffer_unref(&input);
         QMutexLocker locker(ffmpegGlobalInitLock());
         av_packet_free(&packet);
         avcodec_free_context(&context);
@@ -127,7 +130,32 @@ struct KitDnxDecoder
         frame.four_cc = FOURCC_YUYV;
         frame.plane[0] = output;
         frame.stride[0] = width * 2;
-        return copyPictureToFrame(picture, &frame, &scaler) ? DNX_NO_ERROR : DNX_DECODE_FAILED;
+        // The repack runs on the decoder's own threads, as the decode did.
+        return copyPictureToFrame(picture, &frame, &scaler, context) ? DNX_NO_ERROR : DNX_DECODE_FAILED;
+    }
+
+    // The frame's one copy: into `input` with libavcodec's zeroed padding after it, referenced by
+    // `packet`. The buffer is reused once libavcodec has let go of it, so a stream of frames is not
+    // an allocation each.
+    bool fillInput(const uint8_t* data, uint32_t size)
+    {
+        if (size > uint32_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+            return false;
+        const size_t needed = size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE;
+        if (!input || !av_buffer_is_writable(input) || input->size < needed) {
+            av_buffer_unref(&input);
+            input = av_buffer_alloc(needed);
+            if (!input)
+                return false;
+        }
+        std::memcpy(input->data, data, size);
+        std::memset(input->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+        packet->buf = av_buffer_ref(input);
+        if (!packet->buf)
+            return false;
+        packet->data = input->data;
+        packet->size = int(size);
+        return true;
     }
 
     int32_t decode(const uint8_t* data, uint32_t size, uint8_t* output, uint32_t outputSize)
@@ -137,9 +165,8 @@ struct KitDnxDecoder
             return DNX_INVALID_FRAME;
         if (header.compressionId != compressionId)
             return DNX_COMPRESSION_MISMATCH;
-        if (size > uint32_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) || av_new_packet(packet, int(size)) < 0)
+        if (!fillInput(data, size))
             return DNX_OUT_OF_MEMORY;
-        std::memcpy(packet->data, data, size);
         int result = avcodec_send_packet(context, packet);
         av_packet_unref(packet);
         if (result >= 0)
