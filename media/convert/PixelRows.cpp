@@ -115,6 +115,16 @@ void yuyvFrom(const uchar* y, const uchar* cb, const uchar* cr, int firstPair, i
     }
 }
 
+void yuyvFrom16(const quint16* y, const quint16* cb, const quint16* cr, int shift, int firstPair, int pairs, uchar* out)
+{
+    for (int p = firstPair; p < pairs; ++p) {
+        out[4 * p] = uchar(y[2 * p] >> shift);
+        out[4 * p + 1] = uchar(cb[p] >> shift);
+        out[4 * p + 2] = uchar(y[2 * p + 1] >> shift);
+        out[4 * p + 3] = uchar(cr[p] >> shift);
+    }
+}
+
 #ifdef RIZIVE_PIXEL_ROWS_X86
 
 std::atomic<RowKernelLevel> rowKernelLevel{RowKernelLevel::Best};
@@ -622,6 +632,26 @@ int yuyvSse2(const uchar* y, const uchar* cb, const uchar* cr, int pairs, uchar*
     return p;
 }
 
+// Eight pairs at a time: each word shifted, its low byte kept (the mask keeps packus from
+// saturating), then interleaved as the 8-bit kernel does.
+int yuyv16Sse2(const quint16* y, const quint16* cb, const quint16* cr, int shift, int pairs, uchar* out)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    auto bytesOf = [&](const quint16* words) {
+        return _mm_and_si128(_mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)), count), low);
+    };
+    int p = 0;
+    for (; p + 8 <= pairs; p += 8) {
+        const __m128i luma = _mm_packus_epi16(bytesOf(y + 2 * p), bytesOf(y + 2 * p + 8));
+        const __m128i blueRed = _mm_packus_epi16(bytesOf(cb + p), bytesOf(cr + p));
+        const __m128i chroma = _mm_unpacklo_epi8(blueRed, _mm_srli_si128(blueRed, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * p), _mm_unpacklo_epi8(luma, chroma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * p + 16), _mm_unpackhi_epi8(luma, chroma));
+    }
+    return p;
+}
+
 #endif
 
 } // namespace PixelRowKernels
@@ -704,6 +734,16 @@ void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width
     done = yuyvSse2(y, cb, cr, width / 2, out);
 #endif
     yuyvFrom(y, cb, cr, done, width / 2, out);
+}
+
+void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, int width, int shift, uchar* out)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    done = yuyv16Sse2(y, cb, cr, shift, width / 2, out);
+#endif
+    yuyvFrom16(y, cb, cr, shift, done, width / 2, out);
 }
 
 } // namespace Media

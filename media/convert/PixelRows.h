@@ -48,5 +48,8 @@ void planarRowToV210(const quint16* y, const quint16* cb, const quint16* cr, int
 
 // 8-bit 4:2:2 planes into one packed Y0 Cb Y1 Cr row of width / 2 whole pairs.
 void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width, uchar* out);
+// 4:2:2 planes of 16-bit words into the same row, each sample shifted right by `shift` (0 to 15)
+// and cut to its low 8 bits: 10- and 12-bit samples to 8.
+void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, int width, int shift, uchar* out);
 
 } // namespace Media

@@ -232,6 +232,36 @@ private slots:
         QVERIFY(guardsIntact(out, bytes));
     }
 
+    // 10- and 12-bit planes cut to 8 bits. The samples use all 16 bits, past their depth: the kernel keeps
+    // each shifted sample's low byte, as the plain definition does, where a saturating pack would not.
+    void yuyvRows16_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("shift");
+        for (int shift : {2, 4}) {
+            for (int width : rowWidths)
+                QTest::newRow(qPrintable(QStringLiteral("%1 bits, width %2").arg(8 + shift).arg(width)))
+                    << width << shift;
+        }
+    }
+    void yuyvRows16()
+    {
+        QFETCH(int, width);
+        QFETCH(int, shift);
+        const auto y = randomRow<quint16>(size_t(width), width, 65536);
+        const auto cb = randomRow<quint16>(size_t(width / 2), width + 1, 65536);
+        const auto cr = randomRow<quint16>(size_t(width / 2), width + 2, 65536);
+        const size_t bytes = size_t(width / 2 * 4);
+        auto out = guardedRow<uchar>(bytes);
+        Media::planarRow16ToYuyv(y.data(), cb.data(), cr.data(), width, shift, out.data());
+        for (int p = 0; p < width / 2; ++p) {
+            const uchar expected[4] = {uchar(y[size_t(2 * p)] >> shift), uchar(cb[size_t(p)] >> shift),
+                                       uchar(y[size_t(2 * p + 1)] >> shift), uchar(cr[size_t(p)] >> shift)};
+            QVERIFY2(std::equal(expected, expected + 4, out.begin() + 4 * p), qPrintable(QString::number(p)));
+        }
+        QVERIFY(guardsIntact(out, bytes));
+    }
+
     // The one-pass route gives the two-step result (up to 4:4:4, then to RGB) byte for byte: odd sizes,
     // padded lines, a window inside the frame, and a scaled destination that takes the long way. The
     // destination's line padding keeps its bytes.

@@ -134,6 +134,12 @@ void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, i
             planarRowToYuyv(lines[0], lines[1], lines[2], width, destination);
             continue;
         }
+        if (samples.depth() > 8 && samples.chromaShiftX() == 1) {
+            // 10- and 12-bit 4:2:2 (DNxHR HQX): the vector row packer, cutting each sample to 8 bits.
+            planarRow16ToYuyv(reinterpret_cast<const quint16*>(lines[0]), reinterpret_cast<const quint16*>(lines[1]),
+                              reinterpret_cast<const quint16*>(lines[2]), width, samples.depth() - 8, destination);
+            continue;
+        }
         for (int x = 0; x + 1 < width; x += 2) {
             destination[2 * x] = uint8_t(samples.sample(lines[0], 0, x));
             destination[2 * x + 1] = uint8_t(samples.sample(lines[1], 1, x));
