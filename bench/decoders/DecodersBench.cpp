@@ -199,6 +199,11 @@ int main(int argc, char** argv)
         }
         QString error;
         const auto stream = Testing::AvPackets::read(path, false, &error);
+        // One untimed pass of each side over the first packets: whichever side runs first would
+        // otherwise pay alone for the process's first use of the codec's tables, code and heap.
+        const QList<Testing::AvPackets::Packet> warmUp = stream.packets.mid(0, 25);
+        decodeOurs(*bench.make(), warmUp);
+        decodeLibavcodec(bench, warmUp);
         double ratios[3];
         double cpuRatios[3];
         for (int run = 0; run < 3; ++run) {
