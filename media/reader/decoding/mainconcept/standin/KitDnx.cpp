@@ -130,8 +130,7 @@ struct KitDnxDecoder
         frame.four_cc = FOURCC_YUYV;
         frame.plane[0] = output;
         frame.stride[0] = width * 2;
-        // The repack runs on the decoder's own threads, as the decode did.
-        return copyPictureToFrame(picture, &frame, &scaler, context) ? DNX_NO_ERROR : DNX_DECODE_FAILED;
+        return copyPictureToFrame(picture, &frame, &scaler) ? DNX_NO_ERROR : DNX_DECODE_FAILED;
     }
 
     // The frame's one copy: into `input` with libavcodec's zeroed padding after it, referenced by

@@ -4,7 +4,6 @@
 #include "media/convert/TenBitPacked.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -74,10 +73,9 @@ private:
     int m_chromaShiftY;
 };
 
-// Each writer fills lines [first, end) of the frame; bands of lines may be written at once.
-void writeYv16(const PlanarSamples& samples, const frame_tt* frame, int width, int first, int end)
+void writeYv16(const PlanarSamples& samples, const frame_tt* frame, int width, int height)
 {
-    for (int y = first; y < end; ++y) {
+    for (int y = 0; y < height; ++y) {
         for (int plane = 0; plane < 3; ++plane) {
             const uint8_t* source = samples.line(plane, y);
             uint8_t* destination = frame->plane[plane] + ptrdiff_t(y) * frame->stride[plane];
@@ -93,9 +91,9 @@ void writeYv16(const PlanarSamples& samples, const frame_tt* frame, int width, i
     }
 }
 
-void writeV210(const PlanarSamples& samples, const frame_tt* frame, int width, int first, int end)
+void writeV210(const PlanarSamples& samples, const frame_tt* frame, int width, int height)
 {
-    for (int y = first; y < end; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
         if (samples.depth() == 10 && samples.chromaShiftX() == 1) {
             // 10-bit 4:2:2 planes as they are: the vector row packer.
@@ -109,9 +107,9 @@ void writeV210(const PlanarSamples& samples, const frame_tt* frame, int width, i
     }
 }
 
-void writeW412(const PlanarSamples& samples, const frame_tt* frame, int width, int first, int end)
+void writeW412(const PlanarSamples& samples, const frame_tt* frame, int width, int height)
 {
-    for (int y = first; y < end; ++y) {
+    for (int y = 0; y < height; ++y) {
         for (int plane = 0; plane < 3; ++plane) {
             const uint8_t* source = samples.line(plane, y);
             uint8_t* destination = frame->plane[plane] + ptrdiff_t(y) * frame->stride[plane];
@@ -125,9 +123,9 @@ void writeW412(const PlanarSamples& samples, const frame_tt* frame, int width, i
 }
 
 // Packed Y0 U Y1 V from one plane: the DV and DNx decoders write this layout.
-void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, int first, int end)
+void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, int height)
 {
-    for (int y = first; y < end; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* lines[3] = {samples.line(0, y), samples.line(1, y), samples.line(2, y)};
         uint8_t* destination = frame->plane[0] + ptrdiff_t(y) * frame->stride[0];
         if (samples.depth() == 8 && samples.chromaShiftX() == 1) {
@@ -147,30 +145,6 @@ void writeYuyv(const PlanarSamples& samples, const frame_tt* frame, int width, i
             destination[2 * x + 3] = uint8_t(samples.sample(lines[2], 2, x));
         }
     }
-}
-
-using LineWriter = void (*)(const PlanarSamples&, const frame_tt*, int width, int first, int end);
-
-// Lines a band holds: even, so that a band starts on a chroma line of 4:2:0 too, and few enough
-// that the decoder's threads share a picture's bands evenly.
-constexpr int lineBandRows = 16;
-
-struct LineBands
-{
-    LineWriter write;
-    const PlanarSamples* samples;
-    const frame_tt* frame;
-    int width;
-    int height;
-};
-
-// One band of lines, as libavcodec's execute2 runs a job.
-int writeLineBand(AVCodecContext*, void* arg, int band, int)
-{
-    const auto* bands = static_cast<const LineBands*>(arg);
-    const int first = band * lineBandRows;
-    bands->write(*bands->samples, bands->frame, bands->width, first, std::min(bands->height, first + lineBandRows));
-    return 0;
 }
 
 // Zeroes what the picture did not cover: the line ends past `lineBytes[p]` and the lines from
@@ -194,7 +168,7 @@ void clearUncovered(const frame_tt* frame, int planes, const int lineBytes[3], i
 
 } // namespace
 
-bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler, AVCodecContext* threads)
+bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler)
 {
     int outDepth = 0;
     AVPixelFormat intermediate = AV_PIX_FMT_NONE;
@@ -245,35 +219,32 @@ bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContex
     }
 
     const PlanarSamples samples(picture, format, outDepth);
-    LineWriter write = writeW412;
-    int planes = 3;
-    int lineBytes[3] = {2 * width, 2 * width, 2 * width};
     switch (frame->four_cc) {
-    case FOURCC_YV16:
-        write = writeYv16;
-        lineBytes[0] = width;
-        lineBytes[1] = lineBytes[2] = width / 2;
-        break;
-    case FOURCC_V210:
-        write = writeV210;
-        planes = 1;
-        lineBytes[0] = (width + 5) / 6 * v210GroupBytes;
-        break;
-    case FOURCC_YUYV:
-        write = writeYuyv;
-        planes = 1;
-        lineBytes[0] = width / 2 * 4;
-        break;
-    default:
+    case FOURCC_YV16: {
+        writeYv16(samples, frame, width, height);
+        const int lineBytes[3] = {width, width / 2, width / 2};
+        clearUncovered(frame, 3, lineBytes, height);
         break;
     }
-    LineBands bands{write, &samples, frame, width, height};
-    const int count = (height + lineBandRows - 1) / lineBandRows;
-    if (threads && threads->execute2 && count > 1)
-        threads->execute2(threads, &writeLineBand, &bands, nullptr, count);
-    else
-        write(samples, frame, width, 0, height);
-    clearUncovered(frame, planes, lineBytes, height);
+    case FOURCC_V210: {
+        writeV210(samples, frame, width, height);
+        const int lineBytes[3] = {(width + 5) / 6 * v210GroupBytes, 0, 0};
+        clearUncovered(frame, 1, lineBytes, height);
+        break;
+    }
+    case FOURCC_YUYV: {
+        writeYuyv(samples, frame, width, height);
+        const int lineBytes[3] = {width / 2 * 4, 0, 0};
+        clearUncovered(frame, 1, lineBytes, height);
+        break;
+    }
+    default: {
+        writeW412(samples, frame, width, height);
+        const int lineBytes[3] = {2 * width, 2 * width, 2 * width};
+        clearUncovered(frame, 3, lineBytes, height);
+        break;
+    }
+    }
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "media/reader/decoding/mainconcept/standin/mcdecoders.h"
 
-struct AVCodecContext;
 struct AVFrame;
 struct SwsContext;
 
@@ -12,9 +11,7 @@ namespace Media::Kit {
 // W412 or packed YUYV). Planar YUV is copied, its chroma repeated or taken from every other sample where the
 // layout's subsampling differs and its samples shifted to the layout's depth; other formats go
 // through libswscale first, its context kept in `scaler`. The part of the picture that fits the
-// descriptor is written. With `threads`, an open decoder between its calls, bands of lines are
-// written at once on that decoder's own threads (its execute2). False for a descriptor it cannot fill.
-bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler,
-                        AVCodecContext* threads = nullptr);
+// descriptor is written. False for a descriptor it cannot fill.
+bool copyPictureToFrame(const AVFrame* picture, const frame_tt* frame, SwsContext** scaler);
 
 } // namespace Media::Kit
