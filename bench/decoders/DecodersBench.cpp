@@ -59,71 +59,109 @@ bool runFfmpeg(const QStringList& arguments)
     return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
 }
 
-// Decodes every packet in the reader's order and counts the pictures taken.
-int decodeOurs(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets)
+using Packets = QList<Testing::AvPackets::Packet>;
+
+// Our decoder stack, fed packet by packet as the reader feeds it; pictures taken and counted.
+class OurSide
 {
-    int pictures = 0;
-    int state = decoder.initialize();
-    int next = 0;
-    while (state == Media::VideoDecoder::InitNeedsData && next < packets.size()) {
-        const Mem::BlockPtr block = Mem::Block::create(packets[next++].bytes);
-        int used = block->size();
-        state = decoder.initializeWithData(Mem::Section(block), used);
+public:
+    OurSide(const BenchCase& bench, const Packets& packets)
+        : m_decoder(bench.make())
+    {
+        int state = m_decoder->initialize();
+        int next = 0;
+        while (state == Media::VideoDecoder::InitNeedsData && next < packets.size()) {
+            const Mem::BlockPtr block = Mem::Block::create(packets[next++].bytes);
+            int used = block->size();
+            state = m_decoder->initializeWithData(Mem::Section(block), used);
+        }
+        m_decoder->notifySeeked();
     }
-    decoder.notifySeeked();
-    for (const auto& packet : packets) {
+
+    void decode(const Testing::AvPackets::Packet& packet)
+    {
         const Mem::BlockPtr block = Mem::Block::create(packet.bytes);
         int consumed = 0;
         int dropped = 0;
-        decoder.decodeSomeData(Mem::Section(block), consumed, dropped);
-        for (; decoder.haveFrame(); ++pictures)
-            decoder.frame();
+        m_decoder->decodeSomeData(Mem::Section(block), consumed, dropped);
+        take();
     }
-    for (int step = 0; step < 64 && decoder.flush(); ++step) {
-        if (!decoder.haveFrame())
-            break;
-        for (; decoder.haveFrame(); ++pictures)
-            decoder.frame();
+
+    int finish()
+    {
+        for (int step = 0; step < 64 && m_decoder->flush(); ++step) {
+            if (!m_decoder->haveFrame())
+                break;
+            take();
+        }
+        m_decoder.reset();
+        return m_pictures;
     }
-    return pictures;
-}
+
+private:
+    void take()
+    {
+        for (; m_decoder->haveFrame(); ++m_pictures)
+            m_decoder->frame();
+    }
+
+    std::unique_ptr<Media::VideoDecoder> m_decoder;
+    int m_pictures = 0;
+};
 
 // The peer: libavcodec's own send/receive loop over the same packets, each copied into a packet of
 // its own as ours copies it into a block, every picture taken and released.
-int decodeLibavcodec(const BenchCase& bench, const QList<Testing::AvPackets::Packet>& packets)
+class PeerSide
 {
-    const AVCodec* codec = avcodec_find_decoder(bench.codec);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    context->thread_count = bench.threads;
-    context->thread_type = bench.threadType;
-    if (avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
-        return 0;
+public:
+    explicit PeerSide(const BenchCase& bench)
+    {
+        const AVCodec* codec = avcodec_find_decoder(bench.codec);
+        m_context = avcodec_alloc_context3(codec);
+        m_context->thread_count = bench.threads;
+        m_context->thread_type = bench.threadType;
+        if (avcodec_open2(m_context, codec, nullptr) < 0)
+            avcodec_free_context(&m_context);
+        m_packet = av_packet_alloc();
+        m_picture = av_frame_alloc();
     }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* picture = av_frame_alloc();
-    int pictures = 0;
-    auto receive = [&] {
-        while (avcodec_receive_frame(context, picture) >= 0) {
-            ++pictures;
-            av_frame_unref(picture);
-        }
-    };
-    for (const auto& bytes : packets) {
-        if (av_new_packet(packet, int(bytes.bytes.size())) < 0)
-            break;
-        std::memcpy(packet->data, bytes.bytes.constData(), size_t(bytes.bytes.size()));
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
+
+    void decode(const Testing::AvPackets::Packet& bytes)
+    {
+        if (!m_context || av_new_packet(m_packet, int(bytes.bytes.size())) < 0)
+            return;
+        std::memcpy(m_packet->data, bytes.bytes.constData(), size_t(bytes.bytes.size()));
+        avcodec_send_packet(m_context, m_packet);
+        av_packet_unref(m_packet);
         receive();
     }
-    avcodec_send_packet(context, nullptr);
-    receive();
-    av_frame_free(&picture);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    return pictures;
-}
+
+    int finish()
+    {
+        if (m_context) {
+            avcodec_send_packet(m_context, nullptr);
+            receive();
+        }
+        av_frame_free(&m_picture);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_context);
+        return m_pictures;
+    }
+
+private:
+    void receive()
+    {
+        while (avcodec_receive_frame(m_context, m_picture) >= 0) {
+            ++m_pictures;
+            av_frame_unref(m_picture);
+        }
+    }
+
+    AVCodecContext* m_context = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_picture = nullptr;
+    int m_pictures = 0;
+};
 
 double processCpuSeconds()
 {
@@ -132,20 +170,77 @@ double processCpuSeconds()
     return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-struct Rate
+// Wall and CPU time (every thread of the process) summed over the stretches one side ran.
+struct SideClock
 {
-    double wall = 0; // pictures a second
-    double cpu = 0; // pictures a CPU second, every thread of the process counted
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+
+    void time(const std::function<void()>& work)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = processCpuSeconds();
+        work();
+        cpuSeconds += processCpuSeconds() - cpuBefore;
+        wallSeconds += timer.nsecsElapsed() / 1e9;
+    }
 };
 
-Rate rate(const std::function<int()>& work, int* pictures)
+// Packets each side decodes before the other takes its turn: one group of pictures of the H.264
+// file. Frame threads may still be finishing a few pictures of a turn when it ends; both sides use
+// the same threads, so each carries about as much into the other's turn.
+constexpr int packetsPerTurn = 25;
+
+struct PairResult
 {
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuBefore = processCpuSeconds();
-    *pictures = work();
-    const double cpu = processCpuSeconds() - cpuBefore;
-    return {*pictures / (timer.nsecsElapsed() / 1e9), cpu > 0 ? *pictures / cpu : 0};
+    int ourPictures = 0;
+    int theirPictures = 0;
+    SideClock ours;
+    SideClock theirs;
+};
+
+// Both sides over the same packets, taking turns of a few packets each, the side that starts a turn
+// swapped every turn: a burst of load on a shared machine falls on both, not on whichever ran alone
+// in those seconds. Making, flushing and destroying each decoder are timed with its side.
+PairResult decodePair(const BenchCase& bench, const Packets& packets)
+{
+    PairResult result;
+    std::unique_ptr<OurSide> ours;
+    std::unique_ptr<PeerSide> theirs;
+    result.ours.time([&] { ours = std::make_unique<OurSide>(bench, packets); });
+    result.theirs.time([&] { theirs = std::make_unique<PeerSide>(bench); });
+    for (int first = 0, turn = 0; first < packets.size(); first += packetsPerTurn, ++turn) {
+        const int end = std::min<int>(packets.size(), first + packetsPerTurn);
+        auto ourTurn = [&] {
+            result.ours.time([&] {
+                for (int i = first; i < end; ++i)
+                    ours->decode(packets[i]);
+            });
+        };
+        auto theirTurn = [&] {
+            result.theirs.time([&] {
+                for (int i = first; i < end; ++i)
+                    theirs->decode(packets[i]);
+            });
+        };
+        if (turn % 2 == 0) {
+            ourTurn();
+            theirTurn();
+        } else {
+            theirTurn();
+            ourTurn();
+        }
+    }
+    result.ours.time([&] {
+        result.ourPictures = ours->finish();
+        ours.reset();
+    });
+    result.theirs.time([&] {
+        result.theirPictures = theirs->finish();
+        theirs.reset();
+    });
+    return result;
 }
 
 } // namespace
@@ -199,27 +294,22 @@ int main(int argc, char** argv)
         }
         QString error;
         const auto stream = Testing::AvPackets::read(path, false, &error);
-        // One untimed pass of each side over the first packets: whichever side runs first would
-        // otherwise pay alone for the process's first use of the codec's tables, code and heap.
-        const QList<Testing::AvPackets::Packet> warmUp = stream.packets.mid(0, 25);
-        decodeOurs(*bench.make(), warmUp);
-        decodeLibavcodec(bench, warmUp);
+        // One untimed pair over the first packets: whichever side ran first would otherwise pay alone
+        // for the process's first use of the codec's tables, code and heap.
+        decodePair(bench, stream.packets.mid(0, 25));
         double ratios[3];
         double cpuRatios[3];
         for (int run = 0; run < 3; ++run) {
-            int ourPictures = 0, theirPictures = 0;
-            const Rate ours = rate(
-                [&] {
-                    auto decoder = bench.make();
-                    return decodeOurs(*decoder, stream.packets);
-                },
-                &ourPictures);
-            const Rate theirs = rate([&] { return decodeLibavcodec(bench, stream.packets); }, &theirPictures);
-            ratios[run] = ours.wall / theirs.wall;
-            cpuRatios[run] = theirs.cpu > 0 ? ours.cpu / theirs.cpu : 0;
+            const PairResult pair = decodePair(bench, stream.packets);
+            const double ourFps = pair.ourPictures / pair.ours.wallSeconds;
+            const double theirFps = pair.theirPictures / pair.theirs.wallSeconds;
+            ratios[run] = ourFps / theirFps;
+            cpuRatios[run] = pair.ours.cpuSeconds > 0 && pair.theirPictures > 0
+                ? (pair.ourPictures / pair.ours.cpuSeconds) / (pair.theirPictures / pair.theirs.cpuSeconds)
+                : 0;
             std::printf("%-20s %10.1f %22.1f %8.2f %16.2f  (%d / %d pictures, peer: libavcodec loop, %d threads)\n",
-                        bench.name, ours.wall, theirs.wall, ratios[run], cpuRatios[run], ourPictures, theirPictures,
-                        bench.threads);
+                        bench.name, ourFps, theirFps, ratios[run], cpuRatios[run], pair.ourPictures,
+                        pair.theirPictures, bench.threads);
         }
         std::sort(ratios, ratios + 3);
         std::sort(cpuRatios, cpuRatios + 3);
