@@ -1,4 +1,4 @@
-// Frames per second of decoding 1080-line H.264, DNxHD and MPEG-2 4:2:2 through our decoder stack
+// Frames per second of decoding 1080-line H.264, DNxHD, DNxHR HQX and MPEG-2 4:2:2 through our decoders
 // (packets read beforehand, pictures taken as the reader takes them) against an in-process
 // libavcodec loop over the same packets with the same thread count and threading kind, in the same
 // run. Each pair runs three times, alternating; prints every ratio ours / libavcodec and their
@@ -275,6 +275,13 @@ int main(int argc, char** argv)
          4,
          FF_THREAD_SLICE,
          [] { return std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnx120mbit1080p25()); }},
+        {"DNxHR HQX 1080p",
+         "dnxhr-hqx.mov",
+         {"-c:v", "dnxhd", "-profile:v", "dnxhr_hqx", "-pix_fmt", "yuv422p10le"},
+         AV_CODEC_ID_DNXHD,
+         4,
+         FF_THREAD_SLICE,
+         [] { return std::make_unique<Media::AvidDNXDecoder>(Media::Encoding::dnxhrHqx10bit()); }},
         {"MPEG-2 4:2:2 1080i",
          "mpeg2.m2v",
          {"-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-b:v", "50M", "-g", "12", "-bf", "2", "-pix_fmt", "yuv422p"},
