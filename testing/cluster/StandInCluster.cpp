@@ -195,6 +195,10 @@ bool StandInCluster::start(const QString& folder)
         d->error = QStringLiteral("the stand-in admin server cannot listen");
         return false;
     }
+    // The cluster is found by discovery (its Consul agent names the admin server), and its admin server
+    // says so: in manual network mode a login stores its address for the next start, which then asks a
+    // daemon and the admin service for every service's place (a road this cluster does not serve).
+    d->admin.setNetworkMode(QStringLiteral("automatic"));
     const QString amqpHost = qEnvironmentVariable("RIZIVE_TEST_AMQP_HOST");
     if (amqpHost.isEmpty()) {
         d->error = QStringLiteral("no RabbitMQ server: RIZIVE_TEST_AMQP_HOST is not set (testing/peers/start-all)");
