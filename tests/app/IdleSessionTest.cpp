@@ -201,7 +201,7 @@ private:
         return warnings;
     }
 
-    // Ends the program as a desktop session's logout does, so that it stores what it keeps for the next start.
+    // Ends the program as a desktop session's logout does (SIGTERM): it closes its windows and settings.
     bool stopProgram()
     {
         if (m_program.state() == QProcess::NotRunning)
