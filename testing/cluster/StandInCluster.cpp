@@ -14,6 +14,7 @@
 #include "testing/cluster/DemoLibrary.h"
 #include "testing/cluster/DemoProjectRecords.h"
 #include "testing/cluster/DemoRowsConnection.h"
+#include "testing/cluster/RecordedClips.h"
 #include "testing/devicecontrol/StandInDeviceControl.h"
 #include "testing/discovery/StandInConsul.h"
 #include "testing/ingest/StandInIngestServer.h"
@@ -194,6 +195,10 @@ bool StandInCluster::start(const QString& folder)
         d->error = QStringLiteral("the stand-in admin server cannot listen");
         return false;
     }
+    // The cluster is found by discovery (its Consul agent names the admin server), and its admin server
+    // says so: in manual network mode a login stores its address for the next start, which then asks a
+    // daemon and the admin service for every service's place (a road this cluster does not serve).
+    d->admin.setNetworkMode(QStringLiteral("automatic"));
     const QString amqpHost = qEnvironmentVariable("RIZIVE_TEST_AMQP_HOST");
     if (amqpHost.isEmpty()) {
         d->error = QStringLiteral("no RabbitMQ server: RIZIVE_TEST_AMQP_HOST is not set (testing/peers/start-all)");
@@ -298,6 +303,28 @@ bool StandInCluster::start(const QString& folder)
         // recordings cut their chunks there.
         d->ingest.playFileIngest(media, QHostAddress(QHostAddress::LocalHost));
         d->ingest.setRecordingFolder(media);
+        // Each file a recording writes becomes a clip of the space, which the program's browser finds
+        // there and hears of.
+        QString spaceFailure;
+        const int spaceRow
+            = RecordedClips::installSpace(StandInSearchService::databaseFromEnvironment(), space, &spaceFailure);
+        if (spaceRow < 0) {
+            d->error = QStringLiteral("the recordings' media space cannot be written: ") + spaceFailure;
+            return false;
+        }
+        StandInClusterPrivate* state = d.get();
+        d->ingest.setRecordedFileHandler([state, spaceRow, space](const StandInIngestServer::RecordedFile& file) {
+            QString failure;
+            const Quarn::ClipData clip
+                = RecordedClips::add(StandInSearchService::databaseFromEnvironment(), spaceRow, space, file, &failure);
+            if (!clip.isValid()) {
+                qWarning().noquote() << "StandInCluster: recorded file not registered:" << failure;
+                return;
+            }
+            state->metadata.answerClip(clip.clipID(), clip.assetData().assetID(), clip.toJSON());
+            if (state->templatePoster)
+                state->templatePoster->postMessage(SystemMessage(QStringLiteral("clip:added"), clip.clipID()));
+        });
     }
     if (!spaces.isEmpty())
         d->admin.setMediaSpaces(spaces);

@@ -101,6 +101,7 @@ public:
     QString recordingFolder;
     QHash<QUuid, Media::Timecode> fileStarts;
     QStringList cutFailures;
+    std::function<void(const RecordedFile&)> recordedFileHandler;
 
     // A recording's file: under the recording folder when there is one, else a name no client opens.
     QString filePath(const QUuid& job, int number) const
@@ -120,8 +121,24 @@ public:
         if (recordingFolder.isEmpty())
             return;
         const QString failure = StandInChunkCutter::cut(filePath(job, number), start, end);
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
             cutFailures.append(failure);
+            return;
+        }
+        if (!recordedFileHandler)
+            return;
+        RecordedFile file;
+        file.job = job;
+        file.number = number;
+        file.path = filePath(job, number);
+        file.start = start;
+        file.end = end;
+        if (service) {
+            const QVariantMap channel = service->job(job).value(QStringLiteral("channels")).toList().value(0).toMap();
+            const QVariantMap source = channel.value(QStringLiteral("sources")).toList().value(0).toMap();
+            file.output = source.value(QStringLiteral("outputs")).toList().value(0).toMap();
+        }
+        recordedFileHandler(file);
     }
 
     // A scheduled job on the clock: its current run, what is left of its repeats (-1: until stopped) and
@@ -228,12 +245,13 @@ StandInRpcAnswer StandInIngestServer::answerCaptureJob(const StandInRpcCall& cal
         // The recording's end reaches the caller with the reply; the other clients hear of the job list.
         const QUuid job = linked;
         const int number = qMax(1, state->fileNumbers.value(job));
-        // The last file ends with the stop, whole before the reply.
-        state->cutFile(job, number, state->now());
+        // The last file ends with the stop, whole before the reply, and the reply names the end it has.
+        const Media::Timecode end = state->now();
+        state->cutFile(job, number, end);
         StandInRpcAnswer answer = StandInRpcAnswer::ok();
         answer.signalsBefore = {
             StandInRpcServer::signalPayload(CaptureRecordingFinalized,
-                                            streamed(state->filePath(job, number)) + streamed(state->now())),
+                                            streamed(state->filePath(job, number)) + streamed(end)),
             StandInRpcServer::signalPayload(CaptureRecordingTerminated,
                                             streamed(qint32(state->captureIds.value(job, -1))) + streamed(QString())),
             StandInRpcServer::signalPayload(CaptureStateChanged, streamed(qint32(JobComplete)))};
@@ -827,6 +845,12 @@ void StandInIngestServer::setRecordingFolder(const QString& folder)
 {
     QMutexLocker locker(&lock);
     d->recordingFolder = folder;
+}
+
+void StandInIngestServer::setRecordedFileHandler(std::function<void(const RecordedFile&)> handler)
+{
+    QMutexLocker locker(&lock);
+    d->recordedFileHandler = std::move(handler);
 }
 
 QStringList StandInIngestServer::cutFailures() const

@@ -16,7 +16,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
+#include <QtCore/QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace Testing {
@@ -175,6 +177,23 @@ public:
     void setRecordingFolder(const QString& folder);
     // What went wrong cutting files, in order.
     QStringList cutFailures() const;
+
+    // A file a recording has written whole into the recording folder.
+    struct RecordedFile
+    {
+        QUuid job;
+        // 1 for the recording's first file.
+        int number = 0;
+        QString path;
+        Media::Timecode start;
+        // The first frame after the file.
+        Media::Timecode end;
+        // The job's first output as its client described it (clip name, project, scene, ...).
+        QVariantMap output;
+    };
+    // Told of every file cut into the recording folder, once it is whole, on the server's thread and
+    // with the server locked: the handler must not call the server.
+    void setRecordedFileHandler(std::function<void(const RecordedFile&)> handler);
 
     // The folder that plays the media space (its account name, "account@name") to the listing and
     // folder-creation calls. Like a real server, the stand-in takes the paths it gets as they are.

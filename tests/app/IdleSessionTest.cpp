@@ -120,6 +120,107 @@ private:
         return true;
     }
 
+    // Starts the program on the cluster's settings folder, logs the demo user in and lets the session idle;
+    // the warnings of its log, and the whole log in `text`. The program runs on until stopProgram.
+    QStringList idleSession(QString* text)
+    {
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("HOME"), m_folder.path());
+        environment.insert(QStringLiteral("TMPDIR"), m_folder.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+        // A test machine has no sound card: sound goes to the audio library's silent output.
+        environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+        m_program.setProcessEnvironment(environment);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(QStringLiteral(RIZIVE_PROGRAM), {});
+        if (!m_program.waitForStarted(10000)) {
+            QTest::qFail("the program did not start", __FILE__, __LINE__);
+            return {};
+        }
+
+        QString window;
+        if (!waitFor(
+                [&] {
+                    window.clear();
+                    return xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                    QStringLiteral("^Login - QUARN Rizive$")},
+                                   &window)
+                        == 0
+                        && !window.trimmed().isEmpty();
+                },
+                60000)) {
+            QTest::qFail("no login dialog", __FILE__, __LINE__);
+            return {};
+        }
+        window = window.trimmed().split(QLatin1Char('\n')).constFirst();
+        // The dialog opens with the focus in the user name: its text is replaced, Tab moves on to the
+        // password, and Return logs in.
+        bool typed = xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}) == 0;
+        QTest::qWait(1000);
+        for (int field = 0; field < 2 && typed; ++field) {
+            typed = xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
+                             QStringLiteral("BackSpace")})
+                    == 0
+                && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                            QStringLiteral("demo")})
+                    == 0;
+            if (field == 0 && typed)
+                typed = xdotool({QStringLiteral("key"), QStringLiteral("Tab")}) == 0;
+        }
+        if (!typed || xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != 0) {
+            QTest::qFail("xdotool could not type the login", __FILE__, __LINE__);
+            return {};
+        }
+
+        // Logged in once the window that names the user is up.
+        if (!waitFor(
+                [&] {
+                    return logLines().join(QLatin1Char('\n')).contains(QLatin1String("StartUp: databases available"));
+                },
+                60000)) {
+            QTest::qFail(qPrintable(logLines().mid(qMax(0, logLines().size() - 40)).join(QLatin1Char('\n'))), __FILE__,
+                         __LINE__);
+            return {};
+        }
+        QTest::qWait(idleMs);
+        if (m_program.state() != QProcess::Running) {
+            QTest::qFail("the program ended during the idle session", __FILE__, __LINE__);
+            return {};
+        }
+
+        const QStringList lines = logLines();
+        QStringList warnings;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
+                warnings.append(line);
+        }
+        *text = lines.join(QLatin1Char('\n'));
+        return warnings;
+    }
+
+    // Ends the program as a desktop session's logout does (SIGTERM): it closes its windows and settings.
+    bool stopProgram()
+    {
+        if (m_program.state() == QProcess::NotRunning)
+            return true;
+        m_program.terminate();
+        if (m_program.waitForFinished(30000))
+            return m_program.exitStatus() == QProcess::NormalExit;
+        m_program.kill();
+        m_program.waitForFinished();
+        return false;
+    }
+
+    // The system messages reached the cluster's broker: both connections are open.
+    static bool reachedBroker(const QString& text)
+    {
+        return text.contains(QRegularExpression(QStringLiteral("connected to \"?amqp://[^ ]*@127\\.0\\.0\\.1:\\d+/\"? "
+                                                               "exchange \"?quarn_system_messages\"? queue")));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -181,78 +282,40 @@ private slots:
                                QSettings::IniFormat);
             settings.setValue(QStringLiteral("username"), QStringLiteral("demo"));
         }
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QStringLiteral("HOME"), m_folder.path());
-        environment.insert(QStringLiteral("TMPDIR"), m_folder.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // A desktop session's keyring, on a bus of this test's own, takes the remembered login.
         if (!Testing::KeyringDaemon::shared())
             return;
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
-        // A test machine has no sound card: sound goes to the audio library's silent output.
-        environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
-        m_program.setProcessEnvironment(environment);
-        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(RIZIVE_PROGRAM), {});
-        QVERIFY(m_program.waitForStarted(10000));
-
-        QString window;
-        QVERIFY2(waitFor(
-                     [&] {
-                         window.clear();
-                         return xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                         QStringLiteral("^Login - QUARN Rizive$")},
-                                        &window)
-                             == 0
-                             && !window.trimmed().isEmpty();
-                     },
-                     60000),
-                 "no login dialog");
-        window = window.trimmed().split(QLatin1Char('\n')).constFirst();
-        // The dialog opens with the focus in the user name: its text is replaced, Tab moves on to the
-        // password, and Return logs in.
-        QCOMPARE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}), 0);
-        QTest::qWait(1000);
-        for (int field = 0; field < 2; ++field) {
-            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
-                              QStringLiteral("BackSpace")}),
-                     0);
-            QCOMPARE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
-                              QStringLiteral("demo")}),
-                     0);
-            if (field == 0)
-                QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}), 0);
-        }
-        QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
-
-        // Logged in once the window that names the user is up.
-        QVERIFY2(waitFor(
-                     [&] {
-                         return logLines()
-                             .join(QLatin1Char('\n'))
-                             .contains(QLatin1String("StartUp: databases "
-                                                     "available"));
-                     },
-                     60000),
-                 qPrintable(logLines().mid(qMax(0, logLines().size() - 40)).join(QLatin1Char('\n'))));
-        QTest::qWait(idleMs);
-        QCOMPARE(m_program.state(), QProcess::Running);
-
-        const QStringList lines = logLines();
-        QStringList warnings;
-        for (const QString& line : lines) {
-            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
-                warnings.append(line);
-        }
+        QString text;
+        const QStringList warnings = idleSession(&text);
+        const bool stopped = stopProgram();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        // The system messages reached the cluster's broker: both connections are open.
-        const QString text = lines.join(QLatin1Char('\n'));
-        QVERIFY2(
-            text.contains(QRegularExpression(QStringLiteral("connected to \"?amqp://[^ ]*@127\\.0\\.0\\.1:\\d+/\"? "
-                                                            "exchange \"?quarn_system_messages\"? queue"))),
-            qPrintable(text));
+        QVERIFY2(reachedBroker(text), qPrintable(text));
+        QVERIFY(stopped);
+    }
+
+    // scripts/run keeps the settings folder: the next start reads what the first login stored (the
+    // connection choice among it) and must be as quiet as the first.
+    void secondStartWritesNoWarning()
+    {
+        if (!Testing::KeyringDaemon::shared())
+            return;
+        QVERIFY2(m_program.state() == QProcess::NotRunning, "the first session still runs");
+        {
+            QSettings settings(m_environment.value(QStringLiteral("XDG_CONFIG_HOME"))
+                                   + QStringLiteral("/Corvanel/Rizive.ini"),
+                               QSettings::IniFormat);
+            QVERIFY2(settings.contains(QStringLiteral("server-group")), "the first session stored no server group");
+        }
+        QString text;
+        const QStringList warnings = idleSession(&text);
+        const bool stopped = stopProgram();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(reachedBroker(text), qPrintable(text));
+        QVERIFY(stopped);
     }
 };
 

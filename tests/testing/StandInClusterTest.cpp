@@ -3,15 +3,21 @@
 #include "assets/user/CurrentUser.h"
 #include "core/http/SyncHttp.h"
 #include "core/settings/Settings.h"
+#include "records/json/JsonText.h"
 #include "rpc/archiveserver/VaulkServerProxy.h"
+#include "rpc/ingest/CaptureJob.h"
 #include "rpc/session/AdminSession.h"
+#include "search/client/SearchJSONClient.h"
+#include "search/description/Description.h"
 #include "services/admin/AdminJSONClient.h"
 #include "services/discovery/ServiceLocations.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/StandInChunkCutter.h"
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/peers/Peers.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -152,6 +158,122 @@ private slots:
         QVERIFY(!restored.isEmpty());
         QCOMPARE(restored, sha(clip));
         Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), QVariant(), Settings::Level::Override);
+    }
+
+    // A recording on the cluster's ingest server, chunked once and stopped: each of its two files is a
+    // clip of the media space it was recorded into, found by a search of that space (what the browser
+    // shows of it) with the name, scene and project the job gave, one capture in chunk order, and
+    // served by the metadata service with the span the recording reported.
+    void recordedFilesAreClipsOfTheirSpace()
+    {
+        if (!Testing::Peers::amqp().isValid())
+            return;
+        QString error;
+        QVERIFY2(!Testing::StandInChunkCutter::preparedClip(&error).isEmpty(), qPrintable(error));
+        QTemporaryDir library;
+        QTemporaryDir folder;
+        QVERIFY(QDir(library.path()).mkpath(QStringLiteral("files")));
+        Testing::StandInCluster cluster;
+        cluster.setFilesFolder(library.filePath(QStringLiteral("files")));
+        QVERIFY2(cluster.start(folder.path()), qPrintable(cluster.errorText()));
+        QTemporaryDir config;
+        QVERIFY(cluster.writeProgramSettings(config.path()));
+        QSettings settings(config.filePath(QStringLiteral("Corvanel/Rizive.ini")), QSettings::IniFormat);
+        const auto location = [&](const char* key) {
+            return Services::ServiceLocations::parse(settings.value(QLatin1String(key)).toString());
+        };
+
+        SyncHttp jobs(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, location("ingest-host").port);
+        // The test database keeps the clips of earlier runs: this run's have a name of their own.
+        const QString clipName = QStringLiteral("Studio2_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        const QVariantMap output{{QStringLiteral("clipname"), clipName},
+                                 {QStringLiteral("scene"), QStringLiteral("Studio2")},
+                                 {QStringLiteral("project"), QStringLiteral("Evening news")}};
+        const QVariantMap job{{QStringLiteral("channels"),
+                               QVariantList{QVariantMap{
+                                   {QStringLiteral("channel_id"), 1},
+                                   {QStringLiteral("sources"),
+                                    QVariantList{QVariantMap{{QStringLiteral("outputs"), QVariantList{output}}}}}}}}};
+        QByteArray reply;
+        QVERIFY2(jobs.syncPost(QStringLiteral("/ingest/jobs"), variantToJson(job), reply,
+                               QStringLiteral("application/json")),
+                 qPrintable(jobs.errorText()));
+        const QUuid id(jsonToVariant(reply).toString());
+        QVERIFY(!id.isNull());
+
+        iingest::CaptureJob capture;
+        capture.connectToServer(QStringLiteral("127.0.0.1"),
+                                quint16(settings.value(QStringLiteral("ingest-qrpc-port")).toUInt()));
+        QTRY_COMPARE_WITH_TIMEOUT(capture.socketState(), QAbstractSocket::ConnectedState, 10000);
+        capture.linkToModule(id);
+        QSignalSpy started(&capture, &iingest::CaptureJob::recordingStarted);
+        QSignalSpy finalized(&capture, &iingest::CaptureJob::recordingFinalized);
+        QVERIFY(
+            jobs.syncPut(QStringLiteral("/ingest/jobs/%1/start").arg(id.toString(QUuid::WithoutBraces)), {}, reply));
+        QVERIFY(started.wait(10000));
+        const Media::Timecode in = started.first().at(1).value<Media::Timecode>();
+        QVERIFY(in.isValid());
+        // The chunk a second in; the stop once the clock is past it.
+        const Media::Timecode chunk = in.addFrames(25);
+        QVERIFY(jobs.syncPut(
+            QStringLiteral("/ingest/jobs/%1/chunk").arg(id.toString(QUuid::WithoutBraces)),
+            variantToJson(QVariantMap{{QStringLiteral("at"), chunk.toString(Media::Timecode::FormatWithRate)}}), reply,
+            QStringLiteral("application/json")));
+        QTRY_VERIFY_WITH_TIMEOUT(capture.getCurrentTime().toFrameCount() > chunk.toFrameCount() + 5, 10000);
+        capture.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.size(), 2, 10000);
+        const Media::Timecode out = finalized.last().at(1).value<Media::Timecode>();
+
+        Search::JSONClient search(QHostAddress(QHostAddress::LocalHost),
+                                  qMakePair(cluster.demoUser(), cluster.demoPassword()));
+        search.setExplicitPort(location("search-host").port);
+        search.setScheme(Util::JSONClient::Scheme::Http);
+        search.setGatewayMode(true);
+        const Quarn::MediaSpaceData space(1, QUuid(QStringLiteral("{5a17d0c1-7e57-4c1a-9d3e-00000000a001}")),
+                                          QStringLiteral("Local media"), 0, 0, QString(), QDateTime(), QDateTime(),
+                                          false, false, true, 0, 0, QDateTime(), QString(), QDateTime(), false,
+                                          QStringList(), QStringList(), false, false, false);
+        bool failed = true;
+        const Search::ResultPage found = search.createCachedSearch(Search::Description(space), &failed);
+        QVERIFY(!failed);
+        Search::RangeRequest range;
+        range.cacheId = found.cacheId;
+        range.count = found.total;
+        const Search::ResultPage page = search.getCachedRange(range, &failed);
+        QVERIFY(!failed);
+        QList<Search::ResultWithData> hits;
+        for (const Search::ResultWithData& hit : page.results) {
+            if (hit.clip.metadata().clipName() == clipName)
+                hits.append(hit);
+        }
+        QCOMPARE(hits.size(), 2);
+
+        SyncHttp metadata(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, location("metadata-host").port);
+        QList<QPair<Media::Timecode, Media::Timecode>> spans;
+        QSet<int> captures;
+        for (const Search::ResultWithData& hit : qAsConst(hits)) {
+            QVERIFY(metadata.syncGet(QStringLiteral("/clips/%1").arg(hit.clip.clipID()), reply));
+            Quarn::ClipData record;
+            // Served as the program asks for it: a streamed variant.
+            QDataStream stream(reply);
+            QVariant served;
+            stream >> served;
+            QVERIFY(record.fromJSON(served));
+            QCOMPARE(record.metadata().scene(), QStringLiteral("Studio2"));
+            QCOMPARE(record.capture().project(), QStringLiteral("Evening news"));
+            captures.insert(record.capture().captureID());
+            const Quarn::VideoEssenceData video = record.videoEssences().value(0);
+            spans.append({video.timecodeStart(), video.timecodeEnd()});
+            const QString path = video.fileLocation().locations().value(0).userPath();
+            QVERIFY2(QFileInfo::exists(folder.filePath(QStringLiteral("media/") + path)), qPrintable(path));
+        }
+        QCOMPARE(captures.size(), 1);
+        std::sort(spans.begin(), spans.end(),
+                  [](const auto& a, const auto& b) { return a.first.toFrameCount() < b.first.toFrameCount(); });
+        QCOMPARE(spans.at(0).first, in);
+        QCOMPARE(spans.at(0).second, chunk);
+        QCOMPARE(spans.at(1).first, chunk);
+        QCOMPARE(spans.at(1).second, out);
     }
 };
 

@@ -1,0 +1,194 @@
+#include "testing/cluster/RecordedClips.h"
+
+#include "media/format/FrameSize.h"
+#include "records/file/FileLocationData.h"
+#include "records/file/LocationData.h"
+#include "testing/cluster/DemoRowsConnection.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+
+namespace Testing::RecordedClips {
+
+namespace {
+
+// What StandInChunkCutter cuts the files from (testing/media/recipes/livepreview.sh, "live-record.mov").
+constexpr int recordedWidth = 1920;
+constexpr int recordedHeight = 1080;
+constexpr int recordedChannels = 2;
+constexpr int recordedSampleRate = 48000;
+
+// Rows are written together or not at all, so that a failed file leaves nothing a search would find.
+class RecordedRows
+{
+public:
+    explicit RecordedRows(const PeerAddress& database)
+        : db(database)
+    {
+        db.run(QStringLiteral("START TRANSACTION"));
+    }
+    ~RecordedRows()
+    {
+        const bool written = db.error.isEmpty();
+        db.error.clear();
+        db.run(written ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
+
+    DemoRowsConnection db;
+};
+
+QString recordedDatabaseTime(const QDateTime& moment)
+{
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant recordedText(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QVariant::String) : QVariant(text);
+}
+
+} // namespace
+
+int installSpace(const PeerAddress& database, const Quarn::MediaSpaceData& space, QString* error)
+{
+    DemoRowsConnection db(database);
+    const int id = db.findOrInsert(
+        QStringLiteral("SELECT media_space_id FROM corvanel.media_spaces WHERE uuid = ?"), {space.uuid().toString()},
+        QStringLiteral("INSERT INTO corvanel.media_spaces (uuid, media_space_name, media_space_type, created, browse) "
+                       "VALUES (?, ?, 'local', ?, 1)"),
+        {space.uuid().toString(), space.name(), recordedDatabaseTime(QDateTime::currentDateTimeUtc())});
+    if (!db.error.isEmpty() || id <= 0) {
+        if (error)
+            *error = db.error.isEmpty() ? QStringLiteral("no row for the media space %1").arg(space.name()) : db.error;
+        return -1;
+    }
+    return id;
+}
+
+Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::MediaSpaceData& space,
+                    const StandInIngestServer::RecordedFile& file, QString* error)
+{
+    const QFileInfo info(file.path);
+    const Media::FrameRate rate = file.start.frameRate();
+    const qint64 frames = file.end.toFrameCount() - file.start.toFrameCount();
+    if (!info.isFile() || rate.isNull() || frames <= 0) {
+        if (error)
+            *error = QStringLiteral("not a recorded file: %1").arg(file.path);
+        return Quarn::ClipData();
+    }
+    const QVariantMap& output = file.output;
+    const QString clipName = output.value(QStringLiteral("clipname")).toString().isEmpty()
+        ? info.completeBaseName()
+        : output.value(QStringLiteral("clipname")).toString();
+    const QString project = output.value(QStringLiteral("project")).toString();
+    const QString scene = output.value(QStringLiteral("scene")).toString();
+    const QString take = output.value(QStringLiteral("take")).toString();
+    const QString tape = output.value(QStringLiteral("tape")).toString();
+    const QString comment = output.value(QStringLiteral("comment")).toString();
+    const Media::Timecode last = file.end.addFrames(-1);
+    const QString now = recordedDatabaseTime(QDateTime::currentDateTimeUtc());
+    const QString recording = file.job.toString();
+
+    RecordedRows rows(database);
+    DemoRowsConnection& db = rows.db;
+    // One capture per recording, its files one chunk group.
+    int chain = db.run(QStringLiteral("SELECT chain_id FROM corvanel.chains WHERE recording_id = ?"), {recording});
+    int group = -1;
+    if (chain > 0) {
+        group = db.run(QStringLiteral("SELECT chunk_group_id FROM corvanel.link_chains_groups WHERE chain_id = ?"),
+                       {chain});
+    } else if (db.error.isEmpty()) {
+        chain = db.run(QStringLiteral("INSERT INTO corvanel.chains (project, tape, recording_id) VALUES (?, ?, ?)"),
+                       {recordedText(project), recordedText(tape), recording});
+        group = db.run(QStringLiteral("INSERT INTO corvanel.chunk_groups (source, chunk_group_uuid) VALUES (?, ?)"),
+                       {QStringLiteral("A"), QUuid::createUuid().toString(QUuid::WithoutBraces)});
+        db.run(QStringLiteral("INSERT INTO corvanel.link_chains_groups (chain_id, chunk_group_id) VALUES (?, ?)"),
+               {chain, group});
+    }
+    const int asset = db.run(
+        QStringLiteral("INSERT INTO corvanel.assets (asset_type, comments, uuid, last_modified) VALUES (0, ?, ?, ?)"),
+        {recordedText(comment), QUuid::createUuid().toString(QUuid::WithoutBraces), now});
+    // The content hash a recorded file is kept under: a text of its own, never a real hash's.
+    const QByteArray hash
+        = QByteArray("stand-in-recording:") + recording.toLatin1() + '_' + QByteArray::number(file.number);
+    const int fileId = db.run(QStringLiteral("INSERT INTO corvanel.files (created, modified, owner, type, filesize, "
+                                             "hash, asset_id) VALUES (?, ?, 'ingest', 'video/quicktime', ?, ?, ?)"),
+                              {now, recordedDatabaseTime(info.lastModified()), info.size(), hash, asset});
+    const QString relativePath = QDir(space.localPath()).relativeFilePath(info.absoluteFilePath());
+    const int location
+        = db.run(QStringLiteral("INSERT INTO corvanel.media_space_locations (media_space_id, path) VALUES (?, ?)"),
+                 {spaceRowId, relativePath});
+    db.run(
+        QStringLiteral("INSERT INTO corvanel.files_in_media_spaces (file_id, media_space_location_id) VALUES (?, ?)"),
+        {fileId, location});
+    const int metadata = db.run(
+        QStringLiteral("INSERT INTO corvanel.clip_meta_data (clipname, scene, take, captured, "
+                       "timecode_in, timecode_out, clip_meta_data_uuid) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {clipName, recordedText(scene), recordedText(take), now, file.start.toString(Media::Timecode::FormatWithRate),
+         last.toString(Media::Timecode::FormatWithRate), QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    const int clip = db.run(QStringLiteral("INSERT INTO corvanel.clips (asset_id, clip_meta_id) VALUES (?, ?)"),
+                            {asset, metadata});
+    db.run(QStringLiteral("INSERT INTO corvanel.link_files_assets (file_id, asset_id, clip_id) VALUES (?, ?, ?)"),
+           {fileId, asset, clip});
+    db.run(QStringLiteral("INSERT INTO corvanel.video_essence (file_id, clip_id, video_fcc, width, height, "
+                          "video_frame_rate, video_track, aspect_ratio, timecode_start, timecode_end) "
+                          "VALUES (?, ?, 'mjpa', ?, ?, ?, 1, '16:9', ?, ?)"),
+           {fileId, clip, recordedWidth, recordedHeight, rate.toRationalString(),
+            file.start.toString(Media::Timecode::FormatWithRate), last.toString(Media::Timecode::FormatWithRate)});
+    const qint64 samples = frames * recordedSampleRate * rate.denominator() / rate.numerator();
+    for (int channel = 1; channel <= recordedChannels; ++channel) {
+        db.run(QStringLiteral("INSERT INTO corvanel.audio_essence (file_id, clip_id, bit_depth, rate, sample_count, "
+                              "track, channel) VALUES (?, ?, 16, ?, ?, 1, ?)"),
+               {fileId, clip, recordedSampleRate, samples, channel});
+    }
+    db.run(QStringLiteral("INSERT INTO corvanel.link_chunk_groups_files (chunk_group_id, clip_id, chunk_index) "
+                          "VALUES (?, ?, ?)"),
+           {group, clip, qMax(0, file.number - 1)});
+    if (!db.error.isEmpty() || chain <= 0 || group <= 0 || clip <= 0) {
+        if (error)
+            *error = db.error.isEmpty() ? QStringLiteral("the rows of %1 were not written").arg(file.path) : db.error;
+        db.error = db.error.isEmpty() ? QStringLiteral("incomplete") : db.error;
+        return Quarn::ClipData();
+    }
+
+    Quarn::ClipData record;
+    record.setClipID(clip);
+    record.assetData().setAssetID(asset);
+    record.assetData().setComment(comment);
+    record.metadata().setClipName(clipName);
+    record.metadata().setScene(scene);
+    record.metadata().setTake(take);
+    record.capture().setCaptureID(chain);
+    record.capture().setProject(project);
+    record.capture().setTape(tape);
+    Quarn::FileData fileData;
+    fileData.setFileID(fileId);
+    fileData.setFileSize(info.size());
+    Quarn::FileLocationData place(fileData);
+    place.addLocation(
+        Quarn::LocationData(fileId, location, false, space.name(), space.uuid(), QString(), relativePath));
+    Quarn::VideoEssenceData video;
+    video.setClipID(clip);
+    video.setFrameRate(rate);
+    video.setSize(Media::FrameSize(recordedWidth, recordedHeight));
+    video.setVideoCodec(QStringLiteral("mjpeg"));
+    video.setTimecodeStart(file.start);
+    video.setTimecodeEndFromFrameCount(int(frames));
+    video.setFileLocation(place);
+    record.setVideoEssences({video});
+    QList<Quarn::AudioEssenceData> sound;
+    for (int channel = 1; channel <= recordedChannels; ++channel) {
+        Quarn::AudioEssenceData audio(1, channel, 16, uint(recordedSampleRate), QStringLiteral("pcm_s16le"));
+        audio.setClipID(clip);
+        audio.setFileLocation(place);
+        sound.append(audio);
+    }
+    record.setAudioEssences(sound);
+    record.clearSetFields();
+    return record;
+}
+
+} // namespace Testing::RecordedClips

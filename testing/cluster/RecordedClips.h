@@ -1,0 +1,30 @@
+#pragma once
+
+#include "records/clip/ClipData.h"
+#include "records/mediaspace/MediaSpaceData.h"
+#include "testing/ingest/StandInIngestServer.h"
+#include "testing/peers/PeerDatabase.h"
+
+#include <QtCore/QString>
+
+namespace Testing {
+
+// What the cluster's ingest server does with a file once a recording has written it: the file becomes a
+// clip of the media space it was recorded into, with the rows a search or a browse of that space finds
+// (one capture per recording, its files the chunks of one chunk group, in order), as a real ingest
+// server registers its recordings.
+namespace RecordedClips {
+
+// The space's own row, by its uuid: made when the database has none. Its id, or -1 with the reason in
+// `error`.
+int installSpace(const PeerAddress& database, const Quarn::MediaSpaceData& space, QString* error);
+
+// The rows of one recorded file in the space (whose row is `spaceRowId`, its files under
+// space.localPath()), and its clip record as the metadata service serves it. An invalid record, with
+// the reason in `error`, when a row cannot be written.
+Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::MediaSpaceData& space,
+                    const StandInIngestServer::RecordedFile& file, QString* error);
+
+} // namespace RecordedClips
+
+} // namespace Testing
