@@ -125,6 +125,71 @@ QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb)
     return pixels;
 }
 
+// The shader's texture straight from an 8-bit three-plane YCbCr picture: Y, Cb, Cr and an opaque
+// fourth byte per pixel of its visible window, each chroma sample repeated over the pixels it covers as
+// the 4:4:4 conversion does, in one pass into `pixels` (kept from picture to picture, so that no
+// memory is taken anew). Four bytes a pixel are what the texture holds, so they upload as they are.
+// False for any other picture, or one whose planes are shorter than its window needs.
+bool glPlayerPackPlanes(const Media::Picture& picture, QByteArray& pixels)
+{
+    int shiftX = 0;
+    int shiftY = 0;
+    switch (picture.pixelPacking()) {
+    case Media::PixelPacking::yuv420p:
+        shiftX = 1;
+        shiftY = 1;
+        break;
+    case Media::PixelPacking::yuv422p:
+        shiftX = 1;
+        break;
+    case Media::PixelPacking::yuv444p:
+        break;
+    default:
+        return false;
+    }
+    const Media::Geometry& geometry = picture.geometry();
+    const Media::FrameSize size = picture.displaySize();
+    const int w = size.width();
+    const int h = size.height();
+    const int x0 = qMax(0, geometry.x0());
+    const int y0 = qMax(0, geometry.y0());
+    if (picture.planeCount() != 3 || w <= 0 || h <= 0)
+        return false;
+    Mem::ReadAccess access[3];
+    int strides[3];
+    for (int i = 0; i < 3; ++i) {
+        const int sx = i == 0 ? 0 : shiftX;
+        const int sy = i == 0 ? 0 : shiftY;
+        const Media::Plane& plane = picture.plane(i);
+        strides[i] = plane.fullBytesPerLine();
+        const int lastColumn = (x0 + w - 1) >> sx;
+        const qint64 end = qint64((y0 + h - 1) >> sy) * strides[i] + lastColumn + 1;
+        if (lastColumn >= strides[i] || end > plane.section().length())
+            return false;
+        access[i] = plane.section().read();
+        if (!access[i])
+            return false;
+    }
+    const qsizetype bytes = qsizetype(w) * h * 4;
+    if (pixels.size() != bytes)
+        pixels.resize(bytes);
+    uchar* out = reinterpret_cast<uchar*>(pixels.data());
+    for (int row = 0; row < h; ++row) {
+        const int line = y0 + row;
+        const uchar* y = access[0].constData() + qint64(line) * strides[0] + x0;
+        const uchar* cb = access[1].constData() + qint64(line >> shiftY) * strides[1];
+        const uchar* cr = access[2].constData() + qint64(line >> shiftY) * strides[2];
+        for (int x = 0; x < w; ++x, out += 4) {
+            const int c = (x0 + x) >> shiftX;
+            out[0] = y[x];
+            out[1] = cb[c];
+            out[2] = cr[c];
+            out[3] = 255;
+        }
+    }
+    return true;
+}
+
 int glPlayerPowerOfTwo(int n)
 {
     int p = 2;
@@ -167,6 +232,10 @@ public:
     bool useShaders = true;
     int textureFilter = GL_LINEAR;
     GLuint texture = 0;
+    // The last picture's texture samples when it came as planes, and the size the texture was made
+    // with for them: a picture of the same size replaces the samples in place.
+    QByteArray packedPlanes;
+    QSize packedTextureSize;
     Media::OwnedPicture picture;
     bool newPicture = true;
     Media::AspectRatio aspectRatio;
@@ -382,6 +451,7 @@ void GLPlayer::initializeGL()
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_ONE, GL_ONE);
     glGenTextures(1, &d->texture);
+    d->packedTextureSize = QSize();
     d->newPicture = true;
 }
 
@@ -436,7 +506,30 @@ void GLPlayer::paintGL()
         const int lines = picture.displaySize().height();
         const bool tall = lines > 479 && (!d->fieldsOnlyWhenTallEnough || lines / 2 >= h);
         const Media::Picture field = tall ? glPlayerFirstFieldView(picture) : Media::Picture();
-        Media::OwnedPicture converted = glPlayerTo444(field.isNull() ? picture : field);
+        const Media::Picture source = field.isNull() ? picture : field;
+        // The shader's texture comes straight from the planes where it needs no scaling and no field
+        // taken from a converted copy.
+        const bool fromPlanes = d->useShaders && hasOpenGLFeature(QOpenGLFunctions::NPOTTextures)
+            && (!tall || !field.isNull()) && source.displaySize().width() % 4 == 0
+            && glPlayerPackPlanes(source, d->packedPlanes);
+        if (fromPlanes) {
+            const QSize size(source.displaySize().width(), source.displaySize().height());
+            glBindTexture(GL_TEXTURE_2D, d->texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            if (size == d->packedTextureSize) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                                d->packedPlanes.constData());
+            } else {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d->textureFilter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, d->textureFilter);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             d->packedPlanes.constData());
+                d->packedTextureSize = size;
+            }
+            d->textureSize = size;
+            ++d->shown;
+        }
+        Media::OwnedPicture converted = fromPlanes ? Media::OwnedPicture() : glPlayerTo444(source);
         if (tall && field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
             const Media::FrameSize full = converted.picture().frameSize();
             Media::OwnedPicture field(Media::PixelPacking::yuv444p, picture.dominance(), 0,
@@ -466,6 +559,7 @@ void GLPlayer::paintGL()
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, uploadSize.width(), uploadSize.height(), 0, GL_RGB,
                              GL_UNSIGNED_BYTE, pixels.constData());
+                d->packedTextureSize = QSize();
                 d->textureSize = QSize(uploadSize.width(), uploadSize.height());
                 ++d->shown;
             }

@@ -25,8 +25,8 @@ public:
     // opening).
     bool open(int reduction, QString& why);
     void close();
-    // The decoded picture's samples packed into `destination`.
-    bool pack(const Media::Plane& destination, QString& why) const;
+    // The decoded picture's samples copied into the planes of `destination`.
+    bool pack(const Media::Picture& destination, QString& why) const;
 
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
@@ -69,7 +69,7 @@ void LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::close()
     reduction = -1;
 }
 
-bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::pack(const Media::Plane& destination, QString& why) const
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::pack(const Media::Picture& destination, QString& why) const
 {
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
     // 8-bit planar YCbCr of any chroma subsampling, or grey.
@@ -85,42 +85,39 @@ bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::pack(const Media::Pl
                   .arg(QLatin1String(format ? format->name : "unknown"));
         return false;
     }
-    Mem::Section section = destination.section();
-    const Mem::WriteAccess access = section.write();
-    if (!access) {
+    Mem::Section sections[3]
+        = {destination.plane(0).section(), destination.plane(1).section(), destination.plane(2).section()};
+    const Mem::WriteAccess access[3] = {sections[0].write(), sections[1].write(), sections[2].write()};
+    if (!access[0] || !access[1] || !access[2]) {
         why = QStringLiteral("no picture could be written");
         return false;
     }
     const int width = frame->width;
-    const int stride = destination.fullBytesPerLine();
+    const int chromaWidth = width / 2;
+    const int strides[3] = {destination.plane(0).fullBytesPerLine(), destination.plane(1).fullBytesPerLine(),
+                            destination.plane(2).fullBytesPerLine()};
     const int chromaX = ycbcr ? format->log2_chroma_w : 0;
     const int chromaY = ycbcr ? format->log2_chroma_h : 0;
     for (int row = 0; row < frame->height; ++row) {
-        const uint8_t* y = frame->data[0] + qint64(row) * frame->linesize[0];
-        uchar* out = access.data() + qint64(row) * stride;
+        std::memcpy(access[0].data() + qint64(row) * strides[0], frame->data[0] + qint64(row) * frame->linesize[0],
+                    size_t(width));
+        uchar* outCb = access[1].data() + qint64(row) * strides[1];
+        uchar* outCr = access[2].data() + qint64(row) * strides[2];
         if (!ycbcr) {
-            for (int x = 0; x < width; ++x) {
-                out[2 * x] = y[x];
-                out[2 * x + 1] = 128;
-            }
+            std::memset(outCb, 128, size_t(chromaWidth));
+            std::memset(outCr, 128, size_t(chromaWidth));
             continue;
         }
         const uint8_t* cb = frame->data[1] + qint64(row >> chromaY) * frame->linesize[1];
         const uint8_t* cr = frame->data[2] + qint64(row >> chromaY) * frame->linesize[2];
         if (chromaX == 1) {
             // 4:2:2 and 4:2:0: one chroma pair per two pixels, as it is.
-            for (int x = 0; x < width / 2; ++x, out += 4) {
-                out[0] = y[2 * x];
-                out[1] = cb[x];
-                out[2] = y[2 * x + 1];
-                out[3] = cr[x];
-            }
+            std::memcpy(outCb, cb, size_t(chromaWidth));
+            std::memcpy(outCr, cr, size_t(chromaWidth));
         } else {
-            for (int x = 0; x + 1 < width; x += 2, out += 4) {
-                out[0] = y[x];
-                out[1] = cb[x >> chromaX];
-                out[2] = y[x + 1];
-                out[3] = cr[x >> chromaX];
+            for (int x = 0; x < chromaWidth; ++x) {
+                outCb[x] = cb[(2 * x) >> chromaX];
+                outCr[x] = cr[(2 * x) >> chromaX];
             }
         }
     }
@@ -153,7 +150,7 @@ int LivePreviewJpegDecoder::reductionFor(int width, int height, const QSize& sho
 }
 
 bool LivePreviewJpegDecoder::decode(const QByteArray& data, int width, int height, int reduction,
-                                    const Media::Plane& destination, QString& why)
+                                    const Media::Picture& destination, QString& why)
 {
     if (reduction < 0 || reduction > maxReduction || data.isEmpty()) {
         why = QStringLiteral("nothing to decode");
@@ -179,8 +176,13 @@ bool LivePreviewJpegDecoder::decode(const QByteArray& data, int width, int heigh
         return false;
     }
     const QSize expected = reducedSize(width, height, reduction);
-    const bool fits = d->frame->width == expected.width() && d->frame->height == expected.height()
-        && destination.lineCount() >= expected.height() && destination.bytesPerLine() >= 2 * expected.width();
+    bool fits = d->frame->width == expected.width() && d->frame->height == expected.height()
+        && destination.pixelPacking() == Media::PixelPacking::yuv422p && destination.planeCount() == 3;
+    for (int i = 0; fits && i < 3; ++i) {
+        const Media::Plane& plane = destination.plane(i);
+        const int samples = i == 0 ? expected.width() : expected.width() / 2;
+        fits = plane.lineCount() >= expected.height() && plane.bytesPerLine() >= samples;
+    }
     const bool packed = fits && d->pack(destination, why);
     if (!fits) {
         why = QStringLiteral("the Motion JPEG packet holds %1 x %2 pixels where %3 x %4 were expected")

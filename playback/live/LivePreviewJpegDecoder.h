@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/picture/Plane.h"
+#include "media/picture/Picture.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QSize>
@@ -10,9 +10,10 @@
 
 namespace Playback {
 
-// Decodes the Motion JPEG pictures of a live preview into packed 4:2:2 (Y Cb Y Cr, the samples as
-// the picture holds them), optionally at a half, a quarter or an eighth of their size straight from
-// the transform: a preview drawn at half size then decodes and converts a quarter of the pixels.
+// Decodes the Motion JPEG pictures of a live preview into planar 4:2:2 (the samples as the picture
+// holds them, copied plane by plane; the display makes its texture from the planes in one pass),
+// optionally at a half, a quarter or an eighth of their size straight from the transform: a preview
+// drawn at half size then decodes a quarter of the pixels.
 class LivePreviewJpegDecoder
 {
 public:
@@ -32,10 +33,10 @@ public:
     // `shown`.
     static int reductionFor(int width, int height, const QSize& shown);
 
-    // Decodes `packet` at `reduction` into `destination`, which must be packed 4:2:2 of exactly the
+    // Decodes `packet` at `reduction` into `destination`, which must be planar 4:2:2 of exactly the
     // reduced size of `width` x `height`. False, with the reason in `why`, when the packet gives no
     // picture of that size.
-    bool decode(const QByteArray& packet, int width, int height, int reduction, const Media::Plane& destination,
+    bool decode(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& destination,
                 QString& why);
 
 private:

@@ -283,14 +283,14 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
 }
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray& data, int width, int height,
-                                                                int reduction, QString& why)
+                                                               int reduction, QString& why)
 {
     // A stored frame keeps its picture: the decode writes into a fresh one.
     if (!writablePicture()) {
         why = QStringLiteral("no picture could be made");
         return false;
     }
-    return decoder.decode(data, width, height, reduction, picture.plane(0), why);
+    return decoder.decode(data, width, height, reduction, picture.picture(), why);
 }
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreviewVideoPart& part, QString& why)
@@ -309,7 +309,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
         return false;
     }
     const bool jpeg = part.compression == 2;
-    const Media::PixelPacking packing = jpeg ? Media::PixelPacking::yuv422 : Media::PixelPacking::yuv422p;
+    const Media::PixelPacking packing = Media::PixelPacking::yuv422p;
     // Motion JPEG decodes straight at the size it is shown at, or the nearest larger reduction.
     const int reduction = jpeg ? LivePreviewJpegDecoder::reductionFor(part.width, part.height, shownSize) : 0;
     const QSize reduced = LivePreviewJpegDecoder::reducedSize(part.width, part.height, reduction);

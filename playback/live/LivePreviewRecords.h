@@ -35,10 +35,10 @@ struct LivePreviewStream
 };
 
 // Cuts the records of a live channel's two preview streams (pictures, sound) out of the bytes that
-// arrive and turns them into frames: planar 4:2:2 pictures (packed 4:2:2 for Motion JPEG, at the
-// shown size where that is smaller) of at most 1920 x 1080 and 16-bit interleaved sound. Every size the sender claims is checked before
-// anything is allocated; a record that cannot be read whole within those limits makes the stream
-// skip to the sender's next "CLEAR". One thread at a time.
+// arrive and turns them into frames: planar 4:2:2 pictures (for Motion JPEG at the shown size where
+// that is smaller) of at most 1920 x 1080 and 16-bit interleaved sound. Every size the sender claims
+// is checked before anything is allocated; a record that cannot be read whole within those limits
+// makes the stream skip to the sender's next "CLEAR". One thread at a time.
 class LivePreviewRecords
 {
 public:

@@ -18,37 +18,22 @@ QByteArray jpegRecord(const QByteArray& packet, int width, int height, int frame
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
     out << qint8(1) << qint8(2) << qint8(0);
-    out << qint32(25) << qint32(1) << qint32(0) << qint32(10) << qint32(0) << qint32(frame / 25)
-        << qint32(frame % 25);
+    out << qint32(25) << qint32(1) << qint32(0) << qint32(10) << qint32(0) << qint32(frame / 25) << qint32(frame % 25);
     out << qint32(width) << qint32(height) << qint64(0) << qint32(packet.size());
     out.writeRawData(packet.constData(), packet.size());
     return bytes;
 }
 
-// Planar 4:2:2 as Y Cb Y Cr.
-QByteArray packedFromPlanar(const QByteArray& planar, int width, int height)
-{
-    QByteArray packed(width * height * 2, Qt::Uninitialized);
-    const char* y = planar.constData();
-    const char* cb = y + width * height;
-    const char* cr = cb + width / 2 * height;
-    char* out = packed.data();
-    for (int i = 0; i < width / 2 * height; ++i) {
-        *out++ = y[2 * i];
-        *out++ = cb[i];
-        *out++ = y[2 * i + 1];
-        *out++ = cr[i];
-    }
-    return packed;
-}
-
+// The samples of every plane, line by line without padding: ffmpeg's planar raw video.
 QByteArray pictureBytes(const Media::Picture& picture)
 {
-    const Media::Plane& plane = picture.plane(0);
     QByteArray bytes;
-    const QByteArray all = plane.section().toByteArray();
-    for (int line = 0; line < picture.frameSize().height(); ++line)
-        bytes += all.mid(line * plane.fullBytesPerLine(), plane.bytesPerLine());
+    for (int i = 0; i < picture.planeCount(); ++i) {
+        const Media::Plane& plane = picture.plane(i);
+        const QByteArray all = plane.section().toByteArray();
+        for (int line = 0; line < plane.lineCount(); ++line)
+            bytes += all.mid(line * plane.fullBytesPerLine(), plane.bytesPerLine());
+    }
     return bytes;
 }
 
@@ -107,7 +92,7 @@ private slots:
         QCOMPARE(r.pictures.size(), 1);
         const Media::Picture picture = r.pictures.first().picture();
         QCOMPARE(picture.frameSize(), Media::FrameSize(decoded.width(), decoded.height()));
-        QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::yuv422));
+        QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::yuv422p));
 
         QString error;
         const QByteArray expected = Testing::MediaFixtures::ffmpegOutput(
@@ -115,8 +100,7 @@ private slots:
              "select=eq(n\\,3)", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuvj422p"},
             &error);
         QCOMPARE(expected.size(), decoded.width() * decoded.height() * 2);
-        QVERIFY2(pictureBytes(picture) == packedFromPlanar(expected, decoded.width(), decoded.height()),
-                 "the picture differs from ffmpeg's decode");
+        QVERIFY2(pictureBytes(picture) == expected, "the picture differs from ffmpeg's decode");
     }
 
     // The shown size followed from picture to picture; a packet that is no JPEG, or holds another

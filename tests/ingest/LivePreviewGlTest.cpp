@@ -40,16 +40,18 @@ int liveShownFrame(Ingest::Display& display)
 }
 
 // ffmpeg's decode of frames of the clip, scaled to the shown size as RGB with the display's conversion
-// (BT.601): the planar decode as limited range, a JPEG picture as its own full range. Empty, with the
+// (BT.601): the planar decode as limited range, a JPEG picture as its own full range, decoded as the
+// preview decodes it, reduced `reduction` times by half straight from the transform. Empty, with the
 // tool's messages in `error`, when it fails.
-QMap<int, QImage> ffmpegFrames(PictureForm form, QList<int> clipFrames, const QSize& size, QString* error)
+QMap<int, QImage> ffmpegFrames(PictureForm form, QList<int> clipFrames, const QSize& size, int reduction,
+                               QString* error)
 {
     std::sort(clipFrames.begin(), clipFrames.end());
     const bool jpeg = form == PictureForm::MotionJpeg;
     QStringList arguments;
     if (jpeg) {
-        arguments << QStringLiteral("-f") << QStringLiteral("mjpeg") << QStringLiteral("-i")
-                  << Testing::LivePreviewClip::jpegPath();
+        arguments << QStringLiteral("-lowres") << QString::number(reduction) << QStringLiteral("-f")
+                  << QStringLiteral("mjpeg") << QStringLiteral("-i") << Testing::LivePreviewClip::jpegPath();
     } else {
         arguments << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
                   << QStringLiteral("yuv422p") << QStringLiteral("-s") << QStringLiteral("1920x1080")
@@ -75,9 +77,10 @@ QMap<int, QImage> ffmpegFrames(PictureForm form, QList<int> clipFrames, const QS
     }
     QMap<int, QImage> frames;
     for (int i = 0; i < clipFrames.size(); ++i) {
-        frames.insert(clipFrames.at(i), QImage(reinterpret_cast<const uchar*>(rgb.constData()) + qsizetype(i) * bytes,
-                                               size.width(), size.height(), size.width() * 3, QImage::Format_RGB888)
-                                            .copy());
+        frames.insert(clipFrames.at(i),
+                      QImage(reinterpret_cast<const uchar*>(rgb.constData()) + qsizetype(i) * bytes, size.width(),
+                             size.height(), size.width() * 3, QImage::Format_RGB888)
+                          .copy());
     }
     return frames;
 }
@@ -202,7 +205,11 @@ private slots:
         QList<int> clipFrames;
         for (int frame = 0; frame < m_clip->frameCount(); ++frame)
             clipFrames << frame;
-        const QMap<int, QImage> expected = ffmpegFrames(form, clipFrames, drawn, &error);
+        // The preview decodes Motion JPEG at the texture's size, halving the picture's sides that often.
+        int reduction = 0;
+        while (form == PictureForm::MotionJpeg && (1920 >> reduction) > texture.width())
+            ++reduction;
+        const QMap<int, QImage> expected = ffmpegFrames(form, clipFrames, drawn, reduction, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));
         // The number's box, top left, tells the frames apart.
         const QRect number(30, 30, 240, 150);
@@ -272,9 +279,8 @@ private slots:
         // Wide enough for a piece's head that runs over the loop's end.
         const QByteArray looped = tone + tone.left(256);
         const int heardSamples = heard.size() / 4;
-        const auto sampleAt = [](const QByteArray& bytes, int i) {
-            return qFromLittleEndian<quint32>(bytes.constData() + 4 * i);
-        };
+        const auto sampleAt
+            = [](const QByteArray& bytes, int i) { return qFromLittleEndian<quint32>(bytes.constData() + 4 * i); };
         // The tone itself passes through zero on both sides now and then: a silence is 1 ms or more.
         const int silence = 48;
         int pieces = 0;

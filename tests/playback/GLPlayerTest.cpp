@@ -1,6 +1,8 @@
 #include "playback/display/GLPlayer.h"
 
+#include "core/mem/Block.h"
 #include "core/settings/Settings.h"
+#include "media/convert/ScalingKernels.h"
 #include "media/picture/OwnedPicture.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerWidget.h"
@@ -30,6 +32,53 @@ Media::OwnedPicture glTestPicture(int width, int height, uchar y = 128)
         std::memset(access.data(), plane == 0 ? y : 128, size_t(access.length()));
     }
     return picture;
+}
+
+// Smooth ramps, different in each plane and direction, so that a sample taken from the wrong line,
+// column or plane shows; by absolute position in the stored frame (chroma positions in chroma samples).
+int glTestLuma(int x, int y)
+{
+    return 20 + x + y;
+}
+int glTestCb(int x, int y)
+{
+    return qMin(40 + 3 * x + y, 240);
+}
+int glTestCr(int x, int y)
+{
+    return qMax(220 - 2 * x - y, 16);
+}
+
+// A three-plane picture of `packing` in a `frame` whose lines are `strides` bytes apart, showing
+// `window`: the ramps above, and 0 in the padding of every line.
+Media::Picture glTestPlanes(Media::PixelPacking packing, const QSize& frame, const QRect& window,
+                            const int (&strides)[3], Mem::BlockPtr& holder)
+{
+    const int shiftX = packing == Media::PixelPacking::yuv444p ? 0 : 1;
+    const int shiftY = packing == Media::PixelPacking::yuv420p ? 1 : 0;
+    const int lines[3] = {frame.height(), frame.height() >> shiftY, frame.height() >> shiftY};
+    const int columns[3] = {frame.width(), frame.width() >> shiftX, frame.width() >> shiftX};
+    const qint64 offsets[3]
+        = {0, qint64(strides[0]) * lines[0], qint64(strides[0]) * lines[0] + qint64(strides[1]) * lines[1]};
+    holder = Mem::Block::create(offsets[2] + qint64(strides[2]) * lines[2]);
+    const Mem::Section all(holder);
+    Mem::Section sections[3];
+    for (int i = 0; i < 3; ++i) {
+        sections[i] = all.subSection(int(offsets[i]), strides[i] * lines[i]);
+        Mem::Section section = sections[i];
+        const Mem::WriteAccess access = section.write();
+        std::memset(access.data(), 0, size_t(access.length()));
+        for (int y = 0; y < lines[i]; ++y) {
+            for (int x = 0; x < columns[i]; ++x) {
+                const int value = i == 0 ? glTestLuma(x, y) : i == 1 ? glTestCb(x, y) : glTestCr(x, y);
+                access.data()[y * strides[i] + x] = uchar(value);
+            }
+        }
+    }
+    const Media::Geometry geometry(Media::FrameSize(frame.width(), frame.height()), window.left(), window.right() + 1,
+                                   window.top(), window.bottom() + 1);
+    return Media::Picture(packing, Media::Dominance::Progressive, 0, geometry, sections[0], strides[0], sections[1],
+                          strides[1], sections[2], strides[2]);
 }
 
 void setRunSetting(Key key, const QVariant& value)
@@ -158,6 +207,87 @@ private slots:
         auto display = showPicture(QSize(320, 200), glTestPicture(picture.width(), picture.height()).picture());
         QVERIFY(display);
         QCOMPARE(display->textureSize(), texture);
+    }
+
+    void planesDrawnAsStored_data()
+    {
+        QTest::addColumn<int>("packing");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QVector<int>>("strides");
+        QTest::addColumn<QSize>("texture");
+        QTest::addColumn<int>("tolerance");
+        const int yuv422p = int(Media::PixelPacking::yuv422p);
+        QTest::newRow("4:2:2, lines padded")
+            << yuv422p << QSize(100, 60) << QRect(0, 0, 100, 60) << QVector<int>{128, 64, 64} << QSize(100, 60) << 1;
+        QTest::newRow("4:2:0, lines padded")
+            << int(Media::PixelPacking::yuv420p) << QSize(100, 60) << QRect(0, 0, 100, 60) << QVector<int>{112, 56, 60}
+            << QSize(100, 60) << 1;
+        QTest::newRow("4:4:4, a window inside the frame")
+            << int(Media::PixelPacking::yuv444p) << QSize(120, 70) << QRect(8, 4, 100, 60)
+            << QVector<int>{120, 128, 124} << QSize(100, 60) << 1;
+        // Not a multiple of 4 wide: scaled to powers of two first and drawn resampled, so only near; a
+        // line read from the wrong place is far off.
+        QTest::newRow("4:2:2, odd width, lines padded")
+            << yuv422p << QSize(101, 61) << QRect(0, 0, 101, 61) << QVector<int>{128, 64, 64} << QSize(128, 64) << 16;
+    }
+    // Planar pictures through the shader, drawn at their own size: every pixel is the conversion of the
+    // samples stored for it (chroma repeated over the pixels it covers), whatever the line padding,
+    // the chroma layout or where the visible window lies.
+    void planesDrawnAsStored()
+    {
+        QFETCH(int, packing);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, window);
+        QFETCH(QVector<int>, strides);
+        QFETCH(QSize, texture);
+        QFETCH(int, tolerance);
+        Mem::BlockPtr holder;
+        const Media::PixelPacking pixelPacking = Media::PixelPacking(packing);
+        const Media::Picture picture
+            = glTestPlanes(pixelPacking, frame, window, {strides.at(0), strides.at(1), strides.at(2)}, holder);
+        QVERIFY(!picture.isNull());
+        // Even sizes keep the picture's pixels on the widget's.
+        const QSize even(window.width() - window.width() % 2, window.height() - window.height() % 2);
+        auto display = showPicture(even + QSize(80, 60), picture);
+        QVERIFY(display);
+        QVERIFY(display->usesShaders());
+        QCOMPARE(display->textureSize(), texture);
+        const QSize drawn = display->drawnSize();
+        QCOMPARE(drawn, even);
+        const QImage shot = display->grabFramebuffer();
+        const int left = (shot.width() - drawn.width()) / 2;
+        const int top = (shot.height() - drawn.height()) / 2;
+        const int shiftX = pixelPacking == Media::PixelPacking::yuv444p ? 0 : 1;
+        const int shiftY = pixelPacking == Media::PixelPacking::yuv420p ? 1 : 0;
+        int worst = 0;
+        QString where;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                // The sample under the pixel's centre, where a picture is drawn smaller than stored.
+                const int sx = window.left() + (2 * x + 1) * window.width() / (2 * drawn.width());
+                const int sy = window.top() + (2 * y + 1) * window.height() / (2 * drawn.height());
+                uchar wanted[3];
+                Media::studioYcbcrToRgb(glTestLuma(sx, sy), glTestCb(sx >> shiftX, sy >> shiftY),
+                                        glTestCr(sx >> shiftX, sy >> shiftY), wanted);
+                const QColor got(shot.pixel(left + x, top + y));
+                const int off = qMax(qAbs(got.red() - wanted[0]),
+                                     qMax(qAbs(got.green() - wanted[1]), qAbs(got.blue() - wanted[2])));
+                if (off > worst) {
+                    worst = off;
+                    where = QStringLiteral("at %1,%2: %3 %4 %5, wanted %6 %7 %8")
+                                .arg(x)
+                                .arg(y)
+                                .arg(got.red())
+                                .arg(got.green())
+                                .arg(got.blue())
+                                .arg(wanted[0])
+                                .arg(wanted[1])
+                                .arg(wanted[2]);
+                }
+            }
+        }
+        QVERIFY2(worst <= tolerance, qPrintable(where));
     }
 
     // The border: 1920 x 1080 in 960 x 540 is drawn 956 x 536 inside a 958 x 538 frame.

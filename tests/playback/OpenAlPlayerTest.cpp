@@ -1,6 +1,7 @@
 #include "playback/audio/OpenAlPlayer.h"
 
 #include "PlaybackTestSupport.h"
+#include "media/audio/OwnedInterleavedAudio.h"
 #include "playback/audio/NullAudioPlayer.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/audio/UniversalAudioPlayer.h"

@@ -64,25 +64,6 @@ struct LiveLink
     }
 };
 
-// Packed 4:2:2 (Y0 Cb Y1 Cr) from planar 4:2:2 bytes.
-QByteArray socketPackedFromPlanar(const QByteArray& planar, int width, int height)
-{
-    QByteArray packed(width * height * 2, '\0');
-    const int cb = width * height;
-    const int cr = cb + width / 2 * height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x + 1 < width; x += 2) {
-            const int chroma = y * (width / 2) + x / 2;
-            char* out = packed.data() + (y * width + x) * 2;
-            out[0] = planar[y * width + x];
-            out[1] = planar[cb + chroma];
-            out[2] = planar[y * width + x + 1];
-            out[3] = planar[cr + chroma];
-        }
-    }
-    return packed;
-}
-
 QByteArray socketPictureBytes(const Media::Picture& picture)
 {
     QByteArray bytes;
@@ -100,7 +81,7 @@ QList<QByteArray> splitFrames(const QByteArray& all, int frameBytes)
 }
 
 // The preview's pictures and sound as the sender has them, with ffmpeg's decode of each: planar
-// 4:2:2 pictures, Motion JPEG packets with their decode packed as 4:2:2, and 16-bit stereo sound
+// 4:2:2 pictures, Motion JPEG packets with their planar 4:2:2 decode, and 16-bit stereo sound
 // (a tone on the left, noise on the right) cut into frames.
 struct LiveMedia
 {
@@ -128,10 +109,9 @@ struct LiveMedia
             return error;
         for (const Testing::AvPackets::Packet& packet : Testing::AvPackets::read(avi, false, &error).packets)
             jpegPackets.append(packet.bytes);
-        for (const QByteArray& frame : splitFrames(
-                 Testing::MediaFixtures::ffmpegOutput({"-i", avi, "-f", "rawvideo", "-pix_fmt", "yuvj422p"}, &error),
-                 liveWidth * liveHeight * 2))
-            jpegDecoded.append(socketPackedFromPlanar(frame, liveWidth, liveHeight));
+        jpegDecoded = splitFrames(
+            Testing::MediaFixtures::ffmpegOutput({"-i", avi, "-f", "rawvideo", "-pix_fmt", "yuvj422p"}, &error),
+            liveWidth * liveHeight * 2);
         if (jpegPackets.size() != liveFrames || jpegDecoded.size() != liveFrames)
             return QStringLiteral("Motion JPEG: ") + error;
         sound = splitFrames(Testing::MediaFixtures::ffmpegOutput(
@@ -238,8 +218,7 @@ private slots:
             QCOMPARE(picture.frameSize(), Media::FrameSize(liveWidth, liveHeight));
             const QByteArray expected
                 = compression == 2 ? m_media.jpegDecoded.at(i % liveFrames) : m_media.planar.at(i % liveFrames);
-            QCOMPARE(int(picture.pixelPacking()),
-                     int(compression == 2 ? Media::PixelPacking::yuv422 : Media::PixelPacking::yuv422p));
+            QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::yuv422p));
             QVERIFY2(socketPictureBytes(picture) == expected, qPrintable(QStringLiteral("frame %1").arg(i)));
         }
     }
