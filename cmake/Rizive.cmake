@@ -43,6 +43,14 @@ endif()
 add_compile_definitions(QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_FOREACH
                         QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
 
+# Line tables only (-g1) instead of full debug information in RelWithDebInfo: backtraces and profiles
+# keep their file and line, the compiler writes and the linker reads about a fifth less. scripts/test
+# turns it on under CI; a developer's own build keeps full debug information unless asked.
+option(RIZIVE_LINE_TABLES_ONLY "Build RelWithDebInfo with line tables only (-g1)" OFF)
+if(RIZIVE_LINE_TABLES_ONLY)
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
 # Off, every header must include what it uses; a build with this and RIZIVE_UNITY off proves it.
 option(RIZIVE_PCH "Precompile the common Qt headers" ON)
 
