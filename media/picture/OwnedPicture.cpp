@@ -1,5 +1,6 @@
 #include "media/picture/OwnedPicture.h"
 
+#include "core/mem/PoolAllocator.h"
 #include "media/MediaLogging.h"
 #include "media/picture/PackingImpl.h"
 
@@ -11,6 +12,11 @@ namespace Media {
 
 OwnedPicture::OwnedPicture(PixelPacking packing, Dominance dominance, int physicalDominance, const Geometry& geometry,
                            const ColorTable& colorTable)
+    : OwnedPicture(packing, dominance, physicalDominance, geometry, colorTable, nullptr)
+{}
+
+OwnedPicture::OwnedPicture(PixelPacking packing, Dominance dominance, int physicalDominance, const Geometry& geometry,
+                           const ColorTable& colorTable, const std::shared_ptr<Mem::Allocator>& allocator)
 {
     const Packing rules = PackingImpl::forPacking(packing);
     const FrameSize size = geometry.frameSize();
@@ -23,7 +29,7 @@ OwnedPicture::OwnedPicture(PixelPacking packing, Dominance dominance, int physic
     }
     switch (rules.planeCount()) {
     case 1: {
-        m_block = Mem::Block::create(rules.fullBytesForPlane(size, 0));
+        m_block = Mem::Block::create(rules.fullBytesForPlane(size, 0), allocator);
         if (!m_block)
             return;
         m_picture = Picture(packing, dominance, physicalDominance, geometry, Mem::Section(m_block),
@@ -35,7 +41,7 @@ OwnedPicture::OwnedPicture(PixelPacking packing, Dominance dominance, int physic
         const qint64 b1 = rules.bytesForPlane(size, 1);
         const qint64 b2 = rules.bytesForPlane(size, 2);
         // Block::create refuses a total beyond what a section can address.
-        m_block = Mem::Block::create(b0 + b1 + b2);
+        m_block = Mem::Block::create(b0 + b1 + b2, allocator);
         if (!m_block)
             return;
         const Mem::Section whole(m_block);
@@ -89,9 +95,11 @@ OwnedPicture::OwnedPicture(PixelPacking packing, Dominance dominance, int physic
     }
 }
 
+// Copies are made for every picture shown and come and go at the source's size: pooled memory spares
+// each one a page fault per 4 KiB.
 OwnedPicture::OwnedPicture(const Picture& picture)
     : OwnedPicture(picture.pixelPacking(), picture.dominance(), picture.physicalDominance(), picture.geometry(),
-                   picture.colorTable())
+                   picture.colorTable(), Mem::picturePool())
 {
     if (!m_picture.isNull())
         m_picture.copySamePackingFrom(picture);

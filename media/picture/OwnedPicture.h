@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/mem/Allocator.h"
 #include "media/picture/FrameLayout.h"
 #include "media/picture/Picture.h"
 
 #include <QtCore/QSharedPointer>
+
+#include <memory>
 
 namespace Media {
 
@@ -19,7 +22,7 @@ public:
     // Planes at the offsets and strides of a decoder's layout, the start aligned as it asks.
     OwnedPicture(PixelPacking packing, Dominance dominance, int physicalDominance, const Geometry& geometry,
                  const FrameLayout& layout, const ColorTable& colorTable);
-    // An owned copy of the visible samples of `picture`.
+    // An owned copy of the visible samples of `picture`, in memory from the picture pool.
     explicit OwnedPicture(const Picture& picture);
     // Takes `picture`, whose planes lie in `block`, as it is: no copy.
     OwnedPicture(const Mem::BlockPtr& block, const Picture& picture);
@@ -34,6 +37,9 @@ public:
     bool isNull() const { return m_picture.isNull(); }
 
 private:
+    OwnedPicture(PixelPacking packing, Dominance dominance, int physicalDominance, const Geometry& geometry,
+                 const ColorTable& colorTable, const std::shared_ptr<Mem::Allocator>& allocator);
+
     Mem::BlockPtr m_block;
     Picture m_picture;
 };

@@ -1,5 +1,7 @@
 #include "media/picture/Plane.h"
 
+#include "media/MediaLogging.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDebug>
 #include <QtCore/QFuture>
@@ -26,8 +28,48 @@ Mem::Section Plane::line(int n) const
 
 void Plane::copyLinesFrom(int destLine, const Plane& source, int sourceLine, int count)
 {
-    for (int i = 0; i < count; ++i)
-        line(destLine + i).setFrom(source.line(sourceLine + i).left(m_bytesPerLine));
+    if (count <= 0 || m_bytesPerLine <= 0)
+        return;
+    if (source.m_bytesPerLine < m_bytesPerLine) {
+        qCWarning(lcPicture) << "Media::Plane::copyLinesFrom: source lines of" << source.m_bytesPerLine
+                             << "bytes are shorter than" << m_bytesPerLine;
+        return;
+    }
+    // One access to each block for the whole run: a section per line cost more than the bytes it moved.
+    const Mem::ReadAccess from = source.m_section.read();
+    Mem::Section destination = m_section;
+    const Mem::WriteAccess to = destination.write();
+    if (!from || !to)
+        return;
+    const qint64 bytes = m_bytesPerLine;
+    const qint64 destStride = m_fullBytesPerLine;
+    const qint64 sourceStride = source.m_fullBytesPerLine;
+    const auto fits = [&](qint64 i) {
+        const qint64 d = (destLine + i) * destStride;
+        const qint64 s = (sourceLine + i) * sourceStride;
+        return destLine + i >= 0 && sourceLine + i >= 0 && d + bytes <= to.length() && s + bytes <= from.length();
+    };
+    // Both planes may lie in one block and overlap, hence memmove.
+    if (destStride == bytes && sourceStride == bytes && fits(0) && fits(count - 1)) {
+        std::memmove(to.data() + destLine * bytes, from.constData() + sourceLine * bytes, size_t(count * bytes));
+        return;
+    }
+    // Lines moved down within one block go last first, so that none is overwritten before it is read.
+    const bool backwards = quintptr(to.data()) + quintptr(destLine * destStride)
+        > quintptr(from.constData()) + quintptr(sourceLine * sourceStride);
+    int skipped = 0;
+    for (qint64 n = 0; n < count; ++n) {
+        const qint64 i = backwards ? count - 1 - n : n;
+        if (!fits(i)) {
+            ++skipped;
+            continue;
+        }
+        std::memmove(to.data() + (destLine + i) * destStride, from.constData() + (sourceLine + i) * sourceStride,
+                     size_t(bytes));
+    }
+    if (skipped > 0)
+        qCWarning(lcPicture) << "Media::Plane::copyLinesFrom:" << skipped << "of" << count
+                             << "lines lie outside the planes";
 }
 
 void Plane::copyFrom(const Plane& source)

@@ -3,6 +3,7 @@
 #include "media/picture/Picture.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 #include <cstring>
@@ -114,6 +115,61 @@ private slots:
         dest.plane.copyLinesFrom(0, source.plane, 0, 2);
         QCOMPARE(dest.block->data()[6 + 3], uchar(1));
         QCOMPARE(dest.block->data()[6 + 4], uchar(0xEE));
+    }
+
+    // Line runs between planes of any line sizes, within one plane, and partly outside: each line that
+    // fits arrives whole, the bytes past each line's pixels and the lines outside stay as they were.
+    void copyLines_data()
+    {
+        QTest::addColumn<QVector<int>>("source"); // lines, bytes per line, stride
+        QTest::addColumn<QVector<int>>("dest"); // the same; empty: the source plane itself
+        QTest::addColumn<QVector<int>>("run"); // destination line, source line, count
+        QTest::addColumn<QVector<int>>("expected"); // first byte of each destination line; 0xEE untouched
+        QTest::addColumn<bool>("warns");
+        const QVector<int> self;
+        QTest::newRow("unpadded") << QVector<int>{4, 6, 6} << QVector<int>{4, 6, 6} << QVector<int>{0, 0, 4}
+                                  << QVector<int>{0, 1, 2, 3} << false;
+        QTest::newRow("padded") << QVector<int>{4, 6, 8} << QVector<int>{4, 5, 7} << QVector<int>{1, 0, 3}
+                                << QVector<int>{0xEE, 0, 1, 2} << false;
+        QTest::newRow("past the destination's end") << QVector<int>{4, 6, 6} << QVector<int>{3, 6, 6}
+                                                    << QVector<int>{1, 0, 4} << QVector<int>{0xEE, 0, 1} << true;
+        QTest::newRow("past the source's end") << QVector<int>{3, 6, 8} << QVector<int>{3, 6, 6}
+                                               << QVector<int>{0, 1, 3} << QVector<int>{1, 2, 0xEE} << true;
+        QTest::newRow("source lines shorter") << QVector<int>{3, 4, 8} << QVector<int>{3, 5, 8} << QVector<int>{0, 0, 3}
+                                              << QVector<int>{0xEE, 0xEE, 0xEE} << true;
+        QTest::newRow("down within one plane")
+            << QVector<int>{5, 6, 6} << self << QVector<int>{1, 0, 3} << QVector<int>{0, 0, 1, 2, 4} << false;
+        QTest::newRow("down within one padded plane")
+            << QVector<int>{5, 6, 8} << self << QVector<int>{1, 0, 3} << QVector<int>{0, 0, 1, 2, 4} << false;
+        QTest::newRow("up within one padded plane")
+            << QVector<int>{5, 6, 8} << self << QVector<int>{0, 2, 3} << QVector<int>{2, 3, 4, 3, 4} << false;
+    }
+    void copyLines()
+    {
+        QFETCH(QVector<int>, source);
+        QFETCH(QVector<int>, dest);
+        QFETCH(QVector<int>, run);
+        QFETCH(QVector<int>, expected);
+        QFETCH(bool, warns);
+        NumberedPlane from = numberedPlane(source[0], source[1], source[2]);
+        NumberedPlane to = dest.isEmpty() ? from : numberedPlane(dest[0], dest[1], dest[2]);
+        if (!dest.isEmpty())
+            std::memset(to.block->data(), 0xEE, size_t(to.block->size()));
+        const QByteArray before(reinterpret_cast<const char*>(to.block->data()), to.block->size());
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Media::Plane::copyLinesFrom"));
+        to.plane.copyLinesFrom(run[0], from.plane, run[1], run[2]);
+        const int stride = to.plane.fullBytesPerLine();
+        const int bytes = to.plane.bytesPerLine();
+        for (int i = 0; i < expected.size(); ++i) {
+            const uchar* line = to.block->data() + qint64(i) * stride;
+            for (int b = 0; b < stride; ++b) {
+                // Bytes past the pixels of a line, and lines left alone, keep what they held.
+                const uchar want
+                    = b < bytes && expected[i] != 0xEE ? uchar(expected[i]) : uchar(before[i * stride + b]);
+                QCOMPARE(int(line[b]), int(want));
+            }
+        }
     }
 
     void rows_data()
