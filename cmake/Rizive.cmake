@@ -170,3 +170,29 @@ if(RIZIVE_CLANG_FORMAT)
   add_custom_target(format COMMAND ${RIZIVE_CLANG_FORMAT} -i ${rizive_format_sources})
   add_custom_target(format-check COMMAND ${RIZIVE_CLANG_FORMAT} --dry-run -Werror ${rizive_format_sources})
 endif()
+
+# moc reads every header it can find to learn the macros in scope. Given the C and C++ library's include
+# folders it reads the whole standard library for each of our classes, about half of its time; Qt's
+# macros are all it needs, so it sees our folders and Qt's only. (Without Qt's folders as well it
+# misreads some files and writes no meta-object for them.) Called once, after every target is made.
+function(rizive_use_own_moc)
+  get_target_property(real_moc Qt5::moc IMPORTED_LOCATION)
+  set(RIZIVE_QT_MOC "${real_moc}")
+  set(wrapper "${PROJECT_BINARY_DIR}/moc-own-includes")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/moc-own-includes.in" "${wrapper}" @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                  WORLD_EXECUTE)
+  set(folders "${PROJECT_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+      endif()
+    endforeach()
+    get_property(below DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
+endfunction()
