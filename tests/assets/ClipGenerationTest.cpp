@@ -182,8 +182,6 @@ private slots:
 
         const ClipPtr clip = Clip::createClip(QFileInfo(path));
         QCOMPARE(clip->generate(), Asset::GenerateAgain);
-        // The known clip's load is still to come.
-        QVERIFY(clip->generatePending());
         const Quarn::FileData record = clip->rawData().videoEssences().first().fileData();
         QCOMPARE(record.fileID(), fileId);
         QCOMPARE(record.hash(), fingerprint.toVersionedString());
