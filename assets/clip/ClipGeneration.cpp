@@ -101,18 +101,19 @@ Asset::GenerateResult Clip::generate()
     }
     if (!isValid())
         qCDebug(Assets::lcClip) << "generate made invalid";
-    setGeneratePending(false);
+    // A clip waiting for a scanner made no progress: queued again at once, it would spin.
+    const bool again = !d->waitingForScanner && (d->fullPassPending || d->loadPending);
+    // With a pass still to come the clip stays pending throughout: ingest takes a valid clip that is
+    // not pending, and the quick pass's record lacks the fingerprint its file row needs.
+    if (!again)
+        setGeneratePending(false);
     {
         QMutexLocker locker(&d->lock);
         d->statusCache = -1;
     }
     qCDebug(Assets::lcClip) << "clip - generate:" << ClipData::statusFlagsText(uint(statusFlags()));
     emitValueChanged(FieldMediaData);
-    // A clip waiting for a scanner made no progress: queued again at once, it would spin.
-    if (d->waitingForScanner || (!d->fullPassPending && !d->loadPending))
-        return GenerateDone;
-    setGeneratePending(true);
-    return GenerateAgain;
+    return again ? GenerateAgain : GenerateDone;
 }
 
 bool Clip::generateStep()

@@ -41,8 +41,12 @@ bool claimEssences(QList<Essence>& essences, int clipID, QSet<int>& fileIDs, con
 template <typename Essence> bool createLocalFiles(QList<Essence>& essences, QMap<QString, int>& createdFiles)
 {
     for (Essence& essence : essences) {
-        if (isPositiveID(essence.fileData().fileID()))
+        if (isPositiveID(essence.fileData().fileID())) {
+            // A file the library knew already: its row is the essence's.
+            if (!isPositiveID(essence.fileID()))
+                essence.setFileID(essence.fileData().fileID());
             continue;
+        }
         if (!SQL::Clip::createClipFromLocalFile(essence.fileLocation(), createdFiles))
             return false;
         essence.setFileID(essence.fileData().fileID());

@@ -122,8 +122,16 @@ private slots:
             return metadata;
         });
         const ClipPtr clip = Clip::createClip(QFileInfo(path));
+        // Ingest takes a clip once it is valid with nothing pending: until the full pass has given the
+        // file its fingerprint, the clip must not look so, not even at the quick pass's change.
+        QList<bool> lookedReady;
+        QObject watch;
+        connect(clip.data(), &Asset::valueChanged, &watch,
+                [&] { lookedReady.append(clip->isValid() && !clip->generatePending()); });
         QCOMPARE(clip->generate(), Asset::GenerateAgain);
         QVERIFY(clip->isValid());
+        QVERIFY(clip->generatePending());
+        QCOMPARE(lookedReady, QList<bool>{false});
         QCOMPARE(scanner.calls(0), 1);
         QCOMPARE(scanner.calls(1), 0);
         QCOMPARE(clip->name(0), QStringLiteral("from scan"));
@@ -136,6 +144,8 @@ private slots:
         QCOMPARE(clip->generate(), Asset::GenerateDone);
         QCOMPARE(scanner.calls(1), 1);
         QVERIFY(clip->isValid());
+        QCOMPARE(lookedReady, (QList<bool>{false, true}));
+        QVERIFY(!clip->rawData().videoEssences().first().fileData().hash().isEmpty());
         // The full pass made the file's record from suffix and content.
         QCOMPARE(clip->rawData().videoEssences().first().fileData().fileSize(), qint64(100));
         // The same file gives the same clip once it has its video essence.

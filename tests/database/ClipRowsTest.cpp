@@ -249,6 +249,20 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {file.hash()}), 1);
         QCOMPARE(SQL::Clip::clipIDForFile(fileID), clip.clipID());
 
+        // A file the library knows already (its fingerprint found its row) keeps that row, and the
+        // essences name it.
+        const Quarn::FileData stored = RowTest::storedFile();
+        Quarn::FileLocationData storedLocation(stored);
+        storedLocation.setFileInfo(QFileInfo(path));
+        Quarn::ClipData known;
+        Quarn::VideoEssenceData knownVideo;
+        knownVideo.setFileLocation(storedLocation);
+        known.addVideoEssence(knownVideo);
+        QVERIFY(SQL::Clip::createClipFromLocal(known));
+        QCOMPARE(known.videoEssences().first().fileID(), stored.fileID());
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {stored.hash()}), 1);
+        QCOMPARE(SQL::Clip::clipIDForFile(stored.fileID()), known.clipID());
+
         // A missing local file stops before any row: its own file row is never made, nor the clip's.
         Quarn::ClipData missing;
         Quarn::FileData gone = RowTest::fileRecord();

@@ -7,6 +7,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
@@ -157,7 +158,12 @@ private slots:
         QCoreApplication::sendEvent(button, &moveEvent);
         if (!held)
             QTest::mouseRelease(button, Qt::LeftButton, {}, start + move);
-        QTest::qWait(150);
+        // Three times the drag's delay, counted by a timer started after the move: timers fire in the
+        // order they fall due, so once this one has, the drag's has too, however late a busy machine
+        // runs them.
+        bool delayPassed = false;
+        QTimer::singleShot(150, &b.bar, [&] { delayPassed = true; });
+        QVERIFY(QTest::qWaitFor([&] { return delayPassed; }, 10000));
         if (held) {
             // A drag that ran (and ended at once: this platform has no drag and drop) let go of the
             // button's action; without one the bar still takes it back.
