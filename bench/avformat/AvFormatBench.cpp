@@ -3,11 +3,14 @@
 // does) against a plain libavformat loop of av_read_frame and av_packet_unref on the same files, in
 // one run. The files are made with the ffmpeg tool into the build folder on first use. Prints
 // packets per second for both and the ratio ours / plain loop (at least 1.0 is the target).
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 //
 //   avformat_bench [--rounds R]
 
 #include "../AvFormatBenchFiles.h"
 #include "core/filetype/FileType.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
@@ -57,6 +60,7 @@ int argumentValue(const QStringList& arguments, const QString& name, int fallbac
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     const int rounds = argumentValue(app.arguments(), QStringLiteral("--rounds"), 3);
     QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));

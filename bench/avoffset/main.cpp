@@ -6,10 +6,13 @@
 // "picture - sound" in milliseconds (positive: the picture comes later). A flash is timed when the
 // clock hands it to the display, on the sound device's own clock (ALC_SOFT_device_clock), which counts
 // exactly the samples the wave writer writes; its beep is found in the written file.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
 #include "../AvFormatBenchFiles.h"
 #include "../PlaybackBenchClips.h"
 #include "assets/sequence/Sequence.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "core/settings/Settings.h"
 #include "media/picture/Picture.h"
 #include "playback/LocalFilePlayer.h"
@@ -223,6 +226,7 @@ void report(const char* player, QList<double> offsets)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QApplication app(argc, argv);
     const QString folder = app.arguments().value(1, QDir::temp().filePath(QStringLiteral("rizive-avoffset")));
     QDir().mkpath(folder);

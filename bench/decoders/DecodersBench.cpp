@@ -4,9 +4,12 @@
 // run. Each pair runs three times, alternating; prints every ratio ours / libavcodec and their
 // median, by wall time and by the process's CPU time (all threads; steadier on a loaded machine).
 // Pin the run for steady figures: `taskset -c 2,3 decoders_bench`.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 //
 //   decoders_bench [--frames N] [--only TEXT]   (--only: the cases whose name holds TEXT)
 
+#include "core/mem/AllocatorPolicy.h"
 #include "media/reader/decoding/avid/AvidDNXDecoder.h"
 #include "media/reader/decoding/mainconcept/MainConceptH264Decoder.h"
 #include "media/reader/decoding/mainconcept/MainConceptMpeg2Decoder.h"
@@ -247,6 +250,7 @@ PairResult decodePair(const BenchCase& bench, const Packets& packets)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));
     const QStringList arguments = app.arguments();

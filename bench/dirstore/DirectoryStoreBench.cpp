@@ -2,12 +2,15 @@
 // generated as the program does: the card metadata off devices is empty, so each file gets the full
 // media scan and its fingerprint), against ffprobe -show_format -show_streams run over the same files
 // one after another, in the same run. Prints files per second for both and the ratio.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 //
 //   dirstore_bench [files (500)]
 
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
 #include "assets/store/DirectoryStore.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "database/connection/Connection.h"
 #include "devices/monitor/DevicesMonitor.h"
 #include "devices/monitor/ScanFile.h"
@@ -84,6 +87,7 @@ double probeRate(const QStringList& paths)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     const int files = argc > 1 ? qMax(1, QString::fromLatin1(argv[1]).toInt()) : 500;
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\nassets.*=false\nmedia.*=false"));

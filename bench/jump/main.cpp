@@ -14,10 +14,13 @@
 //     made under the same load.
 // Every picture shown is checked against ffmpeg's decode of the frames around it. Also prints the time
 // from jumping into a sequence entry that has no sub-player yet to its first real picture.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
 #include "../AvFormatBenchFiles.h"
 #include "../PlaybackBenchClips.h"
 #include "assets/sequence/Sequence.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "core/settings/Settings.h"
 #include "media/picture/OwnedPicture.h"
 #include "media/picture/Picture.h"
@@ -445,6 +448,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     QString only;

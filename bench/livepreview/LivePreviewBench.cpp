@@ -5,7 +5,10 @@
 //   livepreview_bench [--seconds N] [--wave FILE]
 // FILE is where OpenAL Soft's wave writer puts what was heard (bench/livepreview/run-livepreview-bench
 // configures it); silences inside the tone count as underruns. Prints one line of figures per player.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
+#include "core/mem/AllocatorPolicy.h"
 #include "ingest/preview/TobrinPreview.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/live/SocketInput.h"
@@ -254,6 +257,7 @@ QList<QPair<qint64, QByteArray>> runOnFeed(const QString& program, const QString
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long each player runs."), QStringLiteral("N"),

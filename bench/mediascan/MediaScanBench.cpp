@@ -4,10 +4,13 @@
 // hundred files (the sequence by its folder, named by its first frame); mediainfo gets each set in
 // one process, so its start-up is shared out. Prints files per second for both and the ratio
 // ours / mediainfo, for each set and for each container of the mixed set.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 //
 //   mediascan_bench [--copies N] [--video-copies N] [--rounds R]
 
 #include "core/filetype/FileType.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "media/reader/scan/ScanFile.h"
 
 #include <QtCore/QCoreApplication>
@@ -107,6 +110,7 @@ void printRates(const Rates& rates, const char* target)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int copies = argumentValue(arguments, QStringLiteral("--copies"), 40);

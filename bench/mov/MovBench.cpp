@@ -4,8 +4,11 @@
 // stream, which also turns each sample into a byte stream, against a plain av_read_frame loop).
 // The file holds one hour of 16x16 H.264 at 25 frames per second, made once with ffmpeg beside the
 // program. Prints both figures and the ratios ours / theirs (above 1: ours better).
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
 #include "core/filetype/FileType.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/mov/MovContainer.h"
 #include "media/stream/MediaFileSet.h"
@@ -119,6 +122,7 @@ qint64 theirsPackets(const QByteArray& path)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     av_log_set_level(AV_LOG_ERROR);

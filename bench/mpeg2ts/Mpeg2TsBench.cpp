@@ -4,11 +4,14 @@
 // and av_packet_unref on the same file, in one run; both open the file in the time measured. The
 // file is made with the ffmpeg tool into the build folder on first use. Prints packets per second
 // for both and the ratio ours / plain loop (at least 1.0 is the target).
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 //
 //   mpeg2ts_bench [--rounds R]
 
 #include "../AvFormatBenchFiles.h"
 #include "core/filetype/FileType.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2AudioStream.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
@@ -44,6 +47,7 @@ qint64 readWithContainer(const QString& path)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int roundsAt = arguments.indexOf(QStringLiteral("--rounds"));

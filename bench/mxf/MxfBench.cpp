@@ -4,10 +4,13 @@
 // the best of a few rounds for each side and the ratios (targets: open in at most half the time,
 // packets at 1.5 times the rate or more). The open is timed up to the first video packet on both
 // sides; the packet rate counts every packet after it.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 //
 //   mxf_bench [--rounds R]
 
 #include "core/filetype/FileType.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/mxf/MxfContainer.h"
 
@@ -98,6 +101,7 @@ bool timeLibavformat(const QString& path, Timing* best)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const int at = arguments.indexOf(QStringLiteral("--rounds"));

@@ -4,7 +4,10 @@
 // pair it runs its own chain (through planar 4:4:4), as the program does. The v210 rows do the work
 // of libavcodec's v210 codec on both sides: one frame between v210 and 10-bit 4:2:2 planes.
 // Pin the run for steady figures: `taskset -c 2,3 pixels_bench`.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
+#include "core/mem/AllocatorPolicy.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
@@ -357,6 +360,7 @@ void runAll(int threads)
 
 int main()
 {
+    Core::applyAllocatorPolicy();
     std::printf("Pixel conversions on 1920x1080 frames; ratio = ours / theirs (above 1: ours faster)\n");
     runAll(1);
     runAll(QThread::idealThreadCount());

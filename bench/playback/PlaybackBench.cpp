@@ -3,7 +3,10 @@
 //   playback_bench FILE
 // prints "shown <pictures> seconds <s> fps <rate> late <ticks> dropped <pictures>". Run by
 // bench/playback/run-playback-bench, which runs mpv and ffplay on the same file beside it.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
+#include "core/mem/AllocatorPolicy.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerThread.h"
 #include "playback/MediaPlayerWidget.h"
@@ -19,6 +22,7 @@
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     QApplication app(argc, argv);
     if (app.arguments().size() < 2) {
         std::fprintf(stderr, "usage: playback_bench FILE\n");

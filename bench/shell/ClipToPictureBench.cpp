@@ -5,8 +5,11 @@
 // prints the median of each and their ratio. The panel runs offscreen with the plain display unless
 // QT_QPA_PLATFORM says otherwise; with PICTURE.png it then plays the clip and saves what the panel shows
 // while it plays.
+// The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
+// program's main does, so that it measures the program as it runs; in-process peers share it.
 
 #include "browser/shell/MediaPlayout.h"
+#include "core/mem/AllocatorPolicy.h"
 #include "core/settings/Settings.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlaybackSettings.h"
@@ -55,6 +58,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    Core::applyAllocatorPolicy();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ALSOFT_DRIVERS"))

@@ -14,12 +14,29 @@ extern "C" {
 
 namespace Media {
 
+namespace {
+
+// Held packets are what the raw essence of a frame is read from once the decoder has moved past
+// it. 60 packets cover the deepest decoder delay we meet (frame threads plus reordering); it is
+// the look-back kept where a decoder's delay is not known.
+constexpr int HeldPackets = 60;
+// Large packets (DV's 144 KB and up) are held only up to 2 MiB beyond that look-back: holding 60
+// of them costs megabytes of memory that readers going forward never read again.
+constexpr int HeldPacketBytes = 2 << 20;
+// A DV decoder turns each packet into its picture before it takes the next one, so it asks for
+// the packet just consumed; one more covers a packet it has started.
+constexpr int DvLookBack = 2;
+
+} // namespace
+
 AvFormatVideoStream::AvFormatVideoStream(AvFormatContainer* container, AVStream* stream)
     : AvFormatStream(container, stream)
 {
-    buffer().setPacketLimit(60);
+    buffer().setPacketLimit(HeldPackets);
     // Pictures of megabytes each (intra-only HD and larger) are held by bytes, not by count.
     buffer().setByteLimit(64 << 20);
+    const bool dv = stream->codecpar->codec_id == AV_CODEC_ID_DVVIDEO;
+    buffer().setByteTarget(HeldPacketBytes, dv ? DvLookBack : HeldPackets);
 }
 
 Mem::Section AvFormatVideoStream::getPacketByIndex(int index)

@@ -37,6 +37,13 @@ void StreamPacketBuffer::setPacketLimit(int packets)
     m_packetLimit = packets;
 }
 
+void StreamPacketBuffer::setByteTarget(int bytes, int lookBack)
+{
+    m_byteTargetOn = true;
+    m_byteTarget = bytes;
+    m_lookBack = qMax(0, lookBack);
+}
+
 void StreamPacketBuffer::add(AbstractPacket* packet)
 {
     if (!packet)
@@ -97,7 +104,8 @@ void StreamPacketBuffer::consume(int bytes)
 void StreamPacketBuffer::trim()
 {
     while (!m_packets.isEmpty()
-           && ((m_byteLimitOn && m_heldBytes > m_byteLimit) || (m_packetLimitOn && m_packets.size() > m_packetLimit))) {
+           && ((m_byteLimitOn && m_heldBytes > m_byteLimit) || (m_packetLimitOn && m_packets.size() > m_packetLimit)
+               || (m_byteTargetOn && m_heldBytes > m_byteTarget && qint64(m_first) < qint64(m_current) - m_lookBack))) {
         freeOldest();
         if (m_current < m_first) {
             qCWarning(lcReader) << "StreamPacketBuffer: freed packet before it was consumed. check packet limits.";

@@ -25,6 +25,10 @@ public:
 
     void setByteLimit(int bytes);
     void setPacketLimit(int packets);
+    // A softer byte bound: the oldest packets are freed while more than `bytes` are held, but never
+    // one of the `lookBack` packets before the current one (those a decoder may still ask for by
+    // number) nor one not yet consumed.
+    void setByteTarget(int bytes, int lookBack);
     // Freed packets go to the recycler (a container's PacketPool) when it takes them.
     void setRecycler(std::shared_ptr<PacketRecycler> recycler);
 
@@ -56,6 +60,9 @@ private:
     int m_byteLimit = 0;
     bool m_packetLimitOn = false;
     int m_packetLimit = 0;
+    bool m_byteTargetOn = false;
+    int m_byteTarget = 0;
+    int m_lookBack = 0;
     QList<AbstractPacket*> m_packets;
     int m_consumed = 0;
     int m_current = 0;

@@ -1,0 +1,187 @@
+#include "DecoderTestSupport.h"
+#include "ReaderTestSupport.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
+#include "media/reader/container/VideoStream.h"
+#include "media/reader/ffmpeg/AvFormatContainer.h"
+#include "media/reader/ffmpeg/AvFormatStream.h"
+#include "media/reader/output/FrameStream.h"
+#include "testing/TestRegistry.h"
+#include "testing/media/FfmpegFixtures.h"
+#include "testing/media/MediaFixtures.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+constexpr qint64 heldPacketBound = 2 << 20;
+
+MediaFileSet heldFileSet(const QString& path)
+{
+    MediaFileSet set;
+    set.setPrimary(path);
+    set.setContainerType(FileType::forFile(QFileInfo(path)));
+    return set;
+}
+
+// The luma of a picture, line by line without padding.
+QByteArray heldLuma(const Media::Picture& picture, int width, int height)
+{
+    QByteArray luma;
+    if (picture.isNull() || picture.planeCount() < 1 || picture.frameSize().width() != width)
+        return luma;
+    for (int y = 0; y < height; ++y)
+        luma += picture.plane(0).line(y).toByteArray().left(width);
+    return luma;
+}
+
+// Every packet of the file's video stream, as ffmpeg's stream copy splits them.
+QList<QByteArray> ffmpegVideoPackets(const QString& path, QString* error)
+{
+    const QJsonArray probed = ReaderTestSupport::probePackets(path, QStringLiteral("v:0"));
+    const QByteArray copied = Testing::MediaFixtures::ffmpegOutput(
+        {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"),
+         QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("data")},
+        error);
+    QList<QByteArray> packets;
+    for (int i = 0, at = 0; i < probed.size(); ++i) {
+        const int size = probed[i].toObject().value(QStringLiteral("size")).toString().toInt();
+        packets.append(copied.mid(at, size));
+        at += size;
+    }
+    return packets;
+}
+
+} // namespace
+
+// The FFmpeg reader's video streams hold their recent packets for the raw essence of frames the
+// decoder has moved past. Large packets are held by bytes, yet never fewer than the decoder can
+// still ask for: DV stays within the byte bound, a long group of large pictures keeps every packet
+// its decoder's delay reaches back to, and seeking back reads the dropped packets again.
+class HeldPacketsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        QVERIFY(m_dir.isValid());
+        const QStringList dv{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("testsrc2=size=720x576:rate=25:duration=2"),
+                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"), QStringLiteral("-ac"), QStringLiteral("2"),
+                             QStringLiteral("-c:v"), QStringLiteral("dvvideo"), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+        QVERIFY2(Testing::FfmpegFixtures::make(m_dir.filePath(QStringLiteral("held.dv")),
+                                               dv + QStringList{QStringLiteral("-f"), QStringLiteral("dv")}, &error),
+                 qPrintable(error));
+        QVERIFY2(Testing::FfmpegFixtures::make(m_dir.filePath(QStringLiteral("held-dv.avi")), dv, &error),
+                 qPrintable(error));
+        // Noise keeps every picture large: 60 pictures of about 400 KB in one group of H.264 with B pictures.
+        QVERIFY2(Testing::FfmpegFixtures::make(
+                     m_dir.filePath(QStringLiteral("held-gop.avi")),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc2=size=640x480:rate=25:duration=2.4,noise=alls=80:allf=t"),
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-crf"), QStringLiteral("1"),
+                      QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-bf"), QStringLiteral("2"),
+                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                     &error),
+                 qPrintable(error));
+    }
+
+    void dvIsHeldUpToTheByteBound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("DV") << "held.dv";
+        // Audio packets come between the pictures.
+        QTest::newRow("DV in AVI") << "held-dv.avi";
+    }
+    // After each packet the decoder takes, the stream holds no more than the bound and the packet
+    // being read, still finds the packet just taken, and hands out ffmpeg's packets; after the
+    // bound dropped the first ones, a seek back reads them again.
+    void dvIsHeldUpToTheByteBound()
+    {
+        QFETCH(QString, name);
+        const QString path = m_dir.filePath(name);
+        QString error;
+        const QList<QByteArray> expected = ffmpegVideoPackets(path, &error);
+        QVERIFY2(expected.size() == 50, qPrintable(error));
+        Media::AvFormatContainer container(heldFileSet(path));
+        QVERIFY(container.initialize());
+        Media::VideoStream& video = *container.videoStream(0);
+        Media::StreamPacketBuffer& buffer = dynamic_cast<Media::AvFormatStream&>(video).buffer();
+        for (int pass = 0; pass < 2; ++pass) {
+            QVERIFY(container.seek(0));
+            QString problem;
+            for (int n = 0; n < expected.size() && problem.isEmpty(); ++n) {
+                const Mem::Section data = video.getData();
+                const QByteArray bytes = data.toByteArray();
+                video.consume(int(data.length()));
+                for (int i = 0; i < container.audioStreamCount(); ++i) {
+                    Media::StreamPacketBuffer& audio
+                        = dynamic_cast<Media::AvFormatStream&>(*container.audioStream(i)).buffer();
+                    while (audio.hasUnconsumed())
+                        audio.consume(audio.currentData().length());
+                }
+                if (bytes != expected.at(n))
+                    problem = QStringLiteral("packet %1 is not ffmpeg's (pass %2)").arg(n).arg(pass);
+                else if (buffer.heldBytes() > heldPacketBound + bytes.size())
+                    problem = QStringLiteral("%1 bytes held after packet %2").arg(buffer.heldBytes()).arg(n);
+                else if (video.getPacketByIndex(n).toByteArray() != bytes)
+                    problem = QStringLiteral("packet %1 is lost right after it was read").arg(n);
+            }
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            // The bound did drop packets: what the second pass reads is read again from the file.
+            QVERIFY(buffer.first() > 0);
+            QCOMPARE(video.getPacketByIndex(0).length(), 0);
+        }
+    }
+
+    // Through the reader, each frame of a long group of large pictures carries the packet of its
+    // number, though the decoder has read ahead by its delay, and shows ffmpeg's picture; seeking
+    // back into the group does so again.
+    void longGroupKeepsWhatTheDecoderAsksFor()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("held-gop.avi"));
+        QString error;
+        const QList<QByteArray> packets = ffmpegVideoPackets(path, &error);
+        QVERIFY2(packets.size() == 60, qPrintable(error));
+        qint64 total = 0;
+        for (const QByteArray& packet : packets)
+            total += packet.size();
+        // Else the bound would never be reached and the test would show nothing.
+        QVERIFY2(total > 2 * heldPacketBound, qPrintable(QString::number(total)));
+        const QList<QByteArray> frames
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), 640 * 480 * 3 / 2, &error);
+        QCOMPARE(frames.size(), packets.size());
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(heldFileSet(path));
+        QVERIFY(reader);
+        reader->options().produceRawEssencePicture = true;
+        QVERIFY(reader->initialize());
+        Media::FrameStream* stream = reader->frameStream();
+        QVERIFY(stream && stream->hasRawEssencePicture());
+        QCOMPARE(stream->frameCount(), packets.size());
+        QString problem;
+        for (const int start : {0, 45, 2}) {
+            QVERIFY(stream->seek(start));
+            for (int frame = start; frame < packets.size() && problem.isEmpty(); ++frame) {
+                const Media::Frame read = stream->getFrame();
+                if (read.rawData().isNull() || read.rawData().bytes().toByteArray() != packets.at(frame))
+                    problem = QStringLiteral("frame %1 (from %2) lacks its packet").arg(frame).arg(start);
+                else if (heldLuma(read.picture(), 640, 480) != frames.at(frame).left(640 * 480))
+                    problem = QStringLiteral("frame %1 (from %2) is not ffmpeg's picture").arg(frame).arg(start);
+            }
+        }
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+RIZIVE_TEST(HeldPacketsTest)
+#include "HeldPacketsTest.moc"
