@@ -221,6 +221,20 @@ private:
                                                                "exchange \"?quarn_system_messages\"? queue")));
     }
 
+    // A minute of the logged-in program: no warning in its log, both system-message connections made,
+    // and the program stopped afterwards.
+    void expectQuietSession()
+    {
+        QString text;
+        const QStringList warnings = idleSession(&text);
+        const bool stopped = stopProgram();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(reachedBroker(text), qPrintable(text));
+        QVERIFY(stopped);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -285,14 +299,7 @@ private slots:
         // A desktop session's keyring, on a bus of this test's own, takes the remembered login.
         if (!Testing::KeyringDaemon::shared())
             return;
-        QString text;
-        const QStringList warnings = idleSession(&text);
-        const bool stopped = stopProgram();
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        QVERIFY2(reachedBroker(text), qPrintable(text));
-        QVERIFY(stopped);
+        expectQuietSession();
     }
 
     // scripts/run keeps the settings folder: the next start reads what the first login stored (the
@@ -308,14 +315,7 @@ private slots:
                                QSettings::IniFormat);
             QVERIFY2(settings.contains(QStringLiteral("server-group")), "the first session stored no server group");
         }
-        QString text;
-        const QStringList warnings = idleSession(&text);
-        const bool stopped = stopProgram();
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        QVERIFY2(reachedBroker(text), qPrintable(text));
-        QVERIFY(stopped);
+        expectQuietSession();
     }
 };
 
