@@ -213,10 +213,6 @@ void Clip::addDataEssenceInfo(ClipData& record, const DataEssenceData& essence)
 bool Clip::applyFileMetadata(const FileData& base)
 {
     AssetDataGenerator* generator = AssetDataGenerator::instance();
-    Media::IMetadataProvider* provider = generator ? generator->metadataProvider() : nullptr;
-    d->waitingForScanner = !provider;
-    if (!provider)
-        return false;
     FileData primaryRecord = base;
     MediaFileSet files = fileSet();
     if (files.containerType().isNull())
@@ -224,18 +220,26 @@ bool Clip::applyFileMetadata(const FileData& base)
     const QString primaryPath = files.primary().toLocalFile();
 
     Media::FileMetadata metadata;
-    if (d->quickPassPending) {
-        metadata = ClipGeneration::scanSafely(provider, files, Media::ScanFile::Scan);
-        d->quickPassPending = false;
-    }
     bool fullRan = false;
-    if (!ClipGeneration::isUsable(metadata) && d->fullPassPending) {
-        metadata = ClipGeneration::scanSafely(provider, files, Media::ScanFile::FullScan);
-        d->fullPassPending = false;
-        fullRan = true;
-        if (ClipGeneration::isUsable(metadata))
-            primaryRecord = ClipGeneration::fullFileData(QFileInfo(primaryPath));
+    {
+        // Held across both scans: whoever clears the provider may destroy it as soon as that returns.
+        const AssetDataGenerator::ProviderLease lease
+            = generator ? generator->leaseMetadataProvider() : AssetDataGenerator::ProviderLease();
+        d->waitingForScanner = !lease;
+        if (!lease)
+            return false;
+        if (d->quickPassPending) {
+            metadata = ClipGeneration::scanSafely(lease.provider(), files, Media::ScanFile::Scan);
+            d->quickPassPending = false;
+        }
+        if (!ClipGeneration::isUsable(metadata) && d->fullPassPending) {
+            metadata = ClipGeneration::scanSafely(lease.provider(), files, Media::ScanFile::FullScan);
+            d->fullPassPending = false;
+            fullRan = true;
+        }
     }
+    if (fullRan && ClipGeneration::isUsable(metadata))
+        primaryRecord = ClipGeneration::fullFileData(QFileInfo(primaryPath));
     if (!ClipGeneration::isUsable(metadata) || metadata.videoStreams().isEmpty())
         return false;
     if (metadata.duration() == 0)

@@ -4,6 +4,8 @@
 #include "assets/asset/Asset.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QThreadPool>
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <exception>
+#include <utility>
 
 namespace Quarn {
 
@@ -19,6 +22,9 @@ namespace {
 std::atomic<AssetDataGenerator*> generatorInstance{nullptr};
 
 constexpr int maxRunningGenerations = 4;
+// How long setMetadataProvider waits for a scan before it says so; it goes on waiting, since its
+// caller may destroy the old provider next.
+constexpr int providerWaitReportMs = 5000;
 
 } // namespace
 
@@ -33,7 +39,13 @@ public:
     // Assets whose generate runs now; a second run of one of them waits in the queue.
     QSet<const Asset*> running;
     bool stopRequested = false;
-    std::atomic<Media::IMetadataProvider*> provider{nullptr};
+    // Guards the provider and its leases; never held while a provider runs.
+    mutable QMutex providerMutex;
+    QWaitCondition leaseEnded;
+    Media::IMetadataProvider* provider = nullptr;
+    // The threads holding each provider's leases, one entry per lease: a thread that replaces the
+    // provider from inside a scan must not wait for its own lease.
+    QHash<Media::IMetadataProvider*, QList<Qt::HANDLE>> leases;
     // Made by the generator's thread; destroyed first, so that running generations end while the
     // queue and its lock still exist.
     std::unique_ptr<QThreadPool> pool;
@@ -79,14 +91,90 @@ void AssetDataGenerator::setInstance(AssetDataGenerator* generator)
     generatorInstance.store(generator);
 }
 
+AssetDataGenerator::ProviderLease::ProviderLease(AssetDataGeneratorPrivate* owner, Media::IMetadataProvider* provider,
+                                                 Qt::HANDLE holder)
+    : m_owner(owner)
+    , m_provider(provider)
+    , m_holder(holder)
+{}
+
+AssetDataGenerator::ProviderLease::ProviderLease(ProviderLease&& other) noexcept
+    : m_owner(std::exchange(other.m_owner, nullptr))
+    , m_provider(std::exchange(other.m_provider, nullptr))
+    , m_holder(std::exchange(other.m_holder, nullptr))
+{}
+
+AssetDataGenerator::ProviderLease& AssetDataGenerator::ProviderLease::operator=(ProviderLease&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_owner = std::exchange(other.m_owner, nullptr);
+        m_provider = std::exchange(other.m_provider, nullptr);
+        m_holder = std::exchange(other.m_holder, nullptr);
+    }
+    return *this;
+}
+
+AssetDataGenerator::ProviderLease::~ProviderLease()
+{
+    release();
+}
+
+void AssetDataGenerator::ProviderLease::release()
+{
+    if (!m_owner || !m_provider)
+        return;
+    {
+        QMutexLocker locker(&m_owner->providerMutex);
+        auto it = m_owner->leases.find(m_provider);
+        if (it != m_owner->leases.end()) {
+            it->removeOne(m_holder);
+            if (it->isEmpty())
+                m_owner->leases.erase(it);
+        }
+        m_owner->leaseEnded.wakeAll();
+    }
+    m_owner = nullptr;
+    m_provider = nullptr;
+    m_holder = nullptr;
+}
+
 void AssetDataGenerator::setMetadataProvider(Media::IMetadataProvider* provider)
 {
-    d->provider.store(provider);
+    QMutexLocker locker(&d->providerMutex);
+    Media::IMetadataProvider* old = d->provider;
+    d->provider = provider;
+    if (!old || old == provider)
+        return;
+    const Qt::HANDLE self = QThread::currentThreadId();
+    auto othersHold = [this, old, self] {
+        const QList<Qt::HANDLE> holders = d->leases.value(old);
+        return holders.count(self) < holders.size();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (othersHold()) {
+        if (!d->leaseEnded.wait(&d->providerMutex, providerWaitReportMs))
+            qCWarning(Assets::lcGenerator)
+                << "AssetDataGenerator::setMetadataProvider: the old provider is still in use after" << waited.elapsed()
+                << "ms, waiting on";
+    }
 }
 
 Media::IMetadataProvider* AssetDataGenerator::metadataProvider() const
 {
-    return d->provider.load();
+    QMutexLocker locker(&d->providerMutex);
+    return d->provider;
+}
+
+AssetDataGenerator::ProviderLease AssetDataGenerator::leaseMetadataProvider()
+{
+    QMutexLocker locker(&d->providerMutex);
+    if (!d->provider)
+        return ProviderLease();
+    const Qt::HANDLE holder = QThread::currentThreadId();
+    d->leases[d->provider].append(holder);
+    return ProviderLease(d.get(), d->provider, holder);
 }
 
 bool AssetDataGenerator::submitAsset(Quarn::AssetPtr asset, bool toHead)

@@ -10,10 +10,15 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 using Quarn::Asset;
@@ -346,6 +351,74 @@ private slots:
         QVERIFY(f.waitForGenerator());
         QVERIFY(good->isValid());
         QVERIFY(Quarn::AssetDataGenerator::instance()->isRunning());
+    }
+
+    // The device store's teardown clears the provider and destroys it at once: clearing must wait for
+    // a scan inside the provider, or the scan goes on in a destroyed object.
+    void clearingTheProviderWaitsForARunningScan()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        QSemaphore entered;
+        QSemaphore release;
+        std::atomic<bool> cleared{false};
+        std::atomic<bool> clearedDuringScan{false};
+        std::atomic<bool> first{true};
+        auto scanner = std::make_unique<AssetsTest::TestScanner>();
+        scanner->setAnswer([&](const MediaFileSet& files, int) {
+            if (first.exchange(false)) {
+                entered.release();
+                release.acquire();
+                clearedDuringScan = cleared.load();
+            }
+            return AssetsTest::videoMetadata(files.primary(), 25);
+        });
+        generator->setMetadataProvider(scanner.get());
+        // On an early return the scan is let go and ends before the scanner is destroyed.
+        auto releaseScan = qScopeGuard([&] {
+            release.release();
+            f.waitForGenerator();
+        });
+        Testing::TemporaryFolder folder;
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("scanned.mov"), 10)));
+        QVERIFY(entered.tryAcquire(1, 20000));
+
+        std::unique_ptr<QThread> clearer(QThread::create([&] {
+            generator->setMetadataProvider(nullptr);
+            cleared = true;
+        }));
+        clearer->start();
+        QVERIFY2(!clearer->wait(300), "clearing returned while a scan was inside the provider");
+        release.release();
+        QVERIFY(clearer->wait(20000));
+        QVERIFY(!clearedDuringScan.load());
+        QVERIFY(!generator->metadataProvider());
+        QCOMPARE(scanner->calls(0), 1);
+        scanner.reset();
+        QVERIFY(f.waitForGenerator());
+    }
+
+    // A scan may clear the provider itself (a device gone while it is read): it must not wait for its
+    // own lease.
+    void scanThatClearsTheProviderDoesNotHang()
+    {
+        AssetsTest::Fixture f;
+        if (!f.useDatabase())
+            return;
+        Quarn::AssetDataGenerator* generator = Quarn::AssetDataGenerator::instance();
+        AssetsTest::TestScanner scanner;
+        scanner.setAnswer([generator](const MediaFileSet& files, int) {
+            generator->setMetadataProvider(nullptr);
+            return AssetsTest::videoMetadata(files.primary(), 25);
+        });
+        generator->setMetadataProvider(&scanner);
+        Testing::TemporaryFolder folder;
+        const ClipPtr clip = Clip::createClip(QFileInfo(makeFile(folder, QStringLiteral("self.mov"), 10)));
+        QVERIFY(f.waitForGenerator());
+        QCOMPARE(scanner.calls(0), 1);
+        QVERIFY(!generator->metadataProvider());
     }
 };
 
