@@ -212,15 +212,40 @@ namespace SQL::Clip {
 
 bool createClipFromLocal(Quarn::ClipData& clip)
 {
+    using Database::ClipRowsInternal::connectionName;
     qCDebug(Database::lcRows) << "create from local:" << clip.metadata().clipName();
     qCDebug(Database::lcRows) << "            video:" << clip.videoEssences().size();
     qCDebug(Database::lcRows) << "            audio:" << clip.audioEssences().size();
+    // The file rows and the clip are stored together or not at all, and a failure gives the record
+    // back as it came: ids of rows that were rolled back would pass for stored files on a second try.
+    const Quarn::ClipData original = clip;
+    auto fail = [&clip, &original] {
+        clip = original;
+        return false;
+    };
+    Database::RowStatements::openForTransaction(connectionName);
+    Database::Transaction transaction(connectionName);
+    if (!transaction.isActive())
+        return fail();
     QMap<QString, int> createdFiles;
     if (!Database::ClipRowsInternal::createLocalFiles(clip.videoEssences(), createdFiles)
         || !Database::ClipRowsInternal::createLocalFiles(clip.audioEssences(), createdFiles)
-        || !Database::ClipRowsInternal::createLocalFiles(clip.dataEssences(), createdFiles))
-        return false;
-    return createClip(clip, false);
+        || !Database::ClipRowsInternal::createLocalFiles(clip.dataEssences(), createdFiles)) {
+        qCWarning(Database::lcRows) << "SQL::Clip::createClipFromLocal: a file row could not be stored; nothing of"
+                                    << clip.metadata().clipName() << "is stored";
+        return fail();
+    }
+    if (!createClip(clip, false))
+        return fail();
+    if (transaction.commit())
+        return true;
+    // The reply to the commit was lost: the clip is stored when its row is there.
+    if (transaction.commitOutcomeUnknown()
+        && executeSingleIntResultQuery(QStringLiteral("SELECT COUNT(*) FROM corvanel.clips WHERE clip_id=?"),
+                                       connectionName, {clip.clipID()})
+            == 1)
+        return true;
+    return fail();
 }
 
 bool createClipFromLocalFile(Quarn::FileLocationData& file, QMap<QString, int>& createdFiles)
@@ -236,7 +261,11 @@ bool createClipFromLocalFile(Quarn::FileLocationData& file, QMap<QString, int>& 
         file.fileData().setFileID(known.value());
         return true;
     }
-    SQL::FileData::createFileData(file.fileData(), true);
+    if (!SQL::FileData::createFileData(file.fileData(), true)) {
+        qCWarning(Database::lcRows) << "SQL::Clip::createClipFromLocalFile: the file row of" << path
+                                    << "could not be stored";
+        return false;
+    }
     createdFiles.insert(path, file.fileData().fileID());
     return true;
 }

@@ -7,7 +7,7 @@
 #include <QtCore/QMap>
 
 // Clips in corvanel.clips, each tying an asset to its essences, metadata, capture, proxy and files.
-// Creating a clip opens no transaction: each step takes effect at once. Deleting one is in
+// Creating a clip is one transaction: every row of it is stored, or none. Deleting one is in
 // ClipDeletion.h.
 namespace SQL::Clip {
 
@@ -15,10 +15,13 @@ namespace SQL::Clip {
 // links, and makes its other media files files of its asset. False when the clip row could not be
 // inserted or an essence has no file id; the record receives its ids.
 bool createClip(Quarn::ClipData& clip, bool addToCapture);
-// Creates the file rows of essences whose local files are not in the database yet, then the clip.
+// Creates the file rows of essences whose local files are not in the database yet, then the clip, in
+// one transaction. False, with nothing stored and the record as it was, when a file row or the clip
+// cannot be stored.
 bool createClipFromLocal(Quarn::ClipData& clip);
-// Makes sure the file of one essence has a row; false when the local file does not exist. Essences
-// that share a path share the row named in createdFiles.
+// Makes sure the file of one essence has a row; false when the local file does not exist or its row
+// cannot be stored (a record without a fingerprint, a failed statement). Essences that share a path
+// share the row named in createdFiles.
 bool createClipFromLocalFile(Quarn::FileLocationData& file, QMap<QString, int>& createdFiles);
 // Logs a warning for each missing file link of the clip; repairs nothing.
 void ensureLinks(const Quarn::ClipData& clip);

@@ -280,6 +280,68 @@ private slots:
             1);
     }
 
+    // A file row that cannot be stored stops the clip: nothing of it stays (not the other file's
+    // rows either), the record comes back without ids, and the warning names the file.
+    void clipFromLocalFilesIsStoredWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<bool>("audioWithoutFingerprint");
+        QTest::addColumn<int>("lostReply");
+        QTest::newRow("second file without its fingerprint") << true << 0;
+        QTest::newRow("reply lost after the file row") << false << 3;
+    }
+    void clipFromLocalFilesIsStoredWholeOrNotAtAll()
+    {
+        QFETCH(bool, audioWithoutFingerprint);
+        QFETCH(int, lostReply);
+        Testing::TemporaryFolder folder;
+        QVERIFY(folder.isValid());
+        auto makeFile = [&folder](const QString& name) {
+            const QString path = folder.filePath(name);
+            QFile media(path);
+            if (media.open(QIODevice::WriteOnly))
+                media.write("not really a movie");
+            return path;
+        };
+        const QString videoPath = makeFile(QStringLiteral("picture.mov"));
+        const QString audioPath = audioWithoutFingerprint ? makeFile(QStringLiteral("sound.wav")) : videoPath;
+
+        const Quarn::FileData videoFile = RowTest::fileRecord();
+        Quarn::FileData audioFile = audioWithoutFingerprint ? RowTest::fileRecord() : videoFile;
+        if (audioWithoutFingerprint)
+            audioFile.setHash(QByteArray());
+        Quarn::FileLocationData videoLocation(videoFile);
+        videoLocation.setFileInfo(QFileInfo(videoPath));
+        Quarn::FileLocationData audioLocation(audioFile);
+        audioLocation.setFileInfo(QFileInfo(audioPath));
+        const QString name = RowTest::unique(QStringLiteral("partial"));
+        Quarn::ClipData clip;
+        clip.metadata().setClipName(name);
+        Quarn::VideoEssenceData video;
+        video.setFileLocation(videoLocation);
+        clip.addVideoEssence(video);
+        Quarn::AudioEssenceData audio(1, 1, 24, 48000, QStringLiteral("pcm"));
+        audio.setFileLocation(audioLocation);
+        clip.setAudioEssences({audio});
+
+        DatabaseTest::LogCapture log;
+        bool created = true;
+        if (lostReply > 0)
+            QCOMPARE(m_db.withLostReply(lostReply, [&] { created = SQL::Clip::createClipFromLocal(clip); }), 1);
+        else
+            created = SQL::Clip::createClipFromLocal(clip);
+
+        QVERIFY(!created);
+        QCOMPARE(count("SELECT COUNT(*) FROM corvanel.files WHERE hash = ?", {videoFile.hash()}), 0);
+        QCOMPARE(SQL::Clip::clipIDsForName(name), QList<int>{});
+        QCOMPARE(clip.clipID(), -1);
+        QCOMPARE(clip.videoEssences().first().fileData().fileID(), -1);
+        QCOMPARE(clip.audioEssences().first().fileID(), -1);
+        QCOMPARE(log.count(QtWarningMsg,
+                           QStringLiteral("the file row of \"%1\" could not be stored")
+                               .arg(audioWithoutFingerprint ? audioPath : videoPath)),
+                 1);
+    }
+
     void clipOfAFileSkipsVirtualClipsAndPrefersVideo()
     {
         const Quarn::FileData file = RowTest::storedFile();
