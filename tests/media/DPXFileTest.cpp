@@ -299,12 +299,11 @@ private slots:
 
     void tables()
     {
-        const QVector<quint8>& linear = Cineon::CineonFileBase::linearTable();
-        QCOMPARE(linear.size(), 1024);
+        const Cineon::CineonFileBase::ToneTable& linear = Cineon::CineonFileBase::linearTable();
         QCOMPARE(int(linear.at(1023)), 255);
         QCOMPARE(int(linear.at(512)), 128);
         QCOMPARE(int(linear.at(0)), 0);
-        const QVector<quint8>& log = Cineon::CineonFileBase::logTable();
+        const Cineon::CineonFileBase::ToneTable& log = Cineon::CineonFileBase::logTable();
         QCOMPARE(int(log.at(94)), 0);
         QCOMPARE(int(log.at(95)), 0);
         QCOMPARE(int(log.at(685)), 255);

@@ -10,7 +10,9 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace Cineon {
@@ -97,31 +99,33 @@ bool CineonFileBase::imageFitsFile() const
     return true;
 }
 
-const QVector<quint8>& CineonFileBase::linearTable()
+const CineonFileBase::ToneTable& CineonFileBase::linearTable()
 {
-    static const QVector<quint8> table = [] {
-        QVector<quint8> values(1024);
-        for (int i = 0; i < 1024; ++i)
-            values[i] = roundHalfUp(i * std::ldexp(1.0, -10) * 255);
+    static const ToneTable table = [] {
+        ToneTable values{};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = roundHalfUp(double(i) * std::ldexp(1.0, -10) * 255);
         return values;
     }();
     return table;
 }
 
-const QVector<quint8>& CineonFileBase::logTable()
+const CineonFileBase::ToneTable& CineonFileBase::logTable()
 {
-    static const QVector<quint8> table = [] {
-        constexpr int blackPoint = 95;
-        constexpr int whitePoint = 685;
+    static const ToneTable table = [] {
+        constexpr std::size_t blackPoint = 95;
+        constexpr std::size_t whitePoint = 685;
         const double exponent = 0.6 / 1.7;
-        const double offset = std::pow(std::pow(10.0, (blackPoint - whitePoint) * 0.002 / 0.6), exponent);
+        const double offset
+            = std::pow(std::pow(10.0, (double(blackPoint) - double(whitePoint)) * 0.002 / 0.6), exponent);
         const double gain = 255 / (1 - offset);
-        QVector<quint8> values(1024, 0);
-        for (int i = blackPoint; i < whitePoint; ++i)
-            values[i] = roundHalfUp(std::pow(std::pow(10.0, (i - whitePoint) * (0.002 / 0.6)), exponent) * gain
-                                    - (gain - 255));
-        for (int i = whitePoint; i < 1024; ++i)
-            values[i] = 255;
+        // Below the black point the entries stay 0, from the white point on they are 255.
+        ToneTable values{};
+        for (std::size_t i = blackPoint; i < whitePoint; ++i) {
+            const double relative = std::pow(10.0, (double(i) - double(whitePoint)) * (0.002 / 0.6));
+            values[i] = roundHalfUp(std::pow(relative, exponent) * gain - (gain - 255));
+        }
+        std::fill(values.begin() + whitePoint, values.end(), quint8(255));
         return values;
     }();
     return table;
@@ -139,9 +143,9 @@ bool CineonFileBase::seekToFittingImage(const char* caller)
     return true;
 }
 
-Media::OwnedPicture CineonFileBase::load10BitRgb(const QVector<quint8>& table)
+Media::OwnedPicture CineonFileBase::load10BitRgb(const ToneTable& table)
 {
-    if (table.size() != 1024 || !seekToFittingImage("CineonFileBase::load10BitRgb"))
+    if (!seekToFittingImage("CineonFileBase::load10BitRgb"))
         return {};
     const int w = int(width());
     const int h = int(height());

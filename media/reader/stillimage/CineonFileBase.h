@@ -3,7 +3,6 @@
 #include "media/picture/OwnedPicture.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QVector>
 
 #include <array>
 
@@ -41,16 +40,18 @@ public:
 
     // 10-bit code value to 8 bits: linear, and printing density to display (black point 95, white
     // point 685, 0.002 density per code value, negative gamma 0.6, display gamma 1.7).
-    static const QVector<quint8>& linearTable();
-    static const QVector<quint8>& logTable();
+    // Indexed by a 10-bit code value.
+    using ToneTable = std::array<quint8, 1024>;
+    static const ToneTable& linearTable();
+    static const ToneTable& logTable();
 
     // The most pixels on a side that a frame file may claim.
     static constexpr quint32 MaximumSide = 65535;
     static constexpr int HeaderBytes = 2048;
 
-    // The 10-bit RGB image at the image offset as 8-bit bgra through `table` (1024 entries), alpha
-    // 255; the null picture, with a warning, when the image does not fit the file or a read fails.
-    Media::OwnedPicture load10BitRgb(const QVector<quint8>& table);
+    // The 10-bit RGB image at the image offset as 8-bit bgra through `table`, alpha 255; the null
+    // picture, with a warning, when the image does not fit the file or a read fails.
+    Media::OwnedPicture load10BitRgb(const ToneTable& table);
 
 protected:
     // Seeks to the image data after checking that it fits the file; false with a warning otherwise.
