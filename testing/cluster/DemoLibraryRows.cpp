@@ -1,3 +1,4 @@
+#include "media/audio/AudioEncoding.h"
 #include "media/format/FrameSize.h"
 #include "media/time/FrameRate.h"
 #include "media/time/Timecode.h"
@@ -395,9 +396,12 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
             video.setFileLocation(location);
             record.setVideoEssences({video});
         }
+        // The audio is named as the program names it (the encoding catalogue's internal name), not as
+        // ffprobe does: a reader of the record looks the name up there.
         QList<Quarn::AudioEssenceData> sound;
         for (int channel = 1; channel <= item.channels; ++channel) {
-            Quarn::AudioEssenceData audio(1, channel, 16, uint(item.sampleRate), QStringLiteral("pcm_s16le"));
+            Quarn::AudioEssenceData audio(1, channel, 16, uint(item.sampleRate),
+                                          Media::AudioEncoding::pcm16le().internalName());
             audio.setClipID(clipId);
             audio.setFileLocation(location);
             sound.append(audio);

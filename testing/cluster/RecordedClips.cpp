@@ -1,5 +1,6 @@
 #include "testing/cluster/RecordedClips.h"
 
+#include "media/audio/AudioEncoding.h"
 #include "media/format/FrameSize.h"
 #include "records/file/FileLocationData.h"
 #include "records/file/LocationData.h"
@@ -179,9 +180,12 @@ Quarn::ClipData add(const PeerAddress& database, int spaceRowId, const Quarn::Me
     video.setTimecodeEndFromFrameCount(int(frames));
     video.setFileLocation(place);
     record.setVideoEssences({video});
+    // The audio is named as the program names it (the encoding catalogue's internal name), not as
+    // ffprobe does: a reader of the record looks the name up there.
     QList<Quarn::AudioEssenceData> sound;
     for (int channel = 1; channel <= recordedChannels; ++channel) {
-        Quarn::AudioEssenceData audio(1, channel, 16, uint(recordedSampleRate), QStringLiteral("pcm_s16le"));
+        Quarn::AudioEssenceData audio(1, channel, 16, uint(recordedSampleRate),
+                                      Media::AudioEncoding::pcm16le().internalName());
         audio.setClipID(clip);
         audio.setFileLocation(place);
         sound.append(audio);

@@ -1,6 +1,7 @@
 #include "testing/cluster/DemoLibrary.h"
 
 #include "core/http/SyncHttp.h"
+#include "media/audio/AudioEncoding.h"
 #include "records/custom/CustomMetaDataConfigurationData.h"
 #include "records/json/JsonText.h"
 #include "records/mediaspace/MediaSpaceData.h"
@@ -481,6 +482,9 @@ private slots:
             QCOMPARE(QDir(spaceRoot).filePath(file.locations().first().userPath()),
                      QDir(m_library).filePath(each.media));
             QCOMPARE(clip.audioEssences().size(), each.channels);
+            // The program looks the sound's name up in its encoding catalogue.
+            for (const Quarn::AudioEssenceData& audio : clip.audioEssences())
+                QCOMPARE(audio.encoding().internalName(), Media::AudioEncoding::pcm16le().internalName());
         }
     }
 

@@ -3,6 +3,7 @@
 #include "assets/user/CurrentUser.h"
 #include "core/http/SyncHttp.h"
 #include "core/settings/Settings.h"
+#include "media/audio/AudioEncoding.h"
 #include "records/json/JsonText.h"
 #include "rpc/archiveserver/VaulkServerProxy.h"
 #include "rpc/ingest/CaptureJob.h"
@@ -266,6 +267,10 @@ private slots:
             spans.append({video.timecodeStart(), video.timecodeEnd()});
             const QString path = video.fileLocation().locations().value(0).userPath();
             QVERIFY2(QFileInfo::exists(folder.filePath(QStringLiteral("media/") + path)), qPrintable(path));
+            // The program looks the sound's name up in its encoding catalogue.
+            QVERIFY(!record.audioEssences().isEmpty());
+            for (const Quarn::AudioEssenceData& audio : record.audioEssences())
+                QCOMPARE(audio.encoding().internalName(), Media::AudioEncoding::pcm16le().internalName());
         }
         QCOMPARE(captures.size(), 1);
         std::sort(spans.begin(), spans.end(),
