@@ -4,6 +4,7 @@
 // play through the file and sequence players.
 
 #include "assets/clip/Clip.h"
+#include "media/audio/AudioEncoding.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/AudioEssenceData.h"
 #include "records/essence/VideoEssenceData.h"
@@ -50,7 +51,7 @@ inline Quarn::ClipPtr makeClip(const ClipMaking& making)
     record.setVideoEssences({video});
     QList<Quarn::AudioEssenceData> sound;
     for (int channel = 1; channel <= making.audioChannels; ++channel) {
-        Quarn::AudioEssenceData audio(1, channel, 16, making.sampleRate, QStringLiteral("pcm_s16le"));
+        Quarn::AudioEssenceData audio(1, channel, 16, making.sampleRate, Media::AudioEncoding::pcm16le().internalName());
         audio.setFileLocation(location);
         sound.append(audio);
     }
