@@ -632,6 +632,55 @@ int yuyvSse2(const uchar* y, const uchar* cb, const uchar* cr, int pairs, uchar*
     return p;
 }
 
+// Sixteen pairs: 32 luma bytes and the 16 Cb, Cr pairs, chroma lane 0 holding pairs 0-7 and lane 1
+// pairs 8-15 as luma's lanes hold their pixels. The in-lane unpacks leave the two halves of the
+// output crossed; one lane permute puts them back.
+__attribute__((target("avx2"))) inline void storeYuyv16Avx2(__m256i luma, __m256i chroma, uchar* out)
+{
+    const __m256i low = _mm256_unpacklo_epi8(luma, chroma);
+    const __m256i high = _mm256_unpackhi_epi8(luma, chroma);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+__attribute__((target("avx2"))) int yuyvAvx2(const uchar* y, const uchar* cb, const uchar* cr, int pairs, uchar* out)
+{
+    int p = 0;
+    for (; p + 16 <= pairs; p += 16) {
+        const __m128i blue = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + p));
+        const __m128i red = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + p));
+        storeYuyv16Avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * p)),
+                        _mm256_set_m128i(_mm_unpackhi_epi8(blue, red), _mm_unpacklo_epi8(blue, red)), out + 4 * p);
+    }
+    return p;
+}
+
+// The same from 16-bit words, each shifted and masked to its low byte before the saturating packs,
+// which work within lanes: a 64-bit permute restores luma's order, and Cb and Cr, packed side by side
+// in each lane, interleave within it.
+__attribute__((target("avx2"))) inline __m256i lowBytesAvx2(const quint16* words, __m128i count, __m256i lowByte)
+{
+    return _mm256_and_si256(_mm256_srl_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)), count),
+                            lowByte);
+}
+
+__attribute__((target("avx2"))) int yuyv16Avx2(const quint16* y, const quint16* cb, const quint16* cr, int shift,
+                                               int pairs, uchar* out)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    int p = 0;
+    for (; p + 16 <= pairs; p += 16) {
+        const __m256i luma = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(lowBytesAvx2(y + 2 * p, count, lowByte), lowBytesAvx2(y + 2 * p + 16, count, lowByte)),
+            0xD8);
+        const __m256i blueRed
+            = _mm256_packus_epi16(lowBytesAvx2(cb + p, count, lowByte), lowBytesAvx2(cr + p, count, lowByte));
+        storeYuyv16Avx2(luma, _mm256_unpacklo_epi8(blueRed, _mm256_srli_si256(blueRed, 8)), out + 4 * p);
+    }
+    return p;
+}
+
 // Eight pairs at a time: each word shifted, its low byte kept (the mask keeps packus from
 // saturating), then interleaved as the 8-bit kernel does.
 int yuyv16Sse2(const quint16* y, const quint16* cb, const quint16* cr, int shift, int pairs, uchar* out)
@@ -731,7 +780,8 @@ void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width
     using namespace PixelRowKernels;
     int done = 0;
 #ifdef RIZIVE_PIXEL_ROWS_X86
-    done = yuyvSse2(y, cb, cr, width / 2, out);
+    done = haveAvx2() ? yuyvAvx2(y, cb, cr, width / 2, out) : 0;
+    done += yuyvSse2(y + 2 * done, cb + done, cr + done, width / 2 - done, out + 4 * done);
 #endif
     yuyvFrom(y, cb, cr, done, width / 2, out);
 }
@@ -741,7 +791,8 @@ void planarRow16ToYuyv(const quint16* y, const quint16* cb, const quint16* cr, i
     using namespace PixelRowKernels;
     int done = 0;
 #ifdef RIZIVE_PIXEL_ROWS_X86
-    done = yuyv16Sse2(y, cb, cr, shift, width / 2, out);
+    done = haveAvx2() ? yuyv16Avx2(y, cb, cr, shift, width / 2, out) : 0;
+    done += yuyv16Sse2(y + 2 * done, cb + done, cr + done, shift, width / 2 - done, out + 4 * done);
 #endif
     yuyvFrom16(y, cb, cr, shift, done, width / 2, out);
 }

@@ -5,8 +5,10 @@
 #include "media/reader/decoding/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/reader/decoding/mainconcept/MainConceptMpeg2Decoder.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -165,6 +167,82 @@ private slots:
             const Media::Picture got = run.pictures[target - key]->picture();
             const Media::Picture want = all.pictures[target]->picture();
             QVERIFY2(samePixels(got, want), qPrintable(QStringLiteral("target %1").arg(target)));
+        }
+    }
+
+    // A seek to a group that is not closed: the B pictures that lead it in decoding order refer to a
+    // picture of the group before, which was never decoded. The decoder still gives a picture for
+    // each (the reader counts pictures to reach a frame), then from the group's key picture on the
+    // pictures of a decode from the start.
+    void openGroupAfterASeekGivesEveryPicture_data()
+    {
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<int>("groupLength");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("4:2:2, groups of 6") << "yuv422p" << 6 << QStringList();
+        QTest::newRow("4:2:0 interlaced, groups of 9")
+            << "yuv420p" << 9 << QStringList{QStringLiteral("-flags"), QStringLiteral("+ildct+ilme")};
+    }
+    void openGroupAfterASeekGivesEveryPicture()
+    {
+        QFETCH(QString, pixelFormat);
+        QFETCH(int, groupLength);
+        QFETCH(QStringList, options);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("open.m2v"));
+        QString error;
+        const QStringList arguments = QStringList{QStringLiteral("-f"),
+                                                  QStringLiteral("lavfi"),
+                                                  QStringLiteral("-i"),
+                                                  QStringLiteral("testsrc=size=352x288:rate=25:duration=1.2"),
+                                                  QStringLiteral("-c:v"),
+                                                  QStringLiteral("mpeg2video"),
+                                                  QStringLiteral("-g"),
+                                                  QString::number(groupLength),
+                                                  QStringLiteral("-bf"),
+                                                  QStringLiteral("2"),
+                                                  QStringLiteral("-sc_threshold"),
+                                                  QStringLiteral("1000000000"),
+                                                  QStringLiteral("-pix_fmt"),
+                                                  pixelFormat}
+            + options;
+        QVERIFY2(Testing::FfmpegFixtures::make(path, arguments, &error), qPrintable(error));
+        const StreamPackets stream = Testing::AvPackets::read(path, false, &error);
+        QVERIFY2(!stream.packets.isEmpty(), qPrintable(error));
+
+        auto reference = makeKitDecoder(KitCodec::Mpeg2, stream);
+        const VideoRun all = decodeVideo(*reference, stream.packets);
+        QVERIFY2(all.failure.isEmpty(), qPrintable(all.failure));
+        QCOMPARE(all.pictures.size(), stream.packets.size());
+
+        // The second group's key packet and the B pictures after it that lead the group.
+        int key = 1;
+        while (key < stream.packets.size() && !stream.packets[key].keyFrame)
+            ++key;
+        QVERIFY(key < stream.packets.size());
+        Media::MainConceptMpeg2Decoder types(Media::Encoding::miscMpeg2());
+        int leading = 0;
+        for (int i = key + 1; i < stream.packets.size(); ++i) {
+            Mem::BlockPtr holder;
+            if (types.frameType(sectionOf(stream.packets[i].bytes, holder)) != Media::VideoDecoder::BidirectionalFrame)
+                break;
+            ++leading;
+        }
+        QCOMPARE(leading, 2);
+
+        auto decoder = makeKitDecoder(KitCodec::Mpeg2, stream);
+        QString failure;
+        QVERIFY2(initializeVideo(*decoder, stream.packets, failure) >= 0, qPrintable(failure));
+        decoder->notifySeeked();
+        VideoRun run;
+        feedVideo(*decoder, stream.packets, key, run);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        QCOMPARE(run.errors, 0);
+        QCOMPARE(run.pictures.size(), stream.packets.size() - key);
+        for (int i = leading; i < run.pictures.size(); ++i) {
+            QVERIFY2(samePixels(run.pictures[i]->picture(), all.pictures[key + i]->picture()),
+                     qPrintable(QStringLiteral("picture %1 after the seek").arg(i)));
         }
     }
 

@@ -215,10 +215,23 @@ private slots:
                 && guardsIntact(outCr, size_t(chromaWidth)));
     }
 
-    void yuyvRows_data() { addWidthRows(); }
+    // Packed Y0 Cb Y1 Cr from 8-bit planes, with the best kernels and with the SSE2 ones.
+    void yuyvRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            for (int width : rowWidths)
+                QTest::newRow(qPrintable(QStringLiteral("width %1 %2").arg(width).arg(kernels))) << width << level;
+        }
+    }
     void yuyvRows()
     {
         QFETCH(int, width);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
         const auto y = randomRow<uchar>(size_t(width), width);
         const auto cb = randomRow<uchar>(size_t(width / 2), width + 1);
         const auto cr = randomRow<uchar>(size_t(width / 2), width + 2);
@@ -238,16 +251,24 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("shift");
-        for (int shift : {2, 4}) {
-            for (int width : rowWidths)
-                QTest::newRow(qPrintable(QStringLiteral("%1 bits, width %2").arg(8 + shift).arg(width)))
-                    << width << shift;
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels
+                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            for (int shift : {2, 4}) {
+                for (int width : rowWidths)
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1 bits, width %2 %3").arg(8 + shift).arg(width).arg(kernels)))
+                        << width << shift << level;
+            }
         }
     }
     void yuyvRows16()
     {
         QFETCH(int, width);
         QFETCH(int, shift);
+        QFETCH(Media::RowKernelLevel, level);
+        const KernelLevelScope scope(level);
         const auto y = randomRow<quint16>(size_t(width), width, 65536);
         const auto cb = randomRow<quint16>(size_t(width / 2), width + 1, 65536);
         const auto cr = randomRow<quint16>(size_t(width / 2), width + 2, 65536);

@@ -26,6 +26,10 @@ namespace {
 
 using KitPrint = void (*)(void*, const char*, ...);
 constexpr size_t warningPrintEntry = 8;
+// MPEG-2 start codes.
+constexpr uint8_t firstSliceCode = 0x01;
+constexpr uint8_t lastSliceCode = 0xAF;
+constexpr uint8_t groupCode = 0xB8;
 
 // One video decoder of the kit: a buffer stream over a libavcodec decoder. Bytes arrive as a
 // stream; a parser cuts them into coded pictures where libavcodec has one for the codec, else each
@@ -119,12 +123,25 @@ struct KitVideoStream
     // that open a group after a seek while their earlier reference was never decoded: the reader
     // counts pictures to reach a frame. libavcodec skips those pictures unless the group is closed,
     // and then decodes them against a grey reference, so the stand-in marks every group closed.
+    // A coded picture from the parser holds at most one group header, among the headers before its
+    // first slice (the parser ends a picture at any other start code after a slice): the scan stops
+    // at the first slice, as libavcodec's own header parser does, instead of reading the whole picture.
     static void markGopsClosed(uint8_t* data, int size)
     {
-        // A group of pictures header: 00 00 01 B8, a 25-bit time code, then closed_gop.
-        for (int i = 0; i + 7 < size; ++i) {
-            if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xb8)
-                data[i + 7] |= 0x40;
+        // Start codes: 00 00 01 then the code; a group of pictures header is B8, a 25-bit time code,
+        // then closed_gop.
+        for (int one = 2; one + 1 < size; ++one) {
+            const void* found = std::memchr(data + one, 1, size_t(size - 1 - one));
+            if (!found)
+                return;
+            one = int(static_cast<const uint8_t*>(found) - data);
+            if (data[one - 2] != 0 || data[one - 1] != 0)
+                continue;
+            const uint8_t code = data[one + 1];
+            if (code >= firstSliceCode && code <= lastSliceCode)
+                return;
+            if (code == groupCode && one + 5 < size)
+                data[one + 5] |= 0x40;
         }
     }
 
@@ -192,8 +209,8 @@ struct KitVideoStream
                 paddedInput.resize(size_t(step) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
                 input = paddedInput.data();
             }
-            const int used = av_parser_parse2(parser, context, &coded, &codedSize, input, step, AV_NOPTS_VALUE,
-                                              AV_NOPTS_VALUE, 0);
+            const int used
+                = av_parser_parse2(parser, context, &coded, &codedSize, input, step, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
             if (used < 0)
                 return taken;
             taken += uint32_t(used);
