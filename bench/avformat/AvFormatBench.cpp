@@ -6,7 +6,7 @@
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 //
-//   avformat_bench [--rounds R]
+//   avformat_bench [--rounds R] [--only TEXT]   (--only: the files whose name holds TEXT)
 
 #include "../AvFormatBenchFiles.h"
 #include "core/filetype/FileType.h"
@@ -27,6 +27,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -45,9 +46,11 @@ qint64 readOurs(const QString& path, const char* type)
     Media::AvFormatContainer container(set);
     if (!container.initialize())
         return -1;
-    return AvFormatBenchFiles::readLikeAReader(container, [&container](int i) {
-        return dynamic_cast<Media::AvFormatStream&>(*container.audioStream(i)).buffer().hasUnconsumed();
-    });
+    // Looked up once, as a reader holds its streams: a cast per packet is no cost of reading.
+    std::vector<Media::StreamPacketBuffer*> audio;
+    for (int i = 0; i < container.audioStreamCount(); ++i)
+        audio.push_back(&dynamic_cast<Media::AvFormatStream&>(*container.audioStream(i)).buffer());
+    return AvFormatBenchFiles::readLikeAReader(container, [&audio](int i) { return audio[size_t(i)]->hasUnconsumed(); });
 }
 
 int argumentValue(const QStringList& arguments, const QString& name, int fallback)
@@ -63,6 +66,8 @@ int main(int argc, char** argv)
     Core::applyAllocatorPolicy();
     QCoreApplication app(argc, argv);
     const int rounds = argumentValue(app.arguments(), QStringLiteral("--rounds"), 3);
+    const int onlyAt = app.arguments().indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < app.arguments().size() ? app.arguments().at(onlyAt + 1) : QString();
     QLoggingCategory::setFilterRules(QStringLiteral("media.*=false\ncore.*=false"));
     av_log_set_level(AV_LOG_QUIET);
 
@@ -79,6 +84,8 @@ int main(int argc, char** argv)
                      "yuv420p", "-c:a", "pcm_s16le", "-f", "dv"}},
     };
     for (const BenchFile& file : files) {
+        if (!QLatin1String(file.name).contains(only))
+            continue;
         const QString path = folder.filePath(QLatin1String(file.name));
         if (!AvFormatBenchFiles::makeBenchFile(path, file.arguments)) {
             std::fprintf(stderr, "avformat_bench: could not make %s\n", file.name);

@@ -543,6 +543,7 @@ bool GeneralReader::startDecoder()
     }
     if (count > 0)
         stream->decoderInitialized();
+    stream->setDecoderDelay(d->decoder->packetDelay());
     if (!d->decoder->outputEncoding().isComplete()) {
         qCWarning(lcReader) << "GeneralReader: didn't get a complete encoding";
         return d->videoFails(QStringLiteral("the %1 decoder cannot tell the picture format")

@@ -1,7 +1,9 @@
 #include "DecoderTestSupport.h"
 #include "ReaderTestSupport.h"
 #include "core/filetype/FileType.h"
+#include "media/reader/GeneralReader.h"
 #include "media/reader/Reader.h"
+#include "media/reader/container/Container.h"
 #include "media/reader/container/VideoStream.h"
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 #include "media/reader/ffmpeg/AvFormatStream.h"
@@ -91,6 +93,17 @@ private slots:
                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                      &error),
                  qPrintable(error));
+        // Noise in MPEG-4 with B pictures, which libavcodec decodes with a delay it reports: 30
+        // pictures of 1.2 to 1.9 MB, so that the byte bound alone would keep fewer than the delay.
+        QVERIFY2(Testing::FfmpegFixtures::make(
+                     m_dir.filePath(QStringLiteral("held-gop-mpeg4.avi")),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc2=size=1280x720:rate=25:duration=1.2,noise=alls=80:allf=t"),
+                      QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("1"),
+                      QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-bf"), QStringLiteral("2"),
+                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                     &error),
+                 qPrintable(error));
     }
 
     void dvIsHeldUpToTheByteBound_data()
@@ -141,42 +154,77 @@ private slots:
         }
     }
 
+    void longGroupKeepsWhatTheDecoderAsksFor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("delayReported");
+        // The kit's H.264 decoder runs frame threads with reordering and does not report its delay.
+        QTest::newRow("H.264, delay not reported") << "held-gop.avi" << 640 << 480 << 60 << false;
+        QTest::newRow("MPEG-4 with B pictures, delay reported") << "held-gop-mpeg4.avi" << 1280 << 720 << 30 << true;
+    }
     // Through the reader, each frame of a long group of large pictures carries the packet of its
     // number, though the decoder has read ahead by its delay, and shows ffmpeg's picture; seeking
-    // back into the group does so again.
+    // back into the group does so again. Where the decoder reports its delay, the stream holds no
+    // more than the byte bound and that delay's packets, not the look-back kept for an unknown one.
     void longGroupKeepsWhatTheDecoderAsksFor()
     {
-        const QString path = m_dir.filePath(QStringLiteral("held-gop.avi"));
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, count);
+        QFETCH(bool, delayReported);
+        const QString path = m_dir.filePath(name);
         QString error;
         const QList<QByteArray> packets = ffmpegVideoPackets(path, &error);
-        QVERIFY2(packets.size() == 60, qPrintable(error));
+        QVERIFY2(packets.size() == count, qPrintable(error));
         qint64 total = 0;
-        for (const QByteArray& packet : packets)
+        int largest = 0;
+        for (const QByteArray& packet : packets) {
             total += packet.size();
+            largest = qMax(largest, int(packet.size()));
+        }
         // Else the bound would never be reached and the test would show nothing.
         QVERIFY2(total > 2 * heldPacketBound, qPrintable(QString::number(total)));
         const QList<QByteArray> frames
-            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), 640 * 480 * 3 / 2, &error);
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p"), width * height * 3 / 2, &error);
         QCOMPARE(frames.size(), packets.size());
         const std::unique_ptr<Media::Reader> reader = Media::Reader::create(heldFileSet(path));
         QVERIFY(reader);
         reader->options().produceRawEssencePicture = true;
         QVERIFY(reader->initialize());
         Media::FrameStream* stream = reader->frameStream();
-        QVERIFY(stream && stream->hasRawEssencePicture());
+        QVERIFY(stream);
+        // MPEG-4 pictures carry no raw essence; the reader would ask the stream the same way.
+        QCOMPARE(stream->hasRawEssencePicture(), !delayReported);
         QCOMPARE(stream->frameCount(), packets.size());
+        auto* general = dynamic_cast<Media::GeneralReader*>(reader.get());
+        QVERIFY(general && general->container());
+        Media::VideoStream& video = *general->container()->videoStream(0);
+        const Media::StreamPacketBuffer& buffer = dynamic_cast<Media::AvFormatStream&>(video).buffer();
+        // The bound, the packets the decoder has taken past its picture and the two kept beyond
+        // them, and what was read ahead for them.
+        const qint64 heldWithDelay = heldPacketBound + 6 * qint64(largest);
+        qint64 mostHeld = 0;
         QString problem;
-        for (const int start : {0, 45, 2}) {
+        for (const int start : {0, count * 3 / 4, 2}) {
             QVERIFY(stream->seek(start));
             for (int frame = start; frame < packets.size() && problem.isEmpty(); ++frame) {
                 const Media::Frame read = stream->getFrame();
-                if (read.rawData().isNull() || read.rawData().bytes().toByteArray() != packets.at(frame))
+                const bool rawLost = stream->hasRawEssencePicture()
+                    && (read.rawData().isNull() || read.rawData().bytes().toByteArray() != packets.at(frame));
+                if (rawLost || video.getPacketByIndex(frame).toByteArray() != packets.at(frame))
                     problem = QStringLiteral("frame %1 (from %2) lacks its packet").arg(frame).arg(start);
-                else if (heldLuma(read.picture(), 640, 480) != frames.at(frame).left(640 * 480))
+                else if (heldLuma(read.picture(), width, height) != frames.at(frame).left(width * height))
                     problem = QStringLiteral("frame %1 (from %2) is not ffmpeg's picture").arg(frame).arg(start);
+                mostHeld = qMax(mostHeld, buffer.heldBytes());
             }
         }
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (delayReported)
+            QVERIFY2(mostHeld <= heldWithDelay, qPrintable(QStringLiteral("%1 bytes held").arg(mostHeld)));
     }
 
 private:

@@ -13,6 +13,10 @@
 
 #include <QtTest/QtTest>
 
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
 #include <cstring>
 
 namespace PacketPoolTests {
@@ -107,6 +111,61 @@ private slots:
         // A kept packet lends out nothing until it is filled again.
         QCOMPARE(reused->data().length(), 0);
         QCOMPARE(pool->freeCount(), 1);
+    }
+
+    // One FFmpeg packet record filled again and again, as the container's pool does: small packets
+    // are copied into the packet's own memory (grown when a larger one comes) and libavformat's
+    // buffer is let go at once, large ones lend libavformat's buffer. Either way the bytes are the
+    // packet's, the record keeps its time, position and stream, and a section of the bytes before
+    // the refill reads nothing.
+    void avFormatPacketRefills_data()
+    {
+        const int limit = Media::AvFormatPacket::CopiedBytes;
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("small, growing past the kept memory") << QList<int>{160, 2048, 4097, 9000, limit - 1, 100};
+        QTest::newRow("at the copy limit and one past it") << QList<int>{limit, limit + 1, limit, 1};
+        QTest::newRow("large, then small in the same packet") << QList<int>{150000, 300, 150000, 20000, 5000};
+    }
+
+    void avFormatPacketRefills()
+    {
+        QFETCH(QList<int>, sizes);
+        Media::AvFormatPacket packet(av_packet_alloc());
+        QVERIFY(packet.record());
+        Mem::Section before;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const int size = sizes.at(i);
+            const QString row = QStringLiteral("packet %1 of %2 bytes").arg(i).arg(size);
+            packet.recycle();
+            AVPacket* record = packet.record();
+            QVERIFY2(av_new_packet(record, size) == 0, qPrintable(row));
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (int at = 0; at < size; ++at)
+                bytes[at] = char((at * 7 + i * 13 + size) & 0xff);
+            std::memcpy(record->data, bytes.constData(), size_t(size));
+            record->pts = record->dts = 1000 + i;
+            record->pos = 4096 * i;
+            record->stream_index = i % 3;
+            record->flags = i % 2 ? AV_PKT_FLAG_KEY : 0;
+            const uint8_t* avBytes = record->data;
+            packet.bind();
+
+            QVERIFY2(before.isNull(), qPrintable(row));
+            const Mem::Section data = packet.data();
+            QVERIFY2(data.toByteArray() == bytes, qPrintable(row));
+            QCOMPARE(packet.size(), size);
+            const AVPacket* kept = packet.avPacket();
+            QCOMPARE(kept->pts, int64_t(1000 + i));
+            QCOMPARE(kept->dts, int64_t(1000 + i));
+            QCOMPARE(kept->pos, int64_t(4096 * i));
+            QCOMPARE(kept->stream_index, i % 3);
+            QCOMPARE(kept->flags, i % 2 ? AV_PKT_FLAG_KEY : 0);
+            const bool copied = size <= Media::AvFormatPacket::CopiedBytes;
+            // A copied packet holds none of libavformat's memory; a large one holds it, uncopied.
+            QCOMPARE(kept->buf == nullptr, copied);
+            QCOMPARE(data.read().constData() == avBytes, !copied);
+            before = data;
+        }
     }
 
     // The FFmpeg container fills freed packets again: a seek hands the held packets to the pool,

@@ -12,6 +12,9 @@ public:
     virtual qint64 displayDelta(int pos) = 0;
     // Called once after a decoder accepted its initialisation data from this stream.
     virtual void decoderInitialized() {}
+    // The decoder's VideoDecoder::packetDelay(), told once it is initialised: a stream that frees
+    // consumed packets keeps at least those the reader may still ask for by number. -1: not known.
+    virtual void setDecoderDelay(int packets) { Q_UNUSED(packets) }
 };
 
 } // namespace Media

@@ -40,6 +40,11 @@ std::optional<Timecode> VideoDecoder::timecode()
     return std::nullopt;
 }
 
+int VideoDecoder::packetDelay() const
+{
+    return -1;
+}
+
 const Encoding& VideoDecoder::outputEncoding() const
 {
     return m_outputEncoding.isNull() ? m_encoding : m_outputEncoding;

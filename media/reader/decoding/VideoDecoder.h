@@ -45,6 +45,10 @@ public:
     virtual int packetInfo(const Mem::Section& packet);
     // The timecode the bitstream carries, when it carries one.
     virtual std::optional<Timecode> timecode();
+    // How many packets past the one of its next picture the decoder may have taken (frame threads
+    // and reordering), once initialised; -1, the default, when it cannot tell. The stream keeps
+    // that many consumed packets for the reader to find by number.
+    virtual int packetDelay() const;
 
     // The threads a decoder made after this call may use; 0 (the default) for one per core. Set
     // before initialize().

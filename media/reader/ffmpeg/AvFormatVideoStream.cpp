@@ -24,7 +24,8 @@ constexpr int HeldPackets = 60;
 // of them costs megabytes of memory that readers going forward never read again.
 constexpr int HeldPacketBytes = 2 << 20;
 // A DV decoder turns each packet into its picture before it takes the next one, so it asks for
-// the packet just consumed; one more covers a packet it has started.
+// the packet just consumed; one more covers a packet it has started. A decoder that reports its
+// delay gets the same two past it.
 constexpr int DvLookBack = 2;
 
 } // namespace
@@ -37,6 +38,13 @@ AvFormatVideoStream::AvFormatVideoStream(AvFormatContainer* container, AVStream*
     buffer().setByteLimit(64 << 20);
     const bool dv = stream->codecpar->codec_id == AV_CODEC_ID_DVVIDEO;
     buffer().setByteTarget(HeldPacketBytes, dv ? DvLookBack : HeldPackets);
+}
+
+void AvFormatVideoStream::setDecoderDelay(int packets)
+{
+    if (packets < 0 || packets > HeldPackets - DvLookBack)
+        return;
+    buffer().setByteTarget(HeldPacketBytes, packets + DvLookBack);
 }
 
 Mem::Section AvFormatVideoStream::getPacketByIndex(int index)

@@ -22,6 +22,9 @@ public:
     int frameCount() override;
     qint64 displayDelta(int pos) override;
     void decoderInitialized() override {}
+    // A delay the decoder knows replaces the look-back kept for an unknown one: the bound on held
+    // bytes then keeps only the packets the decoder has taken past its next picture, plus two.
+    void setDecoderDelay(int packets) override;
 };
 
 } // namespace Media

@@ -70,7 +70,9 @@ Mem::Section StreamPacketBuffer::currentData() const
 {
     if (!hasUnconsumed())
         return {};
-    return m_packets.at(m_current - m_first)->data().mid(m_consumed);
+    const AbstractPacket* packet = m_packets.at(m_current - m_first);
+    // Most packets are taken whole: no second section over the same bytes.
+    return m_consumed == 0 ? packet->data() : packet->data().mid(m_consumed);
 }
 
 Mem::Section StreamPacketBuffer::packetData(int packetNumber) const

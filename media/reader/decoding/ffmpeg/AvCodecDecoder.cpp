@@ -294,6 +294,32 @@ int AvCodecDecoder::decodeSomeData(const Mem::Section& packet, int& consumed, in
     return DecodePictureReady;
 }
 
+int AvCodecDecoder::packetDelay() const
+{
+    if (!d->opened || !d->context)
+        return -1;
+    const AVCodecContext* context = d->context;
+    const int threads
+        = (context->active_thread_type & FF_THREAD_FRAME) && context->thread_count > 1 ? context->thread_count - 1 : 0;
+    int reorder = qMax(0, context->has_b_frames);
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(context->codec_id);
+    if (codec && (codec->props & AV_CODEC_PROP_REORDER)) {
+        switch (context->codec_id) {
+        case AV_CODEC_ID_MPEG1VIDEO:
+        case AV_CODEC_ID_MPEG2VIDEO:
+        case AV_CODEC_ID_MPEG4:
+        case AV_CODEC_ID_VC1:
+        case AV_CODEC_ID_WMV3:
+            reorder = qMax(reorder, 1);
+            break;
+        default:
+            reorder = qMax(reorder, 16);
+            break;
+        }
+    }
+    return threads + reorder;
+}
+
 bool AvCodecDecoder::flush()
 {
     if (!d->opened)

@@ -36,6 +36,10 @@ public:
     void notifySeeked() override;
     // The MPEG-2 picture type for MPEG-2 contexts, else 0.
     int frameType(const Mem::Section& packet) override;
+    // Frame threads past the first, plus the reordering depth: what libavcodec reports, and for a
+    // coding with B pictures at least what the coding allows (one picture for MPEG-1, -2 and -4
+    // part 2 and VC-1, 16 for the others), since libavcodec may learn a deeper one later.
+    int packetDelay() const override;
 
 private:
     class AvCodecDecoderPrivate;
