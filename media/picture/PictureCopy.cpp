@@ -10,6 +10,20 @@
 
 namespace Media {
 
+namespace {
+
+// Pixels across one sample of a planar plane: 2 for 4:2:2 chroma, 1 for luma.
+int planeSampleWidth(const Packing& rules, int plane)
+{
+    for (int pixels = 1; pixels <= 16; ++pixels) {
+        if (rules.bytesPerLine(pixels, plane) > 0)
+            return pixels;
+    }
+    return 1;
+}
+
+} // namespace
+
 void Picture::copySamePackingFrom(const Picture& source)
 {
     const Geometry& dest = geometry();
@@ -42,8 +56,13 @@ void Picture::copyRegionFrom(const Picture& source, int destTop, int destLeft, i
     if (source.planeCount() == 3 && planeCount() == 3) {
         const int chromaLines = source.plane(1).lineCount();
         const int factor = chromaLines > 0 ? qMax(source.plane(0).lineCount() / chromaLines, 1) : 1;
+        // Every chroma line under the region: one that starts on an odd line still needs the chroma
+        // line its last luma line shares.
+        const int chromaRows = qMin((sourceTop + rows + factor - 1) / factor - sourceTop / factor,
+                                    qMin(source.plane(1).lineCount() - sourceTop / factor,
+                                         plane(1).lineCount() - destTop / factor));
         for (int p = 1; p < 3; ++p)
-            copyPlaneRegionFrom(source, p, destTop / factor, destLeft, sourceTop / factor, sourceLeft, rows / factor,
+            copyPlaneRegionFrom(source, p, destTop / factor, destLeft, sourceTop / factor, sourceLeft, chromaRows,
                                 width);
     }
     setDominance(source.dominance());
@@ -75,7 +94,16 @@ void Picture::copyPlaneRegionFrom(const Picture& source, int planeIndex, int des
     }
     const int destOffset = destRules.bytesPerLine(destLeft, planeIndex);
     const int sourceOffset = sourceRules.bytesPerLine(sourceLeft, planeIndex);
-    const int bytes = sourceRules.bytesPerLine(width, planeIndex);
+    int bytes = sourceRules.bytesPerLine(width, planeIndex);
+    if (!sourceRules.isBlockPacked() && sourceRules.planeCount() == 3) {
+        // Subsampled chroma: from the sample under the first pixel to the end of the one under the
+        // last. A region starting on an odd column ends inside a sample the plain width misses.
+        const int divisor = planeSampleWidth(sourceRules, planeIndex);
+        bytes = qMin(sourceRules.bytesPerLine(sourceLeft + width + divisor - 1, planeIndex) - sourceOffset,
+                     qMin(from.bytesPerLine() - sourceOffset, dest.bytesPerLine() - destOffset));
+        if (bytes <= 0)
+            return;
+    }
     dest.copyLinesThreaded(destTop, destOffset, from, sourceTop, sourceOffset, rows, bytes);
 }
 

@@ -230,7 +230,8 @@ public:
     float b = 1.0f;
     float brightness = 1.0f;
     bool useShaders = true;
-    int textureFilter = GL_LINEAR;
+    // The filter the texture has; 0 before it has one.
+    GLint textureFilter = 0;
     GLuint texture = 0;
     // The last picture's texture samples when it came as planes, and the size the texture was made
     // with for them: a picture of the same size replaces the samples in place.
@@ -248,6 +249,20 @@ public:
     QSize drawnSize;
     std::atomic<qint64> shown{0};
     std::atomic<qint64> dropped{0};
+    // What the framebuffer kept from the last paint around the picture (margins and border): while it
+    // stays the same, a paint draws the picture only.
+    struct Surround
+    {
+        QSize widget;
+        QSize drawn;
+        QColor border;
+        bool operator==(const Surround& other) const
+        {
+            return widget == other.widget && drawn == other.drawn && border == other.border;
+        }
+    };
+    Surround surround;
+    bool surroundValid = false;
 };
 
 void GLPlayer::GLPlayerPrivate::buildProgram()
@@ -297,6 +312,9 @@ GLPlayer::GLPlayer(QWidget* parent)
     : QOpenGLWidget(parent)
     , d(new GLPlayerPrivate(this))
 {
+    // The framebuffer keeps what was drawn: margins and border are drawn only when they change, and
+    // Qt does not clear the whole framebuffer before each paint.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     Playback::showStartUpMessage(QCoreApplication::translate("GLPlayer", "Initializing OpenGL..."));
 }
 
@@ -451,12 +469,16 @@ void GLPlayer::initializeGL()
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_ONE, GL_ONE);
     glGenTextures(1, &d->texture);
+    d->textureFilter = 0;
     d->packedTextureSize = QSize();
     d->newPicture = true;
+    d->surroundValid = false;
 }
 
 void GLPlayer::resizeGL(int w, int h)
 {
+    // A new size comes with a new framebuffer, whose contents are undefined.
+    d->surroundValid = false;
     if (!d->legacy)
         return;
     glViewport(0, 0, w, h);
@@ -472,8 +494,6 @@ void GLPlayer::paintGL()
         return;
     QOpenGLFunctions_2_0* gl = d->legacy;
     const Media::OwnedPicture stored = d->picture;
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int widgetW = width();
     const int widgetH = height();
     gl->glMatrixMode(GL_PROJECTION);
@@ -486,13 +506,27 @@ void GLPlayer::paintGL()
     QSize shown = d->shownSize(picture);
     int w = shown.width();
     int h = shown.height();
-    if (!picture.isNull() && d->borderColour.isValid()) {
+    const bool bordered = !picture.isNull() && d->borderColour.isValid();
+    if (bordered) {
         if (h == widgetH || w == widgetW) {
             w -= 4;
             h -= 4;
         }
         w -= w % 2;
         h -= h % 2;
+    }
+    // Margins and border stay in the framebuffer from paint to paint; the picture's quad covers
+    // everything else, so only a change of layout clears and redraws them.
+    const GLPlayerPrivate::Surround surround{size(), picture.isNull() ? QSize() : QSize(w, h),
+                                             bordered ? d->borderColour : QColor()};
+    const bool redrawSurround = !d->surroundValid || !(surround == d->surround);
+    if (redrawSurround) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        d->surround = surround;
+        d->surroundValid = true;
+    }
+    if (bordered && redrawSurround) {
         glDisable(GL_TEXTURE_2D);
         gl->glColor3f(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
                       GLfloat(d->borderColour.blueF()));
@@ -520,8 +554,6 @@ void GLPlayer::paintGL()
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                                 d->packedPlanes.constData());
             } else {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d->textureFilter);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, d->textureFilter);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                              d->packedPlanes.constData());
                 d->packedTextureSize = size;
@@ -554,8 +586,6 @@ void GLPlayer::paintGL()
             const QByteArray pixels = glPlayerPackPixels(converted, !d->useShaders);
             if (!pixels.isEmpty()) {
                 glBindTexture(GL_TEXTURE_2D, d->texture);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d->textureFilter);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, d->textureFilter);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, uploadSize.width(), uploadSize.height(), 0, GL_RGB,
                              GL_UNSIGNED_BYTE, pixels.constData());
@@ -579,6 +609,15 @@ void GLPlayer::paintGL()
     }
     if (!picture.isNull()) {
         glBindTexture(GL_TEXTURE_2D, d->texture);
+        // Drawn at the texture's own size (within a pixel) each pixel is one texel: the nearest needs
+        // no filtering; any other size is filtered.
+        const QSize& texture = d->textureSize;
+        const GLint filter = qAbs(texture.width() - w) <= 1 && qAbs(texture.height() - h) <= 1 ? GL_NEAREST : GL_LINEAR;
+        if (filter != d->textureFilter) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            d->textureFilter = filter;
+        }
         const GLfloat hw = GLfloat(w) / 2;
         const GLfloat hh = GLfloat(h) / 2;
         gl->glBegin(GL_QUADS);

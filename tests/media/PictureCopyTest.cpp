@@ -218,6 +218,60 @@ private slots:
                 != QByteArray((const char*)lineOf(source.picture, 2, 60), 8));
     }
 
+    // A copy of a picture that shows a window of its frame holds every sample the window shows,
+    // wherever the window starts: chroma shared with a pixel left or above the window's start still
+    // belongs to the pixels inside it.
+    void windowKeepsEveryChromaSample_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("window");
+        QTest::newRow("4:2:2 from column 1, odd width") << PixelPacking::yuv422p << QSize(12, 4) << QRect(1, 0, 9, 4);
+        QTest::newRow("4:2:2 from column 1, even width") << PixelPacking::yuv422p << QSize(12, 4) << QRect(1, 0, 10, 4);
+        QTest::newRow("4:2:2 from column 2, odd width") << PixelPacking::yuv422p << QSize(12, 4) << QRect(2, 1, 9, 3);
+        QTest::newRow("10-bit 4:2:2 from column 1") << PixelPacking::yuv422p10 << QSize(12, 4) << QRect(1, 0, 9, 4);
+        QTest::newRow("4:1:1 from column 1") << PixelPacking::yuv411p << QSize(16, 4) << QRect(1, 0, 8, 4);
+        QTest::newRow("4:2:0 from line 1, odd height") << PixelPacking::yuv420p << QSize(12, 8) << QRect(0, 1, 12, 5);
+        QTest::newRow("4:2:0 from column 3 and line 3") << PixelPacking::yuv420p << QSize(12, 8) << QRect(3, 3, 6, 4);
+        QTest::newRow("4:4:4 inside the frame") << PixelPacking::yuv444p << QSize(12, 4) << QRect(1, 1, 9, 2);
+    }
+    void windowKeepsEveryChromaSample()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, window);
+        const auto full = makePicture(packing, frame.width(), frame.height(), 3, 11);
+        Picture source(packing, Dominance::Progressive, 0,
+                       Geometry(FrameSize(frame.width(), frame.height()), window.left(), window.right() + 1,
+                                window.top(), window.bottom() + 1),
+                       full.picture.plane(0).section(), full.picture.plane(0).fullBytesPerLine(),
+                       full.picture.plane(1).section(), full.picture.plane(1).fullBytesPerLine(),
+                       full.picture.plane(2).section(), full.picture.plane(2).fullBytesPerLine());
+        QVERIFY(!source.isNull());
+        const OwnedPicture copy(source);
+        QVERIFY(!copy.isNull());
+        const int sampleBytes = packing == PixelPacking::yuv422p10 ? 2 : 1;
+        const int shiftX = packing == PixelPacking::yuv411p ? 2 : packing == PixelPacking::yuv444p ? 0 : 1;
+        const int shiftY = packing == PixelPacking::yuv420p ? 1 : 0;
+        for (int p = 0; p < 3; ++p) {
+            for (int y = window.top(); y <= window.bottom(); ++y) {
+                for (int x = window.left(); x <= window.right(); ++x) {
+                    const int line = p == 0 ? y : y >> shiftY;
+                    const int column = (p == 0 ? x : x >> shiftX) * sampleBytes;
+                    const QByteArray got((const char*)lineOf(copy.picture(), p, line) + column, sampleBytes);
+                    const QByteArray wanted((const char*)lineOf(source, p, line) + column, sampleBytes);
+                    QVERIFY2(got == wanted,
+                             qPrintable(QStringLiteral("plane %1, pixel %2,%3: %4, source %5")
+                                            .arg(p)
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(QString::fromLatin1(got.toHex()))
+                                            .arg(QString::fromLatin1(wanted.toHex()))));
+                }
+            }
+        }
+    }
+
     // Weaving on tables of lines: each field's line numbers must land on alternate frame lines.
     void weaving_data()
     {

@@ -226,6 +226,9 @@ private slots:
         QTest::newRow("4:4:4, a window inside the frame")
             << int(Media::PixelPacking::yuv444p) << QSize(120, 70) << QRect(8, 4, 100, 60)
             << QVector<int>{120, 128, 124} << QSize(100, 60) << 1;
+        // A window from an odd column: its last pixels share a chroma sample with no pixel right of them.
+        QTest::newRow("4:2:2, a window from column 1")
+            << yuv422p << QSize(104, 60) << QRect(1, 0, 100, 60) << QVector<int>{128, 64, 64} << QSize(100, 60) << 1;
         // Not a multiple of 4 wide: scaled to powers of two first and drawn resampled, so only near; a
         // line read from the wrong place is far off.
         QTest::newRow("4:2:2, odd width, lines padded")
@@ -304,6 +307,61 @@ private slots:
         QVERIFY(QColor(shot.pixel(3, 270)).red() < 255 && QColor(shot.pixel(3, 270)).green() > 100);
         QCOMPARE(display->grabImage().size(), QSize(960, 540));
         QCOMPARE(display->relativePosition(QPoint(480, 270)), QPointF(0.5, 0.5));
+    }
+
+    // The display keeps its margins and border from paint to paint: a new picture size, a window of a
+    // new size or no picture at all leaves nothing of the last layout behind, and a picture of the
+    // same layout replaces the last one.
+    void layoutChangesLeaveNothingBehind_data()
+    {
+        QTest::addColumn<QSize>("firstPicture");
+        QTest::addColumn<QSize>("secondPicture");
+        QTest::addColumn<QSize>("secondWindow");
+        QTest::newRow("same layout") << QSize(1920, 1080) << QSize(1920, 1080) << QSize(320, 240);
+        QTest::newRow("smaller picture") << QSize(1920, 1080) << QSize(64, 48) << QSize(320, 240);
+        QTest::newRow("taller picture") << QSize(64, 48) << QSize(48, 200) << QSize(320, 240);
+        QTest::newRow("larger window") << QSize(1920, 1080) << QSize(1920, 1080) << QSize(400, 300);
+        QTest::newRow("no picture") << QSize(1920, 1080) << QSize() << QSize(320, 240);
+    }
+    void layoutChangesLeaveNothingBehind()
+    {
+        QFETCH(QSize, firstPicture);
+        QFETCH(QSize, secondPicture);
+        QFETCH(QSize, secondWindow);
+        const QColor border(255, 0, 0);
+        auto display = showPicture(QSize(320, 240), glTestPicture(firstPicture.width(), firstPicture.height(), 235).picture());
+        QVERIFY(display);
+        display->setBorderColor(border);
+        display->grabFramebuffer();
+        display->resize(secondWindow);
+        display->setFrame(secondPicture.isValid()
+                              ? glTestPicture(secondPicture.width(), secondPicture.height(), 16).picture()
+                              : Media::Picture());
+        const QImage shot = display->grabFramebuffer();
+        QCOMPARE(shot.size(), secondWindow);
+        const QSize drawn = secondPicture.isValid() ? display->drawnSize() : QSize();
+        const QRect picture(QPoint((secondWindow.width() - drawn.width()) / 2, (secondWindow.height() - drawn.height()) / 2),
+                            drawn);
+        const QRect framed = picture.adjusted(-1, -1, 1, 1);
+        QString wrong;
+        for (int y = 0; y < shot.height() && wrong.isEmpty(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QPoint at(x, y);
+                // Y 16 is black too: inside the picture, outside it and on no border alike.
+                const QColor wanted = secondPicture.isValid() && framed.contains(at) && !picture.contains(at)
+                    ? border
+                    : QColor(Qt::black);
+                if (QColor(shot.pixel(at)) != wanted) {
+                    wrong = QStringLiteral("at %1,%2: %3, wanted %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(QColor(shot.pixel(at)).name())
+                                .arg(wanted.name());
+                    break;
+                }
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void shaderSettings_data()
