@@ -13,7 +13,9 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtTest/QTest>
 
 namespace {
 

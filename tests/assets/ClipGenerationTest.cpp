@@ -12,7 +12,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 #include <stdexcept>
 

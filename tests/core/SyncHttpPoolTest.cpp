@@ -7,7 +7,10 @@
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 namespace SyncHttpPoolTestDetail {
 

@@ -4,7 +4,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QRegExp>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 using namespace HttpTestSupport;
 

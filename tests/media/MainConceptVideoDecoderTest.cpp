@@ -7,7 +7,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtTest/QtTest>
+#include <QtCore/QSharedPointer>
+#include <QtTest/QTest>
 
 #include <memory>
 

@@ -19,7 +19,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QIODevice>
+#include <QtCore/QMap>
+#include <QtTest/QTest>
 
 #include <sys/stat.h>
 #include <vector>

@@ -4,7 +4,12 @@
 #include "records/mapping/MetadataFieldMapping.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Quarn::FieldInfoData;
 using Quarn::MetadataFieldMapping;

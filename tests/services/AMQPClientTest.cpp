@@ -8,7 +8,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtTest/QTest>
 
 using MessagesTest::LogCapture;
 using MessagesTest::ObservedMessage;
