@@ -21,6 +21,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QTime>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>

@@ -23,6 +23,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRect>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>

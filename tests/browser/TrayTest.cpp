@@ -38,6 +38,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

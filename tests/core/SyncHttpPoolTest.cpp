@@ -7,9 +7,11 @@
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpServer>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMessageLogContext>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
+#include <QtCore/QtMessageHandler>
 #include <QtTest/QTest>
 
 namespace SyncHttpPoolTestDetail {

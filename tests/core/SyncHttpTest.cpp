@@ -6,7 +6,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegExp>
 #include <QtCore/QThread>
-#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 using namespace HttpTestSupport;

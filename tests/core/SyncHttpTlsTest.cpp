@@ -8,6 +8,7 @@
 #include <QtNetwork/QTcpServer>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 namespace SyncHttpTlsTestDetail {

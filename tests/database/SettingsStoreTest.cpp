@@ -18,6 +18,7 @@
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
 #include <QtTest/QTest>
 
 // The settings store kept in the schema "settings", against the test MariaDB server. Each test uses a

@@ -6,9 +6,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QProcessEnvironment>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <sys/mount.h>

@@ -7,6 +7,7 @@
 #include <QtCore/QAtomicInt>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
+#include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>

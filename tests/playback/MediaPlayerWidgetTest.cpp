@@ -16,6 +16,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QEvent>
 #include <QtCore/QIODevice>
+#include <QtCore/QMap>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QUrl>

@@ -8,6 +8,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 

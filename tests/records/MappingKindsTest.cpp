@@ -6,6 +6,7 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QMap>
 #include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtXmlPatterns/QXmlQuery>
 

@@ -9,6 +9,7 @@
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtCore/QLoggingCategory>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using MessagesTest::LogCapture;

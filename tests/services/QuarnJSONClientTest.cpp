@@ -10,6 +10,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>

@@ -18,6 +18,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTime>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 #include <cstdio>
