@@ -12,6 +12,8 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
+#include <cmath>
+
 namespace SoundChannelsTests {
 
 struct Strip
