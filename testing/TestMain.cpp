@@ -2,7 +2,8 @@
 // class, or all of them when no class is named.
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>

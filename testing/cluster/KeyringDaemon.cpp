@@ -9,7 +9,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QProcessEnvironment>
+#include <QtTest/QTest>
 
 namespace Testing {
 

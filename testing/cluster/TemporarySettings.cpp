@@ -13,6 +13,11 @@ TemporarySettings::TemporarySettings()
     reopen();
 }
 
+TemporarySettings::~TemporarySettings()
+{
+    Settings::instance()->installStore(Settings::Level::Local, nullptr);
+}
+
 QString TemporarySettings::filePath() const
 {
     return m_folder.filePath(QStringLiteral("Rizive.ini"));

@@ -12,6 +12,11 @@ class TemporarySettings
 {
 public:
     TemporarySettings();
+    // Takes the store away before the folder goes: a store left installed writes its file out when it is
+    // replaced or at exit, and that would make the folder again and leave it behind.
+    ~TemporarySettings();
+    TemporarySettings(const TemporarySettings&) = delete;
+    TemporarySettings& operator=(const TemporarySettings&) = delete;
 
     QString filePath() const;
     // Installs a fresh store on the same file, as the next run would.

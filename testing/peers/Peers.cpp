@@ -1,6 +1,7 @@
 #include "testing/peers/Peers.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QByteArrayList>
+#include <QtTest/QTest>
 
 #include <iterator>
 

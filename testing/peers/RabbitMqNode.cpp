@@ -5,7 +5,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 namespace Testing {
 

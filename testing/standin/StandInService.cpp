@@ -11,7 +11,12 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPair>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <atomic>

@@ -18,7 +18,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocument>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

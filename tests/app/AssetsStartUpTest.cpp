@@ -26,7 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // Start-up's step for the live assets, against a stand-in metadata service and the test database:
 // what it creates works together, and its end takes all of it down.

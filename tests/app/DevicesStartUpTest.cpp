@@ -10,7 +10,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 // Start-up's devices step: the monitor made on the main thread with the folders of "fakedevices",
 // and the card-aware provider installed into the generator.

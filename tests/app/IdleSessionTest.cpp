@@ -8,7 +8,13 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpressionMatch>
+#include <QtTest/QTest>
 
 #include <functional>
 

@@ -19,7 +19,10 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QObject>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>

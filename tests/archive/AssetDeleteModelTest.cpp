@@ -6,7 +6,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 // The deletion tree over the fixture's demo clips: what each arrangement shows and in which state,
 // which candidates are offered, how ticks behave and what the ticked rows collect.

@@ -4,7 +4,9 @@
 #include "database/query/Queries.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 // Delete records built and carried out against the real peers of the fixture.
 class AssetDeleteTest : public ArchiveTest::FixtureTest

@@ -29,7 +29,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

@@ -5,7 +5,9 @@
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 namespace {
 

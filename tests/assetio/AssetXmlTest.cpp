@@ -13,7 +13,10 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace {
 

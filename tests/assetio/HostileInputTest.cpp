@@ -6,7 +6,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 #include <functional>
 

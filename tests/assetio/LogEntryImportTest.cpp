@@ -6,7 +6,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using OutsideTools::at100;
 using OutsideTools::at25;

@@ -3,7 +3,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 class MarkerColorsTest : public QObject
 {

@@ -7,7 +7,15 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QProcess>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 using namespace SidecarFixtures;
 using AssetIO::MetadataXMLReader;

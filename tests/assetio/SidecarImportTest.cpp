@@ -5,7 +5,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <sys/stat.h>
 

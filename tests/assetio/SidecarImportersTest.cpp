@@ -5,7 +5,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <typeinfo>
 

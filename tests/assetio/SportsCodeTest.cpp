@@ -4,7 +4,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using OutsideTools::at25;
 

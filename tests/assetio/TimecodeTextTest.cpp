@@ -4,7 +4,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 using OutsideTools::at100;
 using OutsideTools::at25;

@@ -6,7 +6,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 using OutsideTools::at100;
 using OutsideTools::at25;

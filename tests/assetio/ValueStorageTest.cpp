@@ -3,7 +3,7 @@
 #include "SidecarFixtures.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace SidecarFixtures;
 using Behaviour = Quarn::MetadataFieldMapping::OverwriteBehaviour;

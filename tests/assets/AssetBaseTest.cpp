@@ -9,7 +9,10 @@
 
 #include <QtCore/QBuffer>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace {
 

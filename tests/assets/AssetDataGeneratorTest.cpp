@@ -7,7 +7,10 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QSemaphore>
-#include <QtTest/QtTest>
+#include <QtCore/QExplicitlySharedDataPointer>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <functional>

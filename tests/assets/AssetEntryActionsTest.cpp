@@ -1,6 +1,7 @@
 #include "AssetsFixture.h"
 #include "assets/entry/AssetEntry.h"
 #include "assets/mount/MountUtils.h"
+#include "records/essence/ImageEssenceData.h"
 #include "records/mediaspace/MediaSpaceData.h"
 #include "records/storage/StorageKinds.h"
 #include "testing/TemporaryFolder.h"
@@ -13,7 +14,10 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtGui/QDesktopServices>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace AssetEntryActionsTestData {
 

@@ -3,10 +3,20 @@
 #include "AssetsFixture.h"
 #include "assets/entry/EntryPictures.h"
 #include "records/base/ResourceLocation.h"
+#include "records/essence/ImageEssenceData.h"
 #include "records/file/BackupLocationData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QBuffer>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace AssetEntryTestData {
 

@@ -11,7 +11,9 @@
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <memory>

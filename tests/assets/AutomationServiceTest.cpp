@@ -8,7 +8,9 @@
 #include "testing/services/StandInAutomationService.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Testing::StandInAutomationService;
 

@@ -15,7 +15,12 @@
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <memory>

@@ -5,7 +5,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QSemaphore>
-#include <QtTest/QtTest>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <thread>

@@ -7,7 +7,8 @@
 
 #include <QtCore/QFileInfo>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Quarn::Clip;
 using Quarn::ClipPtr;

@@ -7,7 +7,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <memory>

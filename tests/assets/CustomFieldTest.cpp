@@ -8,7 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUuid>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace CustomFieldTestData {
 

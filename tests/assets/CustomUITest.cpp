@@ -17,7 +17,9 @@
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QMap>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 namespace CustomUITestData {
 

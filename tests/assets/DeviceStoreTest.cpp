@@ -20,7 +20,10 @@
 
 #include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtTest/QTest>
 
 namespace DeviceStoreTestSupport {
 

@@ -7,7 +7,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace {
 

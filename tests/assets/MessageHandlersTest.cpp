@@ -12,7 +12,10 @@
 
 #include <QtCore/QMutex>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 namespace MessageHandlersTestData {
 

@@ -11,7 +11,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Quarn::MediaSpaceData)
 

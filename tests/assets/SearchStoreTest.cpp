@@ -19,7 +19,11 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <memory>
 

@@ -8,7 +8,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Quarn::ClipPtr;
 using Quarn::Sequence;

@@ -7,7 +7,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace StoreRowCompletionTestData {
 

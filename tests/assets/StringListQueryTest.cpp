@@ -7,7 +7,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtNetwork/QHostAddress>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 // The first column of a select against the test MariaDB server: texts and BLOBs, NULLs in their place,
 // bound values, and a failed statement.

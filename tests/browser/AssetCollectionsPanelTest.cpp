@@ -16,7 +16,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 using AssetCollections::AssetRemoveButton;

@@ -13,7 +13,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using AssetMetaData::FilteredModel;
 using AssetMetaData::Model;

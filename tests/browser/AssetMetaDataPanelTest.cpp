@@ -12,7 +12,12 @@
 #include "widgets/text/WrappingTextEdit.h"
 #include "widgets/views/EditTableView.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QRect>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 

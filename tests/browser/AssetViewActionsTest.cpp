@@ -11,7 +11,11 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPoint>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>

@@ -8,7 +8,13 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QSortFilterProxyModel>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QItemSelectionModel>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStackedWidget>

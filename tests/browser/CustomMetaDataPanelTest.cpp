@@ -14,7 +14,10 @@
 #include "widgets/metadata/CustomUIStackedWidget.h"
 #include "widgets/metadata/CustomUIWidget.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPoint>
+#include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 

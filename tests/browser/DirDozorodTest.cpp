@@ -14,7 +14,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 namespace DirDozorodTesting {

@@ -17,7 +17,13 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMimeData>
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QSize>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 #include <memory>
 

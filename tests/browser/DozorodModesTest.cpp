@@ -7,7 +7,7 @@
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QTabWidget>
 

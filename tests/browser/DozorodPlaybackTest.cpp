@@ -16,7 +16,8 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QTimer>
-#include <QtTest/QtTest>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 

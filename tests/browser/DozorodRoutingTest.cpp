@@ -16,7 +16,11 @@
 
 #include <QtCore/QFile>
 #include <QtGui/QWheelEvent>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QIODevice>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>

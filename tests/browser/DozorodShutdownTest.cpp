@@ -9,7 +9,10 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QMutexLocker>
+#include <QtTest/QTest>
 
 namespace DozorodShutdownTests {
 

@@ -20,7 +20,13 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QUuid>
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QMap>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,8 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 namespace DropPayloadsTests {
 

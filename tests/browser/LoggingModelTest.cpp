@@ -11,7 +11,10 @@
 
 #include <QtCore/QMimeData>
 #include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+#include <QtCore/QModelIndex>
+#include <QtTest/QTest>
 
 #include <memory>
 

@@ -6,7 +6,9 @@
 #include "playback/shortcuts/ShortCuts.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QWidget>
 

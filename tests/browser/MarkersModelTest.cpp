@@ -13,7 +13,11 @@
 #include <QtCore/QMimeData>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QModelIndex>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 using Markers::MarkersModel;
 using MarkersTest::frame;

@@ -10,7 +10,17 @@
 #include <QtGui/QWindow>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <memory>
 

@@ -7,7 +7,8 @@
 
 #include <QtGui/QTextDocument>
 #include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QtCore/QModelIndex>
+#include <QtTest/QTest>
 
 using AssetModelsTest::ListStore;
 using AssetModelsTest::makeClip;

@@ -14,7 +14,14 @@
 #include <QtGui/QTextDocument>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPair>
+#include <QtCore/QSize>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using AssetModelsTest::ListStore;
 using AssetModelsTest::makeClip;

@@ -7,7 +7,13 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPair>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 #include <functional>
 

@@ -24,7 +24,11 @@
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
 #include <QtNetwork/QHostAddress>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtCore/QProcessEnvironment>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>

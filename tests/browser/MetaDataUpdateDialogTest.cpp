@@ -15,7 +15,9 @@
 #include "widgets/metadata/CustomUIWidget.h"
 
 #include <QtCore/QTimer>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>

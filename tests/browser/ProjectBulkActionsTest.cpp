@@ -6,7 +6,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QStandardItemModel>
-#include <QtTest/QtTest>
+#include <QtCore/QHash>
+#include <QtCore/QPersistentModelIndex>
+#include <QtTest/QTest>
 
 namespace ProjectBulkActionsTests {
 

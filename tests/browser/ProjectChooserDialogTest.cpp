@@ -8,7 +8,9 @@
 #include "tests/browser/MetaDataPanelsFixture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QPushButton>

@@ -8,7 +8,10 @@
 #include "widgets/general/WarningIcon.h"
 
 #include <QtCore/QAbstractItemModel>
-#include <QtTest/QtTest>
+#include <QtCore/QModelIndex>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>

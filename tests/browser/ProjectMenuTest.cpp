@@ -2,7 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QFlag>
+#include <QtTest/QTest>
 
 namespace ProjectMenuTests {
 

@@ -8,7 +8,12 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStandardItemModel>
-#include <QtTest/QtTest>
+#include <QtCore/QEvent>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 using namespace ProjectModelTests;
 

@@ -13,7 +13,10 @@
 
 #include <QtCore/QMimeData>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 using namespace ProjectModelTests;
 using EntryListsTest::CheckedModel;

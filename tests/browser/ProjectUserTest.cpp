@@ -6,7 +6,7 @@
 #include "database/connection/Connection.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace ProjectModelTests;
 

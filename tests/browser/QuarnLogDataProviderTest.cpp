@@ -9,7 +9,8 @@
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QUuid>
-#include <QtTest/QtTest>
+#include <QtCore/QtAlgorithms>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 
 namespace SearchWidgetsTest {

@@ -4,7 +4,7 @@
 #include "assets/sequence/Sequence.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using MarkersTest::frame;
 

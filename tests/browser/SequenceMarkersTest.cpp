@@ -6,7 +6,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 using Markers::SequenceMarkers;
 using MarkersTest::frame;

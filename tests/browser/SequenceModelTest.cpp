@@ -19,7 +19,14 @@
 #include <QtCore/QUrl>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QIODevice>
+#include <QtCore/QModelIndex>
+#include <QtCore/QModelIndexList>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
 #include <memory>

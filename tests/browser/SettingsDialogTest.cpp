@@ -17,7 +17,13 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QPoint>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -12,7 +12,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QModelIndex>
+#include <QtCore/QSize>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>

@@ -8,7 +8,8 @@
 
 #include <QtCore/QBitArray>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 
 #include <memory>

@@ -17,7 +17,7 @@
 
 #include <QtCore/QMap>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <functional>
 

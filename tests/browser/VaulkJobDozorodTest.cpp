@@ -12,7 +12,18 @@
 
 #include <QtCore/QMimeData>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QItemSelectionModel>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtCore/QtAlgorithms>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>

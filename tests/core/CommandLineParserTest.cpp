@@ -2,7 +2,7 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 class CommandLineParserTest : public QObject
 {

@@ -6,7 +6,11 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 class DiskInfoTest : public QObject
 {

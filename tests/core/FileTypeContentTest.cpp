@@ -5,7 +5,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace FileTypeContentFixtures {
 

@@ -4,7 +4,9 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class FileTypeTest : public QObject
 {

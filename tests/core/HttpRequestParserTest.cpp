@@ -1,7 +1,7 @@
 #include "core/httpserver/Request.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // The request parser on byte buffers, without a socket: whatever way the bytes are cut into reads,
 // the requests and the refusals are the same.

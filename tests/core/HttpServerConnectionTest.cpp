@@ -3,7 +3,12 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpSocket>
-#include <QtTest/QtTest>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegExp>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <cerrno>
 #include <csignal>

@@ -5,7 +5,14 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpSocket>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QProcess>
+#include <QtCore/QRegExp>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtAlgorithms>
+#include <QtTest/QTest>
 
 using namespace HttpTestSupport;
 

@@ -6,7 +6,11 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSemaphore>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegExp>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 using namespace HttpTestSupport;
 

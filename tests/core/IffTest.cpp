@@ -6,7 +6,11 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QByteArrayList>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace IffTestFixtures {
 

@@ -11,7 +11,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QBitmap>
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QResource>
+#include <QtCore/QSize>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <limits>

@@ -6,7 +6,16 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 class LoggingTest : public QObject
 {

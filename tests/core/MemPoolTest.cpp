@@ -2,7 +2,7 @@
 #include "core/mem/PoolAllocator.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <cstring>

@@ -3,7 +3,10 @@
 #include "core/mem/Section.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <climits>

@@ -2,7 +2,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtNetwork/QNetworkInterface>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class NetworkHelpersTest : public QObject
 {

@@ -2,7 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 class QuotedPrefixTest : public QObject
 {

@@ -7,7 +7,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtCore/QVector>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 namespace SettingsTestKeys {
 const Key plain = registerSettingsKey("test/plain");

@@ -5,7 +5,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 using namespace HttpTestSupport;
 

@@ -7,7 +7,12 @@
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 namespace SyncHttpPoolTestDetail {
 

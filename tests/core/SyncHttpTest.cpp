@@ -4,7 +4,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QRegExp>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 using namespace HttpTestSupport;
 

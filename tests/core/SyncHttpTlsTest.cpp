@@ -6,7 +6,10 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
 
 namespace SyncHttpTlsTestDetail {
 

@@ -4,7 +4,11 @@
 #include "core/util/UuidV5.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QBitArray>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 class TextFormsTest : public QObject
 {

@@ -4,7 +4,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QSemaphore>
-#include <QtTest/QtTest>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QThread>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 #include <atomic>
 #include <functional>

@@ -9,7 +9,9 @@
 #include "core/util/Uuid.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace UtilTestTypes {
 struct Counted : Counter<Counted>

@@ -3,7 +3,11 @@
 #include "core/xml/XmlReaders.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 class XmlHelpersTest : public QObject
 {

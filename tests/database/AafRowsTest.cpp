@@ -4,7 +4,9 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // The AAF identities of files against the test MariaDB server. File ids here are made up: the table
 // holds only the ids.

@@ -8,7 +8,13 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QScopeGuard>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Asset rows against the test MariaDB server: creation with its defaults, custom values, origin site
 // and vendor data; reading by id and uuid; updates with their revision bumps, also from several

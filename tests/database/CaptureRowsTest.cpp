@@ -8,7 +8,10 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtNetwork/QHostAddress>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Capture rows against the test MariaDB server: chains and chunk groups, clips by chunk index, reading,
 // deletion while something still uses a capture, and merging clips into one capture in a transaction,

@@ -8,7 +8,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QMutex>
-#include <QtTest/QtTest>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Clip deletion against the test MariaDB server: what goes and what stays with and without the files,
 // virtual clips, and the one transaction: a statement made to fail by a trigger (rows listed in

@@ -9,7 +9,14 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Clip rows against the test MariaDB server: a clip created with its asset, essences, metadata, proxy,
 // capture and file links; the asset of its file taken over; captures joined by recording id; clips made

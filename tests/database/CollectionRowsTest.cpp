@@ -6,7 +6,10 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Asset collections and image rows against the test MariaDB server. A member whose asset is listed in
 // corvanel.refused_rows cannot be stored (testing/sql), which makes a creation or an update fail half-way.

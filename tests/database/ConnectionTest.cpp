@@ -12,7 +12,12 @@
 #include <QtCore/QScopeGuard>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QThread>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 namespace ConnectionTestKeys {
 const Key retryConnect = registerSettingsKey("database/retry-connect");

@@ -4,7 +4,12 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QMap>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 #include <time.h>
 

@@ -11,7 +11,11 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutex>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 namespace DatabaseTest {
 

@@ -4,7 +4,11 @@
 #include "database/query/Conversions.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 // The checks and logging of statements before they run, and the value conversions for statements.
 // None of this touches a database.

@@ -5,7 +5,7 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // Essence rows against the test MariaDB server: the texts and NULLs written for each field, the lookup
 // tables of codec and compression names, and deletion.

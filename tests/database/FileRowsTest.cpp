@@ -6,7 +6,7 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // File rows against the test MariaDB server: creation by hash (a second file of one hash takes over the
 // first's row), placeholders, reading with the asset, relinking, removal and the lookups.

@@ -4,7 +4,9 @@
 #include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtTest/QTest>
 
 // Whether a media-space location is still in use and whether it is locked, when the server answers
 // and when it does not: a question that cannot be answered must never let a location go.

@@ -4,7 +4,8 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
 
 // Counting and moving the log entries and markers of capture chains against the test MariaDB server.
 class LogMoveRowsTest : public RowTest::FixtureTest

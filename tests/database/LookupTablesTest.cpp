@@ -12,7 +12,12 @@
 #include "database/query/Transaction.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 // The cached lookup tables, codec handles and single lookups against the test MariaDB server. Whether a
 // call ran a statement is seen in the statement log ("debug-query").

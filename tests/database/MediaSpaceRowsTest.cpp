@@ -6,7 +6,12 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <time.h>
 

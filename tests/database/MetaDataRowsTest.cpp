@@ -5,7 +5,11 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Clip metadata rows against the test MariaDB server: creation, the link of clips to their row, and
 // removal only once no clip uses the row.

@@ -4,7 +4,7 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // Proxy file rows and their clip links against the test MariaDB server.
 class ProxyRowsTest : public RowTest::FixtureTest

@@ -12,7 +12,12 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtSql/QSqlError>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QThread>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 #include <time.h>
 

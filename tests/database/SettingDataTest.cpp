@@ -6,7 +6,11 @@
 
 #include <QtCore/QDataStream>
 #include <QtGui/QColor>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 namespace SettingDataTestForms {
 

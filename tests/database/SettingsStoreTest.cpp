@@ -15,7 +15,11 @@
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 // The settings store kept in the schema "settings", against the test MariaDB server. Each test uses a
 // user of its own; a second client seeds and reads the rows. Writes of a user listed in

@@ -2,7 +2,7 @@
 #include "database/query/Queries.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // One integer from a select: what each shape of result gives, and what is logged.
 class SingleResultQueryTest : public RowTest::FixtureTest

@@ -4,7 +4,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Site rows against the test MariaDB server: what is written for each field and read back, the three
 // ways of finding a site, and the local site.

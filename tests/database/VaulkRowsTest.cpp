@@ -3,7 +3,9 @@
 #include "RowTestSupport.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QMultiMap>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 // Archive tags and backups against the test MariaDB server, with the backup tag cache. The tag
 // "refuse-delete" cannot be deleted (testing/sql).

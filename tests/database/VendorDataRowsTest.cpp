@@ -5,7 +5,11 @@
 #include "database/query/DatabaseUtil.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 #include <time.h>
 

@@ -6,7 +6,11 @@
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 // Where a card keeps a clip's XML, and the values read from it.
 class CardMetadataTest : public QObject

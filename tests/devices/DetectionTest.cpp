@@ -10,7 +10,12 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 #include <typeinfo>
 

@@ -4,7 +4,13 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 class DeviceXMLTest : public QObject
 {

@@ -7,7 +7,11 @@
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QProcess>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QAtomicInt>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
 
 #include <thread>
 #include <vector>

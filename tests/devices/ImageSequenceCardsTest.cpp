@@ -5,7 +5,11 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace {
 

@@ -12,7 +12,18 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QSize>
+#include <QtCore/QTime>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 #include <future>
 

@@ -7,7 +7,10 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QSize>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace {
 

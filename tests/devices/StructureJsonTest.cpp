@@ -8,7 +8,9 @@
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class StructureJsonTest : public QObject
 {

@@ -8,7 +8,13 @@
 #include "tests/devices/CardTrees.h"
 
 #include <QtCore/QProcess>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QIODevice>
+#include <QtCore/QSharedPointer>
+#include <QtTest/QTest>
 
 namespace {
 

@@ -6,7 +6,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QProcessEnvironment>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <sys/mount.h>
 #include <unistd.h>

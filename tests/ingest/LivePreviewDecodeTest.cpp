@@ -6,7 +6,9 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace LivePreviewDecodeTests {
 

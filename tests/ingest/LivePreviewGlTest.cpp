@@ -18,7 +18,13 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Testing::StandInPreviewStreamer::PictureForm)
 

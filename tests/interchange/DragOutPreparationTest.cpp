@@ -13,7 +13,14 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMimeData>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using namespace DragOutSupport;
 

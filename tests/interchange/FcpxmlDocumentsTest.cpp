@@ -2,7 +2,7 @@
 #include "interchange/fcpxml/InterchangeFormatX.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace InterchangeTest;
 using NLE::FCP::InterchangeFormatX;

@@ -5,7 +5,8 @@
 #include "interchange/xmeml/InterchangeFormatPremiere.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 #include <functional>
 

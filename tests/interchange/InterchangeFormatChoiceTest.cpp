@@ -11,7 +11,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QMimeData>
-#include <QtTest/QtTest>
+#include <QtCore/QDataStream>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 using namespace InterchangeTest;
 

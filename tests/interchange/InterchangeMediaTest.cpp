@@ -10,7 +10,15 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonValue>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 using namespace InterchangeTest;
 

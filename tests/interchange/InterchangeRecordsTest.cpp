@@ -2,7 +2,7 @@
 #include "records/interchange/FCPSequenceData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace InterchangeTest;
 

@@ -4,7 +4,8 @@
 #include "interchange/xmeml/InterchangeFormatPremiere.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 using namespace InterchangeTest;
 using NLE::FCP::XmemlBuilders;

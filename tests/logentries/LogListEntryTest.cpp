@@ -9,7 +9,12 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDebug>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 using Logging::LogListEntry;
 

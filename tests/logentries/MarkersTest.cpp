@@ -9,7 +9,10 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QUuid>
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 #include <memory>
 

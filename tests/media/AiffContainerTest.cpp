@@ -9,7 +9,9 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace AiffContainerTests {
 

@@ -3,7 +3,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QtNumeric>
+#include <QtTest/QTest>
 
 #include <cstring>
 

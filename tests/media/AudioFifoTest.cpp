@@ -4,7 +4,7 @@
 #include "media/audio/OwnedInterleavedAudio.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace AudioFifoTests {
 

@@ -10,7 +10,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 namespace AvCodecAudioDecoderTests {
 

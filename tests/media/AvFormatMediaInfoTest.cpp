@@ -4,7 +4,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 class AvFormatMediaInfoTest : public QObject
 {

@@ -3,7 +3,7 @@
 #include "media/picture/PackingImpl.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 extern "C" {
 #include <libavutil/imgutils.h>

@@ -4,7 +4,7 @@
 #include "media/reader/decoding/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace DecoderTestSupport;
 using Testing::AvPackets::Packet;

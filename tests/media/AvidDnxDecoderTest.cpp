@@ -6,7 +6,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace DecoderTestSupport;
 using Testing::AvPackets::StreamPackets;

@@ -4,7 +4,8 @@
 #include "core/mem/Block.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace AvidUncompressedDecoderTests {
 

@@ -13,7 +13,21 @@
 #include <QtCore/QMutex>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <QtCore/QtAlgorithms>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 #include <cstring>
 #include <thread>

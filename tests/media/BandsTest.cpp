@@ -2,7 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 using Media::Band;
 using Media::BandRule;

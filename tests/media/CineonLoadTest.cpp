@@ -9,7 +9,12 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QtEndian>
+#include <QtTest/QTest>
 
 namespace CineonLoadFixtures {
 

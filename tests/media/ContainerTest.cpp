@@ -3,7 +3,9 @@
 #include "media/reader/audioonly/AudioOnlyContainer.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace ContainerFixtures {
 

@@ -4,7 +4,9 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 #include <cstring>
 

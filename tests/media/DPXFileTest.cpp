@@ -9,7 +9,14 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVector>
+#include <QtCore/QtEndian>
+#include <QtTest/QTest>
 
 #include <cstring>
 #include <limits>

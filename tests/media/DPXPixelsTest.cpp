@@ -5,7 +5,10 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLoggingCategory>
+#include <QtTest/QTest>
 
 #include <cmath>
 

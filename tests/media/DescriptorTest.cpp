@@ -2,7 +2,8 @@
 #include "media/stream/StreamOrigin.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 #include <limits>
 

@@ -7,7 +7,8 @@
 #include "media/reader/output/GeneralUncompressedAudioStream.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRandomGenerator>
+#include <QtTest/QTest>
 
 using namespace KitAudioTestSupport;
 

@@ -8,7 +8,11 @@
 #include "testing/media/FfmpegFixtures.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace DolbyStreamsTests {
 

@@ -2,7 +2,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 
 namespace EncodingCatalogueTestData {
 

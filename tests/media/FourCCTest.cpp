@@ -2,7 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtTest/QTest>
 
 class FourCCTest : public QObject
 {

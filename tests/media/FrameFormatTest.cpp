@@ -5,7 +5,15 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QBitArray>
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+#include <QtCore/QMap>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 #include <climits>
 

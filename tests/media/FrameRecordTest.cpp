@@ -2,7 +2,7 @@
 #include "media/frame/ParameterSets.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using Media::FrameData;
 

@@ -10,7 +10,10 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace GeneralUncompressedAudioStreamTests {
 

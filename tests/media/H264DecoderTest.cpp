@@ -3,7 +3,8 @@
 #include "media/reader/decoding/mainconcept/MainConceptH264Decoder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 namespace {
 

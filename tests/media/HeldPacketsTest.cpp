@@ -14,7 +14,8 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QJsonArray>
+#include <QtTest/QTest>
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 using namespace DecoderTestSupport;
 

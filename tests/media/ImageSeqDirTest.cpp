@@ -4,7 +4,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace ImageSeqDirFixtures {
 

@@ -9,7 +9,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 #include <limits>
 #include <memory>

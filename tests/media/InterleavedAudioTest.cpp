@@ -3,7 +3,10 @@
 #include "media/audio/OwnedInterleavedAudio.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVector>
+#include <QtCore/QtNumeric>
+#include <QtTest/QTest>
 
 #include <cstring>
 

@@ -7,7 +7,9 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 using namespace DecoderTestSupport;
 

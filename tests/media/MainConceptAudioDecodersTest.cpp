@@ -9,7 +9,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <QtTest/QtTest>
+#include <QtCore/QRandomGenerator>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,8 @@
 #include "DecoderLogCapture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,9 @@
 #include "media/reader/packet/AbstractPacket.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QByteArrayList>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace MainConceptDemuxBufStreamTests {
 

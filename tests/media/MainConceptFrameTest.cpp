@@ -6,7 +6,7 @@
 #include "media/reader/decoding/mainconcept/OwnedPacket.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using Media::MainConceptFrame;
 

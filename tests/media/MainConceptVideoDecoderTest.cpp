@@ -9,7 +9,8 @@
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QSharedPointer>
+#include <QtTest/QTest>
 
 #include <memory>
 

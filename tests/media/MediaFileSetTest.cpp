@@ -3,7 +3,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QFileInfo>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 class MediaFileSetTest : public QObject
 {

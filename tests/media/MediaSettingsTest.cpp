@@ -3,7 +3,7 @@
 #include "core/settings/Settings.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 class MediaSettingsTest : public QObject
 {

@@ -3,7 +3,8 @@
 #include "media/reader/packet/ByteArrayPacket.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtTest/QTest>
 
 namespace MovByteStreamTests {
 

@@ -6,7 +6,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 #include <zlib.h>
 

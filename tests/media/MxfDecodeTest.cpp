@@ -5,7 +5,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace MxfDecodeTests {
 

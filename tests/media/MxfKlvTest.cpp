@@ -8,7 +8,15 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace MxfKlvTests {
 

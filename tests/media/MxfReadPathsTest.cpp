@@ -12,7 +12,8 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 namespace MxfReadPathsTests {
 

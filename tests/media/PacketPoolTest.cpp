@@ -11,7 +11,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 extern "C" {
 #include <libavcodec/packet.h>

@@ -5,7 +5,7 @@
 #include "media/reader/decoding/passthrough/R3dDecoder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <memory>
 

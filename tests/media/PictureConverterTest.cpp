@@ -7,7 +7,10 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRect>
+#include <QtCore/QVector>
+#include <QtCore/QtEndian>
+#include <QtTest/QTest>
 
 #include <cstring>
 

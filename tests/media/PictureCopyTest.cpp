@@ -4,7 +4,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 #include <cstring>
 

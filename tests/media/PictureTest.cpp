@@ -8,7 +8,13 @@
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtCore/QVector>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 using Media::ColorTable;
 using Media::Dominance;

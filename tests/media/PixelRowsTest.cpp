@@ -6,7 +6,10 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <random>

@@ -4,7 +4,7 @@
 #include "DecoderTestSupport.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using namespace DecoderTestSupport;
 

@@ -9,7 +9,8 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonObject>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtTest/QTest>
 
 #include <limits>
 

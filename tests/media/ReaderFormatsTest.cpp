@@ -11,7 +11,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace ReaderFormatsTests {
 

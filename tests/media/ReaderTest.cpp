@@ -8,7 +8,13 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace ReaderFixtures {
 

@@ -6,7 +6,9 @@
 
 #include <QtCore/QJsonObject>
 #include <QtGui/QImage>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace ScanFileFixtures {
 

@@ -5,7 +5,8 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtTest/QTest>
 
 namespace {
 

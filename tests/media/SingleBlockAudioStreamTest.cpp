@@ -4,7 +4,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class SingleBlockAudioStreamTest : public QObject
 {

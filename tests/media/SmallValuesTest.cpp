@@ -7,7 +7,9 @@
 #include "media/values/Wrapper.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 class SmallValuesTest : public QObject
 {

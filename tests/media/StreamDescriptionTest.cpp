@@ -1,7 +1,8 @@
 #include "media/stream/FileMetadata.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 class StreamDescriptionTest : public QObject
 {

@@ -3,7 +3,7 @@
 #include "media/reader/packet/ByteArrayPacket.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace StreamPacketBufferFixtures {
 

@@ -6,7 +6,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -2,7 +2,9 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 using Media::FrameRate;
 using Media::Timecode;

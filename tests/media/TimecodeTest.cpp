@@ -4,7 +4,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 #include <climits>
 #include <limits>

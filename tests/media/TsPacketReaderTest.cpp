@@ -12,7 +12,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonValue>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 extern "C" {
 #include <libavformat/avformat.h>

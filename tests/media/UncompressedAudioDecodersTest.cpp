@@ -20,7 +20,7 @@
 #include "media/reader/decoding/pcm/MuLawAudioDecoder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,10 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace WavContainerTests {
 

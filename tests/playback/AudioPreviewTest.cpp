@@ -20,7 +20,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace AudioPreviewTests {
 

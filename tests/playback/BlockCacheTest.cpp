@@ -7,7 +7,12 @@
 #include <QtCore/QAtomicInt>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <vector>
 

@@ -2,7 +2,8 @@
 #include "playback/FrameInput.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
 
 namespace ControlInterfaceTests {
 

@@ -5,7 +5,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QSize>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 
 #include <cstring>
 

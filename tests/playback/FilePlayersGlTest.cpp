@@ -13,7 +13,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace FilePlayersGlTests {
 

@@ -21,7 +21,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QSize>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace FilePlayersTests {
 

@@ -15,7 +15,18 @@
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtCore/QVector>
+#include <QtTest/QTest>
 
 #include <cstring>
 

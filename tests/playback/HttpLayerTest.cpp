@@ -7,7 +7,15 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileDevice>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace HttpLayerTests {
 

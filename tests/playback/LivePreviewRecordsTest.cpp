@@ -4,7 +4,9 @@
 #include "testing/ingest/LivePreviewWriter.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 namespace LivePreviewRecordsTests {
 

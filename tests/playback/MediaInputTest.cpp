@@ -3,7 +3,9 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QJsonObject>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace MediaInputTests {
 

@@ -13,7 +13,14 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QDataStream>
+#include <QtCore/QEvent>
+#include <QtCore/QIODevice>
+#include <QtCore/QMap>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace MediaPlayerWidgetTests {
 

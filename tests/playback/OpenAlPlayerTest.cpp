@@ -8,7 +8,9 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace OpenAlPlayerTests {
 

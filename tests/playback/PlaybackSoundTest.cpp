@@ -7,7 +7,8 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace PlaybackSoundTests {
 

@@ -9,7 +9,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMainWindow>
 

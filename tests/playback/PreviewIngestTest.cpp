@@ -22,7 +22,8 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
-#include <QtTest/QtTest>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace PreviewIngestTests {
 

@@ -27,7 +27,17 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QMap>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSize>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
+#include <QtTest/QTestData>
 
 namespace SequencePlayerTests {
 

@@ -7,7 +7,12 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QFile>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QPointer>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QToolBar>
 

@@ -7,7 +7,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QProcessEnvironment>
+#include <QtTest/QTest>
 
 namespace TestPlayerWindowTests {
 

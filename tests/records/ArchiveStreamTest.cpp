@@ -3,7 +3,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 namespace ArchiveStreamTestBytes {
 

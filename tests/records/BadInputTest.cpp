@@ -9,7 +9,10 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMessageLogContext>
+#include <QtCore/QtMessageHandler>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>

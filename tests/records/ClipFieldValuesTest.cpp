@@ -3,7 +3,11 @@
 #include "records/mediaspace/LocationFilter.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace ClipFieldValuesTestData {
 

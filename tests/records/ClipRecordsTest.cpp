@@ -4,7 +4,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace ClipRecordsTestData {
 

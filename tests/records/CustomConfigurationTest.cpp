@@ -6,7 +6,9 @@
 #include "records/search/SearchFields.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QPoint>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 
 namespace CustomConfigurationTestData {
 

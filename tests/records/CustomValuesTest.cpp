@@ -7,7 +7,12 @@
 #include <QtCore/QRect>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 class CustomValuesTest : public QObject
 {

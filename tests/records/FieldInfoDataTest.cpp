@@ -3,7 +3,10 @@
 #include "RecordTestHelpers.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 using Quarn::FieldInfoData;
 

@@ -4,7 +4,14 @@
 #include "records/mapping/MetadataFieldMapping.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Quarn::FieldInfoData;
 using Quarn::MetadataFieldMapping;

@@ -2,7 +2,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QJsonDocument>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 // Runs in a process of its own (one class per ctest entry), so reading a mapping is the first thing
 // that needs the media types' registered names.

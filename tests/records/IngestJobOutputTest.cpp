@@ -3,7 +3,9 @@
 #include "records/ingest/JobOutputData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QBitArray>
+#include <QtCore/QRect>
+#include <QtTest/QTest>
 
 // The outputs of ingest jobs and their upload destinations in the ingest service's JSON.
 class IngestJobOutputTest : public QObject

@@ -4,7 +4,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace IngestSourceTestData {
 

@@ -9,7 +9,13 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUuid>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QJsonParseError>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <cstring>

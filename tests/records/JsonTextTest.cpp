@@ -2,7 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class JsonTextTest : public QObject
 {

@@ -5,7 +5,10 @@
 #include "records/log/LogEntryData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace LogRecordsTestData {
 const Media::FrameRate rate25(25, 1, false);

@@ -1,7 +1,13 @@
 #include "records/mapping/MetadataMappingKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QBuffer>
+#include <QtCore/QHash>
+#include <QtCore/QIODevice>
+#include <QtCore/QMap>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 #include <QtXmlPatterns/QXmlQuery>
 
 using Quarn::MetadataFieldMapping;

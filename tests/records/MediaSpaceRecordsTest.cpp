@@ -6,7 +6,10 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace MediaSpaceRecordsTestData {
 

@@ -5,7 +5,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QJsonDocument>
-#include <QtTest/QtTest>
+#include <QtCore/QDebug>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Quarn::MetadataFieldMapping;
 using Quarn::MetadataMapping;

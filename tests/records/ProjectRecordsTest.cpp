@@ -6,7 +6,8 @@
 #include "records/project/SharedResourceData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 
 class ProjectRecordsTest : public QObject
 {

@@ -7,7 +7,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimeZone>
 #include <QtCore/QVariant>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QIODevice>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 namespace RecordTest {
 

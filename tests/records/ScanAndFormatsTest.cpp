@@ -5,7 +5,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 namespace ScanAndFormatsTestData {
 

@@ -4,7 +4,10 @@
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace SequenceRecordsTestData {
 const Media::FrameRate pal(25, 1, false);

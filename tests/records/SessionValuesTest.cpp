@@ -7,7 +7,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 class SessionValuesTest : public QObject
 {

@@ -5,7 +5,9 @@
 #include "records/storage/StorageKinds.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 
 class StorageCredentialsTest : public QObject
 {

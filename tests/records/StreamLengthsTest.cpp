@@ -8,7 +8,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QTimeZone>
 #include <QtNetwork/QHostAddress>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QIODevice>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 #include <functional>
 

@@ -5,7 +5,11 @@
 #include "records/base/ResourceLocation.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 
 class SystemDataTest : public QObject
 {

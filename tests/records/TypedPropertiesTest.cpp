@@ -3,7 +3,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRect>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 // Server settings described as typed properties, and the properties of ingest sources.
 class TypedPropertiesTest : public QObject

@@ -4,7 +4,9 @@
 #include "records/user/UserData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 
 class UserRecordsTest : public QObject
 {

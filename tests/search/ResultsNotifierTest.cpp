@@ -4,7 +4,8 @@
 
 #include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 class ResultsNotifierTest : public QObject
 {

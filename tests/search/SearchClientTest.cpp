@@ -4,7 +4,16 @@
 #include "search/client/SearchJSONClient.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+#include <QtCore/QTime>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace SearchClientTestData {
 

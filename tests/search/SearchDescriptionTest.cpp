@@ -4,7 +4,12 @@
 
 #include <QtCore/QDataStream>
 #include <QtGui/QColor>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace SearchDescriptionTestData {
 

@@ -3,7 +3,8 @@
 #include "search/results/ResultPage.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace SearchResultsTestData {
 

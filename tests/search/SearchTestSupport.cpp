@@ -7,7 +7,7 @@
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QUuid>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace SearchTest {
 

@@ -4,7 +4,8 @@
 #include "search/description/Description.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 namespace SearchTextTestData {
 

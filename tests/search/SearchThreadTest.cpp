@@ -4,7 +4,9 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace SearchThreadTestData {
 

@@ -3,7 +3,11 @@
 #include "search/description/SearchField.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 class SearchVocabularyTest : public QObject
 {

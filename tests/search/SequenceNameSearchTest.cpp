@@ -4,7 +4,11 @@
 #include "testing/services/StandInMetadataService.h"
 #include "testing/services/StandInProjectStore.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QHash>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtTest/QTest>
+#include <QtTest/QTestData>
 
 namespace SequenceNameSearchTestData {
 

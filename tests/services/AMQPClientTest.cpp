@@ -8,7 +8,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using MessagesTest::LogCapture;
 using MessagesTest::ObservedMessage;

@@ -7,7 +7,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QByteArray>
+#include <QtCore/QDebug>
+#include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using namespace Testing;
 

@@ -2,7 +2,7 @@
 #include "records/json/JsonText.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using ServicesTest::MetadataFixture;
 using Testing::StandInMetadataService;

@@ -4,7 +4,9 @@
 #include "testing/TestRegistry.h"
 #include "testing/discovery/StandInConsul.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using namespace DiscoveryTest;
 using Testing::StandInConsul;

@@ -3,7 +3,10 @@
 #include "testing/TestRegistry.h"
 #include "testing/discovery/PresencePackets.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using namespace Testing;
 

@@ -4,7 +4,8 @@
 #include "testing/TestRegistry.h"
 
 #include <QtNetwork/QNetworkInterface>
-#include <QtTest/QtTest>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 // This machine's IPv4 address entries as the listener sees them.
 class IPMonitorTest : public QObject

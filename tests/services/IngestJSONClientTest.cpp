@@ -7,7 +7,10 @@
 #include "testing/TestRegistry.h"
 #include "testing/services/StandInIngestService.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 namespace IngestJSONClientTestSupport {
 

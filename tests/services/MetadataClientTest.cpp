@@ -9,7 +9,10 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QThread>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 using ServicesTest::MetadataFixture;
 

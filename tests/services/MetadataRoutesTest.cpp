@@ -1,7 +1,8 @@
 #include "MetadataFixture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 #include <functional>
 

@@ -4,7 +4,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 // The version of an installable client package: parsing a build text, validity, order and the stream
 // form that travels in serialised variants.

@@ -6,7 +6,14 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 using Testing::StandInMetadataService;
 

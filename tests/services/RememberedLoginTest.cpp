@@ -10,7 +10,9 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 
 // The remembered login against a real keyring daemon on a private session bus: the password lives in
 // the keyring only, an old encoded password moves there once, and without a keyring nothing is kept.

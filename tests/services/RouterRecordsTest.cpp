@@ -3,7 +3,10 @@
 #include "services/devicecontrol/DeviceControlJSONClient.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // Router inputs and crosspoints: their JSON forms and the list reads that bring them.
 class RouterRecordsTest : public QObject

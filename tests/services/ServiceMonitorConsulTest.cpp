@@ -6,7 +6,13 @@
 #include "testing/TestRegistry.h"
 #include "testing/discovery/StandInConsul.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using namespace DiscoveryTest;
 using Testing::StandInConsul;

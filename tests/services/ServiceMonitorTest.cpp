@@ -11,7 +11,13 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFuture>
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPair>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using namespace DiscoveryTest;
 using namespace Testing;

@@ -5,7 +5,11 @@
 #include "testing/discovery/PresencePackets.h"
 
 #include <QtCore/QtEndian>
-#include <QtTest/QtTest>
+#include <QtCore/QAtomicInt>
+#include <QtCore/QByteArray>
+#include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using namespace DiscoveryTest;
 using namespace Testing;

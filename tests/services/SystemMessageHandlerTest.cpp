@@ -12,7 +12,11 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtNetwork/QTcpServer>
-#include <QtTest/QtTest>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPair>
+#include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using MessagesTest::LogCapture;
 using MessagesTest::ObservedMessage;

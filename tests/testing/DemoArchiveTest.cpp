@@ -10,7 +10,8 @@
 
 #include <QtCore/QDir>
 #include <QtSql/QSqlQuery>
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtTest/QTest>
 
 #include <algorithm>
 

@@ -27,7 +27,10 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
-#include <QtTest/QtTest>
+#include <QtCore/QJsonValue>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtTest/QTest>
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "testing/services/StandInMetadataClient.h"
 #include "testing/services/StandInStoredSequence.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace DemoProjectRecordsTests {
 

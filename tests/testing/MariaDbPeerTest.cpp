@@ -5,7 +5,10 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 
 // The MariaDB server of testing/peers/start-all is reachable through Qt's QMYSQL driver with the test
 // account, and holds the schemas of testing/sql with their version rows.

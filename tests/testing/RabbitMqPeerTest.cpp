@@ -1,7 +1,8 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
 
 #include <amqp.h>
 #include <amqp_tcp_socket.h>

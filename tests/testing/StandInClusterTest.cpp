@@ -24,7 +24,14 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
 
 // The local stand-in cluster as scripts/run uses it: the settings it writes point a session at its admin
 // server, the demo user logs in, and the admin service hands out the RabbitMQ peer it runs beside.

@@ -10,7 +10,8 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 namespace StandInLogStoreTestData {
 

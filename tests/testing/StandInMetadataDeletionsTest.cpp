@@ -9,7 +9,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 // The metadata stand-in's deletion calls as the client makes them: an online file goes to the trash
 // folder, whole; what it does not know is refused.

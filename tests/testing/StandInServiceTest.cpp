@@ -8,7 +8,11 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpSocket>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QUrl>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 using Testing::StandInService;
 

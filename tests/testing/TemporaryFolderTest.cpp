@@ -4,7 +4,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtTest/QTest>
 
 class TemporaryFolderTest : public QObject
 {

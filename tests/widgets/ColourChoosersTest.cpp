@@ -7,7 +7,11 @@
 
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QEvent>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace ColourChoosersTests {
 

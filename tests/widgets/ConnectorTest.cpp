@@ -2,7 +2,8 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLineF>
+#include <QtTest/QTest>
 
 namespace ConnectorTests {
 

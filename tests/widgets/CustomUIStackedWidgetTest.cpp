@@ -10,7 +10,13 @@
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QEvent>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTime>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>

@@ -9,7 +9,15 @@
 #include "widgets/servertree/ServerDirectoryTreeModel.h"
 
 #include <QtCore/QDirIterator>
-#include <QtTest/QtTest>
+#include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPoint>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

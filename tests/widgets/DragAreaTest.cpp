@@ -2,7 +2,14 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QEvent>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMargins>
+#include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 namespace DragAreaTests {

@@ -3,7 +3,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QStandardItemModel>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QTableView>
 
 namespace HeaderStretcherTests {

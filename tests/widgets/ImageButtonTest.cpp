@@ -3,7 +3,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QEvent>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace ImageButtonTests {
 

@@ -8,7 +8,14 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QPoint>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
 
 namespace ImageLabelTests {

@@ -8,7 +8,11 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QStringListModel>
 #include <QtGui/QStandardItemModel>
-#include <QtTest/QtTest>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>

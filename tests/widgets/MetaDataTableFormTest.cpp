@@ -4,7 +4,9 @@
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/views/DropIndicatorTableView.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QMargins>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>

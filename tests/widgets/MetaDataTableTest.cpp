@@ -6,7 +6,12 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMimeData>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QPair>
+#include <QtCore/QPoint>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 
 namespace MetaDataTableTests {

@@ -6,7 +6,20 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QStandardItemModel>
-#include <QtTest/QtTest>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QLocale>
+#include <QtCore/QModelIndexList>
+#include <QtCore/QPair>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QTime>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
 
 #include <cstdio>
 

@@ -9,7 +9,15 @@
 #include "widgets/style/CorvanelStyle.h"
 
 #include <QtCore/QDirIterator>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QPoint>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 namespace ServerDirTreeTests {

@@ -6,9 +6,13 @@
 #include "widgets/sound/LevelSlider.h"
 
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+
+#include <cmath>
 
 namespace SoundChannelsTests {
 

@@ -4,7 +4,10 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace SplashScreenTests {
 

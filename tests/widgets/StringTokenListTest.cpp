@@ -5,7 +5,10 @@
 #include "widgets/tokens/StringTokenWidget.h"
 
 #include <QtCore/QDateTime>
-#include <QtTest/QtTest>
+#include <QtCore/QDate>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

@@ -4,7 +4,10 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QStandardItemModel>
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
 

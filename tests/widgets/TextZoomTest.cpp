@@ -1,7 +1,7 @@
 #include "testing/TestRegistry.h"
 #include "widgets/zoom/AbstractTextZoomInterface.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 namespace TextZoomTestData {

@@ -4,7 +4,11 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QPair>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace ThumbnailPaintersTestData {
 

@@ -17,7 +17,11 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QEvent>
+#include <QtCore/QIODevice>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 

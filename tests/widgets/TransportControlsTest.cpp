@@ -18,7 +18,9 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QTest>
 
 namespace TransportControlsTests {
 

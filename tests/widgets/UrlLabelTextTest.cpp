@@ -2,7 +2,7 @@
 
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
 // The label text of URL fields: links only to http, https and ftp, with text and target escaped.

@@ -10,7 +10,12 @@
 #include <QtCore/QBuffer>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QModelIndex>
+#include <QtCore/QSize>
+#include <QtTest/QTest>
 
 namespace UsersModelTestData {
 

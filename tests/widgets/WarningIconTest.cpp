@@ -3,7 +3,12 @@
 #include "testing/TestRegistry.h"
 
 #include <QtGui/QPainter>
-#include <QtTest/QtTest>
+#include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolTip>
 

@@ -2,7 +2,9 @@
 #include "widgets/text/WrappingTextEdit.h"
 #include "widgets/text/YetAnotherWrappingTextEdit.h"
 
-#include <QtTest/QtTest>
+#include <QtCore/QLatin1Char>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
