@@ -12,6 +12,10 @@
 //     starting than seeking, which a loaded machine makes too uneven to subtract), once for all the
 //     frames and again just before each player's jump, so that each player also has a ratio to seeks
 //     made under the same load.
+// Each measured seek or jump starts with no decoding left over from the one before, as each run of the
+// tool does: frame threads still decode the pictures after the one wanted when it comes out, and on two
+// cores those would slow whichever side runs next. FFmpeg's decoder is flushed once its picture is out
+// (outside its time), and the player's threads are left to go quiet before the next seek.
 // Every picture shown is checked against ffmpeg's decode of the frames around it. Also prints the time
 // from jumping into a sequence entry that has no sub-player yet to its first real picture.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
@@ -45,10 +49,12 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <time.h>
 #include <unistd.h>
 
 extern "C" {
@@ -301,8 +307,12 @@ public:
             while (avcodec_receive_frame(m_codec, m_frame) >= 0) {
                 const int64_t at = m_frame->best_effort_timestamp;
                 av_frame_unref(m_frame);
-                if (at >= target)
-                    return timer.nsecsElapsed() / 1e6;
+                if (at >= target) {
+                    const double ms = timer.nsecsElapsed() / 1e6;
+                    // Waits for the frame threads still decoding later pictures.
+                    avcodec_flush_buffers(m_codec);
+                    return ms;
+                }
             }
         }
         return -1;
@@ -315,6 +325,24 @@ private:
     AVFrame* m_frame = nullptr;
     int m_stream = -1;
 };
+
+// Waits, up to a third of a second, until the process's threads use less than half a core: the
+// decoding a player started past the picture it showed has finished.
+void waitForQuietThreads()
+{
+    const auto cpuNs = [] {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    constexpr qint64 windowNs = 5000000;
+    for (int window = 0; window < 60; ++window) {
+        const qint64 before = cpuNs();
+        QThread::usleep(windowNs / 1000);
+        if (cpuNs() - before < windowNs / 2)
+            return;
+    }
+}
 
 double percentile(QList<double> values, double fraction)
 {
@@ -341,8 +369,11 @@ Jumps jumpThrough(JumpProbe& widget, ControlInterface* control, const QList<int>
 {
     Jumps result;
     for (int frame : frames) {
-        if (seeker)
+        if (seeker) {
+            waitForQuietThreads();
             result.libavMs.append(seeker->seekMs(frame));
+        }
+        waitForQuietThreads();
         QEventLoop loop;
         widget.await(frame, &loop);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);

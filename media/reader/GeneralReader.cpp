@@ -62,6 +62,7 @@ public:
 
     VideoStream* videoStream() const { return container->videoStream(videoStreamIndex); }
     bool feed(const Mem::Section& data, int& skipped);
+    bool leaveOut(const Mem::Section& data, int& skipped);
     bool feedOrFlush(int& skipped);
     bool decodeFrame();
     void discardFrame();
@@ -82,6 +83,10 @@ public:
     int position = -1;
     int videoStreamIndex = -1;
     int framesToDiscard = 0;
+    // The frame a seek's decoding starts at: frames from it to `position` are decoded and dropped.
+    int runUpStart = 0;
+    // The stream's next data begins a packet: the decoder left nothing of the last one.
+    bool atPacketStart = true;
     int duplicatesPending = 0;
     int rawEssencePictureSize = 0;
     // Sample counts of hours of audio pass 2^31: 64 bits throughout.
@@ -106,7 +111,25 @@ bool GeneralReader::GeneralReaderPrivate::feed(const Mem::Section& data, int& sk
     if (result == VideoDecoder::DecodePacketConsumed)
         used = data.length();
     videoStream()->consume(qBound(0, used, data.length()));
+    atPacketStart = used >= data.length();
     return result != VideoDecoder::DecodeError;
+}
+
+// On a seek's way to its frame, a picture shown before the frame that no other picture is decoded
+// from is never decoded: its packet is left out and counted as a picture dropped, so that the
+// count of pictures to discard still ends on the frame. The container must know exactly which
+// frame the packet shows; playing on after the frame feeds every packet.
+bool GeneralReader::GeneralReaderPrivate::leaveOut(const Mem::Section& data, int& skipped)
+{
+    if (framesToDiscard - skipped < 1 || !atPacketStart)
+        return false;
+    const std::optional<qint64> shows = videoStream()->displayFrameOfCurrentPacket();
+    if (!shows || *shows < runUpStart || *shows >= position || !decoder->isDisposable(data))
+        return false;
+    videoStream()->consume(data.length());
+    ++skipped;
+    decoder->setPicturesToDrop(framesToDiscard - skipped);
+    return true;
 }
 
 bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
@@ -116,6 +139,8 @@ bool GeneralReader::GeneralReaderPrivate::feedOrFlush(int& skipped)
     VideoStream* stream = videoStream();
     for (Mem::Section data = stream->getData();; data = stream->getData()) {
         if (data.length() > 0) {
+            if (leaveOut(data, skipped))
+                continue;
             if (!feed(data, skipped)) {
                 qCWarning(lcReader) << "Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder";
                 return false;
@@ -254,6 +279,8 @@ bool GeneralReader::GeneralReaderPrivate::seekTo(int frame)
     decoder->notifySeeked();
     position = frame;
     framesToDiscard = discard;
+    runUpStart = target;
+    atPacketStart = true;
     duplicatesPending = duplicates;
     heldPicture = Picture();
     heldPosition = -1;

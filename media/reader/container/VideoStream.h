@@ -2,6 +2,8 @@
 
 #include "media/reader/container/Stream.h"
 
+#include <optional>
+
 namespace Media {
 
 class VideoStream : public Stream
@@ -10,6 +12,9 @@ public:
     virtual int frameCount() = 0;
     // The display offset of frame `pos` where the container knows one; 0 elsewhere.
     virtual qint64 displayDelta(int pos) = 0;
+    // The frame the packet getData() hands out shows, where the container knows it exactly;
+    // absent elsewhere.
+    virtual std::optional<qint64> displayFrameOfCurrentPacket() { return std::nullopt; }
     // Called once after a decoder accepted its initialisation data from this stream.
     virtual void decoderInitialized() {}
     // The decoder's VideoDecoder::packetDelay(), told once it is initialised: a stream that frees

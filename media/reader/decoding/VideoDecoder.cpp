@@ -25,6 +25,11 @@ int VideoDecoder::initializeWithData(const Mem::Section&, int&)
 void VideoDecoder::setPicturesToDrop(int)
 {}
 
+bool VideoDecoder::isDisposable(const Mem::Section&)
+{
+    return false;
+}
+
 int VideoDecoder::frameType(const Mem::Section&)
 {
     return NoFrameType;

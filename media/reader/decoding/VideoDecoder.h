@@ -42,6 +42,9 @@ public:
     // pictures for them. 0, as after notifySeeked(), gives every picture again. The base ignores it.
     virtual void setPicturesToDrop(int count);
     virtual int frameType(const Mem::Section& packet);
+    // True when the packet's picture is one no other picture is decoded from, so that leaving the
+    // packet out changes no other picture. The base cannot tell and says false.
+    virtual bool isDisposable(const Mem::Section& packet);
     virtual int packetInfo(const Mem::Section& packet);
     // The timecode the bitstream carries, when it carries one.
     virtual std::optional<Timecode> timecode();

@@ -39,6 +39,13 @@ qint64 MovVideoStream::displayDelta(int pos)
     return videoTrack()->hasCompositionOffsets() ? videoTrack()->displayDelta(pos) : 0;
 }
 
+// Samples are fetched one at a time, each when the one before is used up: the current packet is
+// the last read.
+std::optional<qint64> MovVideoStream::displayFrameOfCurrentPacket()
+{
+    return videoTrack()->displayFrameOfDecoded(readIndex() - 1);
+}
+
 qint64 MovVideoStream::firstIndex()
 {
     return -videoTrack()->prerollFrames();

@@ -199,28 +199,46 @@ const std::vector<VideoTrack::KeyFrame>& VideoTrack::keyFrames() const
     if (!hasSyncSamples())
         return *m_keyFrames;
     const qint64 first = prerollFrames();
-    const qint64 step = qint64(frameDuration());
-    // Display frames come from the presentation times where frames are reordered and last alike;
-    // frame 0 is shown at the earliest presentation time plus the edit's start.
-    const bool reordered = hasCompositionOffsets() && !hasVariableDurations() && step > 0;
-    const qint64 origin = table.earliestPresentationTime() + editStart();
     const qint64 count = table.sampleCount();
     for (qint64 sample = 0; sample < count; ++sample) {
         const int type = table.isSyncSample(sample) ? 2 : table.isPartialSyncSample(sample) ? 1 : 0;
         if (type == 0)
             continue;
         const qint64 decode = sample - first;
-        qint64 display = decode;
-        if (reordered) {
-            const qint64 offset = table.decodeTime(sample) + table.compositionOffset(sample) - origin;
-            // Rounded down, also below 0.
-            display = offset >= 0 ? offset / step : -((-offset + step - 1) / step);
-        }
-        m_keyFrames->push_back(KeyFrame{display, decode, type});
+        m_keyFrames->push_back(KeyFrame{displayOfSample(sample, decode), decode, type});
     }
     std::stable_sort(m_keyFrames->begin(), m_keyFrames->end(),
                      [](const KeyFrame& a, const KeyFrame& b) { return a.display < b.display; });
     return *m_keyFrames;
+}
+
+bool VideoTrack::displaysReordered() const
+{
+    return hasCompositionOffsets() && !hasVariableDurations() && qint64(frameDuration()) > 0;
+}
+
+qint64 VideoTrack::displayOfSample(qint64 sample, qint64 decode) const
+{
+    // Display frames come from the presentation times where frames are reordered and last alike;
+    // frame 0 is shown at the earliest presentation time plus the edit's start.
+    if (!displaysReordered())
+        return decode;
+    const SampleTable& table = sampleTable();
+    const qint64 step = qint64(frameDuration());
+    const qint64 offset = table.decodeTime(sample) + table.compositionOffset(sample)
+        - (table.earliestPresentationTime() + editStart());
+    // Rounded down, also below 0.
+    return offset >= 0 ? offset / step : -((-offset + step - 1) / step);
+}
+
+std::optional<qint64> VideoTrack::displayFrameOfDecoded(qint64 decode) const
+{
+    if (hasCompositionOffsets() && !displaysReordered())
+        return std::nullopt;
+    const qint64 sample = prerollFrames() + decode;
+    if (sample < 0 || sample >= sampleTable().sampleCount())
+        return std::nullopt;
+    return displayOfSample(sample, decode);
 }
 
 int VideoTrack::frameSyncType(qint64 frame) const

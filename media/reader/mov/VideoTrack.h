@@ -57,6 +57,9 @@ public:
     qint64 prerollFrames() const;
     // sampleLocation() for frames from -prerollFrames() on.
     Binary::Section frameLocation(qint64 frame) const;
+    // The frame a sample read as frame `decode` (decode order, as KeyFrame::decode) shows, where
+    // the sample table tells it exactly: absent for reordered samples of varying durations.
+    std::optional<qint64> displayFrameOfDecoded(qint64 decode) const;
     // 2 sync sample, 1 partial sync sample, 0 neither.
     int frameSyncType(qint64 frame) const;
     bool hasCompositionOffsets() const { return sampleTable().hasCompositionOffsets(); }
@@ -69,6 +72,9 @@ public:
 
 private:
     void readExtensionAtoms(const Binary::Reader& reader);
+    // Composition offsets and one frame duration: display frames follow from presentation times.
+    bool displaysReordered() const;
+    qint64 displayOfSample(qint64 sample, qint64 decode) const;
 
     int m_resolutionId = 0;
     int m_width = 0;

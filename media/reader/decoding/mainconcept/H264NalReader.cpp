@@ -112,6 +112,34 @@ int readNalUnit(const Mem::Section& nal, int& nalRefIdc, int& nalUnitType, int& 
     }
 }
 
+bool isDisposablePicture(const Mem::Section& accessUnit)
+{
+    bool slice = false;
+    Mem::Section rest = accessUnit;
+    Mem::Section nal;
+    for (;;) {
+        const int before = rest.length();
+        const int length = nextNalUnit(rest, nal);
+        if (rest.length() == before)
+            break;
+        if (length != 0) {
+            const Mem::ReadAccess access = nal.read();
+            if (!access || access.length() == 0)
+                return false;
+            const uchar header = access.constData()[0];
+            const int refIdc = (header >> 5) & 3;
+            const int type = header & 0x1F;
+            if (type == 1 && refIdc == 0)
+                slice = true;
+            else if (type != 9 && type != 12)
+                return false;
+        }
+        if (length < 0)
+            break;
+    }
+    return slice;
+}
+
 bool containsSpsAndPps(const QByteArray& bytes)
 {
     bool sps = false;

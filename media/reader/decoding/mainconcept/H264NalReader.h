@@ -16,6 +16,11 @@ int nextNalUnit(Mem::Section& data, Mem::Section& nal);
 // as 0; sliceType is left alone where no slice header is read.
 int readNalUnit(const Mem::Section& nal, int& nalRefIdc, int& nalUnitType, int& sliceType);
 
+// True when an Annex B access unit holds a picture no other picture is decoded from: slices
+// (type 1) all with nal_ref_idc 0, beside nothing but access unit delimiters and filler. Any other
+// unit (parameter sets, SEI, an IDR) might be needed later, so it says false.
+bool isDisposablePicture(const Mem::Section& accessUnit);
+
 // True when the bytes hold, after Annex B start codes, both a sequence parameter set (NAL type 7)
 // and a picture parameter set (type 8).
 bool containsSpsAndPps(const QByteArray& bytes);

@@ -95,6 +95,11 @@ std::optional<Timecode> MainConceptH264Decoder::timecode()
     return Timecode(digits(3), digits(2), digits(1), digits(0), FrameRate(100, 1, false));
 }
 
+bool MainConceptH264Decoder::isDisposable(const Mem::Section& packet)
+{
+    return isDisposablePicture(packet);
+}
+
 int MainConceptH264Decoder::frameType(const Mem::Section& packet)
 {
     const QByteArray bytes = packet.toByteArray();
