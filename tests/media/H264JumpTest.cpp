@@ -8,7 +8,7 @@
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QFileInfo>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 namespace {
 
