@@ -8,6 +8,11 @@
 
 namespace Testing {
 
+namespace {
+// The settings whose store is installed: a fixture often makes the next one before the last one goes.
+TemporarySettings* installed = nullptr;
+} // namespace
+
 TemporarySettings::TemporarySettings()
 {
     reopen();
@@ -15,6 +20,9 @@ TemporarySettings::TemporarySettings()
 
 TemporarySettings::~TemporarySettings()
 {
+    if (installed != this)
+        return;
+    installed = nullptr;
     Settings::instance()->installStore(Settings::Level::Local, nullptr);
 }
 
@@ -28,6 +36,7 @@ void TemporarySettings::reopen()
     Settings* settings = Settings::instance();
     settings->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(filePath()));
     settings->setCurrentLevel(Settings::Level::Local);
+    installed = this;
     settings->setValue(Services::SettingsKeys::userName(), QVariant(), Settings::Level::Override);
     settings->setValue(Services::SettingsKeys::password(), QVariant(), Settings::Level::Override);
 }

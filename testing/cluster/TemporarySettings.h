@@ -12,8 +12,8 @@ class TemporarySettings
 {
 public:
     TemporarySettings();
-    // Takes the store away before the folder goes: a store left installed writes its file out when it is
-    // replaced or at exit, and that would make the folder again and leave it behind.
+    // Takes its store away before the folder goes, unless a later one replaced it: a store left installed
+    // writes its file out when it is replaced or at exit, and that would make the folder again.
     ~TemporarySettings();
     TemporarySettings(const TemporarySettings&) = delete;
     TemporarySettings& operator=(const TemporarySettings&) = delete;
