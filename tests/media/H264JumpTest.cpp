@@ -1,3 +1,5 @@
+#include "ReaderTestSupport.h"
+
 #include "core/filetype/FileType.h"
 #include "media/reader/Reader.h"
 #include "media/reader/output/PictureStream.h"
@@ -14,17 +16,6 @@ namespace {
 
 constexpr int width = 128;
 constexpr int height = 96;
-
-// Every line of every plane, one after another.
-QByteArray pictureLines(const Media::Picture& picture)
-{
-    QByteArray bytes;
-    for (int p = 0; p < picture.planeCount(); ++p) {
-        for (int y = 0; y < picture.plane(p).lineCount(); ++y)
-            bytes += picture.plane(p).line(y).toByteArray();
-    }
-    return bytes;
-}
 
 // ffmpeg's yuv420p frame in the picture's layout: 4:2:0 pictures come as 4:2:2 whose chroma lines
 // each stand for the two lines they cover.
@@ -102,7 +93,7 @@ private slots:
             QVERIFY(pictures->seek(frame));
             const Media::Picture picture = pictures->getPicture();
             QVERIFY2(!picture.isNull(), qPrintable(QStringLiteral("frame %1").arg(frame)));
-            QVERIFY2(pictureLines(picture) == asPicture(decoded.mid(frame * frameBytes, frameBytes), picture.pixelPacking()),
+            QVERIFY2(ReaderTestSupport::pictureLines(picture) == asPicture(decoded.mid(frame * frameBytes, frameBytes), picture.pixelPacking()),
                      qPrintable(QStringLiteral("frame %1").arg(frame)));
         }
     }

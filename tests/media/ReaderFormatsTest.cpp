@@ -82,17 +82,6 @@ QString ffmpegPixelFormatOf(Media::PixelPacking packing)
     }
 }
 
-// Every line of every plane, one after another: ffmpeg's raw frame of the same layout.
-QByteArray pictureLines(const Media::Picture& picture)
-{
-    QByteArray bytes;
-    for (int p = 0; p < picture.planeCount(); ++p) {
-        for (int y = 0; y < picture.plane(p).lineCount(); ++y)
-            bytes += picture.plane(p).line(y).toByteArray();
-    }
-    return bytes;
-}
-
 } // namespace ReaderFormatsTests
 
 using namespace ReaderFormatsTests;
@@ -179,11 +168,11 @@ private slots:
                 }
             }
         }
-        const QByteArray firstBytes = pictureLines(first);
+        const QByteArray firstBytes = ReaderTestSupport::pictureLines(first);
         QCOMPARE(all.size(), firstBytes.size() * frames);
         for (int frame = 0; frame < frames; ++frame) {
             QVERIFY(pictures->seek(frame));
-            const QByteArray got = pictureLines(pictures->getPicture());
+            const QByteArray got = ReaderTestSupport::pictureLines(pictures->getPicture());
             QVERIFY2(got == all.mid(frame * firstBytes.size(), firstBytes.size()),
                      qPrintable(QStringLiteral("frame %1").arg(frame)));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/picture/Picture.h"
 #include "media/reader/container/AudioStream.h"
 #include "media/reader/container/Container.h"
 #include "media/reader/container/Stream.h"
@@ -129,6 +130,17 @@ inline QByteArray readWholeStream(Media::AudioStream& stream)
         stream.consume(data.length());
     }
     return all;
+}
+
+// Every line of every plane, one after another: ffmpeg's raw frame of the same layout.
+inline QByteArray pictureLines(const Media::Picture& picture)
+{
+    QByteArray bytes;
+    for (int p = 0; p < picture.planeCount(); ++p) {
+        for (int y = 0; y < picture.plane(p).lineCount(); ++y)
+            bytes += picture.plane(p).line(y).toByteArray();
+    }
+    return bytes;
 }
 
 } // namespace ReaderTestSupport
