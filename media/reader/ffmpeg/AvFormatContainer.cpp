@@ -27,6 +27,7 @@ extern "C" {
 #include <QtCore/QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Media {
@@ -94,6 +95,32 @@ std::optional<bool> firstMpeg2PictureIsProgressive(const QByteArray& bytes)
     if (inPicture)
         return true;
     return std::nullopt;
+}
+
+// Whether libavformat hands out the same packets of an AVI stream without its parser. The AVI
+// demuxer already cuts one packet per chunk and takes the key flag from the index; the parser only
+// reads picture headers, which change a packet's times where pictures are reordered: MPEG-4 part 2
+// with B pictures gets presentation times from it, MPEG-1/2 the same. H.264's times are left to
+// the decoder either way. Audio without a parser (PCM) is read as it is anyway.
+bool aviPacketsSameWithoutParser(const AVStream* stream)
+{
+    const AVCodecParameters* codec = stream->codecpar;
+    switch (codec->codec_id) {
+    case AV_CODEC_ID_MJPEG:
+    case AV_CODEC_ID_DVVIDEO:
+    case AV_CODEC_ID_RAWVIDEO:
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_MP3:
+        return true;
+    case AV_CODEC_ID_MPEG4:
+        // The decoder's look at the stream's header found no reordering.
+        return codec->video_delay == 0;
+    default:
+        break;
+    }
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->codec_id);
+    return codec->codec_type == AVMEDIA_TYPE_AUDIO && descriptor && descriptor->name
+        && std::strncmp(descriptor->name, "pcm_", 4) == 0;
 }
 
 } // namespace
@@ -200,6 +227,8 @@ bool AvFormatContainer::initialize()
         qCWarning(lcReader) << "AvFormatContainer: av_find_stream_info" << avFormatErrorText(found) << url;
         return false;
     }
+    if (!skipParsersWhereTheyChangeNothing())
+        return false;
     buildStreams();
     if (m_videoStreams.empty()) {
         qCWarning(lcReader) << "AvFormatContainer: no video streams found" << url;
@@ -214,6 +243,41 @@ bool AvFormatContainer::initialize()
     if (m_firstPacketPosition < 0)
         readPacket();
     return true;
+}
+
+// libavformat's parser reads every picture's headers, about an eighth of the reading of an AVI
+// file. The flag holds for the whole file, so every stream must come out of the parser unchanged.
+// The stream analysis read the first packets through parsers it started; a seek back to the first
+// packet drops them with their parsers, and the file is read again without. False when that seek
+// fails.
+bool AvFormatContainer::skipParsersWhereTheyChangeNothing()
+{
+    if (std::strcmp(m_context->iformat->name, "avi") != 0)
+        return true;
+    AVStream* video = nullptr;
+    for (unsigned i = 0; i < m_context->nb_streams; ++i) {
+        AVStream* stream = m_context->streams[i];
+        if (!aviPacketsSameWithoutParser(stream))
+            return true;
+        if (!video && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            video = stream;
+    }
+    const AVIndexEntry* first = video ? avformat_index_get_entry(video, 0) : nullptr;
+    if (!first)
+        return true;
+    m_context->flags |= AVFMT_FLAG_NOPARSE;
+    const int sought = av_seek_frame(m_context, video->index, first->timestamp, AVSEEK_FLAG_BACKWARD);
+    if (sought < 0) {
+        qCWarning(lcReader) << "AvFormatContainer: cannot go back to the first packet:" << avFormatErrorText(sought)
+                            << fileSet().primary();
+        return false;
+    }
+    return true;
+}
+
+bool AvFormatContainer::packetsParsed() const
+{
+    return m_context && !(m_context->flags & AVFMT_FLAG_NOPARSE);
 }
 
 void AvFormatContainer::buildStreams()

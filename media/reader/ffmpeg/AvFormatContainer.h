@@ -68,6 +68,9 @@ public:
     // The last read stopped on an error rather than at the end of the file.
     bool readFailed() const { return m_readFailed; }
     AVFormatContext* formatContext() const { return m_context; }
+    // Whether libavformat's parsers look into the packets it reads. AVI streams whose codecs come
+    // out of them unchanged (same bytes, times, flags and positions) are read without them.
+    bool packetsParsed() const;
     // The packets the streams' buffers free, filled again by the next reads.
     const std::shared_ptr<PacketPool<AvFormatPacket>>& packetPool() const { return m_packetPool; }
 
@@ -78,6 +81,7 @@ public:
 
 private:
     void buildStreams();
+    bool skipParsersWhereTheyChangeNothing();
     Encoding chooseEncoding();
     Encoding dvEncoding(const FrameSize& size, PixelPacking packing);
     Encoding mpeg2Encoding(const FrameSize& size, PixelPacking packing);

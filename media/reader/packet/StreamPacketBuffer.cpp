@@ -77,10 +77,16 @@ Mem::Section StreamPacketBuffer::currentData() const
 
 Mem::Section StreamPacketBuffer::packetData(int packetNumber) const
 {
+    const AbstractPacket* held = packet(packetNumber);
+    return held ? held->data() : Mem::Section();
+}
+
+const AbstractPacket* StreamPacketBuffer::packet(int packetNumber) const
+{
     const qint64 index = qint64(packetNumber) - m_first;
     if (index < 0 || index >= m_packets.size())
-        return {};
-    return m_packets.at(int(index))->data();
+        return nullptr;
+    return m_packets.at(int(index));
 }
 
 void StreamPacketBuffer::consume(int bytes)

@@ -42,6 +42,9 @@ public:
     Mem::Section currentData() const;
     // A held packet's bytes; empty when that packet is not held.
     Mem::Section packetData(int packetNumber) const;
+    // A held packet itself, for what a stream keeps beside the bytes (times, flags); null when that
+    // packet is not held.
+    const AbstractPacket* packet(int packetNumber) const;
     // Marks n bytes of the current packet as used; moves to the next packet at its end. Never
     // carries into the next packet.
     void consume(int bytes);
