@@ -3,6 +3,9 @@
 // does) against a plain libavformat loop of av_read_frame and av_packet_unref on the same files, in
 // one run. The files are made with the ffmpeg tool into the build folder on first use. Prints
 // packets per second for both and the ratio ours / plain loop (at least 1.0 is the target).
+// The container reads this AVI without libavformat's parsers, which the plain loop runs: for its
+// codecs (MPEG-4 without B pictures, PCM) every packet comes out the same either way
+// (tests/media/AviPacketsTest), so the parse is work the reader need not do.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 //
