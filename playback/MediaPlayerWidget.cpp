@@ -5,6 +5,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/display/GLPlayer.h"
+#include "playback/display/GLWindowPlayer.h"
 #include "playback/display/SimplePlayer.h"
 
 #include <QtCore/QDataStream>
@@ -51,6 +52,8 @@ public:
     void queueCommand(qint32 type, qint32 value) { clock->addCommand(MediaPlayerThread::Command{type, value}); }
     void onStateChanged();
     void onDurationChanged();
+    // Makes the OpenGL display again as the kind now asked for, showing it if the old one was shown.
+    void replaceOpenGlDisplay();
 
     MediaPlayerWidget* q;
     MediaPlayerThread* clock;
@@ -59,6 +62,7 @@ public:
     QPoint pressPosition;
     DisplayKind currentKind = NoDisplay;
     bool openGlAllowed = false;
+    bool openGlWindow = false;
     QMap<DisplayKind, Player*> displays;
     // The clock thread reads the current display in setFrame while the main thread may switch it.
     mutable QMutex displayLock;
@@ -103,9 +107,15 @@ void MediaPlayerWidget::MediaPlayerWidgetPrivate::selectDisplay(DisplayKind kind
             display = simple;
         } else {
             qCInfo(lcDisplay) << "switching to OPENGL";
-            auto* gl = new GLPlayer(q);
-            widget = gl;
-            display = gl;
+            if (openGlWindow) {
+                auto* gl = new GLWindowPlayer(q);
+                widget = gl;
+                display = gl;
+            } else {
+                auto* gl = new GLPlayer(q);
+                widget = gl;
+                display = gl;
+            }
         }
         layout->addWidget(widget);
         displays.insert(kind, display);
@@ -118,6 +128,26 @@ void MediaPlayerWidget::MediaPlayerWidgetPrivate::selectDisplay(DisplayKind kind
     display->setAspectRatio(aspectRatio);
     display->setScaleToFit(scaleToFit);
     dynamic_cast<QWidget*>(display)->show();
+}
+
+void MediaPlayerWidget::MediaPlayerWidgetPrivate::replaceOpenGlDisplay()
+{
+    Player* old = displays.value(OpenGl);
+    if (!old)
+        return;
+    const bool shown = currentKind == OpenGl;
+    if (shown) {
+        // The clock may be handing the old display a picture: it takes the lock first.
+        QMutexLocker locker(&displayLock);
+        current = nullptr;
+        currentKind = NoDisplay;
+    }
+    displays.remove(OpenGl);
+    delete dynamic_cast<QWidget*>(old);
+    if (shown) {
+        selectDisplay(OpenGl);
+        onStateChanged();
+    }
 }
 
 void MediaPlayerWidget::MediaPlayerWidgetPrivate::onStateChanged()
@@ -255,6 +285,19 @@ Player* MediaPlayerWidget::currentDisplay() const
 bool MediaPlayerWidget::openGlAllowed() const
 {
     return d->openGlAllowed;
+}
+
+void MediaPlayerWidget::setOpenGlWindow(bool on)
+{
+    if (on == d->openGlWindow)
+        return;
+    d->openGlWindow = on;
+    d->replaceOpenGlDisplay();
+}
+
+bool MediaPlayerWidget::openGlWindow() const
+{
+    return d->openGlWindow;
 }
 
 void MediaPlayerWidget::setCurrentTimecode(const Media::Timecode& time)
