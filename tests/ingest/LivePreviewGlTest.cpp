@@ -227,8 +227,9 @@ private slots:
         QMap<int, double> numberDifferences;
         double wholeDifference = 255;
         QImage shown;
+        QImage screen;
         const auto matches = [&] {
-            const QImage screen = gl->shownImage().convertToFormat(QImage::Format_RGB888);
+            screen = gl->shownImage().convertToFormat(QImage::Format_RGB888);
             shown = screen.copy(
                 QRect(QPoint((screen.width() - drawn.width()) / 2, (screen.height() - drawn.height()) / 2), drawn));
             numberDifferences.clear();
@@ -267,6 +268,7 @@ private slots:
             const QString tag = QString::fromLatin1(QTest::currentDataTag())
                                     .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
             shown.save(QDir(pictures).filePath(QStringLiteral("live-%1-shown.png").arg(tag)));
+            screen.save(QDir(pictures).filePath(QStringLiteral("live-%1-display.png").arg(tag)));
             expected.value(match).save(QDir(pictures).filePath(QStringLiteral("live-%1-ffmpeg.png").arg(tag)));
         }
         QVERIFY2(matched, qPrintable(found));
