@@ -52,8 +52,8 @@ public:
     void queueCommand(qint32 type, qint32 value) { clock->addCommand(MediaPlayerThread::Command{type, value}); }
     void onStateChanged();
     void onDurationChanged();
-    // Makes the OpenGL display again as the kind now asked for, showing it if the old one was shown.
-    void replaceOpenGlDisplay();
+    // Takes the OpenGL display away; the next picture makes one of the kind now asked for.
+    void dropOpenGlDisplay();
 
     MediaPlayerWidget* q;
     MediaPlayerThread* clock;
@@ -127,27 +127,26 @@ void MediaPlayerWidget::MediaPlayerWidgetPrivate::selectDisplay(DisplayKind kind
     }
     display->setAspectRatio(aspectRatio);
     display->setScaleToFit(scaleToFit);
+    // A display made while a recording runs shows its border in the recording's colour.
+    onStateChanged();
     dynamic_cast<QWidget*>(display)->show();
 }
 
-void MediaPlayerWidget::MediaPlayerWidgetPrivate::replaceOpenGlDisplay()
+void MediaPlayerWidget::MediaPlayerWidgetPrivate::dropOpenGlDisplay()
 {
     Player* old = displays.value(OpenGl);
     if (!old)
         return;
-    const bool shown = currentKind == OpenGl;
-    if (shown) {
-        // The clock may be handing the old display a picture: it takes the lock first.
+    {
+        // The clock may be handing the old display a picture: it holds the lock meanwhile.
         QMutexLocker locker(&displayLock);
-        current = nullptr;
-        currentKind = NoDisplay;
+        if (current == old) {
+            current = nullptr;
+            currentKind = NoDisplay;
+        }
     }
     displays.remove(OpenGl);
     delete dynamic_cast<QWidget*>(old);
-    if (shown) {
-        selectDisplay(OpenGl);
-        onStateChanged();
-    }
 }
 
 void MediaPlayerWidget::MediaPlayerWidgetPrivate::onStateChanged()
@@ -292,7 +291,7 @@ void MediaPlayerWidget::setOpenGlWindow(bool on)
     if (on == d->openGlWindow)
         return;
     d->openGlWindow = on;
-    d->replaceOpenGlDisplay();
+    d->dropOpenGlDisplay();
 }
 
 bool MediaPlayerWidget::openGlWindow() const

@@ -51,7 +51,7 @@ public:
     bool openGlAllowed() const;
     // On, the OpenGL display is a native window of its own (GLWindowPlayer): no compose of the window's
     // backing store per picture, and nothing drawn over the picture. Off (the default), a widget
-    // (GLPlayer). A display of the other kind is replaced at once.
+    // (GLPlayer). A display of the other kind goes at once; the next picture makes the new one.
     void setOpenGlWindow(bool on);
     bool openGlWindow() const;
 

@@ -2,11 +2,13 @@
 
 #include "PlaybackTestSupport.h"
 #include "media/picture/OwnedPicture.h"
+#include "playback/MediaInput.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLPlayer.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
@@ -117,6 +119,14 @@ QByteArray windowTestClipId(int id)
     return bytes;
 }
 
+// A control that reports a running recording.
+class RecordingControl : public PlaybackTestSupport::TestControl
+{
+public:
+    using PlaybackTestSupport::TestControl::TestControl;
+    bool isRecording() override { return true; }
+};
+
 // The OpenGL display in a window of its own (on the tests' X server): input over the picture reaches
 // the player widget and its parents as it does over the OpenGL widget.
 class GLWindowPlayerTest : public QObject
@@ -136,8 +146,9 @@ private slots:
     }
     void cleanupTestCase() { m_audio.reset(); }
 
-    // The owner's choice replaces the display at once; the picture window is a native child that
-    // takes no focus.
+    // The owner's choice takes the display away at once; the next picture, from the clock's thread,
+    // makes one of the new kind on the main thread. The picture window is a native child that takes
+    // no focus.
     void ownerChoosesTheSurface()
     {
         MediaPlayerWidget widget(nullptr);
@@ -145,22 +156,61 @@ private slots:
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QVERIFY(dynamic_cast<GLPlayer*>(widget.currentDisplay()));
-        widget.setOpenGlWindow(true);
-        auto* windowed = dynamic_cast<GLWindowPlayer*>(widget.currentDisplay());
-        QVERIFY(windowed);
-        QCOMPARE(widget.currentDisplayKind(), MediaPlayerWidget::OpenGl);
-        QCOMPARE(widget.findChildren<GLPlayer*>().size(), 0);
-        QVERIFY(windowed->pictureWindow()->flags() & Qt::WindowDoesNotAcceptFocus);
-        // A picture from the clock's thread reaches the new display.
         const Media::OwnedPicture picture = windowTestPicture(64, 48);
-        std::unique_ptr<QThread> clockLike(QThread::create([&] { widget.setFrame(picture.picture()); }));
-        clockLike->start();
-        QVERIFY(clockLike->wait(5000));
+        const auto fromTheClock = [&] {
+            std::unique_ptr<QThread> clockLike(QThread::create([&] { widget.setFrame(picture.picture()); }));
+            clockLike->start();
+            return clockLike->wait(5000);
+        };
+        widget.setOpenGlWindow(true);
+        QCOMPARE(widget.currentDisplay(), nullptr);
+        QCOMPARE(widget.findChildren<GLPlayer*>().size(), 0);
+        QVERIFY(fromTheClock());
+        QTRY_VERIFY(dynamic_cast<GLWindowPlayer*>(widget.currentDisplay()));
+        auto* windowed = dynamic_cast<GLWindowPlayer*>(widget.currentDisplay());
+        QCOMPARE(windowed->thread(), QThread::currentThread());
+        QCOMPARE(widget.currentDisplayKind(), MediaPlayerWidget::OpenGl);
+        QVERIFY(windowed->pictureWindow()->flags() & Qt::WindowDoesNotAcceptFocus);
         QTRY_VERIFY(windowed->picturesShown() > 0);
         QCOMPARE(windowed->grabImage().size(), QSize(64, 48));
         widget.setOpenGlWindow(false);
-        QVERIFY(dynamic_cast<GLPlayer*>(widget.currentDisplay()));
         QCOMPARE(widget.findChildren<GLWindowPlayer*>().size(), 0);
+        QVERIFY(fromTheClock());
+        QTRY_VERIFY(dynamic_cast<GLPlayer*>(widget.currentDisplay()));
+    }
+
+    // A display made while a recording runs has the recording's red border from its first picture.
+    void newDisplayShowsTheRecording()
+    {
+        QString error;
+        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
+        std::unique_ptr<MediaInput> input = MediaInput::createForFiles(
+            QUrl::fromLocalFile(Testing::MediaFixtures::path(QStringLiteral("play-stereo48k.mov"))), {});
+        QVERIFY(input->open());
+        MediaPlayerWidget widget(nullptr);
+        widget.resize(320, 240);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        const Media::FrameRate rate = input->frameRate();
+        RecordingControl control(input.release(), rate, &widget);
+        widget.setControlInterface(&control);
+        widget.setOpenGlWindow(true);
+        const Media::OwnedPicture picture = windowTestPicture(64, 48);
+        widget.setFrame(picture.picture());
+        auto* windowed = dynamic_cast<GLWindowPlayer*>(widget.currentDisplay());
+        QVERIFY(windowed);
+        const auto redBorder = [windowed] {
+            const QImage shown = windowed->shownImage();
+            const int y = shown.height() / 2;
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor colour(shown.pixel(x, y));
+                if (colour.red() > 200 && colour.green() < 60 && colour.blue() < 60)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(redBorder());
+        widget.setControlInterface(nullptr);
     }
 
     // Pressing on the picture and moving past the start-drag distance starts one drag, with the point's
