@@ -5,6 +5,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/display/GLPlayer.h"
+#include "playback/display/GLWindowPlayer.h"
 #include "playback/display/SimplePlayer.h"
 
 #include <QtCore/QDataStream>
@@ -51,6 +52,8 @@ public:
     void queueCommand(qint32 type, qint32 value) { clock->addCommand(MediaPlayerThread::Command{type, value}); }
     void onStateChanged();
     void onDurationChanged();
+    // Takes the OpenGL display away; the next picture makes one of the kind now asked for.
+    void dropOpenGlDisplay();
 
     MediaPlayerWidget* q;
     MediaPlayerThread* clock;
@@ -59,6 +62,7 @@ public:
     QPoint pressPosition;
     DisplayKind currentKind = NoDisplay;
     bool openGlAllowed = false;
+    bool openGlWindow = false;
     QMap<DisplayKind, Player*> displays;
     // The clock thread reads the current display in setFrame while the main thread may switch it.
     mutable QMutex displayLock;
@@ -103,9 +107,15 @@ void MediaPlayerWidget::MediaPlayerWidgetPrivate::selectDisplay(DisplayKind kind
             display = simple;
         } else {
             qCInfo(lcDisplay) << "switching to OPENGL";
-            auto* gl = new GLPlayer(q);
-            widget = gl;
-            display = gl;
+            if (openGlWindow) {
+                auto* gl = new GLWindowPlayer(q);
+                widget = gl;
+                display = gl;
+            } else {
+                auto* gl = new GLPlayer(q);
+                widget = gl;
+                display = gl;
+            }
         }
         layout->addWidget(widget);
         displays.insert(kind, display);
@@ -117,7 +127,26 @@ void MediaPlayerWidget::MediaPlayerWidgetPrivate::selectDisplay(DisplayKind kind
     }
     display->setAspectRatio(aspectRatio);
     display->setScaleToFit(scaleToFit);
+    // A display made while a recording runs shows its border in the recording's colour.
+    onStateChanged();
     dynamic_cast<QWidget*>(display)->show();
+}
+
+void MediaPlayerWidget::MediaPlayerWidgetPrivate::dropOpenGlDisplay()
+{
+    Player* old = displays.value(OpenGl);
+    if (!old)
+        return;
+    {
+        // The clock may be handing the old display a picture: it holds the lock meanwhile.
+        QMutexLocker locker(&displayLock);
+        if (current == old) {
+            current = nullptr;
+            currentKind = NoDisplay;
+        }
+    }
+    displays.remove(OpenGl);
+    delete dynamic_cast<QWidget*>(old);
 }
 
 void MediaPlayerWidget::MediaPlayerWidgetPrivate::onStateChanged()
@@ -255,6 +284,19 @@ Player* MediaPlayerWidget::currentDisplay() const
 bool MediaPlayerWidget::openGlAllowed() const
 {
     return d->openGlAllowed;
+}
+
+void MediaPlayerWidget::setOpenGlWindow(bool on)
+{
+    if (on == d->openGlWindow)
+        return;
+    d->openGlWindow = on;
+    d->dropOpenGlDisplay();
+}
+
+bool MediaPlayerWidget::openGlWindow() const
+{
+    return d->openGlWindow;
 }
 
 void MediaPlayerWidget::setCurrentTimecode(const Media::Timecode& time)

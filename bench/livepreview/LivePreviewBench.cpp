@@ -2,9 +2,11 @@
 // streamer, shown in a 960x540 player widget with the OpenGL display and heard through OpenAL Soft; then
 // the same pictures as a plain Motion JPEG stream over TCP to ffmpeg (decoding to nothing) and to ffplay,
 // in the same run:
-//   livepreview_bench [--seconds N] [--wave FILE]
+//   livepreview_bench [--seconds N] [--wave FILE] [--widget-display]
 // FILE is where OpenAL Soft's wave writer puts what was heard (bench/livepreview/run-livepreview-bench
 // configures it); silences inside the tone count as underruns. Prints one line of figures per player.
+// The live preview draws in an OpenGL window of its own; --widget-display draws it in the OpenGL widget
+// that file players use, for comparison.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 
@@ -13,7 +15,7 @@
 #include "playback/MediaPlayerWidget.h"
 #include "playback/live/SocketInput.h"
 #include "playback/audio/OpenAlSystem.h"
-#include "playback/display/GLPlayer.h"
+#include "playback/display/GLDisplay.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/media/MediaFixtures.h"
@@ -263,6 +265,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long each player runs."), QStringLiteral("N"),
                       QStringLiteral("600")});
     parser.addOption({QStringLiteral("wave"), QStringLiteral("OpenAL Soft's wave file."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("widget-display"), QStringLiteral("Draw in the OpenGL widget, not a window.")});
     parser.process(app);
     const int seconds = qMax(2, parser.value(QStringLiteral("seconds")).toInt());
     QString error;
@@ -291,8 +294,7 @@ int main(int argc, char** argv)
         widget.show();
         TimedPreview preview(&widget, nullptr);
         widget.setControlInterface(&preview);
-        auto* display = widget.findChild<GLPlayer*>();
-        if (!display || !widget.openGlAllowed()) {
+        if (!widget.openGlAllowed()) {
             std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");
             return 1;
         }
@@ -303,6 +305,17 @@ int main(int argc, char** argv)
         preview.setPreviewDescription(feed);
         // The first second settles (connections, the decoder, the display's first pictures).
         runEventsFor(1000);
+        if (parser.isSet(QStringLiteral("widget-display"))) {
+            widget.setOpenGlWindow(false);
+            runEventsFor(500);
+        }
+        auto* display = dynamic_cast<GLDisplay*>(widget.currentDisplay());
+        if (!display) {
+            std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");
+            return 1;
+        }
+        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n",
+                     widget.openGlWindow() ? "window" : "widget");
         const qint64 shownBefore = display->picturesShown();
         const qint64 droppedBefore = display->picturesDropped();
         const int sentBefore = streamer.framesSent();

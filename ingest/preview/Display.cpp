@@ -2,7 +2,7 @@
 
 #include "ingest/IngestLogging.h"
 #include "playback/MediaPlayerWidget.h"
-#include "playback/display/GLPlayer.h"
+#include "playback/display/GLDisplay.h"
 #include "playback/live/SocketInput.h"
 
 #include <QtCore/QEvent>
@@ -17,6 +17,14 @@ void warnDisplayOnly()
     qCWarning(lcPreview) << "Display only";
 }
 
+void keepLinesOfSmallPictures(MediaPlayerWidget* widget, bool on)
+{
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (auto* gl = dynamic_cast<GLDisplay*>(child))
+            gl->setFieldsOnlyWhenTallEnough(on);
+    }
+}
+
 } // namespace
 
 Display::Display(MediaPlayerWidget* player, QObject* parent)
@@ -28,8 +36,9 @@ Display::~Display()
     qCDebug(lcPreview) << "IngestDisplay DTOR";
     if (m_followed) {
         m_followed->removeEventFilter(this);
-        for (GLPlayer* gl : m_followed->findChildren<GLPlayer*>())
-            gl->setFieldsOnlyWhenTallEnough(false);
+        keepLinesOfSmallPictures(m_followed, false);
+        // The players that show files next draw in a widget again.
+        m_followed->setOpenGlWindow(false);
     }
 }
 
@@ -47,8 +56,7 @@ void Display::followShownSize()
     SocketInput* live = socketInput();
     if (!widget || !live)
         return;
-    for (GLPlayer* gl : widget->findChildren<GLPlayer*>())
-        gl->setFieldsOnlyWhenTallEnough(true);
+    keepLinesOfSmallPictures(widget, true);
     const qreal ratio = widget->devicePixelRatioF();
     live->setShownSize(QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)));
 }
@@ -145,6 +153,9 @@ void Display::openStreams(std::unique_ptr<QTcpSocket> video, std::unique_ptr<QTc
             m_followed = widget;
             widget->installEventFilter(this);
         }
+        // A live picture every frame: drawn in a window of its own, it costs no compose of the main
+        // window (nothing is drawn over the player's picture, and its input reaches the widget still).
+        widget->setOpenGlWindow(true);
         followShownSize();
         widget->startLoop();
     }

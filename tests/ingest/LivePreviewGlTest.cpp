@@ -2,7 +2,8 @@
 #include "ingest/preview/QuarnPreview.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/audio/OpenAlSystem.h"
-#include "playback/display/GLPlayer.h"
+#include "playback/display/GLDisplay.h"
+#include "playback/display/GLWindowPlayer.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
@@ -193,7 +194,9 @@ private slots:
         });
         preview.setInputModule(ingest.proxy.get(), QUuid::createUuid());
         QTRY_VERIFY_WITH_TIMEOUT(liveShownFrame(preview) >= 10, liveWaitMs);
-        auto* gl = widget.findChild<GLPlayer*>();
+        // The live preview draws in a window of its own; what the screen shows is checked.
+        QVERIFY(widget.openGlWindow());
+        auto* gl = dynamic_cast<GLWindowPlayer*>(widget.currentDisplay());
         QVERIFY(gl && widget.currentDisplayKind() == MediaPlayerWidget::OpenGl);
         QTRY_VERIFY_WITH_TIMEOUT(gl->picturesShown() >= 10, liveWaitMs);
 
@@ -224,8 +227,9 @@ private slots:
         QMap<int, double> numberDifferences;
         double wholeDifference = 255;
         QImage shown;
+        QImage screen;
         const auto matches = [&] {
-            const QImage screen = gl->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+            screen = gl->shownImage().convertToFormat(QImage::Format_RGB888);
             shown = screen.copy(
                 QRect(QPoint((screen.width() - drawn.width()) / 2, (screen.height() - drawn.height()) / 2), drawn));
             numberDifferences.clear();
@@ -264,6 +268,7 @@ private slots:
             const QString tag = QString::fromLatin1(QTest::currentDataTag())
                                     .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
             shown.save(QDir(pictures).filePath(QStringLiteral("live-%1-shown.png").arg(tag)));
+            screen.save(QDir(pictures).filePath(QStringLiteral("live-%1-display.png").arg(tag)));
             expected.value(match).save(QDir(pictures).filePath(QStringLiteral("live-%1-ffmpeg.png").arg(tag)));
         }
         QVERIFY2(matched, qPrintable(found));

@@ -1,0 +1,648 @@
+#include "playback/display/GLPictureRenderer.h"
+
+#include "core/settings/Settings.h"
+#include "media/convert/PictureConversion.h"
+#include "media/convert/ScalingKernels.h"
+#include "media/picture/OwnedPicture.h"
+#include "playback/PlaybackLogging.h"
+#include "playback/PlaybackSettings.h"
+#include "playback/display/DisplayGeometry.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QResource>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
+#include <QtGui/QOpenGLFunctions_2_0>
+#include <QtGui/QOpenGLShaderProgram>
+
+#include <atomic>
+
+using Playback::lcDisplay;
+
+static void initialiseShaderResources()
+{
+    Q_INIT_RESOURCE(shaders);
+}
+
+QString readShader(const QString& name)
+{
+    // Files beside the program replace the built-in shaders only for whoever debugs them.
+    if (Settings::instance()->value(Playback::SettingsKeys::debugShader(), false).toBool()) {
+        QFile file(name + QStringLiteral(".txt"));
+        if (file.exists() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            qCInfo(lcDisplay) << "readShader: reading shader information from file:"
+                              << QFileInfo(file).absoluteFilePath();
+            return QString::fromUtf8(file.readAll());
+        }
+    }
+    initialiseShaderResources();
+    QResource resource(QStringLiteral(":/shaders/%1").arg(name));
+    if (resource.isValid()) {
+        QFile file(resource.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(file.readAll());
+    }
+    qCWarning(lcDisplay) << "Could not read shader:" << name;
+    return {};
+}
+
+namespace {
+
+// The picture as planar 8-bit 4:4:4 of its visible size.
+Media::OwnedPicture glPlayerTo444(const Media::Picture& picture)
+{
+    const Media::FrameSize size = picture.displaySize();
+    Media::OwnedPicture converted(Media::PixelPacking::yuv444p, picture.dominance(), 0, Media::Geometry(size),
+                                  Media::ColorTable());
+    if (converted.isNull())
+        return converted;
+    Media::Picture view = converted.picture();
+    view.convertVisibleFrom(picture);
+    return converted;
+}
+
+// The first field of a tall picture as a view of every other line of its planes, without a copy,
+// so that only the field is converted; the null picture when its planes do not divide into whole
+// field lines.
+Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
+{
+    const Media::Geometry& geometry = picture.geometry();
+    const Media::FrameSize size = geometry.frameSize();
+    if (size.height() % 4 != 0)
+        return {};
+    const int planes = picture.planeCount();
+    for (int i = 0; i < planes; ++i) {
+        const Media::Plane& plane = picture.plane(i);
+        const int stride = plane.fullBytesPerLine();
+        if (stride <= 0 || plane.section().isNull() || plane.section().length() % (2 * stride) != 0)
+            return {};
+    }
+    const Media::Geometry half(Media::FrameSize(size.width(), size.height() / 2), geometry.x0(), geometry.x1(),
+                               geometry.y0() / 2, geometry.y1() / 2);
+    Media::Picture field = planes == 1
+        ? Media::Picture(picture.pixelPacking(), picture.dominance(), picture.physicalDominance(), half,
+                         picture.plane(0).section(), 2 * picture.plane(0).fullBytesPerLine(), picture.colorTable())
+        : Media::Picture(picture.pixelPacking(), picture.dominance(), picture.physicalDominance(), half,
+                         picture.plane(0).section(), 2 * picture.plane(0).fullBytesPerLine(),
+                         picture.plane(1).section(), 2 * picture.plane(1).fullBytesPerLine(),
+                         picture.plane(2).section(), 2 * picture.plane(2).fullBytesPerLine());
+    field.setAspectRatio(picture.aspectRatio());
+    return field;
+}
+
+// Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 limited
+// range, the fixed-point factors of the media library).
+QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb)
+{
+    const int w = picture.picture().frameSize().width();
+    const int h = picture.picture().frameSize().height();
+    QByteArray pixels(qsizetype(w) * h * 3, Qt::Uninitialized);
+    const Media::Plane planes[3] = {picture.plane(0), picture.plane(1), picture.plane(2)};
+    const Mem::ReadAccess access[3]
+        = {planes[0].section().read(), planes[1].section().read(), planes[2].section().read()};
+    if (!access[0] || !access[1] || !access[2])
+        return {};
+    uchar* out = reinterpret_cast<uchar*>(pixels.data());
+    for (int row = 0; row < h; ++row) {
+        const uchar* y = access[0].constData() + qint64(row) * planes[0].fullBytesPerLine();
+        const uchar* cb = access[1].constData() + qint64(row) * planes[1].fullBytesPerLine();
+        const uchar* cr = access[2].constData() + qint64(row) * planes[2].fullBytesPerLine();
+        for (int x = 0; x < w; ++x, out += 3) {
+            if (toRgb) {
+                Media::studioYcbcrToRgb(y[x], cb[x], cr[x], out);
+            } else {
+                out[0] = y[x];
+                out[1] = cb[x];
+                out[2] = cr[x];
+            }
+        }
+    }
+    return pixels;
+}
+
+// The shader's texture straight from an 8-bit three-plane YCbCr picture: Y, Cb, Cr and an opaque
+// fourth byte per pixel of its visible window, each chroma sample repeated over the pixels it covers as
+// the 4:4:4 conversion does, in one pass into `pixels` (kept from picture to picture, so that no
+// memory is taken anew). Four bytes a pixel are what the texture holds, so they upload as they are.
+// False for any other picture, or one whose planes are shorter than its window needs.
+bool glPlayerPackPlanes(const Media::Picture& picture, QByteArray& pixels)
+{
+    int shiftX = 0;
+    int shiftY = 0;
+    switch (picture.pixelPacking()) {
+    case Media::PixelPacking::yuv420p:
+        shiftX = 1;
+        shiftY = 1;
+        break;
+    case Media::PixelPacking::yuv422p:
+        shiftX = 1;
+        break;
+    case Media::PixelPacking::yuv444p:
+        break;
+    default:
+        return false;
+    }
+    const Media::Geometry& geometry = picture.geometry();
+    const Media::FrameSize size = picture.displaySize();
+    const int w = size.width();
+    const int h = size.height();
+    const int x0 = qMax(0, geometry.x0());
+    const int y0 = qMax(0, geometry.y0());
+    if (picture.planeCount() != 3 || w <= 0 || h <= 0)
+        return false;
+    Mem::ReadAccess access[3];
+    int strides[3];
+    for (int i = 0; i < 3; ++i) {
+        const int sx = i == 0 ? 0 : shiftX;
+        const int sy = i == 0 ? 0 : shiftY;
+        const Media::Plane& plane = picture.plane(i);
+        strides[i] = plane.fullBytesPerLine();
+        const int lastColumn = (x0 + w - 1) >> sx;
+        const qint64 end = qint64((y0 + h - 1) >> sy) * strides[i] + lastColumn + 1;
+        if (lastColumn >= strides[i] || end > plane.section().length())
+            return false;
+        access[i] = plane.section().read();
+        if (!access[i])
+            return false;
+    }
+    const qsizetype bytes = qsizetype(w) * h * 4;
+    if (pixels.size() != bytes)
+        pixels.resize(bytes);
+    uchar* out = reinterpret_cast<uchar*>(pixels.data());
+    for (int row = 0; row < h; ++row) {
+        const int line = y0 + row;
+        const uchar* y = access[0].constData() + qint64(line) * strides[0] + x0;
+        const uchar* cb = access[1].constData() + qint64(line >> shiftY) * strides[1];
+        const uchar* cr = access[2].constData() + qint64(line >> shiftY) * strides[2];
+        for (int x = 0; x < w; ++x, out += 4) {
+            const int c = (x0 + x) >> shiftX;
+            out[0] = y[x];
+            out[1] = cb[c];
+            out[2] = cr[c];
+            out[3] = 255;
+        }
+    }
+    return true;
+}
+
+int glPlayerPowerOfTwo(int n)
+{
+    int p = 2;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+} // namespace
+
+class GLPictureRenderer::GLPictureRendererPrivate
+{
+public:
+    void buildProgram();
+    QSize shownSize(const Media::Picture& shownPicture, const QSize& area) const
+    {
+        if (shownPicture.isNull())
+            return {};
+        const Media::FrameSize size = shownPicture.displaySize();
+        return Playback::shownPictureSize(QSize(size.width(), size.height()), aspectRatio, shownPicture.aspectRatio(),
+                                          scaleToFit, area);
+    }
+    // Uploads `picture` (or its first field) as the texture.
+    void upload(const Media::Picture& picture, int drawnHeight);
+
+    QOpenGLFunctions functions;
+    std::unique_ptr<QOpenGLShaderProgram> program;
+    int uniformR = 0;
+    int uniformG = 0;
+    int uniformB = 0;
+    int uniformBrightness = 0;
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float brightness = 1.0f;
+    bool useShaders = true;
+    // The filter the texture has; 0 before it has one.
+    GLint textureFilter = 0;
+    GLuint texture = 0;
+    // The last picture's texture samples when it came as planes, and the size the texture was made
+    // with for them: a picture of the same size replaces the samples in place.
+    QByteArray packedPlanes;
+    QSize packedTextureSize;
+    // The latest picture, and whether a paint has yet to take it, under `lock`: the clock thread only
+    // swaps it in, so it never waits for a paint and a paint never loses a picture to a busy lock.
+    mutable QMutex lock;
+    Media::OwnedPicture picture;
+    bool pictureWaiting = false;
+    // The picture being drawn, on the painting thread, and whether the texture must be made again
+    // from it (a new context, the shader given up).
+    Media::OwnedPicture drawn;
+    bool uploadAgain = true;
+    Media::AspectRatio aspectRatio;
+    bool scaleToFit = false;
+    bool fieldsOnlyWhenTallEnough = false;
+    QColor borderColour = QColor(Qt::green);
+    QOpenGLFunctions_2_0* legacy = nullptr;
+    QSize textureSize;
+    QSize drawnSize;
+    std::atomic<qint64> shown{0};
+    std::atomic<qint64> dropped{0};
+    // What the framebuffer kept from the last paint around the picture (margins and border): while it
+    // stays the same, a paint draws the picture only.
+    struct Surround
+    {
+        QSize area;
+        QSize drawn;
+        QColor border;
+        bool operator==(const Surround& other) const
+        {
+            return area == other.area && drawn == other.drawn && border == other.border;
+        }
+    };
+    Surround surround;
+    bool surroundValid = false;
+    bool framebufferKept = true;
+};
+
+void GLPictureRenderer::GLPictureRendererPrivate::buildProgram()
+{
+    program.reset(new QOpenGLShaderProgram);
+    const QString vertexName = Settings::instance()
+                                   ->value(Playback::SettingsKeys::vertexShader(), QStringLiteral("VertexShader"))
+                                   .toString();
+    const QString fragmentName = Settings::instance()
+                                     ->value(Playback::SettingsKeys::fragmentShader(), QStringLiteral("FragmentShader"))
+                                     .toString();
+    const QByteArray vertexSource = readShader(vertexName).toLatin1();
+    const QByteArray fragmentSource = readShader(fragmentName).toLatin1();
+    const auto infoLog = [this] { return program->log().isEmpty() ? QStringLiteral("no info log") : program->log(); };
+    bool built = program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexSource);
+    if (built)
+        qCDebug(lcDisplay) << "Vertex shader compiled";
+    else
+        qCWarning(lcDisplay) << "Failed to compile the vertex shader" << infoLog();
+    if (built) {
+        built = program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentSource);
+        if (built)
+            qCDebug(lcDisplay) << "Fragment shader compiled";
+        else
+            qCWarning(lcDisplay) << "Failed to compile the fragment shader" << infoLog();
+    }
+    if (built) {
+        built = program->link();
+        if (!built)
+            qCWarning(lcDisplay) << "Failed to link program" << infoLog();
+    }
+    if (!built) {
+        // A program that did not build would draw nothing useful: the CPU conversion takes over.
+        qCWarning(lcDisplay) << "GLPlayer: the shader is not used; pictures are converted on the CPU";
+        program.reset();
+        useShaders = false;
+        uploadAgain = true;
+        return;
+    }
+    uniformR = program->uniformLocation("R");
+    uniformG = program->uniformLocation("G");
+    uniformB = program->uniformLocation("B");
+    uniformBrightness = program->uniformLocation("Brightness");
+}
+
+void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& picture, int drawnHeight)
+{
+    QOpenGLFunctions& gl = functions;
+    // Tall pictures are shown from one field: half the conversion and upload, and no combing of
+    // moving fields.
+    const int lines = picture.displaySize().height();
+    const bool tall = lines > 479 && (!fieldsOnlyWhenTallEnough || lines / 2 >= drawnHeight);
+    const Media::Picture field = tall ? glPlayerFirstFieldView(picture) : Media::Picture();
+    const Media::Picture source = field.isNull() ? picture : field;
+    const bool npot = gl.hasOpenGLFeature(QOpenGLFunctions::NPOTTextures);
+    // The shader's texture comes straight from the planes where it needs no scaling and no field
+    // taken from a converted copy.
+    const bool fromPlanes = useShaders && npot && (!tall || !field.isNull())
+        && source.displaySize().width() % 4 == 0 && glPlayerPackPlanes(source, packedPlanes);
+    if (fromPlanes) {
+        const QSize size(source.displaySize().width(), source.displaySize().height());
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (size == packedTextureSize) {
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                               packedPlanes.constData());
+        } else {
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            packedPlanes.constData());
+            packedTextureSize = size;
+        }
+        textureSize = size;
+        ++shown;
+        return;
+    }
+    Media::OwnedPicture converted = glPlayerTo444(source);
+    if (tall && field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
+        const Media::FrameSize full = converted.picture().frameSize();
+        Media::OwnedPicture firstField(Media::PixelPacking::yuv444p, picture.dominance(), 0,
+                                       Media::Geometry(Media::FrameSize(full.width(), full.height() / 2)),
+                                       Media::ColorTable());
+        Media::Picture fieldView = firstField.picture();
+        fieldView.extractFieldFrom(converted.picture(), true);
+        converted = firstField;
+    }
+    if (converted.isNull())
+        return;
+    const Media::FrameSize size = converted.picture().frameSize();
+    if (!npot || size.width() % 4 != 0) {
+        Media::OwnedPicture scaled(Media::PixelPacking::yuv444p, picture.dominance(), 0,
+                                   Media::Geometry(Media::FrameSize(glPlayerPowerOfTwo(size.width()),
+                                                                    glPlayerPowerOfTwo(size.height()))),
+                                   Media::ColorTable());
+        Media::Picture scaledView = scaled.picture();
+        Media::scaleAndConvert(scaledView, converted.picture());
+        converted = scaled;
+    }
+    const Media::FrameSize uploadSize = converted.picture().frameSize();
+    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders);
+    if (pixels.isEmpty())
+        return;
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, uploadSize.width(), uploadSize.height(), 0, GL_RGB, GL_UNSIGNED_BYTE,
+                    pixels.constData());
+    packedTextureSize = QSize();
+    textureSize = QSize(uploadSize.width(), uploadSize.height());
+    ++shown;
+}
+
+GLPictureRenderer::GLPictureRenderer()
+    : d(new GLPictureRendererPrivate)
+{}
+
+GLPictureRenderer::~GLPictureRenderer() = default;
+
+void GLPictureRenderer::setFrame(const Media::Picture& picture)
+{
+    Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture() : Media::OwnedPicture(picture);
+    QMutexLocker locker(&d->lock);
+    if (d->pictureWaiting && !d->picture.isNull() && !copy.isNull())
+        ++d->dropped;
+    d->picture = copy;
+    d->pictureWaiting = true;
+}
+
+bool GLPictureRenderer::setAspectRatio(const Media::AspectRatio& ratio)
+{
+    if (ratio == d->aspectRatio)
+        return false;
+    d->aspectRatio = ratio;
+    return true;
+}
+
+bool GLPictureRenderer::setScaleToFit(bool on)
+{
+    if (on == d->scaleToFit)
+        return false;
+    d->scaleToFit = on;
+    return true;
+}
+
+bool GLPictureRenderer::setBorderColor(const QColor& colour)
+{
+    if (colour == d->borderColour)
+        return false;
+    d->borderColour = colour;
+    return true;
+}
+
+void GLPictureRenderer::setFieldsOnlyWhenTallEnough(bool on)
+{
+    // Takes effect from the next picture uploaded.
+    d->fieldsOnlyWhenTallEnough = on;
+}
+
+QImage GLPictureRenderer::grabImage(const QSize& area) const
+{
+    QMutexLocker locker(&d->lock);
+    if (d->picture.isNull())
+        return {};
+    const Media::Picture picture = d->picture.picture();
+    const QSize size = d->shownSize(picture, area);
+    const QImage image = picture.toQImage();
+    if (!size.isValid())
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio,
+                        size.height() > 32 ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+QPointF GLPictureRenderer::relativePosition(const QPoint& point, const QSize& area) const
+{
+    QMutexLocker locker(&d->lock);
+    return Playback::relativePicturePosition(point, d->shownSize(d->picture.picture(), area), area);
+}
+
+bool GLPictureRenderer::usesShaders() const
+{
+    return d->useShaders;
+}
+
+QSize GLPictureRenderer::textureSize() const
+{
+    return d->textureSize;
+}
+
+QSize GLPictureRenderer::drawnSize() const
+{
+    return d->drawnSize;
+}
+
+qint64 GLPictureRenderer::picturesShown() const
+{
+    return d->shown.load();
+}
+
+qint64 GLPictureRenderer::picturesDropped() const
+{
+    return d->dropped.load();
+}
+
+void GLPictureRenderer::initialize(QOpenGLContext* context, bool valid)
+{
+    QOpenGLFunctions& gl = d->functions;
+    gl.initializeOpenGLFunctions();
+    d->legacy = context->versionFunctions<QOpenGLFunctions_2_0>();
+    if (d->legacy)
+        d->legacy->initializeOpenGLFunctions();
+    GLint maxTexture = 0;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    const auto glText
+        = [&gl](GLenum name) { return QString::fromLatin1(reinterpret_cast<const char*>(gl.glGetString(name))); };
+    QString info = QStringLiteral("\n  OpenGL Information:\n");
+    info += QStringLiteral("    Vendor: %1\n").arg(glText(GL_VENDOR));
+    info += QStringLiteral("    Renderer: %1\n").arg(glText(GL_RENDERER));
+    info += QStringLiteral("    Version: %1\n").arg(glText(GL_VERSION));
+    info += QStringLiteral("    Extensions: %1\n").arg(glText(GL_EXTENSIONS));
+    for (const char* version : {"1_1", "1_2", "1_3", "1_4", "1_5", "2_0"})
+        info += QStringLiteral("    GL_VERSION_%1: %2\n").arg(QLatin1String(version)).arg(1);
+    info += QStringLiteral("          is valid: %1\n").arg(valid ? 1 : 0);
+    info += QStringLiteral("    Max. tex. size: %1\n").arg(maxTexture);
+    qCDebug(lcDisplay).noquote() << "info:" << info;
+
+    // "disable-shader" set turns the shaders off; unset, they are used wherever OpenGL offers them.
+    const bool supported = gl.hasOpenGLFeature(QOpenGLFunctions::Shaders) && d->legacy;
+    d->useShaders = supported && !Settings::instance()->value(Playback::SettingsKeys::disableShader(), false).toBool();
+    if (d->useShaders) {
+        if (Settings::instance()->value(Playback::SettingsKeys::debugShader(), false).toBool()) {
+            qCDebug(lcDisplay).noquote() << "Fragment Shader:" << readShader(QStringLiteral("FragmentShader"));
+            qCDebug(lcDisplay).noquote() << "Vertex Shader:" << readShader(QStringLiteral("VertexShader"));
+        }
+        d->program.reset();
+        d->buildProgram();
+    }
+    if (!d->legacy) {
+        qCWarning(lcDisplay) << "GLPlayer: no OpenGL 2.0 functions; nothing can be drawn";
+        return;
+    }
+    gl.glEnable(GL_TEXTURE_2D);
+    gl.glBlendFunc(GL_ONE, GL_ONE);
+    gl.glGenTextures(1, &d->texture);
+    d->textureFilter = 0;
+    d->packedTextureSize = QSize();
+    d->uploadAgain = true;
+    d->surroundValid = false;
+}
+
+void GLPictureRenderer::resize(int w, int h)
+{
+    d->surroundValid = false;
+    if (!d->legacy)
+        return;
+    d->functions.glViewport(0, 0, w, h);
+    d->legacy->glMatrixMode(GL_PROJECTION);
+    d->legacy->glLoadIdentity();
+    d->legacy->glOrtho(-(w / 2), w / 2, -(h / 2), h / 2, 0, 10);
+    d->legacy->glMatrixMode(GL_MODELVIEW);
+}
+
+void GLPictureRenderer::paint(const QSize& area)
+{
+    if (!d->legacy)
+        return;
+    bool newPicture = false;
+    {
+        QMutexLocker locker(&d->lock);
+        if (d->pictureWaiting) {
+            d->drawn = d->picture;
+            d->pictureWaiting = false;
+            newPicture = true;
+        }
+    }
+    newPicture = newPicture || d->uploadAgain;
+    QOpenGLFunctions& f = d->functions;
+    QOpenGLFunctions_2_0* gl = d->legacy;
+    const int areaW = area.width();
+    const int areaH = area.height();
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadIdentity();
+    gl->glOrtho(-(areaW / 2), areaW / 2, -(areaH / 2), areaH / 2, 0, 10);
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glLoadIdentity();
+
+    const Media::Picture picture = d->drawn.picture();
+    QSize shown = d->shownSize(picture, area);
+    int w = shown.width();
+    int h = shown.height();
+    const bool bordered = !picture.isNull() && d->borderColour.isValid();
+    if (bordered) {
+        if (h == areaH || w == areaW) {
+            w -= 4;
+            h -= 4;
+        }
+        w -= w % 2;
+        h -= h % 2;
+    }
+    // Margins and border stay in the framebuffer from paint to paint; the picture's quad covers
+    // everything else, so only a change of layout clears and redraws them.
+    const GLPictureRendererPrivate::Surround surround{area, picture.isNull() ? QSize() : QSize(w, h),
+                                                      bordered ? d->borderColour : QColor()};
+    const bool redrawSurround = !d->surroundValid || !(surround == d->surround);
+    if (redrawSurround) {
+        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        d->surround = surround;
+        d->surroundValid = true;
+    }
+    if (bordered && redrawSurround) {
+        f.glDisable(GL_TEXTURE_2D);
+        gl->glColor3f(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
+                      GLfloat(d->borderColour.blueF()));
+        gl->glRectf(GLfloat(-(w + 2) / 2), GLfloat(-(h + 2) / 2), GLfloat((w + 2) / 2), GLfloat((h + 2) / 2));
+        f.glEnable(GL_TEXTURE_2D);
+    }
+
+    if (newPicture && !picture.isNull())
+        d->upload(picture, h);
+    d->uploadAgain = false;
+
+    if (d->useShaders && d->program) {
+        d->program->bind();
+        d->program->setUniformValue(d->uniformR, d->r);
+        d->program->setUniformValue(d->uniformG, d->g);
+        d->program->setUniformValue(d->uniformB, d->b);
+        d->program->setUniformValue(d->uniformBrightness, d->brightness);
+        d->program->setUniformValue("Texture0", 0);
+    } else {
+        gl->glColor3f(1.0f, 1.0f, 1.0f);
+        f.glEnable(GL_TEXTURE_2D);
+    }
+    if (!picture.isNull()) {
+        f.glBindTexture(GL_TEXTURE_2D, d->texture);
+        // Drawn at the texture's own size (within a pixel) each pixel is one texel: the nearest needs
+        // no filtering; any other size is filtered.
+        const QSize& texture = d->textureSize;
+        const GLint filter = qAbs(texture.width() - w) <= 1 && qAbs(texture.height() - h) <= 1 ? GL_NEAREST : GL_LINEAR;
+        if (filter != d->textureFilter) {
+            f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            f.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            d->textureFilter = filter;
+        }
+        const GLfloat hw = GLfloat(w) / 2;
+        const GLfloat hh = GLfloat(h) / 2;
+        gl->glBegin(GL_QUADS);
+        gl->glTexCoord2f(0, 0);
+        gl->glVertex2f(-hw, hh);
+        gl->glTexCoord2f(1, 0);
+        gl->glVertex2f(hw, hh);
+        gl->glTexCoord2f(1, 1);
+        gl->glVertex2f(hw, -hh);
+        gl->glTexCoord2f(0, 1);
+        gl->glVertex2f(-hw, -hh);
+        gl->glEnd();
+        d->drawnSize = QSize(w, h);
+    }
+    if (d->useShaders && d->program)
+        d->program->release();
+    if (!d->framebufferKept)
+        d->surroundValid = false;
+}
+
+bool GLPictureRenderer::rebuildProgram()
+{
+    if (!d->useShaders)
+        return false;
+    d->program.reset();
+    d->buildProgram();
+    return true;
+}
+
+void GLPictureRenderer::setFramebufferKept(bool kept)
+{
+    d->framebufferKept = kept;
+    d->surroundValid = d->surroundValid && kept;
+}
+
+void GLPictureRenderer::release()
+{
+    d->program.reset();
+    if (d->texture && d->legacy)
+        d->functions.glDeleteTextures(1, &d->texture);
+    d->texture = 0;
+}
