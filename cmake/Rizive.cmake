@@ -53,8 +53,11 @@ endif()
 
 # Off, every header must include what it uses; a build with this and RIZIVE_UNITY off proves it.
 option(RIZIVE_PCH "Precompile the common Qt headers" ON)
+if(RIZIVE_PCH)
+  add_compile_options(-Winvalid-pch)
+endif()
 
-# The Qt headers every library leans on, precompiled once per library.
+# The Qt headers every library leans on, precompiled once for all of them (rizive_use_pch).
 set(RIZIVE_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QByteArray>
   <QtCore/QList> <QtCore/QVector> <QtCore/QMap> <QtCore/QHash> <QtCore/QSharedData>
@@ -82,12 +85,29 @@ function(rizive_add_library name)
     target_link_libraries(${name} PUBLIC Qt5::${comp})
   endforeach()
   target_link_libraries(${name} PUBLIC ${arg_DEPS} ${arg_PUBLIC_LIBS})
-  if(RIZIVE_PCH)
-    target_precompile_headers(${name} PRIVATE ${RIZIVE_PCH_HEADERS})
-  endif()
+  rizive_use_pch(${name})
   if(RIZIVE_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
+endfunction()
+
+# The common Qt headers, precompiled once for all the libraries: they are built with the same options, and
+# the headers hold QtCore and the standard library only, which test no QT_<MODULE>_LIB macro, so one set
+# fits every library whatever Qt modules it links. A set made with other options would be dropped
+# silently; -Winvalid-pch makes that an error under RIZIVE_WERROR. Benchmarks and fuzz replays, a file
+# or two each, get none: loading the 90 MB set costs such a file more than parsing the headers it uses.
+function(rizive_use_pch target)
+  if(NOT RIZIVE_PCH)
+    return()
+  endif()
+  if(NOT TARGET rizive_pch)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/rizive_pch.cpp CONTENT "// The libraries' precompiled headers.\n")
+    add_library(rizive_pch OBJECT ${PROJECT_BINARY_DIR}/rizive_pch.cpp)
+    target_link_libraries(rizive_pch PRIVATE Qt5::Core)
+    set_target_properties(rizive_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_precompile_headers(rizive_pch PRIVATE ${RIZIVE_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM rizive_pch)
 endfunction()
 
 # rizive_add_tests(library [DEPS target...])
@@ -113,7 +133,10 @@ function(rizive_add_tests library)
     target_precompile_headers(${exe} REUSE_FROM rizive_tests_pch)
   endif()
   if(RIZIVE_UNITY)
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # Twice the libraries' batch: the templates a batch instantiates (QtTest's comparisons, Qt's
+    # containers, the cases' lambdas) are compiled once per batch, and 32 test files in one batch took
+    # from a sixth to a third less compiler time than the same files in batches of 16.
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
   # The support files of this folder that use the media fixtures (testing.MediaFixtures makes them).
   set(fixture_support "")

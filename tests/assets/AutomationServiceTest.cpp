@@ -64,12 +64,12 @@ struct Fixture
 
 } // namespace AutomationServiceTestData
 
-using AutomationServiceTestData::Fixture;
-
 // The automation facade against the stand-in automation service, with live clips and sequences.
 class AutomationServiceTest : public QObject
 {
     Q_OBJECT
+
+    using Fixture = AutomationServiceTestData::Fixture;
 
 private slots:
     void refusesBeforeStart()

@@ -209,13 +209,13 @@ QByteArray rangeReply(const QList<Search::ResultWithData>& hits)
 
 } // namespace SearchStoreTestData
 
-using SearchStoreTestData::Fixture;
-
 // The search store against the stand-in search service over MariaDB and the asset register: paged
 // ranges, incomplete sets, re-sorts, stale replies, failures, plain result lists and the kinds of row.
 class SearchStoreTest : public QObject
 {
     Q_OBJECT
+
+    using Fixture = SearchStoreTestData::Fixture;
 
 private slots:
     void pagedRanges()

@@ -83,13 +83,13 @@ public:
 
 } // namespace SearchPageTestData
 
-using SearchPageTestData::Fixture;
-
 // The search page: quick search with its history, adding, removing and running advanced searches, and
 // what it keeps in settings.
 class SearchPageTest : public QObject
 {
     Q_OBJECT
+
+    using Fixture = SearchPageTestData::Fixture;
 
 private slots:
     void initTestCase() { SearchWidgetsTest::ensureRegistry(); }
