@@ -4,6 +4,7 @@
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLPlayer.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/media/MediaFixtures.h"
@@ -114,6 +115,7 @@ class LivePreviewGlTest : public QObject
     Q_OBJECT
 
 private:
+    Testing::TemporarySettings m_settings;
     QTemporaryDir m_folder;
     QString m_wave;
     std::unique_ptr<OpenAlSystem> m_audio;
@@ -123,7 +125,6 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        IngestTesting::installSettings(m_folder.filePath(QStringLiteral("Rizive.ini")));
         QString error;
         m_clip = Testing::LivePreviewClip::shared(&error);
         QVERIFY2(m_clip, qPrintable(error));

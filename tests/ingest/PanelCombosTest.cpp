@@ -10,6 +10,7 @@
 #include "ingest/panels/QueueButtonWrapper.h"
 #include "ingest/panels/UpdateHelper.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "widgets/general/WarningIcon.h"
 #include "widgets/views/SubMenuComboBox.h"
 
@@ -162,8 +163,7 @@ private slots:
         QFETCH(bool, up);
         QFETCH(bool, ipConvert);
         QFETCH(QStringList, offered);
-        QTemporaryDir folder;
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
+        Testing::TemporarySettings settings;
         Settings::instance()->setValue(Ingest::ConversionSettings::allowDownScaling(), down);
         Settings::instance()->setValue(Ingest::ConversionSettings::allowUpScaling(), up);
         Settings::instance()->setValue(Ingest::ConversionSettings::allowIpConvert(), ipConvert);

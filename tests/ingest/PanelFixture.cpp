@@ -5,11 +5,6 @@
 
 namespace IngestTesting {
 
-PanelFixture::PanelFixture()
-{
-    installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
-}
-
 PanelFixture::~PanelFixture()
 {
     if (channel)
