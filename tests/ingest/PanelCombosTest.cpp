@@ -296,6 +296,24 @@ private slots:
         QCOMPARE(browse.toolTip(), browseTip);
     }
 
+    // A channel on a space the server no longer lists, with a listed space of the same name, takes the
+    // listed one: the space the combo shows is the one it records to.
+    void mediaSpaceOfTheSameName()
+    {
+        PanelFixture fixture;
+        QVERIFY(fixture.start({panelSource(comboSourceA, "SDI", 1, Media::Encoding::dv100Pal1080i())}));
+        const Quarn::MediaSpaceData gone = IngestTesting::smbSpace(QStringLiteral("NEWS"));
+        fixture.channel->setMediaSpace(gone, 0);
+        QCOMPARE(fixture.channel->mediaSpace(0).uuid(), gone.uuid());
+        QComboBox combo;
+        QPushButton browse;
+        Ingest::MediaSpaceComboWrapper wrapper(nullptr, &combo, &browse);
+        wrapper.setOutputIndex(0);
+        wrapper.setConfiguration(fixture.channel.get());
+        QTRY_COMPARE(combo.currentText(), QStringLiteral("News"));
+        QCOMPARE(fixture.channel->mediaSpace(0).uuid(), fixture.news.uuid());
+    }
+
     // "Add to Queue" belongs to file channels without jobs: shown and usable only then, it queues the
     // channel's clip on the server, shows a refusal as the server worded it, and goes grey when the
     // server goes away.
