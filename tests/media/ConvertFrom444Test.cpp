@@ -89,22 +89,32 @@ constexpr int windowFrameHeight = 6;
 constexpr int windowTop = 1;
 constexpr int windowHeight = 4;
 
-void addWindowRows(const QList<PixelPacking>& from, const QList<PixelPacking>& to)
+// With `apart`, each case twice more: a "separate" column, false for source planes in one block and true
+// for each plane in a block of its own with padded lines (as decoders may hand them out).
+void addWindowRows(const QList<PixelPacking>& from, const QList<PixelPacking>& to, bool apart = false)
 {
     QTest::addColumn<PixelPacking>("from");
     QTest::addColumn<PixelPacking>("to");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
+    if (apart)
+        QTest::addColumn<bool>("separate");
+    const QList<bool> blockings = apart ? QList<bool>{false, true} : QList<bool>{false};
     for (PixelPacking source : from) {
         for (PixelPacking destination : to) {
             for (int left = 0; left < 4; ++left) {
                 for (int width : {13, 14, 16, windowFrameWidth - left}) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1 to %2 from %3, %4 wide")
-                                                 .arg(Media::pixelPackingName(source))
-                                                 .arg(Media::pixelPackingName(destination))
-                                                 .arg(left)
-                                                 .arg(width)))
-                        << source << destination << left << width;
+                    for (bool separate : blockings) {
+                        QTestData& row = QTest::newRow(qPrintable(QStringLiteral("%1 to %2 from %3, %4 wide%5")
+                                                                      .arg(Media::pixelPackingName(source))
+                                                                      .arg(Media::pixelPackingName(destination))
+                                                                      .arg(left)
+                                                                      .arg(width)
+                                                                      .arg(separate ? ", planes apart" : "")));
+                        row << source << destination << left << width;
+                        if (apart)
+                            row << separate;
+                    }
                 }
             }
         }
@@ -527,9 +537,10 @@ private slots:
                       {PixelPacking::yuv420p, PixelPacking::yuv422p, PixelPacking::yuv444p, PixelPacking::yuv422,
                        PixelPacking::yuvmatrox422_10, PixelPacking::yuv444p10, PixelPacking::rgb,
                        PixelPacking::rgb_studio, PixelPacking::uyvy422, PixelPacking::uyvy10, PixelPacking::argb16,
-                       PixelPacking::rgb16p});
-        addWindowRows({PixelPacking::yuv444p10},
-                      {PixelPacking::yuv444p10, PixelPacking::yuv444p, PixelPacking::uyvy10});
+                       PixelPacking::rgb16p},
+                      true);
+        addWindowRows({PixelPacking::yuv444p10}, {PixelPacking::yuv444p10, PixelPacking::yuv444p, PixelPacking::uyvy10},
+                      true);
     }
     void windowColumns()
     {
@@ -537,14 +548,16 @@ private slots:
         QFETCH(PixelPacking, to);
         QFETCH(int, left);
         QFETCH(int, width);
+        QFETCH(bool, separate);
         const int sampleBytes = from == PixelPacking::yuv444p10 ? 2 : 1;
-        // Planes in one block, one after another: the converter route describes a window narrower than
-        // its frame from the start of the first plane.
+        // Planes in one block, one after another, or each in its own block: the converter route must
+        // find every plane of a window narrower than its frame at the plane's own memory.
         OwnedPicture frame = owned(from, windowFrameWidth, windowFrameHeight);
         std::mt19937 random(59);
         for (int i = 0; i < frame.block()->size(); ++i)
             frame.block()->data()[i] = uchar(random());
-        const Picture source = frame.picture();
+        const auto apart = makePicture(from, windowFrameWidth, windowFrameHeight, 6, 59);
+        const Picture source = separate ? apart.picture : frame.picture();
         auto alone = makePicture(from, width, windowHeight, 0, 1);
         for (int p = 0; p < 3; ++p) {
             for (int line = 0; line < windowHeight; ++line)
