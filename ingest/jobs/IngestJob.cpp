@@ -187,7 +187,10 @@ void JobPrivate::onRecordingStarted(QString filepath, Media::Timecode t)
         if (!requested.isNull() && !(requested == t))
             qCWarning(lcJob) << "recording did not start at expected time: expected" << requested << "but was" << t;
     }
-    record.setState(JobInProgress);
+    // The server reports a run's state before its start, and the record is read again on the state: a
+    // record that already says the job ended is newer than this notice and keeps its state.
+    if (record.state() != JobComplete && record.state() != JobFailed)
+        record.setState(JobInProgress);
     try {
         record.setCaptureId(captureJob.getCaptureID());
     } catch (const QRPC::Exception& e) {

@@ -112,9 +112,14 @@ void MediaSpaceComboWrapper::updateCombo()
     for (int i = 0; i < spaces.size() && row < 0; ++i)
         if (spaces.at(i).uuid() == space.uuid())
             row = i;
-    for (int i = 0; i < spaces.size() && row < 0; ++i)
-        if (spaces.at(i).name().compare(space.name(), Qt::CaseInsensitive) == 0)
+    // A space the list no longer holds gives way to the listed one of its name (a space made again):
+    // the channel records to the space the combo shows.
+    for (int i = 0; i < spaces.size() && row < 0; ++i) {
+        if (spaces.at(i).name().compare(space.name(), Qt::CaseInsensitive) == 0) {
             row = i;
+            space = spaces.at(i);
+        }
+    }
     if (row < 0) {
         row = 0;
         space = spaces.isEmpty() ? Quarn::MediaSpaceData() : spaces.first();

@@ -20,24 +20,26 @@ namespace Media {
 
 namespace From444 {
 
-// The planes of a source area `size` from line `top`, each checked to hold it.
-bool sourceParams(const Picture& picture, int top, const FrameSize& size, int sampleBytes,
-                  TransferPlanarSrcParams& params)
+// The planes of a source area, from its top line and left column, each checked to hold it.
+bool sourceParams(const Picture& picture, const QRect& area, int sampleBytes, TransferPlanarSrcParams& params)
 {
+    const FrameSize size(area.width(), area.height());
     params.size = size;
-    if (size.isNull() || size.width() <= 0 || size.height() <= 0 || top < 0)
+    if (size.isNull() || size.width() <= 0 || size.height() <= 0 || area.top() < 0 || area.left() < 0)
         return false;
+    const qint64 skip = qint64(sampleBytes) * area.left();
+    const qint64 rowBytes = skip + qint64(sampleBytes) * size.width();
     for (int p = 0; p < 3; ++p) {
         const Plane& plane = picture.plane(p);
         const Mem::ReadAccess access = plane.section().read();
         const qint64 stride = plane.fullBytesPerLine();
-        const qint64 need = (qint64(top) + size.height() - 1) * stride + qint64(sampleBytes) * size.width();
-        if (!access || need > access.length() || stride < qint64(sampleBytes) * size.width()) {
+        const qint64 need = (qint64(area.top()) + size.height() - 1) * stride + rowBytes;
+        if (!access || need > access.length() || stride < rowBytes) {
             qCWarning(lcPicture) << "convertFromYuv444p: source plane" << p << "too small for" << size;
             return false;
         }
         params.strides[p] = int(stride);
-        params.planes[p] = access.constData() + qint64(top) * stride;
+        params.planes[p] = access.constData() + qint64(area.top()) * stride + skip;
     }
     return true;
 }
@@ -189,13 +191,22 @@ TransferPlanarSrcParams scratchPlanes(QVector<T>& buffer, const FrameSize& size,
     return src;
 }
 
+// The formats' source rectangle from the window's own left column: the pixels the picture shows (the
+// formats would centre a window that starts at column 0 when the sizes differ).
+QRect sourceAreaOf(const ConversionFormats& formats, const Picture& source)
+{
+    QRect area = formats.source().displayRect();
+    area.moveLeft(source.geometry().x0());
+    return area;
+}
+
 // Where a conversion out of 4:4:4 reads and writes: the source window, the destination window's
 // size, the destination lines above and below it.
 struct Areas
 {
     Areas(const Picture& source, const Picture& destination)
         : formats(source, destination)
-        , sourceArea(formats.source().displayRect())
+        , sourceArea(sourceAreaOf(formats, source))
         , sourceSize(sourceArea.width(), sourceArea.height())
         , destSize(formats.destination().displayRect().width(), formats.destination().displayRect().height())
         , top(qMax(formats.destination().displayRect().top(), 0))
@@ -235,7 +246,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         if (decimation > 0) {
             qCDebug(lcPictureDecimate).noquote()
                 << "convertFromYuv444p: destFormat:" << pixelPackingName(packing) << "decimate:" << decimation;
-            if (sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+            if (sourceParams(source, sourceArea, 1, src)
                 && destParams(destination, top, decimatedSize(sourceSize, decimation), 1, layout, dst))
                 decimatePlanar8(src, dst, layout, decimation);
         } else if (packing != PixelPacking::yuv444p && sourceSize == destSize
@@ -244,8 +255,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         } else {
             // The converter has no colour space for yuv420p: equal sizes take the own kernel too.
             qCDebug(lcPictureDecimate).noquote() << "convertFromYuv444p: destFormat:" << pixelPackingName(packing);
-            if (sourceParams(source, sourceArea.top(), sourceSize, 1, src)
-                && destParams(destination, top, destSize, 1, layout, dst))
+            if (sourceParams(source, sourceArea, 1, src) && destParams(destination, top, destSize, 1, layout, dst))
                 scalePlanar8(src, dst, layout);
         }
         fillPlanes(destination, destination.frameSize().height() - rowsBelow, rowsBelow, layout, black, 1);
@@ -258,7 +268,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
     case PixelPacking::yuvmatrox422_10: {
         int stride = 0;
         const int blocks = (sourceSize.width() + 15) / 16;
-        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+        if (!sourceParams(source, sourceArea, 1, src))
             break;
         uchar* out = packedDest(destination, top, sourceSize.height(), qint64(blocks) * matroxBlockBytes, stride);
         if (!out)
@@ -283,7 +293,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         static const int black[3] = {64, 512, 512};
         fillPlanes(destination, 0, top, ChromaLayout::Full, black, 2);
         TransferPlanarDestParams dst;
-        if (sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+        if (sourceParams(source, sourceArea, 1, src)
             && destParams(destination, top, sourceSize, 2, ChromaLayout::Full, dst)) {
             for (int p = 0; p < 3; ++p) {
                 for (int r = 0; r < sourceSize.height(); ++r) {
@@ -301,7 +311,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
     case PixelPacking::rgb_studio: {
         fillPattern(destination, qint64(top) * destination.plane(0).fullBytesPerLine(), 0, 0);
         int stride = 0;
-        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+        if (!sourceParams(source, sourceArea, 1, src))
             break;
         uchar* out = packedDest(destination, top, destSize.height(), 3 * qint64(destSize.width()), stride);
         if (!out)
@@ -315,7 +325,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
     case PixelPacking::uyvy422: {
         fillPattern(destination, qint64(top) * destination.plane(0).fullBytesPerLine(), 128, 16);
         int stride = 0;
-        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+        if (!sourceParams(source, sourceArea, 1, src))
             break;
         uchar* out = packedDest(destination, top, destSize.height(), 2 * qint64(destSize.width()), stride);
         if (!out)
@@ -336,7 +346,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
     }
     case PixelPacking::uyvy10: {
         int stride = 0;
-        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src))
+        if (!sourceParams(source, sourceArea, 1, src))
             break;
         const qint64 lineBytes = ((qint64(sourceSize.width()) + 5) / 6) * v210GroupBytes;
         uchar* out = packedDest(destination, top, sourceSize.height(), lineBytes, stride);
@@ -351,7 +361,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         break;
     case PixelPacking::rgb16p: {
         TransferPlanarDestParams dst;
-        if (!sourceParams(source, sourceArea.top(), sourceSize, 1, src)
+        if (!sourceParams(source, sourceArea, 1, src)
             || !destParams(destination, 0, sourceSize, 2, ChromaLayout::Full, dst))
             break;
         for (int r = 0; r < sourceSize.height(); ++r) {
@@ -386,10 +396,10 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
         fillPlanes(destination, 0, top, ChromaLayout::Full, black, 2);
         TransferPlanarDestParams dst;
         if (decimation > 0) {
-            if (sourceParams(source, sourceArea.top(), sourceSize, 2, src)
+            if (sourceParams(source, sourceArea, 2, src)
                 && destParams(destination, top, decimatedSize(sourceSize, decimation), 2, ChromaLayout::Full, dst))
                 decimatePlanar10(src, dst, decimation);
-        } else if (sourceParams(source, sourceArea.top(), sourceSize, 2, src)
+        } else if (sourceParams(source, sourceArea, 2, src)
                    && destParams(destination, top, destSize, 2, ChromaLayout::Full, dst)) {
             scalePlanar16(src, dst);
         }
@@ -401,7 +411,7 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
         break;
     case PixelPacking::uyvy10: {
         int stride = 0;
-        if (!sourceParams(source, sourceArea.top(), sourceSize, 2, src))
+        if (!sourceParams(source, sourceArea, 2, src))
             break;
         const qint64 lineBytes = ((qint64(destSize.width()) + 5) / 6) * v210GroupBytes;
         uchar* out = packedDest(destination, top, destSize.height(), lineBytes, stride);
@@ -457,8 +467,19 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
     const int width = sourceSize.width();
     const int height = sourceSize.height();
     const int first = sourceArea.top();
-    if (sourceSize.isNull() || width <= 0 || height <= 0 || first < 0)
+    const int left = sourceArea.left();
+    const int frameWidth = source.frameSize().width();
+    if (sourceSize.isNull() || width <= 0 || height <= 0 || first < 0 || left < 0 || left + width > frameWidth)
         return;
+    // A window that leaves out columns is converted over a span from the even column at or before it, one
+    // chroma pair past its end (or to the frame's end), and copied out: chroma keeps its phase, and each
+    // pixel takes the samples it takes in the whole frame.
+    int spanStart = left & ~1;
+    const int spanEnd = qMin(frameWidth, ((left + width + 1) & ~1) + 2);
+    if (spanEnd - spanStart < 2 && spanStart >= 2)
+        spanStart -= 2;
+    const bool wholeWidth = left == 0 && width == frameWidth;
+    const int span = spanEnd - spanStart;
     const bool halfHeight = packing == PixelPacking::yuv420p;
     const Mem::ReadAccess planes[3]
         = {source.plane(0).section().read(), source.plane(1).section().read(), source.plane(2).section().read()};
@@ -469,10 +490,10 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
         = strides[1] > 0 && strides[2] > 0 ? qMin(planes[1].length() / strides[1], planes[2].length() / strides[2]) : 0;
     auto chromaRow = [&](int row) { return halfHeight ? int(qMin<qint64>(row / 2, chromaLines - 1)) : row; };
     const qint64 lastRow = qint64(first) + height - 1;
-    bool fits = planes[0] && lastRow * strides[0] + width <= planes[0].length() && strides[0] >= width;
+    bool fits = planes[0] && lastRow * strides[0] + spanEnd <= planes[0].length() && strides[0] >= spanEnd;
     for (int p = 1; p < 3 && fits; ++p)
-        fits = planes[p] && chromaLines > 0 && strides[p] >= width / 2
-            && qint64(chromaRow(int(lastRow))) * strides[p] + width / 2 <= planes[p].length();
+        fits = planes[p] && chromaLines > 0 && strides[p] >= spanEnd / 2
+            && qint64(chromaRow(int(lastRow))) * strides[p] + spanEnd / 2 <= planes[p].length();
     if (!fits) {
         qCWarning(lcPicture) << "convertYuv42xToRgb: source planes too small for" << sourceSize;
         return;
@@ -484,11 +505,17 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
         return;
     const ChromaUpsampling upsampling = halfHeight ? ChromaUpsampling::Repeated : ChromaUpsampling::Interpolated;
     runBands(splitBands(bandCount(BandRule::A, width), height, false), [&](const Band& band) {
+        QVector<uchar> spanRgb(wholeWidth ? 0 : 3 * span);
         for (int i = band.firstRow; i < band.firstRow + band.rows; ++i) {
             const int row = first + i;
             const int c = chromaRow(row);
-            yuv42xRowToRgb(planes[0].constData() + row * strides[0], planes[1].constData() + c * strides[1],
-                           planes[2].constData() + c * strides[2], width, upsampling, out + qint64(i) * stride);
+            uchar* line = out + qint64(i) * stride;
+            yuv42xRowToRgb(planes[0].constData() + row * strides[0] + spanStart,
+                           planes[1].constData() + c * strides[1] + spanStart / 2,
+                           planes[2].constData() + c * strides[2] + spanStart / 2, span, upsampling,
+                           wholeWidth ? line : spanRgb.data());
+            if (!wholeWidth)
+                std::memcpy(line, spanRgb.constData() + 3 * (left - spanStart), size_t(3) * width);
         }
     });
     destination.setDominance(formats.destination().dominance());

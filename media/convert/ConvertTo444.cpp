@@ -5,6 +5,7 @@
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PixelRows.h"
 #include "media/convert/TenBitPacked.h"
+#include "media/picture/OwnedPicture.h"
 #include "media/picture/Picture.h"
 
 #include <QtCore/QDebug>
@@ -26,6 +27,14 @@ inline void rgbToYcbcr(int r, int g, int b, uchar* out)
 {
     ycbcrFromRgb(r, g, b, out[0], out[1], out[2]);
 }
+
+// What a conversion reads of the source: `width` columns from the frame's first, `height` lines from `top`.
+struct SourceArea
+{
+    int width = 0;
+    int height = 0;
+    int top = 0;
+};
 
 // The source lines and destination planes of one conversion into 4:4:4, checked to hold the area.
 struct Job
@@ -55,15 +64,15 @@ struct Job
 
 // Sets up a job: every source plane must hold `lineBytes[p]` bytes on each line it is read from, and
 // each destination plane `sampleBytes` x width bytes on height lines. False, with a warning, otherwise.
-bool prepare(Job& job, const Picture& source, Picture& destination, bool fullFrame, int sampleBytes,
+bool prepare(Job& job, const Picture& source, Picture& destination, const SourceArea& region, int sampleBytes,
              const int lineBytes[3], const int lineDivisor[3])
 {
-    const FrameSize area = fullFrame ? source.frameSize() : source.displaySize();
-    job.width = area.width();
-    job.height = area.height();
-    job.top = fullFrame ? 0 : source.geometry().y0();
-    if (area.isNull() || job.width <= 0 || job.height <= 0 || job.top < 0)
+    if (region.width <= 0 || region.height <= 0 || region.top < 0)
         return false;
+    const FrameSize area(region.width, region.height);
+    job.width = region.width;
+    job.height = region.height;
+    job.top = region.top;
     for (int p = 0; p < 3; ++p) {
         if (lineBytes[p] < 0)
             continue;
@@ -245,19 +254,19 @@ template <typename Read> void convertRepeatedChromaRows(const Job& job, int chro
     }
 }
 
-} // namespace To444
-
-void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
+// The rows of `region` into planar 8-bit 4:4:4; false when nothing was converted.
+bool convertRowsTo444P(Picture& destination, const Picture& source, const SourceArea& region)
 {
-    using namespace To444;
     const PixelPacking packing = source.pixelPacking();
     const bool swapAsked = source.physicalDominance() != 0 && destination.physicalDominance() != 0
         && source.physicalDominance() != destination.physicalDominance();
-    const int w = (fullFrame ? source.frameSize() : source.displaySize()).width();
+    const int w = region.width;
     const int one[3] = {1, 1, 1};
+    bool converted = false;
     auto packedJob = [&](Job& job, qint64 lineBytes) {
         const int bytes[3] = {int(qMin<qint64>(lineBytes, INT_MAX)), -1, -1};
-        return prepare(job, source, destination, fullFrame, 1, bytes, one);
+        converted = prepare(job, source, destination, region, 1, bytes, one);
+        return converted;
     };
     bool honoursSwap = false;
     // Planar sources honour the line swap.
@@ -266,7 +275,8 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
         const int bytes[3] = {lumaBytes, chromaBytes, chromaBytes};
         const int divisors[3] = {1, chromaRows, chromaRows};
         job.swap = swapAsked;
-        if (prepare(job, source, destination, fullFrame, 1, bytes, divisors))
+        converted = prepare(job, source, destination, region, 1, bytes, divisors);
+        if (converted)
             rows(job);
         honoursSwap = true;
     };
@@ -429,28 +439,31 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
     case PixelPacking::argb16:
         scaleAndConvert(destination, source);
         honoursSwap = packing != PixelPacking::argb16;
+        converted = true;
         break;
     default:
         qCWarning(lcPicture).noquote() << "convertTo444P: can't convert from this frame format"
                                        << pixelPackingName(packing);
-        return;
+        return false;
     }
     if (swapAsked && !honoursSwap)
         qCWarning(lcPicture) << "can't swap lines when converting from" << qint32(packing);
+    return converted;
 }
 
-void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame)
+// The rows of `region` into planar 10-bit 4:4:4; false when nothing was converted.
+bool convertRowsTo444P_10(Picture& destination, const Picture& source, const SourceArea& region)
 {
-    using namespace To444;
     const bool swapAsked = source.physicalDominance() != 0 && destination.physicalDominance() != 0
         && source.physicalDominance() != destination.physicalDominance();
-    const int w = (fullFrame ? source.frameSize() : source.displaySize()).width();
+    const int w = region.width;
     switch (source.pixelPacking()) {
     case PixelPacking::uyvy10: {
         Job job;
         const int bytes[3] = {int(((qint64(w) + 5) / 6) * v210GroupBytes), -1, -1};
         const int divisors[3] = {1, 1, 1};
-        if (prepare(job, source, destination, fullFrame, 2, bytes, divisors)) {
+        const bool converted = prepare(job, source, destination, region, 2, bytes, divisors);
+        if (converted) {
             for (int i = 0; i < job.height; ++i) {
                 auto* y = reinterpret_cast<uchar*>(job.destLine(0, i));
                 auto* cb = reinterpret_cast<uchar*>(job.destLine(1, i));
@@ -465,15 +478,15 @@ void convertTo444P_10(Picture& destination, const Picture& source, bool fullFram
         }
         if (swapAsked)
             qCWarning(lcPicture) << "can't swap lines when converting from" << qint32(source.pixelPacking());
-        break;
+        return converted;
     }
     case PixelPacking::yuv422p10: {
         Job job;
         job.swap = swapAsked;
         const int bytes[3] = {2 * w, 2 * (w / 2), 2 * (w / 2)};
         const int divisors[3] = {1, 1, 1};
-        if (!prepare(job, source, destination, fullFrame, 2, bytes, divisors))
-            break;
+        if (!prepare(job, source, destination, region, 2, bytes, divisors))
+            return false;
         for (int i = 0; i < job.height; ++i) {
             const int from = job.sourceRow(i, job.height);
             std::memcpy(job.destLine(0, i), job.sourceLine(0, from), size_t(2 * job.width));
@@ -490,12 +503,85 @@ void convertTo444P_10(Picture& destination, const Picture& source, bool fullFram
                 }
             }
         }
-        break;
+        return true;
     }
     default:
         qCWarning(lcPicture).noquote() << "convertTo444P_10: can't convert from this frame format"
                                        << pixelPackingName(source.pixelPacking());
+        return false;
     }
+}
+
+// Converts the source's whole frame, or its display window. Conversions read lines from the frame's
+// first column, so a window that leaves out columns is converted at the frame's full width into a
+// picture of its own and its columns are copied out: subsampled chroma keeps its phase where the window
+// starts inside a group, and its neighbours beyond the window's edges, as in the whole frame.
+void convertFrameOrWindow(Picture& destination, const Picture& source, bool fullFrame, PixelPacking planes,
+                          int sampleBytes, bool (*rows)(Picture&, const Picture&, const SourceArea&))
+{
+    const Geometry& window = source.geometry();
+    const FrameSize frame = source.frameSize();
+    if (fullFrame) {
+        rows(destination, source, {frame.width(), frame.height(), 0});
+        return;
+    }
+    const FrameSize shown = source.displaySize();
+    if (window.x0() == 0 && window.x1() == frame.width()) {
+        rows(destination, source, {shown.width(), shown.height(), window.y0()});
+        return;
+    }
+    if (shown.isNull() || shown.width() <= 0 || shown.height() <= 0 || window.x0() < 0 || window.x1() > frame.width()) {
+        qCWarning(lcPicture) << "convertTo444P: window" << window << "outside its frame";
+        return;
+    }
+    OwnedPicture lines(planes, Dominance::Progressive, destination.physicalDominance(),
+                       Geometry(frame.width(), shown.height()), ColorTable());
+    if (lines.isNull())
+        return;
+    Picture linesPicture = lines.picture();
+    if (!rows(linesPicture, source, {frame.width(), shown.height(), window.y0()}))
+        return;
+    const qint64 skipBytes = qint64(sampleBytes) * window.x0();
+    const qint64 rowBytes = qint64(sampleBytes) * shown.width();
+    for (int p = 0; p < 3; ++p) {
+        const Plane& from = linesPicture.plane(p);
+        Mem::Section section = destination.plane(p).section();
+        const Mem::WriteAccess out = section.write();
+        const qint64 stride = destination.plane(p).fullBytesPerLine();
+        if (!out || (shown.height() - 1) * stride + rowBytes > out.length()
+            || (shown.height() > 1 && stride < rowBytes)) {
+            qCWarning(lcPicture) << "convertTo444P: destination plane" << p << "too small for" << shown;
+            return;
+        }
+        const Mem::ReadAccess in = from.section().read();
+        for (int i = 0; i < shown.height(); ++i)
+            std::memcpy(out.data() + i * stride, in.constData() + i * qint64(from.fullBytesPerLine()) + skipBytes,
+                        size_t(rowBytes));
+    }
+}
+
+} // namespace To444
+
+void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
+{
+    using namespace To444;
+    switch (source.pixelPacking()) {
+    case PixelPacking::yuv444p12:
+    case PixelPacking::rgb16p:
+    case PixelPacking::rgb12p:
+    case PixelPacking::argb16:
+        // These go through the picture converter, with the pictures as they are.
+        convertRowsTo444P(destination, source, {});
+        return;
+    default:
+        convertFrameOrWindow(destination, source, fullFrame, PixelPacking::yuv444p, 1, convertRowsTo444P);
+    }
+}
+
+void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame)
+{
+    To444::convertFrameOrWindow(destination, source, fullFrame, PixelPacking::yuv444p10, 2,
+                                To444::convertRowsTo444P_10);
 }
 
 void rgbPairsToYuv422(const FrameSize& size, const uchar* rgb, uchar* yuv)

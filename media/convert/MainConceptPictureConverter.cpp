@@ -36,6 +36,30 @@ void swapChromaPlanes(uchar* description)
     std::memcpy(description + descStridesAt + 8, stride1, 4);
 }
 
+// Fills `description` with a picture's planes, each from its own memory and line stride (planes may sit
+// in blocks of their own), starting at the window's top line and at the byte columns `columns`.
+void describePlanes(uchar* description, int colorSpace, Picture& picture, int width, int height, const int columns[4])
+{
+    using namespace ColorSpaceKit;
+    const int frameHeight = picture.frameSize().height();
+    const int y0 = picture.geometry().y0();
+    writeDescriptionInt(description, descColorSpaceAt, colorSpace);
+    writeDescriptionInt(description, descWidthAt, width);
+    writeDescriptionInt(description, descHeightAt, height);
+    for (int i = 0; i < picture.planeCount() && i < 4; ++i) {
+        Plane& plane = picture.plane(i);
+        // The chroma planes of subsampled pictures have fewer lines: their window starts lower
+        // in proportion.
+        const int lines = plane.lineCount();
+        const int top = frameHeight > 0 ? int(qint64(y0) * lines / frameHeight) : 0;
+        uchar* start = plane.section().subSection(top * plane.fullBytesPerLine() + columns[i], 0).data();
+        std::memcpy(description + descPlanesAt + 8 * i, &start, sizeof start);
+        writeDescriptionInt(description, descStridesAt + 4 * i, plane.fullBytesPerLine());
+    }
+    if (swapsChroma(colorSpace))
+        swapChromaPlanes(description);
+}
+
 // Fills `description` for a picture: its visible window, straight from its planes when its lines
 // are whole, else through the library's layout of the frame moved to the window's corner.
 void describePicture(uchar* description, int colorSpace, Picture& picture)
@@ -45,21 +69,8 @@ void describePicture(uchar* description, int colorSpace, Picture& picture)
     const FrameSize frame = picture.frameSize();
     const FrameSize display = picture.displaySize();
     if (display.width() == frame.width()) {
-        writeDescriptionInt(description, descColorSpaceAt, colorSpace);
-        writeDescriptionInt(description, descWidthAt, display.width());
-        writeDescriptionInt(description, descHeightAt, display.height());
-        for (int i = 0; i < picture.planeCount(); ++i) {
-            Plane& plane = picture.plane(i);
-            // The chroma planes of subsampled pictures have fewer lines: their window starts lower
-            // in proportion.
-            const int lines = plane.lineCount();
-            const int top = frame.height() > 0 ? int(qint64(g.y0()) * lines / frame.height()) : 0;
-            uchar* start = plane.section().subSection(top * plane.fullBytesPerLine(), 0).data();
-            std::memcpy(description + descPlanesAt + 8 * i, &start, sizeof start);
-            writeDescriptionInt(description, descStridesAt + 4 * i, plane.fullBytesPerLine());
-        }
-        if (swapsChroma(colorSpace))
-            swapChromaPlanes(description);
+        const int columns[4] = {};
+        describePlanes(description, colorSpace, picture, display.width(), display.height(), columns);
         return;
     }
     KitFrameLayout layout;
@@ -68,6 +79,7 @@ void describePicture(uchar* description, int colorSpace, Picture& picture)
         return;
     const int rightMargin = frame.width() - g.x1();
     const int bottomMargin = frame.height() - g.y1();
+    bool cropped = false;
     if (g.x0() + rightMargin < layout.width && g.y0() + bottomMargin < layout.height) {
         int offsets[4];
         KitFrameLayout visible;
@@ -82,7 +94,16 @@ void describePicture(uchar* description, int colorSpace, Picture& picture)
             }
             layout.width = visible.width;
             layout.height = visible.height;
+            cropped = true;
         }
+    }
+    if (cropped && layout.planeCount > 1 && picture.planeCount() >= layout.planeCount) {
+        // The library's layout puts the planes one after another in one block; they need not be.
+        // Its offsets on the top line are the window's byte column in each plane.
+        int columns[4] = {};
+        cropLayoutOffsets(g.x0(), 0, code, picture.plane(0).fullBytesPerLine(), columns);
+        describePlanes(description, colorSpace, picture, layout.width, layout.height, columns);
+        return;
     }
     uchar* start = picture.plane(0).section().subSection(0, 0).data();
     if (describeFrame(description, start, layout) == 0 && swapsChroma(colorSpace))

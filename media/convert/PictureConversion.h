@@ -18,8 +18,8 @@ void scaleAndConvert(Picture& destination, const Picture& source, std::unique_pt
 // The same with a converter made for this call only.
 void scaleAndConvert(Picture& destination, const Picture& source);
 
-// Into planar 4:4:4: the source's whole frame (fullFrame) or its display window, from the first
-// byte of each line. Unsupported sources are refused with a warning.
+// Into planar 4:4:4: the source's whole frame (fullFrame) or its display window, each pixel of the
+// window as in the whole frame converted. Unsupported sources are refused with a warning.
 void convertTo444P(Picture& destination, const Picture& source, bool fullFrame);
 void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame);
 

@@ -6,6 +6,7 @@
 #include "ingest/capture/DeviceInputs.h"
 #include "ingest/capture/Input.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "testing/peers/Peers.h"
 
 #include <QtCore/QDataStream>
@@ -215,8 +216,7 @@ private slots:
         QFETCH(QList<Ingest::Source>, available);
         QFETCH(QStringList, sources);
         QFETCH(QString, current);
-        QTemporaryDir folder;
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
+        Testing::TemporarySettings settings;
         const Key group = registerSettingsKey("ingest/71");
         const QList<Ingest::Source> all = captureServerSources();
         {
@@ -248,8 +248,7 @@ private slots:
     // Router inputs are kept in order under the channel's group; entries that are not inputs are passed over.
     void storedDeviceInputs()
     {
-        QTemporaryDir folder;
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
+        Testing::TemporarySettings settings;
         DeviceControl::DeviceInput camera;
         camera.id = 4;
         camera.name = QStringLiteral("CAM 4");

@@ -21,7 +21,6 @@ ChannelFixture::~ChannelFixture()
 
 bool ChannelFixture::start()
 {
-    installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
     ingest.ingest.setId(StandInAdminServer::demoIngestServerId());
     if (!admin.start() || !ingest.start())
         return false;

@@ -4,8 +4,7 @@
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
 #include "testing/admin/StandInAdminServer.h"
-
-#include <QtCore/QTemporaryDir>
+#include "testing/cluster/TemporarySettings.h"
 
 #include <memory>
 
@@ -15,7 +14,7 @@ namespace IngestTesting {
 // ingest servers over it; channels claim and bind through them.
 struct ChannelFixture
 {
-    QTemporaryDir folder;
+    Testing::TemporarySettings settings;
     Testing::StandInAdminServer admin;
     IngestFixture ingest;
     std::unique_ptr<Admin::Server> session;

@@ -4,6 +4,7 @@
 #include "IngestTestSupport.h"
 #include "assets/generator/AssetDataGenerator.h"
 #include "assets/register/AssetRegister.h"
+#include "assets/sequence/Sequence.h"
 #include "assets/user/CurrentUser.h"
 #include "ingest/jobs/JobPrivate.h"
 #include "ingest/jobs/JobService.h"
@@ -13,6 +14,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/ingest/StandInFileFetcher.h"
 #include "testing/media/FfmpegFixtures.h"
+#include "testing/services/StandInStoredSequence.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -240,7 +242,9 @@ private slots:
         job.apply(fileRecord(QStringLiteral("demo"), {{0, QString(), QString()}}));
         QVERIFY(!job.fileSource()->isValid());
 
-        // A sequence id wins over the clips.
+        // A sequence id wins over the clips. The sequence is stored on the server: the register's thread
+        // loads it, and a load that failed would be tried and warned about again on every pass.
+        Testing::serveStoredSequence(m_templates->metadata, 7, 70, {}, QStringLiteral("demo"));
         job.apply(fileRecord(QStringLiteral("demo"), {{12, QString(), QString()}, {13, QString(), QString()}}, 7));
         QVERIFY(job.fileSource()->isSequence());
         QCOMPARE(job.fileSource()->sequence()->sequenceId(), 7);
@@ -272,6 +276,11 @@ private slots:
         bare.addChannel(Ingest::JobChannelRecord());
         job.apply(bare);
         QCOMPARE(job.fileSource(), before);
+
+        // The register's pass may still hold the sequence, and let it go only on this thread: the case
+        // ends when it is gone, so that nothing of it runs or logs while the next case sets up the
+        // messages it expects (QtTest's list of them is not guarded against other threads).
+        QTRY_VERIFY(!Quarn::AssetRegister::instance()->sequenceById(7));
     }
 
     // Only a period of two set ends of one rate becomes the trims; anything else leaves the clip's.

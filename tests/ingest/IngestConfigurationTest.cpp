@@ -1,5 +1,6 @@
 #include "ChannelFixture.h"
 #include "IngestTestSupport.h"
+#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "core/util/Retry.h"
 #include "records/mediaspace/MountPoint.h"
@@ -9,6 +10,7 @@
 #include "rpc/storage/StorageServer.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/cluster/TemporarySettings.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -107,9 +109,8 @@ private slots:
     // process of this program (settingsReadBack), with wrong-typed values beside them.
     void settingsRoundTrip()
     {
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("Rizive.ini"));
-        IngestTesting::installSettings(file);
+        Testing::TemporarySettings settings;
+        const QString file = settings.filePath();
         const Quarn::MediaSpaceData space = smbSpace(QStringLiteral("News"));
         {
             Settings::instance()->setValue(maxOutputsKey, 3);
@@ -163,7 +164,10 @@ private slots:
         const QString file = qEnvironmentVariable("RIZIVE_INGEST_SETTINGS");
         if (file.isEmpty())
             QSKIP("run by settingsRoundTrip in a process of its own");
-        IngestTesting::installSettings(file);
+        // The parent's file, in the parent's folder: this process's store may write it out at exit, while
+        // the parent still waits.
+        Settings::instance()->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(file));
+        Settings::instance()->setCurrentLevel(Settings::Level::Local);
         const Quarn::MediaSpaceData space = smbSpace(QStringLiteral("News"));
         QTest::ignoreMessage(
             QtWarningMsg,
@@ -239,13 +243,12 @@ private slots:
         QFETCH(QBitArray, audio);
         QFETCH(bool, capture);
 
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("Rizive.ini"));
+        Testing::TemporarySettings settings;
         {
-            QSettings raw(file, QSettings::IniFormat);
+            QSettings raw(settings.filePath(), QSettings::IniFormat);
             raw.setValue(QStringLiteral("ingest/5/output0/") + key, value);
         }
-        IngestTesting::installSettings(file);
+        settings.reopen();
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(warning + QStringLiteral(".*ingest/5/output0/") + key));

@@ -256,6 +256,33 @@ private slots:
         QCOMPARE(job->errorMessages(), errors);
     }
 
+    // The server reports a run's state before its start, and the client reads the record on the state:
+    // when the run has already ended there, the start that follows is old news and the job stays complete.
+    void lateStartAfterCompleteRecord()
+    {
+        IngestFixture fixture;
+        QVERIFY(fixture.start());
+        const QUuid id = fixture.createJob(4, 1, 1, QStringLiteral("Take"));
+        Ingest::JobPtr job = fixture.syncedJob(id);
+        job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
+        QVERIFY(job->link());
+        QVERIFY(job->start());
+        QTRY_VERIFY(job->isInProgress());
+        QList<int> states;
+        connect(job.data(), &Ingest::Job::changed, this, [&] { states.append(int(job->state())); });
+        QVERIFY(fixture.service().setJobState(id, QStringLiteral("complete")));
+        QCOMPARE(fixture.ingest.sendCaptureSignal(id, StandInIngestServer::CaptureStateChanged,
+                                                  captureArguments(qint32(JobInProgress))),
+                 1);
+        QCOMPARE(fixture.ingest.sendCaptureSignal(id, StandInIngestServer::CaptureRecordingStarted,
+                                                  captureArguments(QStringLiteral("a.mxf"), tc25(1, 0, 0, 0))),
+                 1);
+        QTRY_COMPARE(states.size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(states, (QList<int>{int(JobComplete), int(JobComplete)}));
+        QCOMPARE(job->state(), JobComplete);
+    }
+
     // The progress from the capture job's clock: half of a ten-second recording.
     void pollProgress()
     {

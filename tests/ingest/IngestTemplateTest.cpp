@@ -8,9 +8,9 @@
 #include "rpc/storage/StorageServer.h"
 #include "testing/TestRegistry.h"
 #include "testing/admin/StandInAdminServer.h"
+#include "testing/cluster/TemporarySettings.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -80,14 +80,13 @@ class IngestTemplateTest : public QObject
     Q_OBJECT
 
     std::function<void(int)> m_sleep;
-    QTemporaryDir m_folder;
+    Testing::TemporarySettings m_settings;
     std::unique_ptr<TemplateFixture> m_templates;
 
 private slots:
     void initTestCase()
     {
         m_sleep = Core::setSleepFunction([](int) {});
-        IngestTesting::installSettings(m_folder.filePath(QStringLiteral("Rizive.ini")));
         m_templates = std::make_unique<TemplateFixture>();
     }
     void cleanupTestCase()

@@ -2,7 +2,6 @@
 
 #include "assets/custom/CustomUI.h"
 #include "assets/user/CurrentUser.h"
-#include "core/settings/IniSettingsStore.h"
 #include "core/settings/Settings.h"
 #include "ingest/IngestTemplate.h"
 #include "ingest/jobs/JobService.h"
@@ -27,12 +26,6 @@ namespace {
 const Key ingestRpcPortKey = registerSettingsKey("ingest-qrpc-port");
 
 } // namespace
-
-void installSettings(const QString& file)
-{
-    Settings::instance()->installStore(Settings::Level::Local, std::make_unique<Core::IniSettingsStore>(file));
-    Settings::instance()->setCurrentLevel(Settings::Level::Local);
-}
 
 IngestFixture::IngestFixture()
 {

@@ -9,8 +9,6 @@
 #include "testing/services/StandInCustomMetadata.h"
 #include "testing/services/StandInMetadataService.h"
 
-#include <QtCore/QTemporaryDir>
-
 #include <memory>
 
 class CustomUI;
@@ -18,9 +16,6 @@ class CustomUI;
 namespace IngestTesting {
 
 extern const int connectWaitMs;
-
-// A local settings store on a file of the test's own, as start-up installs one.
-void installSettings(const QString& file);
 
 // The stand-in ingest server with both faces started, the RPC port setting and the ingest service's
 // placement pointing at it, the current user, and a proxy of it connected with monitoring on.

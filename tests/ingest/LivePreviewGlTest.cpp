@@ -5,6 +5,7 @@
 #include "playback/display/GLDisplay.h"
 #include "playback/display/GLWindowPlayer.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/media/MediaFixtures.h"
@@ -115,6 +116,7 @@ class LivePreviewGlTest : public QObject
     Q_OBJECT
 
 private:
+    Testing::TemporarySettings m_settings;
     QTemporaryDir m_folder;
     QString m_wave;
     std::unique_ptr<OpenAlSystem> m_audio;
@@ -124,7 +126,6 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        IngestTesting::installSettings(m_folder.filePath(QStringLiteral("Rizive.ini")));
         QString error;
         m_clip = Testing::LivePreviewClip::shared(&error);
         QVERIFY2(m_clip, qPrintable(error));

@@ -10,6 +10,7 @@
 #include "playback/Preview.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 
 #include <QtCore/QElapsedTimer>
@@ -34,6 +35,7 @@ QByteArray expectedGreeting(const char* kind, const QUuid& id)
 // player (the stream is read all the same).
 struct OwnPreviewFixture
 {
+    Testing::TemporarySettings settings;
     QTemporaryDir folder;
     IngestTesting::IngestFixture ingest;
     Testing::StandInPreviewStreamer streamer;
@@ -41,7 +43,6 @@ struct OwnPreviewFixture
 
     bool start()
     {
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
         if (!streamer.start(Testing::StandInPreviewStreamer::Mode::Greeting))
             return false;
         ingest.ingest.setPreviewStreamer(&streamer);
@@ -325,8 +326,7 @@ private slots:
     // address only resets; a sound port that does not answer still leaves the pictures playing.
     void foreignFeed()
     {
-        QTemporaryDir folder;
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
+        Testing::TemporarySettings settings;
         Testing::StandInPreviewStreamer streamer;
         QVERIFY(streamer.start(Testing::StandInPreviewStreamer::Mode::Plain));
         Ingest::TobrinPreview preview(nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "ingest/panels/QueueButtonWrapper.h"
 #include "ingest/panels/UpdateHelper.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 #include "widgets/general/WarningIcon.h"
 #include "widgets/views/SubMenuComboBox.h"
 
@@ -162,8 +163,7 @@ private slots:
         QFETCH(bool, up);
         QFETCH(bool, ipConvert);
         QFETCH(QStringList, offered);
-        QTemporaryDir folder;
-        IngestTesting::installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
+        Testing::TemporarySettings settings;
         Settings::instance()->setValue(Ingest::ConversionSettings::allowDownScaling(), down);
         Settings::instance()->setValue(Ingest::ConversionSettings::allowUpScaling(), up);
         Settings::instance()->setValue(Ingest::ConversionSettings::allowIpConvert(), ipConvert);
@@ -294,6 +294,24 @@ private slots:
             QCOMPARE(combo.toolTip(), QString());
         }
         QCOMPARE(browse.toolTip(), browseTip);
+    }
+
+    // A channel on a space the server no longer lists, with a listed space of the same name, takes the
+    // listed one: the space the combo shows is the one it records to.
+    void mediaSpaceOfTheSameName()
+    {
+        PanelFixture fixture;
+        QVERIFY(fixture.start({panelSource(comboSourceA, "SDI", 1, Media::Encoding::dv100Pal1080i())}));
+        const Quarn::MediaSpaceData gone = IngestTesting::smbSpace(QStringLiteral("NEWS"));
+        fixture.channel->setMediaSpace(gone, 0);
+        QCOMPARE(fixture.channel->mediaSpace(0).uuid(), gone.uuid());
+        QComboBox combo;
+        QPushButton browse;
+        Ingest::MediaSpaceComboWrapper wrapper(nullptr, &combo, &browse);
+        wrapper.setOutputIndex(0);
+        wrapper.setConfiguration(fixture.channel.get());
+        QTRY_COMPARE(combo.currentText(), QStringLiteral("News"));
+        QCOMPARE(fixture.channel->mediaSpace(0).uuid(), fixture.news.uuid());
     }
 
     // "Add to Queue" belongs to file channels without jobs: shown and usable only then, it queues the

@@ -3,12 +3,11 @@
 #include "records/mediaspace/MountPoint.h"
 #include "rpc/storage/StorageServer.h"
 
-namespace IngestTesting {
+#include <QtTest/QTest>
 
-PanelFixture::PanelFixture()
-{
-    installSettings(folder.filePath(QStringLiteral("Rizive.ini")));
-}
+#include <algorithm>
+
+namespace IngestTesting {
 
 PanelFixture::~PanelFixture()
 {
@@ -45,6 +44,18 @@ bool PanelFixture::start(const QList<Ingest::Source>& sources, const DiskInfo& d
     capture.channel.admin.setMountPoint(news.uuid().toString(QUuid::WithoutBraces), mountPointFor(news));
     capture.channel.admin.setMediaSpaces({news.toJSON(0)});
     Storage::Server::instance().refresh();
+    // The fetch runs on the storage queue: until it ends the client still lists an earlier fixture's
+    // spaces, and the channel would take one of those.
+    const QUuid made = news.uuid();
+    const bool listed = QTest::qWaitFor(
+        [made] {
+            const QList<Quarn::MediaSpaceData> spaces = Storage::Server::instance().mediaSpaces();
+            return std::any_of(spaces.cbegin(), spaces.cend(),
+                               [made](const Quarn::MediaSpaceData& space) { return space.uuid() == made; });
+        },
+        10000);
+    if (!listed)
+        return false;
     capture.ingest().setDiskInfo(mountName(news), disk);
 
     channel = capture.boundChannel();

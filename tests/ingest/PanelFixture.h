@@ -3,7 +3,7 @@
 #include "CaptureFixture.h"
 #include "records/mediaspace/MediaSpaceData.h"
 
-#include <QtCore/QTemporaryDir>
+#include <QtCore/QList>
 
 #include <memory>
 
@@ -12,10 +12,9 @@ namespace IngestTesting {
 // Channel 1 of the stand-in cluster taken for the panels: the demo user may use the given sources, the
 // channel records "XDCAM HD 50" (MXF Op1a and QuickTime) and "ProRes 422" (allowed through the MariaDB
 // peer's codec table), on the media space "News" with the given disk figures, output 0 set to the first
-// format. The settings go to a file of the fixture's own.
+// format. The settings go to a file of the channel fixture's own.
 struct PanelFixture
 {
-    QTemporaryDir folder;
     CaptureFixture capture;
     std::unique_ptr<Ingest::CaptureConfiguration> channel;
     Quarn::MediaSpaceData news;
@@ -23,7 +22,6 @@ struct PanelFixture
     QString spaceName = QStringLiteral("News");
     QList<Ingest::OutputFormat> formats;
 
-    PanelFixture();
     ~PanelFixture();
     // False when a peer is missing or the channel does not bind and take.
     bool start(const QList<Ingest::Source>& sources, const DiskInfo& disk = DiskInfo(1ull << 40, 1ull << 30));

@@ -4,8 +4,8 @@
 #include "ingest/widgets/DiskFillingUp.h"
 #include "ingest/widgets/RecordingFailed.h"
 #include "testing/TestRegistry.h"
+#include "testing/cluster/TemporarySettings.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
@@ -45,14 +45,13 @@ class RecordingNoticesTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_folder;
+    Testing::TemporarySettings m_settings;
     // Capture channels 1 to 3, whose failures the recording box hears, as the channel bar connects them.
     std::map<int, std::unique_ptr<Ingest::CaptureConfiguration>> m_channels;
 
 private slots:
     void initTestCase()
     {
-        IngestTesting::installSettings(m_folder.filePath(QStringLiteral("Rizive.ini")));
         for (int number = 1; number <= 3; ++number) {
             auto channel = std::make_unique<Ingest::CaptureConfiguration>(40 + number, number);
             connect(channel.get(), &Ingest::Configuration::recordingFailed,

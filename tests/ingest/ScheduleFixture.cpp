@@ -72,10 +72,12 @@ bool ScheduleFixture::start(bool deck)
     news = smbSpace(QStringLiteral("News"));
     capture.channel.admin.setMediaSpaces({news.toJSON(0)});
     Storage::Server::instance().refresh();
+    // By uuid: an earlier fixture's "News" may still be the listed one until the fetch ends.
+    const QUuid made = news.uuid();
     if (!QTest::qWaitFor(
-            [] {
+            [made] {
                 const QList<Quarn::MediaSpaceData> spaces = Storage::Server::instance().mediaSpaces();
-                return spaces.size() == 1 && spaces.first().name() == QLatin1String("News");
+                return spaces.size() == 1 && spaces.first().uuid() == made;
             },
             waitMs))
         return false;

@@ -7,11 +7,12 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QVector>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 #include <cstring>
+#include <random>
 
 using Media::ColorTable;
 using Media::Dominance;
@@ -69,6 +70,55 @@ int sourceColumnOf(int j, int w, int dw)
 QByteArray rowBytes(const Picture& picture, int plane, int line, int bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(lineOf(picture, plane, line)), bytes);
+}
+
+// Every byte of a picture's planes.
+QByteArray planeBytes(const Picture& picture)
+{
+    QByteArray bytes;
+    for (int p = 0; p < picture.planeCount(); ++p)
+        bytes += QByteArray(reinterpret_cast<const char*>(picture.plane(p).section().constData()),
+                            int(picture.plane(p).section().length()));
+    return bytes;
+}
+
+// The windows of the frame tables below: columns from `left`, `width` wide (0: to the frame's end), on
+// lines 1 to 4 of six.
+constexpr int windowFrameWidth = 25;
+constexpr int windowFrameHeight = 6;
+constexpr int windowTop = 1;
+constexpr int windowHeight = 4;
+
+// With `apart`, each case twice more: a "separate" column, false for source planes in one block and true
+// for each plane in a block of its own with padded lines (as decoders may hand them out).
+void addWindowRows(const QList<PixelPacking>& from, const QList<PixelPacking>& to, bool apart = false)
+{
+    QTest::addColumn<PixelPacking>("from");
+    QTest::addColumn<PixelPacking>("to");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    if (apart)
+        QTest::addColumn<bool>("separate");
+    const QList<bool> blockings = apart ? QList<bool>{false, true} : QList<bool>{false};
+    for (PixelPacking source : from) {
+        for (PixelPacking destination : to) {
+            for (int left = 0; left < 4; ++left) {
+                for (int width : {13, 14, 16, windowFrameWidth - left}) {
+                    for (bool separate : blockings) {
+                        QTestData& row = QTest::newRow(qPrintable(QStringLiteral("%1 to %2 from %3, %4 wide%5")
+                                                                      .arg(Media::pixelPackingName(source))
+                                                                      .arg(Media::pixelPackingName(destination))
+                                                                      .arg(left)
+                                                                      .arg(width)
+                                                                      .arg(separate ? ", planes apart" : "")));
+                        row << source << destination << left << width;
+                        if (apart)
+                            row << separate;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -444,6 +494,85 @@ private slots:
         QCOMPARE(destPicture.pixelPacking(), packing);
         for (int k = 0; k < 9; ++k)
             QCOMPARE(int(wordAt(lineOf(destPicture, 0, 1) + 2 * k)), stored);
+    }
+
+    // 4:2:x into RGB in one pass, from a window of any column and width: every pixel as in the whole frame
+    // converted and cropped afterwards. Chroma keeps its phase when the window starts inside a pair, and
+    // takes its neighbours beyond the window's edges.
+    void rgbWindowColumns_data() { addWindowRows({PixelPacking::yuv422p, PixelPacking::yuv420p}, {PixelPacking::rgb}); }
+    void rgbWindowColumns()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        const auto source = makePicture(from, windowFrameWidth, windowFrameHeight, 3, 53);
+        auto whole = makePicture(PixelPacking::rgb, windowFrameWidth, windowFrameHeight, 0, 1, 0x33);
+        Media::scaleAndConvert(whole.picture, source.picture);
+        const Picture window = source.picture.withGeometry(Geometry(
+            FrameSize(windowFrameWidth, windowFrameHeight), left, left + width, windowTop, windowTop + windowHeight));
+        auto dest = makePicture(PixelPacking::rgb, width, windowHeight, 2, 1, 0x33);
+        Media::scaleAndConvert(dest.picture, window);
+        for (int line = 0; line < windowHeight; ++line) {
+            for (int x = 0; x < width; ++x) {
+                const QByteArray got = rowBytes(dest.picture, 0, line, 3 * width).mid(3 * x, 3);
+                const QByteArray wanted
+                    = rowBytes(whole.picture, 0, windowTop + line, 3 * windowFrameWidth).mid(3 * (left + x), 3);
+                if (got != wanted)
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 where %4 is wanted")
+                                         .arg(x)
+                                         .arg(line)
+                                         .arg(QString::fromLatin1(got.toHex(' ')))
+                                         .arg(QString::fromLatin1(wanted.toHex(' ')))));
+            }
+        }
+        // Nothing past the window's pixels is written.
+        QCOMPARE(rowBytes(dest.picture, 0, 0, 3 * width + 2).right(2), QByteArray(2, '\x33'));
+    }
+
+    // Out of 4:4:4 into each packing, from a window of any column and width: the result of converting
+    // the window's pixels alone (for 4:4:4 and RGB destinations, the whole frame converted and cropped).
+    void windowColumns_data()
+    {
+        addWindowRows({PixelPacking::yuv444p},
+                      {PixelPacking::yuv420p, PixelPacking::yuv422p, PixelPacking::yuv444p, PixelPacking::yuv422,
+                       PixelPacking::yuvmatrox422_10, PixelPacking::yuv444p10, PixelPacking::rgb,
+                       PixelPacking::rgb_studio, PixelPacking::uyvy422, PixelPacking::uyvy10, PixelPacking::argb16,
+                       PixelPacking::rgb16p},
+                      true);
+        addWindowRows({PixelPacking::yuv444p10}, {PixelPacking::yuv444p10, PixelPacking::yuv444p, PixelPacking::uyvy10},
+                      true);
+    }
+    void windowColumns()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(PixelPacking, to);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        QFETCH(bool, separate);
+        const int sampleBytes = from == PixelPacking::yuv444p10 ? 2 : 1;
+        // Planes in one block, one after another, or each in its own block: the converter route must
+        // find every plane of a window narrower than its frame at the plane's own memory.
+        OwnedPicture frame = owned(from, windowFrameWidth, windowFrameHeight);
+        std::mt19937 random(59);
+        for (int i = 0; i < frame.block()->size(); ++i)
+            frame.block()->data()[i] = uchar(random());
+        const auto apart = makePicture(from, windowFrameWidth, windowFrameHeight, 6, 59);
+        const Picture source = separate ? apart.picture : frame.picture();
+        auto alone = makePicture(from, width, windowHeight, 0, 1);
+        for (int p = 0; p < 3; ++p) {
+            for (int line = 0; line < windowHeight; ++line)
+                std::memcpy(PictureFixture::writableLineOf(alone.picture, p, line),
+                            lineOf(source, p, windowTop + line) + sampleBytes * left, size_t(sampleBytes * width));
+        }
+        auto wanted = makePicture(to, width, windowHeight, 0, 1, 0x33);
+        Media::scaleAndConvert(wanted.picture, alone.picture);
+        QVERIFY(planeBytes(wanted.picture) != planeBytes(makePicture(to, width, windowHeight, 0, 1, 0x33).picture));
+
+        const Picture window = source.withGeometry(Geometry(FrameSize(windowFrameWidth, windowFrameHeight), left,
+                                                            left + width, windowTop, windowTop + windowHeight));
+        auto got = makePicture(to, width, windowHeight, 0, 1, 0x33);
+        Media::scaleAndConvert(got.picture, window);
+        QCOMPARE(planeBytes(got.picture).toHex(' '), planeBytes(wanted.picture).toHex(' '));
     }
 
     // A destination window 2 lines down gets 2 black lines first (zero bytes for RGB).

@@ -337,6 +337,72 @@ private slots:
         QCOMPARE(pixelOf(picture, 3, 0), ycbcrOf(rgb[0], rgb[1], rgb[2]));
     }
 
+    // A display window from any column, of any width, converts as the whole frame does: every pixel
+    // equals that of the whole frame converted and cropped afterwards. Subsampled chroma keeps its
+    // phase when the window starts inside a group, and its neighbours beyond the window's edges.
+    void windowColumns_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        for (PixelPacking packing :
+             {PixelPacking::yuv422, PixelPacking::uyvy422, PixelPacking::yuv422p, PixelPacking::yuv420p,
+              PixelPacking::yuv411p, PixelPacking::yuv422p10, PixelPacking::uyvy10, PixelPacking::bgr}) {
+            for (int left = 0; left < 4; ++left) {
+                for (int width : {13, 14, 16}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 from %2, %3 wide")
+                                                 .arg(Media::pixelPackingName(packing))
+                                                 .arg(left)
+                                                 .arg(width)))
+                        << packing << left << width;
+                }
+            }
+        }
+    }
+    void windowColumns()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        // Lines 1 to 4 of six: an odd top line for 4:2:0.
+        const int frameWidth = 24;
+        const int top = 1;
+        const int height = 4;
+        const auto source = makePicture(packing, frameWidth, 6, 3, 31);
+        const OwnedPicture whole = yuv444(frameWidth, 6);
+        Picture wholePicture = whole.picture();
+        wholePicture.convertFrom(source.picture);
+
+        const Picture& frame = source.picture;
+        const Geometry window(FrameSize(frameWidth, 6), left, left + width, top, top + height);
+        const Picture windowed = frame.planeCount() == 1
+            ? Picture(packing, Dominance::Progressive, 0, window, frame.plane(0).section(),
+                      frame.plane(0).fullBytesPerLine(), ColorTable())
+            : Picture(packing, Dominance::Progressive, 0, window, frame.plane(0).section(),
+                      frame.plane(0).fullBytesPerLine(), frame.plane(1).section(), frame.plane(1).fullBytesPerLine(),
+                      frame.plane(2).section(), frame.plane(2).fullBytesPerLine());
+        QCOMPARE(windowed.displaySize(), FrameSize(width, height));
+        const OwnedPicture dest = yuv444(width, height);
+        Picture picture = dest.picture();
+        picture.convertVisibleFrom(windowed);
+        for (int line = 0; line < height; ++line) {
+            for (int x = 0; x < width; ++x) {
+                const QVector<int> got = pixelOf(picture, x, line);
+                const QVector<int> wanted = pixelOf(wholePicture, left + x, top + line);
+                if (got != wanted)
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 %4 %5 where %6 %7 %8 is wanted")
+                                         .arg(x)
+                                         .arg(line)
+                                         .arg(got[0])
+                                         .arg(got[1])
+                                         .arg(got[2])
+                                         .arg(wanted[0])
+                                         .arg(wanted[1])
+                                         .arg(wanted[2])));
+            }
+        }
+    }
+
     // The DNxHD decoder's packer: each pair's chroma from its first pixel.
     void rgbPairs()
     {

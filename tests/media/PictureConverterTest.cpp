@@ -235,6 +235,28 @@ private slots:
         QCOMPARE((QVector<int>{out[0], out[1], out[2], out[3]}), (QVector<int>{in[1], in[0], in[3], in[2]}));
     }
 
+    // A destination window narrower than its frame, each plane in a block of its own with padded lines:
+    // every plane's window holds the same pixels converted into a picture of their own.
+    void croppedDestinationPlanesApart()
+    {
+        const auto source = makePicture(PixelPacking::yuv444p, 12, 4, 0, 13);
+        auto alone = makePicture(PixelPacking::yuv422p, 12, 4, 0, 1, 0x44);
+        Media::scaleAndConvert(alone.picture, source.picture);
+
+        auto frame = makePicture(PixelPacking::yuv422p, 18, 6, 6, 1, 0x44);
+        Picture window = frame.picture.withGeometry(Geometry(FrameSize(18, 6), 4, 16, 1, 5));
+        Media::scaleAndConvert(window, source.picture);
+        for (int p = 0; p < 3; ++p) {
+            const int columns = p == 0 ? 12 : 6;
+            const int left = p == 0 ? 4 : 2;
+            for (int line = 0; line < 4; ++line) {
+                const QByteArray got(reinterpret_cast<const char*>(lineOf(frame.picture, p, line + 1) + left), columns);
+                const QByteArray wanted(reinterpret_cast<const char*>(lineOf(alone.picture, p, line)), columns);
+                QCOMPARE(got.toHex(' '), wanted.toHex(' '));
+            }
+        }
+    }
+
     void kitLayouts()
     {
         using namespace Media::ColorSpaceKit;

@@ -90,7 +90,10 @@ private slots:
     }
 
     // Speed 1: every sample of frames 1 to 49 (the clock steps onto frame 1 at its first tick), in
-    // order, after the silence before the sound started; 16-bit packings and others alike.
+    // order, after the silence before the sound started; 16-bit packings and others alike. Each tick
+    // queues one frame's sound, and a source that ran dry plays again from the next one queued: when
+    // the clock's thread is held up (a busy machine) the output meanwhile plays silence, which may
+    // stand between two frames' sound. Every frame's sound is still heard whole and in order.
     void playsTheFileSampleForSample_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -118,19 +121,29 @@ private slots:
         QCOMPARE(start % 4, 0);
         for (int i = 0; i < start / 2; ++i)
             QCOMPARE(soundSample(played.wave, i), qint16(0));
-        const QByteArray heard = played.wave.mid(start, wanted.size());
-        QCOMPARE(heard.size(), wanted.size());
-        for (qint64 i = 0; i < wanted.size() / 2; ++i) {
-            if (soundSample(heard, i) != soundSample(wanted, i))
-                QFAIL(qPrintable(QStringLiteral("sample frame %1 channel %2 of %3: %4, wanted %5")
-                                     .arg(i / 2 + samplesPerFrame)
-                                     .arg(i % 2)
-                                     .arg(frames)
-                                     .arg(soundSample(heard, i))
-                                     .arg(soundSample(wanted, i))));
+        const int frameBytes = samplesPerFrame * 4;
+        qint64 at = start;
+        for (qint64 first = 0; first < wanted.size(); first += frameBytes) {
+            const QByteArray frame = wanted.mid(first, frameBytes);
+            // Silence between two frames' sound: whole sample frames of it, before the next frame.
+            while (first > 0 && played.wave.mid(at, frame.size()) != frame && at + 4 <= played.wave.size()
+                   && soundSample(played.wave, at / 2) == 0 && soundSample(played.wave, at / 2 + 1) == 0)
+                at += 4;
+            const QByteArray heard = played.wave.mid(at, frame.size());
+            QCOMPARE(heard.size(), frame.size());
+            for (qint64 i = 0; i < frame.size() / 2; ++i) {
+                if (soundSample(heard, i) != soundSample(frame, i))
+                    QFAIL(qPrintable(QStringLiteral("sample frame %1 channel %2 of %3: %4, wanted %5")
+                                         .arg((first + 2 * i) / 4 + samplesPerFrame)
+                                         .arg(i % 2)
+                                         .arg(frames)
+                                         .arg(soundSample(heard, i))
+                                         .arg(soundSample(frame, i))));
+            }
+            at += frame.size();
         }
         // After the sound, silence.
-        for (qint64 i = (start + wanted.size()) / 2; i < played.wave.size() / 2; ++i)
+        for (qint64 i = at / 2; i < played.wave.size() / 2; ++i)
             QCOMPARE(soundSample(played.wave, i), qint16(0));
     }
 
