@@ -202,7 +202,7 @@ private slots:
         Storage::Server::instance().stop();
     }
 
-    // Stored values of the wrong type or corrupt: the Part's fallbacks, with a warning naming the key.
+    // Stored values of the wrong type or corrupt: the documented fallbacks, with a warning naming the key.
     void wrongTypedSettings_data()
     {
         QTest::addColumn<QString>("key");

@@ -222,7 +222,7 @@ private slots:
         creators.setConfiguration(control, nullptr);
     }
 
-    // Each transport operation is one request of the server's control interface with the Part's
+    // Each transport operation is one request of the server's control interface with the documented
     // arguments; the deck's new speed comes back as speedChanged and moves the state.
     void transportCalls_data()
     {

@@ -26,7 +26,18 @@ template <typename... Values> QByteArray captureArguments(const Values&... value
     return bytes;
 }
 
-// The private part's slots are reached by name, as the Parts' callers do.
+// A take on channel 4, linked and started on the stand-in and in progress; null when it did not get there.
+Ingest::JobPtr startedJob(IngestFixture& fixture, QUuid* id)
+{
+    *id = fixture.createJob(4, 1, 1, QStringLiteral("Take"));
+    Ingest::JobPtr job = fixture.syncedJob(*id);
+    job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
+    if (!job->link() || !job->start() || !QTest::qWaitFor([&] { return job->isInProgress(); }))
+        return {};
+    return job;
+}
+
+// The private part's slots are reached by name, as its callers in the program reach them.
 class PollableJob : public Ingest::Job
 {
 public:
@@ -220,13 +231,10 @@ private slots:
 
         IngestFixture fixture;
         QVERIFY(fixture.start());
-        const QUuid id = fixture.createJob(4, 1, 1, QStringLiteral("Take"));
-        Ingest::JobPtr job = fixture.syncedJob(id);
-        job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
-        QVERIFY(job->link());
-        QVERIFY(job->start());
+        QUuid id;
         // In progress, linked and at 0 per cent before the signal under test.
-        QTRY_VERIFY(job->isInProgress());
+        const Ingest::JobPtr job = startedJob(fixture, &id);
+        QVERIFY(job);
         QTest::qWait(50);
 
         QStringList seen;
@@ -262,12 +270,9 @@ private slots:
     {
         IngestFixture fixture;
         QVERIFY(fixture.start());
-        const QUuid id = fixture.createJob(4, 1, 1, QStringLiteral("Take"));
-        Ingest::JobPtr job = fixture.syncedJob(id);
-        job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
-        QVERIFY(job->link());
-        QVERIFY(job->start());
-        QTRY_VERIFY(job->isInProgress());
+        QUuid id;
+        const Ingest::JobPtr job = startedJob(fixture, &id);
+        QVERIFY(job);
         QList<int> states;
         connect(job.data(), &Ingest::Job::changed, this, [&] { states.append(int(job->state())); });
         QVERIFY(fixture.service().setJobState(id, QStringLiteral("complete")));
