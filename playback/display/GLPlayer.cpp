@@ -65,34 +65,9 @@ void GLPlayer::setBorderColor(const QColor& colour)
         update();
 }
 
-void GLPlayer::setFieldsOnlyWhenTallEnough(bool on)
+GLPictureRenderer& GLPlayer::pictureRenderer() const
 {
-    d->renderer.setFieldsOnlyWhenTallEnough(on);
-}
-
-bool GLPlayer::usesShaders() const
-{
-    return d->renderer.usesShaders();
-}
-
-QSize GLPlayer::textureSize() const
-{
-    return d->renderer.textureSize();
-}
-
-QSize GLPlayer::drawnSize() const
-{
-    return d->renderer.drawnSize();
-}
-
-qint64 GLPlayer::picturesShown() const
-{
-    return d->renderer.picturesShown();
-}
-
-qint64 GLPlayer::picturesDropped() const
-{
-    return d->renderer.picturesDropped();
+    return d->renderer;
 }
 
 QImage GLPlayer::shownImage()

@@ -27,16 +27,11 @@ public:
     QPointF relativePosition(const QPoint& point) override;
     void setBorderColor(const QColor& colour) override;
 
-    void setFieldsOnlyWhenTallEnough(bool on) override;
-    bool usesShaders() const override;
-    QSize textureSize() const override;
-    QSize drawnSize() const override;
-    qint64 picturesShown() const override;
-    qint64 picturesDropped() const override;
     // The framebuffer as grabFramebuffer reads it.
     QImage shownImage() override;
 
 protected:
+    GLPictureRenderer& pictureRenderer() const override;
     bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;

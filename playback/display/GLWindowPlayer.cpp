@@ -263,34 +263,9 @@ void GLWindowPlayer::setBorderColor(const QColor& colour)
         d->window->update();
 }
 
-void GLWindowPlayer::setFieldsOnlyWhenTallEnough(bool on)
+GLPictureRenderer& GLWindowPlayer::pictureRenderer() const
 {
-    d->renderer.setFieldsOnlyWhenTallEnough(on);
-}
-
-bool GLWindowPlayer::usesShaders() const
-{
-    return d->renderer.usesShaders();
-}
-
-QSize GLWindowPlayer::textureSize() const
-{
-    return d->renderer.textureSize();
-}
-
-QSize GLWindowPlayer::drawnSize() const
-{
-    return d->renderer.drawnSize();
-}
-
-qint64 GLWindowPlayer::picturesShown() const
-{
-    return d->renderer.picturesShown();
-}
-
-qint64 GLWindowPlayer::picturesDropped() const
-{
-    return d->renderer.picturesDropped();
+    return d->renderer;
 }
 
 QImage GLWindowPlayer::shownImage()

@@ -31,12 +31,6 @@ public:
     QPointF relativePosition(const QPoint& point) override;
     void setBorderColor(const QColor& colour) override;
 
-    void setFieldsOnlyWhenTallEnough(bool on) override;
-    bool usesShaders() const override;
-    QSize textureSize() const override;
-    QSize drawnSize() const override;
-    qint64 picturesShown() const override;
-    qint64 picturesDropped() const override;
     // The display's area of the screen, read from the window system.
     QImage shownImage() override;
 
@@ -44,6 +38,7 @@ public:
     QWindow* pictureWindow() const;
 
 protected:
+    GLPictureRenderer& pictureRenderer() const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

@@ -1,0 +1,33 @@
+#include "playback/display/GLDisplay.h"
+
+#include "playback/display/GLPictureRenderer.h"
+
+void GLDisplay::setFieldsOnlyWhenTallEnough(bool on)
+{
+    pictureRenderer().setFieldsOnlyWhenTallEnough(on);
+}
+
+bool GLDisplay::usesShaders() const
+{
+    return pictureRenderer().usesShaders();
+}
+
+QSize GLDisplay::textureSize() const
+{
+    return pictureRenderer().textureSize();
+}
+
+QSize GLDisplay::drawnSize() const
+{
+    return pictureRenderer().drawnSize();
+}
+
+qint64 GLDisplay::picturesShown() const
+{
+    return pictureRenderer().picturesShown();
+}
+
+qint64 GLDisplay::picturesDropped() const
+{
+    return pictureRenderer().picturesDropped();
+}
