@@ -22,9 +22,11 @@
 #include "testing/services/StandInMetadataService.h"
 #include "widgets/metadata/PaintedEntryPictures.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
+#include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -103,9 +105,19 @@ private slots:
             record.setClipID(91);
             record.setProxy(91000, QStringLiteral("proxy91.mp4"));
             const Quarn::ClipPtr known = Quarn::Clip::clipForRecord(record);
-            QSignalSpy changes(known.data(), &Quarn::Asset::valueChanged);
+            // The register's own pass may reload the new clip on its thread at any moment; the
+            // message is handled here, on the main thread.
+            int changesHere = 0;
+            QObject counter; // the connection ends with the count
+            QObject::connect(
+                known.data(), &Quarn::Asset::valueChanged, &counter,
+                [&changesHere] {
+                    if (QThread::currentThread() == qApp->thread())
+                        ++changesHere;
+                },
+                Qt::DirectConnection);
             dispatcher.handleMessage(SystemMessage(QStringLiteral("refresh:clip"), 91, QStringLiteral("elsewhere")));
-            QCOMPARE(changes.count(), 1);
+            QCOMPARE(changesHere, 1);
         }
         QVERIFY(!Quarn::AssetRegister::instance());
         QVERIFY(!Quarn::AssetDataGenerator::instance());
