@@ -1,5 +1,6 @@
 // The main of every test program: "<program> [Class] [QtTest options]" runs one registered test
 // class, or all of them when no class is named.
+#include "testing/HangWatch.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // Well past the longest class on two busy cores; ctest's own limit stands behind it.
+    Testing::startHangWatch(900);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
