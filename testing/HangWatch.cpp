@@ -4,9 +4,8 @@
 #include <QtCore/QtGlobal>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <spawn.h>
@@ -20,17 +19,24 @@ namespace Testing {
 
 namespace {
 
-void printStacks()
+// What runs after the time is up takes no lock another thread may hold for ever (stdio's, the
+// allocator's, Qt's): a hang is often a thread stuck inside one of them.
+void say(const char* text)
+{
+    const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+    Q_UNUSED(ignored)
+}
+
+void printStacks(const QByteArray& pid)
 {
     // Under Yama's ptrace scope a process may only be traced by its ancestors; gdb is our child.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const QByteArray pid = QByteArray::number(static_cast<qint64>(getpid()));
     char* const argv[] = {const_cast<char*>("gdb"), const_cast<char*>("-nx"), const_cast<char*>("-batch"),
                           const_cast<char*>("-p"), const_cast<char*>(pid.constData()),
                           const_cast<char*>("-ex"), const_cast<char*>("thread apply all bt"), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "gdb", nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "hang watch: gdb is not installed, no stacks\n");
+        say("hang watch: gdb is not installed, no stacks\n");
         return;
     }
     int status = 0;
@@ -46,14 +52,14 @@ void startHangWatch(int defaultSeconds)
     const int seconds = ok ? configured : defaultSeconds;
     if (seconds <= 0)
         return;
-    std::thread([seconds] {
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(getpid()));
+    QByteArray message("hang watch: the test program is still running after ");
+    message += QByteArray::number(seconds);
+    message += " s; the stacks of its threads:\n";
+    std::thread([seconds, pid, message] {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        std::fprintf(stderr, "hang watch: the test program is still running after %d s; the stacks of its threads:\n",
-                     seconds);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        printStacks();
-        std::fflush(stderr);
+        say(message.constData());
+        printStacks(pid);
         // No clean exit: the code that hangs would run again in static destructors.
         std::_Exit(124);
     }).detach();
