@@ -166,8 +166,8 @@ function(rizive_add_tests library)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^RIZIVE_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" cls "${line}")
       add_test(NAME ${library}.${cls} COMMAND ${exe} ${cls})
-      # The program's hang watch ends a hung class at 900 s with its stacks; this is the limit behind it.
-      set_tests_properties(${library}.${cls} PROPERTIES LABELS ${library} TIMEOUT 1200
+      # The program's hang watch ends a hung class at 600 s with its stacks; this is the limit behind it.
+      set_tests_properties(${library}.${cls} PROPERTIES LABELS ${library} TIMEOUT 900
                            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       if(needs_fixtures)
         set_tests_properties(${library}.${cls} PROPERTIES FIXTURES_REQUIRED media_fixtures)

@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     // Well past the longest class on two busy cores; ctest's own limit stands behind it.
-    Testing::startHangWatch(900);
+    Testing::startHangWatch(600);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
