@@ -5,17 +5,19 @@
 #include "core/httpserver/Response.h"
 #include "ingest/upload/FileUploaderImpl.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
-// The uploader with one small registered file; made once, never listening beyond a free port.
+// The uploader with one small registered file; made once, never listening beyond a free port. The
+// file's folder goes at exit.
 Ingest::FileUploaderImpl& uploader()
 {
+    static QTemporaryDir folder;
     static Ingest::FileUploaderImpl* made = [] {
         auto* server = new Ingest::FileUploaderImpl(0);
-        const QString path = QDir::temp().filePath(QStringLiteral("rizive-httprequest-fuzz.bin"));
+        const QString path = folder.filePath(QStringLiteral("registered.bin"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray(4096, 'x'));

@@ -9,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "database/connection/Connection.h"
 #include "interchange/dragout/DragHelpers.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "services/discovery/ServiceLocations.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -197,6 +198,9 @@ private slots:
             QVERIFY2(probe.heard, "the broker passed on no message");
         }
     }
+
+    // The stored sequence's drag wrote an AAF file, which the program removes at exit.
+    void cleanup() { deleteTemporaryInterchangeFiles(); }
 
     void cleanupTestCase()
     {

@@ -7,6 +7,7 @@
 #include "assets/sequence/Sequence.h"
 #include "interchange/DragSettings.h"
 #include "interchange/InterchangeFormatChoice.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/ImageEssenceData.h"
 #include "records/file/FileLocationData.h"
@@ -215,6 +216,8 @@ private slots:
 
     void cleanup()
     {
+        // The drags wrote interchange files, which the program removes at exit.
+        deleteTemporaryInterchangeFiles();
         setDragGroup(false);
         setPreferredNle(0);
     }

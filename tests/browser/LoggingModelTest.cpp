@@ -3,6 +3,7 @@
 #include "LoggingFixture.h"
 #include "browser/logging/LoggingSortModel.h"
 #include "browser/logging/QuarnLogDataProvider.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "logentries/markers/MarkerRegister.h"
 #include "logentries/markers/MarkersMessageHandler.h"
 #include "testing/TestRegistry.h"
@@ -77,6 +78,9 @@ class LoggingModelTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The drags wrote interchange files, which the program removes at exit.
+    void cleanup() { deleteTemporaryInterchangeFiles(); }
+
     void cells()
     {
         ModelFixture x({stored("Take", "10:00:00:00:25/1", "10:00:02:00:25/1", "<b>bold</b> & co"),

@@ -2,6 +2,7 @@
 
 #include "AssetModelsFixture.h"
 #include "assets/entry/AssetEntry.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "records/clip/ClipData.h"
 #include "testing/TestRegistry.h"
 
@@ -52,6 +53,9 @@ class MediaMetaDataAssetModelTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The drags wrote interchange files, which the program removes at exit.
+    void cleanup() { deleteTemporaryInterchangeFiles(); }
+
     void columnText_data()
     {
         QTest::addColumn<QString>("kind");

@@ -6,6 +6,7 @@
 #include "assets/sequence/Sequence.h"
 #include "browser/sequences/DropPayloads.h"
 #include "interchange/DragSettings.h"
+#include "interchange/files/InterchangeFiles.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "testing/TestRegistry.h"
@@ -84,7 +85,12 @@ class SequenceModelTest : public QObject
 
 private slots:
     // Whatever a test did, the model kept the item model contract.
-    void cleanup() { QCOMPARE(CheckedModel::complaints(), QStringList()); }
+    void cleanup()
+    {
+        // The drags wrote interchange files, which the program removes at exit.
+        deleteTemporaryInterchangeFiles();
+        QCOMPARE(CheckedModel::complaints(), QStringList());
+    }
 
     // Where dropped entries land: after the row dropped on, one further per accepted entry, in payload
     // order; the sequence's own entries move unless Control is held; copies from the clipboard are
