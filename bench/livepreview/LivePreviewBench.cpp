@@ -2,29 +2,30 @@
 // streamer, shown in a 960x540 player widget with the OpenGL display and heard through OpenAL Soft; then
 // the same pictures as a plain Motion JPEG stream over TCP to ffmpeg (decoding to nothing) and to ffplay,
 // in the same run:
-//   livepreview_bench [--seconds N] [--wave FILE] [--widget-display]
+//   livepreview_bench [--seconds N] [--wave FILE] [--widget-display] [--planar-pictures]
 // FILE is where OpenAL Soft's wave writer puts what was heard (bench/livepreview/run-livepreview-bench
 // configures it); silences inside the tone count as underruns. Prints one line of figures per player.
 // The live preview draws in an OpenGL window of its own; --widget-display draws it in the OpenGL widget
-// that file players use, for comparison.
+// that file players use, for comparison. Pictures reach the display converted to bgra on the input's
+// thread; --planar-pictures hands them over planar, drawn through the YCbCr shader, for comparison.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 
 #include "core/mem/AllocatorPolicy.h"
 #include "ingest/preview/TobrinPreview.h"
 #include "playback/MediaPlayerWidget.h"
-#include "playback/live/SocketInput.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLDisplay.h"
+#include "playback/live/SocketInput.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
@@ -36,13 +37,13 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QApplication>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,10 +103,16 @@ class TimedPreview : public Ingest::TobrinPreview
 public:
     using Ingest::TobrinPreview::TobrinPreview;
 
+    // Pictures reach the display planar, drawn through the YCbCr shader, rather than converted to bgra
+    // on the input's thread (for comparison).
+    void keepPlanarPictures(bool on) { planar = on; }
+
     Media::Frame currentFrame() override
     {
         Media::Frame frame = Ingest::TobrinPreview::currentFrame();
         if (SocketInput* input = socketInput()) {
+            if (planar)
+                input->setBgraPictures(false);
             // The input counts frames from 00:00:00:00; the streamer's frame n is 10:00:00:00 plus n.
             const int position = input->position() - streamFrameOrigin;
             QMutexLocker locker(&lock);
@@ -124,6 +131,7 @@ public:
 private:
     mutable QMutex lock;
     std::map<int, qint64> taken;
+    std::atomic<bool> planar{false};
 };
 
 struct Delays
@@ -266,6 +274,8 @@ int main(int argc, char** argv)
                       QStringLiteral("600")});
     parser.addOption({QStringLiteral("wave"), QStringLiteral("OpenAL Soft's wave file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("widget-display"), QStringLiteral("Draw in the OpenGL widget, not a window.")});
+    parser.addOption({QStringLiteral("planar-pictures"),
+                      QStringLiteral("Hand the display planar pictures for its YCbCr shader, not bgra.")});
     parser.process(app);
     const int seconds = qMax(2, parser.value(QStringLiteral("seconds")).toInt());
     QString error;
@@ -293,6 +303,7 @@ int main(int argc, char** argv)
         widget.resize(960, 540);
         widget.show();
         TimedPreview preview(&widget, nullptr);
+        preview.keepPlanarPictures(parser.isSet(QStringLiteral("planar-pictures")));
         widget.setControlInterface(&preview);
         if (!widget.openGlAllowed()) {
             std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");
@@ -314,8 +325,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");
             return 1;
         }
-        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n",
-                     widget.openGlWindow() ? "window" : "widget");
+        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n", widget.openGlWindow() ? "window" : "widget");
         const qint64 shownBefore = display->picturesShown();
         const qint64 droppedBefore = display->picturesDropped();
         const int sentBefore = streamer.framesSent();
@@ -348,9 +358,8 @@ int main(int argc, char** argv)
     streamer.kill();
     audio.reset();
     double heardSeconds = 0;
-    const int underruns = parser.isSet(QStringLiteral("wave"))
-        ? underrunsIn(parser.value(QStringLiteral("wave")), &heardSeconds)
-        : -1;
+    const int underruns
+        = parser.isSet(QStringLiteral("wave")) ? underrunsIn(parser.value(QStringLiteral("wave")), &heardSeconds) : -1;
     const Delays ours = delaysOf(oursDelays);
 
     // ffmpeg decoding the same pictures to nothing: its processor time per frame.
@@ -373,14 +382,15 @@ int main(int argc, char** argv)
     QVector<double> ffplayDelays;
     {
         JpegFeed feed(*clip, seconds);
-        const QList<QPair<qint64, QByteArray>> lines = runOnFeed(
-            QStringLiteral("ffplay"),
-            {QStringLiteral("-hide_banner"), QStringLiteral("-autoexit"), QStringLiteral("-fflags"),
-             QStringLiteral("nobuffer"), QStringLiteral("-probesize"), QStringLiteral("32"),
-             QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-x"), QStringLiteral("960"), QStringLiteral("-y"),
-             QStringLiteral("540"), QStringLiteral("-vf"), QStringLiteral("showinfo"), QStringLiteral("-f"),
-             QStringLiteral("mjpeg"), QStringLiteral("-i"), QStringLiteral("tcp://127.0.0.1:%1").arg(feed.port())},
-            feed, seconds, &ffplayCpu);
+        const QList<QPair<qint64, QByteArray>> lines
+            = runOnFeed(QStringLiteral("ffplay"),
+                        {QStringLiteral("-hide_banner"), QStringLiteral("-autoexit"), QStringLiteral("-fflags"),
+                         QStringLiteral("nobuffer"), QStringLiteral("-probesize"), QStringLiteral("32"),
+                         QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-x"),
+                         QStringLiteral("960"), QStringLiteral("-y"), QStringLiteral("540"), QStringLiteral("-vf"),
+                         QStringLiteral("showinfo"), QStringLiteral("-f"), QStringLiteral("mjpeg"),
+                         QStringLiteral("-i"), QStringLiteral("tcp://127.0.0.1:%1").arg(feed.port())},
+                        feed, seconds, &ffplayCpu);
         const QRegularExpression frameNumber(QStringLiteral("showinfo.* n: *(\\d+) "));
         for (const auto& [at, line] : lines) {
             const QRegularExpressionMatch match = frameNumber.match(QString::fromLatin1(line));
@@ -402,9 +412,8 @@ int main(int argc, char** argv)
                 ffmpegFrames ? 1000 * ffmpegCpu / ffmpegFrames : 0.0);
     std::printf("ffplay: frames-timed %d delay-ms mean %.1f median %.1f p95 %.1f max %.1f\n", ffplay.count,
                 ffplay.meanMs, ffplay.medianMs, ffplay.p95Ms, ffplay.maxMs);
-    const double cpuRatio = ffmpegFrames && oursSent && ffmpegCpu > 0
-        ? (oursCpu / oursSent) / (ffmpegCpu / ffmpegFrames)
-        : 0.0;
+    const double cpuRatio
+        = ffmpegFrames && oursSent && ffmpegCpu > 0 ? (oursCpu / oursSent) / (ffmpegCpu / ffmpegFrames) : 0.0;
     std::printf("ratio cpu ours/ffmpeg %.2f (target <= 1.2); delay ours-ffplay median %.1f ms = %.2f frames (target "
                 "<= 2)\n",
                 cpuRatio, ours.medianMs - ffplay.medianMs, (ours.medianMs - ffplay.medianMs) / 40.0);

@@ -2,6 +2,7 @@
 
 #include "core/binary/Inflate.h"
 #include "media/audio/AudioSpec.h"
+#include "media/convert/PictureConversion.h"
 #include "media/encoding/Encoding.h"
 #include "media/picture/Geometry.h"
 #include "playback/PlaybackLogging.h"
@@ -248,6 +249,8 @@ public:
     // False when the part cannot be used; `why` then says so.
     bool applyVideo(const LivePreviewVideoPart& part, QString& why);
     bool applyAudio(const LivePreviewAudioPart& part, QString& why);
+    // With bgra pictures on, the assembled picture converted into `shown`; false when it could not be.
+    bool convertShown(QString& why);
     void storeFrame();
     // The picture to write: the assembled one unless a stored frame holds it.
     bool writablePicture();
@@ -269,7 +272,30 @@ public:
     LivePreviewJpegDecoder decoder;
     // The size the pictures are shown at; empty for their own size.
     QSize shownSize;
+    // Frames carry the assembled picture converted to bgra (`shown`), made once here rather than on the
+    // display's thread; a stored frame shares it, so the next picture is converted into a new one.
+    bool bgraPictures = false;
+    Media::OwnedPicture shown;
+    bool shownStored = false;
 };
+
+bool LivePreviewRecords::LivePreviewRecordsPrivate::convertShown(QString& why)
+{
+    const Media::Picture source = picture.picture();
+    const Media::FrameSize size = source.displaySize();
+    if (shownStored || shown.isNull() || shown.picture().frameSize() != size) {
+        shown = Media::OwnedPicture(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0, Media::Geometry(size),
+                                    Media::ColorTable());
+        shownStored = false;
+    }
+    Media::Picture destination = shown.picture();
+    if (shown.isNull() || !Media::convertYuv42xToBgra(destination, source)) {
+        shown = Media::OwnedPicture();
+        why = QStringLiteral("the picture could not be converted for display");
+        return false;
+    }
+    return true;
+}
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
 {
@@ -305,6 +331,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
     // Compared as unsigned numbers, so negative sizes are too large.
     if (quint32(part.width) - 1 >= 1920 || quint32(part.height) - 1 >= 1080) {
         picture = Media::OwnedPicture();
+        shown = Media::OwnedPicture();
         why = QStringLiteral("picture size %1 x %2 out of range").arg(part.width).arg(part.height);
         return false;
     }
@@ -321,6 +348,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             = Media::OwnedPicture(packing, Media::Dominance::Undefined, 0, Media::Geometry(size), Media::ColorTable());
         pictureStored = false;
         if (picture.isNull()) {
+            shown = Media::OwnedPicture();
             why = QStringLiteral("no picture could be made");
             return false;
         }
@@ -328,9 +356,10 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
     if (jpeg) {
         if (!decodeJpeg(data, part.width, part.height, reduction, why)) {
             picture = Media::OwnedPicture();
+            shown = Media::OwnedPicture();
             return false;
         }
-        return true;
+        return !bgraPictures || convertShown(why);
     }
     if (data.size() == picture.block()->size()) {
         if (!writablePicture()) {
@@ -338,12 +367,13 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             return false;
         }
         std::memcpy(picture.block()->data(), data.constData(), size_t(data.size()));
-        return true;
+        return !bgraPictures || convertShown(why);
     }
     // Data that do not fill the picture leave the previous one; a picture of a new shape has no
     // previous content, and is never shown unwritten.
     if (newShape) {
         picture = Media::OwnedPicture();
+        shown = Media::OwnedPicture();
         why = QStringLiteral("%1 bytes of picture data for %2 x %3").arg(data.size()).arg(part.width).arg(part.height);
         return false;
     }
@@ -388,11 +418,14 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyAudio(const LivePreview
 void LivePreviewRecords::LivePreviewRecordsPrivate::storeFrame()
 {
     LivePreviewFrame frame;
-    frame.picture = picture;
+    frame.picture = bgraPictures ? shown : picture;
     frame.audio = audio;
     frame.timecode = currentTimecode;
     frame.timecodesMatch = currentTimecode == videoTimecode;
-    pictureStored = true;
+    if (bgraPictures)
+        shownStored = true;
+    else
+        pictureStored = true;
     if (store)
         store(frame);
 }
@@ -493,6 +526,20 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
 void LivePreviewRecords::setShownSize(const QSize& size)
 {
     d->shownSize = size;
+}
+
+void LivePreviewRecords::setBgraPictures(bool on)
+{
+    if (on == d->bgraPictures)
+        return;
+    d->bgraPictures = on;
+    // The next frame carries a picture of the new kind only once one has been assembled.
+    d->shown = Media::OwnedPicture();
+    d->shownStored = false;
+    if (on && !d->picture.isNull()) {
+        QString why;
+        d->convertShown(why);
+    }
 }
 
 Media::Timecode LivePreviewRecords::currentTimecode() const
