@@ -251,6 +251,8 @@ public:
     bool applyAudio(const LivePreviewAudioPart& part, QString& why);
     // With bgra pictures on, the assembled picture converted into `shown`; false when it could not be.
     bool convertShown(QString& why);
+    // `shown` ready to be written at `size`: a new picture when a stored frame holds it or its size differs.
+    bool shownWritable(const Media::FrameSize& size);
     void storeFrame();
     // The picture to write: the assembled one unless a stored frame holds it.
     bool writablePicture();
@@ -277,19 +279,30 @@ public:
     bool bgraPictures = false;
     Media::OwnedPicture shown;
     bool shownStored = false;
+    // The assembled picture holds the newest picture (a Motion JPEG picture decoded straight into `shown`
+    // leaves it behind).
+    bool planarCurrent = true;
 };
 
-bool LivePreviewRecords::LivePreviewRecordsPrivate::convertShown(QString& why)
+bool LivePreviewRecords::LivePreviewRecordsPrivate::shownWritable(const Media::FrameSize& size)
 {
-    const Media::Picture source = picture.picture();
-    const Media::FrameSize size = source.displaySize();
     if (shownStored || shown.isNull() || shown.picture().frameSize() != size) {
         shown = Media::OwnedPicture(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0, Media::Geometry(size),
                                     Media::ColorTable());
         shownStored = false;
     }
+    return !shown.isNull();
+}
+
+bool LivePreviewRecords::LivePreviewRecordsPrivate::convertShown(QString& why)
+{
+    const Media::Picture source = picture.picture();
+    if (!shownWritable(source.displaySize())) {
+        why = QStringLiteral("no picture could be made");
+        return false;
+    }
     Media::Picture destination = shown.picture();
-    if (shown.isNull() || !Media::convertYuv42xToBgra(destination, source)) {
+    if (!Media::convertYuv42xToBgra(destination, source)) {
         shown = Media::OwnedPicture();
         why = QStringLiteral("the picture could not be converted for display");
         return false;
@@ -316,7 +329,17 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
         why = QStringLiteral("no picture could be made");
         return false;
     }
-    return decoder.decode(data, width, height, reduction, picture.picture(), why);
+    if (!bgraPictures) {
+        planarCurrent = true;
+        return decoder.decode(data, width, height, reduction, picture.picture(), why);
+    }
+    // Straight into the shown picture; the planar one is only the way for layouts other than 4:2:x.
+    if (!shownWritable(picture.picture().frameSize())) {
+        why = QStringLiteral("no picture could be made");
+        return false;
+    }
+    planarCurrent = false;
+    return decoder.decodeToBgra(data, width, height, reduction, picture.picture(), shown.picture(), why);
 }
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreviewVideoPart& part, QString& why)
@@ -359,7 +382,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             shown = Media::OwnedPicture();
             return false;
         }
-        return !bgraPictures || convertShown(why);
+        return true;
     }
     if (data.size() == picture.block()->size()) {
         if (!writablePicture()) {
@@ -367,6 +390,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             return false;
         }
         std::memcpy(picture.block()->data(), data.constData(), size_t(data.size()));
+        planarCurrent = true;
         return !bgraPictures || convertShown(why);
     }
     // Data that do not fill the picture leave the previous one; a picture of a new shape has no
@@ -533,12 +557,16 @@ void LivePreviewRecords::setBgraPictures(bool on)
     if (on == d->bgraPictures)
         return;
     d->bgraPictures = on;
-    // The next frame carries a picture of the new kind only once one has been assembled.
     d->shown = Media::OwnedPicture();
     d->shownStored = false;
     if (on && !d->picture.isNull()) {
         QString why;
         d->convertShown(why);
+    }
+    // A planar picture left behind by decodes into bgra is not shown: the next picture fills it.
+    if (!on && !d->planarCurrent) {
+        d->picture = Media::OwnedPicture();
+        d->planarCurrent = true;
     }
 }
 
