@@ -370,6 +370,9 @@ int yuvToBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, b
 }
 
 // The 32 pixels of pairs j to j + 15 as B G R A. Reads chroma samples j to j + 16; writes the pixels only.
+// Streamed, the stores bypass the cache (the destination 32-byte aligned): a picture written once and read
+// later on another thread costs no read of the lines it overwrites.
+template <bool streamed>
 __attribute__((target("avx2"), always_inline)) inline void
 yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* bgra)
 {
@@ -393,10 +396,14 @@ yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool 
     const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi);
     const __m256i q3 = _mm256_unpackhi_epi16(bgHi, raHi);
     auto* out = reinterpret_cast<__m256i*>(bgra + 8 * j);
-    _mm256_storeu_si256(out, _mm256_permute2x128_si256(q0, q1, 0x20));
-    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
-    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
-    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+    const __m256i pixels[4] = {_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q2, q3, 0x20),
+                               _mm256_permute2x128_si256(q0, q1, 0x31), _mm256_permute2x128_si256(q2, q3, 0x31)};
+    for (int k = 0; k < 4; ++k) {
+        if (streamed)
+            _mm256_stream_si256(out + k, pixels[k]);
+        else
+            _mm256_storeu_si256(out + k, pixels[k]);
+    }
 }
 
 // As yuvToRgbAvx2, into 4-byte pixels.
@@ -407,10 +414,16 @@ __attribute__((target("avx2"))) int yuvToBgraAvx2(const uchar* y, const uchar* c
     if (n < 17)
         return 0;
     int j = 0;
-    for (; j + 17 <= n; j += 16)
-        yuvToBgraStepAvx2(y, cb, cr, j, interpolate, bgra);
+    if ((reinterpret_cast<quintptr>(bgra) & 31) == 0) {
+        for (; j + 17 <= n; j += 16)
+            yuvToBgraStepAvx2<true>(y, cb, cr, j, interpolate, bgra);
+        _mm_sfence();
+    } else {
+        for (; j + 17 <= n; j += 16)
+            yuvToBgraStepAvx2<false>(y, cb, cr, j, interpolate, bgra);
+    }
     if (j < n - 1)
-        yuvToBgraStepAvx2(y, cb, cr, n - 17, interpolate, bgra);
+        yuvToBgraStepAvx2<false>(y, cb, cr, n - 17, interpolate, bgra);
     return 2 * (n - 1);
 }
 

@@ -81,23 +81,28 @@ class PixelRowsTest : public QObject
 private slots:
     // Every pixel of a 4:2:x row against the plain arithmetic, chroma as each rule spreads it, with the
     // best kernels and with the SSE2 ones that processors without AVX2 run, into 3-byte RGB and into
-    // 4-byte B G R A.
+    // 4-byte B G R A, written from a 32-byte boundary (where the AVX2 kernel streams its stores past
+    // the cache) and from 4 bytes after one.
     void yuvToRgb_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<ChromaUpsampling>("upsampling");
         QTest::addColumn<Media::RowKernelLevel>("level");
         QTest::addColumn<bool>("bgra");
+        QTest::addColumn<int>("outputOffset");
         for (const bool bgra : {false, true}) {
             for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-                const QString kernels = QStringLiteral("%1 %2").arg(
-                    level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2"),
-                    bgra ? QStringLiteral("bgra") : QStringLiteral("rgb"));
-                for (int width : rowWidths) {
-                    QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
-                        << width << ChromaUpsampling::Interpolated << level << bgra;
-                    QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
-                        << width << ChromaUpsampling::Repeated << level << bgra;
+                for (const int offset : bgra ? QVector<int>{0, 4} : QVector<int>{0}) {
+                    const QString kernels = QStringLiteral("%1 %2%3").arg(
+                        level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2"),
+                        bgra ? QStringLiteral("bgra") : QStringLiteral("rgb"),
+                        offset ? QStringLiteral(" unaligned") : QString());
+                    for (int width : rowWidths) {
+                        QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
+                            << width << ChromaUpsampling::Interpolated << level << bgra << offset;
+                        QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
+                            << width << ChromaUpsampling::Repeated << level << bgra << offset;
+                    }
                 }
             }
         }
@@ -108,17 +113,22 @@ private slots:
         QFETCH(ChromaUpsampling, upsampling);
         QFETCH(Media::RowKernelLevel, level);
         QFETCH(bool, bgra);
+        QFETCH(int, outputOffset);
         const KernelLevelScope scope(level);
         // Rows exactly as long as their samples: a read past them is a sanitizer error.
         const auto y = randomRow<uchar>(size_t(width), width);
         const auto cb = randomRow<uchar>(size_t(width / 2), width + 1);
         const auto cr = randomRow<uchar>(size_t(width / 2), width + 2);
         const int pixelBytes = bgra ? 4 : 3;
-        auto out = guardedRow<uchar>(size_t(pixelBytes * width));
+        const size_t bytes = size_t(pixelBytes * width);
+        // The row at `outputOffset` past the first 32-byte boundary at least 32 bytes in, guards either side.
+        auto buffer = guardedRow<uchar>(bytes + 64);
+        const size_t start = 32 - (reinterpret_cast<quintptr>(buffer.data()) & 31) + 32 + size_t(outputOffset);
+        uchar* out = buffer.data() + start;
         if (bgra)
-            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out.data());
+            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out);
         else
-            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out.data());
+            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out);
         const int n = width / 2;
         auto chroma = [&](const std::vector<uchar>& c, int x) {
             if (n == 0)
@@ -139,7 +149,8 @@ private slots:
                 QVERIFY2(out[size_t(pixelBytes * x + k)] == expected[k],
                          qPrintable(QStringLiteral("pixel %1 byte %2").arg(x).arg(k)));
         }
-        QVERIFY(guardsIntact(out, size_t(pixelBytes * width)));
+        QVERIFY(std::all_of(buffer.begin(), buffer.begin() + long(start), [](uchar v) { return v == guardByte; }));
+        QVERIFY(guardsIntact(buffer, start + bytes));
     }
 
     void rgb32ToYuv_data()
