@@ -249,8 +249,6 @@ public:
     // False when the part cannot be used; `why` then says so.
     bool applyVideo(const LivePreviewVideoPart& part, QString& why);
     bool applyAudio(const LivePreviewAudioPart& part, QString& why);
-    // With bgra pictures on, the assembled picture converted into `shown`; false when it could not be.
-    bool convertShown(QString& why);
     // `shown` ready to be written at `size`: a new picture when a stored frame holds it or its size differs.
     bool shownWritable(const Media::FrameSize& size);
     void storeFrame();
@@ -274,14 +272,13 @@ public:
     LivePreviewJpegDecoder decoder;
     // The size the pictures are shown at; empty for their own size.
     QSize shownSize;
-    // Frames carry the assembled picture converted to bgra (`shown`), made once here rather than on the
-    // display's thread; a stored frame shares it, so the next picture is converted into a new one.
+    // Motion JPEG pictures are decoded into bgra (`shown`), converted once here rather than on the
+    // display's thread; a stored frame shares it, so the next picture goes into a new one.
     bool bgraPictures = false;
     Media::OwnedPicture shown;
     bool shownStored = false;
-    // The assembled picture holds the newest picture (a Motion JPEG picture decoded straight into `shown`
-    // leaves it behind).
-    bool planarCurrent = true;
+    // The newest picture is `shown`, not the assembled one (which a decode into bgra leaves behind).
+    bool shownCurrent = false;
 };
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::shownWritable(const Media::FrameSize& size)
@@ -292,22 +289,6 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::shownWritable(const Media::F
         shownStored = false;
     }
     return !shown.isNull();
-}
-
-bool LivePreviewRecords::LivePreviewRecordsPrivate::convertShown(QString& why)
-{
-    const Media::Picture source = picture.picture();
-    if (!shownWritable(source.displaySize())) {
-        why = QStringLiteral("no picture could be made");
-        return false;
-    }
-    Media::Picture destination = shown.picture();
-    if (!Media::convertYuv42xToBgra(destination, source)) {
-        shown = Media::OwnedPicture();
-        why = QStringLiteral("the picture could not be converted for display");
-        return false;
-    }
-    return true;
 }
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
@@ -330,7 +311,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
         return false;
     }
     if (!bgraPictures) {
-        planarCurrent = true;
+        shownCurrent = false;
         return decoder.decode(data, width, height, reduction, picture.picture(), why);
     }
     // Straight into the shown picture; the planar one is only the way for layouts other than 4:2:x.
@@ -338,7 +319,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
         why = QStringLiteral("no picture could be made");
         return false;
     }
-    planarCurrent = false;
+    shownCurrent = true;
     return decoder.decodeToBgra(data, width, height, reduction, picture.picture(), shown.picture(), why);
 }
 
@@ -390,8 +371,9 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             return false;
         }
         std::memcpy(picture.block()->data(), data.constData(), size_t(data.size()));
-        planarCurrent = true;
-        return !bgraPictures || convertShown(why);
+        // Raw pictures come whole and are drawn from one field: they stay planar.
+        shownCurrent = false;
+        return true;
     }
     // Data that do not fill the picture leave the previous one; a picture of a new shape has no
     // previous content, and is never shown unwritten.
@@ -442,11 +424,11 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyAudio(const LivePreview
 void LivePreviewRecords::LivePreviewRecordsPrivate::storeFrame()
 {
     LivePreviewFrame frame;
-    frame.picture = bgraPictures ? shown : picture;
+    frame.picture = shownCurrent ? shown : picture;
     frame.audio = audio;
     frame.timecode = currentTimecode;
     frame.timecodesMatch = currentTimecode == videoTimecode;
-    if (bgraPictures)
+    if (shownCurrent)
         shownStored = true;
     else
         pictureStored = true;
@@ -554,19 +536,12 @@ void LivePreviewRecords::setShownSize(const QSize& size)
 
 void LivePreviewRecords::setBgraPictures(bool on)
 {
-    if (on == d->bgraPictures)
-        return;
     d->bgraPictures = on;
-    d->shown = Media::OwnedPicture();
-    d->shownStored = false;
-    if (on && !d->picture.isNull()) {
-        QString why;
-        d->convertShown(why);
-    }
     // A planar picture left behind by decodes into bgra is not shown: the next picture fills it.
-    if (!on && !d->planarCurrent) {
+    if (!on && d->shownCurrent) {
         d->picture = Media::OwnedPicture();
-        d->planarCurrent = true;
+        d->shown = Media::OwnedPicture();
+        d->shownCurrent = false;
     }
 }
 

@@ -67,9 +67,10 @@ public:
     // Motion JPEG pictures then decode at the smallest half, quarter or eighth of their size that
     // still fills it.
     void setShownSize(const QSize& size);
-    // On, frames carry their pictures converted to bgra (each chroma sample repeated over its pixels,
+    // On, Motion JPEG pictures come converted to bgra (each chroma sample repeated over its pixels,
     // BT.601 studio range to full-range RGB) once, on the parsing thread, for a display that draws them
-    // as they are; off (the default), planar 4:2:2 as assembled.
+    // as they are; raw pictures, whole and drawn from one field, stay planar. Off (the default), every
+    // picture is planar 4:2:2.
     void setBgraPictures(bool on);
 
     // The timecode of the newest audio part (of the newest video part without an audio stream).

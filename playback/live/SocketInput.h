@@ -35,7 +35,7 @@ public:
     // decode at the smallest half, quarter or eighth of their size that still fills it. Empty, the
     // default, keeps their own size.
     void setShownSize(const QSize& size);
-    // On, pictures come as bgra, converted on the input's thread from the next one read (see
+    // On, Motion JPEG pictures come as bgra, converted on the input's thread from the next one read (see
     // LivePreviewRecords::setBgraPictures); any thread.
     void setBgraPictures(bool on);
 

@@ -137,10 +137,10 @@ private slots:
         QVERIFY(pictureBytes(r.pictures.at(0).picture()) != pictureBytes(r.pictures.at(1).picture()));
     }
 
-    // With bgra pictures on, every frame carries the planar picture it would have carried, converted by
-    // Media::convertYuv42xToBgra, byte for byte: Motion JPEG of each chroma layout (4:2:x straight from
-    // the decoder, the others through the planar picture), full size and reduced, and raw pictures; each
-    // frame keeps its own picture while the next one is decoded.
+    // With bgra pictures on, every Motion JPEG frame carries the planar picture it would have carried,
+    // converted by Media::convertYuv42xToBgra, byte for byte: each chroma layout (4:2:x straight from the
+    // decoder, the others through the planar picture), full size and reduced; raw pictures stay planar.
+    // Each frame keeps its own picture while the next one is decoded.
     void bgraPictures_data()
     {
         QTest::addColumn<QString>("layout");
@@ -185,6 +185,11 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             const Media::Picture source = planar.pictures.at(i).picture();
             const Media::Picture got = bgra.pictures.at(i).picture();
+            if (layout == QLatin1String("raw")) {
+                QCOMPARE(int(got.pixelPacking()), int(Media::PixelPacking::yuv422p));
+                QVERIFY(pictureBytes(got) == pictureBytes(source));
+                continue;
+            }
             QCOMPARE(int(got.pixelPacking()), int(Media::PixelPacking::bgra));
             QCOMPARE(got.frameSize(), source.frameSize());
             Media::OwnedPicture converted(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0,
