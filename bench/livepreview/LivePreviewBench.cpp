@@ -14,18 +14,18 @@
 #include "core/mem/AllocatorPolicy.h"
 #include "ingest/preview/TobrinPreview.h"
 #include "playback/MediaPlayerWidget.h"
+#include "playback/live/SocketInput.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLDisplay.h"
-#include "playback/live/SocketInput.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
@@ -37,13 +37,14 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QApplication>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -325,7 +326,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");
             return 1;
         }
-        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n", widget.openGlWindow() ? "window" : "widget");
+        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n",
+                     widget.openGlWindow() ? "window" : "widget");
         const qint64 shownBefore = display->picturesShown();
         const qint64 droppedBefore = display->picturesDropped();
         const int sentBefore = streamer.framesSent();
@@ -358,8 +360,9 @@ int main(int argc, char** argv)
     streamer.kill();
     audio.reset();
     double heardSeconds = 0;
-    const int underruns
-        = parser.isSet(QStringLiteral("wave")) ? underrunsIn(parser.value(QStringLiteral("wave")), &heardSeconds) : -1;
+    const int underruns = parser.isSet(QStringLiteral("wave"))
+        ? underrunsIn(parser.value(QStringLiteral("wave")), &heardSeconds)
+        : -1;
     const Delays ours = delaysOf(oursDelays);
 
     // ffmpeg decoding the same pictures to nothing: its processor time per frame.
@@ -382,15 +385,14 @@ int main(int argc, char** argv)
     QVector<double> ffplayDelays;
     {
         JpegFeed feed(*clip, seconds);
-        const QList<QPair<qint64, QByteArray>> lines
-            = runOnFeed(QStringLiteral("ffplay"),
-                        {QStringLiteral("-hide_banner"), QStringLiteral("-autoexit"), QStringLiteral("-fflags"),
-                         QStringLiteral("nobuffer"), QStringLiteral("-probesize"), QStringLiteral("32"),
-                         QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-x"),
-                         QStringLiteral("960"), QStringLiteral("-y"), QStringLiteral("540"), QStringLiteral("-vf"),
-                         QStringLiteral("showinfo"), QStringLiteral("-f"), QStringLiteral("mjpeg"),
-                         QStringLiteral("-i"), QStringLiteral("tcp://127.0.0.1:%1").arg(feed.port())},
-                        feed, seconds, &ffplayCpu);
+        const QList<QPair<qint64, QByteArray>> lines = runOnFeed(
+            QStringLiteral("ffplay"),
+            {QStringLiteral("-hide_banner"), QStringLiteral("-autoexit"), QStringLiteral("-fflags"),
+             QStringLiteral("nobuffer"), QStringLiteral("-probesize"), QStringLiteral("32"),
+             QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-x"), QStringLiteral("960"), QStringLiteral("-y"),
+             QStringLiteral("540"), QStringLiteral("-vf"), QStringLiteral("showinfo"), QStringLiteral("-f"),
+             QStringLiteral("mjpeg"), QStringLiteral("-i"), QStringLiteral("tcp://127.0.0.1:%1").arg(feed.port())},
+            feed, seconds, &ffplayCpu);
         const QRegularExpression frameNumber(QStringLiteral("showinfo.* n: *(\\d+) "));
         for (const auto& [at, line] : lines) {
             const QRegularExpressionMatch match = frameNumber.match(QString::fromLatin1(line));
@@ -412,8 +414,9 @@ int main(int argc, char** argv)
                 ffmpegFrames ? 1000 * ffmpegCpu / ffmpegFrames : 0.0);
     std::printf("ffplay: frames-timed %d delay-ms mean %.1f median %.1f p95 %.1f max %.1f\n", ffplay.count,
                 ffplay.meanMs, ffplay.medianMs, ffplay.p95Ms, ffplay.maxMs);
-    const double cpuRatio
-        = ffmpegFrames && oursSent && ffmpegCpu > 0 ? (oursCpu / oursSent) / (ffmpegCpu / ffmpegFrames) : 0.0;
+    const double cpuRatio = ffmpegFrames && oursSent && ffmpegCpu > 0
+        ? (oursCpu / oursSent) / (ffmpegCpu / ffmpegFrames)
+        : 0.0;
     std::printf("ratio cpu ours/ffmpeg %.2f (target <= 1.2); delay ours-ffplay median %.1f ms = %.2f frames (target "
                 "<= 2)\n",
                 cpuRatio, ours.medianMs - ffplay.medianMs, (ours.medianMs - ffplay.medianMs) / 40.0);

@@ -354,8 +354,8 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
     const bool npot = gl.hasOpenGLFeature(QOpenGLFunctions::NPOTTextures);
     // The shader's texture comes straight from the planes where it needs no scaling and no field
     // taken from a converted copy.
-    const bool fromPlanes = useShaders && npot && (!tall || !field.isNull()) && source.displaySize().width() % 4 == 0
-        && glPlayerPackPlanes(source, packedPlanes);
+    const bool fromPlanes = useShaders && npot && (!tall || !field.isNull())
+        && source.displaySize().width() % 4 == 0 && glPlayerPackPlanes(source, packedPlanes);
     if (fromPlanes) {
         const QSize size(source.displaySize().width(), source.displaySize().height());
         gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -390,10 +390,10 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         return;
     const Media::FrameSize size = converted.picture().frameSize();
     if (!npot || size.width() % 4 != 0) {
-        Media::OwnedPicture scaled(
-            Media::PixelPacking::yuv444p, picture.dominance(), 0,
-            Media::Geometry(Media::FrameSize(glPlayerPowerOfTwo(size.width()), glPlayerPowerOfTwo(size.height()))),
-            Media::ColorTable());
+        Media::OwnedPicture scaled(Media::PixelPacking::yuv444p, picture.dominance(), 0,
+                                   Media::Geometry(Media::FrameSize(glPlayerPowerOfTwo(size.width()),
+                                                                    glPlayerPowerOfTwo(size.height()))),
+                                   Media::ColorTable());
         Media::Picture scaledView = scaled.picture();
         Media::scaleAndConvert(scaledView, converted.picture());
         converted = scaled;
@@ -581,7 +581,6 @@ void GLPictureRenderer::initialize(QOpenGLContext* context, bool valid)
     gl.glEnable(GL_TEXTURE_2D);
     gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glGenTextures(1, &d->texture);
-    gl.glBindTexture(GL_TEXTURE_2D, d->texture);
     d->textureFilter = 0;
     d->packedTextureSize = QSize();
     d->packedTextureFormat = 0;

@@ -14,6 +14,10 @@
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
@@ -25,10 +29,6 @@
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtCore/QVector>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QOffscreenSurface>
-#include <QtGui/QOpenGLContext>
-#include <QtGui/QOpenGLFunctions>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -469,8 +469,7 @@ private slots:
         QFETCH(QSize, secondPicture);
         QFETCH(QSize, secondWindow);
         const QColor border(255, 0, 0);
-        auto display
-            = showPicture(QSize(320, 240), glTestPicture(firstPicture.width(), firstPicture.height(), 235).picture());
+        auto display = showPicture(QSize(320, 240), glTestPicture(firstPicture.width(), firstPicture.height(), 235).picture());
         QVERIFY(display);
         display->setBorderColor(border);
         display->grabFramebuffer();
@@ -481,8 +480,8 @@ private slots:
         const QImage shot = display->grabFramebuffer();
         QCOMPARE(shot.size(), secondWindow);
         const QSize drawn = secondPicture.isValid() ? display->drawnSize() : QSize();
-        const QRect picture(
-            QPoint((secondWindow.width() - drawn.width()) / 2, (secondWindow.height() - drawn.height()) / 2), drawn);
+        const QRect picture(QPoint((secondWindow.width() - drawn.width()) / 2, (secondWindow.height() - drawn.height()) / 2),
+                            drawn);
         const QRect framed = picture.adjusted(-1, -1, 1, 1);
         QString wrong;
         for (int y = 0; y < shot.height() && wrong.isEmpty(); ++y) {
