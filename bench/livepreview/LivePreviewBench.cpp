@@ -2,11 +2,12 @@
 // streamer, shown in a 960x540 player widget with the OpenGL display and heard through OpenAL Soft; then
 // the same pictures as a plain Motion JPEG stream over TCP to ffmpeg (decoding to nothing) and to ffplay,
 // in the same run:
-//   livepreview_bench [--seconds N] [--wave FILE] [--widget-display]
+//   livepreview_bench [--seconds N] [--wave FILE] [--widget-display] [--planar-pictures]
 // FILE is where OpenAL Soft's wave writer puts what was heard (bench/livepreview/run-livepreview-bench
 // configures it); silences inside the tone count as underruns. Prints one line of figures per player.
 // The live preview draws in an OpenGL window of its own; --widget-display draws it in the OpenGL widget
-// that file players use, for comparison.
+// that file players use, for comparison. Pictures reach the display converted to bgra on the input's
+// thread; --planar-pictures hands them over planar, drawn through the YCbCr shader, for comparison.
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 
@@ -40,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -102,10 +104,16 @@ class TimedPreview : public Ingest::TobrinPreview
 public:
     using Ingest::TobrinPreview::TobrinPreview;
 
+    // Pictures reach the display planar, drawn through the YCbCr shader, rather than converted to bgra
+    // on the input's thread (for comparison).
+    void keepPlanarPictures(bool on) { planar = on; }
+
     Media::Frame currentFrame() override
     {
         Media::Frame frame = Ingest::TobrinPreview::currentFrame();
         if (SocketInput* input = socketInput()) {
+            if (planar)
+                input->setBgraPictures(false);
             // The input counts frames from 00:00:00:00; the streamer's frame n is 10:00:00:00 plus n.
             const int position = input->position() - streamFrameOrigin;
             QMutexLocker locker(&lock);
@@ -124,6 +132,7 @@ public:
 private:
     mutable QMutex lock;
     std::map<int, qint64> taken;
+    std::atomic<bool> planar{false};
 };
 
 struct Delays
@@ -266,6 +275,8 @@ int main(int argc, char** argv)
                       QStringLiteral("600")});
     parser.addOption({QStringLiteral("wave"), QStringLiteral("OpenAL Soft's wave file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("widget-display"), QStringLiteral("Draw in the OpenGL widget, not a window.")});
+    parser.addOption({QStringLiteral("planar-pictures"),
+                      QStringLiteral("Hand the display planar pictures for its YCbCr shader, not bgra.")});
     parser.process(app);
     const int seconds = qMax(2, parser.value(QStringLiteral("seconds")).toInt());
     QString error;
@@ -293,6 +304,7 @@ int main(int argc, char** argv)
         widget.resize(960, 540);
         widget.show();
         TimedPreview preview(&widget, nullptr);
+        preview.keepPlanarPictures(parser.isSet(QStringLiteral("planar-pictures")));
         widget.setControlInterface(&preview);
         if (!widget.openGlAllowed()) {
             std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");

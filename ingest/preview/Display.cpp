@@ -156,6 +156,10 @@ void Display::openStreams(std::unique_ptr<QTcpSocket> video, std::unique_ptr<QTc
         // A live picture every frame: drawn in a window of its own, it costs no compose of the main
         // window (nothing is drawn over the player's picture, and its input reaches the widget still).
         widget->setOpenGlWindow(true);
+        // Converted once on the input's thread, Motion JPEG pictures are drawn as they come: a plain copy
+        // or scale of a texture, which llvmpipe draws on its fast path where the YCbCr shader runs per
+        // pixel.
+        input->setBgraPictures(true);
         followShownSize();
         widget->startLoop();
     }

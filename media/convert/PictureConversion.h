@@ -33,6 +33,12 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
 // convertFromYuv444p; display sizes that differ, or a line swap, go through a 4:4:4 picture.
 void convertYuv42xToRgb(Picture& destination, const Picture& source);
 
+// The display window of a yuv422p or yuv420p picture into the whole of a bgra picture of its size
+// (B G R A bytes, A 255; BT.601 studio range to full-range RGB as studioYcbcrToRgb), each chroma
+// sample repeated over the pixels it covers. False, with a warning, for other packings, a destination
+// of another size, or planes too small for the window.
+bool convertYuv42xToBgra(Picture& destination, const Picture& source);
+
 // yuv422p into yuv422 (the converter) or into yuv422p of the same geometry (a shared copy).
 void convertFromYUV422P(Picture& destination, const Picture& source, std::unique_ptr<PictureConverter>& slot);
 // Hands the pictures to the picture converter with their conversion formats.

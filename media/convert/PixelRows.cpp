@@ -35,6 +35,21 @@ void yuvToRgbFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, i
                          rgb + 3 * x);
 }
 
+void yuvToBgraFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width, ChromaUpsampling upsampling,
+                   uchar* bgra)
+{
+    for (int x = first; x < width; ++x) {
+        uchar rgb[3];
+        studioYcbcrToRgb(y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
+                         rgb);
+        uchar* out = bgra + 4 * x;
+        out[0] = rgb[2];
+        out[1] = rgb[1];
+        out[2] = rgb[0];
+        out[3] = 255;
+    }
+}
+
 void rgb32ToYuvFrom(const uchar* pixels, int first, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)
 {
     for (int x = first; x < width; ++x) {
@@ -312,6 +327,103 @@ __attribute__((target("avx2"))) int yuvToRgbAvx2(const uchar* y, const uchar* cb
         yuvToRgbStepAvx2(y, cb, cr, j, interpolate, rgb);
     if (j < n - 1)
         yuvToRgbStepAvx2(y, cb, cr, n - 17, interpolate, rgb);
+    return 2 * (n - 1);
+}
+
+// The 16 pixels of pairs j to j + 7 as B G R A, A 255. Reads chroma samples j to j + 8; writes the
+// pixels only.
+__attribute__((always_inline)) inline void yuvToBgraStepSse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
+                                                             bool interpolate, uchar* bgra)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i cbLo, cbHi, crLo, crHi;
+    chroma16Sse2(cb + j, interpolate, cbLo, cbHi);
+    chroma16Sse2(cr + j, interpolate, crLo, crHi);
+    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
+    __m128i r0, g0, b0, r1, g1, b1;
+    const __m128i black = _mm_set1_epi16(16);
+    rgbOf8Sse2(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf8Sse2(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    const __m128i r = _mm_packus_epi16(r0, r1), g = _mm_packus_epi16(g0, g1), b = _mm_packus_epi16(b0, b1);
+    const __m128i opaque = _mm_set1_epi8(char(0xFF));
+    const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+    const __m128i raLo = _mm_unpacklo_epi8(r, opaque), raHi = _mm_unpackhi_epi8(r, opaque);
+    auto* out = reinterpret_cast<__m128i*>(bgra + 8 * j);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLo, raLo));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLo, raLo));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHi, raHi));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHi, raHi));
+}
+
+// As yuvToRgbSse2, into 4-byte pixels.
+int yuvToBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* bgra)
+{
+    const int n = width / 2;
+    if (n < 9)
+        return 0;
+    int j = 0;
+    for (; j + 9 <= n; j += 8)
+        yuvToBgraStepSse2(y, cb, cr, j, interpolate, bgra);
+    if (j < n - 1)
+        yuvToBgraStepSse2(y, cb, cr, n - 9, interpolate, bgra);
+    return 2 * (n - 1);
+}
+
+// The 32 pixels of pairs j to j + 15 as B G R A. Reads chroma samples j to j + 16; writes the pixels only.
+// Streamed, the stores bypass the cache (the destination 32-byte aligned): a picture written once and read
+// later on another thread costs no read of the lines it overwrites.
+template <bool streamed>
+__attribute__((target("avx2"), always_inline)) inline void
+yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* bgra)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i cbLo, cbHi, crLo, crHi;
+    chroma32Avx2(cb + j, interpolate, cbLo, cbHi);
+    chroma32Avx2(cr + j, interpolate, crLo, crHi);
+    const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
+    __m256i r0, g0, b0, r1, g1, b1;
+    const __m256i black = _mm256_set1_epi16(16);
+    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    // Each lane holds 16 pixels in order: lane 0 pixels 0-15, lane 1 pixels 16-31.
+    const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
+    const __m256i opaque = _mm256_set1_epi8(char(0xFF));
+    const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
+    const __m256i raLo = _mm256_unpacklo_epi8(r, opaque), raHi = _mm256_unpackhi_epi8(r, opaque);
+    // Four pixels a lane each: q0 pixels 0-3 and 16-19, q1 4-7 and 20-23, q2 8-11 and 24-27, q3 12-15 and 28-31.
+    const __m256i q0 = _mm256_unpacklo_epi16(bgLo, raLo);
+    const __m256i q1 = _mm256_unpackhi_epi16(bgLo, raLo);
+    const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi);
+    const __m256i q3 = _mm256_unpackhi_epi16(bgHi, raHi);
+    auto* out = reinterpret_cast<__m256i*>(bgra + 8 * j);
+    const __m256i pixels[4] = {_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q2, q3, 0x20),
+                               _mm256_permute2x128_si256(q0, q1, 0x31), _mm256_permute2x128_si256(q2, q3, 0x31)};
+    for (int k = 0; k < 4; ++k) {
+        if (streamed)
+            _mm256_stream_si256(out + k, pixels[k]);
+        else
+            _mm256_storeu_si256(out + k, pixels[k]);
+    }
+}
+
+// As yuvToRgbAvx2, into 4-byte pixels.
+__attribute__((target("avx2"))) int yuvToBgraAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
+                                                  bool interpolate, uchar* bgra)
+{
+    const int n = width / 2;
+    if (n < 17)
+        return 0;
+    int j = 0;
+    if ((reinterpret_cast<quintptr>(bgra) & 31) == 0) {
+        for (; j + 17 <= n; j += 16)
+            yuvToBgraStepAvx2<true>(y, cb, cr, j, interpolate, bgra);
+        _mm_sfence();
+    } else {
+        for (; j + 17 <= n; j += 16)
+            yuvToBgraStepAvx2<false>(y, cb, cr, j, interpolate, bgra);
+    }
+    if (j < n - 1)
+        yuvToBgraStepAvx2<false>(y, cb, cr, n - 17, interpolate, bgra);
     return 2 * (n - 1);
 }
 
@@ -726,6 +838,20 @@ void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width,
         done = yuvToRgbSse2(y, cb, cr, width, interpolate, rgb);
 #endif
     yuvToRgbFrom(y, cb, cr, done, width, upsampling, rgb);
+}
+
+void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
+                     uchar* bgra)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
+    done = haveAvx2() ? yuvToBgraAvx2(y, cb, cr, width, interpolate, bgra) : 0;
+    if (done == 0)
+        done = yuvToBgraSse2(y, cb, cr, width, interpolate, bgra);
+#endif
+    yuvToBgraFrom(y, cb, cr, done, width, upsampling, bgra);
 }
 
 void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)

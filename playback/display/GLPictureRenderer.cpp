@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QPair>
 #include <QtCore/QResource>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
@@ -18,6 +19,7 @@
 #include <QtGui/QOpenGLShaderProgram>
 
 #include <atomic>
+#include <cmath>
 
 using Playback::lcDisplay;
 
@@ -187,6 +189,18 @@ bool glPlayerPackPlanes(const Media::Picture& picture, QByteArray& pixels)
     return true;
 }
 
+// The pixels whose centres lie in [from, to) of the projection paint() sets up over `pixels` pixels
+// (units from -(pixels / 2) to pixels / 2), as the rasteriser fills a rectangle: the first pixel and
+// one past the last.
+QPair<int, int> glPlayerCoveredPixels(int from, int to, int pixels)
+{
+    const int half = pixels / 2;
+    if (half <= 0)
+        return {0, 0};
+    const auto edge = [&](int unit) { return int(std::ceil((double(unit) / half + 1.0) * pixels / 2.0 - 0.5)); };
+    return {qBound(0, edge(from), pixels), qBound(0, edge(to), pixels)};
+}
+
 int glPlayerPowerOfTwo(int n)
 {
     int p = 2;
@@ -211,9 +225,13 @@ public:
     }
     // Uploads `picture` (or its first field) as the texture.
     void upload(const Media::Picture& picture, int drawnHeight);
+    // A bgra picture's window as the texture, straight from its memory; false when its plane is
+    // shorter than the window needs or its lines are not whole pixels apart.
+    bool uploadBgra(const Media::Picture& picture);
 
     QOpenGLFunctions functions;
     std::unique_ptr<QOpenGLShaderProgram> program;
+    std::unique_ptr<QOpenGLShaderProgram> plainProgram;
     int uniformR = 0;
     int uniformG = 0;
     int uniformB = 0;
@@ -226,10 +244,15 @@ public:
     // The filter the texture has; 0 before it has one.
     GLint textureFilter = 0;
     GLuint texture = 0;
-    // The last picture's texture samples when it came as planes, and the size the texture was made
-    // with for them: a picture of the same size replaces the samples in place.
+    // The last picture's texture samples when it came as planes, and the size and source format the
+    // texture was made with for pictures uploaded as they are: a picture of the same size and format
+    // replaces the samples in place.
     QByteArray packedPlanes;
     QSize packedTextureSize;
+    GLenum packedTextureFormat = 0;
+    // The texture holds RGB (B G R A from a bgra picture, or the CPU conversion), drawn as it is
+    // rather than through the YCbCr shader.
+    bool textureRgb = false;
     // The latest picture, and whether a paint has yet to take it, under `lock`: the clock thread only
     // swaps it in, so it never waits for a paint and a paint never loses a picture to a busy lock.
     mutable QMutex lock;
@@ -298,6 +321,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::buildProgram()
         // A program that did not build would draw nothing useful: the CPU conversion takes over.
         qCWarning(lcDisplay) << "GLPlayer: the shader is not used; pictures are converted on the CPU";
         program.reset();
+        plainProgram.reset();
         useShaders = false;
         uploadAgain = true;
         return;
@@ -306,6 +330,16 @@ void GLPictureRenderer::GLPictureRendererPrivate::buildProgram()
     uniformG = program->uniformLocation("G");
     uniformB = program->uniformLocation("B");
     uniformBrightness = program->uniformLocation("Brightness");
+    // RGB textures are drawn by a program of one texture fetch; without it, by the fixed functions.
+    plainProgram.reset(new QOpenGLShaderProgram);
+    if (!plainProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexSource)
+        || !plainProgram->addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                                  readShader(QStringLiteral("PlainFragmentShader")).toLatin1())
+        || !plainProgram->link()) {
+        qCWarning(lcDisplay) << "GLPlayer: the plain texture shader did not build; RGB pictures are drawn without it"
+                             << plainProgram->log();
+        plainProgram.reset();
+    }
 }
 
 void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& picture, int drawnHeight)
@@ -326,18 +360,22 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         const QSize size(source.displaySize().width(), source.displaySize().height());
         gl.glBindTexture(GL_TEXTURE_2D, texture);
         gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (size == packedTextureSize) {
+        if (size == packedTextureSize && packedTextureFormat == GL_RGBA) {
             gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                                packedPlanes.constData());
         } else {
             gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width(), size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                             packedPlanes.constData());
             packedTextureSize = size;
+            packedTextureFormat = GL_RGBA;
         }
         textureSize = size;
+        textureRgb = false;
         ++shown;
         return;
     }
+    if (source.pixelPacking() == Media::PixelPacking::bgra && npot && (!tall || !field.isNull()) && uploadBgra(source))
+        return;
     Media::OwnedPicture converted = glPlayerTo444(source);
     if (tall && field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
         const Media::FrameSize full = converted.picture().frameSize();
@@ -370,7 +408,45 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
                     pixels.constData());
     packedTextureSize = QSize();
     textureSize = QSize(uploadSize.width(), uploadSize.height());
+    textureRgb = !useShaders;
     ++shown;
+}
+
+bool GLPictureRenderer::GLPictureRendererPrivate::uploadBgra(const Media::Picture& picture)
+{
+    const Media::FrameSize size = picture.displaySize();
+    const int w = size.width();
+    const int h = size.height();
+    const int x0 = qMax(0, picture.geometry().x0());
+    const int y0 = qMax(0, picture.geometry().y0());
+    const Media::Plane& plane = picture.plane(0);
+    const int stride = plane.fullBytesPerLine();
+    if (w <= 0 || h <= 0 || stride <= 0 || stride % 4 != 0 || stride / 4 < x0 + w
+        || qint64(y0 + h - 1) * stride + 4 * qint64(x0 + w) > plane.section().length())
+        return false;
+    const Mem::ReadAccess access = plane.section().read();
+    if (!access)
+        return false;
+    const uchar* first = access.constData() + qint64(y0) * stride + 4 * x0;
+    // The pixels go up as they lie in memory (B G R A is the byte order of llvmpipe's and most
+    // drivers' own textures: no conversion on the way).
+    QOpenGLFunctions& gl = functions;
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / 4);
+    const QSize textureWanted(w, h);
+    if (textureWanted == packedTextureSize && packedTextureFormat == GL_BGRA) {
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, first);
+    } else {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, first);
+        packedTextureSize = textureWanted;
+        packedTextureFormat = GL_BGRA;
+    }
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    textureSize = textureWanted;
+    textureRgb = true;
+    ++shown;
+    return true;
 }
 
 GLPictureRenderer::GLPictureRenderer()
@@ -495,6 +571,7 @@ void GLPictureRenderer::initialize(QOpenGLContext* context, bool valid)
             qCDebug(lcDisplay).noquote() << "Vertex Shader:" << readShader(QStringLiteral("VertexShader"));
         }
         d->program.reset();
+        d->plainProgram.reset();
         d->buildProgram();
     }
     if (!d->legacy) {
@@ -506,6 +583,7 @@ void GLPictureRenderer::initialize(QOpenGLContext* context, bool valid)
     gl.glGenTextures(1, &d->texture);
     d->textureFilter = 0;
     d->packedTextureSize = QSize();
+    d->packedTextureFormat = 0;
     d->uploadAgain = true;
     d->surroundValid = false;
 }
@@ -571,18 +649,40 @@ void GLPictureRenderer::paint(const QSize& area)
         d->surroundValid = true;
     }
     if (bordered && redrawSurround) {
-        f.glDisable(GL_TEXTURE_2D);
-        gl->glColor3f(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
-                      GLfloat(d->borderColour.blueF()));
-        gl->glRectf(GLfloat(-(w + 2) / 2), GLfloat(-(h + 2) / 2), GLfloat((w + 2) / 2), GLfloat((h + 2) / 2));
-        f.glEnable(GL_TEXTURE_2D);
+        // The border is the frame between the picture's rectangle and one a pixel larger on each side:
+        // four thin clears, where a rectangle under the picture would be drawn over in full.
+        const QPair<int, int> outerX = glPlayerCoveredPixels(-(w + 2) / 2, (w + 2) / 2, areaW);
+        const QPair<int, int> outerY = glPlayerCoveredPixels(-(h + 2) / 2, (h + 2) / 2, areaH);
+        const QPair<int, int> innerX = glPlayerCoveredPixels(-w / 2, w / 2, areaW);
+        const QPair<int, int> innerY = glPlayerCoveredPixels(-h / 2, h / 2, areaH);
+        f.glClearColor(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
+                       GLfloat(d->borderColour.blueF()), 1.0f);
+        f.glEnable(GL_SCISSOR_TEST);
+        const auto clearPixels = [&f](int left, int right, int bottom, int top) {
+            if (right <= left || top <= bottom)
+                return;
+            f.glScissor(left, bottom, right - left, top - bottom);
+            f.glClear(GL_COLOR_BUFFER_BIT);
+        };
+        clearPixels(outerX.first, outerX.second, outerY.first, innerY.first);
+        clearPixels(outerX.first, outerX.second, innerY.second, outerY.second);
+        clearPixels(outerX.first, innerX.first, innerY.first, innerY.second);
+        clearPixels(innerX.second, outerX.second, innerY.first, innerY.second);
+        f.glDisable(GL_SCISSOR_TEST);
     }
 
     if (newPicture && !picture.isNull())
         d->upload(picture, h);
     d->uploadAgain = false;
 
-    if (d->useShaders && d->program) {
+    // A texture of RGB is drawn as it is: one texture fetch a pixel, which llvmpipe draws on its
+    // fast path for plain copies and axis-aligned scaling.
+    const bool yuvShader = d->useShaders && d->program && !d->textureRgb;
+    QOpenGLShaderProgram* const plain = d->useShaders && d->textureRgb ? d->plainProgram.get() : nullptr;
+    if (plain) {
+        plain->bind();
+        plain->setUniformValue("Texture0", 0);
+    } else if (yuvShader) {
         d->program->bind();
         d->program->setUniformValue(d->uniformR, d->r);
         d->program->setUniformValue(d->uniformG, d->g);
@@ -618,7 +718,9 @@ void GLPictureRenderer::paint(const QSize& area)
         gl->glEnd();
         d->drawnSize = QSize(w, h);
     }
-    if (d->useShaders && d->program)
+    if (plain)
+        plain->release();
+    else if (yuvShader)
         d->program->release();
     if (!d->framebufferKept)
         d->surroundValid = false;
@@ -642,6 +744,7 @@ void GLPictureRenderer::setFramebufferKept(bool kept)
 void GLPictureRenderer::release()
 {
     d->program.reset();
+    d->plainProgram.reset();
     if (d->texture && d->legacy)
         d->functions.glDeleteTextures(1, &d->texture);
     d->texture = 0;

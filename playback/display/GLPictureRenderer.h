@@ -20,7 +20,7 @@ QString readShader(const QString& name);
 // What the OpenGL displays draw with, whatever surface they draw on: each new picture is uploaded
 // once as a texture and drawn on a quad centred in the area, keeping its shape, with a one-pixel
 // border. YCbCr becomes RGB in a fragment shader, or on the CPU when shaders are off or the shader
-// does not build. setFrame may be called on any thread; everything else on the thread that paints,
+// does not build; bgra pictures are uploaded as they are and drawn with one texture fetch a pixel. setFrame may be called on any thread; everything else on the thread that paints,
 // the drawing calls with the surface's context current.
 class GLPictureRenderer
 {

@@ -14,6 +14,7 @@
 #include <QtGui/QOpenGLWindow>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QSurfaceFormat>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
@@ -30,6 +31,12 @@ public:
     {
         // A click must not take the key focus from the window's widgets (and their shortcuts).
         setFlag(Qt::WindowDoesNotAcceptFocus);
+        // Nothing is tested for depth: without a depth or stencil buffer llvmpipe may draw the picture
+        // on its fast path for copies and scaling.
+        QSurfaceFormat surface = requestedFormat();
+        surface.setDepthBufferSize(0);
+        surface.setStencilBufferSize(0);
+        setFormat(surface);
     }
 
     void setHost(QWidget* host, QWidget* container)

@@ -1,6 +1,9 @@
 #include "playback/live/LivePreviewJpegDecoder.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
+#include "media/convert/PictureConversion.h"
+#include "media/convert/PixelRows.h"
+#include "media/convert/ScalingKernels.h"
 #include "playback/PlaybackLogging.h"
 
 #include <QtCore/QMutexLocker>
@@ -27,6 +30,14 @@ public:
     void close();
     // The decoded picture's samples copied into the planes of `destination`.
     bool pack(const Media::Picture& destination, QString& why) const;
+    // pack() into `destination` when it is planar 4:2:2 with room for the decoded picture.
+    bool packChecked(const Media::Picture& destination, QString& why) const;
+    // A 4:2:2 or 4:2:0 decoded picture converted into the bgra `destination`; false, touching nothing,
+    // for any other layout.
+    bool convertToBgra(const Media::Picture& destination) const;
+    // Sends `data` and receives its picture into `frame`; checks it has the reduced size of
+    // `width` x `height`.
+    bool decodeFrame(const QByteArray& data, int width, int height, int reduction, QString& why);
 
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
@@ -124,6 +135,102 @@ bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::pack(const Media::Pi
     return true;
 }
 
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::packChecked(const Media::Picture& destination,
+                                                                        QString& why) const
+{
+    bool fits = destination.pixelPacking() == Media::PixelPacking::yuv422p && destination.planeCount() == 3;
+    for (int i = 0; fits && i < 3; ++i) {
+        const Media::Plane& plane = destination.plane(i);
+        const int samples = i == 0 ? frame->width : frame->width / 2;
+        fits = plane.lineCount() >= frame->height && plane.bytesPerLine() >= samples;
+    }
+    if (!fits) {
+        why = QStringLiteral("the decoded %1 x %2 picture does not fit the planes given")
+                  .arg(frame->width)
+                  .arg(frame->height);
+        return false;
+    }
+    return pack(destination, why);
+}
+
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::convertToBgra(const Media::Picture& destination) const
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    const bool chromaPairs = format && format->nb_components == 3 && (format->flags & AV_PIX_FMT_FLAG_PLANAR)
+        && !(format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_FLOAT)) && format->log2_chroma_w == 1
+        && format->log2_chroma_h <= 1 && format->comp[0].depth == 8 && format->comp[1].depth == 8
+        && format->comp[2].depth == 8 && format->comp[0].plane == 0 && format->comp[1].plane == 1
+        && format->comp[2].plane == 2 && format->comp[0].step == 1 && format->comp[1].step == 1
+        && format->comp[2].step == 1;
+    if (!chromaPairs)
+        return false;
+    Mem::Section section = destination.plane(0).section();
+    const Mem::WriteAccess access = section.write();
+    if (!access)
+        return false;
+    const int width = frame->width;
+    const int evenWidth = width & ~1;
+    const int stride = destination.plane(0).fullBytesPerLine();
+    const int chromaY = format->log2_chroma_h;
+    for (int row = 0; row < frame->height; ++row) {
+        const uint8_t* y = frame->data[0] + qint64(row) * frame->linesize[0];
+        const uint8_t* cb = frame->data[1] + qint64(row >> chromaY) * frame->linesize[1];
+        const uint8_t* cr = frame->data[2] + qint64(row >> chromaY) * frame->linesize[2];
+        uchar* out = access.data() + qint64(row) * stride;
+        Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out);
+        if (evenWidth < width) {
+            // The last pixel of an odd row: its own chroma sample, as the planar picture would hold it.
+            uchar rgb[3];
+            Media::studioYcbcrToRgb(y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
+            uchar* last = out + 4 * qint64(evenWidth);
+            last[0] = rgb[2];
+            last[1] = rgb[1];
+            last[2] = rgb[0];
+            last[3] = 255;
+        }
+    }
+    return true;
+}
+
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::decodeFrame(const QByteArray& data, int width, int height,
+                                                                        int reduction, QString& why)
+{
+    if (reduction < 0 || reduction > maxReduction || data.isEmpty()) {
+        why = QStringLiteral("nothing to decode");
+        return false;
+    }
+    if (!open(reduction, why))
+        return false;
+    if (av_new_packet(packet, data.size()) < 0) {
+        why = QStringLiteral("no memory for the packet");
+        return false;
+    }
+    std::memcpy(packet->data, data.constData(), size_t(data.size()));
+    int result = avcodec_send_packet(context, packet);
+    av_packet_unref(packet);
+    if (result >= 0)
+        result = avcodec_receive_frame(context, frame);
+    if (result < 0) {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(result, text, sizeof text);
+        why = QStringLiteral("the Motion JPEG packet did not decode: %1").arg(QString::fromLatin1(text));
+        // A decoder that failed may hold a half-read frame: the next packet starts afresh.
+        close();
+        return false;
+    }
+    const QSize expected = reducedSize(width, height, reduction);
+    if (frame->width != expected.width() || frame->height != expected.height()) {
+        why = QStringLiteral("the Motion JPEG packet holds %1 x %2 pixels where %3 x %4 were expected")
+                  .arg(frame->width)
+                  .arg(frame->height)
+                  .arg(expected.width())
+                  .arg(expected.height());
+        av_frame_unref(frame);
+        return false;
+    }
+    return true;
+}
+
 LivePreviewJpegDecoder::LivePreviewJpegDecoder()
     : d(new LivePreviewJpegDecoderPrivate)
 {}
@@ -152,47 +259,34 @@ int LivePreviewJpegDecoder::reductionFor(int width, int height, const QSize& sho
 bool LivePreviewJpegDecoder::decode(const QByteArray& data, int width, int height, int reduction,
                                     const Media::Picture& destination, QString& why)
 {
-    if (reduction < 0 || reduction > maxReduction || data.isEmpty()) {
-        why = QStringLiteral("nothing to decode");
+    if (!d->decodeFrame(data, width, height, reduction, why))
         return false;
-    }
-    if (!d->open(reduction, why))
-        return false;
-    if (av_new_packet(d->packet, data.size()) < 0) {
-        why = QStringLiteral("no memory for the packet");
-        return false;
-    }
-    std::memcpy(d->packet->data, data.constData(), size_t(data.size()));
-    int result = avcodec_send_packet(d->context, d->packet);
-    av_packet_unref(d->packet);
-    if (result >= 0)
-        result = avcodec_receive_frame(d->context, d->frame);
-    if (result < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(result, text, sizeof text);
-        why = QStringLiteral("the Motion JPEG packet did not decode: %1").arg(QString::fromLatin1(text));
-        // A decoder that failed may hold a half-read frame: the next packet starts afresh.
-        d->close();
-        return false;
-    }
-    const QSize expected = reducedSize(width, height, reduction);
-    bool fits = d->frame->width == expected.width() && d->frame->height == expected.height()
-        && destination.pixelPacking() == Media::PixelPacking::yuv422p && destination.planeCount() == 3;
-    for (int i = 0; fits && i < 3; ++i) {
-        const Media::Plane& plane = destination.plane(i);
-        const int samples = i == 0 ? expected.width() : expected.width() / 2;
-        fits = plane.lineCount() >= expected.height() && plane.bytesPerLine() >= samples;
-    }
-    const bool packed = fits && d->pack(destination, why);
-    if (!fits) {
-        why = QStringLiteral("the Motion JPEG packet holds %1 x %2 pixels where %3 x %4 were expected")
-                  .arg(d->frame->width)
-                  .arg(d->frame->height)
-                  .arg(expected.width())
-                  .arg(expected.height());
-    }
+    const bool packed = d->packChecked(destination, why);
     av_frame_unref(d->frame);
     return packed;
+}
+
+bool LivePreviewJpegDecoder::decodeToBgra(const QByteArray& data, int width, int height, int reduction,
+                                          const Media::Picture& planar, const Media::Picture& destination, QString& why)
+{
+    if (!d->decodeFrame(data, width, height, reduction, why))
+        return false;
+    const Media::Plane& plane = destination.plane(0);
+    const bool fits = destination.pixelPacking() == Media::PixelPacking::bgra
+        && destination.frameSize() == Media::FrameSize(d->frame->width, d->frame->height)
+        && plane.fullBytesPerLine() >= 4 * d->frame->width && plane.lineCount() >= d->frame->height;
+    bool converted = fits && d->convertToBgra(destination);
+    if (fits && !converted) {
+        // Other layouts take the planar road.
+        Media::Picture target = destination;
+        converted = d->packChecked(planar, why) && Media::convertYuv42xToBgra(target, planar);
+    }
+    if (!fits)
+        why = QStringLiteral("the decoded picture does not fit the picture given");
+    else if (!converted && why.isEmpty())
+        why = QStringLiteral("the decoded picture could not be converted");
+    av_frame_unref(d->frame);
+    return converted;
 }
 
 } // namespace Playback

@@ -11,7 +11,8 @@
 namespace Playback {
 
 // Decodes the Motion JPEG pictures of a live preview into planar 4:2:2 (the samples as the picture
-// holds them, copied plane by plane; the display makes its texture from the planes in one pass),
+// holds them, copied plane by plane; the display makes its texture from the planes in one pass) or
+// into bgra,
 // optionally at a half, a quarter or an eighth of their size straight from the transform: a preview
 // drawn at half size then decodes a quarter of the pixels.
 class LivePreviewJpegDecoder
@@ -38,6 +39,11 @@ public:
     // picture of that size.
     bool decode(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& destination,
                 QString& why);
+    // The same into `destination`, a bgra picture of exactly the reduced size, as
+    // Media::convertYuv42xToBgra converts the planar picture: 4:2:2 and 4:2:0 pictures straight from the
+    // decoder's planes, any other layout through `planar` (planar 4:2:2 of the reduced size).
+    bool decodeToBgra(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& planar,
+                      const Media::Picture& destination, QString& why);
 
 private:
     class LivePreviewJpegDecoderPrivate;

@@ -2,6 +2,7 @@
 
 #include "core/binary/Inflate.h"
 #include "media/audio/AudioSpec.h"
+#include "media/convert/PictureConversion.h"
 #include "media/encoding/Encoding.h"
 #include "media/picture/Geometry.h"
 #include "playback/PlaybackLogging.h"
@@ -248,6 +249,8 @@ public:
     // False when the part cannot be used; `why` then says so.
     bool applyVideo(const LivePreviewVideoPart& part, QString& why);
     bool applyAudio(const LivePreviewAudioPart& part, QString& why);
+    // `shown` ready to be written at `size`: a new picture when a stored frame holds it or its size differs.
+    bool shownWritable(const Media::FrameSize& size);
     void storeFrame();
     // The picture to write: the assembled one unless a stored frame holds it.
     bool writablePicture();
@@ -269,7 +272,24 @@ public:
     LivePreviewJpegDecoder decoder;
     // The size the pictures are shown at; empty for their own size.
     QSize shownSize;
+    // Motion JPEG pictures are decoded into bgra (`shown`), converted once here rather than on the
+    // display's thread; a stored frame shares it, so the next picture goes into a new one.
+    bool bgraPictures = false;
+    Media::OwnedPicture shown;
+    bool shownStored = false;
+    // The newest picture is `shown`, not the assembled one (which a decode into bgra leaves behind).
+    bool shownCurrent = false;
 };
+
+bool LivePreviewRecords::LivePreviewRecordsPrivate::shownWritable(const Media::FrameSize& size)
+{
+    if (shownStored || shown.isNull() || shown.picture().frameSize() != size) {
+        shown = Media::OwnedPicture(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0, Media::Geometry(size),
+                                    Media::ColorTable());
+        shownStored = false;
+    }
+    return !shown.isNull();
+}
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
 {
@@ -290,7 +310,17 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
         why = QStringLiteral("no picture could be made");
         return false;
     }
-    return decoder.decode(data, width, height, reduction, picture.picture(), why);
+    if (!bgraPictures) {
+        shownCurrent = false;
+        return decoder.decode(data, width, height, reduction, picture.picture(), why);
+    }
+    // Straight into the shown picture; the planar one is only the way for layouts other than 4:2:x.
+    if (!shownWritable(picture.picture().frameSize())) {
+        why = QStringLiteral("no picture could be made");
+        return false;
+    }
+    shownCurrent = true;
+    return decoder.decodeToBgra(data, width, height, reduction, picture.picture(), shown.picture(), why);
 }
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreviewVideoPart& part, QString& why)
@@ -305,6 +335,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
     // Compared as unsigned numbers, so negative sizes are too large.
     if (quint32(part.width) - 1 >= 1920 || quint32(part.height) - 1 >= 1080) {
         picture = Media::OwnedPicture();
+        shown = Media::OwnedPicture();
         why = QStringLiteral("picture size %1 x %2 out of range").arg(part.width).arg(part.height);
         return false;
     }
@@ -321,6 +352,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             = Media::OwnedPicture(packing, Media::Dominance::Undefined, 0, Media::Geometry(size), Media::ColorTable());
         pictureStored = false;
         if (picture.isNull()) {
+            shown = Media::OwnedPicture();
             why = QStringLiteral("no picture could be made");
             return false;
         }
@@ -328,6 +360,7 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
     if (jpeg) {
         if (!decodeJpeg(data, part.width, part.height, reduction, why)) {
             picture = Media::OwnedPicture();
+            shown = Media::OwnedPicture();
             return false;
         }
         return true;
@@ -338,12 +371,15 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             return false;
         }
         std::memcpy(picture.block()->data(), data.constData(), size_t(data.size()));
+        // Raw pictures come whole and are drawn from one field: they stay planar.
+        shownCurrent = false;
         return true;
     }
     // Data that do not fill the picture leave the previous one; a picture of a new shape has no
     // previous content, and is never shown unwritten.
     if (newShape) {
         picture = Media::OwnedPicture();
+        shown = Media::OwnedPicture();
         why = QStringLiteral("%1 bytes of picture data for %2 x %3").arg(data.size()).arg(part.width).arg(part.height);
         return false;
     }
@@ -388,11 +424,14 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyAudio(const LivePreview
 void LivePreviewRecords::LivePreviewRecordsPrivate::storeFrame()
 {
     LivePreviewFrame frame;
-    frame.picture = picture;
+    frame.picture = shownCurrent ? shown : picture;
     frame.audio = audio;
     frame.timecode = currentTimecode;
     frame.timecodesMatch = currentTimecode == videoTimecode;
-    pictureStored = true;
+    if (shownCurrent)
+        shownStored = true;
+    else
+        pictureStored = true;
     if (store)
         store(frame);
 }
@@ -493,6 +532,17 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
 void LivePreviewRecords::setShownSize(const QSize& size)
 {
     d->shownSize = size;
+}
+
+void LivePreviewRecords::setBgraPictures(bool on)
+{
+    d->bgraPictures = on;
+    // A planar picture left behind by decodes into bgra is not shown: the next picture fills it.
+    if (!on && d->shownCurrent) {
+        d->picture = Media::OwnedPicture();
+        d->shown = Media::OwnedPicture();
+        d->shownCurrent = false;
+    }
 }
 
 Media::Timecode LivePreviewRecords::currentTimecode() const

@@ -35,7 +35,7 @@ struct LivePreviewStream
 };
 
 // Cuts the records of a live channel's two preview streams (pictures, sound) out of the bytes that
-// arrive and turns them into frames: planar 4:2:2 pictures (for Motion JPEG at the shown size where
+// arrive and turns them into frames: planar 4:2:2 (or bgra) pictures (for Motion JPEG at the shown size where
 // that is smaller) of at most 1920 x 1080 and 16-bit interleaved sound. Every size the sender claims
 // is checked before anything is allocated; a record that cannot be read whole within those limits
 // makes the stream skip to the sender's next "CLEAR". One thread at a time.
@@ -67,6 +67,11 @@ public:
     // Motion JPEG pictures then decode at the smallest half, quarter or eighth of their size that
     // still fills it.
     void setShownSize(const QSize& size);
+    // On, Motion JPEG pictures come converted to bgra (each chroma sample repeated over its pixels,
+    // BT.601 studio range to full-range RGB) once, on the parsing thread, for a display that draws them
+    // as they are; raw pictures, whole and drawn from one field, stay planar. Off (the default), every
+    // picture is planar 4:2:2.
+    void setBgraPictures(bool on);
 
     // The timecode of the newest audio part (of the newest video part without an audio stream).
     Media::Timecode currentTimecode() const;

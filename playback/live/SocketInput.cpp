@@ -64,11 +64,13 @@ public:
     void parse(Playback::LivePreviewStream& stream, const QByteArray& bytes)
     {
         records.setShownSize(QSize(shownWidth.load(), shownHeight.load()));
+        records.setBgraPictures(bgraPictures.load());
         records.parse(stream, bytes);
     }
     // Set on any thread, read by the socket thread.
     std::atomic<int> shownWidth{0};
     std::atomic<int> shownHeight{0};
+    std::atomic<bool> bgraPictures{false};
 
     QIODevice* video = nullptr;
     QIODevice* audio = nullptr;
@@ -231,6 +233,11 @@ void SocketInput::setShownSize(const QSize& size)
 {
     d->shownWidth = qMax(0, size.width());
     d->shownHeight = qMax(0, size.height());
+}
+
+void SocketInput::setBgraPictures(bool on)
+{
+    d->bgraPictures = on;
 }
 
 Media::FrameRate SocketInput::frameRate() const

@@ -35,6 +35,9 @@ public:
     // decode at the smallest half, quarter or eighth of their size that still fills it. Empty, the
     // default, keeps their own size.
     void setShownSize(const QSize& size);
+    // On, Motion JPEG pictures come as bgra, converted on the input's thread from the next one read (see
+    // LivePreviewRecords::setBgraPictures); any thread.
+    void setBgraPictures(bool on);
 
     // The rate and timecode of the newest stored frame; any thread.
     Media::FrameRate frameRate() const;

@@ -1,3 +1,4 @@
+#include "media/convert/PictureConversion.h"
 #include "media/picture/OwnedPicture.h"
 #include "playback/live/LivePreviewRecords.h"
 #include "testing/TestRegistry.h"
@@ -134,6 +135,70 @@ private slots:
         }
         // The stored pictures stay as they were decoded: each frame's own.
         QVERIFY(pictureBytes(r.pictures.at(0).picture()) != pictureBytes(r.pictures.at(1).picture()));
+    }
+
+    // With bgra pictures on, every Motion JPEG frame carries the planar picture it would have carried,
+    // converted by Media::convertYuv42xToBgra, byte for byte: each chroma layout (4:2:x straight from the
+    // decoder, the others through the planar picture), full size and reduced; raw pictures stay planar.
+    // Each frame keeps its own picture while the next one is decoded.
+    void bgraPictures_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QSize>("shown");
+        for (const char* layout : {"yuvj422p", "yuvj420p", "yuvj444p", "gray", "raw"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, own size").arg(QLatin1String(layout))))
+                << QString::fromLatin1(layout) << QSize();
+            if (QByteArray(layout) != "raw")
+                QTest::newRow(qPrintable(QStringLiteral("%1, half size").arg(QLatin1String(layout))))
+                    << QString::fromLatin1(layout) << QSize(320, 180);
+        }
+    }
+    void bgraPictures()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QSize, shown);
+        QList<QByteArray> records;
+        for (int n = 0; n < 2; ++n) {
+            QString error;
+            const bool raw = layout == QLatin1String("raw");
+            const QString source = QStringLiteral("testsrc2=size=640x360:rate=25,trim=start_frame=%1").arg(5 * n);
+            const QByteArray bytes = Testing::MediaFixtures::ffmpegOutput(
+                {"-f", "lavfi", "-i", source, "-frames:v", "1", "-pix_fmt", raw ? QStringLiteral("yuv422p") : layout,
+                 "-f", raw ? QStringLiteral("rawvideo") : QStringLiteral("mjpeg")},
+                &error);
+            QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+            QByteArray record = jpegRecord(bytes, 640, 360, n);
+            // Compression 0: the raw picture as it is.
+            if (raw)
+                record[1] = 0;
+            records.append(record);
+        }
+        Records planar;
+        Records bgra;
+        bgra.records.setBgraPictures(true);
+        for (Records* r : {&planar, &bgra}) {
+            r->records.setShownSize(shown);
+            for (const QByteArray& record : records)
+                r->records.parse(r->stream, record);
+            QCOMPARE(r->pictures.size(), 2);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const Media::Picture source = planar.pictures.at(i).picture();
+            const Media::Picture got = bgra.pictures.at(i).picture();
+            if (layout == QLatin1String("raw")) {
+                QCOMPARE(int(got.pixelPacking()), int(Media::PixelPacking::yuv422p));
+                QVERIFY(pictureBytes(got) == pictureBytes(source));
+                continue;
+            }
+            QCOMPARE(int(got.pixelPacking()), int(Media::PixelPacking::bgra));
+            QCOMPARE(got.frameSize(), source.frameSize());
+            Media::OwnedPicture converted(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0,
+                                          Media::Geometry(source.frameSize()), Media::ColorTable());
+            Media::Picture wanted = converted.picture();
+            QVERIFY(Media::convertYuv42xToBgra(wanted, source));
+            QVERIFY2(pictureBytes(got) == pictureBytes(wanted), qPrintable(QStringLiteral("picture %1").arg(i)));
+        }
+        QVERIFY(pictureBytes(bgra.pictures.at(0).picture()) != pictureBytes(bgra.pictures.at(1).picture()));
     }
 };
 

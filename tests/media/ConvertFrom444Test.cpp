@@ -7,6 +7,8 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
 #include <QtCore/QVector>
 #include <QtCore/QtEndian>
 #include <QtTest/QTest>
@@ -527,6 +529,72 @@ private slots:
         }
         // Nothing past the window's pixels is written.
         QCOMPARE(rowBytes(dest.picture, 0, 0, 3 * width + 2).right(2), QByteArray(2, '\x33'));
+    }
+
+    // 4:2:x into B G R A for a display that draws it as it is: every pixel of any window (columns from
+    // 0 to 3, odd and even widths, padded lines) is the studio-range conversion of its own luma and of
+    // the chroma sample covering it, repeated; nothing past the window is written.
+    void bgraWindowColumns_data()
+    {
+        addWindowRows({PixelPacking::yuv422p, PixelPacking::yuv420p}, {PixelPacking::bgra});
+    }
+    void bgraWindowColumns()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        const auto source = makePicture(from, windowFrameWidth, windowFrameHeight, 3, 61);
+        const Picture window = source.picture.withGeometry(Geometry(
+            FrameSize(windowFrameWidth, windowFrameHeight), left, left + width, windowTop, windowTop + windowHeight));
+        auto dest = makePicture(PixelPacking::bgra, width, windowHeight, 8, 1, 0x33);
+        QVERIFY(Media::convertYuv42xToBgra(dest.picture, window));
+        const int shiftY = from == PixelPacking::yuv420p ? 1 : 0;
+        for (int line = 0; line < windowHeight; ++line) {
+            const int row = windowTop + line;
+            for (int x = 0; x < width; ++x) {
+                const int column = left + x;
+                const QVector<int> rgb = expectedRgb(lineOf(source.picture, 0, row)[column],
+                                                     lineOf(source.picture, 1, row >> shiftY)[column / 2],
+                                                     lineOf(source.picture, 2, row >> shiftY)[column / 2]);
+                const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
+                const QByteArray got = rowBytes(dest.picture, 0, line, 4 * width).mid(4 * x, 4);
+                if (got != wanted)
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 where %4 is wanted")
+                                         .arg(x)
+                                         .arg(line)
+                                         .arg(QString::fromLatin1(got.toHex(' ')))
+                                         .arg(QString::fromLatin1(wanted.toHex(' ')))));
+            }
+            QCOMPARE(rowBytes(dest.picture, 0, line, 4 * width + 8).right(8), QByteArray(8, '\x33'));
+        }
+    }
+
+    // What the BGRA conversion cannot do it refuses, with a warning, writing nothing.
+    void bgraRefusals_data()
+    {
+        QTest::addColumn<PixelPacking>("from");
+        QTest::addColumn<PixelPacking>("to");
+        QTest::addColumn<QSize>("destination");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("4:4:4 source") << PixelPacking::yuv444p << PixelPacking::bgra << QSize(16, 4)
+                                      << QStringLiteral("can't convert yuv444p to bgra");
+        QTest::newRow("rgb destination") << PixelPacking::yuv422p << PixelPacking::rgb << QSize(16, 4)
+                                         << QStringLiteral("can't convert yuv422p to rgb");
+        QTest::newRow("another size") << PixelPacking::yuv422p << PixelPacking::bgra << QSize(14, 4)
+                                      << QStringLiteral("can't take");
+    }
+    void bgraRefusals()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(PixelPacking, to);
+        QFETCH(QSize, destination);
+        QFETCH(QString, warning);
+        const auto source = makePicture(from, 16, 4, 0, 5);
+        auto dest = makePicture(to, destination.width(), destination.height(), 0, 1, 0x33);
+        const QByteArray before = planeBytes(dest.picture);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QVERIFY(!Media::convertYuv42xToBgra(dest.picture, source.picture));
+        QCOMPARE(planeBytes(dest.picture), before);
     }
 
     // Out of 4:4:4 into each packing, from a window of any column and width: the result of converting

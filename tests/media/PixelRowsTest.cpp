@@ -80,20 +80,30 @@ class PixelRowsTest : public QObject
 
 private slots:
     // Every pixel of a 4:2:x row against the plain arithmetic, chroma as each rule spreads it, with the
-    // best kernels and with the SSE2 ones that processors without AVX2 run.
+    // best kernels and with the SSE2 ones that processors without AVX2 run, into 3-byte RGB and into
+    // 4-byte B G R A, written from a 32-byte boundary (where the AVX2 kernel streams its stores past
+    // the cache) and from 4 bytes after one.
     void yuvToRgb_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<ChromaUpsampling>("upsampling");
         QTest::addColumn<Media::RowKernelLevel>("level");
-        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
-            const QString kernels
-                = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
-            for (int width : rowWidths) {
-                QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
-                    << width << ChromaUpsampling::Interpolated << level;
-                QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
-                    << width << ChromaUpsampling::Repeated << level;
+        QTest::addColumn<bool>("bgra");
+        QTest::addColumn<int>("outputOffset");
+        for (const bool bgra : {false, true}) {
+            for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+                for (const int offset : bgra ? QVector<int>{0, 4} : QVector<int>{0}) {
+                    const QString kernels = QStringLiteral("%1 %2%3").arg(
+                        level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2"),
+                        bgra ? QStringLiteral("bgra") : QStringLiteral("rgb"),
+                        offset ? QStringLiteral(" unaligned") : QString());
+                    for (int width : rowWidths) {
+                        QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
+                            << width << ChromaUpsampling::Interpolated << level << bgra << offset;
+                        QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
+                            << width << ChromaUpsampling::Repeated << level << bgra << offset;
+                    }
+                }
             }
         }
     }
@@ -102,13 +112,23 @@ private slots:
         QFETCH(int, width);
         QFETCH(ChromaUpsampling, upsampling);
         QFETCH(Media::RowKernelLevel, level);
+        QFETCH(bool, bgra);
+        QFETCH(int, outputOffset);
         const KernelLevelScope scope(level);
         // Rows exactly as long as their samples: a read past them is a sanitizer error.
         const auto y = randomRow<uchar>(size_t(width), width);
         const auto cb = randomRow<uchar>(size_t(width / 2), width + 1);
         const auto cr = randomRow<uchar>(size_t(width / 2), width + 2);
-        auto rgb = guardedRow<uchar>(size_t(3 * width));
-        Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, rgb.data());
+        const int pixelBytes = bgra ? 4 : 3;
+        const size_t bytes = size_t(pixelBytes * width);
+        // The row at `outputOffset` past the first 32-byte boundary at least 32 bytes in, guards either side.
+        auto buffer = guardedRow<uchar>(bytes + 64);
+        const size_t start = 32 - (reinterpret_cast<quintptr>(buffer.data()) & 31) + 32 + size_t(outputOffset);
+        uchar* out = buffer.data() + start;
+        if (bgra)
+            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out);
+        else
+            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out);
         const int n = width / 2;
         auto chroma = [&](const std::vector<uchar>& c, int x) {
             if (n == 0)
@@ -121,13 +141,16 @@ private slots:
         for (int x = 0; x < width; ++x) {
             const int l = 1192 * (y[x] - 16);
             const int u = chroma(cb, x) - 128, v = chroma(cr, x) - 128;
-            const int expected[3] = {clampByte((l + 1634 * v) >> 10), clampByte((l - 400 * u - 832 * v) >> 10),
-                                     clampByte((l + 2066 * u) >> 10)};
-            for (int k = 0; k < 3; ++k)
-                QVERIFY2(rgb[3 * x + k] == expected[k],
-                         qPrintable(QStringLiteral("pixel %1 channel %2").arg(x).arg(k)));
+            const int r = clampByte((l + 1634 * v) >> 10);
+            const int g = clampByte((l - 400 * u - 832 * v) >> 10);
+            const int b = clampByte((l + 2066 * u) >> 10);
+            const QVector<int> expected = bgra ? QVector<int>{b, g, r, 255} : QVector<int>{r, g, b};
+            for (int k = 0; k < pixelBytes; ++k)
+                QVERIFY2(out[size_t(pixelBytes * x + k)] == expected[k],
+                         qPrintable(QStringLiteral("pixel %1 byte %2").arg(x).arg(k)));
         }
-        QVERIFY(guardsIntact(rgb, size_t(3 * width)));
+        QVERIFY(std::all_of(buffer.begin(), buffer.begin() + long(start), [](uchar v) { return v == guardByte; }));
+        QVERIFY(guardsIntact(buffer, start + bytes));
     }
 
     void rgb32ToYuv_data()

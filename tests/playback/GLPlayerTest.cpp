@@ -2,13 +2,16 @@
 
 #include "core/mem/Block.h"
 #include "core/settings/Settings.h"
+#include "media/convert/PictureConversion.h"
 #include "media/convert/ScalingKernels.h"
 #include "media/picture/OwnedPicture.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlaybackSettings.h"
+#include "playback/live/LivePreviewJpegDecoder.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/LivePreviewClip.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtGui/QGuiApplication>
@@ -28,6 +31,7 @@
 #include <QtCore/QVector>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <cstring>
 
 namespace GLPlayerTests {
@@ -302,6 +306,131 @@ private slots:
             }
         }
         QVERIFY2(worst <= tolerance, qPrintable(where));
+    }
+
+    void bgraDrawnAsThePlanes_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QSize>("widget");
+        // The ramps wrap at 256 and leave RGB's range: hard edges between colours that clip.
+        QTest::newRow("ramps 4:2:2, at their own size") << QStringLiteral("ramps yuv422p") << QSize(1000, 580);
+        QTest::newRow("ramps 4:2:0, at their own size") << QStringLiteral("ramps yuv420p") << QSize(1000, 580);
+        // A live picture as the preview decodes it (the stand-in's clip at half size).
+        QTest::newRow("live picture, at its own size") << QStringLiteral("live") << QSize(1000, 580);
+        QTest::newRow("live picture, fitted inside the border") << QStringLiteral("live") << QSize(960, 540);
+        QTest::newRow("live picture, a smaller widget") << QStringLiteral("live") << QSize(642, 362);
+    }
+    // The live preview's pictures (960 x 540 planar 4:2:2, as the Motion JPEG decode at half size gives
+    // them) converted to bgra before they reach the display are drawn as they are, one texture fetch a
+    // pixel. Drawn at their own size: the same pixels, within a level, as the planes drawn through the
+    // YCbCr shader, border and margins included. Drawn smaller (filtered): border and margins the same,
+    // and every pixel within two levels of the exact blend of the colours its samples show. The shader's
+    // road blends the samples and converts after, so where a sample lies outside RGB's range (Motion
+    // JPEG's ringing at sharp coloured edges) it shows a colour no sample has: tens of levels off.
+    void bgraDrawnAsThePlanes()
+    {
+        QFETCH(QString, source);
+        QFETCH(QSize, widget);
+        const QSize frame(960, 540);
+        Mem::BlockPtr holder;
+        Media::OwnedPicture decoded;
+        Media::Picture planes;
+        if (source == QLatin1String("live")) {
+            QString error;
+            const std::shared_ptr<const Testing::LivePreviewClip> clip = Testing::LivePreviewClip::shared(&error);
+            QVERIFY2(clip, qPrintable(error));
+            decoded = Media::OwnedPicture(Media::PixelPacking::yuv422p, Media::Dominance::Undefined, 0,
+                                          Media::Geometry(Media::FrameSize(frame.width(), frame.height())),
+                                          Media::ColorTable());
+            Playback::LivePreviewJpegDecoder decoder;
+            QVERIFY2(decoder.decode(clip->jpeg(7), Testing::LivePreviewClip::width, Testing::LivePreviewClip::height, 1,
+                                    decoded.picture(), error),
+                     qPrintable(error));
+            planes = decoded.picture();
+        } else {
+            const Media::PixelPacking packing = source.endsWith(QLatin1String("yuv420p"))
+                ? Media::PixelPacking::yuv420p
+                : Media::PixelPacking::yuv422p;
+            planes = glTestPlanes(packing, frame, QRect(QPoint(), frame), {960, 488, 480}, holder);
+        }
+        Media::OwnedPicture bgra(Media::PixelPacking::bgra, Media::Dominance::Progressive, 0,
+                                 Media::Geometry(Media::FrameSize(frame.width(), frame.height())), Media::ColorTable());
+        Media::Picture bgraView = bgra.picture();
+        QVERIFY(Media::convertYuv42xToBgra(bgraView, planes));
+        QImage shots[2];
+        QSize drawn[2];
+        for (int road = 0; road < 2; ++road) {
+            auto display = std::make_unique<GLPlayer>(nullptr);
+            display->resize(widget);
+            // As the live preview's display: the picture already comes at about the drawn size.
+            display->setFieldsOnlyWhenTallEnough(true);
+            display->setBorderColor(QColor(255, 0, 0));
+            display->show();
+            QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+            display->setFrame(road == 0 ? planes : bgra.picture());
+            shots[road] = display->grabFramebuffer();
+            drawn[road] = display->drawnSize();
+            QCOMPARE(display->textureSize(), frame);
+        }
+        QCOMPARE(drawn[1], drawn[0]);
+        QCOMPARE(shots[1].size(), shots[0].size());
+        const QSize& size = drawn[0];
+        const bool filtered = size != frame;
+        const QRect picture(QPoint((widget.width() - size.width()) / 2, (widget.height() - size.height()) / 2), size);
+        const int shiftY = planes.pixelPacking() == Media::PixelPacking::yuv420p ? 1 : 0;
+        const auto sampleAt = [&](int plane, int column, int line) {
+            const Media::Plane& p = planes.plane(plane);
+            return int(p.section().constData()[qint64(line) * p.fullBytesPerLine() + column]);
+        };
+        // The colours of the samples under a pixel's centre, unrounded and clamped to RGB's range, blended
+        // with the weights the texture unit gives them.
+        const auto exactColour = [&](int x, int y, double rgb[3]) {
+            const double s
+                = qBound(0.0, (x - picture.left() + 0.5) * frame.width() / size.width() - 0.5, frame.width() - 1.0);
+            const double t
+                = qBound(0.0, (y - picture.top() + 0.5) * frame.height() / size.height() - 0.5, frame.height() - 1.0);
+            const int columns[2] = {int(s), qMin(int(s) + 1, frame.width() - 1)};
+            const int lines[2] = {int(t), qMin(int(t) + 1, frame.height() - 1)};
+            rgb[0] = rgb[1] = rgb[2] = 0;
+            for (int i = 0; i < 2; ++i) {
+                for (int j = 0; j < 2; ++j) {
+                    const double weight
+                        = (i ? s - columns[0] : 1 - (s - columns[0])) * (j ? t - lines[0] : 1 - (t - lines[0]));
+                    const double l = 1192.0 * (sampleAt(0, columns[i], lines[j]) - 16);
+                    const double u = sampleAt(1, columns[i] / 2, lines[j] >> shiftY) - 128;
+                    const double v = sampleAt(2, columns[i] / 2, lines[j] >> shiftY) - 128;
+                    rgb[0] += weight * qBound(0.0, (l + 1634 * v) / 1024, 255.0);
+                    rgb[1] += weight * qBound(0.0, (l - 400 * u - 832 * v) / 1024, 255.0);
+                    rgb[2] += weight * qBound(0.0, (l + 2066 * u) / 1024, 255.0);
+                }
+            }
+        };
+        double worst = 0;
+        QString where;
+        for (int y = 0; y < shots[0].height(); ++y) {
+            for (int x = 0; x < shots[0].width(); ++x) {
+                const QColor got(shots[1].pixel(x, y));
+                double wanted[3] = {0, 0, 0};
+                QString against;
+                if (filtered && picture.contains(x, y)) {
+                    exactColour(x, y, wanted);
+                    against = QStringLiteral("the exact blend %1 %2 %3").arg(wanted[0]).arg(wanted[1]).arg(wanted[2]);
+                } else {
+                    const QColor shader(shots[0].pixel(x, y));
+                    wanted[0] = shader.red();
+                    wanted[1] = shader.green();
+                    wanted[2] = shader.blue();
+                    against = shader.name() + QStringLiteral(" through the shader");
+                }
+                const double off = qMax(qAbs(got.red() - wanted[0]),
+                                        qMax(qAbs(got.green() - wanted[1]), qAbs(got.blue() - wanted[2])));
+                if (off > worst) {
+                    worst = off;
+                    where = QStringLiteral("at %1,%2: %3 as bgra, %4").arg(x).arg(y).arg(got.name(), against);
+                }
+            }
+        }
+        QVERIFY2(worst <= (filtered ? 2.0 : 1.0), qPrintable(where));
     }
 
     // The border: 1920 x 1080 in 960 x 540 is drawn 956 x 536 inside a 958 x 538 frame.
