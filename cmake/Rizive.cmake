@@ -87,7 +87,9 @@ function(rizive_add_library name)
   target_link_libraries(${name} PUBLIC ${arg_DEPS} ${arg_PUBLIC_LIBS})
   rizive_use_pch(${name})
   if(RIZIVE_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # Each batch parses the Qt headers its files share once: 32 files a batch instead of 16 spend that
+    # time half as often.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
 endfunction()
 
@@ -133,7 +135,7 @@ function(rizive_add_tests library)
     target_precompile_headers(${exe} REUSE_FROM rizive_tests_pch)
   endif()
   if(RIZIVE_UNITY)
-    # Twice the libraries' batch: the templates a batch instantiates (QtTest's comparisons, Qt's
+    # As the libraries' batch: the templates a batch instantiates (QtTest's comparisons, Qt's
     # containers, the cases' lambdas) are compiled once per batch, and 32 test files in one batch took
     # from a sixth to a third less compiler time than the same files in batches of 16.
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
