@@ -141,11 +141,13 @@ function(rizive_add_tests library)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
   # The made test data some classes use, each made once by an entry of its own that they wait for:
-  # the media fixtures (testing.MediaFixtures) and the camera-card trees (testing.CardTrees). A class
-  # uses them when its file names them, or includes a support file of this folder that does.
-  set(fixture_names media_fixtures card_trees)
+  # the media fixtures (testing.MediaFixtures), the camera-card trees (testing.CardTrees) and the demo
+  # library (testing.DemoLibrary). A class uses them when its file names them, or includes a support
+  # file of this folder that does.
+  set(fixture_names media_fixtures card_trees demo_library)
   set(fixture_media_fixtures_pattern "MediaFixtures")
   set(fixture_card_trees_pattern "CardTrees|RIZIVE_CARD_SCRIPT")
+  set(fixture_demo_library_pattern "DemoLibrary::folder|TimelineDemo|QueueDemo")
   foreach(fixture IN LISTS fixture_names)
     set(support_${fixture} "")
   endforeach()
