@@ -20,18 +20,18 @@ namespace {
 constexpr int smallSide = 16;
 constexpr int largeSide = 32;
 
-using Key = QPair<QString, int>;
+using IconKey = QPair<QString, int>;
 
-class Cache
+class IconCache
 {
 public:
-    static Cache& instance()
+    static IconCache& instance()
     {
-        static Cache cache;
+        static IconCache cache;
         return cache;
     }
 
-    bool find(const Key& key, QImage* image) const
+    bool find(const IconKey& key, QImage* image) const
     {
         QReadLocker locker(&m_lock);
         const auto it = m_images.constFind(key);
@@ -41,7 +41,7 @@ public:
         return true;
     }
 
-    void store(const Key& key, const QImage& image)
+    void store(const IconKey& key, const QImage& image)
     {
         QWriteLocker locker(&m_lock);
         m_images.insert(key, image);
@@ -49,7 +49,7 @@ public:
     }
 
     // True for the first caller that asks for a picture still to be made.
-    bool markPending(const Key& key)
+    bool markPending(const IconKey& key)
     {
         QWriteLocker locker(&m_lock);
         if (m_pending.contains(key) || m_images.contains(key))
@@ -60,8 +60,8 @@ public:
 
 private:
     mutable QReadWriteLock m_lock;
-    QHash<Key, QImage> m_images;
-    QSet<Key> m_pending;
+    QHash<IconKey, QImage> m_images;
+    QSet<IconKey> m_pending;
 };
 
 int sizeKey(int size)
@@ -95,8 +95,8 @@ QImage makeIcon(const QString& name, int size)
 QImage fileTypeIconImage(const QString& nameOrSuffix, int size)
 {
     const QString name = nameOrSuffix.startsWith(QLatin1Char('.')) ? nameOrSuffix : QLatin1Char('.') + nameOrSuffix;
-    const Key key(name.toLower(), sizeKey(size));
-    Cache& cache = Cache::instance();
+    const IconKey key(name.toLower(), sizeKey(size));
+    IconCache& cache = IconCache::instance();
     QImage image;
     if (cache.find(key, &image))
         return image;
@@ -115,7 +115,7 @@ QImage fileTypeIconImage(const QString& nameOrSuffix, int size)
     // its own time instead.
     if (cache.markPending(key)) {
         QMetaObject::invokeMethod(
-            application, [key, name, size] { Cache::instance().store(key, makeIcon(name, size)); },
+            application, [key, name, size] { IconCache::instance().store(key, makeIcon(name, size)); },
             Qt::QueuedConnection);
     }
     return {};

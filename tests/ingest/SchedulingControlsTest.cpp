@@ -8,6 +8,7 @@
 #include "widgets/time/TimecodeEdit.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -195,9 +196,14 @@ private slots:
     // that arrives brings it back to a second and stops the poll.
     void pollBacksOff()
     {
+        // The control takes its time-out when it links to the source, in the fixture's start (before any
+        // store is installed, hence for this run only): each of the six polls that run out of time waits
+        // this long instead of the default ten seconds.
+        Settings::instance()->setValue(controlsTimeoutKey, 2000, Settings::Level::Override);
+        const auto restore = qScopeGuard(
+            [] { Settings::instance()->setValue(controlsTimeoutKey, QVariant(), Settings::Level::Override); });
         ScheduleFixture fixture;
         QVERIFY(fixture.start());
-        Settings::instance()->setValue(controlsTimeoutKey, 300);
         fixture.ingest().control().setFrameTimeSilent(true);
         ControlsUnderTest under(fixture);
         QVERIFY(under.controls.isPolling());
@@ -215,7 +221,6 @@ private slots:
         QCOMPARE(intervals, (QList<int>{4000, 8000, 16000, 30000, 30000}));
         QVERIFY(under.controls.isPolling());
         fixture.ingest().control().setFrameTimeSilent(false);
-        Settings::instance()->setValue(controlsTimeoutKey, QVariant());
         QVERIFY(QMetaObject::invokeMethod(poll, "onCheckTimecode"));
         QCOMPARE(under.controls.pollIntervalMs(), 1000);
         QVERIFY(!under.controls.isPolling());
