@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 using Playback::lcDisplay;
 
@@ -265,6 +266,10 @@ public:
     mutable QMutex lock;
     Media::OwnedPicture picture;
     bool pictureWaiting = false;
+    std::atomic<bool> picturesShared{false};
+    // The blocks of a shared picture (`picture`, `drawn`), held while it is kept; empty for copies.
+    std::vector<Mem::ReadAccess> pictureHeld;
+    std::vector<Mem::ReadAccess> drawnHeld;
     // The picture being drawn, on the painting thread, and whether the texture must be made again
     // from it (a new context, the shader given up).
     Media::OwnedPicture drawn;
@@ -469,12 +474,26 @@ GLPictureRenderer::~GLPictureRenderer() = default;
 
 void GLPictureRenderer::setFrame(const Media::Picture& picture)
 {
-    Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture() : Media::OwnedPicture(picture);
+    // Shared, the picture is kept as it is; a read access to each plane holds its block (planes
+    // refer to their blocks weakly) for as long as the renderer keeps the picture.
+    const bool shared = d->picturesShared.load() && !picture.isNull();
+    std::vector<Mem::ReadAccess> held;
+    if (shared) {
+        for (int i = 0; i < picture.planeCount(); ++i)
+            held.push_back(picture.plane(i).section().read());
+    }
+    Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture()
+        : shared                               ? Media::OwnedPicture(Mem::BlockPtr(), picture)
+                                               : Media::OwnedPicture(picture);
     QMutexLocker locker(&d->lock);
     if (d->pictureWaiting && !d->picture.isNull() && !copy.isNull())
         ++d->dropped;
     d->picture = copy;
+    d->pictureHeld.swap(held);
     d->pictureWaiting = true;
+    locker.unlock();
+    // The replaced picture's blocks are let go outside the lock.
+    held.clear();
 }
 
 bool GLPictureRenderer::setAspectRatio(const Media::AspectRatio& ratio)
@@ -499,6 +518,11 @@ bool GLPictureRenderer::setBorderColor(const QColor& colour)
         return false;
     d->borderColour = colour;
     return true;
+}
+
+void GLPictureRenderer::setPicturesShared(bool on)
+{
+    d->picturesShared = on;
 }
 
 void GLPictureRenderer::setFieldsOnlyWhenTallEnough(bool on)
@@ -621,6 +645,7 @@ void GLPictureRenderer::paint(const QSize& area)
         QMutexLocker locker(&d->lock);
         if (d->pictureWaiting) {
             d->drawn = d->picture;
+            d->drawnHeld = d->pictureHeld;
             d->pictureWaiting = false;
             newPicture = true;
         }

@@ -344,6 +344,36 @@ private slots:
         QVERIFY2(worst <= (shader ? 2 : 3), qPrintable(where));
     }
 
+    void picturesShared_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("copied (file players reuse their buffers)") << false;
+        QTest::newRow("shared (the live input never rewrites a picture)") << true;
+    }
+    // A picture handed to the display, written again and let go before the paint: copied, the paint
+    // shows it as handed over; shared, the display holds the caller's picture (and its block) itself.
+    void picturesShared()
+    {
+        QFETCH(bool, shared);
+        auto display = std::make_unique<GLPlayer>(nullptr);
+        display->resize(QSize(144, 108));
+        display->setPicturesShared(shared);
+        display->show();
+        QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+        Media::OwnedPicture picture = glTestPicture(64, 48, 16);
+        display->setFrame(picture.picture());
+        {
+            Mem::Section luma = picture.plane(0).section();
+            const Mem::WriteAccess access = luma.write();
+            std::memset(access.data(), 235, size_t(access.length()));
+        }
+        // The caller lets go of its picture before the paint: the display still holds what it keeps.
+        picture = Media::OwnedPicture();
+        const QImage shot = display->grabFramebuffer();
+        // Y 16 black; Y 235 white (254, the studio conversion truncating).
+        QCOMPARE(QColor(shot.pixel(72, 54)).green(), shared ? 254 : 0);
+    }
+
     void textureSizes_data()
     {
         QTest::addColumn<QSize>("picture");
