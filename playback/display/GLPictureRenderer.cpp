@@ -483,8 +483,8 @@ void GLPictureRenderer::setFrame(const Media::Picture& picture)
             held.push_back(picture.plane(i).section().read());
     }
     Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture()
-        : shared                               ? Media::OwnedPicture(Mem::BlockPtr(), picture)
-                                               : Media::OwnedPicture(picture);
+        : shared                                ? Media::OwnedPicture(Mem::BlockPtr(), picture)
+                                                : Media::OwnedPicture(picture);
     QMutexLocker locker(&d->lock);
     if (d->pictureWaiting && !d->picture.isNull() && !copy.isNull())
         ++d->dropped;
