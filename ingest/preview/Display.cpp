@@ -20,8 +20,12 @@ void warnDisplayOnly()
 void keepLinesOfSmallPictures(MediaPlayerWidget* widget, bool on)
 {
     for (QWidget* child : widget->findChildren<QWidget*>()) {
-        if (auto* gl = dynamic_cast<GLDisplay*>(child))
+        if (auto* gl = dynamic_cast<GLDisplay*>(child)) {
             gl->setFieldsOnlyWhenTallEnough(on);
+            // The live input writes each picture into a block no stored frame holds: the display keeps
+            // the picture rather than copying it on the clock's thread. File players reuse theirs.
+            gl->setPicturesShared(on);
+        }
     }
 }
 

@@ -10,10 +10,10 @@ namespace Media {
 
 namespace {
 
-void bgraPixelFromYcbcr(int y, int cb, int cr, uchar* out)
+void bgraPixelFromYcbcr(YcbcrRange range, int y, int cb, int cr, uchar* out)
 {
     uchar rgb[3];
-    studioYcbcrToRgb(y, cb, cr, rgb);
+    ycbcrToRgb(range, y, cb, cr, rgb);
     out[0] = rgb[2];
     out[1] = rgb[1];
     out[2] = rgb[0];
@@ -71,6 +71,7 @@ bool convertYuv42xToBgra(Picture& destination, const Picture& source)
     // Each chroma sample covers its pixel pair, repeated: the row kernel's rule from an even column, and
     // for the whole even part of the row (its last-pair rule takes the pair's own sample there).
     const int evenWidth = x0 % 2 == 0 ? w & ~1 : 0;
+    const YcbcrRange range = source.ycbcrRange();
     for (int row = 0; row < h; ++row) {
         const int line = y0 + row;
         const uchar* y = planes[0].constData() + line * strides[0];
@@ -78,10 +79,10 @@ bool convertYuv42xToBgra(Picture& destination, const Picture& source)
         const uchar* cr = planes[2].constData() + (line >> shiftY) * strides[2];
         uchar* bgra = written.data() + row * outStride;
         if (evenWidth > 0)
-            yuv42xRowToBgra(y + x0, cb + x0 / 2, cr + x0 / 2, evenWidth, ChromaUpsampling::Repeated, bgra);
+            yuv42xRowToBgra(y + x0, cb + x0 / 2, cr + x0 / 2, evenWidth, ChromaUpsampling::Repeated, bgra, range);
         for (int x = evenWidth; x < w; ++x) {
             const int c = (x0 + x) >> 1;
-            bgraPixelFromYcbcr(y[x0 + x], cb[c], cr[c], bgra + 4 * x);
+            bgraPixelFromYcbcr(range, y[x0 + x], cb[c], cr[c], bgra + 4 * x);
         }
     }
     return true;

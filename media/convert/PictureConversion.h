@@ -34,7 +34,8 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
 void convertYuv42xToRgb(Picture& destination, const Picture& source);
 
 // The display window of a yuv422p or yuv420p picture into the whole of a bgra picture of its size
-// (B G R A bytes, A 255; BT.601 studio range to full-range RGB as studioYcbcrToRgb), each chroma
+// (B G R A bytes, A 255; BT.601 YCbCr of the source's range to full-range RGB as studioYcbcrToRgb or
+// fullYcbcrToRgb convert it), each chroma
 // sample repeated over the pixels it covers. False, with a warning, for other packings, a destination
 // of another size, or planes too small for the window.
 bool convertYuv42xToBgra(Picture& destination, const Picture& source);

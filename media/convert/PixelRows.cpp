@@ -36,12 +36,12 @@ void yuvToRgbFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, i
 }
 
 void yuvToBgraFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width, ChromaUpsampling upsampling,
-                   uchar* bgra)
+                   YcbcrRange range, uchar* bgra)
 {
     for (int x = first; x < width; ++x) {
         uchar rgb[3];
-        studioYcbcrToRgb(y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
-                         rgb);
+        ycbcrToRgb(range, y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
+                   rgb);
         uchar* out = bgra + 4 * x;
         out[0] = rgb[2];
         out[1] = rgb[1];
@@ -156,19 +156,39 @@ constexpr int pairOf(int first, int second)
     return int(quint32(quint16(first)) | quint32(quint16(second)) << 16);
 }
 
-// Eight pixels of 16-bit Y - 16, Cb - 128 and Cr - 128 into R, G, B as 16-bit values, clamped
-// later by the byte pack. With the offsets taken first, studioYcbcrToRgb's sums need no constant.
+// The fixed-point factors (over 1024) of the YCbCr to RGB sums: studioYcbcrToRgb's, or
+// fullYcbcrToRgb's with their rounding term. The black level is taken off Y before them.
+struct YcbcrFactors
+{
+    int luma, rCr, gCb, gCr, bCb, black, rounding;
+};
+constexpr YcbcrFactors ycbcrFactors(bool full)
+{
+    return full ? YcbcrFactors{1024, 1436, -352, -731, 1815, 0, 512}
+                : YcbcrFactors{1192, 1634, -400, -832, 2066, 16, 0};
+}
+
+// Eight pixels of 16-bit Y - black, Cb - 128 and Cr - 128 into R, G, B as 16-bit values, clamped
+// later by the byte pack. With the offsets taken first, the sums need no constant but the rounding.
+template <bool full = false>
 inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g, __m128i& b)
 {
-    const __m128i kR = _mm_set1_epi32(pairOf(1192, 1634));
-    const __m128i kB = _mm_set1_epi32(pairOf(1192, 2066));
-    const __m128i kG = _mm_set1_epi32(pairOf(1192, -400));
+    constexpr YcbcrFactors k = ycbcrFactors(full);
+    const __m128i kR = _mm_set1_epi32(pairOf(k.luma, k.rCr));
+    const __m128i kB = _mm_set1_epi32(pairOf(k.luma, k.bCb));
+    const __m128i kG = _mm_set1_epi32(pairOf(k.luma, k.gCb));
     // G's Cr term from the Y, Cr pairs R already has, Y weighed 0.
-    const __m128i kGCr = _mm_set1_epi32(pairOf(0, -832));
+    const __m128i kGCr = _mm_set1_epi32(pairOf(0, k.gCr));
     const __m128i ycbLo = _mm_unpacklo_epi16(y, cb), ycbHi = _mm_unpackhi_epi16(y, cb);
     const __m128i ycrLo = _mm_unpacklo_epi16(y, cr), ycrHi = _mm_unpackhi_epi16(y, cr);
-    auto channel
-        = [](__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 10), _mm_srai_epi32(hi, 10)); };
+    auto channel = [](__m128i lo, __m128i hi) {
+        if (full) {
+            const __m128i rounding = _mm_set1_epi32(k.rounding);
+            lo = _mm_add_epi32(lo, rounding);
+            hi = _mm_add_epi32(hi, rounding);
+        }
+        return _mm_packs_epi32(_mm_srai_epi32(lo, 10), _mm_srai_epi32(hi, 10));
+    };
     r = channel(_mm_madd_epi16(ycrLo, kR), _mm_madd_epi16(ycrHi, kR));
     b = channel(_mm_madd_epi16(ycbLo, kB), _mm_madd_epi16(ycbHi, kB));
     g = channel(_mm_add_epi32(_mm_madd_epi16(ycbLo, kG), _mm_madd_epi16(ycrLo, kGCr)),
@@ -246,22 +266,32 @@ int yuvToRgbSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bo
     return 2 * (n - 1);
 }
 
+// A sum of the factors brought to pixel units, rounded where the factors want it.
+template <bool full> __attribute__((target("avx2"), always_inline)) inline __m256i shifted10Avx2(__m256i sum)
+{
+    if (full)
+        sum = _mm256_add_epi32(sum, _mm256_set1_epi32(ycbcrFactors(full).rounding));
+    return _mm256_srai_epi32(sum, 10);
+}
+
+template <bool full = false>
 __attribute__((target("avx2"))) inline void rgbOf16Avx2(__m256i y, __m256i cb, __m256i cr, __m256i& r, __m256i& g,
                                                         __m256i& b)
 {
-    const __m256i kR = _mm256_set1_epi32(pairOf(1192, 1634));
-    const __m256i kB = _mm256_set1_epi32(pairOf(1192, 2066));
-    const __m256i kG = _mm256_set1_epi32(pairOf(1192, -400));
-    const __m256i kGCr = _mm256_set1_epi32(pairOf(0, -832));
+    constexpr YcbcrFactors k = ycbcrFactors(full);
+    const __m256i kR = _mm256_set1_epi32(pairOf(k.luma, k.rCr));
+    const __m256i kB = _mm256_set1_epi32(pairOf(k.luma, k.bCb));
+    const __m256i kG = _mm256_set1_epi32(pairOf(k.luma, k.gCb));
+    const __m256i kGCr = _mm256_set1_epi32(pairOf(0, k.gCr));
     const __m256i ycbLo = _mm256_unpacklo_epi16(y, cb), ycbHi = _mm256_unpackhi_epi16(y, cb);
     const __m256i ycrLo = _mm256_unpacklo_epi16(y, cr), ycrHi = _mm256_unpackhi_epi16(y, cr);
-    r = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(ycrLo, kR), 10),
-                           _mm256_srai_epi32(_mm256_madd_epi16(ycrHi, kR), 10));
-    b = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(ycbLo, kB), 10),
-                           _mm256_srai_epi32(_mm256_madd_epi16(ycbHi, kB), 10));
+    r = _mm256_packs_epi32(shifted10Avx2<full>(_mm256_madd_epi16(ycrLo, kR)),
+                           shifted10Avx2<full>(_mm256_madd_epi16(ycrHi, kR)));
+    b = _mm256_packs_epi32(shifted10Avx2<full>(_mm256_madd_epi16(ycbLo, kB)),
+                           shifted10Avx2<full>(_mm256_madd_epi16(ycbHi, kB)));
     const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(ycbLo, kG), _mm256_madd_epi16(ycrLo, kGCr));
     const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(ycbHi, kG), _mm256_madd_epi16(ycrHi, kGCr));
-    g = _mm256_packs_epi32(_mm256_srai_epi32(gLo, 10), _mm256_srai_epi32(gHi, 10));
+    g = _mm256_packs_epi32(shifted10Avx2<full>(gLo), shifted10Avx2<full>(gHi));
 }
 
 // 32 chroma values for 32 pixels from 16 (Interpolated: 17) samples, halves in lane order: lo holds
@@ -332,6 +362,7 @@ __attribute__((target("avx2"))) int yuvToRgbAvx2(const uchar* y, const uchar* cb
 
 // The 16 pixels of pairs j to j + 7 as B G R A, A 255. Reads chroma samples j to j + 8; writes the
 // pixels only.
+template <bool full>
 __attribute__((always_inline)) inline void yuvToBgraStepSse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
                                                              bool interpolate, uchar* bgra)
 {
@@ -341,9 +372,9 @@ __attribute__((always_inline)) inline void yuvToBgraStepSse2(const uchar* y, con
     chroma16Sse2(cr + j, interpolate, crLo, crHi);
     const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
     __m128i r0, g0, b0, r1, g1, b1;
-    const __m128i black = _mm_set1_epi16(16);
-    rgbOf8Sse2(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf8Sse2(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    const __m128i black = _mm_set1_epi16(short(ycbcrFactors(full).black));
+    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
     const __m128i r = _mm_packus_epi16(r0, r1), g = _mm_packus_epi16(g0, g1), b = _mm_packus_epi16(b0, b1);
     const __m128i opaque = _mm_set1_epi8(char(0xFF));
     const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
@@ -356,6 +387,7 @@ __attribute__((always_inline)) inline void yuvToBgraStepSse2(const uchar* y, con
 }
 
 // As yuvToRgbSse2, into 4-byte pixels.
+template <bool full>
 int yuvToBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* bgra)
 {
     const int n = width / 2;
@@ -363,16 +395,16 @@ int yuvToBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, b
         return 0;
     int j = 0;
     for (; j + 9 <= n; j += 8)
-        yuvToBgraStepSse2(y, cb, cr, j, interpolate, bgra);
+        yuvToBgraStepSse2<full>(y, cb, cr, j, interpolate, bgra);
     if (j < n - 1)
-        yuvToBgraStepSse2(y, cb, cr, n - 9, interpolate, bgra);
+        yuvToBgraStepSse2<full>(y, cb, cr, n - 9, interpolate, bgra);
     return 2 * (n - 1);
 }
 
 // The 32 pixels of pairs j to j + 15 as B G R A. Reads chroma samples j to j + 16; writes the pixels only.
 // Streamed, the stores bypass the cache (the destination 32-byte aligned): a picture written once and read
 // later on another thread costs no read of the lines it overwrites.
-template <bool streamed>
+template <bool streamed, bool full>
 __attribute__((target("avx2"), always_inline)) inline void
 yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* bgra)
 {
@@ -382,9 +414,9 @@ yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool 
     chroma32Avx2(cr + j, interpolate, crLo, crHi);
     const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
     __m256i r0, g0, b0, r1, g1, b1;
-    const __m256i black = _mm256_set1_epi16(16);
-    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    const __m256i black = _mm256_set1_epi16(short(ycbcrFactors(full).black));
+    rgbOf16Avx2<full>(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf16Avx2<full>(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
     // Each lane holds 16 pixels in order: lane 0 pixels 0-15, lane 1 pixels 16-31.
     const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
     const __m256i opaque = _mm256_set1_epi8(char(0xFF));
@@ -407,6 +439,7 @@ yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool 
 }
 
 // As yuvToRgbAvx2, into 4-byte pixels.
+template <bool full>
 __attribute__((target("avx2"))) int yuvToBgraAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
                                                   bool interpolate, uchar* bgra)
 {
@@ -416,14 +449,14 @@ __attribute__((target("avx2"))) int yuvToBgraAvx2(const uchar* y, const uchar* c
     int j = 0;
     if ((reinterpret_cast<quintptr>(bgra) & 31) == 0) {
         for (; j + 17 <= n; j += 16)
-            yuvToBgraStepAvx2<true>(y, cb, cr, j, interpolate, bgra);
+            yuvToBgraStepAvx2<true, full>(y, cb, cr, j, interpolate, bgra);
         _mm_sfence();
     } else {
         for (; j + 17 <= n; j += 16)
-            yuvToBgraStepAvx2<false>(y, cb, cr, j, interpolate, bgra);
+            yuvToBgraStepAvx2<false, full>(y, cb, cr, j, interpolate, bgra);
     }
     if (j < n - 1)
-        yuvToBgraStepAvx2<false>(y, cb, cr, n - 17, interpolate, bgra);
+        yuvToBgraStepAvx2<false, full>(y, cb, cr, n - 17, interpolate, bgra);
     return 2 * (n - 1);
 }
 
@@ -841,17 +874,21 @@ void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width,
 }
 
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                     uchar* bgra)
+                     uchar* bgra, YcbcrRange range)
 {
     using namespace PixelRowKernels;
     int done = 0;
 #ifdef RIZIVE_PIXEL_ROWS_X86
     const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
-    done = haveAvx2() ? yuvToBgraAvx2(y, cb, cr, width, interpolate, bgra) : 0;
+    const bool full = range == YcbcrRange::Full;
+    if (haveAvx2())
+        done = full ? yuvToBgraAvx2<true>(y, cb, cr, width, interpolate, bgra)
+                    : yuvToBgraAvx2<false>(y, cb, cr, width, interpolate, bgra);
     if (done == 0)
-        done = yuvToBgraSse2(y, cb, cr, width, interpolate, bgra);
+        done = full ? yuvToBgraSse2<true>(y, cb, cr, width, interpolate, bgra)
+                    : yuvToBgraSse2<false>(y, cb, cr, width, interpolate, bgra);
 #endif
-    yuvToBgraFrom(y, cb, cr, done, width, upsampling, bgra);
+    yuvToBgraFrom(y, cb, cr, done, width, upsampling, range, bgra);
 }
 
 void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/format/YcbcrRange.h"
+
 #include <QtCore/QtGlobal>
 
 namespace Media {
@@ -24,9 +26,10 @@ enum class ChromaUpsampling { Interpolated, Repeated };
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
                     uchar* rgb);
 
-// The same row into 4-byte pixels B G R A, A 255 (the byte order of a BGRA texture).
+// The same row into 4-byte pixels B G R A, A 255 (the byte order of a BGRA texture); samples of full
+// range as fullYcbcrToRgb converts them.
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                     uchar* bgra);
+                     uchar* bgra, YcbcrRange range = YcbcrRange::Studio);
 
 // BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
 inline void studioYcbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)

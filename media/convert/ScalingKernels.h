@@ -2,6 +2,7 @@
 
 #include "media/convert/Bands.h"
 #include "media/format/FrameSize.h"
+#include "media/format/YcbcrRange.h"
 
 #include <QtCore/QtGlobal>
 
@@ -75,6 +76,26 @@ inline void studioYcbcrToRgb(int y, int cb, int cr, uchar* rgb)
     rgb[0] = uchar(r < 1 ? 0 : r > 255 ? 255 : r);
     rgb[1] = uchar(g < 1 ? 0 : g > 255 ? 255 : g);
     rgb[2] = uchar(b < 1 ? 0 : b > 255 ? 255 : b);
+}
+
+// BT.601 full-range YCbCr (JPEG's levels) to R, G, B bytes, rounded to the nearest.
+inline void fullYcbcrToRgb(int y, int cb, int cr, uchar* rgb)
+{
+    const int luma = 1024 * y + 512;
+    const int r = (luma + 1436 * (cr - 128)) >> 10;
+    const int g = (luma - 352 * (cb - 128) - 731 * (cr - 128)) >> 10;
+    const int b = (luma + 1815 * (cb - 128)) >> 10;
+    rgb[0] = uchar(r < 1 ? 0 : r > 255 ? 255 : r);
+    rgb[1] = uchar(g < 1 ? 0 : g > 255 ? 255 : g);
+    rgb[2] = uchar(b < 1 ? 0 : b > 255 ? 255 : b);
+}
+
+inline void ycbcrToRgb(YcbcrRange range, int y, int cb, int cr, uchar* rgb)
+{
+    if (range == YcbcrRange::Full)
+        fullYcbcrToRgb(y, cb, cr, rgb);
+    else
+        studioYcbcrToRgb(y, cb, cr, rgb);
 }
 
 } // namespace Media

@@ -19,6 +19,7 @@ public:
     Geometry geometry;
     ColorTable colorTable;
     AspectRatio aspectRatio;
+    YcbcrRange ycbcrRange = YcbcrRange::Studio;
     Plane planes[3];
 };
 
@@ -178,6 +179,16 @@ const AspectRatio& Picture::aspectRatio() const
 void Picture::setAspectRatio(const AspectRatio& ratio)
 {
     d->aspectRatio = ratio;
+}
+
+YcbcrRange Picture::ycbcrRange() const
+{
+    return d->ycbcrRange;
+}
+
+void Picture::setYcbcrRange(YcbcrRange range)
+{
+    d->ycbcrRange = range;
 }
 
 const ColorTable& Picture::colorTable() const

@@ -3,6 +3,7 @@
 #include "media/format/AspectRatio.h"
 #include "media/format/Dominance.h"
 #include "media/format/PixelPacking.h"
+#include "media/format/YcbcrRange.h"
 #include "media/picture/ColorTable.h"
 #include "media/picture/Geometry.h"
 #include "media/picture/Plane.h"
@@ -55,6 +56,9 @@ public:
     void setAspectRatio(const AspectRatio& ratio);
     const ColorTable& colorTable() const;
     void setColorTable(const ColorTable& table);
+    // The levels of YCbCr samples (studio unless a decoder says otherwise); packings of RGB ignore it.
+    YcbcrRange ycbcrRange() const;
+    void setYcbcrRange(YcbcrRange range);
     bool isNull() const;
     // 1 for packed pictures, 3 for planar ones.
     int planeCount() const;
@@ -83,7 +87,7 @@ public:
     // and the source's display top.
     void copyRowsFrom(const Picture& source, int firstSourceRow, int rowCount);
     // A rectangle of every plane (chroma rows scaled by the vertical subsampling), then the
-    // dominance, aspect ratio and palette.
+    // dominance, aspect ratio, palette and levels.
     void copyRegionFrom(const Picture& source, int destTop, int destLeft, int sourceTop, int sourceLeft, int rows,
                         int width);
     // A rectangle of one plane.

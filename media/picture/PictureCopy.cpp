@@ -68,6 +68,7 @@ void Picture::copyRegionFrom(const Picture& source, int destTop, int destLeft, i
     setDominance(source.dominance());
     setAspectRatio(source.aspectRatio());
     setColorTable(source.colorTable());
+    setYcbcrRange(source.ycbcrRange());
 }
 
 void Picture::copyPlaneRegionFrom(const Picture& source, int planeIndex, int destTop, int destLeft, int sourceTop,

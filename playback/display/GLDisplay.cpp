@@ -7,6 +7,11 @@ void GLDisplay::setFieldsOnlyWhenTallEnough(bool on)
     pictureRenderer().setFieldsOnlyWhenTallEnough(on);
 }
 
+void GLDisplay::setPicturesShared(bool on)
+{
+    pictureRenderer().setPicturesShared(on);
+}
+
 bool GLDisplay::usesShaders() const
 {
     return pictureRenderer().usesShaders();

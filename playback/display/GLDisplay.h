@@ -17,6 +17,8 @@ public:
     // while that field still has the lines the picture is drawn with: a picture that already comes
     // at about the drawn size (a live preview decoded smaller) keeps all its lines.
     void setFieldsOnlyWhenTallEnough(bool on);
+    // See GLPictureRenderer::setPicturesShared.
+    void setPicturesShared(bool on);
 
     // After the first paint: whether pictures go through the shader, and the size of the texture
     // the last picture was uploaded as.

@@ -17,9 +17,12 @@
 #include <QtGui/QOpenGLFunctions>
 #include <QtGui/QOpenGLFunctions_2_0>
 #include <QtGui/QOpenGLShaderProgram>
+#include <QtGui/QVector3D>
+#include <QtGui/QVector4D>
 
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 using Playback::lcDisplay;
 
@@ -94,9 +97,9 @@ Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
     return field;
 }
 
-// Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 limited
-// range, the fixed-point factors of the media library).
-QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb)
+// Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 of the
+// samples' range, the fixed-point factors of the media library).
+QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb, Media::YcbcrRange range)
 {
     const int w = picture.picture().frameSize().width();
     const int h = picture.picture().frameSize().height();
@@ -113,7 +116,7 @@ QByteArray glPlayerPackPixels(const Media::OwnedPicture& picture, bool toRgb)
         const uchar* cr = access[2].constData() + qint64(row) * planes[2].fullBytesPerLine();
         for (int x = 0; x < w; ++x, out += 3) {
             if (toRgb) {
-                Media::studioYcbcrToRgb(y[x], cb[x], cr[x], out);
+                Media::ycbcrToRgb(range, y[x], cb[x], cr[x], out);
             } else {
                 out[0] = y[x];
                 out[1] = cb[x];
@@ -236,6 +239,9 @@ public:
     int uniformG = 0;
     int uniformB = 0;
     int uniformBrightness = 0;
+    int uniformLuma = 0;
+    int uniformChroma = 0;
+    int uniformOffsets = 0;
     float r = 1.0f;
     float g = 1.0f;
     float b = 1.0f;
@@ -253,11 +259,17 @@ public:
     // The texture holds RGB (B G R A from a bgra picture, or the CPU conversion), drawn as it is
     // rather than through the YCbCr shader.
     bool textureRgb = false;
+    // The levels of the YCbCr the texture holds otherwise: the shader's factors follow them.
+    Media::YcbcrRange textureRange = Media::YcbcrRange::Studio;
     // The latest picture, and whether a paint has yet to take it, under `lock`: the clock thread only
     // swaps it in, so it never waits for a paint and a paint never loses a picture to a busy lock.
     mutable QMutex lock;
     Media::OwnedPicture picture;
     bool pictureWaiting = false;
+    std::atomic<bool> picturesShared{false};
+    // The blocks of a shared picture (`picture`, `drawn`), held while it is kept; empty for copies.
+    std::vector<Mem::ReadAccess> pictureHeld;
+    std::vector<Mem::ReadAccess> drawnHeld;
     // The picture being drawn, on the painting thread, and whether the texture must be made again
     // from it (a new context, the shader given up).
     Media::OwnedPicture drawn;
@@ -330,6 +342,9 @@ void GLPictureRenderer::GLPictureRendererPrivate::buildProgram()
     uniformG = program->uniformLocation("G");
     uniformB = program->uniformLocation("B");
     uniformBrightness = program->uniformLocation("Brightness");
+    uniformLuma = program->uniformLocation("LumaFactor");
+    uniformChroma = program->uniformLocation("ChromaFactors");
+    uniformOffsets = program->uniformLocation("Offsets");
     // RGB textures are drawn by a program of one texture fetch; without it, by the fixed functions.
     plainProgram.reset(new QOpenGLShaderProgram);
     if (!plainProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexSource)
@@ -371,6 +386,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         }
         textureSize = size;
         textureRgb = false;
+        textureRange = source.ycbcrRange();
         ++shown;
         return;
     }
@@ -399,7 +415,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         converted = scaled;
     }
     const Media::FrameSize uploadSize = converted.picture().frameSize();
-    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders);
+    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders, picture.ycbcrRange());
     if (pixels.isEmpty())
         return;
     gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -409,6 +425,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
     packedTextureSize = QSize();
     textureSize = QSize(uploadSize.width(), uploadSize.height());
     textureRgb = !useShaders;
+    textureRange = picture.ycbcrRange();
     ++shown;
 }
 
@@ -457,12 +474,26 @@ GLPictureRenderer::~GLPictureRenderer() = default;
 
 void GLPictureRenderer::setFrame(const Media::Picture& picture)
 {
-    Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture() : Media::OwnedPicture(picture);
+    // Shared, the picture is kept as it is; a read access to each plane holds its block (planes
+    // refer to their blocks weakly) for as long as the renderer keeps the picture.
+    const bool shared = d->picturesShared.load() && !picture.isNull();
+    std::vector<Mem::ReadAccess> held;
+    if (shared) {
+        for (int i = 0; i < picture.planeCount(); ++i)
+            held.push_back(picture.plane(i).section().read());
+    }
+    Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture()
+        : shared                                ? Media::OwnedPicture(Mem::BlockPtr(), picture)
+                                                : Media::OwnedPicture(picture);
     QMutexLocker locker(&d->lock);
     if (d->pictureWaiting && !d->picture.isNull() && !copy.isNull())
         ++d->dropped;
     d->picture = copy;
+    d->pictureHeld.swap(held);
     d->pictureWaiting = true;
+    locker.unlock();
+    // The replaced picture's blocks are let go outside the lock.
+    held.clear();
 }
 
 bool GLPictureRenderer::setAspectRatio(const Media::AspectRatio& ratio)
@@ -487,6 +518,11 @@ bool GLPictureRenderer::setBorderColor(const QColor& colour)
         return false;
     d->borderColour = colour;
     return true;
+}
+
+void GLPictureRenderer::setPicturesShared(bool on)
+{
+    d->picturesShared = on;
 }
 
 void GLPictureRenderer::setFieldsOnlyWhenTallEnough(bool on)
@@ -609,6 +645,7 @@ void GLPictureRenderer::paint(const QSize& area)
         QMutexLocker locker(&d->lock);
         if (d->pictureWaiting) {
             d->drawn = d->picture;
+            d->drawnHeld = d->pictureHeld;
             d->pictureWaiting = false;
             newPicture = true;
         }
@@ -688,6 +725,16 @@ void GLPictureRenderer::paint(const QSize& area)
         d->program->setUniformValue(d->uniformG, d->g);
         d->program->setUniformValue(d->uniformB, d->b);
         d->program->setUniformValue(d->uniformBrightness, d->brightness);
+        // The fixed-point factors over 1024 of the media library's conversions: studio levels
+        // truncated as studioYcbcrToRgb, full levels rounded as fullYcbcrToRgb.
+        const bool full = d->textureRange == Media::YcbcrRange::Full;
+        d->program->setUniformValue(d->uniformLuma, full ? 1024.0f : 1192.0f);
+        d->program->setUniformValue(d->uniformChroma,
+                                    full ? QVector4D(1436.0f, -352.0f, -731.0f, 1815.0f)
+                                         : QVector4D(1634.0f, -400.0f, -832.0f, 2066.0f));
+        d->program->setUniformValue(d->uniformOffsets,
+                                    full ? QVector3D(-183296.0f, 139136.0f, -231808.0f)
+                                         : QVector3D(-228224.0f, 138624.0f, -283520.0f));
         d->program->setUniformValue("Texture0", 0);
     } else {
         gl->glColor3f(1.0f, 1.0f, 1.0f);

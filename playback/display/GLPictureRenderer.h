@@ -38,6 +38,10 @@ public:
     bool setScaleToFit(bool on);
     bool setBorderColor(const QColor& colour);
     void setFieldsOnlyWhenTallEnough(bool on);
+    // Off (the default), setFrame copies the picture: file players' decoders write their next picture
+    // into the same buffers. On, for a caller that never rewrites a picture once handed over (the live
+    // input), setFrame keeps the picture itself, sharing its block.
+    void setPicturesShared(bool on);
 
     // The last picture at the size it is shown at in `area`; null without one.
     QImage grabImage(const QSize& area) const;

@@ -38,12 +38,30 @@ public:
     // Sends `data` and receives its picture into `frame`; checks it has the reduced size of
     // `width` x `height`.
     bool decodeFrame(const QByteArray& data, int width, int height, int reduction, QString& why);
+    // The levels of the decoded picture's samples: full for JPEG's own (the yuvj layouts, or a
+    // picture that says so), studio otherwise.
+    Media::YcbcrRange frameRange() const;
 
     AVCodecContext* context = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int reduction = -1;
+    Media::YcbcrRange range = Media::YcbcrRange::Studio;
 };
+
+Media::YcbcrRange LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::frameRange() const
+{
+    switch (frame->format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return Media::YcbcrRange::Full;
+    default:
+        return frame->color_range == AVCOL_RANGE_JPEG ? Media::YcbcrRange::Full : Media::YcbcrRange::Studio;
+    }
+}
 
 bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::open(int wanted, QString& why)
 {
@@ -172,16 +190,17 @@ bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::convertToBgra(const 
     const int evenWidth = width & ~1;
     const int stride = destination.plane(0).fullBytesPerLine();
     const int chromaY = format->log2_chroma_h;
+    const Media::YcbcrRange levels = frameRange();
     for (int row = 0; row < frame->height; ++row) {
         const uint8_t* y = frame->data[0] + qint64(row) * frame->linesize[0];
         const uint8_t* cb = frame->data[1] + qint64(row >> chromaY) * frame->linesize[1];
         const uint8_t* cr = frame->data[2] + qint64(row >> chromaY) * frame->linesize[2];
         uchar* out = access.data() + qint64(row) * stride;
-        Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out);
+        Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out, levels);
         if (evenWidth < width) {
             // The last pixel of an odd row: its own chroma sample, as the planar picture would hold it.
             uchar rgb[3];
-            Media::studioYcbcrToRgb(y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
+            Media::ycbcrToRgb(levels, y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
             uchar* last = out + 4 * qint64(evenWidth);
             last[0] = rgb[2];
             last[1] = rgb[1];
@@ -228,6 +247,7 @@ bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::decodeFrame(const QB
         av_frame_unref(frame);
         return false;
     }
+    range = frameRange();
     return true;
 }
 
@@ -279,7 +299,9 @@ bool LivePreviewJpegDecoder::decodeToBgra(const QByteArray& data, int width, int
     if (fits && !converted) {
         // Other layouts take the planar road.
         Media::Picture target = destination;
-        converted = d->packChecked(planar, why) && Media::convertYuv42xToBgra(target, planar);
+        Media::Picture source = planar;
+        source.setYcbcrRange(d->range);
+        converted = d->packChecked(planar, why) && Media::convertYuv42xToBgra(target, source);
     }
     if (!fits)
         why = QStringLiteral("the decoded picture does not fit the picture given");
@@ -287,6 +309,11 @@ bool LivePreviewJpegDecoder::decodeToBgra(const QByteArray& data, int width, int
         why = QStringLiteral("the decoded picture could not be converted");
     av_frame_unref(d->frame);
     return converted;
+}
+
+Media::YcbcrRange LivePreviewJpegDecoder::lastRange() const
+{
+    return d->range;
 }
 
 } // namespace Playback

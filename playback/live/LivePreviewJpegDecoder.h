@@ -44,6 +44,9 @@ public:
     // decoder's planes, any other layout through `planar` (planar 4:2:2 of the reduced size).
     bool decodeToBgra(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& planar,
                       const Media::Picture& destination, QString& why);
+    // The levels of the samples of the last picture decoded (full for JPEG's own), which the planes
+    // that decode() fills keep: the caller marks its picture with them.
+    Media::YcbcrRange lastRange() const;
 
 private:
     class LivePreviewJpegDecoderPrivate;

@@ -239,6 +239,16 @@ QByteArray inflateLivePreviewData(const QByteArray& data, quint32 cap)
     return Core::inflateExactly(data.mid(4), size);
 }
 
+// `owned` marked with the levels of its samples (the view is its own; the block stays shared).
+void markLivePreviewRange(Media::OwnedPicture& owned, Media::YcbcrRange range)
+{
+    if (owned.isNull() || owned.picture().ycbcrRange() == range)
+        return;
+    Media::Picture view = owned.picture();
+    view.setYcbcrRange(range);
+    owned = Media::OwnedPicture(owned.block(), view);
+}
+
 } // namespace LivePreviewRecordsParts
 
 using namespace LivePreviewRecordsParts;
@@ -312,7 +322,10 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
     }
     if (!bgraPictures) {
         shownCurrent = false;
-        return decoder.decode(data, width, height, reduction, picture.picture(), why);
+        if (!decoder.decode(data, width, height, reduction, picture.picture(), why))
+            return false;
+        markLivePreviewRange(picture, decoder.lastRange());
+        return true;
     }
     // Straight into the shown picture; the planar one is only the way for layouts other than 4:2:x.
     if (!shownWritable(picture.picture().frameSize())) {
@@ -371,6 +384,8 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::applyVideo(const LivePreview
             return false;
         }
         std::memcpy(picture.block()->data(), data.constData(), size_t(data.size()));
+        // The record names no levels for raw pictures: studio, as sent for broadcast.
+        markLivePreviewRange(picture, Media::YcbcrRange::Studio);
         // Raw pictures come whole and are drawn from one field: they stay planar.
         shownCurrent = false;
         return true;

@@ -68,7 +68,7 @@ public:
     // still fills it.
     void setShownSize(const QSize& size);
     // On, Motion JPEG pictures come converted to bgra (each chroma sample repeated over its pixels,
-    // BT.601 studio range to full-range RGB) once, on the parsing thread, for a display that draws them
+    // BT.601 YCbCr of the JPEG's levels to RGB) once, on the parsing thread, for a display that draws them
     // as they are; raw pictures, whole and drawn from one field, stay planar. Off (the default), every
     // picture is planar 4:2:2.
     void setBgraPictures(bool on);

@@ -20,6 +20,7 @@ using Media::PixelPacking;
 
 Q_DECLARE_METATYPE(Media::ChromaUpsampling)
 Q_DECLARE_METATYPE(Media::RowKernelLevel)
+Q_DECLARE_METATYPE(Media::YcbcrRange)
 
 namespace {
 
@@ -90,18 +91,26 @@ private slots:
         QTest::addColumn<Media::RowKernelLevel>("level");
         QTest::addColumn<bool>("bgra");
         QTest::addColumn<int>("outputOffset");
+        QTest::addColumn<Media::YcbcrRange>("range");
+        using Range = Media::YcbcrRange;
         for (const bool bgra : {false, true}) {
             for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
                 for (const int offset : bgra ? QVector<int>{0, 4} : QVector<int>{0}) {
-                    const QString kernels = QStringLiteral("%1 %2%3").arg(
-                        level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2"),
-                        bgra ? QStringLiteral("bgra") : QStringLiteral("rgb"),
-                        offset ? QStringLiteral(" unaligned") : QString());
-                    for (int width : rowWidths) {
-                        QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
-                            << width << ChromaUpsampling::Interpolated << level << bgra << offset;
-                        QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
-                            << width << ChromaUpsampling::Repeated << level << bgra << offset;
+                    for (const Range range :
+                         bgra ? QVector<Range>{Range::Studio, Range::Full} : QVector<Range>{Range::Studio}) {
+                        const QString kernels
+                            = QStringLiteral("%1 %2%3%4")
+                                  .arg(level == Media::RowKernelLevel::Best ? QStringLiteral("best")
+                                                                            : QStringLiteral("SSE2"),
+                                       bgra ? QStringLiteral("bgra") : QStringLiteral("rgb"),
+                                       offset ? QStringLiteral(" unaligned") : QString(),
+                                       range == Range::Full ? QStringLiteral(" full range") : QString());
+                        for (int width : rowWidths) {
+                            QTest::newRow(qPrintable(QStringLiteral("4:2:2 width %1 %2").arg(width).arg(kernels)))
+                                << width << ChromaUpsampling::Interpolated << level << bgra << offset << range;
+                            QTest::newRow(qPrintable(QStringLiteral("4:2:0 width %1 %2").arg(width).arg(kernels)))
+                                << width << ChromaUpsampling::Repeated << level << bgra << offset << range;
+                        }
                     }
                 }
             }
@@ -114,6 +123,7 @@ private slots:
         QFETCH(Media::RowKernelLevel, level);
         QFETCH(bool, bgra);
         QFETCH(int, outputOffset);
+        QFETCH(Media::YcbcrRange, range);
         const KernelLevelScope scope(level);
         // Rows exactly as long as their samples: a read past them is a sanitizer error.
         const auto y = randomRow<uchar>(size_t(width), width);
@@ -126,7 +136,7 @@ private slots:
         const size_t start = 32 - (reinterpret_cast<quintptr>(buffer.data()) & 31) + 32 + size_t(outputOffset);
         uchar* out = buffer.data() + start;
         if (bgra)
-            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out);
+            Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out, range);
         else
             Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out);
         const int n = width / 2;
@@ -139,11 +149,13 @@ private slots:
             return int(c[j]);
         };
         for (int x = 0; x < width; ++x) {
-            const int l = 1192 * (y[x] - 16);
             const int u = chroma(cb, x) - 128, v = chroma(cr, x) - 128;
-            const int r = clampByte((l + 1634 * v) >> 10);
-            const int g = clampByte((l - 400 * u - 832 * v) >> 10);
-            const int b = clampByte((l + 2066 * u) >> 10);
+            // Studio range truncated; full range (JPEG's) rounded.
+            const bool full = range == Media::YcbcrRange::Full;
+            const int l = full ? 1024 * y[x] + 512 : 1192 * (y[x] - 16);
+            const int r = clampByte((l + (full ? 1436 : 1634) * v) >> 10);
+            const int g = clampByte((l - (full ? 352 : 400) * u - (full ? 731 : 832) * v) >> 10);
+            const int b = clampByte((l + (full ? 1815 : 2066) * u) >> 10);
             const QVector<int> expected = bgra ? QVector<int>{b, g, r, 255} : QVector<int>{r, g, b};
             for (int k = 0; k < pixelBytes; ++k)
                 QVERIFY2(out[size_t(pixelBytes * x + k)] == expected[k],

@@ -9,15 +9,13 @@
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/live/LivePreviewJpegDecoder.h"
+#include "playback/live/LivePreviewRecords.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/LivePreviewClip.h"
+#include "testing/ingest/LivePreviewWriter.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtGui/QGuiApplication>
-#include <QtGui/QOffscreenSurface>
-#include <QtGui/QOpenGLContext>
-#include <QtGui/QOpenGLFunctions>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
@@ -29,6 +27,10 @@
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtCore/QVector>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -204,6 +206,172 @@ private slots:
         display->setFrame(glTestPicture(64, 48, 16).picture());
         const QImage black = display->grabFramebuffer();
         QCOMPARE(QColor(black.pixel(200, 150)), QColor(Qt::black));
+    }
+
+    void liveLevels_data()
+    {
+        QTest::addColumn<qint8>("compression");
+        QTest::addColumn<bool>("bgraPictures");
+        QTest::addColumn<QVariant>("disableShader");
+        QTest::addColumn<bool>("shader");
+        // JPEG samples are full range (0 to 255); raw pictures studio range.
+        QTest::newRow("Motion JPEG, converted to bgra") << qint8(2) << true << QVariant() << true;
+        QTest::newRow("Motion JPEG, planes through the shader") << qint8(2) << false << QVariant() << true;
+        QTest::newRow("Motion JPEG, planes, CPU conversion") << qint8(2) << false << QVariant(true) << false;
+        QTest::newRow("raw, planes through the shader") << qint8(0) << false << QVariant() << true;
+        QTest::newRow("raw, planes, CPU conversion") << qint8(0) << false << QVariant(true) << false;
+    }
+    // A live preview picture (colour bars: 75% colours, full white, black) sent as a JPEG, as every
+    // streamer sends it, is drawn with the levels of its samples: every pixel of the flat areas within
+    // 2 levels of ffmpeg's RGB conversion of the same JPEG. Full-range samples read as studio range
+    // clip the blacks and whites and make the colours too strong, tens of levels off. Raw pictures,
+    // studio range, against ffmpeg's conversion of the same planes.
+    void liveLevels()
+    {
+        QFETCH(qint8, compression);
+        QFETCH(bool, bgraPictures);
+        QFETCH(QVariant, disableShader);
+        QFETCH(bool, shader);
+        setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
+        const int w = 320;
+        const int h = 240;
+        Testing::TemporaryFolder folder;
+        QVERIFY(folder.isValid());
+        QString error;
+        const QByteArray jpeg = Testing::MediaFixtures::ffmpegOutput(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("smptebars=size=%1x%2").arg(w).arg(h), QStringLiteral("-frames:v"), QStringLiteral("1"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuvj422p"), QStringLiteral("-q:v"), QStringLiteral("2"),
+             QStringLiteral("-f"), QStringLiteral("mjpeg")},
+            &error);
+        QVERIFY2(!jpeg.isEmpty(), qPrintable(error));
+        const QString jpegPath = folder.filePath(QStringLiteral("bars.jpg"));
+        QFile jpegFile(jpegPath);
+        QVERIFY(jpegFile.open(QIODevice::WriteOnly) && jpegFile.write(jpeg) == jpeg.size());
+        jpegFile.close();
+        // The picture as sent and the input ffmpeg converts to RGB: the JPEG, or its planes.
+        QByteArray sent = jpeg;
+        QStringList input = {QStringLiteral("-i"), jpegPath};
+        if (compression == 0) {
+            sent = Testing::MediaFixtures::ffmpegOutput({QStringLiteral("-i"), jpegPath, QStringLiteral("-f"),
+                                                         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                                         QStringLiteral("yuv422p")},
+                                                        &error);
+            QCOMPARE(sent.size(), w * h * 2);
+            const QString rawPath = folder.filePath(QStringLiteral("bars.yuv"));
+            QFile rawFile(rawPath);
+            QVERIFY(rawFile.open(QIODevice::WriteOnly) && rawFile.write(sent) == sent.size());
+            rawFile.close();
+            input = QStringList{QStringLiteral("-f"),       QStringLiteral("rawvideo"),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv422p"),
+                                QStringLiteral("-s"),       QStringLiteral("%1x%2").arg(w).arg(h),
+                                QStringLiteral("-i"),       rawPath};
+        }
+        const QByteArray rgb = Testing::MediaFixtures::ffmpegOutput(
+            input
+                + QStringList{QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                              QStringLiteral("rgb24")},
+            &error);
+        QCOMPARE(rgb.size(), w * h * 3);
+
+        QList<Playback::LivePreviewFrame> frames;
+        Playback::LivePreviewRecords records(
+            false, [&frames](const Playback::LivePreviewFrame& frame) { frames.append(frame); });
+        records.setBgraPictures(bgraPictures);
+        Playback::LivePreviewStream stream;
+        LivePreviewWriter::VideoPart part;
+        part.form = LivePreviewWriter::Form::Version1;
+        part.compression = compression;
+        part.timecode = Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false));
+        part.width = w;
+        part.height = h;
+        part.data = sent;
+        records.parse(stream, LivePreviewWriter::videoRecord(part));
+        QCOMPARE(frames.size(), 1);
+        const Media::Picture picture = frames.first().picture.picture();
+        QCOMPARE(picture.pixelPacking(), bgraPictures ? Media::PixelPacking::bgra : Media::PixelPacking::yuv422p);
+
+        auto display = showPicture(QSize(w + 80, h + 60), picture);
+        QVERIFY(display);
+        QCOMPARE(display->usesShaders(), shader);
+        const QImage shot = display->grabFramebuffer();
+        QCOMPARE(display->drawnSize(), QSize(w, h));
+        const auto wanted
+            = [&rgb, w](int x, int y, int channel) { return int(uchar(rgb.at((y * w + x) * 3 + channel))); };
+        // Flat areas only: where every pixel within two of this one has ffmpeg's colour within a level
+        // (chroma at the bars' edges is upsampled differently, and JPEG rings there).
+        const auto flat = [&](int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    for (int c = 0; c < 3; ++c) {
+                        if (qAbs(wanted(x + dx, y + dy, c) - wanted(x, y, c)) > 1)
+                            return false;
+                    }
+                }
+            }
+            return true;
+        };
+        int compared = 0;
+        int worst = 0;
+        QString where;
+        // Four pixels in from the picture's edges, which the converters pad each their own way.
+        for (int y = 4; y < h - 4; ++y) {
+            for (int x = 4; x < w - 4; ++x) {
+                if (!flat(x, y))
+                    continue;
+                ++compared;
+                const QColor got(shot.pixel(x + 40, y + 30));
+                const int off = qMax(qAbs(got.red() - wanted(x, y, 0)),
+                                     qMax(qAbs(got.green() - wanted(x, y, 1)), qAbs(got.blue() - wanted(x, y, 2))));
+                if (off > worst) {
+                    worst = off;
+                    where = QStringLiteral("at %1,%2: %3 %4 %5, ffmpeg %6 %7 %8")
+                                .arg(x)
+                                .arg(y)
+                                .arg(got.red())
+                                .arg(got.green())
+                                .arg(got.blue())
+                                .arg(wanted(x, y, 0))
+                                .arg(wanted(x, y, 1))
+                                .arg(wanted(x, y, 2));
+                }
+            }
+        }
+        // The bars are mostly flat: most of the picture is compared.
+        QVERIFY2(compared > w * h / 2, qPrintable(QString::number(compared)));
+        // The CPU conversion goes through 4:4:4, whose chroma between two samples is the sum of their
+        // halves, each truncated: a level more, studio and full range alike.
+        QVERIFY2(worst <= (shader ? 2 : 3), qPrintable(where));
+    }
+
+    void picturesShared_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("copied (file players reuse their buffers)") << false;
+        QTest::newRow("shared (the live input never rewrites a picture)") << true;
+    }
+    // A picture handed to the display, written again and let go before the paint: copied, the paint
+    // shows it as handed over; shared, the display holds the caller's picture (and its block) itself.
+    void picturesShared()
+    {
+        QFETCH(bool, shared);
+        auto display = std::make_unique<GLPlayer>(nullptr);
+        display->resize(QSize(144, 108));
+        display->setPicturesShared(shared);
+        display->show();
+        QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+        Media::OwnedPicture picture = glTestPicture(64, 48, 16);
+        display->setFrame(picture.picture());
+        {
+            Mem::Section luma = picture.plane(0).section();
+            const Mem::WriteAccess access = luma.write();
+            std::memset(access.data(), 235, size_t(access.length()));
+        }
+        // The caller lets go of its picture before the paint: the display still holds what it keeps.
+        picture = Media::OwnedPicture();
+        const QImage shot = display->grabFramebuffer();
+        // Y 16 black; Y 235 white (254, the studio conversion truncating).
+        QCOMPARE(QColor(shot.pixel(72, 54)).green(), shared ? 254 : 0);
     }
 
     void textureSizes_data()
