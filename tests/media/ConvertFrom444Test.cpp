@@ -123,6 +123,15 @@ void addWindowRows(const QList<PixelPacking>& from, const QList<PixelPacking>& t
     }
 }
 
+// What a failing pixel comparison says.
+QString pixelMismatch(int x, int line, const QByteArray& got, const QByteArray& wanted)
+{
+    return QStringLiteral("at %1,%2: %3 where %4 is wanted")
+        .arg(x)
+        .arg(line)
+        .arg(QString::fromLatin1(got.toHex(' ')), QString::fromLatin1(wanted.toHex(' ')));
+}
+
 } // namespace
 
 class ConvertFrom444Test : public QObject
@@ -520,11 +529,7 @@ private slots:
                 const QByteArray wanted
                     = rowBytes(whole.picture, 0, windowTop + line, 3 * windowFrameWidth).mid(3 * (left + x), 3);
                 if (got != wanted)
-                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 where %4 is wanted")
-                                         .arg(x)
-                                         .arg(line)
-                                         .arg(QString::fromLatin1(got.toHex(' ')))
-                                         .arg(QString::fromLatin1(wanted.toHex(' ')))));
+                    QFAIL(qPrintable(pixelMismatch(x, line, got, wanted)));
             }
         }
         // Nothing past the window's pixels is written.
@@ -559,11 +564,7 @@ private slots:
                 const QByteArray wanted = QByteArray() + char(rgb[2]) + char(rgb[1]) + char(rgb[0]) + char(255);
                 const QByteArray got = rowBytes(dest.picture, 0, line, 4 * width).mid(4 * x, 4);
                 if (got != wanted)
-                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3 where %4 is wanted")
-                                         .arg(x)
-                                         .arg(line)
-                                         .arg(QString::fromLatin1(got.toHex(' ')))
-                                         .arg(QString::fromLatin1(wanted.toHex(' ')))));
+                    QFAIL(qPrintable(pixelMismatch(x, line, got, wanted)));
             }
             QCOMPARE(rowBytes(dest.picture, 0, line, 4 * width + 8).right(8), QByteArray(8, '\x33'));
         }
