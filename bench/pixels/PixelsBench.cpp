@@ -273,6 +273,18 @@ void toRgb(PixelPacking from, AVPixelFormat avFrom, const char* name, int thread
         name, ours, [&] { sws.run(); }, "libswscale");
 }
 
+// 8-bit 4:2:x to B G R A in one pass, as the live preview and the displays' texture uploads convert.
+void toBgra(PixelPacking from, AVPixelFormat avFrom, const char* name, int threads)
+{
+    const OwnedPicture source = picture(from);
+    OwnedPicture out = picture(PixelPacking::bgra);
+    Picture o = out.picture();
+    const std::function<void()> ours = [&] { Media::convertYuv42xToBgra(o, source.picture()); };
+    Sws sws(avFrom, W, H, AV_PIX_FMT_BGRA, W, H, SWS_POINT, threads);
+    report(
+        name, ours, [&] { sws.run(); }, "libswscale");
+}
+
 // The machine's load averages, to print beside the figures.
 std::string loadAverages()
 {
@@ -297,6 +309,8 @@ void runAll(int threads)
 
     toRgb(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "4:2:2 8-bit -> RGB (ours one pass)", threads);
     toRgb(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, "4:2:0 -> RGB (ours one pass)", threads);
+    toBgra(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "4:2:2 8-bit -> BGRA (ours one pass)", threads);
+    toBgra(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, "4:2:0 -> BGRA (ours one pass)", threads);
     viaPlanar444(PixelPacking::bgra, PixelPacking::uyvy422, AV_PIX_FMT_BGRA, AV_PIX_FMT_UYVY422,
                  "BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", threads);
     {
