@@ -261,14 +261,21 @@ struct V210Planes
     }
 };
 
-// 8-bit 4:2:x to RGB in one pass, as the program converts decoded pictures for display.
-void toRgb(PixelPacking from, AVPixelFormat avFrom, const char* name, int threads)
+// 8-bit 4:2:x to RGB or B G R A in one pass: RGB as the program converts decoded pictures for display,
+// B G R A as the live preview and the displays' texture uploads do.
+void onePass(PixelPacking from, AVPixelFormat avFrom, PixelPacking to, const char* name, int threads)
 {
     const OwnedPicture source = picture(from);
-    OwnedPicture out = picture(PixelPacking::rgb);
+    OwnedPicture out = picture(to);
     Picture o = out.picture();
-    const std::function<void()> ours = [&] { Media::scaleAndConvert(o, source.picture()); };
-    Sws sws(avFrom, W, H, AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
+    const bool bgra = to == PixelPacking::bgra;
+    const std::function<void()> ours = [&] {
+        if (bgra)
+            Media::convertYuv42xToBgra(o, source.picture());
+        else
+            Media::scaleAndConvert(o, source.picture());
+    };
+    Sws sws(avFrom, W, H, bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24, W, H, SWS_POINT, threads);
     report(
         name, ours, [&] { sws.run(); }, "libswscale");
 }
@@ -295,8 +302,12 @@ void runAll(int threads)
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     std::printf("\n== %d thread%s (load %s) ==\n", threads, threads == 1 ? "" : "s", loadAverages().c_str());
 
-    toRgb(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, "4:2:2 8-bit -> RGB (ours one pass)", threads);
-    toRgb(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, "4:2:0 -> RGB (ours one pass)", threads);
+    onePass(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, PixelPacking::rgb, "4:2:2 8-bit -> RGB (ours one pass)",
+            threads);
+    onePass(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, PixelPacking::rgb, "4:2:0 -> RGB (ours one pass)", threads);
+    onePass(PixelPacking::yuv422p, AV_PIX_FMT_YUV422P, PixelPacking::bgra, "4:2:2 8-bit -> BGRA (ours one pass)",
+            threads);
+    onePass(PixelPacking::yuv420p, AV_PIX_FMT_YUV420P, PixelPacking::bgra, "4:2:0 -> BGRA (ours one pass)", threads);
     viaPlanar444(PixelPacking::bgra, PixelPacking::uyvy422, AV_PIX_FMT_BGRA, AV_PIX_FMT_UYVY422,
                  "BGRA -> 4:2:2 8-bit uyvy (ours via 4:4:4)", threads);
     {

@@ -316,7 +316,9 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         uchar* out = packedDest(destination, top, destSize.height(), 3 * qint64(destSize.width()), stride);
         if (!out)
             break;
-        if (packing == PixelPacking::rgb)
+        if (packing == PixelPacking::rgb && source.ycbcrRange() == YcbcrRange::Full)
+            fullYuv444ToRgb(src, destSize, stride, out);
+        else if (packing == PixelPacking::rgb)
             yuv444ToRgbStudio(src, destSize, stride, out);
         else
             yuv444ToRgbFullRange(src, destSize, stride, out);
@@ -370,7 +372,7 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
             const uchar* cr = planeRow<uchar>(src, 2, r);
             for (int x = 0; x < sourceSize.width(); ++x) {
                 uchar rgb[3];
-                studioYcbcrToRgb(y[x], cb[x], cr[x], rgb);
+                ycbcrToRgb(source.ycbcrRange(), y[x], cb[x], cr[x], rgb);
                 for (int p = 0; p < 3; ++p)
                     qToLittleEndian<quint16>(quint16(rgb[p] << 8), dst.planes[p] + qint64(r) * dst.strides[p] + 2 * x);
             }
@@ -382,6 +384,8 @@ void convertFromYuv444p(Picture& destination, const Picture& source, int decimat
         return;
     }
     destination.setDominance(formats.destination().dominance());
+    if (holdsYcbcr(packing))
+        destination.setYcbcrRange(source.ycbcrRange());
 }
 
 void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
@@ -436,6 +440,7 @@ void convertFromYuv444p10(Picture& destination, const Picture& source, int decim
         return;
     }
     destination.setDominance(formats.destination().dominance());
+    destination.setYcbcrRange(source.ycbcrRange());
 }
 
 void convertYuv42xToRgb(Picture& destination, const Picture& source)
@@ -504,6 +509,7 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
     if (!out)
         return;
     const ChromaUpsampling upsampling = halfHeight ? ChromaUpsampling::Repeated : ChromaUpsampling::Interpolated;
+    const YcbcrRange range = source.ycbcrRange();
     runBands(splitBands(bandCount(BandRule::A, width), height, false), [&](const Band& band) {
         QVector<uchar> spanRgb(wholeWidth ? 0 : 3 * span);
         for (int i = band.firstRow; i < band.firstRow + band.rows; ++i) {
@@ -513,7 +519,7 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source)
             yuv42xRowToRgb(planes[0].constData() + row * strides[0] + spanStart,
                            planes[1].constData() + c * strides[1] + spanStart / 2,
                            planes[2].constData() + c * strides[2] + spanStart / 2, span, upsampling,
-                           wholeWidth ? line : spanRgb.data());
+                           wholeWidth ? line : spanRgb.data(), range);
             if (!wholeWidth)
                 std::memcpy(line, spanRgb.constData() + 3 * (left - spanStart), size_t(3) * width);
         }
@@ -532,7 +538,7 @@ void packYuv444Planes(const FrameSize& size, const uchar* y, const uchar* cb, co
 }
 
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int lineBytes, const uchar* y,
-                  const uchar* cb, const uchar* cr, uchar* destination)
+                  const uchar* cb, const uchar* cr, uchar* destination, YcbcrRange range)
 {
     TransferPlanarSrcParams src;
     src.size = sourceSize;
@@ -541,7 +547,10 @@ void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int li
         src.planes[p] = planes[p];
         src.strides[p] = sourceSize.width();
     }
-    yuv444ToRgbStudio(src, destSize, lineBytes, destination);
+    if (range == YcbcrRange::Full)
+        fullYuv444ToRgb(src, destSize, lineBytes, destination);
+    else
+        yuv444ToRgbStudio(src, destSize, lineBytes, destination);
 }
 
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, const uchar* y, const uchar* cb,

@@ -512,6 +512,12 @@ bool convertRowsTo444P_10(Picture& destination, const Picture& source, const Sou
     }
 }
 
+// YCbCr samples keep their levels; RGB ones become studio-range YCbCr.
+YcbcrRange levelsAfterConversion(const Picture& source)
+{
+    return holdsYcbcr(source.pixelPacking()) ? source.ycbcrRange() : YcbcrRange::Studio;
+}
+
 // Converts the source's whole frame, or its display window. Conversions read lines from the frame's
 // first column, so a window that leaves out columns is converted at the frame's full width into a
 // picture of its own and its columns are copied out: subsampled chroma keeps its phase where the window
@@ -565,6 +571,7 @@ void convertFrameOrWindow(Picture& destination, const Picture& source, bool full
 void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
 {
     using namespace To444;
+    destination.setYcbcrRange(levelsAfterConversion(source));
     switch (source.pixelPacking()) {
     case PixelPacking::yuv444p12:
     case PixelPacking::rgb16p:
@@ -580,6 +587,7 @@ void convertTo444P(Picture& destination, const Picture& source, bool fullFrame)
 
 void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame)
 {
+    destination.setYcbcrRange(To444::levelsAfterConversion(source));
     To444::convertFrameOrWindow(destination, source, fullFrame, PixelPacking::yuv444p10, 2,
                                 To444::convertRowsTo444P_10);
 }

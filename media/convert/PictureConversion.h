@@ -2,6 +2,7 @@
 
 #include "media/convert/PictureConverter.h"
 #include "media/format/FrameSize.h"
+#include "media/format/YcbcrRange.h"
 
 #include <QtCore/QtGlobal>
 
@@ -19,11 +20,13 @@ void scaleAndConvert(Picture& destination, const Picture& source, std::unique_pt
 void scaleAndConvert(Picture& destination, const Picture& source);
 
 // Into planar 4:4:4: the source's whole frame (fullFrame) or its display window, each pixel of the
-// window as in the whole frame converted. Unsupported sources are refused with a warning.
+// window as in the whole frame converted. YCbCr keeps its levels, and the destination takes the
+// source's range; RGB becomes studio-range YCbCr. Unsupported sources are refused with a warning.
 void convertTo444P(Picture& destination, const Picture& source, bool fullFrame);
 void convertTo444P_10(Picture& destination, const Picture& source, bool fullFrame);
 
-// Out of planar 4:4:4, with an optional decimation code (0 none; 1-4 halve 1-4 times).
+// Out of planar 4:4:4, with an optional decimation code (0 none; 1-4 halve 1-4 times). RGB comes from
+// samples of the source's range; YCbCr destinations take its range with its samples.
 void convertFromYuv444p(Picture& destination, const Picture& source, int decimation,
                         std::unique_ptr<PictureConverter>& slot);
 void convertFromYuv444p10(Picture& destination, const Picture& source, int decimation,
@@ -54,8 +57,8 @@ void packYuv444Planes(const FrameSize& size, const uchar* y, const uchar* cb, co
 // scaled by nearest neighbour when the sizes differ.
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, const uchar* y, const uchar* cb,
                   const uchar* cr, uchar* destination);
-// The same with the destination lines `lineBytes` apart.
+// The same with the destination lines `lineBytes` apart, from samples of `range`.
 void yuv444pToRgb(const FrameSize& sourceSize, const FrameSize& destSize, int lineBytes, const uchar* y,
-                  const uchar* cb, const uchar* cr, uchar* destination);
+                  const uchar* cb, const uchar* cr, uchar* destination, YcbcrRange range = YcbcrRange::Studio);
 
 } // namespace Media

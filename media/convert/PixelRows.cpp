@@ -27,26 +27,16 @@ int upsampledChroma(const uchar* c, int x, int width, ChromaUpsampling upsamplin
     return (c[j] >> 1) + (c[j + 1] >> 1);
 }
 
-void yuvToRgbFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width, ChromaUpsampling upsampling,
-                  uchar* rgb)
-{
-    for (int x = first; x < width; ++x)
-        studioYcbcrToRgb(y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
-                         rgb + 3 * x);
-}
-
-void yuvToBgraFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width, ChromaUpsampling upsampling,
-                   YcbcrRange range, uchar* bgra)
+// Pixels [first, width) of a row, one at a time.
+template <class Pixels>
+void yuvToPixelsFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int width,
+                     ChromaUpsampling upsampling, YcbcrRange range, uchar* out)
 {
     for (int x = first; x < width; ++x) {
         uchar rgb[3];
         ycbcrToRgb(range, y[x], upsampledChroma(cb, x, width, upsampling), upsampledChroma(cr, x, width, upsampling),
                    rgb);
-        uchar* out = bgra + 4 * x;
-        out[0] = rgb[2];
-        out[1] = rgb[1];
-        out[2] = rgb[0];
-        out[3] = 255;
+        Pixels::put(rgb, out + Pixels::bytes * x);
     }
 }
 
@@ -195,18 +185,6 @@ inline void rgbOf8Sse2(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g
                 _mm_add_epi32(_mm_madd_epi16(ycbHi, kG), _mm_madd_epi16(ycrHi, kGCr)));
 }
 
-// Four pixels as R G B 0 words, from 16 R, G and B bytes: quarter k of them.
-inline void rgb0Quarters(__m128i r, __m128i g, __m128i b, __m128i quarters[4])
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
-    const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
-    quarters[0] = _mm_unpacklo_epi16(rgLo, bLo);
-    quarters[1] = _mm_unpackhi_epi16(rgLo, bLo);
-    quarters[2] = _mm_unpacklo_epi16(rgHi, bHi);
-    quarters[3] = _mm_unpackhi_epi16(rgHi, bHi);
-}
-
 // 16 chroma values for 16 pixels from the 8 (Interpolated: 9) samples at c, as two 8-lane halves.
 inline void chroma16Sse2(const uchar* c, bool interpolate, __m128i& lo, __m128i& hi)
 {
@@ -222,48 +200,23 @@ inline void chroma16Sse2(const uchar* c, bool interpolate, __m128i& lo, __m128i&
     hi = _mm_sub_epi16(_mm_unpackhi_epi16(even, odd), offset);
 }
 
-// The 16 pixels of pairs j to j + 7. Reads chroma samples j to j + 8 and writes two bytes past the
-// pixels, into the next pair.
-__attribute__((always_inline)) inline void yuvToRgbStepSse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
-                                                            bool interpolate, uchar* rgb)
+// The R, G and B bytes of the 16 pixels of pairs j to j + 7. Reads chroma samples j to j + 8.
+template <bool full>
+__attribute__((always_inline)) inline void rgbBytes16Sse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
+                                                          bool interpolate, __m128i& r, __m128i& g, __m128i& b)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i low24 = _mm_set1_epi64x(0xFFFFFF);
-    const __m128i high24 = _mm_set1_epi64x(0xFFFFFF000000);
     __m128i cbLo, cbHi, crLo, crHi;
     chroma16Sse2(cb + j, interpolate, cbLo, cbHi);
     chroma16Sse2(cr + j, interpolate, crLo, crHi);
     const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
     __m128i r0, g0, b0, r1, g1, b1;
-    const __m128i black = _mm_set1_epi16(16);
-    rgbOf8Sse2(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf8Sse2(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
-    __m128i quarters[4];
-    rgb0Quarters(_mm_packus_epi16(r0, r1), _mm_packus_epi16(g0, g1), _mm_packus_epi16(b0, b1), quarters);
-    uchar* out = rgb + 6 * j;
-    for (int k = 0; k < 4; ++k, out += 12) {
-        // Two pixels of each 64-bit half: R G B R G B in its low six bytes.
-        const __m128i packed
-            = _mm_or_si128(_mm_and_si128(quarters[k], low24), _mm_and_si128(_mm_srli_epi64(quarters[k], 8), high24));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
-    }
-}
-
-// Pixels [0, return) of a row: all but its last pair (and an odd last pixel), where the chroma rules
-// differ, or none when the row has fewer than nine pairs. The pairs that whole steps leave over are
-// done by one more step ending before the last pair, over pixels already written with the same bytes.
-int yuvToRgbSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* rgb)
-{
-    const int n = width / 2;
-    if (n < 9)
-        return 0;
-    int j = 0;
-    for (; j + 9 <= n; j += 8)
-        yuvToRgbStepSse2(y, cb, cr, j, interpolate, rgb);
-    if (j < n - 1)
-        yuvToRgbStepSse2(y, cb, cr, n - 9, interpolate, rgb);
-    return 2 * (n - 1);
+    const __m128i black = _mm_set1_epi16(short(ycbcrFactors(full).black));
+    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
+    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
+    r = _mm_packus_epi16(r0, r1);
+    g = _mm_packus_epi16(g0, g1);
+    b = _mm_packus_epi16(b0, b1);
 }
 
 // A sum of the factors brought to pixel units, rounded where the factors want it.
@@ -309,104 +262,12 @@ __attribute__((target("avx2"))) inline void chroma32Avx2(const uchar* c, bool in
     hi = _mm256_sub_epi16(_mm256_unpackhi_epi16(even, odd), offset);
 }
 
-// The 32 pixels of pairs j to j + 15. Reads chroma samples j to j + 16 and writes four bytes past the
-// pixels, into the next pair.
-__attribute__((target("avx2"), always_inline)) inline void
-yuvToRgbStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* rgb)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                             8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    __m256i cbLo, cbHi, crLo, crHi;
-    chroma32Avx2(cb + j, interpolate, cbLo, cbHi);
-    chroma32Avx2(cr + j, interpolate, crLo, crHi);
-    const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * j));
-    __m256i r0, g0, b0, r1, g1, b1;
-    const __m256i black = _mm256_set1_epi16(16);
-    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf16Avx2(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
-    const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
-    const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
-    const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
-    // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
-    // store reaches four bytes into the next pixels, so they go in pixel order.
-    const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
-    const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
-    const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
-    const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
-    auto* out = reinterpret_cast<__m128i*>(rgb + 6 * j);
-    _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 12), _mm256_castsi256_si128(p1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 24), _mm256_castsi256_si128(p2));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 36), _mm256_castsi256_si128(p3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 48), _mm256_extracti128_si256(p0, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 60), _mm256_extracti128_si256(p1, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 72), _mm256_extracti128_si256(p2, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 6 * j + 84), _mm256_extracti128_si256(p3, 1));
-}
-
-// As yuvToRgbSse2, 32 pixels a step, for rows of 17 pairs or more.
-__attribute__((target("avx2"))) int yuvToRgbAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
-                                                 bool interpolate, uchar* rgb)
-{
-    const int n = width / 2;
-    if (n < 17)
-        return 0;
-    int j = 0;
-    for (; j + 17 <= n; j += 16)
-        yuvToRgbStepAvx2(y, cb, cr, j, interpolate, rgb);
-    if (j < n - 1)
-        yuvToRgbStepAvx2(y, cb, cr, n - 17, interpolate, rgb);
-    return 2 * (n - 1);
-}
-
-// The 16 pixels of pairs j to j + 7 as B G R A, A 255. Reads chroma samples j to j + 8; writes the
-// pixels only.
+// The R, G and B bytes of the 32 pixels of pairs j to j + 15, 16 pixels a lane in order: lane 0 pixels
+// 0-15, lane 1 pixels 16-31. Reads chroma samples j to j + 16.
 template <bool full>
-__attribute__((always_inline)) inline void yuvToBgraStepSse2(const uchar* y, const uchar* cb, const uchar* cr, int j,
-                                                             bool interpolate, uchar* bgra)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i cbLo, cbHi, crLo, crHi;
-    chroma16Sse2(cb + j, interpolate, cbLo, cbHi);
-    chroma16Sse2(cr + j, interpolate, crLo, crHi);
-    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * j));
-    __m128i r0, g0, b0, r1, g1, b1;
-    const __m128i black = _mm_set1_epi16(short(ycbcrFactors(full).black));
-    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
-    rgbOf8Sse2<full>(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
-    const __m128i r = _mm_packus_epi16(r0, r1), g = _mm_packus_epi16(g0, g1), b = _mm_packus_epi16(b0, b1);
-    const __m128i opaque = _mm_set1_epi8(char(0xFF));
-    const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
-    const __m128i raLo = _mm_unpacklo_epi8(r, opaque), raHi = _mm_unpackhi_epi8(r, opaque);
-    auto* out = reinterpret_cast<__m128i*>(bgra + 8 * j);
-    _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLo, raLo));
-    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLo, raLo));
-    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHi, raHi));
-    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHi, raHi));
-}
-
-// As yuvToRgbSse2, into 4-byte pixels.
-template <bool full>
-int yuvToBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* bgra)
-{
-    const int n = width / 2;
-    if (n < 9)
-        return 0;
-    int j = 0;
-    for (; j + 9 <= n; j += 8)
-        yuvToBgraStepSse2<full>(y, cb, cr, j, interpolate, bgra);
-    if (j < n - 1)
-        yuvToBgraStepSse2<full>(y, cb, cr, n - 9, interpolate, bgra);
-    return 2 * (n - 1);
-}
-
-// The 32 pixels of pairs j to j + 15 as B G R A. Reads chroma samples j to j + 16; writes the pixels only.
-// Streamed, the stores bypass the cache (the destination 32-byte aligned): a picture written once and read
-// later on another thread costs no read of the lines it overwrites.
-template <bool streamed, bool full>
-__attribute__((target("avx2"), always_inline)) inline void
-yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* bgra)
+__attribute__((target("avx2"), always_inline)) inline void rgbBytes32Avx2(const uchar* y, const uchar* cb,
+                                                                          const uchar* cr, int j, bool interpolate,
+                                                                          __m256i& r, __m256i& g, __m256i& b)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i cbLo, cbHi, crLo, crHi;
@@ -417,46 +278,174 @@ yuvToBgraStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool 
     const __m256i black = _mm256_set1_epi16(short(ycbcrFactors(full).black));
     rgbOf16Avx2<full>(_mm256_sub_epi16(_mm256_unpacklo_epi8(luma, zero), black), cbLo, crLo, r0, g0, b0);
     rgbOf16Avx2<full>(_mm256_sub_epi16(_mm256_unpackhi_epi8(luma, zero), black), cbHi, crHi, r1, g1, b1);
-    // Each lane holds 16 pixels in order: lane 0 pixels 0-15, lane 1 pixels 16-31.
-    const __m256i r = _mm256_packus_epi16(r0, r1), g = _mm256_packus_epi16(g0, g1), b = _mm256_packus_epi16(b0, b1);
-    const __m256i opaque = _mm256_set1_epi8(char(0xFF));
-    const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
-    const __m256i raLo = _mm256_unpacklo_epi8(r, opaque), raHi = _mm256_unpackhi_epi8(r, opaque);
-    // Four pixels a lane each: q0 pixels 0-3 and 16-19, q1 4-7 and 20-23, q2 8-11 and 24-27, q3 12-15 and 28-31.
-    const __m256i q0 = _mm256_unpacklo_epi16(bgLo, raLo);
-    const __m256i q1 = _mm256_unpackhi_epi16(bgLo, raLo);
-    const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi);
-    const __m256i q3 = _mm256_unpackhi_epi16(bgHi, raHi);
-    auto* out = reinterpret_cast<__m256i*>(bgra + 8 * j);
-    const __m256i pixels[4] = {_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q2, q3, 0x20),
-                               _mm256_permute2x128_si256(q0, q1, 0x31), _mm256_permute2x128_si256(q2, q3, 0x31)};
-    for (int k = 0; k < 4; ++k) {
-        if (streamed)
-            _mm256_stream_si256(out + k, pixels[k]);
-        else
-            _mm256_storeu_si256(out + k, pixels[k]);
-    }
+    r = _mm256_packus_epi16(r0, r1);
+    g = _mm256_packus_epi16(g0, g1);
+    b = _mm256_packus_epi16(b0, b1);
 }
 
-// As yuvToRgbAvx2, into 4-byte pixels.
-template <bool full>
-__attribute__((target("avx2"))) int yuvToBgraAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
-                                                  bool interpolate, uchar* bgra)
+#endif
+
+// Where the row kernels put the pixels: 3-byte R G B, or 4-byte B G R A with A 255 (the byte order of a
+// BGRA texture). Each holds the store of one pixel and the vector stores of 16 and 32; one template of
+// each kernel serves both.
+struct RgbPixels
+{
+    static constexpr int bytes = 3;
+    // Streamed stores want whole aligned 32-byte blocks, which rows of 3-byte pixels do not keep.
+    static constexpr bool streams = false;
+    static void put(const uchar* rgb, uchar* out) { std::memcpy(out, rgb, 3); }
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    // 16 pixels; writes two bytes past them, into the next pixel.
+    __attribute__((always_inline)) static void put16(__m128i r, __m128i g, __m128i b, uchar* out)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low24 = _mm_set1_epi64x(0xFFFFFF);
+        const __m128i high24 = _mm_set1_epi64x(0xFFFFFF000000);
+        // Four pixels a quarter as R G B 0 words.
+        const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
+        const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+        const __m128i quarters[4] = {_mm_unpacklo_epi16(rgLo, bLo), _mm_unpackhi_epi16(rgLo, bLo),
+                                     _mm_unpacklo_epi16(rgHi, bHi), _mm_unpackhi_epi16(rgHi, bHi)};
+        for (int k = 0; k < 4; ++k, out += 12) {
+            // Two pixels of each 64-bit half: R G B R G B in its low six bytes.
+            const __m128i packed = _mm_or_si128(_mm_and_si128(quarters[k], low24),
+                                                _mm_and_si128(_mm_srli_epi64(quarters[k], 8), high24));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
+        }
+    }
+    // 32 pixels from rgbBytes32Avx2's lanes; writes four bytes past them.
+    template <bool streamed>
+    __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                                                 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        const __m256i rgLo = _mm256_unpacklo_epi8(r, g), rgHi = _mm256_unpackhi_epi8(r, g);
+        const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+        // Twelve bytes of four pixels at the bottom of each lane; lane 1 holds pixels 16 later. Each
+        // store reaches four bytes into the next pixels, so they go in pixel order.
+        const __m256i p0 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgLo, bLo), squeeze);
+        const __m256i p1 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgLo, bLo), squeeze);
+        const __m256i p2 = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(rgHi, bHi), squeeze);
+        const __m256i p3 = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(rgHi, bHi), squeeze);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(p0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_castsi256_si128(p1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_castsi256_si128(p2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 36), _mm256_castsi256_si128(p3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm256_extracti128_si256(p0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 60), _mm256_extracti128_si256(p1, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 72), _mm256_extracti128_si256(p2, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 84), _mm256_extracti128_si256(p3, 1));
+    }
+#endif
+};
+
+struct BgraPixels
+{
+    static constexpr int bytes = 4;
+    static constexpr bool streams = true;
+    static void put(const uchar* rgb, uchar* out)
+    {
+        out[0] = rgb[2];
+        out[1] = rgb[1];
+        out[2] = rgb[0];
+        out[3] = 255;
+    }
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    // 16 pixels; writes the pixels only.
+    __attribute__((always_inline)) static void put16(__m128i r, __m128i g, __m128i b, uchar* out)
+    {
+        const __m128i opaque = _mm_set1_epi8(char(0xFF));
+        const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+        const __m128i raLo = _mm_unpacklo_epi8(r, opaque), raHi = _mm_unpackhi_epi8(r, opaque);
+        auto* pixels = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(pixels, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(pixels + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(pixels + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(pixels + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+    // 32 pixels from rgbBytes32Avx2's lanes; writes the pixels only. Streamed, the stores bypass the
+    // cache (`out` 32-byte aligned): a picture written once and read later on another thread costs no
+    // read of the lines it overwrites.
+    template <bool streamed>
+    __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
+    {
+        const __m256i opaque = _mm256_set1_epi8(char(0xFF));
+        const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
+        const __m256i raLo = _mm256_unpacklo_epi8(r, opaque), raHi = _mm256_unpackhi_epi8(r, opaque);
+        // Four pixels a lane each: q0 pixels 0-3 and 16-19, q1 4-7 and 20-23, q2 8-11 and 24-27, q3 12-15
+        // and 28-31.
+        const __m256i q0 = _mm256_unpacklo_epi16(bgLo, raLo);
+        const __m256i q1 = _mm256_unpackhi_epi16(bgLo, raLo);
+        const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi);
+        const __m256i q3 = _mm256_unpackhi_epi16(bgHi, raHi);
+        auto* pixels = reinterpret_cast<__m256i*>(out);
+        const __m256i ordered[4] = {_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q2, q3, 0x20),
+                                    _mm256_permute2x128_si256(q0, q1, 0x31), _mm256_permute2x128_si256(q2, q3, 0x31)};
+        for (int k = 0; k < 4; ++k) {
+            if (streamed)
+                _mm256_stream_si256(pixels + k, ordered[k]);
+            else
+                _mm256_storeu_si256(pixels + k, ordered[k]);
+        }
+    }
+#endif
+};
+
+#ifdef RIZIVE_PIXEL_ROWS_X86
+
+// Pixels [0, return) of a row: all but its last pair (and an odd last pixel), where the chroma rules
+// differ, or none when the row has fewer than nine pairs. The pairs that whole steps leave over are
+// done by one more step ending before the last pair, over pixels already written with the same bytes.
+template <class Pixels, bool full>
+int yuvToPixelsSse2(const uchar* y, const uchar* cb, const uchar* cr, int width, bool interpolate, uchar* out)
+{
+    const int n = width / 2;
+    if (n < 9)
+        return 0;
+    const auto step = [&](int j) {
+        __m128i r, g, b;
+        rgbBytes16Sse2<full>(y, cb, cr, j, interpolate, r, g, b);
+        Pixels::put16(r, g, b, out + 2 * Pixels::bytes * j);
+    };
+    int j = 0;
+    for (; j + 9 <= n; j += 8)
+        step(j);
+    if (j < n - 1)
+        step(n - 9);
+    return 2 * (n - 1);
+}
+
+// The 32 pixels of pairs j to j + 15.
+template <class Pixels, bool streamed, bool full>
+__attribute__((target("avx2"), always_inline)) inline void
+yuvToPixelsStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* out)
+{
+    __m256i r, g, b;
+    rgbBytes32Avx2<full>(y, cb, cr, j, interpolate, r, g, b);
+    Pixels::template put32<streamed>(r, g, b, out + 2 * Pixels::bytes * j);
+}
+
+// As yuvToPixelsSse2, 32 pixels a step, for rows of 17 pairs or more.
+template <class Pixels, bool full>
+__attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar* cb, const uchar* cr, int width,
+                                                    bool interpolate, uchar* out)
 {
     const int n = width / 2;
     if (n < 17)
         return 0;
     int j = 0;
-    if ((reinterpret_cast<quintptr>(bgra) & 31) == 0) {
+    if (Pixels::streams && (reinterpret_cast<quintptr>(out) & 31) == 0) {
         for (; j + 17 <= n; j += 16)
-            yuvToBgraStepAvx2<true, full>(y, cb, cr, j, interpolate, bgra);
+            yuvToPixelsStepAvx2<Pixels, true, full>(y, cb, cr, j, interpolate, out);
         _mm_sfence();
     } else {
         for (; j + 17 <= n; j += 16)
-            yuvToBgraStepAvx2<false, full>(y, cb, cr, j, interpolate, bgra);
+            yuvToPixelsStepAvx2<Pixels, false, full>(y, cb, cr, j, interpolate, out);
     }
     if (j < n - 1)
-        yuvToBgraStepAvx2<false, full>(y, cb, cr, n - 17, interpolate, bgra);
+        yuvToPixelsStepAvx2<Pixels, false, full>(y, cb, cr, n - 17, interpolate, out);
     return 2 * (n - 1);
 }
 
@@ -848,6 +837,24 @@ int yuyv16Sse2(const quint16* y, const quint16* cb, const quint16* cr, int shift
 
 #endif
 
+template <class Pixels>
+void yuv42xRowToPixels(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
+                       YcbcrRange range, uchar* out)
+{
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
+    const bool full = range == YcbcrRange::Full;
+    if (haveAvx2())
+        done = full ? yuvToPixelsAvx2<Pixels, true>(y, cb, cr, width, interpolate, out)
+                    : yuvToPixelsAvx2<Pixels, false>(y, cb, cr, width, interpolate, out);
+    if (done == 0)
+        done = full ? yuvToPixelsSse2<Pixels, true>(y, cb, cr, width, interpolate, out)
+                    : yuvToPixelsSse2<Pixels, false>(y, cb, cr, width, interpolate, out);
+#endif
+    yuvToPixelsFrom<Pixels>(y, cb, cr, done, width, upsampling, range, out);
+}
+
 } // namespace PixelRowKernels
 
 void setRowKernelLevel(RowKernelLevel level)
@@ -860,35 +867,15 @@ void setRowKernelLevel(RowKernelLevel level)
 }
 
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                    uchar* rgb)
+                    uchar* rgb, YcbcrRange range)
 {
-    using namespace PixelRowKernels;
-    int done = 0;
-#ifdef RIZIVE_PIXEL_ROWS_X86
-    const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
-    done = haveAvx2() ? yuvToRgbAvx2(y, cb, cr, width, interpolate, rgb) : 0;
-    if (done == 0)
-        done = yuvToRgbSse2(y, cb, cr, width, interpolate, rgb);
-#endif
-    yuvToRgbFrom(y, cb, cr, done, width, upsampling, rgb);
+    PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::RgbPixels>(y, cb, cr, width, upsampling, range, rgb);
 }
 
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
                      uchar* bgra, YcbcrRange range)
 {
-    using namespace PixelRowKernels;
-    int done = 0;
-#ifdef RIZIVE_PIXEL_ROWS_X86
-    const bool interpolate = upsampling == ChromaUpsampling::Interpolated;
-    const bool full = range == YcbcrRange::Full;
-    if (haveAvx2())
-        done = full ? yuvToBgraAvx2<true>(y, cb, cr, width, interpolate, bgra)
-                    : yuvToBgraAvx2<false>(y, cb, cr, width, interpolate, bgra);
-    if (done == 0)
-        done = full ? yuvToBgraSse2<true>(y, cb, cr, width, interpolate, bgra)
-                    : yuvToBgraSse2<false>(y, cb, cr, width, interpolate, bgra);
-#endif
-    yuvToBgraFrom(y, cb, cr, done, width, upsampling, range, bgra);
+    PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::BgraPixels>(y, cb, cr, width, upsampling, range, bgra);
 }
 
 void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)

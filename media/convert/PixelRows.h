@@ -21,13 +21,12 @@ void setRowKernelLevel(RowKernelLevel level);
 // pixel has no chroma sample: it takes 128.
 enum class ChromaUpsampling { Interpolated, Repeated };
 
-// One 8-bit 4:2:x row (chroma rows of width / 2 samples) into 3-byte RGB, BT.601 studio-range
-// YCbCr to full-range RGB as studioYcbcrToRgb converts it.
+// One 8-bit 4:2:x row (chroma rows of width / 2 samples) into 3-byte RGB, BT.601 YCbCr to full-range
+// RGB as studioYcbcrToRgb converts it, or fullYcbcrToRgb for samples of full range.
 void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
-                    uchar* rgb);
+                    uchar* rgb, YcbcrRange range = YcbcrRange::Studio);
 
-// The same row into 4-byte pixels B G R A, A 255 (the byte order of a BGRA texture); samples of full
-// range as fullYcbcrToRgb converts them.
+// The same row into 4-byte pixels B G R A, A 255 (the byte order of a BGRA texture).
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
                      uchar* bgra, YcbcrRange range = YcbcrRange::Studio);
 

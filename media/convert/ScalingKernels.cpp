@@ -355,6 +355,13 @@ void yuv444ToRgbStudio(const TransferPlanarSrcParams& src, const FrameSize& dest
                                  [](int y, int cb, int cr, uchar* rgb) { studioYcbcrToRgb(y, cb, cr, rgb); });
 }
 
+void fullYuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
+                     uchar* destination)
+{
+    ScalingRows::yuv444ToRgbRows(src, destSize, destLineBytes, destination,
+                                 [](int y, int cb, int cr, uchar* rgb) { fullYcbcrToRgb(y, cb, cr, rgb); });
+}
+
 void yuv444ToRgbFullRange(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
                           uchar* destination)
 {

@@ -62,6 +62,9 @@ void yuv444ToRgbStudio(const TransferPlanarSrcParams& src, const FrameSize& dest
                        uchar* destination);
 void yuv444ToRgbFullRange(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
                           uchar* destination);
+// The same for full-range YCbCr (JPEG's levels), each pixel as fullYcbcrToRgb converts it.
+void fullYuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSize, int destLineBytes,
+                     uchar* destination);
 
 // 1920 x 1080 4:4:4 to 1440 x 1080 uyvy422, as one run over tightly packed planes.
 void scale1920To1440Uyvy(const uchar* y, const uchar* cb, const uchar* cr, uchar* destination);

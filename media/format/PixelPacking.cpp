@@ -33,4 +33,32 @@ PixelPacking pixelPackingFromName(const QString& name)
     return PixelPacking::invalid;
 }
 
+bool holdsYcbcr(PixelPacking packing)
+{
+    switch (packing) {
+    case PixelPacking::yuv411:
+    case PixelPacking::yuv411p:
+    case PixelPacking::yuv420:
+    case PixelPacking::yuv420p:
+    case PixelPacking::yuv422:
+    case PixelPacking::yuv422_10:
+    case PixelPacking::yuvmatrox422_10:
+    case PixelPacking::yuv422p:
+    case PixelPacking::yuv422p10:
+    case PixelPacking::yuv444:
+    case PixelPacking::yuv444p:
+    case PixelPacking::yuv444p10:
+    case PixelPacking::yuv444p12:
+    case PixelPacking::uyvy422:
+    case PixelPacking::uyvy10:
+    case PixelPacking::yuv422_12:
+    case PixelPacking::yuv444_12:
+    case PixelPacking::yuv444_10:
+    case PixelPacking::yuv4444_fl32:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace Media

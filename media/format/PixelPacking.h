@@ -52,6 +52,9 @@ enum class PixelPacking : qint32 {
 QString pixelPackingName(PixelPacking packing);
 // The packing of a text name; invalid for a text that names none.
 PixelPacking pixelPackingFromName(const QString& name);
+// True for the packings whose samples are Y, Cb and Cr (their levels studio or full range); false for
+// RGB, palette, mono and raw sensor packings and values outside the enumeration.
+bool holdsYcbcr(PixelPacking packing);
 
 } // namespace Media
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QMetaType>
+
 namespace Media {
 
 // The levels of 8-bit YCbCr samples: studio (Y 16 black, 235 white, chroma 16 to 240) or full
@@ -7,3 +9,5 @@ namespace Media {
 enum class YcbcrRange { Studio, Full };
 
 } // namespace Media
+
+Q_DECLARE_METATYPE(Media::YcbcrRange)

@@ -55,7 +55,7 @@ QString readShader(const QString& name)
 
 namespace {
 
-// The picture as planar 8-bit 4:4:4 of its visible size.
+// The picture as planar 8-bit 4:4:4 of its visible size, with the levels of its samples.
 Media::OwnedPicture glPlayerTo444(const Media::Picture& picture)
 {
     const Media::FrameSize size = picture.displaySize();
@@ -65,7 +65,8 @@ Media::OwnedPicture glPlayerTo444(const Media::Picture& picture)
         return converted;
     Media::Picture view = converted.picture();
     view.convertVisibleFrom(picture);
-    return converted;
+    // The view holds the levels the conversion gave the samples.
+    return Media::OwnedPicture(converted.block(), view);
 }
 
 // The first field of a tall picture as a view of every other line of its planes, without a copy,
@@ -393,6 +394,8 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
     if (source.pixelPacking() == Media::PixelPacking::bgra && npot && (!tall || !field.isNull()) && uploadBgra(source))
         return;
     Media::OwnedPicture converted = glPlayerTo444(source);
+    // The levels of the 4:4:4 samples: the source's YCbCr kept as it is, RGB made studio range.
+    const Media::YcbcrRange levels = converted.picture().ycbcrRange();
     if (tall && field.isNull() && !converted.isNull() && converted.picture().frameSize().height() > 479) {
         const Media::FrameSize full = converted.picture().frameSize();
         Media::OwnedPicture firstField(Media::PixelPacking::yuv444p, picture.dominance(), 0,
@@ -415,7 +418,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
         converted = scaled;
     }
     const Media::FrameSize uploadSize = converted.picture().frameSize();
-    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders, picture.ycbcrRange());
+    const QByteArray pixels = glPlayerPackPixels(converted, !useShaders, levels);
     if (pixels.isEmpty())
         return;
     gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -425,7 +428,7 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
     packedTextureSize = QSize();
     textureSize = QSize(uploadSize.width(), uploadSize.height());
     textureRgb = !useShaders;
-    textureRange = picture.ycbcrRange();
+    textureRange = levels;
     ++shown;
 }
 

@@ -4,6 +4,7 @@
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PixelRows.h"
 #include "media/convert/ScalingKernels.h"
+#include "media/reader/decoding/ffmpeg/AvPixelFormats.h"
 #include "playback/PlaybackLogging.h"
 
 #include <QtCore/QMutexLocker>
@@ -51,16 +52,7 @@ public:
 
 Media::YcbcrRange LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::frameRange() const
 {
-    switch (frame->format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return Media::YcbcrRange::Full;
-    default:
-        return frame->color_range == AVCOL_RANGE_JPEG ? Media::YcbcrRange::Full : Media::YcbcrRange::Studio;
-    }
+    return Media::ycbcrRangeOfAvPicture(frame->format, frame->color_range, Media::YcbcrRange::Studio);
 }
 
 bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::open(int wanted, QString& why)

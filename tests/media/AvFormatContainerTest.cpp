@@ -163,36 +163,43 @@ private slots:
         QTest::addColumn<bool>("dropFrame");
         // The encoding's colour range: 0 unspecified, 1 full, 2 limited.
         QTest::addColumn<int>("colourRange");
+        QTest::addColumn<int>("videoStreams");
 
         QTest::newRow("avi mpeg-4") << "mpeg4.avi"
                                     << "avi"
                                     << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false
-                                    << 0;
+                                    << 0 << 1;
         QTest::newRow("avi 29.97") << "ntsc.avi"
                                    << "avi"
                                    << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "" << 0 << "30000/1001" << true
-                                   << 0;
+                                   << 0 << 1;
         // AC-3 is not read here: only the PCM stream stays.
         QTest::newRow("avi ac-3 and pcm")
             << "ac3-and-pcm.avi"
             << "avi"
-            << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false << 0;
+            << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "pcm16le" << 1 << "25/1" << false << 0 << 1;
         QTest::newRow("dv pal") << "pal.dv"
                                 << "dv"
                                 << "dv25 pal consumer" << int(Media::Encoding::Dv) << "pcm16le" << 1 << "25/1" << false
-                                << 0;
+                                << 0 << 1;
         QTest::newRow("windows media") << "wmv2.wmv"
                                        << "wmv"
-                                       << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0;
+                                       << "misc wmv" << int(Media::Encoding::Wmv) << "wma" << 1 << "25/1" << false << 0
+                                       << 1;
         QTest::newRow("flash video") << "flv1.flv"
                                      << "flv"
                                      << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "mp3" << 1 << "25/1"
-                                     << false << 0;
+                                     << false << 0 << 1;
         // Full-range JPEG pictures are planar as their limited-range twins, and keep their range.
         QTest::newRow("avi motion jpeg, full range")
             << "mjpeg-422.avi"
             << "avi"
-            << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "" << 0 << "25/1" << false << 1;
+            << "misc avcodec" << int(Media::Encoding::MiscAvCodec) << "" << 0 << "25/1" << false << 1 << 1;
+        // The encoding is the first video stream's, and so is its range: the full-range second one's is not.
+        QTest::newRow("avi of two video streams")
+            << "two-video.avi"
+            << "avi"
+            << "mpeg4" << int(Media::Encoding::Mpeg4Proxy) << "" << 0 << "25/1" << false << 0 << 2;
     }
 
     void describesFilesAsFfprobeDoes()
@@ -206,10 +213,11 @@ private slots:
         QFETCH(QString, frameRate);
         QFETCH(bool, dropFrame);
         QFETCH(int, colourRange);
+        QFETCH(int, videoStreams);
 
         Media::AvFormatContainer container(avFileSet(name, type));
         QVERIFY(container.initialize());
-        QCOMPARE(container.videoStreamCount(), 1);
+        QCOMPARE(container.videoStreamCount(), videoStreams);
         QCOMPARE(container.audioStreamCount(), audioStreams);
         QCOMPARE(container.encoding().internalName(), encoding);
         QCOMPARE(container.encoding().type(), encodingType);

@@ -11,6 +11,8 @@
 #include <QtCore/QSize>
 #include <QtCore/QVector>
 #include <QtCore/QtEndian>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <cstring>
@@ -197,6 +199,57 @@ private slots:
             }
         }
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+    }
+
+    void levelsFollowed_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::addColumn<Media::YcbcrRange>("range");
+        QTest::addColumn<QSize>("rgbSize");
+        using Range = Media::YcbcrRange;
+        for (const PixelPacking packing : {PixelPacking::yuv444p, PixelPacking::yuv422p, PixelPacking::yuv420p}) {
+            for (const Range range : {Range::Studio, Range::Full}) {
+                const QString name = QStringLiteral("%1 %2").arg(Media::pixelPackingName(packing),
+                                                                 range == Range::Full ? "full" : "studio");
+                QTest::newRow(qPrintable(name + QStringLiteral(", one pass"))) << packing << range << QSize(40, 6);
+                QTest::newRow(qPrintable(name + QStringLiteral(", scaled"))) << packing << range << QSize(30, 4);
+            }
+        }
+    }
+    // The levels a picture says its samples have are the ones every conversion to RGB uses: the one-pass
+    // rows, the way through 4:4:4 (which takes the source's levels), and the picture's own QImage.
+    void levelsFollowed()
+    {
+        QFETCH(PixelPacking, packing);
+        QFETCH(Media::YcbcrRange, range);
+        QFETCH(QSize, rgbSize);
+        OwnedPicture source = owned(packing, 40, 6);
+        Picture sourcePicture = source.picture();
+        // Dark enough that studio and full range differ in every channel, none clipped.
+        fillPlanes(sourcePicture, 60, 150, 100);
+        sourcePicture.setYcbcrRange(range);
+        uchar wanted[3];
+        Media::ycbcrToRgb(range, 60, 150, 100, wanted);
+        const QVector<int> expected{wanted[0], wanted[1], wanted[2]};
+
+        OwnedPicture planar = owned(PixelPacking::yuv444p, 40, 6);
+        Picture planarPicture = planar.picture();
+        Media::convertTo444P(planarPicture, sourcePicture, true);
+        QCOMPARE(planarPicture.ycbcrRange(), range);
+
+        OwnedPicture dest = owned(PixelPacking::rgb, rgbSize.width(), rgbSize.height());
+        Picture destPicture = dest.picture();
+        Media::scaleAndConvert(destPicture, sourcePicture);
+        const QImage image = sourcePicture.toQImage();
+        QCOMPARE(image.size(), QSize(40, 6));
+        for (int line = 0; line < rgbSize.height(); ++line) {
+            for (int x = 0; x < rgbSize.width(); ++x) {
+                const uchar* got = lineOf(destPicture, 0, line) + 3 * x;
+                QCOMPARE((QVector<int>{got[0], got[1], got[2]}), expected);
+                const QColor pixel = image.pixelColor(x, line);
+                QCOMPARE((QVector<int>{pixel.red(), pixel.green(), pixel.blue()}), expected);
+            }
+        }
     }
 
     void studioRgb_data()

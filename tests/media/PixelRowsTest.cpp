@@ -20,7 +20,6 @@ using Media::PixelPacking;
 
 Q_DECLARE_METATYPE(Media::ChromaUpsampling)
 Q_DECLARE_METATYPE(Media::RowKernelLevel)
-Q_DECLARE_METATYPE(Media::YcbcrRange)
 
 namespace {
 
@@ -80,7 +79,7 @@ class PixelRowsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Every pixel of a 4:2:x row against the plain arithmetic, chroma as each rule spreads it, with the
+    // Every pixel of a 4:2:x row of either range against the plain arithmetic, chroma as each rule spreads it, with the
     // best kernels and with the SSE2 ones that processors without AVX2 run, into 3-byte RGB and into
     // 4-byte B G R A, written from a 32-byte boundary (where the AVX2 kernel streams its stores past
     // the cache) and from 4 bytes after one.
@@ -96,8 +95,7 @@ private slots:
         for (const bool bgra : {false, true}) {
             for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
                 for (const int offset : bgra ? QVector<int>{0, 4} : QVector<int>{0}) {
-                    for (const Range range :
-                         bgra ? QVector<Range>{Range::Studio, Range::Full} : QVector<Range>{Range::Studio}) {
+                    for (const Range range : {Range::Studio, Range::Full}) {
                         const QString kernels
                             = QStringLiteral("%1 %2%3%4")
                                   .arg(level == Media::RowKernelLevel::Best ? QStringLiteral("best")
@@ -138,7 +136,7 @@ private slots:
         if (bgra)
             Media::yuv42xRowToBgra(y.data(), cb.data(), cr.data(), width, upsampling, out, range);
         else
-            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out);
+            Media::yuv42xRowToRgb(y.data(), cb.data(), cr.data(), width, upsampling, out, range);
         const int n = width / 2;
         auto chroma = [&](const std::vector<uchar>& c, int x) {
             if (n == 0)

@@ -103,6 +103,83 @@ void setRunSetting(Key key, const QVariant& value)
     Settings::instance()->setValue(key, value, Settings::Level::Override);
 }
 
+// The first picture of a fixture as the file players read it (valid while `input` lives), and ffmpeg's
+// rgb24 conversion of the same frame; `error` says what failed.
+struct FixtureFrame
+{
+    std::unique_ptr<MediaInput> input;
+    Media::Picture picture;
+    QByteArray rgb;
+    QString error;
+};
+FixtureFrame firstFrameOf(const QString& fixture)
+{
+    FixtureFrame frame;
+    if (Testing::MediaFixtures::folder(&frame.error).isEmpty())
+        return frame;
+    const QString clip = Testing::MediaFixtures::path(fixture);
+    frame.rgb = Testing::MediaFixtures::ffmpegOutput(
+        {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+        &frame.error);
+    frame.input = MediaInput::createForFiles(QUrl::fromLocalFile(clip), {});
+    if (frame.input->open())
+        frame.picture = frame.input->frame().picture();
+    if (frame.picture.isNull())
+        frame.error += QStringLiteral(" no picture read from ") + clip;
+    return frame;
+}
+
+// How a picture drawn at `origin` of `shot` matches ffmpeg's rgb24 conversion `rgb` of the same w x h
+// picture over its flat areas: where every pixel within two of one has ffmpeg's colour within a level
+// (chroma at the edges of colour fields is upsampled differently, and JPEG rings there), four pixels
+// in from the picture's edges, which the converters pad each their own way.
+struct FlatAreaMatch
+{
+    int compared = 0;
+    int worst = 0;
+    QString where;
+};
+FlatAreaMatch matchFlatAreas(const QByteArray& rgb, int w, int h, const QImage& shot, const QPoint& origin)
+{
+    const auto wanted = [&rgb, w](int x, int y, int channel) { return int(uchar(rgb.at((y * w + x) * 3 + channel))); };
+    const auto flat = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                for (int c = 0; c < 3; ++c) {
+                    if (qAbs(wanted(x + dx, y + dy, c) - wanted(x, y, c)) > 1)
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+    FlatAreaMatch match;
+    for (int y = 4; y < h - 4; ++y) {
+        for (int x = 4; x < w - 4; ++x) {
+            if (!flat(x, y))
+                continue;
+            ++match.compared;
+            const QColor got(shot.pixel(x + origin.x(), y + origin.y()));
+            const int off = qMax(qAbs(got.red() - wanted(x, y, 0)),
+                                 qMax(qAbs(got.green() - wanted(x, y, 1)), qAbs(got.blue() - wanted(x, y, 2))));
+            if (off > match.worst) {
+                match.worst = off;
+                match.where = QStringLiteral("at %1,%2: %3 %4 %5, ffmpeg %6 %7 %8")
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(got.red())
+                                  .arg(got.green())
+                                  .arg(got.blue())
+                                  .arg(wanted(x, y, 0))
+                                  .arg(wanted(x, y, 1))
+                                  .arg(wanted(x, y, 2));
+            }
+        }
+    }
+    return match;
+}
+
 // The OpenGL display on the X server of the tests (Mesa's llvmpipe), read back with
 // grabFramebuffer.
 class GLPlayerTest : public QObject
@@ -163,21 +240,13 @@ private slots:
         QFETCH(QVariant, disableShader);
         QFETCH(bool, shader);
         setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
-        QString error;
-        QVERIFY2(!Testing::MediaFixtures::folder(&error).isEmpty(), qPrintable(error));
-        const QString clip = Testing::MediaFixtures::path(fixture);
-        const QByteArray rgb = Testing::MediaFixtures::ffmpegOutput(
-            {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
-            &error);
-        std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(clip), {});
-        QVERIFY(input->open());
-        const Media::Frame frame = input->frame();
-        QVERIFY(!frame.picture().isNull());
-        const int w = frame.picture().displaySize().width();
-        const int h = frame.picture().displaySize().height();
+        const FixtureFrame frame = firstFrameOf(fixture);
+        QVERIFY2(!frame.picture.isNull(), qPrintable(frame.error));
+        const QByteArray& rgb = frame.rgb;
+        const int w = frame.picture.displaySize().width();
+        const int h = frame.picture.displaySize().height();
         QCOMPARE(rgb.size(), w * h * 3);
-        auto display = showPicture(QSize(w + 80, h + 60), frame.picture());
+        auto display = showPicture(QSize(w + 80, h + 60), frame.picture);
         QVERIFY(display);
         QCOMPARE(display->usesShaders(), shader);
         const QImage shot = display->grabFramebuffer();
@@ -296,52 +365,70 @@ private slots:
         QCOMPARE(display->usesShaders(), shader);
         const QImage shot = display->grabFramebuffer();
         QCOMPARE(display->drawnSize(), QSize(w, h));
-        const auto wanted
-            = [&rgb, w](int x, int y, int channel) { return int(uchar(rgb.at((y * w + x) * 3 + channel))); };
-        // Flat areas only: where every pixel within two of this one has ffmpeg's colour within a level
-        // (chroma at the bars' edges is upsampled differently, and JPEG rings there).
-        const auto flat = [&](int x, int y) {
-            for (int dy = -2; dy <= 2; ++dy) {
-                for (int dx = -2; dx <= 2; ++dx) {
-                    for (int c = 0; c < 3; ++c) {
-                        if (qAbs(wanted(x + dx, y + dy, c) - wanted(x, y, c)) > 1)
-                            return false;
-                    }
-                }
-            }
-            return true;
-        };
-        int compared = 0;
-        int worst = 0;
-        QString where;
-        // Four pixels in from the picture's edges, which the converters pad each their own way.
-        for (int y = 4; y < h - 4; ++y) {
-            for (int x = 4; x < w - 4; ++x) {
-                if (!flat(x, y))
-                    continue;
-                ++compared;
-                const QColor got(shot.pixel(x + 40, y + 30));
-                const int off = qMax(qAbs(got.red() - wanted(x, y, 0)),
-                                     qMax(qAbs(got.green() - wanted(x, y, 1)), qAbs(got.blue() - wanted(x, y, 2))));
-                if (off > worst) {
-                    worst = off;
-                    where = QStringLiteral("at %1,%2: %3 %4 %5, ffmpeg %6 %7 %8")
-                                .arg(x)
-                                .arg(y)
-                                .arg(got.red())
-                                .arg(got.green())
-                                .arg(got.blue())
-                                .arg(wanted(x, y, 0))
-                                .arg(wanted(x, y, 1))
-                                .arg(wanted(x, y, 2));
-                }
-            }
-        }
+        const FlatAreaMatch match = matchFlatAreas(rgb, w, h, shot, QPoint(40, 30));
         // The bars are mostly flat: most of the picture is compared.
-        QVERIFY2(compared > w * h / 2, qPrintable(QString::number(compared)));
+        QVERIFY2(match.compared > w * h / 2, qPrintable(QString::number(match.compared)));
         // The CPU conversion goes through 4:4:4, whose chroma between two samples is the sum of their
         // halves, each truncated: a level more, studio and full range alike.
-        QVERIFY2(worst <= (shader ? 2 : 3), qPrintable(where));
+        QVERIFY2(match.worst <= (shader ? 2 : 3), qPrintable(match.where));
+    }
+
+    void fileLevels_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<Media::YcbcrRange>("range");
+        QTest::addColumn<QVariant>("disableShader");
+        QTest::addColumn<bool>("shader");
+        using Range = Media::YcbcrRange;
+        // Motion JPEG in a QuickTime file is read by the JPEG library into RGB; in AVI, and H.264
+        // anywhere, libavcodec and the codec kit hand the YCbCr samples over as the file has them.
+        QTest::newRow("Motion JPEG in MOV")
+            << QStringLiteral("play-bars-mjpeg.mov") << Range::Studio << QVariant() << true;
+        for (const bool cpu : {false, true}) {
+            const QVariant disable = cpu ? QVariant(true) : QVariant();
+            const QString how = cpu ? QStringLiteral(", CPU conversion") : QStringLiteral(", shader");
+            QTest::newRow(qPrintable(QStringLiteral("Motion JPEG in AVI") + how))
+                << QStringLiteral("play-bars-mjpeg.avi") << Range::Full << disable << !cpu;
+            QTest::newRow(qPrintable(QStringLiteral("full-range H.264 in MOV") + how))
+                << QStringLiteral("play-bars-full.mov") << Range::Full << disable << !cpu;
+            QTest::newRow(qPrintable(QStringLiteral("studio-range H.264 in MOV") + how))
+                << QStringLiteral("play-bars-studio.mov") << Range::Studio << disable << !cpu;
+        }
+        QTest::newRow("full-range H.264 in AVI, shader")
+            << QStringLiteral("play-bars-full.avi") << Range::Full << QVariant() << true;
+    }
+    // A file's pictures (colour bars) come out of the file players' reader with the levels of their
+    // samples, and the display and the picture's own RGB conversion (the non-OpenGL display's and the
+    // grabbed image's) match ffmpeg's RGB conversion of the same frame over its flat areas. Full-range
+    // samples read as studio range clip the ends and stretch the mid tones, 11 levels and more.
+    void fileLevels()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(Media::YcbcrRange, range);
+        QFETCH(QVariant, disableShader);
+        QFETCH(bool, shader);
+        setRunSetting(Playback::SettingsKeys::disableShader(), disableShader);
+        const FixtureFrame frame = firstFrameOf(fixture);
+        QVERIFY2(!frame.picture.isNull(), qPrintable(frame.error));
+        const Media::Picture& picture = frame.picture;
+        const QByteArray& rgb = frame.rgb;
+        QCOMPARE(picture.ycbcrRange(), range);
+        const int w = picture.displaySize().width();
+        const int h = picture.displaySize().height();
+        QCOMPARE(rgb.size(), w * h * 3);
+
+        auto display = showPicture(QSize(w + 80, h + 60), picture);
+        QVERIFY(display);
+        QCOMPARE(display->usesShaders(), shader);
+        QCOMPARE(display->drawnSize(), QSize(w, h));
+        const FlatAreaMatch drawn = matchFlatAreas(rgb, w, h, display->grabFramebuffer(), QPoint(40, 30));
+        QVERIFY2(drawn.compared > w * h / 2, qPrintable(QString::number(drawn.compared)));
+        // As in liveLevels: the CPU conversion through 4:4:4 may be a level further off.
+        QVERIFY2(drawn.worst <= (shader ? 2 : 3), qPrintable(drawn.where));
+        const QImage grabbed = display->grabImage();
+        QCOMPARE(grabbed.size(), QSize(w, h));
+        const FlatAreaMatch converted = matchFlatAreas(rgb, w, h, grabbed, QPoint(0, 0));
+        QVERIFY2(converted.worst <= 3, qPrintable(converted.where));
     }
 
     void picturesShared_data()

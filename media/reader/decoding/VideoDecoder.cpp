@@ -55,4 +55,9 @@ const Encoding& VideoDecoder::outputEncoding() const
     return m_outputEncoding.isNull() ? m_encoding : m_outputEncoding;
 }
 
+YcbcrRange VideoDecoder::statedYcbcrRange() const
+{
+    return outputEncoding().colourRange() == 1 ? YcbcrRange::Full : YcbcrRange::Studio;
+}
+
 } // namespace Media

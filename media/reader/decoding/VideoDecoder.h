@@ -64,6 +64,9 @@ public:
     const Encoding& pictureEncoding() const { return m_pictureEncoding; }
     void setOutputEncoding(const Encoding& encoding) { m_outputEncoding = encoding; }
     void setPictureEncoding(const Encoding& encoding) { m_pictureEncoding = encoding; }
+    // The levels of the pictures' YCbCr samples as the output encoding states them: full where its
+    // colour range says so (the container's, or the bitstream's where the decoder read it), else studio.
+    YcbcrRange statedYcbcrRange() const;
 
 private:
     Encoding m_encoding;

@@ -293,16 +293,19 @@ void AvFormatContainer::buildStreams()
             }
             auto video = std::make_unique<AvFormatVideoStream>(this, stream);
             video->setOrigin(StreamOrigin(url, int(i)));
-            switch (stream->codecpar->color_range) {
-            case AVCOL_RANGE_MPEG:
-                m_colourRange = 2;
-                break;
-            case AVCOL_RANGE_JPEG:
-                m_colourRange = 1;
-                break;
-            default:
-                m_colourRange = 0;
-                break;
+            // The encoding describes the first video stream: a later one's range is not its own.
+            if (m_videoStreams.empty()) {
+                switch (stream->codecpar->color_range) {
+                case AVCOL_RANGE_MPEG:
+                    m_colourRange = 2;
+                    break;
+                case AVCOL_RANGE_JPEG:
+                    m_colourRange = 1;
+                    break;
+                default:
+                    m_colourRange = 0;
+                    break;
+                }
             }
             m_videoStreams.push_back(std::move(video));
             break;

@@ -23,4 +23,5 @@ recipes+=(
   "mpeg4-gop50.avi|file|${long[*]} ${longTone48[*]} -c:v mpeg4 ${gop50[*]} -bf 0 -c:a pcm_s16le"
   "wmv2-gop50.wmv|file|${long[*]} ${longTone48[*]} -c:v wmv2 ${gop50[*]} -c:a wmav2"
   "flv1-gop50.flv|file|${long[*]} ${longTone44[*]} -c:v flv ${gop50[*]} -c:a libmp3lame"
+  "two-video.avi|file|${clip[*]} -f lavfi -i smptebars=size=64x48:rate=25:duration=2 -map 0 -map 1 -c:v:0 mpeg4 -g 12 -bf 0 -c:v:1 mjpeg -pix_fmt:v:1 yuvj420p"
 )

@@ -2,6 +2,9 @@
 # (a tone on the left, noise on the right, so that a sample out of place shows), a picture of flat
 # colour fields for the displays, pictures either side of the reduced-decoding width, a long clip for
 # the transport steps, a short MP4 proxy and an audio-only MP4 proxy (the same sound as AAC, without noise substitution, whose decoder draws random numbers).
+# Colour bars (75% colours, full white, black) in the samples' two ranges: Motion JPEG and H.264 of full
+# range, as cameras and phones write them, and the same H.264 in studio range.
+playBars=(-f lavfi -i smptebars=size=320x240:rate=25:duration=0.2)
 playSound=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -f lavfi -i "anoisesrc=sample_rate=48000:amplitude=0.4:duration=2:seed=7")
 recipes+=(
   "play-stereo48k.mov|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=2 ${playSound[*]} -filter_complex [1][2]amerge=inputs=2[a] -map 0:v -map [a] -c:v libx264 -g 5 -c:a pcm_s16le"
@@ -13,4 +16,9 @@ recipes+=(
   "play-proxy.mp4|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=4 -c:v libx264 -g 25 -preset ultrafast -movflags +faststart"
   "play-audio-proxy.mp4|file|${playSound[*]} -filter_complex [0][1]amerge=inputs=2[a] -map [a] -c:a aac -b:a 192k -aac_pns 0 -movflags +faststart"
   "play-hd.mov|file|-f lavfi -i testsrc=size=1920x1080:rate=25:duration=0.04 -c:v libx264 -preset ultrafast"
+  "play-bars-mjpeg.mov|file|${playBars[*]} -pix_fmt yuvj420p -c:v mjpeg -q:v 2"
+  "play-bars-mjpeg.avi|file|${playBars[*]} -pix_fmt yuvj420p -c:v mjpeg -q:v 2"
+  "play-bars-full.mov|file|${playBars[*]} -pix_fmt yuvj420p -c:v libx264 -crf 4"
+  "play-bars-full.avi|file|${playBars[*]} -pix_fmt yuvj420p -c:v libx264 -crf 4 -bf 0"
+  "play-bars-studio.mov|file|${playBars[*]} -pix_fmt yuv420p -c:v libx264 -crf 4"
 )

@@ -118,6 +118,13 @@ public:
         draining = false;
     }
 
+    // The levels of the frame's samples; the stream's (`unstated`) where the frame says nothing.
+    void markRange(Picture& picture, YcbcrRange unstated) const
+    {
+        if (holdsYcbcr(picture.pixelPacking()))
+            picture.setYcbcrRange(ycbcrRangeOfAvPicture(frame->format, frame->color_range, unstated));
+    }
+
     // The planes' sizes come from each plane's own line size: libavcodec aligns every plane's
     // lines on its own, so a chroma line is not always half a luma line.
     void takePicture()
@@ -357,12 +364,17 @@ Picture AvCodecDecoder::frame()
     const Encoding& output = outputEncoding();
     const Dominance dominance = output.dominance().value_or(Dominance::Undefined);
     const int physicalDominance = output.physicalDominance().value_or(0);
-    if (isOnePlanePacking(d->packing))
-        return Picture(d->packing, dominance, physicalDominance, geometry, Mem::Section(d->planeBlocks[0]),
-                       d->frame->linesize[0], d->colorTable);
-    return Picture(d->packing, dominance, physicalDominance, geometry, Mem::Section(d->planeBlocks[0]),
-                   d->frame->linesize[0], Mem::Section(d->planeBlocks[1]), d->frame->linesize[1],
-                   Mem::Section(d->planeBlocks[2]), d->frame->linesize[2]);
+    if (isOnePlanePacking(d->packing)) {
+        Picture picture(d->packing, dominance, physicalDominance, geometry, Mem::Section(d->planeBlocks[0]),
+                        d->frame->linesize[0], d->colorTable);
+        d->markRange(picture, statedYcbcrRange());
+        return picture;
+    }
+    Picture picture(d->packing, dominance, physicalDominance, geometry, Mem::Section(d->planeBlocks[0]),
+                    d->frame->linesize[0], Mem::Section(d->planeBlocks[1]), d->frame->linesize[1],
+                    Mem::Section(d->planeBlocks[2]), d->frame->linesize[2]);
+    d->markRange(picture, statedYcbcrRange());
+    return picture;
 }
 
 void AvCodecDecoder::notifySeeked()

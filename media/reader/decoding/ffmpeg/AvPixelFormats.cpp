@@ -54,4 +54,26 @@ PixelPacking packingOfAvPixelFormat(int format)
     return PixelPacking::invalid;
 }
 
+YcbcrRange ycbcrRangeOfAvPicture(int format, int colorRange, YcbcrRange unstated)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return YcbcrRange::Full;
+    default:
+        break;
+    }
+    switch (colorRange) {
+    case AVCOL_RANGE_JPEG:
+        return YcbcrRange::Full;
+    case AVCOL_RANGE_MPEG:
+        return YcbcrRange::Studio;
+    default:
+        return unstated;
+    }
+}
+
 } // namespace Media

@@ -148,7 +148,11 @@ Picture MainConceptVideoDecoder::frame()
         return Picture();
     }
     m_current = m_queue.takeFirst();
-    return m_current->picture();
+    // The kit writes the samples as the bitstream has them: full-range ones stay full range.
+    Picture picture = m_current->picture();
+    if (statedYcbcrRange() == YcbcrRange::Full && holdsYcbcr(picture.pixelPacking()))
+        picture.setYcbcrRange(YcbcrRange::Full);
+    return picture;
 }
 
 void MainConceptVideoDecoder::notifySeeked()

@@ -30,8 +30,8 @@ public:
     // Takes every picture the kit still holds; true.
     bool flush() override;
     bool haveFrame() override;
-    // The oldest queued picture, valid until the next frame(), notifySeeked() or destruction; the
-    // null picture for one that was dropped unwritten.
+    // The oldest queued picture, valid until the next frame(), notifySeeked() or destruction, with
+    // the levels the output encoding states; the null picture for one that was dropped unwritten.
     Picture frame() override;
     void notifySeeked() override;
     // Pictures to be dropped are taken from the kit without being written out.
