@@ -2,14 +2,18 @@
 // preview clip) on one thread: libavcodec alone at each reduction and with the options that could
 // matter, then the live preview's decoder as the preview uses it (half size into bgra), against
 // `ffmpeg -benchmark` decoding the same file in the same run. Each case runs `--rounds` times over the
-// clip, alternating with the others, and reports its median round. Pin it: `taskset -c 4 ...`.
+// clip, alternating with the others, and reports its median round. The last case is the input's whole
+// thread without its socket: the stand-in's records, cut into the pieces a loopback socket delivers,
+// through the record parser into a ring of 25 stored frames. Pin it: `taskset -c 4 ...`.
 //
 //   livepreview_decode_bench [--rounds N] [--only TEXT]   (--only: the cases whose name holds TEXT)
 
 #include "core/mem/AllocatorPolicy.h"
 #include "media/picture/OwnedPicture.h"
 #include "playback/live/LivePreviewJpegDecoder.h"
+#include "playback/live/LivePreviewRecords.h"
 #include "testing/ingest/LivePreviewClip.h"
+#include "testing/ingest/LivePreviewWriter.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -159,6 +163,61 @@ int main(int argc, char** argv)
                              QString why;
                              return decoder->decodeToBgra(jpeg, width, height, 1, planar.picture(), bgra.picture(),
                                                           why);
+                         },
+                         {}});
+    }
+    // The input's thread: records in 64 KiB pieces through the parser, frames kept as the ring keeps them.
+    {
+        struct RecordsRoad
+        {
+            QList<QList<QByteArray>> videoPieces;
+            QList<QByteArray> audioPieces;
+            std::vector<Playback::LivePreviewFrame> ring = std::vector<Playback::LivePreviewFrame>(25);
+            size_t stored = 0;
+            Playback::LivePreviewStream video;
+            Playback::LivePreviewStream audio;
+            std::unique_ptr<Playback::LivePreviewRecords> records;
+            int next = 0;
+        };
+        auto road = std::make_shared<RecordsRoad>();
+        road->records = std::make_unique<Playback::LivePreviewRecords>(
+            true, [road = road.get()](const Playback::LivePreviewFrame& frame) {
+                road->ring[road->stored++ % road->ring.size()] = frame;
+            });
+        road->records->setShownSize(QSize(960, 540));
+        road->records->setBgraPictures(true);
+        const Media::FrameRate rate(25, 1, false);
+        const auto pieces = [](const QByteArray& record) {
+            QList<QByteArray> cut;
+            for (int at = 0; at < record.size(); at += 65536)
+                cut.append(record.mid(at, 65536));
+            return cut;
+        };
+        for (int i = 0; i < clip->frameCount(); ++i) {
+            LivePreviewWriter::VideoPart picture;
+            picture.compression = 2;
+            picture.timecode = Media::Timecode::fromFrameCount(i, rate);
+            picture.width = width;
+            picture.height = height;
+            picture.data = clip->jpeg(i);
+            LivePreviewWriter::AudioPart sound;
+            sound.timecode = picture.timecode;
+            sound.sampleCount = Testing::LivePreviewClip::samplesPerFrame;
+            sound.data = clip->sound(i);
+            road->videoPieces.append(pieces(LivePreviewWriter::videoRecord(picture)));
+            road->audioPieces.append(LivePreviewWriter::audioRecord(sound));
+        }
+        cases.push_back({QStringLiteral("records to a ring (input thread)"),
+                         [road](const QByteArray&) {
+                             const int picture = road->next++ % road->videoPieces.size();
+                             // Each piece arrives as a chunk of its own, as readAll() hands it over.
+                             for (const QByteArray& piece : road->videoPieces.at(picture))
+                                 road->records->parse(road->video, QByteArray(piece.constData(), piece.size()));
+                             const QByteArray& sound = road->audioPieces.at(picture);
+                             const size_t before = road->stored;
+                             road->records->parse(road->audio, QByteArray(sound.constData(), sound.size()));
+                             return road->stored == before + 1
+                                 && !road->ring[before % road->ring.size()].picture.isNull();
                          },
                          {}});
     }

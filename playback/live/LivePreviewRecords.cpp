@@ -555,11 +555,11 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
                               << consumed << "-" << why;
         consumed = reader.device()->pos();
     }
-    // The pending bytes often still share the chunk just read, which remove() would copy whole first.
+    // Pending bytes that still share the chunk just read would be copied whole by remove() first.
     if (consumed == stream.pending.size())
         stream.pending.clear();
-    else if (consumed > 0)
-        stream.pending = stream.pending.mid(int(consumed));
+    else
+        stream.pending.remove(0, int(consumed));
     // The caps on each field bound a record, so an unfinished one stays below this; kept as the
     // stream's own bound should a field ever be added without one.
     if (stream.pending.size() > maxPendingBytes) {
