@@ -4,7 +4,8 @@
 // in the same run:
 //   livepreview_bench [--seconds N] [--wave FILE] [--widget-display] [--planar-pictures]
 // FILE is where OpenAL Soft's wave writer puts what was heard (bench/livepreview/run-livepreview-bench
-// configures it); silences inside the tone count as underruns. Prints one line of figures per player.
+// configures it); silences inside the tone count as underruns. Prints one line of figures per player, and
+// on standard error each of the preview's threads' processor time per frame.
 // The live preview draws in an OpenGL window of its own; --widget-display draws it in the OpenGL widget
 // that file players use, for comparison. Pictures reach the display converted to bgra on the input's
 // thread; --planar-pictures hands them over planar, drawn through the YCbCr shader, for comparison.
