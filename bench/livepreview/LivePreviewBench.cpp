@@ -4,7 +4,8 @@
 // in the same run:
 //   livepreview_bench [--seconds N] [--wave FILE] [--widget-display] [--planar-pictures]
 // FILE is where OpenAL Soft's wave writer puts what was heard (bench/livepreview/run-livepreview-bench
-// configures it); silences inside the tone count as underruns. Prints one line of figures per player.
+// configures it); silences inside the tone count as underruns. Prints one line of figures per player, and
+// on standard error each of the preview's threads' processor time per frame.
 // The live preview draws in an OpenGL window of its own; --widget-display draws it in the OpenGL widget
 // that file players use, for comparison. Pictures reach the display converted to bgra on the input's
 // thread; --planar-pictures hands them over planar, drawn through the YCbCr shader, for comparison.
@@ -14,18 +15,18 @@
 #include "core/mem/AllocatorPolicy.h"
 #include "ingest/preview/TobrinPreview.h"
 #include "playback/MediaPlayerWidget.h"
-#include "playback/live/SocketInput.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/display/GLDisplay.h"
+#include "playback/live/SocketInput.h"
 #include "testing/ingest/LivePreviewClip.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
 #include "testing/media/MediaFixtures.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
@@ -37,14 +38,13 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QApplication>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,17 +74,17 @@ void runEventsFor(qint64 ms)
     loop.exec();
 }
 
-// Processor seconds of this process's threads whose names begin with `prefix` (the stand-in's sender,
-// which is not the preview's work: ffmpeg's figure leaves its sender out too).
-double threadCpuSeconds(const QByteArray& prefix)
+// Processor seconds of this process's live threads by name (names shared by several threads add up).
+std::map<QByteArray, double> threadCpuByName()
 {
     const double tick = double(sysconf(_SC_CLK_TCK));
-    double seconds = 0;
+    std::map<QByteArray, double> seconds;
     const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& task : tasks) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(prefix))
+        if (!comm.open(QIODevice::ReadOnly))
             continue;
+        const QByteArray name = comm.readAll().trimmed();
         QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
@@ -92,7 +92,19 @@ double threadCpuSeconds(const QByteArray& prefix)
         // The fields after the name in parentheses: utime and stime are the 12th and 13th of them.
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() > 12)
-            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+            seconds[name] += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+    }
+    return seconds;
+}
+
+// Processor seconds of this process's threads whose names begin with `prefix` (the stand-in's sender,
+// which is not the preview's work: ffmpeg's figure leaves its sender out too).
+double threadCpuSeconds(const QByteArray& prefix)
+{
+    double seconds = 0;
+    for (const auto& [name, cpu] : threadCpuByName()) {
+        if (name.startsWith(prefix))
+            seconds += cpu;
     }
     return seconds;
 }
@@ -326,13 +338,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "livepreview_bench: no OpenGL display\n");
             return 1;
         }
-        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n",
-                     widget.openGlWindow() ? "window" : "widget");
+        std::fprintf(stderr, "livepreview_bench: drawn in an OpenGL %s\n", widget.openGlWindow() ? "window" : "widget");
         const qint64 shownBefore = display->picturesShown();
         const qint64 droppedBefore = display->picturesDropped();
         const int sentBefore = streamer.framesSent();
         const QByteArray sender("StandInPreview");
         const double cpuBefore = cpuSeconds(RUSAGE_SELF) - threadCpuSeconds(sender);
+        const std::map<QByteArray, double> threadsBefore = threadCpuByName();
         QElapsedTimer timer;
         timer.start();
         runEventsFor(seconds * 1000LL);
@@ -341,6 +353,14 @@ int main(int argc, char** argv)
         oursShown = display->picturesShown() - shownBefore;
         oursDropped = display->picturesDropped() - droppedBefore;
         oursSent = streamer.framesSent() - sentBefore;
+        // Where the time went, thread by thread (threads that ended meanwhile are not counted).
+        for (const auto& [name, cpu] : threadCpuByName()) {
+            const auto before = threadsBefore.find(name);
+            const double spent = cpu - (before == threadsBefore.end() ? 0.0 : before->second);
+            if (spent > 0 && oursSent > 0)
+                std::fprintf(stderr, "livepreview_bench: thread %s cpu-ms/frame %.2f\n", name.constData(),
+                             1000 * spent / oursSent);
+        }
         streamer.setHeld(true);
         std::map<int, qint64> all = preview.takenFrames();
         for (const auto& [frame, at] : all) {
@@ -360,9 +380,8 @@ int main(int argc, char** argv)
     streamer.kill();
     audio.reset();
     double heardSeconds = 0;
-    const int underruns = parser.isSet(QStringLiteral("wave"))
-        ? underrunsIn(parser.value(QStringLiteral("wave")), &heardSeconds)
-        : -1;
+    const int underruns
+        = parser.isSet(QStringLiteral("wave")) ? underrunsIn(parser.value(QStringLiteral("wave")), &heardSeconds) : -1;
     const Delays ours = delaysOf(oursDelays);
 
     // ffmpeg decoding the same pictures to nothing: its processor time per frame.
@@ -385,14 +404,15 @@ int main(int argc, char** argv)
     QVector<double> ffplayDelays;
     {
         JpegFeed feed(*clip, seconds);
-        const QList<QPair<qint64, QByteArray>> lines = runOnFeed(
-            QStringLiteral("ffplay"),
-            {QStringLiteral("-hide_banner"), QStringLiteral("-autoexit"), QStringLiteral("-fflags"),
-             QStringLiteral("nobuffer"), QStringLiteral("-probesize"), QStringLiteral("32"),
-             QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-x"), QStringLiteral("960"), QStringLiteral("-y"),
-             QStringLiteral("540"), QStringLiteral("-vf"), QStringLiteral("showinfo"), QStringLiteral("-f"),
-             QStringLiteral("mjpeg"), QStringLiteral("-i"), QStringLiteral("tcp://127.0.0.1:%1").arg(feed.port())},
-            feed, seconds, &ffplayCpu);
+        const QList<QPair<qint64, QByteArray>> lines
+            = runOnFeed(QStringLiteral("ffplay"),
+                        {QStringLiteral("-hide_banner"), QStringLiteral("-autoexit"), QStringLiteral("-fflags"),
+                         QStringLiteral("nobuffer"), QStringLiteral("-probesize"), QStringLiteral("32"),
+                         QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-x"),
+                         QStringLiteral("960"), QStringLiteral("-y"), QStringLiteral("540"), QStringLiteral("-vf"),
+                         QStringLiteral("showinfo"), QStringLiteral("-f"), QStringLiteral("mjpeg"),
+                         QStringLiteral("-i"), QStringLiteral("tcp://127.0.0.1:%1").arg(feed.port())},
+                        feed, seconds, &ffplayCpu);
         const QRegularExpression frameNumber(QStringLiteral("showinfo.* n: *(\\d+) "));
         for (const auto& [at, line] : lines) {
             const QRegularExpressionMatch match = frameNumber.match(QString::fromLatin1(line));
@@ -414,9 +434,8 @@ int main(int argc, char** argv)
                 ffmpegFrames ? 1000 * ffmpegCpu / ffmpegFrames : 0.0);
     std::printf("ffplay: frames-timed %d delay-ms mean %.1f median %.1f p95 %.1f max %.1f\n", ffplay.count,
                 ffplay.meanMs, ffplay.medianMs, ffplay.p95Ms, ffplay.maxMs);
-    const double cpuRatio = ffmpegFrames && oursSent && ffmpegCpu > 0
-        ? (oursCpu / oursSent) / (ffmpegCpu / ffmpegFrames)
-        : 0.0;
+    const double cpuRatio
+        = ffmpegFrames && oursSent && ffmpegCpu > 0 ? (oursCpu / oursSent) / (ffmpegCpu / ffmpegFrames) : 0.0;
     std::printf("ratio cpu ours/ffmpeg %.2f (target <= 1.2); delay ours-ffplay median %.1f ms = %.2f frames (target "
                 "<= 2)\n",
                 cpuRatio, ours.medianMs - ffplay.medianMs, (ours.medianMs - ffplay.medianMs) / 40.0);

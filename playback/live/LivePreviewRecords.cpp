@@ -239,6 +239,28 @@ QByteArray inflateLivePreviewData(const QByteArray& data, quint32 cap)
     return Core::inflateExactly(data.mid(4), size);
 }
 
+// The offset of the last "CLEAR" in `bytes`, or -1. Every chunk of a stream is searched, picture data
+// included: memrchr finds the marker's last byte at memory speed, where QByteArray::lastIndexOf hashes
+// byte by byte.
+int lastLivePreviewClearMarker(const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    const int length = livePreviewClearMarker.size();
+    const char last = livePreviewClearMarker.at(length - 1);
+    // The marker's last byte is looked for in [length - 1, end).
+    int end = bytes.size();
+    while (end >= length) {
+        const void* found = memrchr(data + length - 1, last, size_t(end - (length - 1)));
+        if (!found)
+            return -1;
+        const int at = int(static_cast<const char*>(found) - data);
+        if (std::memcmp(data + at - (length - 1), livePreviewClearMarker.constData(), size_t(length)) == 0)
+            return at - (length - 1);
+        end = at;
+    }
+    return -1;
+}
+
 // `owned` marked with the levels of its samples (the view is its own; the block stays shared).
 void markLivePreviewRange(Media::OwnedPicture& owned, Media::YcbcrRange range)
 {
@@ -503,7 +525,7 @@ LivePreviewRecords::~LivePreviewRecords() = default;
 
 void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& bytes)
 {
-    const int marker = bytes.lastIndexOf(livePreviewClearMarker);
+    const int marker = lastLivePreviewClearMarker(bytes);
     // A marker at the very first byte is record data.
     if (marker > 0) {
         stream.pending = bytes.mid(marker + livePreviewClearMarker.size());
@@ -533,7 +555,11 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
                               << consumed << "-" << why;
         consumed = reader.device()->pos();
     }
-    stream.pending.remove(0, int(consumed));
+    // Pending bytes that still share the chunk just read would be copied whole by remove() first.
+    if (consumed == stream.pending.size())
+        stream.pending.clear();
+    else
+        stream.pending.remove(0, int(consumed));
     // The caps on each field bound a record, so an unfinished one stays below this; kept as the
     // stream's own bound should a field ever be added without one.
     if (stream.pending.size() > maxPendingBytes) {

@@ -189,6 +189,8 @@ void SocketInput::SocketInputPrivate::placeReader()
 SocketInput::SocketInput(QIODevice* video, QIODevice* audio)
     : d(std::make_shared<SocketInputImpl>(video, audio))
 {
+    // Names the thread in profiles and the system's task list.
+    d->setObjectName(QStringLiteral("SocketInput"));
     d->start(QThread::InheritPriority);
 }
 

@@ -3,9 +3,9 @@
 #include "testing/TestRegistry.h"
 #include "testing/ingest/LivePreviewWriter.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 namespace LivePreviewRecordsTests {
@@ -123,19 +123,41 @@ private slots:
         QVERIFY(parser.frames[0].picture.block() != parser.frames[1].picture.block());
     }
 
-    // "CLEAR" inside a chunk drops what was pending and the bytes before it; as a chunk's first
-    // five bytes it is record data.
+    // The last "CLEAR" inside a chunk drops what was pending and the bytes before it; as a chunk's
+    // first five bytes it is record data, and near misses are record data too.
+    void clearMarker_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("dropsPending");
+        QTest::newRow("after junk") << QByteArray("junk") << QByteArray() << true;
+        QTest::newRow("after one byte") << QByteArray("j") << QByteArray() << true;
+        QTest::newRow("the last of two") << QByteArray("CLEARjunkCLEARCLEAR!CLEAR") << QByteArray() << true;
+        QTest::newRow("near misses before it") << QByteArray("RCLEARRRCLEACLEAR") << QByteArray() << true;
+        QTest::newRow("near misses after the record") << QByteArray() << QByteArray("CLEAxLEARRCLEA") << false;
+    }
     void clearMarker()
     {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, dropsPending);
         const QByteArray frame = videoRecord(rawVideo(3, 16, 8, planarPattern(16, 8, 9)));
         Parser parser(false);
-        parser.feed(frame.left(20));
-        QCOMPARE(parser.stream.pending.size(), 20);
-        parser.feed(QByteArray("junk") + "CLEAR" + frame);
+        if (dropsPending) {
+            parser.feed(frame.left(20));
+            QCOMPARE(parser.stream.pending.size(), 20);
+            parser.feed(before + "CLEAR" + frame + after);
+        } else {
+            parser.feed(frame + after);
+        }
         QCOMPARE(parser.frames.size(), 1);
         QCOMPARE(parser.frames[0].timecode, liveTc(3));
-        QVERIFY(parser.stream.pending.isEmpty());
+        QCOMPARE(parser.stream.pending, after);
+    }
 
+    // A chunk that begins with "CLEAR" holds record data there.
+    void clearAtAChunksStart()
+    {
         Parser leading(false);
         leading.feed(QByteArray("CLEAR"));
         QCOMPARE(leading.stream.pending, QByteArray("CLEAR"));
