@@ -7,6 +7,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/display/DisplayGeometry.h"
+#include "playback/display/DrawnSizeHint.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -218,13 +219,23 @@ class GLPictureRenderer::GLPictureRendererPrivate
 {
 public:
     void buildProgram();
+    // The size `shownPicture` is laid out as: its own, or the one its source scaled it from for the
+    // hint's drawn size.
+    QSize layoutSize(const Media::Picture& shownPicture) const
+    {
+        const Media::FrameSize own = shownPicture.displaySize();
+        const QSize size(own.width(), own.height());
+        if (!drawnSizeHint || shownPicture.pixelPacking() != Media::PixelPacking::bgra)
+            return size;
+        const QSize from = drawnSizeHint->sourceSizeFor(size);
+        return from.isEmpty() ? size : from;
+    }
     QSize shownSize(const Media::Picture& shownPicture, const QSize& area) const
     {
         if (shownPicture.isNull())
             return {};
-        const Media::FrameSize size = shownPicture.displaySize();
-        return Playback::shownPictureSize(QSize(size.width(), size.height()), aspectRatio, shownPicture.aspectRatio(),
-                                          scaleToFit, area);
+        const QSize size = layoutSize(shownPicture);
+        return Playback::shownPictureSize(size, aspectRatio, shownPicture.aspectRatio(), scaleToFit, area);
     }
     // Uploads `picture` (or its first field) as the texture.
     void upload(const Media::Picture& picture, int drawnHeight);
@@ -283,6 +294,7 @@ public:
     QSize drawnSize;
     std::atomic<qint64> shown{0};
     std::atomic<qint64> dropped{0};
+    std::shared_ptr<Playback::DrawnSizeHint> drawnSizeHint;
     // What the framebuffer kept from the last paint around the picture (margins and border): while it
     // stays the same, a paint draws the picture only.
     struct Surround
@@ -525,6 +537,11 @@ void GLPictureRenderer::setPicturesShared(bool on)
     d->picturesShared = on;
 }
 
+void GLPictureRenderer::setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint)
+{
+    d->drawnSizeHint = hint;
+}
+
 void GLPictureRenderer::setFieldsOnlyWhenTallEnough(bool on)
 {
     // Takes effect from the next picture uploaded.
@@ -662,7 +679,7 @@ void GLPictureRenderer::paint(const QSize& area)
     gl->glLoadIdentity();
 
     const Media::Picture picture = d->drawn.picture();
-    QSize shown = d->shownSize(picture, area);
+    const QSize shown = d->shownSize(picture, area);
     int w = shown.width();
     int h = shown.height();
     const bool bordered = !picture.isNull() && d->borderColour.isValid();
@@ -764,6 +781,8 @@ void GLPictureRenderer::paint(const QSize& area)
         gl->glVertex2f(-hw, -hh);
         gl->glEnd();
         d->drawnSize = QSize(w, h);
+        if (d->drawnSizeHint)
+            d->drawnSizeHint->setDrawnSize(d->layoutSize(picture), d->drawnSize);
     }
     if (plain)
         plain->release();
