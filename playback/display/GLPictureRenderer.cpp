@@ -697,20 +697,20 @@ void GLPictureRenderer::paint(const QSize& area)
                                                       bordered ? d->borderColour : QColor()};
     const bool redrawSurround = !d->surroundValid || !(surround == d->surround);
     if (redrawSurround) {
-        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         d->surround = surround;
         d->surroundValid = true;
     }
-    if (bordered && redrawSurround) {
-        // The border is the frame between the picture's rectangle and one a pixel larger on each side:
-        // four thin clears, where a rectangle under the picture would be drawn over in full.
+    if (redrawSurround && !bordered) {
+        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (redrawSurround) {
+        // The margins are the area outside the picture's rectangle and one a pixel larger on each side,
+        // the border the frame between the two: thin clears around the picture, which its quad covers.
+        // A clear of the whole area would write every pixel twice (llvmpipe fills each one).
         const QPair<int, int> outerX = glPlayerCoveredPixels(-(w + 2) / 2, (w + 2) / 2, areaW);
         const QPair<int, int> outerY = glPlayerCoveredPixels(-(h + 2) / 2, (h + 2) / 2, areaH);
         const QPair<int, int> innerX = glPlayerCoveredPixels(-w / 2, w / 2, areaW);
         const QPair<int, int> innerY = glPlayerCoveredPixels(-h / 2, h / 2, areaH);
-        f.glClearColor(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
-                       GLfloat(d->borderColour.blueF()), 1.0f);
         f.glEnable(GL_SCISSOR_TEST);
         const auto clearPixels = [&f](int left, int right, int bottom, int top) {
             if (right <= left || top <= bottom)
@@ -718,6 +718,13 @@ void GLPictureRenderer::paint(const QSize& area)
             f.glScissor(left, bottom, right - left, top - bottom);
             f.glClear(GL_COLOR_BUFFER_BIT);
         };
+        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        clearPixels(0, areaW, 0, outerY.first);
+        clearPixels(0, areaW, outerY.second, areaH);
+        clearPixels(0, outerX.first, outerY.first, outerY.second);
+        clearPixels(outerX.second, areaW, outerY.first, outerY.second);
+        f.glClearColor(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
+                       GLfloat(d->borderColour.blueF()), 1.0f);
         clearPixels(outerX.first, outerX.second, outerY.first, innerY.first);
         clearPixels(outerX.first, outerX.second, innerY.second, outerY.second);
         clearPixels(outerX.first, innerX.first, innerY.first, innerY.second);
