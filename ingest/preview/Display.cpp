@@ -63,8 +63,10 @@ void Display::followShownSize()
     SocketInput* live = socketInput();
     if (!widget || !live)
         return;
-    keepLinesOfSmallPictures(widget, true, live->drawnSizeHint());
     const qreal ratio = widget->devicePixelRatioF();
+    // The display lays pictures out in the widget's own pixels: where those are not the screen's, a
+    // picture scaled to them would lose the detail the screen shows.
+    keepLinesOfSmallPictures(widget, true, qFuzzyCompare(ratio, 1.0) ? live->drawnSizeHint() : nullptr);
     live->setShownSize(QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)));
 }
 

@@ -31,6 +31,15 @@ void DrawnSizeHint::setDrawnSize(const QSize& source, const QSize& drawn)
     d->drawn[0] = drawn;
 }
 
+void DrawnSizeHint::clear()
+{
+    QMutexLocker locker(&d->lock);
+    for (int i = 0; i < 2; ++i) {
+        d->source[i] = QSize();
+        d->drawn[i] = QSize();
+    }
+}
+
 QSize DrawnSizeHint::drawnSizeFor(const QSize& source) const
 {
     QMutexLocker locker(&d->lock);

@@ -23,6 +23,8 @@ public:
 
     // Pictures of `source` size are drawn at `drawn`.
     void setDrawnSize(const QSize& source, const QSize& drawn);
+    // Forgets the sizes noted (a display that no longer notes them): pictures come at their own size.
+    void clear();
     // The size pictures of `source` size were last drawn at; empty when none of that size were.
     QSize drawnSizeFor(const QSize& source) const;
     // The source size of pictures scaled to `drawn` for one of the last two sizes noted; empty when

@@ -539,6 +539,9 @@ void GLPictureRenderer::setPicturesShared(bool on)
 
 void GLPictureRenderer::setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint)
 {
+    // The hint let go of notes no more sizes: its source must not go on scaling to the last.
+    if (d->drawnSizeHint && d->drawnSizeHint != hint)
+        d->drawnSizeHint->clear();
     d->drawnSizeHint = hint;
 }
 

@@ -50,7 +50,7 @@ public:
     // With a hint (null, the default, for none), each paint notes in it the size the picture is drawn
     // at, and a bgra picture its source scaled to that size is laid out as the picture it was scaled
     // from: drawn one texel a pixel while the layout holds, scaled again to the new layout after a
-    // change. On the painting thread.
+    // change. A hint replaced is cleared. On the painting thread.
     void setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint);
 
     // The last picture at the size it is shown at in `area`; null without one.

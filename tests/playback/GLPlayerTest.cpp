@@ -654,7 +654,8 @@ private slots:
 
     // A picture its source scaled for the last layout still arrives after the display grew: it is
     // laid out as the picture it was scaled from, drawn at that picture's size (the display scaling it),
-    // and the hint gives the new size; a display without the hint draws it at its own size.
+    // and the hint gives the new size; a display without the hint draws it at its own size. A display
+    // that lets go of the hint clears it.
     void staleDrawnSizeHint()
     {
         const QSize frame(960, 540);
@@ -686,6 +687,10 @@ private slots:
             QCOMPARE(display->textureSize(), QSize(956, 536));
             QCOMPARE(display->drawnSize(), hinted ? frame : QSize(956, 536));
             QCOMPARE(hint->drawnSizeFor(frame), hinted ? frame : QSize());
+            // Let go of, the hint is cleared: the source stops scaling for a display that no longer draws.
+            display->setDrawnSizeHint(nullptr);
+            QCOMPARE(hint->drawnSizeFor(frame), QSize());
+            QCOMPARE(hint->sourceSizeFor(QSize(956, 536)), QSize());
         }
     }
 
