@@ -17,7 +17,8 @@ void warnDisplayOnly()
     qCWarning(lcPreview) << "Display only";
 }
 
-void keepLinesOfSmallPictures(MediaPlayerWidget* widget, bool on)
+// `hint` is the live input's (null when `on` is off).
+void keepLinesOfSmallPictures(MediaPlayerWidget* widget, bool on, const std::shared_ptr<Playback::DrawnSizeHint>& hint)
 {
     for (QWidget* child : widget->findChildren<QWidget*>()) {
         if (auto* gl = dynamic_cast<GLDisplay*>(child)) {
@@ -25,6 +26,8 @@ void keepLinesOfSmallPictures(MediaPlayerWidget* widget, bool on)
             // The live input writes each picture into a block no stored frame holds: the display keeps
             // the picture rather than copying it on the clock's thread. File players reuse theirs.
             gl->setPicturesShared(on);
+            // The input scales its pictures to the size they are drawn at.
+            gl->setDrawnSizeHint(on ? hint : nullptr);
         }
     }
 }
@@ -40,7 +43,7 @@ Display::~Display()
     qCDebug(lcPreview) << "IngestDisplay DTOR";
     if (m_followed) {
         m_followed->removeEventFilter(this);
-        keepLinesOfSmallPictures(m_followed, false);
+        keepLinesOfSmallPictures(m_followed, false, nullptr);
         // The players that show files next draw in a widget again.
         m_followed->setOpenGlWindow(false);
     }
@@ -60,8 +63,10 @@ void Display::followShownSize()
     SocketInput* live = socketInput();
     if (!widget || !live)
         return;
-    keepLinesOfSmallPictures(widget, true);
     const qreal ratio = widget->devicePixelRatioF();
+    // The display lays pictures out in the widget's own pixels: where those are not the screen's, a
+    // picture scaled to them would lose the detail the screen shows.
+    keepLinesOfSmallPictures(widget, true, qFuzzyCompare(ratio, 1.0) ? live->drawnSizeHint() : nullptr);
     live->setShownSize(QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)));
 }
 

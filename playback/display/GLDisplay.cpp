@@ -12,6 +12,11 @@ void GLDisplay::setPicturesShared(bool on)
     pictureRenderer().setPicturesShared(on);
 }
 
+void GLDisplay::setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint)
+{
+    pictureRenderer().setDrawnSizeHint(hint);
+}
+
 bool GLDisplay::usesShaders() const
 {
     return pictureRenderer().usesShaders();

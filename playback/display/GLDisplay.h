@@ -4,7 +4,13 @@
 #include <QtCore/QtGlobal>
 #include <QtGui/QImage>
 
+#include <memory>
+
 class GLPictureRenderer;
+
+namespace Playback {
+class DrawnSizeHint;
+}
 
 // What the OpenGL displays (the widget GLPlayer and the window GLWindowPlayer) answer beside Player:
 // found with dynamic_cast on a player widget's display.
@@ -19,6 +25,8 @@ public:
     void setFieldsOnlyWhenTallEnough(bool on);
     // See GLPictureRenderer::setPicturesShared.
     void setPicturesShared(bool on);
+    // See GLPictureRenderer::setDrawnSizeHint.
+    void setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint);
 
     // After the first paint: whether pictures go through the shader, and the size of the texture
     // the last picture was uploaded as.

@@ -7,6 +7,7 @@
 #include "playback/PlaybackLogging.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/display/DisplayGeometry.h"
+#include "playback/display/DrawnSizeHint.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -219,13 +220,23 @@ class GLPictureRenderer::GLPictureRendererPrivate
 {
 public:
     void buildProgram();
+    // The size `shownPicture` is laid out as: its own, or the one its source scaled it from for the
+    // hint's drawn size.
+    QSize layoutSize(const Media::Picture& shownPicture) const
+    {
+        const Media::FrameSize own = shownPicture.displaySize();
+        const QSize size(own.width(), own.height());
+        if (!drawnSizeHint || shownPicture.pixelPacking() != Media::PixelPacking::bgra)
+            return size;
+        const QSize from = drawnSizeHint->sourceSizeFor(size);
+        return from.isEmpty() ? size : from;
+    }
     QSize shownSize(const Media::Picture& shownPicture, const QSize& area) const
     {
         if (shownPicture.isNull())
             return {};
-        const Media::FrameSize size = shownPicture.displaySize();
-        return Playback::shownPictureSize(QSize(size.width(), size.height()), aspectRatio, shownPicture.aspectRatio(),
-                                          scaleToFit, area);
+        const QSize size = layoutSize(shownPicture);
+        return Playback::shownPictureSize(size, aspectRatio, shownPicture.aspectRatio(), scaleToFit, area);
     }
     // Uploads `picture` (or its first field) as the texture.
     void upload(const Media::Picture& picture, int drawnHeight);
@@ -284,6 +295,7 @@ public:
     QSize drawnSize;
     std::atomic<qint64> shown{0};
     std::atomic<qint64> dropped{0};
+    std::shared_ptr<Playback::DrawnSizeHint> drawnSizeHint;
     // What the framebuffer kept from the last paint around the picture (margins and border): while it
     // stays the same, a paint draws the picture only.
     struct Surround
@@ -528,6 +540,14 @@ void GLPictureRenderer::setPicturesShared(bool on)
     d->picturesShared = on;
 }
 
+void GLPictureRenderer::setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint)
+{
+    // The hint let go of notes no more sizes: its source must not go on scaling to the last.
+    if (d->drawnSizeHint && d->drawnSizeHint != hint)
+        d->drawnSizeHint->clear();
+    d->drawnSizeHint = hint;
+}
+
 void GLPictureRenderer::setFieldsOnlyWhenTallEnough(bool on)
 {
     // Takes effect from the next picture uploaded.
@@ -665,7 +685,7 @@ void GLPictureRenderer::paint(const QSize& area)
     gl->glLoadIdentity();
 
     const Media::Picture picture = d->drawn.picture();
-    QSize shown = d->shownSize(picture, area);
+    const QSize shown = d->shownSize(picture, area);
     int w = shown.width();
     int h = shown.height();
     const bool bordered = !picture.isNull() && d->borderColour.isValid();
@@ -683,20 +703,20 @@ void GLPictureRenderer::paint(const QSize& area)
                                                       bordered ? d->borderColour : QColor()};
     const bool redrawSurround = !d->surroundValid || !(surround == d->surround);
     if (redrawSurround) {
-        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         d->surround = surround;
         d->surroundValid = true;
     }
-    if (bordered && redrawSurround) {
-        // The border is the frame between the picture's rectangle and one a pixel larger on each side:
-        // four thin clears, where a rectangle under the picture would be drawn over in full.
+    if (redrawSurround && !bordered) {
+        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        f.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (redrawSurround) {
+        // The margins are the area outside the picture's rectangle and one a pixel larger on each side,
+        // the border the frame between the two: thin clears around the picture, which its quad covers.
+        // A clear of the whole area would write every pixel twice (llvmpipe fills each one).
         const QPair<int, int> outerX = glPlayerCoveredPixels(-(w + 2) / 2, (w + 2) / 2, areaW);
         const QPair<int, int> outerY = glPlayerCoveredPixels(-(h + 2) / 2, (h + 2) / 2, areaH);
         const QPair<int, int> innerX = glPlayerCoveredPixels(-w / 2, w / 2, areaW);
         const QPair<int, int> innerY = glPlayerCoveredPixels(-h / 2, h / 2, areaH);
-        f.glClearColor(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
-                       GLfloat(d->borderColour.blueF()), 1.0f);
         f.glEnable(GL_SCISSOR_TEST);
         const auto clearPixels = [&f](int left, int right, int bottom, int top) {
             if (right <= left || top <= bottom)
@@ -704,6 +724,13 @@ void GLPictureRenderer::paint(const QSize& area)
             f.glScissor(left, bottom, right - left, top - bottom);
             f.glClear(GL_COLOR_BUFFER_BIT);
         };
+        f.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        clearPixels(0, areaW, 0, outerY.first);
+        clearPixels(0, areaW, outerY.second, areaH);
+        clearPixels(0, outerX.first, outerY.first, outerY.second);
+        clearPixels(outerX.second, areaW, outerY.first, outerY.second);
+        f.glClearColor(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
+                       GLfloat(d->borderColour.blueF()), 1.0f);
         clearPixels(outerX.first, outerX.second, outerY.first, innerY.first);
         clearPixels(outerX.first, outerX.second, innerY.second, outerY.second);
         clearPixels(outerX.first, innerX.first, innerY.first, innerY.second);
@@ -767,6 +794,8 @@ void GLPictureRenderer::paint(const QSize& area)
         gl->glVertex2f(-hw, -hh);
         gl->glEnd();
         d->drawnSize = QSize(w, h);
+        if (d->drawnSizeHint)
+            d->drawnSizeHint->setDrawnSize(d->layoutSize(picture), d->drawnSize);
     }
     if (plain)
         plain->release();

@@ -13,6 +13,10 @@
 
 class QOpenGLContext;
 
+namespace Playback {
+class DrawnSizeHint;
+}
+
 // The source text of a shader: with "debug-shader" set, a file "<name>.txt" in the working folder
 // when there is one; else the resource ":/shaders/<name>"; else empty, with a warning.
 QString readShader(const QString& name);
@@ -20,8 +24,9 @@ QString readShader(const QString& name);
 // What the OpenGL displays draw with, whatever surface they draw on: each new picture is uploaded
 // once as a texture and drawn on a quad centred in the area, keeping its shape, with a one-pixel
 // border. YCbCr becomes RGB in a fragment shader, or on the CPU when shaders are off or the shader
-// does not build; bgra pictures are uploaded as they are and drawn with one texture fetch a pixel. setFrame may be called on any thread; everything else on the thread that paints,
-// the drawing calls with the surface's context current.
+// does not build; bgra pictures are uploaded as they are and drawn with one texture fetch a pixel. setFrame may be
+// called on any thread; everything else on the thread that paints, the drawing calls with the surface's context
+// current.
 class GLPictureRenderer
 {
 public:
@@ -42,6 +47,11 @@ public:
     // into the same buffers. On, for a caller that never rewrites a picture once handed over (the live
     // input), setFrame keeps the picture itself, sharing its block.
     void setPicturesShared(bool on);
+    // With a hint (null, the default, for none), each paint notes in it the size the picture is drawn
+    // at, and a bgra picture its source scaled to that size is laid out as the picture it was scaled
+    // from: drawn one texel a pixel while the layout holds, scaled again to the new layout after a
+    // change. A hint replaced is cleared. On the painting thread.
+    void setDrawnSizeHint(const std::shared_ptr<Playback::DrawnSizeHint>& hint);
 
     // The last picture at the size it is shown at in `area`; null without one.
     QImage grabImage(const QSize& area) const;

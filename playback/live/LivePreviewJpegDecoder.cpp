@@ -1,6 +1,7 @@
 #include "playback/live/LivePreviewJpegDecoder.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
+#include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PixelRows.h"
 #include "media/convert/ScalingKernels.h"
@@ -20,6 +21,28 @@ using Playback::lcLive;
 
 namespace Playback {
 
+namespace {
+
+// One row of 8-bit 4:2:x samples (width / 2 chroma samples, or one for the last pixel of an odd row:
+// its own, as the planar picture would hold it) into B G R A.
+void livePreviewRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, Media::YcbcrRange levels,
+                          uchar* out)
+{
+    const int evenWidth = width & ~1;
+    Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out, levels);
+    if (evenWidth < width) {
+        uchar rgb[3];
+        Media::ycbcrToRgb(levels, y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
+        uchar* last = out + 4 * qint64(evenWidth);
+        last[0] = rgb[2];
+        last[1] = rgb[1];
+        last[2] = rgb[0];
+        last[3] = 255;
+    }
+}
+
+} // namespace
+
 class LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate
 {
 public:
@@ -35,7 +58,10 @@ public:
     bool packChecked(const Media::Picture& destination, QString& why) const;
     // A 4:2:2 or 4:2:0 decoded picture converted into the bgra `destination`; false, touching nothing,
     // for any other layout.
-    bool convertToBgra(const Media::Picture& destination) const;
+    bool convertToBgra(const Media::Picture& destination);
+    // The decoded picture's rows as `row` gives them in B G R A into `destination`, scaled when it has
+    // another size.
+    bool writeBgra(const Media::Picture& destination, const Media::BgraBilinearScaler::RowSource& row);
     // Sends `data` and receives its picture into `frame`; checks it has the reduced size of
     // `width` x `height`.
     bool decodeFrame(const QByteArray& data, int width, int height, int reduction, QString& why);
@@ -48,6 +74,7 @@ public:
     AVFrame* frame = nullptr;
     int reduction = -1;
     Media::YcbcrRange range = Media::YcbcrRange::Studio;
+    Media::BgraBilinearScaler scaler;
 };
 
 Media::YcbcrRange LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::frameRange() const
@@ -163,7 +190,7 @@ bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::packChecked(const Me
     return pack(destination, why);
 }
 
-bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::convertToBgra(const Media::Picture& destination) const
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::convertToBgra(const Media::Picture& destination)
 {
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
     const bool chromaPairs = format && format->nb_components == 3 && (format->flags & AV_PIX_FMT_FLAG_PLANAR)
@@ -174,32 +201,30 @@ bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::convertToBgra(const 
         && format->comp[2].step == 1;
     if (!chromaPairs)
         return false;
+    const int chromaY = format->log2_chroma_h;
+    const Media::YcbcrRange levels = frameRange();
+    const auto row = [&](int line, uchar* out) {
+        livePreviewRowToBgra(frame->data[0] + qint64(line) * frame->linesize[0],
+                             frame->data[1] + qint64(line >> chromaY) * frame->linesize[1],
+                             frame->data[2] + qint64(line >> chromaY) * frame->linesize[2], frame->width, levels, out);
+    };
+    return writeBgra(destination, row);
+}
+
+bool LivePreviewJpegDecoder::LivePreviewJpegDecoderPrivate::writeBgra(const Media::Picture& destination,
+                                                                      const Media::BgraBilinearScaler::RowSource& row)
+{
     Mem::Section section = destination.plane(0).section();
     const Mem::WriteAccess access = section.write();
     if (!access)
         return false;
-    const int width = frame->width;
-    const int evenWidth = width & ~1;
     const int stride = destination.plane(0).fullBytesPerLine();
-    const int chromaY = format->log2_chroma_h;
-    const Media::YcbcrRange levels = frameRange();
-    for (int row = 0; row < frame->height; ++row) {
-        const uint8_t* y = frame->data[0] + qint64(row) * frame->linesize[0];
-        const uint8_t* cb = frame->data[1] + qint64(row >> chromaY) * frame->linesize[1];
-        const uint8_t* cr = frame->data[2] + qint64(row >> chromaY) * frame->linesize[2];
-        uchar* out = access.data() + qint64(row) * stride;
-        Media::yuv42xRowToBgra(y, cb, cr, evenWidth, Media::ChromaUpsampling::Repeated, out, levels);
-        if (evenWidth < width) {
-            // The last pixel of an odd row: its own chroma sample, as the planar picture would hold it.
-            uchar rgb[3];
-            Media::ycbcrToRgb(levels, y[evenWidth], cb[evenWidth / 2], cr[evenWidth / 2], rgb);
-            uchar* last = out + 4 * qint64(evenWidth);
-            last[0] = rgb[2];
-            last[1] = rgb[1];
-            last[2] = rgb[0];
-            last[3] = 255;
-        }
-    }
+    const QSize decoded(frame->width, frame->height);
+    const QSize wanted(destination.frameSize().width(), destination.frameSize().height());
+    if (wanted != decoded)
+        return scaler.scale(decoded, row, wanted, access.data(), stride);
+    for (int line = 0; line < frame->height; ++line)
+        row(line, access.data() + qint64(line) * stride);
     return true;
 }
 
@@ -284,16 +309,32 @@ bool LivePreviewJpegDecoder::decodeToBgra(const QByteArray& data, int width, int
     if (!d->decodeFrame(data, width, height, reduction, why))
         return false;
     const Media::Plane& plane = destination.plane(0);
-    const bool fits = destination.pixelPacking() == Media::PixelPacking::bgra
-        && destination.frameSize() == Media::FrameSize(d->frame->width, d->frame->height)
-        && plane.fullBytesPerLine() >= 4 * d->frame->width && plane.lineCount() >= d->frame->height;
+    const Media::FrameSize size = destination.frameSize();
+    const bool fits = destination.pixelPacking() == Media::PixelPacking::bgra && size.width() > 0 && size.height() > 0
+        && plane.fullBytesPerLine() >= 4 * size.width() && plane.lineCount() >= size.height();
+    const bool scaled = size != Media::FrameSize(d->frame->width, d->frame->height);
     bool converted = fits && d->convertToBgra(destination);
     if (fits && !converted) {
         // Other layouts take the planar road.
         Media::Picture target = destination;
         Media::Picture source = planar;
         source.setYcbcrRange(d->range);
-        converted = d->packChecked(planar, why) && Media::convertYuv42xToBgra(target, source);
+        converted = d->packChecked(planar, why);
+        if (converted && !scaled) {
+            converted = Media::convertYuv42xToBgra(target, source);
+        } else if (converted) {
+            const Media::Plane planes[3] = {planar.plane(0), planar.plane(1), planar.plane(2)};
+            const Mem::ReadAccess access[3]
+                = {planes[0].section().read(), planes[1].section().read(), planes[2].section().read()};
+            const Media::YcbcrRange levels = d->range;
+            const auto row = [&](int line, uchar* out) {
+                livePreviewRowToBgra(access[0].constData() + qint64(line) * planes[0].fullBytesPerLine(),
+                                     access[1].constData() + qint64(line) * planes[1].fullBytesPerLine(),
+                                     access[2].constData() + qint64(line) * planes[2].fullBytesPerLine(),
+                                     d->frame->width, levels, out);
+            };
+            converted = access[0] && access[1] && access[2] && d->writeBgra(destination, row);
+        }
     }
     if (!fits)
         why = QStringLiteral("the decoded picture does not fit the picture given");

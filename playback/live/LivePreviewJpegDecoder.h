@@ -39,9 +39,10 @@ public:
     // picture of that size.
     bool decode(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& destination,
                 QString& why);
-    // The same into `destination`, a bgra picture of exactly the reduced size, as
-    // Media::convertYuv42xToBgra converts the planar picture: 4:2:2 and 4:2:0 pictures straight from the
-    // decoder's planes, any other layout through `planar` (planar 4:2:2 of the reduced size).
+    // The same into `destination`, a bgra picture of the reduced size, as Media::convertYuv42xToBgra
+    // converts the planar picture: 4:2:2 and 4:2:0 pictures straight from the decoder's planes, any other
+    // layout through `planar` (planar 4:2:2 of the reduced size). A `destination` of another size gets
+    // that picture scaled bilinearly (Media::BgraBilinearScaler), converted row by row on the way.
     bool decodeToBgra(const QByteArray& packet, int width, int height, int reduction, const Media::Picture& planar,
                       const Media::Picture& destination, QString& why);
     // The levels of the samples of the last picture decoded (full for JPEG's own), which the planes

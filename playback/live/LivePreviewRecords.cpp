@@ -6,6 +6,7 @@
 #include "media/encoding/Encoding.h"
 #include "media/picture/Geometry.h"
 #include "playback/PlaybackLogging.h"
+#include "playback/display/DrawnSizeHint.h"
 #include "playback/live/LivePreviewJpegDecoder.h"
 
 #include <QtCore/QDataStream>
@@ -311,6 +312,7 @@ public:
     bool shownStored = false;
     // The newest picture is `shown`, not the assembled one (which a decode into bgra leaves behind).
     bool shownCurrent = false;
+    std::shared_ptr<const DrawnSizeHint> drawnSizeHint;
 };
 
 bool LivePreviewRecords::LivePreviewRecordsPrivate::shownWritable(const Media::FrameSize& size)
@@ -350,7 +352,15 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::decodeJpeg(const QByteArray&
         return true;
     }
     // Straight into the shown picture; the planar one is only the way for layouts other than 4:2:x.
-    if (!shownWritable(picture.picture().frameSize())) {
+    // Scaled down to the size the display draws it at, the display draws it one texel a pixel.
+    const Media::FrameSize decoded = picture.picture().frameSize();
+    Media::FrameSize size = decoded;
+    if (drawnSizeHint) {
+        const QSize drawn = drawnSizeHint->drawnSizeFor(QSize(decoded.width(), decoded.height()));
+        if (!drawn.isEmpty() && drawn.width() <= decoded.width() && drawn.height() <= decoded.height())
+            size = Media::FrameSize(drawn.width(), drawn.height());
+    }
+    if (!shownWritable(size)) {
         why = QStringLiteral("no picture could be made");
         return false;
     }
@@ -573,6 +583,11 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
 void LivePreviewRecords::setShownSize(const QSize& size)
 {
     d->shownSize = size;
+}
+
+void LivePreviewRecords::setDrawnSizeHint(const std::shared_ptr<const DrawnSizeHint>& hint)
+{
+    d->drawnSizeHint = hint;
 }
 
 void LivePreviewRecords::setBgraPictures(bool on)

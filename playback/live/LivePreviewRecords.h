@@ -13,6 +13,8 @@
 
 namespace Playback {
 
+class DrawnSizeHint;
+
 // One frame as the record parser hands it to its store: the newest picture, the audio that came
 // with the record (empty without) and the timecodes that were current.
 struct LivePreviewFrame
@@ -72,6 +74,9 @@ public:
     // as they are; raw pictures, whole and drawn from one field, stay planar. Off (the default), every
     // picture is planar 4:2:2.
     void setBgraPictures(bool on);
+    // With a hint (null, the default, for none), a Motion JPEG picture converted to bgra comes scaled
+    // down to the size the hint says pictures of its decoded size are drawn at.
+    void setDrawnSizeHint(const std::shared_ptr<const DrawnSizeHint>& hint);
 
     // The timecode of the newest audio part (of the newest video part without an audio stream).
     Media::Timecode currentTimecode() const;

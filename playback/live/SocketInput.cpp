@@ -1,6 +1,7 @@
 #include "playback/live/SocketInput.h"
 
 #include "playback/PlaybackLogging.h"
+#include "playback/display/DrawnSizeHint.h"
 #include "playback/live/LivePreviewRecords.h"
 
 #include <QtCore/QIODevice>
@@ -71,6 +72,7 @@ public:
     std::atomic<int> shownWidth{0};
     std::atomic<int> shownHeight{0};
     std::atomic<bool> bgraPictures{false};
+    const std::shared_ptr<Playback::DrawnSizeHint> drawnSizeHint = std::make_shared<Playback::DrawnSizeHint>();
 
     QIODevice* video = nullptr;
     QIODevice* audio = nullptr;
@@ -123,6 +125,7 @@ SocketInput::SocketInputPrivate::SocketInputPrivate(QIODevice* videoDevice, QIOD
     , audio(audioDevice)
     , records(audioDevice != nullptr, [this](const Playback::LivePreviewFrame& frame) { store(frame); })
 {
+    records.setDrawnSizeHint(drawnSizeHint);
     for (QIODevice* device : {video, audio}) {
         if (device) {
             device->setParent(nullptr);
@@ -240,6 +243,11 @@ void SocketInput::setShownSize(const QSize& size)
 void SocketInput::setBgraPictures(bool on)
 {
     d->bgraPictures = on;
+}
+
+std::shared_ptr<Playback::DrawnSizeHint> SocketInput::drawnSizeHint() const
+{
+    return d->drawnSizeHint;
 }
 
 Media::FrameRate SocketInput::frameRate() const

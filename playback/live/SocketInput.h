@@ -10,6 +10,10 @@
 
 class QIODevice;
 
+namespace Playback {
+class DrawnSizeHint;
+}
+
 // The frame input of a live channel's preview: reads the picture and sound record streams (either
 // may be absent) on a thread of its own and keeps the newest 25 frames in a ring, from which the
 // player's clock takes them. A live source has no end: each seek moves one frame on, and a reader
@@ -38,6 +42,9 @@ public:
     // On, Motion JPEG pictures come as bgra, converted on the input's thread from the next one read (see
     // LivePreviewRecords::setBgraPictures); any thread.
     void setBgraPictures(bool on);
+    // The hint through which a display tells the input the size it draws the pictures at: bgra
+    // pictures then come scaled to it (see LivePreviewRecords::setDrawnSizeHint).
+    std::shared_ptr<Playback::DrawnSizeHint> drawnSizeHint() const;
 
     // The rate and timecode of the newest stored frame; any thread.
     Media::FrameRate frameRate() const;

@@ -1,5 +1,7 @@
+#include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/PictureConversion.h"
 #include "media/picture/OwnedPicture.h"
+#include "playback/display/DrawnSizeHint.h"
 #include "playback/live/LivePreviewRecords.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/LivePreviewClip.h"
@@ -10,6 +12,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtTest/QTest>
+
+#include <cstring>
+#include <memory>
 
 namespace LivePreviewDecodeTests {
 
@@ -140,23 +145,43 @@ private slots:
     // With bgra pictures on, every Motion JPEG frame carries the planar picture it would have carried,
     // converted by Media::convertYuv42xToBgra, byte for byte: each chroma layout (4:2:x straight from the
     // decoder, the others through the planar picture), full size and reduced; raw pictures stay planar.
-    // Each frame keeps its own picture while the next one is decoded.
+    // Each frame keeps its own picture while the next one is decoded. Where the display's hint gives a
+    // smaller size for pictures of the decoded size, the picture comes scaled to it, as
+    // Media::BgraBilinearScaler scales that converted picture; a hint for another size, or a larger one,
+    // leaves it unscaled.
     void bgraPictures_data()
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QSize>("shown");
+        // The hint's source and drawn sizes (none by default) and the size the pictures should come at.
+        QTest::addColumn<QSize>("hintSource");
+        QTest::addColumn<QSize>("hintDrawn");
+        QTest::addColumn<QSize>("expected");
         for (const char* layout : {"yuvj422p", "yuvj420p", "yuvj444p", "gray", "raw"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, own size").arg(QLatin1String(layout))))
-                << QString::fromLatin1(layout) << QSize();
-            if (QByteArray(layout) != "raw")
-                QTest::newRow(qPrintable(QStringLiteral("%1, half size").arg(QLatin1String(layout))))
-                    << QString::fromLatin1(layout) << QSize(320, 180);
+            const QString name = QString::fromLatin1(layout);
+            QTest::newRow(qPrintable(name + QStringLiteral(", own size")))
+                << name << QSize() << QSize() << QSize() << QSize(640, 360);
+            if (name == QLatin1String("raw"))
+                continue;
+            QTest::newRow(qPrintable(name + QStringLiteral(", half size")))
+                << name << QSize(320, 180) << QSize() << QSize() << QSize(320, 180);
+            QTest::newRow(qPrintable(name + QStringLiteral(", half size drawn inside a border")))
+                << name << QSize(320, 180) << QSize(320, 180) << QSize(316, 176) << QSize(316, 176);
         }
+        QTest::newRow("yuvj422p, drawn at odd sizes")
+            << QStringLiteral("yuvj422p") << QSize() << QSize(640, 360) << QSize(451, 253) << QSize(451, 253);
+        QTest::newRow("yuvj422p, hint for another size")
+            << QStringLiteral("yuvj422p") << QSize(320, 180) << QSize(640, 360) << QSize(316, 176) << QSize(320, 180);
+        QTest::newRow("yuvj422p, drawn larger")
+            << QStringLiteral("yuvj422p") << QSize(320, 180) << QSize(320, 180) << QSize(640, 360) << QSize(320, 180);
     }
     void bgraPictures()
     {
         QFETCH(QString, layout);
         QFETCH(QSize, shown);
+        QFETCH(QSize, hintSource);
+        QFETCH(QSize, hintDrawn);
+        QFETCH(QSize, expected);
         QList<QByteArray> records;
         for (int n = 0; n < 2; ++n) {
             QString error;
@@ -176,6 +201,10 @@ private slots:
         Records planar;
         Records bgra;
         bgra.records.setBgraPictures(true);
+        const auto hint = std::make_shared<Playback::DrawnSizeHint>();
+        if (hintSource.isValid())
+            hint->setDrawnSize(hintSource, hintDrawn);
+        bgra.records.setDrawnSizeHint(hint);
         for (Records* r : {&planar, &bgra}) {
             r->records.setShownSize(shown);
             for (const QByteArray& record : records)
@@ -191,12 +220,26 @@ private slots:
                 continue;
             }
             QCOMPARE(int(got.pixelPacking()), int(Media::PixelPacking::bgra));
-            QCOMPARE(got.frameSize(), source.frameSize());
+            QCOMPARE(got.frameSize(), Media::FrameSize(expected.width(), expected.height()));
             Media::OwnedPicture converted(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0,
                                           Media::Geometry(source.frameSize()), Media::ColorTable());
             Media::Picture wanted = converted.picture();
             QVERIFY(Media::convertYuv42xToBgra(wanted, source));
-            QVERIFY2(pictureBytes(got) == pictureBytes(wanted), qPrintable(QStringLiteral("picture %1").arg(i)));
+            QByteArray wantedBytes = pictureBytes(wanted);
+            const QSize decoded(source.frameSize().width(), source.frameSize().height());
+            if (expected != decoded) {
+                QByteArray scaled(expected.width() * expected.height() * 4, '\0');
+                const int stride = wanted.plane(0).fullBytesPerLine();
+                const auto row = [&](int line, uchar* out) {
+                    std::memcpy(out, wanted.plane(0).section().constData() + qint64(line) * stride,
+                                size_t(4 * decoded.width()));
+                };
+                Media::BgraBilinearScaler scaler;
+                QVERIFY(scaler.scale(decoded, row, expected, reinterpret_cast<uchar*>(scaled.data()),
+                                     4 * expected.width()));
+                wantedBytes = scaled;
+            }
+            QVERIFY2(pictureBytes(got) == wantedBytes, qPrintable(QStringLiteral("picture %1").arg(i)));
         }
         QVERIFY(pictureBytes(bgra.pictures.at(0).picture()) != pictureBytes(bgra.pictures.at(1).picture()));
     }

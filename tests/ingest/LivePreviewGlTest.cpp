@@ -151,14 +151,15 @@ private slots:
     // JPEG also goes through the client's own JPEG decoder, whose rounding and chroma upsampling differ
     // from ffmpeg's, hence its larger margin.
     // Motion JPEG decodes at about the drawn size and is drawn from all its lines: at half size a
-    // 960 x 540 texture, in a larger window the whole 1920 x 1080 picture. The planar forms come whole
-    // and are drawn from their first field.
+    // 960 x 540 picture, in a larger window the whole 1920 x 1080 one, which the input scales to the drawn
+    // size for a texture drawn one texel a pixel. The planar forms come whole and are drawn from their
+    // first field.
     void picturesShown_data()
     {
         QTest::addColumn<PictureForm>("form");
         QTest::addColumn<double>("tolerance");
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<QSize>("texture");
+        QTest::addColumn<QSize>("decoded");
         const QSize half(liveShownWidth, liveShownHeight);
         QTest::newRow("Motion JPEG") << PictureForm::MotionJpeg << 6.0 << half << half;
         QTest::newRow("Motion JPEG, larger window")
@@ -171,7 +172,7 @@ private slots:
         QFETCH(PictureForm, form);
         QFETCH(double, tolerance);
         QFETCH(QSize, window);
-        QFETCH(QSize, texture);
+        QFETCH(QSize, decoded);
         // The streamer outlives the server that forwards to it.
         Testing::StandInPreviewStreamer streamer;
         IngestTesting::IngestFixture ingest;
@@ -209,15 +210,15 @@ private slots:
         const QSize drawn = gl->drawnSize();
         QVERIFY2(drawn.width() >= window.width() - 8 && drawn.height() >= window.height() - 8,
                  qPrintable(QStringLiteral("drawn at %1x%2").arg(drawn.width()).arg(drawn.height())));
-        QCOMPARE(gl->textureSize(), texture);
+        QCOMPARE(gl->textureSize(), form == PictureForm::MotionJpeg ? drawn : decoded);
 
         // The clock may show a frame some way behind the newest: every frame of the clip, to find it.
         QList<int> clipFrames;
         for (int frame = 0; frame < m_clip->frameCount(); ++frame)
             clipFrames << frame;
-        // The preview decodes Motion JPEG at the texture's size, halving the picture's sides that often.
+        // The preview decodes Motion JPEG at the decoded size, halving the picture's sides that often.
         int reduction = 0;
-        while (form == PictureForm::MotionJpeg && (1920 >> reduction) > texture.width())
+        while (form == PictureForm::MotionJpeg && (1920 >> reduction) > decoded.width())
             ++reduction;
         const QMap<int, QImage> expected = ffmpegFrames(form, clipFrames, drawn, reduction, &error);
         QVERIFY2(!expected.isEmpty(), qPrintable(error));

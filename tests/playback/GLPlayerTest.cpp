@@ -2,12 +2,14 @@
 
 #include "core/mem/Block.h"
 #include "core/settings/Settings.h"
+#include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/ScalingKernels.h"
 #include "media/picture/OwnedPicture.h"
 #include "playback/MediaInput.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/PlaybackSettings.h"
+#include "playback/display/DrawnSizeHint.h"
 #include "playback/live/LivePreviewJpegDecoder.h"
 #include "playback/live/LivePreviewRecords.h"
 #include "testing/TemporaryFolder.h"
@@ -35,6 +37,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace GLPlayerTests {
 
@@ -182,6 +185,29 @@ FlatAreaMatch matchFlatAreas(const QByteArray& rgb, int w, int h, const QImage& 
 
 // The OpenGL display on the X server of the tests (Mesa's llvmpipe), read back with
 // grabFramebuffer.
+// A bgra picture scaled to `size` as the live input scales it for the display.
+Media::OwnedPicture glTestScaledBgra(const Media::Picture& bgra, const QSize& size)
+{
+    Media::OwnedPicture scaled(Media::PixelPacking::bgra, Media::Dominance::Progressive, 0,
+                               Media::Geometry(Media::FrameSize(size.width(), size.height())), Media::ColorTable());
+    if (scaled.isNull())
+        return scaled;
+    const Media::FrameSize from = bgra.frameSize();
+    const Media::Plane& in = bgra.plane(0);
+    const Media::Picture view = scaled.picture();
+    const Media::Plane& out = view.plane(0);
+    Mem::Section outSection = out.section();
+    const Mem::WriteAccess written = outSection.write();
+    const auto row = [&](int line, uchar* pixels) {
+        std::memcpy(pixels, in.section().constData() + qint64(line) * in.fullBytesPerLine(), size_t(4 * from.width()));
+    };
+    Media::BgraBilinearScaler scaler;
+    if (!written
+        || !scaler.scale(QSize(from.width(), from.height()), row, size, written.data(), out.fullBytesPerLine()))
+        return {};
+    return scaled;
+}
+
 class GLPlayerTest : public QObject
 {
     Q_OBJECT
@@ -567,13 +593,19 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QSize>("widget");
+        QTest::addColumn<bool>("scaledBySource");
         // The ramps wrap at 256 and leave RGB's range: hard edges between colours that clip.
-        QTest::newRow("ramps 4:2:2, at their own size") << QStringLiteral("ramps yuv422p") << QSize(1000, 580);
-        QTest::newRow("ramps 4:2:0, at their own size") << QStringLiteral("ramps yuv420p") << QSize(1000, 580);
+        QTest::newRow("ramps 4:2:2, at their own size") << QStringLiteral("ramps yuv422p") << QSize(1000, 580) << false;
+        QTest::newRow("ramps 4:2:0, at their own size") << QStringLiteral("ramps yuv420p") << QSize(1000, 580) << false;
         // A live picture as the preview decodes it (the stand-in's clip at half size).
-        QTest::newRow("live picture, at its own size") << QStringLiteral("live") << QSize(1000, 580);
-        QTest::newRow("live picture, fitted inside the border") << QStringLiteral("live") << QSize(960, 540);
-        QTest::newRow("live picture, a smaller widget") << QStringLiteral("live") << QSize(642, 362);
+        QTest::newRow("live picture, at its own size") << QStringLiteral("live") << QSize(1000, 580) << false;
+        QTest::newRow("live picture, fitted inside the border") << QStringLiteral("live") << QSize(960, 540) << false;
+        QTest::newRow("live picture, a smaller widget") << QStringLiteral("live") << QSize(642, 362) << false;
+        // As the live input hands it over: scaled to the size the hint gives, drawn one texel a pixel.
+        QTest::newRow("live picture, scaled by its source to fit inside the border")
+            << QStringLiteral("live") << QSize(960, 540) << true;
+        QTest::newRow("ramps 4:2:2, scaled by their source for a smaller widget")
+            << QStringLiteral("ramps yuv422p") << QSize(642, 362) << true;
     }
     // The live preview's pictures (960 x 540 planar 4:2:2, as the Motion JPEG decode at half size gives
     // them) converted to bgra before they reach the display are drawn as they are, one texture fetch a
@@ -582,10 +614,14 @@ private slots:
     // and every pixel within two levels of the exact blend of the colours its samples show. The shader's
     // road blends the samples and converts after, so where a sample lies outside RGB's range (Motion
     // JPEG's ringing at sharp coloured edges) it shows a colour no sample has: tens of levels off.
+    // Scaled by its source (Media::BgraBilinearScaler) to the size the display's hint gave for it, the
+    // picture is laid out as the one it was scaled from and drawn as it is: the same pixels as the
+    // display's own filtering, within the same two levels.
     void bgraDrawnAsThePlanes()
     {
         QFETCH(QString, source);
         QFETCH(QSize, widget);
+        QFETCH(bool, scaledBySource);
         const QSize frame(960, 540);
         Mem::BlockPtr holder;
         Media::OwnedPicture decoded;
@@ -622,6 +658,21 @@ private slots:
             display->setBorderColor(QColor(255, 0, 0));
             display->show();
             QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+            if (road == 1 && scaledBySource) {
+                const auto hint = std::make_shared<Playback::DrawnSizeHint>();
+                display->setDrawnSizeHint(hint);
+                display->setFrame(bgra.picture());
+                display->grabFramebuffer();
+                const QSize size = hint->drawnSizeFor(frame);
+                QCOMPARE(size, drawn[0]);
+                const Media::OwnedPicture scaled = glTestScaledBgra(bgra.picture(), size);
+                QVERIFY(!scaled.isNull());
+                display->setFrame(scaled.picture());
+                shots[road] = display->grabFramebuffer();
+                drawn[road] = display->drawnSize();
+                QCOMPARE(display->textureSize(), size);
+                continue;
+            }
             display->setFrame(road == 0 ? planes : bgra.picture());
             shots[road] = display->grabFramebuffer();
             drawn[road] = display->drawnSize();
@@ -686,6 +737,48 @@ private slots:
             }
         }
         QVERIFY2(worst <= (filtered ? 2.0 : 1.0), qPrintable(where));
+    }
+
+    // A picture its source scaled for the last layout still arrives after the display grew: it is
+    // laid out as the picture it was scaled from, drawn at that picture's size (the display scaling it),
+    // and the hint gives the new size; a display without the hint draws it at its own size. A display
+    // that lets go of the hint clears it.
+    void staleDrawnSizeHint()
+    {
+        const QSize frame(960, 540);
+        Mem::BlockPtr holder;
+        const Media::Picture planes
+            = glTestPlanes(Media::PixelPacking::yuv422p, frame, QRect(QPoint(), frame), {960, 488, 480}, holder);
+        Media::OwnedPicture bgra(Media::PixelPacking::bgra, Media::Dominance::Progressive, 0,
+                                 Media::Geometry(Media::FrameSize(frame.width(), frame.height())), Media::ColorTable());
+        Media::Picture bgraView = bgra.picture();
+        QVERIFY(Media::convertYuv42xToBgra(bgraView, planes));
+        const Media::OwnedPicture scaled = glTestScaledBgra(bgra.picture(), QSize(956, 536));
+        QVERIFY(!scaled.isNull());
+        for (const bool hinted : {true, false}) {
+            auto display = std::make_unique<GLPlayer>(nullptr);
+            display->resize(frame);
+            display->setFieldsOnlyWhenTallEnough(true);
+            display->setBorderColor(QColor(255, 0, 0));
+            const auto hint = std::make_shared<Playback::DrawnSizeHint>();
+            if (hinted)
+                display->setDrawnSizeHint(hint);
+            display->show();
+            QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+            display->setFrame(bgra.picture());
+            display->grabFramebuffer();
+            QCOMPARE(display->drawnSize(), QSize(956, 536));
+            display->resize(1000, 600);
+            display->setFrame(scaled.picture());
+            display->grabFramebuffer();
+            QCOMPARE(display->textureSize(), QSize(956, 536));
+            QCOMPARE(display->drawnSize(), hinted ? frame : QSize(956, 536));
+            QCOMPARE(hint->drawnSizeFor(frame), hinted ? frame : QSize());
+            // Let go of, the hint is cleared: the source stops scaling for a display that no longer draws.
+            display->setDrawnSizeHint(nullptr);
+            QCOMPARE(hint->drawnSizeFor(frame), QSize());
+            QCOMPARE(hint->sourceSizeFor(QSize(956, 536)), QSize());
+        }
     }
 
     // The border: 1920 x 1080 in 960 x 540 is drawn 956 x 536 inside a 958 x 538 frame.
