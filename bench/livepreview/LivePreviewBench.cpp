@@ -109,26 +109,6 @@ double threadCpuSeconds(const QByteArray& prefix)
     return seconds;
 }
 
-// Processor seconds of this process's threads by name (threads of one name added together).
-std::map<QByteArray, double> threadCpuByName()
-{
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    std::map<QByteArray, double> seconds;
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& task : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readAll().trimmed();
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            seconds[name] += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
-    }
-    return seconds;
-}
-
 // The feed's preview, noting when the clock takes each new frame for the display (on the clock's thread,
 // where the input's read position belongs).
 class TimedPreview : public Ingest::TobrinPreview
@@ -365,20 +345,11 @@ int main(int argc, char** argv)
         const QByteArray sender("StandInPreview");
         const std::map<QByteArray, double> threadsBefore = threadCpuByName();
         const double cpuBefore = cpuSeconds(RUSAGE_SELF) - threadCpuSeconds(sender);
-        const std::map<QByteArray, double> threadsBefore = threadCpuByName();
         QElapsedTimer timer;
         timer.start();
         runEventsFor(seconds * 1000LL);
         oursSeconds = timer.nsecsElapsed() / 1e9;
         oursCpu = cpuSeconds(RUSAGE_SELF) - threadCpuSeconds(sender) - cpuBefore;
-        // Where the time went, thread by thread (the figures above stay the measure).
-        for (const auto& [name, after] : threadCpuByName()) {
-            const auto before = threadsBefore.find(name);
-            const double spent = after - (before == threadsBefore.end() ? 0.0 : before->second);
-            if (spent > 0)
-                std::fprintf(stderr, "livepreview_bench: thread %s cpu-ms/frame %.2f\n", name.constData(),
-                             1000 * spent / qMax(1, streamer.framesSent() - sentBefore));
-        }
         oursShown = display->picturesShown() - shownBefore;
         oursDropped = display->picturesDropped() - droppedBefore;
         oursSent = streamer.framesSent() - sentBefore;
