@@ -284,6 +284,11 @@ private slots:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("RIZIVE_UNPRIVILEGED_CHILD"), QStringLiteral("1"));
             environment.insert(QStringLiteral("HOME"), QDir::tempPath());
+            // Qt wants a runtime folder of the user's own; without one it leaves /tmp/runtime-nobody.
+            Testing::TemporaryFolder runtime;
+            QVERIFY(runtime.isValid());
+            QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534) == 0);
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
             child.setProcessEnvironment(environment);
             child.setProcessChannelMode(QProcess::MergedChannels);
             child.start(QStringLiteral("setpriv"),
