@@ -47,8 +47,11 @@ QByteArray AbstractLRULayer::readBlock(const BlockKey& key)
 
 void AbstractLRULayer::makeRoom()
 {
-    while (!m_keyOfStamp.empty() && qint64(m_keyOfStamp.size()) >= m_capacity)
-        dropBlock(m_keyOfStamp.begin()->second);
+    while (!m_keyOfStamp.empty() && qint64(m_keyOfStamp.size()) >= m_capacity) {
+        // A copy: dropBlock erases the map entry that holds the key, and subclasses read it after that.
+        const BlockKey oldest = m_keyOfStamp.begin()->second;
+        dropBlock(oldest);
+    }
 }
 
 void AbstractLRULayer::storeBlock(const BlockKey& key, const QByteArray& data)
