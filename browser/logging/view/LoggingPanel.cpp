@@ -108,6 +108,9 @@ public slots:
 public:
     QVBoxLayout* vboxLayout = nullptr;
     QTableView* loggingTableView = nullptr;
+    // Kept apart from the table: the filter also sees the viewport's events while the table is being
+    // destroyed, when it can no longer be asked for its viewport.
+    QWidget* tableViewport = nullptr;
     Panel* q;
     QWidget* panelWidget;
     std::unique_ptr<LoggingSortModel> sortModel;
@@ -173,8 +176,9 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     header->setSortIndicatorShown(true);
     loggingTableView->setDragEnabled(true);
     loggingTableView->setDragDropMode(QAbstractItemView::DragDrop);
+    tableViewport = loggingTableView->viewport();
     loggingTableView->installEventFilter(this);
-    loggingTableView->viewport()->installEventFilter(this);
+    tableViewport->installEventFilter(this);
     header->setSectionsClickable(true);
 
     connect(header, &QHeaderView::sectionResized, this, &PanelPrivate::onSectionResized);
@@ -429,7 +433,7 @@ void Panel::PanelPrivate::saveHeaderState()
 
 bool Panel::PanelPrivate::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == loggingTableView || watched == loggingTableView->viewport())
+    if ((watched == loggingTableView || watched == tableViewport)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
         // Return belongs to the main window's logging keys, not to the table's editing.
