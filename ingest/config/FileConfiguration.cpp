@@ -230,9 +230,19 @@ void FileConfiguration::setTrims(const Media::TimecodePeriod& period)
     d->notifyChanged(TRIM);
 }
 
-Media::TimecodePeriod FileConfiguration::trims()
+Media::TimecodePeriod FileConfiguration::trims() const
 {
     return fileSource()->trims();
+}
+
+void FileConfiguration::setTrimPeriod(const Media::TimecodePeriod& period)
+{
+    setTrims(period);
+}
+
+Media::TimecodePeriod FileConfiguration::trimPeriod() const
+{
+    return trims();
 }
 
 QList<StringToken> FileConfiguration::resolveClipNameTokens(const QList<StringToken>& tokens,

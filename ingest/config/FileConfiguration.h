@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ingest/config/AbstractTrimInterface.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/files/FileSource.h"
+#include "widgets/timeline/AbstractTrimInterface.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -49,8 +49,11 @@ public:
 
     // With one linked file-ingest job the trims go to the server; a push the server refuses leaves
     // record and source as the server holds them.
-    void setTrims(const Media::TimecodePeriod& period) override;
-    Media::TimecodePeriod trims() override;
+    void setTrims(const Media::TimecodePeriod& period);
+    Media::TimecodePeriod trims() const;
+    // The trim interface of the player's timeline: the same as setTrims and trims.
+    void setTrimPeriod(const Media::TimecodePeriod& period) override;
+    Media::TimecodePeriod trimPeriod() const override;
 
     // One job on the channel's ingest server for the clip, the sequence or the current source; false
     // with the service's error text in error when it refused, false alone when there is nothing to send.

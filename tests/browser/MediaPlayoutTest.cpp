@@ -3,6 +3,7 @@
 #include "assets/sequence/SequenceEntry.h"
 #include "browser/shell/SoundPanel.h"
 #include "core/settings/Settings.h"
+#include "ingest/config/FileConfiguration.h"
 #include "ingest/widgets/Channels.h"
 #include "logentries/undo/QuarnSignals.h"
 #include "media/format/AspectRatio.h"
@@ -21,6 +22,7 @@
 #include "testing/media/MediaFixtures.h"
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/time/TimeDisplayWidget.h"
+#include "widgets/timeline/Timeline.h"
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/transport/JogSlider.h"
 #include "widgets/transport/TransportControls.h"
@@ -358,6 +360,37 @@ private slots:
         player->stop();
         QTRY_VERIFY(!player->isPlaying());
         QCOMPARE(f.time()->currentTimecode(), player->currentTime());
+    }
+
+    // Trims set on a file-ingest channel's preview go to the channel's configuration, not to the clip.
+    void fileIngestTrims()
+    {
+        MediaPlayoutTests::PlayoutFixture f;
+        const Quarn::ClipPtr clip = Testing::LocalClips::localVideoClip(
+            72, QStringLiteral("clip 72"), m_media, QSize(64, 48), 1000, MediaPlayoutTests::playoutRate);
+        const Media::Timecode clipIn = clip->metaData().timecodeIn();
+        const Media::Timecode clipOut = clip->metaData().timecodeOut();
+        Ingest::FileConfiguration configuration(1, 1);
+        configuration.setDeviceFile(clip);
+        QVERIFY(configuration.fileSource()->isClip());
+        const Media::TimecodePeriod chosen(MediaPlayoutTests::playoutTc(5), MediaPlayoutTests::playoutTc(60));
+        configuration.setTrims(chosen);
+        f.panel->setFileIngestConfiguration(&configuration);
+        QCOMPARE(f.panel->timeline()->trimInPoint(), chosen.start());
+        QCOMPARE(f.panel->timeline()->trimOutPoint(), chosen.end());
+
+        f.panel->timeline()->setTrimInPoint(MediaPlayoutTests::playoutTc(10));
+        QCOMPARE(configuration.trims(), Media::TimecodePeriod(MediaPlayoutTests::playoutTc(10), chosen.end()));
+        f.panel->timeline()->setTrimOutPoint(MediaPlayoutTests::playoutTc(40));
+        const Media::TimecodePeriod trimmed(MediaPlayoutTests::playoutTc(10), MediaPlayoutTests::playoutTc(40));
+        QCOMPARE(configuration.trims(), trimmed);
+        QCOMPARE(clip->metaData().timecodeIn(), clipIn);
+        QCOMPARE(clip->metaData().timecodeOut(), clipOut);
+
+        // Another item takes the configuration off the timeline.
+        show(f, QStringLiteral("clip"));
+        f.panel->timeline()->setTrimInPoint(MediaPlayoutTests::playoutTc(20));
+        QCOMPARE(configuration.trims(), trimmed);
     }
 
     // A drag on the timeline stops playback and resumes it at release only when it was playing; a

@@ -240,6 +240,13 @@ private slots:
         QCOMPARE(stored.requestedEndTimecode(), moved.end());
         QCOMPARE(job->requestedStartTimecode(), moved.start());
         QCOMPARE(configuration.trims(), moved);
+        // The player's timeline reaches the same trims through its trim interface.
+        AbstractTrimInterface* timelineTarget = qobject_cast<AbstractTrimInterface*>(&configuration);
+        QVERIFY(timelineTarget);
+        QCOMPARE(timelineTarget->trimPeriod(), moved);
+        fields.clear();
+        timelineTarget->setTrimPeriod(moved);
+        QVERIFY(fields.isEmpty());
 
         // The job goes away on the server behind the mirror's back: the push fails.
         QVERIFY(Ingest::jobServiceClient(QHostAddress(QHostAddress::LocalHost))->deleteJob(id));

@@ -2,8 +2,11 @@
 
 #include "media/time/TimecodePeriod.h"
 
+#include <QtCore/QObject>
+
 // Something that holds a trim period of its own (the file-ingest configuration); while the panel
-// previews it, trims go there instead of to the item shown.
+// previews it, trims go there instead of to the item shown. Found on a configuration by a cast to
+// "AbstractTrimInterface".
 class AbstractTrimInterface
 {
 public:
@@ -13,3 +16,5 @@ public:
 protected:
     ~AbstractTrimInterface() = default;
 };
+
+Q_DECLARE_INTERFACE(AbstractTrimInterface, "AbstractTrimInterface")
