@@ -196,6 +196,33 @@ function(rizive_add_tests library)
   endforeach()
 endfunction()
 
+# rizive_add_one_definition_check(library...)
+# Every header of the program's libraries in one translation unit, compiled with the build. Two headers
+# that define one class, enum or inline function (one name in one namespace) fail here with a
+# redefinition error. Linked into one program they would not: the linker keeps one definition, and
+# code compiled against the other calls through a layout and virtual table that are not there. A link
+# with -flto -Werror=odr misses the worst case, an interface with no data whose virtual table only one
+# side ever emits.
+function(rizive_add_one_definition_check)
+  set(includes "")
+  foreach(lib IN LISTS ARGN)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${lib}/*.h)
+    list(SORT headers)
+    foreach(header IN LISTS headers)
+      string(APPEND includes "#include \"${header}\"\n")
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/one_definition_check.cpp
+       CONTENT "// Every header of the program, so that two definitions of one name meet (rizive_add_one_definition_check).\n${includes}")
+  add_library(one_definition_check OBJECT ${PROJECT_BINARY_DIR}/one_definition_check.cpp)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(one_definition_check PRIVATE ${lib})
+  endforeach()
+  # Only the front end's verdict counts: no optimisation, no debug information.
+  target_compile_options(one_definition_check PRIVATE -O0 -g0)
+  set_target_properties(one_definition_check PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
 # rizive_add_benchmark(name SOURCES file... [DEPS target...]): a Google Benchmark program.
 function(rizive_add_benchmark name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
