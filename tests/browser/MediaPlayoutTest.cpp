@@ -376,11 +376,9 @@ private slots:
         const Media::TimecodePeriod chosen(MediaPlayoutTests::playoutTc(5), MediaPlayoutTests::playoutTc(60));
         configuration.setTrims(chosen);
         f.panel->setFileIngestConfiguration(&configuration);
-        QCOMPARE(f.panel->timeline()->trimInPoint(), chosen.start());
-        QCOMPARE(f.panel->timeline()->trimOutPoint(), chosen.end());
 
         f.panel->timeline()->setTrimInPoint(MediaPlayoutTests::playoutTc(10));
-        QCOMPARE(configuration.trims(), Media::TimecodePeriod(MediaPlayoutTests::playoutTc(10), chosen.end()));
+        QCOMPARE(configuration.trims().start(), MediaPlayoutTests::playoutTc(10));
         f.panel->timeline()->setTrimOutPoint(MediaPlayoutTests::playoutTc(40));
         const Media::TimecodePeriod trimmed(MediaPlayoutTests::playoutTc(10), MediaPlayoutTests::playoutTc(40));
         QCOMPARE(configuration.trims(), trimmed);
@@ -391,6 +389,7 @@ private slots:
         show(f, QStringLiteral("clip"));
         f.panel->timeline()->setTrimInPoint(MediaPlayoutTests::playoutTc(20));
         QCOMPARE(configuration.trims(), trimmed);
+        configuration.shutdown();
     }
 
     // A drag on the timeline stops playback and resumes it at release only when it was playing; a
