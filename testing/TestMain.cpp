@@ -9,6 +9,30 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+// Mesa unloads its GL driver when the application closes its X connection, before the leak check at
+// exit, which then cannot name the driver's module for its leaks (fuzz/lsan.supp): keep it loaded.
+void keepGlDriversLoaded()
+{
+    QList<QByteArray> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const QByteArray path(info->dlpi_name);
+            if (path.endsWith("_dri.so"))
+                static_cast<QList<QByteArray>*>(found)->append(path);
+            return 0;
+        },
+        &drivers);
+    for (const QByteArray& path : qAsConst(drivers))
+        dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Well past the longest class on two busy cores; ctest's own limit stands behind it.
@@ -36,5 +60,6 @@ int main(int argc, char** argv)
         std::unique_ptr<QObject> test = registry.create(name);
         failed += QTest::qExec(test.get(), args);
     }
+    keepGlDriversLoaded();
     return failed == 0 ? 0 : 1;
 }

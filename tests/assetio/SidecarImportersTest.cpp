@@ -111,13 +111,13 @@ private slots:
                              << "The file could not be read:";
         QTest::newRow("own") << QByteArray("<quarn version=\"2\"><clip><name>x</clip>") << "own.xml"
                              << "The file could not be read:";
-        QByteArray million = "<CATALOG><CLIPS>";
-        for (int i = 1; i <= 1000000; ++i)
-            million += "<CLIP INDEX=\"" + QByteArray::number(i) + "\"><NAME>c" + QByteArray::number(i)
-                + ".mov</NAME></CLIP>";
-        QTest::newRow("a million catdv clips") << million + "</CLIPS></CATALOG>"
-                                               << "cat.xml"
-                                               << "The file could not be read: more than 1000000 elements";
+        // Just past the limit: the catalog, its clip list and two elements per clip. Made by repetition:
+        // appending a concatenation in a loop reserves the exact size each time, so every append
+        // copied the whole document (quadratic under the sanitizers' allocator).
+        const QByteArray clips = QByteArray("<CLIP><NAME>c.mov</NAME></CLIP>").repeated(500000);
+        QTest::newRow("a million and two catdv elements") << "<CATALOG><CLIPS>" + clips + "</CLIPS></CATALOG>"
+                                                          << "cat.xml"
+                                                          << "The file could not be read: more than 1000000 elements";
         QTest::newRow("aaf") << QByteArray("AAF") << "a.aaf"
                              << "AAF sidecars cannot be read";
     }

@@ -717,21 +717,24 @@ private slots:
             for (int x = 0; x < shots[0].width(); ++x) {
                 const QColor got(shots[1].pixel(x, y));
                 double wanted[3] = {0, 0, 0};
-                QString against;
-                if (filtered && picture.contains(x, y)) {
+                const bool blended = filtered && picture.contains(x, y);
+                if (blended) {
                     exactColour(x, y, wanted);
-                    against = QStringLiteral("the exact blend %1 %2 %3").arg(wanted[0]).arg(wanted[1]).arg(wanted[2]);
                 } else {
                     const QColor shader(shots[0].pixel(x, y));
                     wanted[0] = shader.red();
                     wanted[1] = shader.green();
                     wanted[2] = shader.blue();
-                    against = shader.name() + QStringLiteral(" through the shader");
                 }
                 const double off = qMax(qAbs(got.red() - wanted[0]),
                                         qMax(qAbs(got.green() - wanted[1]), qAbs(got.blue() - wanted[2])));
+                // Described only when worse than before: a text for each of half a million pixels took
+                // most of the class's time under the sanitizers.
                 if (off > worst) {
                     worst = off;
+                    const QString against = blended
+                        ? QStringLiteral("the exact blend %1 %2 %3").arg(wanted[0]).arg(wanted[1]).arg(wanted[2])
+                        : QColor(shots[0].pixel(x, y)).name() + QStringLiteral(" through the shader");
                     where = QStringLiteral("at %1,%2: %3 as bgra, %4").arg(x).arg(y).arg(got.name(), against);
                 }
             }
