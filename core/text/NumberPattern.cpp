@@ -5,43 +5,47 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
-#include <limits>
-
 namespace {
 
 // Wider padding is no use to anyone and would let a typo allocate gigabytes.
 constexpr int maximumWidth = 32;
 
-// The token's replacement; a null text leaves the token as it is. The parts are digits only, so a
-// part that does not read as an int is one too large for it.
+// A width or offset as the int it is meant to be. Digits too many for an int read as 0, with a
+// warning, as an out-of-range number does everywhere else.
+int numberPatternPart(const QString& digits, const QString& token)
+{
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (ok)
+        return value;
+    qCWarning(Core::lcText) << "expandNumberPattern: number out of range read as 0 in" << token.left(48);
+    return 0;
+}
+
+// The token's replacement. The parts are digits only; n + offset is computed in 64 bits, so that
+// it cannot overflow.
 QString expansion(const QString& token, const QString& part, int n)
 {
     int width = 1;
     int offset = 0;
-    bool widthOk = true;
-    bool offsetOk = true;
     if (part.size() >= 3) {
         const QString inside = part.mid(1, part.size() - 2);
         if (!inside.contains(QLatin1Char(','))) {
-            width = inside.toInt(&widthOk);
+            width = numberPatternPart(inside, token);
         } else {
             const QStringList numbers = inside.split(QLatin1Char(','), Qt::SkipEmptyParts);
             if (numbers.size() == 2) {
-                width = numbers.at(0).toInt(&widthOk);
-                offset = numbers.at(1).toInt(&offsetOk);
+                width = numberPatternPart(numbers.at(0), token);
+                offset = numberPatternPart(numbers.at(1), token);
             }
         }
     }
-    const qint64 value = qint64(n) + offset;
-    if (!offsetOk || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {
-        qCWarning(Core::lcText) << "expandNumberPattern: offset out of range, token left as it is:" << token.left(48);
-        return QString();
-    }
-    if (!widthOk || width > maximumWidth) {
+    if (width > maximumWidth) {
         qCWarning(Core::lcText) << "expandNumberPattern: width capped at" << maximumWidth << "in" << token.left(48);
         width = maximumWidth;
     }
-    const QString digits = QString::number(qAbs(value)).rightJustified(qMax(0, width), QLatin1Char('0'));
+    const qint64 value = qint64(n) + offset;
+    const QString digits = QString::number(qAbs(value)).rightJustified(width, QLatin1Char('0'));
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
@@ -62,8 +66,7 @@ QString expandNumberPattern(const QString& text, int n)
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         result += text.midRef(copied, match.capturedStart(0) - copied);
-        const QString replacement = expansion(match.captured(0), match.captured(2), n);
-        result += replacement.isNull() ? match.captured(0) : replacement;
+        result += expansion(match.captured(0), match.captured(2), n);
         copied = match.capturedEnd(0);
     }
     result += text.midRef(copied);

@@ -1,5 +1,5 @@
 // Number tokens in texts a user or a CSV file wrote: widths and offsets of any size, never more
-// padding than the cap, tokens whose offset does not fit left as they are.
+// padding than the cap, sums beyond an int written whole.
 #include "FuzzSupport.h"
 #include "core/text/NumberPattern.h"
 

@@ -7,6 +7,8 @@
 #include "services/discovery/IPMonitor.h"
 #include "services/discovery/ServiceInfo.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkDatagram>
@@ -49,6 +51,10 @@ bool sameVersion(const Version& a, const Version& b)
     return a.equalParts(b, Version::Major | Version::Minor | Version::Revision | Version::SubRevision);
 }
 
+// How long one turn of reading may hold the event loop. A flood of datagrams is read in turns of
+// this length, with the rest of the program's events between them.
+constexpr qint64 readTurnMs = 50;
+
 } // namespace
 
 class BroadcastListener::BroadcastListenerPrivate
@@ -85,9 +91,14 @@ public:
 
     void setEnabled(bool enable);
     void onReadyRead();
+    // Reads on in a later turn of the event loop.
+    void readOnLater();
     void onTimerTimeout();
     void trackHost(const BroadcastPacket& packet);
     void addHost(const Host& host);
+    // The position of the host in the list; -1 when it is not there.
+    int hostPosition(const QUuid& machineId, const QHostAddress& address) const;
+    void indexHosts();
     bool isLocalAddress(const QHostAddress& address) const;
 
     quint16 port;
@@ -102,6 +113,10 @@ public:
     std::unique_ptr<QUdpSocket> socket;
     QMutex mutex;
     QList<Host> hosts;
+    // The positions of the hosts of each machine id in the list: a flood of new ids costs no walk
+    // through the hosts per datagram.
+    QHash<QUuid, QList<int>> hostPositions;
+    bool readPending = false;
 };
 
 void BroadcastListener::BroadcastListenerPrivate::setEnabled(bool enable)
@@ -135,8 +150,14 @@ void BroadcastListener::BroadcastListenerPrivate::onReadyRead()
     trace(traceReadyRead);
     const ListenerSettings& settings = listenerSettings();
     BroadcastPacket last;
+    QElapsedTimer turn;
+    turn.start();
     QMutexLocker locker(&mutex);
     while (socket && socket->hasPendingDatagrams()) {
+        if (turn.elapsed() >= readTurnMs) {
+            readOnLater();
+            return;
+        }
         const QNetworkDatagram datagram = socket->receiveDatagram();
         const QHostAddress sender = datagram.senderAddress();
         BroadcastPacket packet = BroadcastPacket::fromJSON(datagram.data(), sender);
@@ -164,6 +185,14 @@ void BroadcastListener::BroadcastListenerPrivate::onReadyRead()
             }
             continue;
         }
+        // Garbled services would stand for the host's real ones, or take over its address under
+        // another id: the packet is dropped as a malformed one.
+        if (packet.hasUnreadableServices()) {
+            trace(traceReadyRead + QStringLiteral("BroadcastPacket services unreadable "));
+            if (settings.warnDeformed)
+                qCWarning(lcServiceMonitorUdp) << "BroadcastListener: found malformed broadcast packet:" << packet;
+            continue;
+        }
         if (!packet.data.isValid()) {
             qCWarning(lcServiceMonitorUdp) << "BroadcastListener: no message in broadcast packet:" << packet;
             emit q->logMessage(QStringLiteral("BroadcastListener: no message in broadcast packet"));
@@ -180,6 +209,33 @@ void BroadcastListener::BroadcastListenerPrivate::onReadyRead()
     }
 }
 
+void BroadcastListener::BroadcastListenerPrivate::readOnLater()
+{
+    if (readPending)
+        return;
+    readPending = true;
+    QTimer::singleShot(0, q, [this] {
+        readPending = false;
+        onReadyRead();
+    });
+}
+
+int BroadcastListener::BroadcastListenerPrivate::hostPosition(const QUuid& machineId, const QHostAddress& address) const
+{
+    for (int position : hostPositions.value(machineId)) {
+        if (hosts.at(position).address == address)
+            return position;
+    }
+    return -1;
+}
+
+void BroadcastListener::BroadcastListenerPrivate::indexHosts()
+{
+    hostPositions.clear();
+    for (int position = 0; position < hosts.size(); ++position)
+        hostPositions[hosts.at(position).machineId].append(position);
+}
+
 void BroadcastListener::BroadcastListenerPrivate::trackHost(const BroadcastPacket& packet)
 {
     if (ignoreLocal && isLocalAddress(packet.ip))
@@ -190,11 +246,10 @@ void BroadcastListener::BroadcastListenerPrivate::trackHost(const BroadcastPacke
     host.hostname = packet.hostname;
     host.groupId = packet.groupId;
     host.groupName = packet.groupName;
-    for (Host& known : hosts) {
-        if (known.machineId == host.machineId && known.address == host.address) {
-            known.missedTicks = 0;
-            return;
-        }
+    const int known = hostPosition(host.machineId, host.address);
+    if (known >= 0) {
+        hosts[known].missedTicks = 0;
+        return;
     }
     QList<ServiceInfo> services;
     const QVariantList elements = packet.data.toList();
@@ -220,8 +275,9 @@ void BroadcastListener::BroadcastListenerPrivate::trackHost(const BroadcastPacke
 void BroadcastListener::BroadcastListenerPrivate::addHost(const Host& host)
 {
     trace(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::addHost About to add host"), true);
-    for (const Host& known : qAsConst(hosts)) {
-        if (known.machineId != host.machineId || known.groupId == host.groupId)
+    for (int position : hostPositions.value(host.machineId)) {
+        const Host& known = hosts.at(position);
+        if (known.groupId == host.groupId)
             continue;
         trace(QStringLiteral("BroadcastListener: same machine id seen on two servers in different clusters"), true);
         for (const Host* shown : {&host, &known}) {
@@ -236,6 +292,7 @@ void BroadcastListener::BroadcastListenerPrivate::addHost(const Host& host)
             << "BroadcastListener: same machine id seen on two servers in different clusters:"
             << host.address.toString() << known.address.toString();
     }
+    hostPositions[host.machineId].append(hosts.size());
     hosts.append(host);
     emit q->broadcastingStarted(host.address, host.machineId);
     trace(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::setEnabled Broadcasting started emitted!"),
@@ -257,16 +314,20 @@ void BroadcastListener::BroadcastListenerPrivate::onTimerTimeout()
             silent.append(host);
         }
     }
+    if (silent.isEmpty())
+        return;
+    // Gone from the list in one pass before anyone hears of it.
+    QList<Host> broadcasting;
+    for (const Host& host : qAsConst(hosts)) {
+        if (host.missedTicks <= count)
+            broadcasting.append(host);
+    }
+    hosts.swap(broadcasting);
+    indexHosts();
     for (const Host& host : qAsConst(silent)) {
         trace(QStringLiteral("BroadcastListener::removeHost:") + host.address.toString() + uuidToString(host.machineId)
                   + QStringLiteral("stopped broadcasting"),
               true);
-        for (int i = 0; i < hosts.size(); ++i) {
-            if (hosts.at(i).machineId == host.machineId && hosts.at(i).address == host.address) {
-                hosts.removeAt(i);
-                break;
-            }
-        }
         emit q->broadcastingStopped(host.address, host.machineId);
     }
 }

@@ -94,6 +94,20 @@ bool BroadcastPacket::fromVariant(const QVariant& value)
     return true;
 }
 
+bool BroadcastPacket::hasUnreadableServices() const
+{
+    if (!data.isValid())
+        return false;
+    if (data.userType() != QMetaType::QVariantList)
+        return true;
+    const QVariantList services = data.toList();
+    for (const QVariant& service : services) {
+        if (!ServiceInfo::isServiceMap(service))
+            return true;
+    }
+    return false;
+}
+
 bool BroadcastPacket::operator!=(const BroadcastPacket& other) const
 {
     return id != other.id || ip != other.ip || groupId != other.groupId || bids != other.bids || key != other.key

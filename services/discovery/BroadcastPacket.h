@@ -28,6 +28,9 @@ public:
     static BroadcastPacket fromJSON(const QByteArray& datagram, const QHostAddress& sender = QHostAddress());
     // Fills the packet from a map; false, with the packet unchanged, without "id" or "ip".
     bool fromVariant(const QVariant& value);
+    // The packet carries "data" that is not a list of service maps: garbled, not an announcement of
+    // no services.
+    bool hasUnreadableServices() const;
 
     // By id, ip, group id, bids, key and data; name, version, build and receivedOn take no part.
     bool operator!=(const BroadcastPacket& other) const;

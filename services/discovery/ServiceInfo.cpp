@@ -26,6 +26,16 @@ int serviceInfoEnumValue(const QVariant& value, const char* const* texts, int co
     return number >= count ? count - 1 : int(number);
 }
 
+// A service map has a name and a port number.
+bool serviceMapHasNameAndPort(const QVariantMap& map, qlonglong* portNumber)
+{
+    const QVariant nameValue = map.value(QStringLiteral("name"));
+    const QVariant portValue = map.value(QStringLiteral("port"));
+    bool portOk = false;
+    *portNumber = portValue.toLongLong(&portOk);
+    return nameValue.canConvert<QString>() && portValue.isValid() && portOk;
+}
+
 } // namespace
 
 ServiceInfo::ServiceInfo()
@@ -40,6 +50,12 @@ ServiceInfo::ServiceInfo(const QString& name, quint16 port, State state, Type ty
     , type(type)
 {}
 
+bool ServiceInfo::isServiceMap(const QVariant& value)
+{
+    qlonglong portNumber = 0;
+    return value.canConvert<QVariantMap>() && serviceMapHasNameAndPort(value.toMap(), &portNumber);
+}
+
 bool ServiceInfo::fromVariant(const QVariant& value)
 {
     if (!value.canConvert<QVariantMap>()) {
@@ -47,15 +63,12 @@ bool ServiceInfo::fromVariant(const QVariant& value)
         return false;
     }
     const QVariantMap map = value.toMap();
-    const QVariant nameValue = map.value(QStringLiteral("name"));
-    const QVariant portValue = map.value(QStringLiteral("port"));
-    bool portOk = false;
-    const qlonglong portNumber = portValue.toLongLong(&portOk);
-    if (!nameValue.canConvert<QString>() || !portValue.isValid() || !portOk) {
+    qlonglong portNumber = 0;
+    if (!serviceMapHasNameAndPort(map, &portNumber)) {
         qWarning() << "ServiceInfo::fromVariant: failed to parse services data";
         return false;
     }
-    name = nameValue.toString();
+    name = map.value(QStringLiteral("name")).toString();
     port = quint16(quint64(portNumber) & 0xffff);
     state = State(serviceInfoEnumValue(map.value(QStringLiteral("state")), stateTexts, 7));
     type = Type(serviceInfoEnumValue(map.value(QStringLiteral("type")), typeTexts, 6));

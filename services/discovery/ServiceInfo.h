@@ -25,6 +25,8 @@ public:
     // texts or numbers (clamped), "leader" and "logging" optional. False, with a warning and the record
     // unchanged, when the value is no such map.
     bool fromVariant(const QVariant& value);
+    // Whether fromVariant takes the value, asked without its warnings.
+    static bool isServiceMap(const QVariant& value);
     // "name", "port", "state" and "type" as texts, and "leader" when the record has one.
     QVariant toVariant() const;
 

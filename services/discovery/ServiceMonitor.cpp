@@ -248,6 +248,12 @@ int ServiceMonitor::monitorKind() const
     return int(Kind::None);
 }
 
+bool ServiceMonitor::hasLooked() const
+{
+    QMutexLocker locker(&d->mutex);
+    return !d->primary || d->primary->hasLooked();
+}
+
 ServiceMonitorInterface* ServiceMonitor::primary() const
 {
     return d->primary;

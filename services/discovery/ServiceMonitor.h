@@ -62,6 +62,9 @@ public:
     void publishManualHosts();
     // 2 on Consul, 1 on UDP broadcasts.
     int monitorKind() const;
+    // Whether discovery has had its first look at the cluster: until then a service it does not name
+    // may still be found. servicesChanged is emitted when the first look ends.
+    bool hasLooked() const;
     // The primary monitor, for tests and for polling at once.
     ServiceMonitorInterface* primary() const;
 

@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFuture>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
@@ -59,7 +60,6 @@ namespace ServiceMonitorConsulParts {
 
 struct MachineIdEntry
 {
-    QHostAddress address;
     QUuid machineId;
     bool generated = false;
 };
@@ -72,6 +72,8 @@ class ServiceMonitorConsul::ServiceMonitorConsulPrivate
 {
 public:
     QAtomicInt pollInProgress;
+    // Set when the first poll has ended, whatever it found.
+    QAtomicInt looked;
     QAtomicInt port;
     QTimer pollTimer;
     bool timerConnected = false;
@@ -80,11 +82,15 @@ public:
     QElapsedTimer resolveClock;
     QHostAddress agentAddress;
     bool https = false;
-    QList<MachineIdEntry> machineIds;
+    // The machine id of each address, from its metadata or made up here.
+    QHash<QHostAddress, MachineIdEntry> machineIds;
     QList<QHostAddress> reportedIgnored;
     // The troubles the last poll met, and the ones this poll met so far.
     QSet<QString> toldProblems;
     QSet<QString> pollProblems;
+    // The clusters the entries of this poll name, listed once its hosts are in the table: whoever
+    // hears of a new cluster finds its hosts there.
+    QList<Cluster> pollClusters;
     // The machine's cluster as the last poll read it; read by other threads.
     mutable QMutex localMutex;
     Cluster local;
@@ -243,13 +249,25 @@ void ServiceMonitorConsul::check()
         return;
     if (!isShuttingDown()) {
         d->pollProblems.clear();
-        poll();
+        d->pollClusters.clear();
+        const bool changed = poll();
         d->toldProblems = d->pollProblems;
+        // Those waiting for the first look hear of its end also when it changed nothing (without
+        // polling there was none to wait for).
+        const bool first = d->looked.testAndSetOrdered(0, 1) && d->pollIntervalSeconds > 0;
+        if ((changed || first) && !isShuttingDown())
+            emit owner()->servicesChanged(QUuid());
     }
     d->pollInProgress.storeRelease(0);
 }
 
-void ServiceMonitorConsul::poll()
+bool ServiceMonitorConsul::hasLooked() const
+{
+    // Without polling there is no look to wait for.
+    return d->looked.loadAcquire() != 0 || d->pollIntervalSeconds <= 0;
+}
+
+bool ServiceMonitorConsul::poll()
 {
     if (d->debug)
         info() << "onCheckTimeout";
@@ -265,7 +283,7 @@ void ServiceMonitorConsul::poll()
                         false);
             d->addressResolved = false;
             d->agentAddress = QHostAddress();
-            return;
+            return false;
         }
         d->agentAddress = address;
         d->addressResolved = true;
@@ -282,18 +300,21 @@ void ServiceMonitorConsul::poll()
     const QList<BroadcastPacket> found = packets(client, &answered);
     const QList<LeaderRecord> leaderList = found.isEmpty() ? QList<LeaderRecord>() : leaders(client);
     if (isShuttingDown())
-        return;
+        return false;
     if (found.isEmpty()) {
         // An agent that answers, but with nothing usable, no longer vouches for the hosts it named:
         // they go once not seen for two intervals, as hosts it stopped naming do. One that does not
         // answer at all leaves the table as it was.
-        if (answered && removeTimedOutHosts(2 * d->pollIntervalSeconds) && !isShuttingDown())
-            emit owner()->servicesChanged(QUuid());
-        return;
+        const bool removed = answered && removeTimedOutHosts(2 * d->pollIntervalSeconds);
+        registerPollClusters();
+        return removed;
     }
 
     bool changed = false;
     for (const BroadcastPacket& packet : found) {
+        // A catalogue of thousands of hosts must not hold up the teardown that waits for this poll.
+        if (isShuttingDown())
+            return false;
         if (d->debug)
             qCDebug(lcServiceMonitor) << "BroadcastPacket" << packet;
         const HostMonitor::Result result
@@ -304,8 +325,16 @@ void ServiceMonitorConsul::poll()
         changed = true;
     if (updateLeaders(leaderList))
         changed = true;
-    if (changed && !isShuttingDown())
-        emit owner()->servicesChanged(QUuid());
+    registerPollClusters();
+    return changed;
+}
+
+void ServiceMonitorConsul::registerPollClusters()
+{
+    for (const Cluster& seen : qAsConst(d->pollClusters)) {
+        if (registerCluster(seen))
+            qCDebug(lcServiceMonitor) << "new cluster discovered:" << seen;
+    }
 }
 
 void ServiceMonitorConsul::tellProblem(const QString& text, bool own)
@@ -342,6 +371,10 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client,
     const QList<QHostAddress> ignored = ignoredAddresses();
 
     QList<BroadcastPacket> result;
+    // The services of each packet of the result, gathered apart so that a host of thousands of
+    // services is not copied at each one; and where each address's packet is.
+    QList<QVariantList> servicesOfPacket;
+    QHash<QHostAddress, int> packetOfAddress;
     for (const QString& name : names) {
         if (neverTakenFromCatalogue(name))
             continue;
@@ -357,6 +390,8 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client,
             return QList<BroadcastPacket>();
         }
         for (const Consul::ServiceHealthData& entry : entries) {
+            if (isShuttingDown())
+                return QList<BroadcastPacket>();
             const QVariantMap& meta = entry.service.meta;
             QHostAddress address;
             QString hostName;
@@ -388,27 +423,15 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client,
                     tellProblem(QStringLiteral("Found null machine id in consul service metadata ") + name, false);
             }
             if (machineId.isNull()) {
-                for (const MachineIdEntry& known : qAsConst(d->machineIds)) {
-                    if (known.address == address) {
-                        machineId = known.machineId;
-                        break;
-                    }
-                }
-                if (machineId.isNull()) {
+                const auto known = d->machineIds.constFind(address);
+                if (known != d->machineIds.constEnd()) {
+                    machineId = known->machineId;
+                } else {
                     machineId = QUuid::createUuid();
-                    d->machineIds.append(MachineIdEntry{address, machineId, true});
+                    d->machineIds.insert(address, MachineIdEntry{machineId, true});
                 }
             } else {
-                bool known = false;
-                for (MachineIdEntry& entryOfAddress : d->machineIds) {
-                    if (entryOfAddress.address == address) {
-                        entryOfAddress.machineId = machineId;
-                        entryOfAddress.generated = false;
-                        known = true;
-                    }
-                }
-                if (!known)
-                    d->machineIds.append(MachineIdEntry{address, machineId, false});
+                d->machineIds.insert(address, MachineIdEntry{machineId, false});
             }
 
             QUuid clusterId = local.id();
@@ -418,8 +441,8 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client,
             if (meta.contains(QStringLiteral("cluster_name")))
                 clusterName = meta.value(QStringLiteral("cluster_name")).toString();
             const Cluster entryCluster(clusterId, clusterName);
-            if (registerCluster(entryCluster))
-                qCDebug(lcServiceMonitor) << "new cluster discovered:" << entryCluster;
+            if (!d->pollClusters.contains(entryCluster))
+                d->pollClusters.append(entryCluster);
             const Cluster preferred = cluster();
             if (preferred.isValid() && clusterId != preferred.id())
                 continue;
@@ -462,22 +485,18 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client,
                 break;
             }
 
-            bool merged = false;
-            for (BroadcastPacket& existing : result) {
-                if (existing.ip == address) {
-                    QVariantList data = existing.data.toList();
-                    data.append(info.toVariant());
-                    existing.data = data;
-                    merged = true;
-                    break;
-                }
-            }
-            if (!merged) {
-                packet.data = QVariantList{info.toVariant()};
+            const auto merged = packetOfAddress.constFind(address);
+            if (merged != packetOfAddress.constEnd()) {
+                servicesOfPacket[*merged].append(info.toVariant());
+            } else {
+                packetOfAddress.insert(address, result.size());
                 result.append(packet);
+                servicesOfPacket.append(QVariantList{info.toVariant()});
             }
         }
     }
+    for (int i = 0; i < result.size(); ++i)
+        result[i].data = servicesOfPacket.at(i);
     if (answered)
         *answered = true;
     return result;

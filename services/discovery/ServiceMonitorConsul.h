@@ -46,6 +46,7 @@ public:
     void stop() override;
     // One poll on the calling thread.
     void check() override;
+    bool hasLooked() const override;
     // The preferred cluster, else the machine's own as the last poll read it.
     Cluster localCluster() const override;
 
@@ -60,7 +61,10 @@ public slots:
     void onCheckTimeout();
 
 private:
-    void poll();
+    // True when the table changed; the caller announces it.
+    bool poll();
+    // Lists the clusters this poll's entries named, once their hosts are in the table.
+    void registerPollClusters();
     // A poll's trouble is told once: later polls that meet it again say nothing, until a poll
     // without it.
     // own: said as the monitor's own line (with its name), else in the monitor's category.

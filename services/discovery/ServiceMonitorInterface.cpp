@@ -14,6 +14,23 @@ ServiceMonitorInterface::ServiceMonitorInterface(ServiceMonitor* owner)
 
 ServiceMonitorInterface::~ServiceMonitorInterface() = default;
 
+template <typename Keep> bool ServiceMonitorInterface::keepHosts(Keep keep)
+{
+    QList<QSharedPointer<HostMonitor>> kept;
+    kept.reserve(m_hosts.size());
+    for (const QSharedPointer<HostMonitor>& host : qAsConst(m_hosts)) {
+        if (keep(*host)) {
+            kept.append(host);
+        } else {
+            m_hostsById.remove(host->machineId());
+            m_hostsByAddress.remove(host->address());
+        }
+    }
+    const bool removed = kept.size() != m_hosts.size();
+    m_hosts.swap(kept);
+    return removed;
+}
+
 void ServiceMonitorInterface::setPort(int)
 {}
 
@@ -31,20 +48,23 @@ void ServiceMonitorInterface::setPreferredCluster(const Cluster& cluster, bool)
     m_preferred = cluster;
     if (!cluster.isValid())
         return;
-    for (auto it = m_hosts.begin(); it != m_hosts.end();) {
-        const Cluster hostCluster = (*it)->cluster();
-        if (hostCluster.id() != cluster.id()) {
-            qCInfo(lcServiceMonitor).noquote()
-                << " - ignoring" << (*it)->address().toString() << "that is part of cluster" << hostCluster;
-            it = m_hosts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    keepHosts([&cluster](const HostMonitor& host) {
+        const Cluster hostCluster = host.cluster();
+        if (hostCluster.id() == cluster.id())
+            return true;
+        qCInfo(lcServiceMonitor).noquote()
+            << " - ignoring" << host.address().toString() << "that is part of cluster" << hostCluster;
+        return false;
+    });
 }
 
 void ServiceMonitorInterface::check()
 {}
+
+bool ServiceMonitorInterface::hasLooked() const
+{
+    return true;
+}
 
 Cluster ServiceMonitorInterface::localCluster() const
 {
@@ -127,31 +147,22 @@ bool ServiceMonitorInterface::isConnected(const QHostAddress& address, Quarn::Se
 Quarn::ServiceList ServiceMonitorInterface::hostServices(const QUuid& machineId) const
 {
     QReadLocker locker(&m_hostsLock);
-    for (const QSharedPointer<HostMonitor>& host : m_hosts) {
-        if (host->machineId() == machineId)
-            return host->runningServiceTypes();
-    }
-    return Quarn::ServiceList();
+    const QSharedPointer<HostMonitor> host = m_hostsById.value(machineId);
+    return host ? host->runningServiceTypes() : Quarn::ServiceList();
 }
 
 quint16 ServiceMonitorInterface::servicePort(const QUuid& machineId, Quarn::Service type) const
 {
     QReadLocker locker(&m_hostsLock);
-    for (const QSharedPointer<HostMonitor>& host : m_hosts) {
-        if (host->machineId() == machineId)
-            return host->servicePort(type);
-    }
-    return 0;
+    const QSharedPointer<HostMonitor> host = m_hostsById.value(machineId);
+    return host ? host->servicePort(type) : quint16(0);
 }
 
 QHostAddress ServiceMonitorInterface::hostAddress(const QUuid& machineId) const
 {
     QReadLocker locker(&m_hostsLock);
-    for (const QSharedPointer<HostMonitor>& host : m_hosts) {
-        if (host->machineId() == machineId)
-            return host->address();
-    }
-    return QHostAddress();
+    const QSharedPointer<HostMonitor> host = m_hostsById.value(machineId);
+    return host ? host->address() : QHostAddress();
 }
 
 QUuid ServiceMonitorInterface::hostId(const QHostAddress& address) const
@@ -167,11 +178,7 @@ QUuid ServiceMonitorInterface::hostId(const QHostAddress& address) const
 bool ServiceMonitorInterface::hasHost(const QUuid& machineId) const
 {
     QReadLocker locker(&m_hostsLock);
-    for (const QSharedPointer<HostMonitor>& host : m_hosts) {
-        if (host->machineId() == machineId)
-            return true;
-    }
-    return false;
+    return m_hostsById.contains(machineId);
 }
 
 void ServiceMonitorInterface::setServiceAddress(Quarn::Service type, const QHostAddress& address)
@@ -268,20 +275,21 @@ QSharedPointer<HostMonitor> ServiceMonitorInterface::hostMonitor(const QHostAddr
                                                                  const QString& hostName)
 {
     QWriteLocker locker(&m_hostsLock);
-    QSharedPointer<HostMonitor> byAddress;
-    for (const QSharedPointer<HostMonitor>& host : qAsConst(m_hosts)) {
-        if (host->machineId() == machineId)
-            return host;
-        if (!byAddress && host->address() == address)
-            byAddress = host;
-    }
+    const QSharedPointer<HostMonitor> byId = m_hostsById.value(machineId);
+    if (byId)
+        return byId;
+    const QSharedPointer<HostMonitor> byAddress = m_hostsByAddress.value(address);
     if (byAddress) {
         qCWarning(lcServiceMonitor).noquote() << "hostMonitor: same host" << address.toString() << "with different ids";
+        m_hostsById.remove(byAddress->machineId());
         byAddress->setMachineId(machineId);
+        m_hostsById.insert(machineId, byAddress);
         return byAddress;
     }
     QSharedPointer<HostMonitor> host(new HostMonitor(address, machineId, hostName));
     m_hosts.append(host);
+    m_hostsById.insert(machineId, host);
+    m_hostsByAddress.insert(address, host);
     return host;
 }
 
@@ -299,20 +307,14 @@ bool ServiceMonitorInterface::updateLeaders(const QList<LeaderRecord>& leaders)
 bool ServiceMonitorInterface::removeTimedOutHosts(int seconds)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    bool removed = false;
     QWriteLocker locker(&m_hostsLock);
-    for (auto it = m_hosts.begin(); it != m_hosts.end();) {
-        const QDateTime lastSeen = (*it)->lastSeen();
-        if (lastSeen.isNull() || lastSeen.secsTo(now) > seconds) {
-            qCInfo(lcServiceMonitor).noquote()
-                << " - server timed out:" << (*it)->address().toString() << "removing monitor";
-            it = m_hosts.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
-    }
-    return removed;
+    return keepHosts([&now, seconds](const HostMonitor& host) {
+        const QDateTime lastSeen = host.lastSeen();
+        if (!lastSeen.isNull() && lastSeen.secsTo(now) <= seconds)
+            return true;
+        qCInfo(lcServiceMonitor).noquote() << " - server timed out:" << host.address().toString() << "removing monitor";
+        return false;
+    });
 }
 
 bool ServiceMonitorInterface::registerCluster(const Cluster& cluster)

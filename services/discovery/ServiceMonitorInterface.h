@@ -5,6 +5,7 @@
 #include "services/discovery/ServiceHost.h"
 #include "services/discovery/ServiceType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -37,6 +38,9 @@ public:
     virtual void stop() = 0;
     // One poll at once, where the monitor polls; nothing in the base.
     virtual void check();
+    // Whether the monitor has had its first look at the cluster, so that a service it does not name
+    // is one the cluster lacks. A listener has from its start; a poller once its first poll ended.
+    virtual bool hasLooked() const;
     // The cluster this client counts as its own: the preferred one; monitors that know the machine's
     // cluster fall back on it.
     virtual Cluster localCluster() const;
@@ -92,9 +96,17 @@ protected:
     ServiceMonitor* owner() const { return m_owner; }
 
 private:
+    // Keeps only the hosts the predicate accepts, in one pass over the table; the caller holds the
+    // hosts lock for writing.
+    template <typename Keep> bool keepHosts(Keep keep);
+
     ServiceMonitor* const m_owner;
     mutable QReadWriteLock m_hostsLock;
     QList<QSharedPointer<HostMonitor>> m_hosts;
+    // The same hosts by machine id and by address, both unique in the table: a packet finds its host
+    // without a walk through thousands of them.
+    QHash<QUuid, QSharedPointer<HostMonitor>> m_hostsById;
+    QHash<QHostAddress, QSharedPointer<HostMonitor>> m_hostsByAddress;
     QMap<int, QList<QHostAddress>> m_manual;
     QList<QHostAddress> m_ignored;
     QList<QHostAddress> m_reportedIgnored;

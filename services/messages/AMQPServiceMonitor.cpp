@@ -6,13 +6,17 @@
 
 AMQPServiceMonitor* AMQPServiceMonitor::instance()
 {
-    static AMQPServiceMonitor* monitor = new AMQPServiceMonitor;
+    static AMQPServiceMonitor* monitor
+        = new AMQPServiceMonitor(ServiceMonitor::instance(), SystemMessageHandler::systemMessages());
     return monitor;
 }
 
-AMQPServiceMonitor::AMQPServiceMonitor()
+AMQPServiceMonitor::AMQPServiceMonitor(ServiceMonitor* discovery, SystemMessageHandler* dispatcher, QObject* parent)
+    : QObject(parent)
+    , m_discovery(discovery)
+    , m_dispatcher(dispatcher)
 {
-    connect(ServiceMonitor::instance(), &ServiceMonitor::servicesChanged, this, &AMQPServiceMonitor::onServicesChanged);
+    connect(m_discovery, &ServiceMonitor::servicesChanged, this, &AMQPServiceMonitor::onServicesChanged);
     onServicesChanged();
 }
 
@@ -20,20 +24,24 @@ void AMQPServiceMonitor::onServicesChanged()
 {
     // Discovery's brokers, leaders first; the port never comes from discovery.
     QStringList hosts;
-    const QList<ServiceHost> discovered = ServiceMonitor::instance()->services(Quarn::Service::Amqp);
+    const QList<ServiceHost> discovered = m_discovery->services(Quarn::Service::Amqp);
     for (const ServiceHost& host : discovered) {
         if (!host.address.isNull())
             hosts.append(host.address.toString());
     }
     if (!hosts.isEmpty()) {
-        SystemMessageHandler::systemMessages()->setProviders(hosts);
+        m_dispatcher->setProviders(hosts);
         return;
     }
     const Services::ServiceLocation location = Services::ServiceLocations::find(Quarn::Service::Amqp);
+    // A slow start that has not heard from discovery yet has no broker to give, nor one to take
+    // away; the end of discovery's first look brings this back.
+    if (location.isNull() && !m_discovery->hasLooked())
+        return;
     if (!location.isNull())
         hosts.append(location.address.toString());
     if (location.port > 0)
-        SystemMessageHandler::systemMessages()->setProviders(hosts, location.port);
+        m_dispatcher->setProviders(hosts, location.port);
     else
-        SystemMessageHandler::systemMessages()->setProviders(hosts);
+        m_dispatcher->setProviders(hosts);
 }

@@ -1,19 +1,20 @@
 #include "testing/TestRegistry.h"
 #include "testing/cluster/KeyringDaemon.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
+#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -104,13 +105,18 @@ private:
         return runTool(QStringLiteral("xdotool"), arguments, m_environment, output, 20000);
     }
 
-    // Starts Xvfb on a display it chooses itself; false when there is none to be had.
+    // Starts Xvfb on a display it chooses itself and waits until a client can work on it; false when
+    // there is none to be had. Xvfb names its display once its sockets listen, before it serves
+    // clients; and without -noreset it starts over whenever its last client leaves (the probe here,
+    // or one of the test's xdotool calls), so that the program's own connection could meet the
+    // server between two lives.
     bool startDisplay()
     {
+        m_display.setProcessChannelMode(QProcess::SeparateChannels);
         m_display.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24")});
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24")});
         if (!m_display.waitForStarted(5000))
             return false;
         QByteArray number;
@@ -123,7 +129,19 @@ private:
             || !number.contains('\n'))
             return false;
         m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
-        return true;
+        bool serving = false;
+        waitFor(
+            [&] {
+                if (m_display.state() != QProcess::Running)
+                    return true;
+                serving = xdotool({QStringLiteral("getdisplaygeometry")}) == 0;
+                return serving;
+            },
+            30000);
+        if (!serving)
+            qWarning().noquote() << "Xvfb on" << m_environment.value(QStringLiteral("DISPLAY"))
+                                 << "serves no client:" << m_display.readAllStandardError().right(2000);
+        return serving;
     }
 
     // Starts the program on the cluster's settings folder, logs the demo user in and lets the session idle;

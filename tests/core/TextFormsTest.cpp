@@ -91,12 +91,16 @@ private slots:
         QTest::newRow("empty parentheses stay") << "%n()" << 3 << "3()";
         QTest::newRow("percent before the token") << "100%%n" << 2 << "100%2";
         QTest::newRow("negative number, sign before the zeros") << "%n(3)" << -5 << "-005";
-        QTest::newRow("offset beyond int leaves the token") << "a%n(2,99999999999)b" << 4 << "a%n(2,99999999999)b";
-        QTest::newRow("sum beyond int leaves the token") << "%n(1,2147483647)-%n" << 1 << "%n(1,2147483647)-1";
+        // Numbers of more digits than an int holds read as 0; the sum never overflows.
+        QTest::newRow("offset beyond int reads as 0") << "a%n(2,99999999999)b" << 4 << "a04b";
+        QTest::newRow("sum beyond int") << "%n(1,2147483647)-%n" << 1 << "2147483648-1";
+        QTest::newRow("largest n plus one") << "%n(1,1)" << 2147483647 << "2147483648";
+        QTest::newRow("largest n plus largest offset") << "%n(1,2147483647)" << 2147483647 << "4294967294";
         QTest::newRow("lowest int in range") << "%n(1,0)" << -2147483647 - 1 << "-2147483648";
         QTest::newRow("width capped") << "%n(999999999)" << 1 << QString(31, '0') + "1";
         QTest::newRow("huge width capped, not allocated") << "%n(2000000000)" << 5 << QString(31, '0') + "5";
-        QTest::newRow("width beyond int capped") << "%n(99999999999,1)" << 5 << QString(31, '0') + "6";
+        QTest::newRow("width beyond int reads as 0") << "%n(99999999999)" << 5 << "5";
+        QTest::newRow("width beyond int with offset") << "%n(99999999999,1)" << 5 << "6";
     }
     void numberPatterns()
     {

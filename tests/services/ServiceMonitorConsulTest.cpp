@@ -7,6 +7,7 @@
 #include "testing/discovery/StandInConsul.h"
 
 #include <QtCore/QAtomicInt>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
@@ -255,6 +256,60 @@ private slots:
         QCOMPARE(fixture.consulMonitor()->packets(client).at(0).id, machineB);
     }
 
+    // A catalogue of 20 000 hosts, each running admin and half of them scan beside it: every host is
+    // in the table once with both services, the made-up machine ids stay the same from poll to poll,
+    // and a teardown during a poll of it emits nothing.
+    void largeCatalogue()
+    {
+        constexpr int hostCount = 20000;
+        // Hosts not seen for two intervals go: the interval is long beside a poll of this size.
+        ConsulFixture fixture(5);
+        QList<StandInConsul::Registration> admins;
+        QList<StandInConsul::Registration> scans;
+        for (int i = 0; i < hostCount; ++i) {
+            const QString ip = QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
+            // Every other host announces no machine id of its own.
+            const QUuid machine = i % 2 == 0 ? QUuid(i, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1) : QUuid();
+            admins.append(registration(QStringLiteral("admin"), ip, machine));
+            if (i % 2 == 0)
+                scans.append(registration(QStringLiteral("scan"), ip, machine));
+        }
+        fixture.consul.setCatalog({QStringLiteral("admin"), QStringLiteral("scan")});
+        fixture.consul.setHealth(QStringLiteral("admin"), admins);
+        fixture.consul.setHealth(QStringLiteral("scan"), scans);
+
+        fixture.poll();
+        ServiceMonitor& monitor = *fixture.monitor;
+        QCOMPARE(monitor.hosts(Cluster()).size(), hostCount);
+        QCOMPARE(monitor.services(Quarn::Service::Admin).size(), hostCount);
+        QCOMPARE(monitor.services(Quarn::Service::Scan).size(), hostCount / 2);
+        const QUuid announced(hostCount - 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+        QCOMPARE(monitor.hostServices(announced), (Quarn::ServiceList{Quarn::Service::Admin, Quarn::Service::Scan}));
+        const QHostAddress lastAddress(QStringLiteral("10.0.78.31"));
+        const QUuid madeUp = monitor.hostId(lastAddress);
+        QVERIFY(!madeUp.isNull());
+        QSignalSpy changed(&monitor, &ServiceMonitor::servicesChanged);
+        fixture.poll();
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(monitor.hosts(Cluster()).size(), hostCount);
+        QCOMPARE(monitor.hostId(lastAddress), madeUp);
+
+        ConsulFixture fresh(5);
+        fresh.consul.setCatalog({QStringLiteral("admin"), QStringLiteral("scan")});
+        fresh.consul.setHealth(QStringLiteral("admin"), admins);
+        fresh.consul.setHealth(QStringLiteral("scan"), scans);
+        QAtomicInt emitted;
+        QObject receiver;
+        QObject::connect(
+            fresh.monitor.get(), &ServiceMonitor::servicesChanged, &receiver,
+            [&emitted] { emitted.fetchAndAddOrdered(1); }, Qt::DirectConnection);
+        fresh.consulMonitor()->onCheckTimeout();
+        // The catalogue and the first health list were asked for: the poll is reading thousands of entries.
+        QVERIFY(fresh.consul.service().waitForRequests(2, 30000));
+        fresh.monitor.reset();
+        QCOMPARE(emitted.loadAcquire(), 0);
+    }
+
     void leaders()
     {
         ConsulFixture fixture;
@@ -343,6 +398,36 @@ private slots:
         fixture.poll();
         QVERIFY(fixture.monitor->firstService(Quarn::Service::Scan).isNull());
         QCOMPARE(fixture.monitor->firstService(Quarn::Service::Admin).clusterId, local);
+    }
+
+    // A new cluster is announced once the hosts of the poll that found it are in the table: the login
+    // dialog that chooses it finds its admin server, also while the poll still asks the agent for more.
+    void clustersAnnouncedWithTheirHosts()
+    {
+        ConsulFixture fixture;
+        fixture.environment.set("CORVANEL_CLUSTER_UUID", QUuid::createUuid().toByteArray());
+        fixture.environment.set("CORVANEL_CLUSTER_NAME", "home");
+        Cluster::resetLocalCluster();
+        StandInConsul& consul = fixture.consul;
+        consul.setCatalog({QStringLiteral("admin"), QStringLiteral("scan")});
+        consul.setHealth(QStringLiteral("admin"),
+                         {registration(QStringLiteral("admin"), QStringLiteral("10.0.0.1"), machineA)});
+        const QVariantList scan{
+            StandInConsul::healthEntry(registration(QStringLiteral("scan"), QStringLiteral("10.0.0.2"), machineB))};
+        consul.service()
+            .route("GET", QStringLiteral("/v1/health/service/scan"))
+            .delay(600)
+            .reply(200, QJsonDocument::fromVariant(scan).toJson(), "application/json");
+        QList<QUuid> adminsWhenHeard;
+        QObject receiver;
+        ServiceMonitor* monitor = fixture.monitor.get();
+        QObject::connect(monitor, &ServiceMonitor::clustersChanged, &receiver, [&adminsWhenHeard, monitor] {
+            adminsWhenHeard.append(monitor->firstService(Quarn::Service::Admin).machineId);
+        });
+        fixture.consulMonitor()->onCheckTimeout();
+        QTRY_COMPARE_WITH_TIMEOUT(adminsWhenHeard.size(), 1, 10000);
+        QCOMPARE(adminsWhenHeard, QList<QUuid>{machineA});
+        QVERIFY(!fixture.monitor->firstService(Quarn::Service::Scan).isNull());
     }
 
     void agentDownOrGarbage_data()

@@ -4,10 +4,14 @@
 #include "testing/TestRegistry.h"
 #include "testing/discovery/PresencePackets.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QAtomicInt>
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtCore/QtEndian>
+#include <QtNetwork/QUdpSocket>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -26,6 +30,64 @@ QVariantList adminService()
 {
     return {PresencePackets::service(QStringLiteral("admin"), 12104)};
 }
+
+// Waits until the monitor has read what was sent before: a host announced after it is known. The
+// announcement is sent again while the socket may have dropped it.
+bool readEverythingSent(const UdpMonitor& fixture)
+{
+    const QUuid last = QUuid::createUuid();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        PresencePackets::send(datagramOf(last, QStringLiteral("10.99.0.1"), {}), fixture.port);
+        QTest::qWait(50);
+        if (fixture.udp()->hasHost(last))
+            return true;
+    }
+    return false;
+}
+
+// Sends presence datagrams of new machine ids, each from an address of its own, from a thread of its
+// own as fast as the socket takes them, until told to stop. The datagrams are made beforehand, so that
+// the sending is all the thread does.
+class PresenceFlood : public QThread
+{
+public:
+    PresenceFlood(quint16 port, int count)
+        : m_port(port)
+    {
+        m_datagrams.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QString ip = QStringLiteral("10.%1.%2.%3").arg(100 + i / 65536).arg(i / 256 % 256).arg(i % 256);
+            m_datagrams.append(datagramOf(QUuid::createUuid(), ip, adminService()));
+        }
+    }
+    ~PresenceFlood() override
+    {
+        stop();
+        wait();
+    }
+    void stop() { m_stopped.storeRelease(1); }
+    int sent() const { return m_sent.loadAcquire(); }
+
+protected:
+    void run() override
+    {
+        QUdpSocket socket;
+        for (const QByteArray& bytes : qAsConst(m_datagrams)) {
+            if (m_stopped.loadAcquire())
+                return;
+            if (socket.writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), m_port) == bytes.size())
+                m_sent.fetchAndAddRelease(1);
+        }
+    }
+
+private:
+    const quint16 m_port;
+    QList<QByteArray> m_datagrams;
+    QAtomicInt m_stopped;
+    QAtomicInt m_sent;
+};
 
 } // namespace
 
@@ -169,6 +231,80 @@ private slots:
         PresencePackets::send(datagramOf(good, QStringLiteral("10.0.0.2"), adminService()), fixture.port);
         QTRY_VERIFY(!fixture.monitor->firstService(Quarn::Service::Admin).isNull());
         QCOMPARE(fixture.monitor->firstService(Quarn::Service::Admin).machineId, good);
+    }
+
+    // A burst of garbled announcements about the one good admin host, or claiming its address, leaves
+    // it known with its services and active.
+    void garbageBurstKeepsTheGoodHost_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("undecodable bytes") << 0;
+        QTest::newRow("its id, data not a list") << 1;
+        QTest::newRow("its id, services not service maps") << 2;
+        QTest::newRow("new ids at its address, services not service maps") << 3;
+        QTest::newRow("new ids at its address, data not a list") << 4;
+    }
+    void garbageBurstKeepsTheGoodHost()
+    {
+        QFETCH(int, kind);
+        UdpMonitor fixture;
+        const QUuid good = QUuid::createUuid();
+        const QString goodIp = QStringLiteral("10.5.0.1");
+        PresencePackets::send(datagramOf(good, goodIp, adminService()), fixture.port);
+        QTRY_COMPARE(fixture.monitor->firstService(Quarn::Service::Admin).machineId, good);
+
+        const QVariantList junkServices{QStringLiteral("admin"), 12104, QVariantList{1, 2}};
+        for (int i = 0; i < 300; ++i) {
+            QVariantMap packet = PresencePackets::packet(kind <= 2 ? good : QUuid::createUuid(), goodIp, QUuid(), {});
+            if (kind == 0) {
+                PresencePackets::send(QByteArray::number(i) + QByteArray(40, char(i)), fixture.port);
+                continue;
+            }
+            if (kind == 1 || kind == 4)
+                packet.insert(QStringLiteral("data"), QStringLiteral("garbage %1").arg(i));
+            else
+                packet.insert(QStringLiteral("data"), junkServices);
+            PresencePackets::send(PresencePackets::datagram(packet), fixture.port);
+        }
+        QVERIFY(readEverythingSent(fixture));
+        const ServiceHost admin = fixture.monitor->firstService(Quarn::Service::Admin);
+        QCOMPARE(admin.machineId, good);
+        QCOMPARE(admin.address, QHostAddress(goodIp));
+        QVERIFY(fixture.monitor->isConnected(QHostAddress(goodIp), Quarn::Service::Admin));
+    }
+
+    // A flood of new machine ids is read in turns: the event loop runs timers meanwhile, and every host
+    // read, the good one among them, is in the table.
+    void floodOfNewIdsLeavesTheLoopRunning()
+    {
+        UdpMonitor fixture;
+        const QUuid good = QUuid::createUuid();
+        PresencePackets::send(datagramOf(good, QStringLiteral("10.6.0.1"), adminService()), fixture.port);
+        QTRY_COMPARE(fixture.monitor->firstService(Quarn::Service::Admin).machineId, good);
+
+        PresenceFlood flood(fixture.port, 50000);
+        int ticksDuringFlood = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        const QThread* flooding = &flood;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticksDuringFlood, flooding] {
+            if (flooding->isRunning())
+                ++ticksDuringFlood;
+        });
+        ticker.start();
+        flood.start();
+        // Not one tick while the datagrams keep coming would mean the loop is held by the reading.
+        QTRY_VERIFY_WITH_TIMEOUT(ticksDuringFlood >= 2 || flood.isFinished(), 120000);
+        const bool tickedDuringFlood = ticksDuringFlood >= 2;
+        flood.stop();
+        flood.wait();
+        QVERIFY2(tickedDuringFlood,
+                 qPrintable(
+                     QStringLiteral("%1 ticks while %2 datagrams were sent").arg(ticksDuringFlood).arg(flood.sent())));
+        QVERIFY(readEverythingSent(fixture));
+        QVERIFY(fixture.monitor->hosts(Cluster()).size() > 1);
+        QCOMPARE(fixture.monitor->hosts(Cluster()).constFirst().machineId, good);
+        QVERIFY(fixture.monitor->isConnected(QHostAddress(QStringLiteral("10.6.0.1")), Quarn::Service::Admin));
     }
 
     void sameMachineInTwoClusters()
