@@ -2,7 +2,6 @@
 
 #include "assetio/TimecodeText.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QTextCodec>
 
@@ -10,17 +9,82 @@ namespace AssetIO {
 
 namespace {
 
-QRegularExpression wholeLine(const char* pattern)
+bool isDigitAt(const QString& line, int at)
 {
-    return QRegularExpression(QLatin1String("\\A(?:") + QLatin1String(pattern) + QLatin1String(")\\z"));
+    return at >= 0 && at < line.size() && line.at(at) >= QLatin1Char('0') && line.at(at) <= QLatin1Char('9');
 }
 
-// Lines are matched from their first character; the timecode start is checked first so a long
-// line that is no timecode line costs nothing more.
+bool isTimeSeparatorAt(const QString& line, int at)
+{
+    return at >= 0 && at < line.size() && (line.at(at) == QLatin1Char(':') || line.at(at) == QLatin1Char(','));
+}
+
+// Whether "hh:mm:ss" (any two digits each) stands at the position.
+bool clockAt(const QString& line, int at)
+{
+    return at >= 0 && at + 8 <= line.size() && isDigitAt(line, at) && isDigitAt(line, at + 1)
+        && line.at(at + 2) == QLatin1Char(':') && isDigitAt(line, at + 3) && isDigitAt(line, at + 4)
+        && line.at(at + 5) == QLatin1Char(':') && isDigitAt(line, at + 6) && isDigitAt(line, at + 7);
+}
+
+// Whether "hh:mm:ss:ff" stands at the position.
+bool clockWithFramesAt(const QString& line, int at)
+{
+    return clockAt(line, at) && at + 11 <= line.size() && line.at(at + 8) == QLatin1Char(':') && isDigitAt(line, at + 9)
+        && isDigitAt(line, at + 10);
+}
+
+// The last position at or after from where a clock begins a time, or -1: the clock inside
+// "10:00:04:00" that starts at its minutes is no time of its own. Lines are read by scanning for
+// the clocks, not by patterns that backtrack: a long run of digits after a clock took time growing
+// with the square of its length.
+template <typename IsClockAt> int lastClockFrom(const QString& line, int from, IsClockAt isClockAt)
+{
+    for (int at = line.size() - 8; at >= from; --at) {
+        if (isClockAt(line, at) && !isDigitAt(line, at - 1) && !isTimeSeparatorAt(line, at - 1))
+            return at;
+    }
+    return -1;
+}
+
+// The end of a clock at the position and of the separators (":" or ",") and digits behind it.
+int clockFieldsEnd(const QString& line, int at)
+{
+    int end = at + 8;
+    while (isTimeSeparatorAt(line, end))
+        ++end;
+    while (isDigitAt(line, end))
+        ++end;
+    return end;
+}
+
+// A timed line begins with a clock; whatever follows it belongs to the line.
 bool startsTimedLine(const QString& line)
 {
-    static const QRegularExpression pattern = wholeLine("[0-9]{2}:[0-9]{2}:[0-9]{2}.*");
-    return line.size() >= 8 && pattern.match(line).hasMatch();
+    return clockAt(line, 0);
+}
+
+// The text of a subtitle or transcript file: UTF-16 by its byte-order mark, else UTF-8 (without
+// its mark). With guessUtf16, a text without a mark that holds NUL bytes is UTF-16 too, in the byte
+// order whose high bytes are the NULs of the mostly ASCII text.
+QString timedTextFromBytes(const QByteArray& data, bool guessUtf16)
+{
+    if (data.startsWith("\xFE\xFF"))
+        return QTextCodec::codecForName("UTF-16BE")->toUnicode(data.mid(2));
+    if (data.startsWith("\xFF\xFE"))
+        return QTextCodec::codecForName("UTF-16LE")->toUnicode(data.mid(2));
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(data.mid(3));
+    if (guessUtf16 && data.contains('\0')) {
+        int evenNuls = 0;
+        int oddNuls = 0;
+        for (int i = 0; i < data.size(); ++i) {
+            if (data.at(i) == '\0')
+                ++(i % 2 == 0 ? evenNuls : oddNuls);
+        }
+        return QTextCodec::codecForName(oddNuls > evenNuls ? "UTF-16LE" : "UTF-16BE")->toUnicode(data);
+    }
+    return QString::fromUtf8(data);
 }
 
 QStringList timedTextLines(QString text)
@@ -57,19 +121,15 @@ void closeOpenEntry(QList<Quarn::LogEntryData>& entries, const Media::Timecode& 
 
 QList<TimedTextRecord> parseAvidSubtitles(const QByteArray& data)
 {
-    static const QRegularExpression twoTimes
-        = wholeLine("([0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{2}).*([0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{2}).*");
-    QByteArray bytes = data;
-    bytes.replace("\r\n", "\n");
-    bytes.replace('\r', '\n');
     QList<TimedTextRecord> records;
-    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+    for (const QString& line : timedTextLines(timedTextFromBytes(data, true))) {
         if (startsTimedLine(line)) {
+            // Two times: the one the line begins with and the last one after it.
             TimedTextRecord record;
-            const QRegularExpressionMatch match = twoTimes.match(line);
-            if (match.hasMatch()) {
-                record.start = timecodeFromText(match.captured(1));
-                record.end = timecodeFromText(match.captured(2));
+            const int last = clockWithFramesAt(line, 0) ? lastClockFrom(line, 11, clockWithFramesAt) : -1;
+            if (last >= 0) {
+                record.start = timecodeFromText(line.left(11));
+                record.end = timecodeFromText(line.mid(last, 11));
             }
             records.append(record);
         } else if (!records.isEmpty()) {
@@ -100,14 +160,7 @@ QList<Quarn::LogEntryData> logEntriesFromAvidSubtitles(const QByteArray& data)
 
 QList<TimedTextRecord> parseTranscript(const QByteArray& data)
 {
-    QString text;
-    if (data.startsWith("\xFE\xFF"))
-        text = QTextCodec::codecForName("UTF-16BE")->toUnicode(data.mid(2));
-    else if (data.startsWith("\xFF\xFE"))
-        text = QTextCodec::codecForName("UTF-16LE")->toUnicode(data.mid(2));
-    else
-        text = QString::fromUtf8(data);
-    const QStringList lines = timedTextLines(text);
+    const QStringList lines = timedTextLines(timedTextFromBytes(data, false));
     QList<TimedTextRecord> records;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
@@ -124,23 +177,22 @@ QList<TimedTextRecord> parseTranscript(const QByteArray& data)
 
 TimedTextRecord parseTranscriptLine(const QString& line)
 {
-    static const QRegularExpression twoTimes = wholeLine("([0-9]{2}:[0-9]{2}:[0-9]{2}(:|,)*[0-9]*[0-9]*[0-9]*).*([0-9]{"
-                                                         "2}:[0-9]{2}:[0-9]{2}(:|,)*[0-9]*[0-9]*[0-9]*)(.*)");
-    static const QRegularExpression oneTime = wholeLine("([0-9]{2}:[0-9]{2}:[0-9]{2})(.*)");
     TimedTextRecord record;
-    const QRegularExpressionMatch both = twoTimes.match(line);
-    if (both.hasMatch()) {
-        record.start = timecodeFromText(both.captured(1));
-        record.end = timecodeFromText(both.captured(3));
+    if (!clockAt(line, 0))
+        return record;
+    // Two times: the first takes its separators and digits unless they reach the last clock of the
+    // line, which is the second time with its own separators and digits; the rest is the label.
+    const int last = lastClockFrom(line, 8, clockAt);
+    if (last >= 0) {
+        const int lastEnd = clockFieldsEnd(line, last);
+        record.start = timecodeFromText(line.left(qMin(clockFieldsEnd(line, 0), last)));
+        record.end = timecodeFromText(line.mid(last, lastEnd - last));
         if (!line.contains(QLatin1String("-->")))
-            record.label = both.captured(5);
+            record.label = line.mid(lastEnd);
         return record;
     }
-    const QRegularExpressionMatch one = oneTime.match(line);
-    if (one.hasMatch()) {
-        record.start = timecodeFromText(one.captured(1));
-        record.label = one.captured(2);
-    }
+    record.start = timecodeFromText(line.left(8));
+    record.label = line.mid(8);
     return record;
 }
 

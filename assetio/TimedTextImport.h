@@ -20,7 +20,8 @@ struct TimedTextRecord
 
 namespace AssetIO {
 
-// Avid subtitle text: entries of the passages, each open out time closed by the next passage's start.
+// Avid subtitle text in UTF-8 or UTF-16 (with or without a byte-order mark): entries of the
+// passages, each open out time closed by the next passage's start.
 QList<Quarn::LogEntryData> logEntriesFromAvidSubtitles(const QByteArray& data);
 // Transcripts (the own transcript text, SubRip files) in UTF-8, or UTF-16 with a byte-order mark.
 QList<Quarn::LogEntryData> logEntriesFromTranscript(const QByteArray& data);

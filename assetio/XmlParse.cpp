@@ -3,6 +3,8 @@
 #include "assetio/AssetIOLogging.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextCodec>
 #include <QtCore/QXmlStreamReader>
 
 namespace AssetIO {
@@ -16,34 +18,126 @@ constexpr int deepestXmlNesting = 1024;
 // million clips) would take gigabytes before anything could be refused.
 constexpr int mostXmlElements = 1000000;
 
-bool xmlNestingFits(const QByteArray& bytes, XmlParseError& error)
+bool refuseXml(XmlParseError& error, const QString& message, qint64 line, qint64 column)
 {
+    error.message = message;
+    error.line = int(line);
+    error.column = int(column);
+    return false;
+}
+
+// The codec the document is written in: its byte-order mark, else "<?" in two bytes per character
+// (UTF-16 without a mark), else the encoding its declaration names, else UTF-8. Null for an encoding
+// unknown here, which is the parser's to refuse.
+QTextCodec* xmlCodec(const QByteArray& bytes)
+{
+    if (QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
+        return marked;
+    if (bytes.startsWith(QByteArray("<\0?\0", 4)))
+        return QTextCodec::codecForName("UTF-16LE");
+    if (bytes.startsWith(QByteArray("\0<\0?", 4)))
+        return QTextCodec::codecForName("UTF-16BE");
+    if (bytes.startsWith("<?xml")) {
+        static const QRegularExpression declared(
+            QStringLiteral("^<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)"));
+        const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(256)));
+        if (match.hasMatch())
+            return QTextCodec::codecForName(match.captured(1).toLatin1());
+    }
+    return QTextCodec::codecForName("UTF-8");
+}
+
+// Every character is one XML allows: the parsers would read a NUL, a control character or bytes
+// that are not of the document's encoding as some other character (U+FFFD) without a word.
+bool xmlCharactersFit(const QByteArray& bytes, QString& text, XmlParseError& error)
+{
+    QTextCodec* codec = xmlCodec(bytes);
+    if (!codec)
+        return true;
+    // Undecodable bytes come back as NUL characters, which XML never holds, so one pass finds both.
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    int line = 1;
+    int lineStart = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n') {
+            ++line;
+            lineStart = i + 1;
+            continue;
+        }
+        bool allowed = (c >= 0x20 || c == u'\t' || c == u'\r') && c != 0xFFFE && c != 0xFFFF;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            allowed = false;
+        if (allowed)
+            continue;
+        QString what;
+        if (c == 0) {
+            // Told apart by decoding again with replacement characters in the same places.
+            const QString replaced = state.invalidChars == 0 ? QString() : codec->toUnicode(bytes);
+            const bool nul = state.invalidChars == 0 || (i < replaced.size() && replaced.at(i) == QChar(0));
+            what = nul ? QStringLiteral("a NUL character")
+                       : QStringLiteral("bytes that are not valid %1").arg(QString::fromLatin1(codec->name()));
+        } else {
+            what = QStringLiteral("the character U+%1, which XML does not allow")
+                       .arg(QString::number(int(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        }
+        return refuseXml(error, QStringLiteral("the text holds %1").arg(what), line, i - lineStart + 1);
+    }
+    return true;
+}
+
+bool xmlFits(const QByteArray& bytes, XmlParseError& error)
+{
+    QString text;
+    if (!xmlCharactersFit(bytes, text, error))
+        return false;
+    // These files never declare entities; a declared one used many times (a few kilobytes of
+    // declaration and references) expands to gigabytes in the parsers, so none is read.
+    const auto refuseEntities = [&error](qint64 line, qint64 column) {
+        return refuseXml(error, QStringLiteral("entity declarations are not accepted"), line, column);
+    };
     QXmlStreamReader reader(bytes);
+    bool inRoot = false;
     int depth = 0;
     int elements = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && (++depth > deepestXmlNesting || ++elements > mostXmlElements)) {
-            error.message = depth > deepestXmlNesting
-                ? QStringLiteral("elements nested deeper than %1 levels").arg(deepestXmlNesting)
-                : QStringLiteral("more than %1 elements").arg(mostXmlElements);
-            error.line = int(reader.lineNumber());
-            error.column = int(reader.columnNumber());
-            return false;
+        if (declaresEntities(reader))
+            return refuseEntities(reader.lineNumber(), reader.columnNumber());
+        if (token == QXmlStreamReader::StartElement) {
+            inRoot = true;
+            if (++depth > deepestXmlNesting)
+                return refuseXml(error, QStringLiteral("elements nested deeper than %1 levels").arg(deepestXmlNesting),
+                                 reader.lineNumber(), reader.columnNumber());
+            if (++elements > mostXmlElements)
+                return refuseXml(error, QStringLiteral("more than %1 elements").arg(mostXmlElements),
+                                 reader.lineNumber(), reader.columnNumber());
         }
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
+    // A document type this reader gave up on before the root is still no place for entities.
+    if (reader.hasError() && !inRoot && text.contains(QLatin1String("<!ENTITY")))
+        return refuseEntities(reader.lineNumber(), reader.columnNumber());
     // Other faults are the DOM parser's to report.
     return true;
 }
 
 } // namespace
 
-bool xmlNestingWithinLimit(const QByteArray& bytes, XmlParseError* error)
+bool declaresEntities(const QXmlStreamReader& reader)
+{
+    return reader.tokenType() == QXmlStreamReader::DTD
+        && (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")));
+}
+
+bool xmlReadable(const QByteArray& bytes, XmlParseError* error)
 {
     XmlParseError found;
-    const bool fits = xmlNestingFits(bytes, found);
+    const bool fits = xmlFits(bytes, found);
     if (error)
         *error = found;
     return fits;
@@ -52,7 +146,7 @@ bool xmlNestingWithinLimit(const QByteArray& bytes, XmlParseError* error)
 bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error)
 {
     XmlParseError found;
-    if (xmlNestingFits(bytes, found) && document.setContent(bytes, false, &found.message, &found.line, &found.column)) {
+    if (xmlFits(bytes, found) && document.setContent(bytes, false, &found.message, &found.line, &found.column)) {
         if (error)
             *error = XmlParseError();
         return true;

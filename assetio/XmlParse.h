@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomDocument>
 
 namespace AssetIO {
@@ -16,12 +17,18 @@ struct XmlParseError
     bool isNull() const { return message.isEmpty(); }
 };
 
-// Whether the elements nest no deeper, and are no more, than the readers accept; the place of the fault
-// in error.
-bool xmlNestingWithinLimit(const QByteArray& bytes, XmlParseError* error = nullptr);
+// Whether the readers accept the document: every character one XML allows (no NUL, no bytes that are
+// not of its encoding), no entity declarations, elements nested no deeper and no more than the
+// readers take. The fault and its place in error.
+bool xmlReadable(const QByteArray& bytes, XmlParseError* error = nullptr);
 
-// Parses bytes into document without namespace processing; on failure warns "readXMLFile:" with the
-// parser's message, line and column, fills error when given and returns false.
+// Whether the reader stands on a document type that declares entities. Readers that walk a document
+// with a stream reader stop there: these files never declare any, and the stream reader expands a
+// declared entity used many times into gigabytes just as the DOM parser does.
+bool declaresEntities(const QXmlStreamReader& reader);
+
+// Parses bytes that xmlReadable accepts into document without namespace processing; on failure warns "readXMLFile:"
+// with the parser's message, line and column, fills error when given and returns false.
 bool readXmlDocument(QDomDocument& document, const QByteArray& bytes, XmlParseError* error = nullptr);
 
 } // namespace AssetIO

@@ -146,7 +146,12 @@ template <class Base> QList<ImportedMetaData> MetaDataMapping<Base>::importData(
     for (const ImportedMetaData& source : sources) {
         ImportedMetaData copy = source;
         this->customKeysToNames(copy);
-        entries.append(readMetadataFromDevice(reader, &buffer, copy, true));
+        const ImportedMetaData read = readMetadataFromDevice(reader, &buffer, copy, true);
+        // The AAF reader reads no file in this build: its entry of nothing but why fails the import
+        // rather than taking the target's place and emptying it.
+        if (m_mapping.baseFormat() == ImportExportAAF && read.isEmpty() && !read.messages.isEmpty())
+            throw read.messages.join(QLatin1Char('\n'));
+        entries.append(read);
         buffer.seek(0);
     }
     return entries;
@@ -202,6 +207,8 @@ bool hasXmlElement(const QByteArray& data, const QString& name)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if ((token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) && reader.name() == name)
             return true;
+        if (declaresEntities(reader))
+            return false;
     }
     return false;
 }

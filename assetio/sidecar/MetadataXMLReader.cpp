@@ -118,7 +118,7 @@ QMap<QString, QString> MetadataXMLReader::namespaceDeclarations(QIODevice* devic
 {
     QMap<QString, QString> table;
     QXmlStreamReader reader(device);
-    while (!reader.atEnd()) {
+    while (!reader.atEnd() && !declaresEntities(reader)) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
@@ -214,9 +214,9 @@ QMap<QString, QString> MetadataXMLReader::documentNamespaces(QIODevice* device)
 
 QSharedPointer<QXmlQuery> MetadataXMLReader::focus(QIODevice* device)
 {
-    XmlParseError nesting;
-    if (!xmlNestingWithinLimit(readAllFromStart(device), &nesting)) {
-        qCWarning(lcSidecar) << "MetadataXMLReader::focus:" << nesting.message << nesting.line << nesting.column;
+    XmlParseError fault;
+    if (!xmlReadable(readAllFromStart(device), &fault)) {
+        qCWarning(lcSidecar) << "MetadataXMLReader::focus:" << fault.message << fault.line << fault.column;
         return {};
     }
     QSharedPointer<QXmlQuery> query = newQuery();
@@ -231,8 +231,8 @@ bool MetadataXMLReader::matchesContent(QIODevice* device)
         return false;
     const QMap<QString, QString> table = namespaceDeclarations(device);
     device->seek(0);
-    XmlParseError nesting;
-    if (!xmlNestingWithinLimit(readAllFromStart(device), &nesting))
+    XmlParseError fault;
+    if (!xmlReadable(readAllFromStart(device), &fault))
         return false;
     QSharedPointer<QXmlQuery> query = newQuery();
     bool found = false;

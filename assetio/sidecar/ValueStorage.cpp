@@ -1,7 +1,7 @@
 #include "assetio/sidecar/ValueStorage.h"
 
 #include "assetio/AssetIOLogging.h"
-#include "assetio/TimecodeText.h"
+#include "media/time/Timecode.h"
 #include "records/search/SearchFields.h"
 
 #include <QtCore/QCoreApplication>
@@ -168,7 +168,7 @@ bool storeValue(Quarn::MetadataFieldMapping mapping, QString value, ImportedMeta
         Media::FrameRate rate = entry->clip.timecodeStart().frameRate();
         if (rate.isNull())
             rate = Media::FrameRate(100, 1, false);
-        const Media::Timecode timecode = timecodeInClipRate(timecodeFromText(value), rate);
+        const Media::Timecode timecode = Media::Timecode::fromAnyString(value, rate);
         if (!timecode.isValid())
             return false;
         if (mapping.fixedField() == Search::CLIP_START_TIME)

@@ -1,12 +1,15 @@
 // Log entries (100 000, two custom fields) written and read back as CSV and as XML, and an asset
 // document of 10 000 clips, against the outside tools doing the same work on the same files:
 // Python's csv writer and reader (target: at least twice its rate) and lxml's parse with a walk of
-// the same elements (target: within twice its time). Peak memory is printed beside each.
+// the same elements (target: within twice its time). A 6 MB transcript of timecode lines followed by
+// thousands of digits is read against Python splitting it into lines and finding each line's clocks
+// (target: within twice its time). Peak memory is printed beside each.
 
 #include "../SecondsReporter.h"
 #include "assetio/AssetXml.h"
 #include "assetio/LogEntryExport.h"
 #include "assetio/LogEntryImport.h"
+#include "assetio/TimedTextImport.h"
 #include "records/clip/ClipData.h"
 
 #include <QtCore/QCoreApplication>
@@ -106,6 +109,7 @@ struct Files
     QByteArray csv;
     QByteArray xml;
     QByteArray assets;
+    QByteArray digitLines;
     QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
 };
 
@@ -174,6 +178,19 @@ void readAssetXml(benchmark::State& state)
     });
 }
 
+// Lines that made a backtracking pattern take time growing with the square of their length.
+void readDigitTranscript(benchmark::State& state)
+{
+    QByteArray& text = files().digitLines;
+    text.clear();
+    while (text.size() < 6 * 1024 * 1024)
+        text += "00:00:00" + QByteArray(3000 + text.size() % 1000, '7') + "\n";
+    measured(state, "readDigitTranscript", [&state, &text] {
+        if (AssetIO::logEntriesFromTranscript(text).size() == 0)
+            state.SkipWithError("transcript read nothing");
+    });
+}
+
 // The Python peers time themselves and print "name seconds peak-MiB" lines.
 const char pythonPeers[] = R"(
 import csv, io, resource, sys, time
@@ -208,6 +225,13 @@ for clip in tree.iter('clip'):
     video = clip.findall('.//video')
     name = video[0].findtext('.//filename') if len(video) == 1 else None
 print('lxmlReadAssetXml', time.perf_counter() - t, peak())
+import re
+clock = re.compile(r'[0-9]{2}:[0-9]{2}:[0-9]{2}')
+t = time.perf_counter()
+with open(folder + '/digits.txt', 'rb') as f:
+    lines = f.read().decode('utf-8').split('\n')
+found = [(line[:8], [m.start() for m in clock.finditer(line, 8)]) for line in lines if clock.match(line)]
+print('pythonReadDigitLines', time.perf_counter() - t, peak())
 )";
 
 std::map<std::string, std::pair<double, double>> runPeers()
@@ -215,7 +239,7 @@ std::map<std::string, std::pair<double, double>> runPeers()
     std::map<std::string, std::pair<double, double>> results;
     for (const auto& [name, bytes] :
          {std::make_pair("entries.csv", &files().csv), std::make_pair("entries.xml", &files().xml),
-          std::make_pair("assets.xml", &files().assets)}) {
+          std::make_pair("assets.xml", &files().assets), std::make_pair("digits.txt", &files().digitLines)}) {
         QFile file(files().path(name));
         if (!file.open(QIODevice::WriteOnly))
             return results;
@@ -244,6 +268,7 @@ BENCHMARK(writeXml)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(readXml)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(writeAssetXml)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(readAssetXml)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(readDigitTranscript)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -271,6 +296,7 @@ int main(int argc, char** argv)
     line("CSV read vs Python csv", "readCsv", "pythonReadCsv", "target at least 2", true);
     line("XML read vs lxml", "readXml", "lxmlReadXml", "target at most 2", false);
     line("asset XML read vs lxml", "readAssetXml", "lxmlReadAssetXml", "target at most 2", false);
+    line("digit-line transcript vs Python", "readDigitTranscript", "pythonReadDigitLines", "target at most 2", false);
     benchmark::Shutdown();
     return 0;
 }

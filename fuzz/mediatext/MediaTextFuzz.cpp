@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
         for (int format = Media::Timecode::FormatPlain; format <= Media::Timecode::FormatMilliseconds; ++format)
             use(Media::Timecode::fromString(text, Media::Timecode::Format(format), rate));
+        use(Media::Timecode::fromAnyString(text, rate));
         break;
     case 1:
         use(timecodeFromText(text, rate));

@@ -199,6 +199,41 @@ Timecode readFourFields(const QString& text, IsSeparator isSeparator, const Fram
     return Timecode(numbers[0], numbers[1], numbers[2], numbers[3], rate);
 }
 
+// The separators of the form whose last separator names the rate.
+inline bool isRateSeparator(char16_t c)
+{
+    return c == u':' || c == u';' || c == u'/' || c == u'+';
+}
+
+FrameRate separatorRate(const QString& text)
+{
+    if (text.contains(QLatin1Char('/')))
+        return FrameRate(25, 1, false);
+    if (text.contains(QLatin1Char(';')))
+        return FrameRate(30, 1, true);
+    if (text.contains(QLatin1Char('+')))
+        return FrameRate(24, 1, false);
+    return FrameRate(30, 1, false);
+}
+
+// Four non-negative fields that fit the rate, or null: unlike the constructor, nothing out of range
+// reads as midnight.
+template <typename IsSeparator>
+Timecode readFittingFields(const QString& text, IsSeparator isSeparator, const FrameRate& rate)
+{
+    int starts[5];
+    if (rate.isNull() || !splitFields<4>(text, isSeparator, starts))
+        return {};
+    qint32 numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!readField(text, starts[i], starts[i + 1] - 1, numbers[i]))
+            return {};
+    }
+    if (numbers[1] > 59 || numbers[2] > 59 || numbers[3] >= rate.roundedFps())
+        return {};
+    return Timecode(numbers[0], numbers[1], numbers[2], numbers[3], rate);
+}
+
 Timecode fromFcpx(const QString& text, const FrameRate& rate)
 {
     const auto fail = [&text](const char* reason) {
@@ -512,17 +547,8 @@ Timecode Timecode::fromString(const QString& text, Format format, const FrameRat
     switch (format) {
     case FormatPlain:
         return TimecodeText::readFourFields(text, isColon, rate);
-    case FormatRateSeparator: {
-        FrameRate textRate(30, 1, false);
-        if (text.contains(QLatin1Char('/')))
-            textRate = FrameRate(25, 1, false);
-        else if (text.contains(QLatin1Char(';')))
-            textRate = FrameRate(30, 1, true);
-        else if (text.contains(QLatin1Char('+')))
-            textRate = FrameRate(24, 1, false);
-        const auto isSeparator = [](char16_t c) { return c == u':' || c == u';' || c == u'/' || c == u'+'; };
-        return TimecodeText::readFourFields(text, isSeparator, textRate);
-    }
+    case FormatRateSeparator:
+        return TimecodeText::readFourFields(text, TimecodeText::isRateSeparator, TimecodeText::separatorRate(text));
     case FormatWithRate: {
         int starts[6];
         if (!TimecodeText::splitFields<5>(text, isColon, starts))
@@ -546,6 +572,44 @@ Timecode Timecode::fromString(const QString& text, Format format, const FrameRat
     }
     qCWarning(Media::lcTime) << "Timecode::fromString: unsupported format:" << int(format);
     return {};
+}
+
+Timecode Timecode::fromAnyString(const QString& input, const FrameRate& rate)
+{
+    // Real time texts are short; a longer one is no time and is not worked on.
+    constexpr int longestText = 64;
+    const QString text = input.trimmed();
+    if (text.isEmpty() || text.size() > longestText)
+        return {};
+    const auto isColon = [](char16_t c) { return c == u':'; };
+    const Timecode plain = TimecodeText::readFittingFields(text, isColon, rate);
+    if (plain.isValid())
+        return plain;
+    int starts[6];
+    if (TimecodeText::splitFields<5>(text, isColon, starts)) {
+        const Timecode withRate = TimecodeText::readFittingFields(text.left(starts[4] - 1), isColon,
+                                                                  FrameRate::fromRationalString(text.mid(starts[4])));
+        if (withRate.isValid())
+            return withRate;
+    }
+    if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('/'))
+        || text.contains(QLatin1Char('+'))) {
+        const Timecode separated
+            = TimecodeText::readFittingFields(text, TimecodeText::isRateSeparator, TimecodeText::separatorRate(text));
+        return separated.isValid() ? separated : Timecode();
+    }
+    if (text.contains(QLatin1Char('s'))) {
+        const Timecode seconds = TimecodeText::fromFcpx(text, rate);
+        return seconds.isValid() ? seconds : Timecode();
+    }
+    // Eighteen digits cannot overflow a 64-bit count.
+    if (text.size() > 18)
+        return {};
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    }
+    return fromFrameCount(text.toLongLong(), rate);
 }
 
 Timecode& Timecode::operator+=(const Timecode& other)

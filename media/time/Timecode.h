@@ -52,6 +52,13 @@ public:
     {
         return fromString(text, FormatPlain, rate);
     }
+    // A time in any of the forms people and other tools write, tried in this order: the plain form
+    // in the rate, the form with its own rate; then, for a text holding ".", ";", "/" or "+", the
+    // separator form (whose separator names the rate); else, for a text holding "s", rational
+    // seconds in the rate; else a decimal frame count in the rate ("12" is frame 12). Blanks
+    // around the text are ignored. Fields out of range give an invalid timecode rather than a
+    // zeroed one; the caller tests isValid.
+    static Timecode fromAnyString(const QString& text, const FrameRate& rate);
     // A packed decimal time-code word as media file headers store it; bit 6 is the drop flag.
     static Timecode fromBcdWord(quint32 word, const FrameRate& rate);
 

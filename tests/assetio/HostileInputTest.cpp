@@ -3,6 +3,7 @@
 #include "assetio/LogEntryImport.h"
 #include "assetio/SportsCode.h"
 #include "assetio/TimedTextImport.h"
+#include "assetio/XmlParse.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
@@ -52,6 +53,22 @@ QByteArray entityBomb()
             "</markers><clip><clipname>&a11;</clipname></clip><CLIP><NAME>&a11;</NAME></CLIP>"
             "<instance><code>&a11;</code></instance></quarn>";
     return text;
+}
+
+// The readers that parse a whole XML document, each giving its parse error.
+QList<QPair<QString, std::function<void(const QByteArray&, AssetIO::XmlParseError*)>>> everyXmlReader()
+{
+    return {
+        {QStringLiteral("log entries"),
+         [](const QByteArray& b, AssetIO::XmlParseError* e) { AssetIO::logEntriesFromXMLData(b, e); }},
+        {QStringLiteral("asset clips"),
+         [](const QByteArray& b, AssetIO::XmlParseError* e) { AssetIO::clipsFromXML(b, e); }},
+        {QStringLiteral("asset files"),
+         [](const QByteArray& b, AssetIO::XmlParseError* e) { AssetIO::filesFromXML(b, e); }},
+        {QStringLiteral("catdv"), [](const QByteArray& b, AssetIO::XmlParseError* e) { AssetIO::parseCatDVXml(b, e); }},
+        {QStringLiteral("evs"), [](const QByteArray& b, AssetIO::XmlParseError* e) { AssetIO::parseEVSXml(b, e); }},
+        {QStringLiteral("fcp"), [](const QByteArray& b, AssetIO::XmlParseError* e) { AssetIO::parseFCPXml(b, e); }},
+    };
 }
 
 } // namespace
@@ -108,6 +125,85 @@ private slots:
             QVERIFY2(count <= most, qPrintable(reader.first + QStringLiteral(" made %1 records").arg(count)));
             qDebug() << reader.first << "took" << timer.elapsed() << "ms";
         }
+    }
+
+    // Documents the XML readers refuse, with the fault and its line and column: a declared entity
+    // used many times (here 4 MB from 6 kB, gigabytes from megabytes), and characters XML does not
+    // hold, which the parser would turn into others without a word.
+    void xmlReadersRefuse_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const QByteArray head = "<?xml version=\"1.0\"?>\n<quarn version=\"2\">\n<markers><marker><in>01:00:00:00</in>";
+        const QByteArray tail = "</marker></markers></quarn>\n";
+        QTest::newRow("wide entity") << "<?xml version=\"1.0\"?>\n<!DOCTYPE quarn [<!ENTITY w \""
+                + QByteArray(2000, 'w') + "\">]>\n<quarn version=\"2\"><markers><marker><in>01:00:00:00</in><comment>"
+                + QByteArray("&w;").repeated(2000) + "</comment>" + tail
+                                     << "entity declarations are not accepted" << 2 << 2033;
+        QTest::newRow("NUL") << head + QByteArray("<comment>a\0b</comment>", 23) + tail
+                             << "the text holds a NUL character" << 3 << 48;
+        QTest::newRow("bad UTF-8") << head + "<comment>ab\xff\xfe</comment>" + tail
+                                   << "the text holds bytes that are not valid UTF-8" << 3 << 49;
+        QTest::newRow("cut UTF-8 sequence")
+            << head + "<comment>\xc3</comment>" + tail << "the text holds bytes that are not valid UTF-8" << 3 << 47;
+        QTest::newRow("control character")
+            << head + "<comment>a\x01</comment>" + tail
+            << "the text holds the character U+0001, which XML does not allow" << 3 << 48;
+        QTest::newRow("lone surrogate in UTF-16")
+            << QByteArray("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0", 18)
+            << "the text holds the character U+D800, which XML does not allow" << 1 << 4;
+    }
+    void xmlReadersRefuse()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        for (const auto& reader : everyXmlReader()) {
+            AssetIO::XmlParseError error;
+            reader.second(input, &error);
+            QVERIFY2(error.message == message, qPrintable(reader.first + QStringLiteral(": ") + error.message));
+            QCOMPARE(error.line, line);
+            QCOMPARE(error.column, column);
+        }
+    }
+
+    // What XML does hold stays readable: another declared encoding, UTF-16 with or without a mark, a
+    // document type without entities, the characters that are escaped.
+    void xmlReadersAccept_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("UTF-8") << QByteArray(
+            "<quarn version=\"2\"><markers><marker><in>01:00:00:00</in>"
+            "<comment>\xc3\xa9\xf0\x9f\x8e\xac&amp;&#x41;\t</comment></marker></markers></quarn>")
+                               << QStringLiteral("\u00e9\U0001F3AC&A\t");
+        QTest::newRow("Latin-1 declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<quarn version=\"2\"><markers><marker>"
+                          "<in>01:00:00:00</in><comment>\xe9</comment></marker></markers></quarn>")
+            << QStringLiteral("\u00e9");
+        QTest::newRow("document type") << QByteArray(
+            "<!DOCTYPE quarn>\n<quarn version=\"2\"><markers><marker>"
+            "<in>01:00:00:00</in><comment>x</comment></marker></markers></quarn>")
+                                       << QStringLiteral("x");
+        const QString text
+            = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><quarn version=\"2\"><markers>"
+                             "<marker><in>01:00:00:00</in><comment>\u00e9</comment></marker></markers></quarn>");
+        QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QTest::newRow("UTF-16 with mark") << QByteArray("\xFF\xFE") + utf16 << QStringLiteral("\u00e9");
+        QTest::newRow("UTF-16 without mark") << utf16 << QStringLiteral("\u00e9");
+    }
+    void xmlReadersAccept()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, comment);
+        AssetIO::XmlParseError error;
+        const QList<Quarn::LogEntryData> entries = AssetIO::logEntriesFromXMLData(input, &error);
+        QVERIFY2(error.isNull(), qPrintable(error.message));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().comment(), comment);
     }
 
     void huge_xml_texts_are_not_expanded()

@@ -140,6 +140,43 @@ private slots:
         QCOMPARE(targets.first().clip.metadata().clipName(), QStringLiteral("kept"));
     }
 
+    // A sidecar that declares an entity is read by no importer: the stream reader that chooses one
+    // would expand it as the parsers do (gigabytes from a few megabytes).
+    void entityDeclarationsReadByNone()
+    {
+        const QByteArray document = "<!DOCTYPE CATALOG [<!ENTITY w \"" + QByteArray(4000, 'w')
+            + "\">]>\n<CATALOG><CLIPS><CLIP><NAME>A.mov</NAME><NOTES>" + QByteArray("&w;").repeated(1000)
+            + "</NOTES></CLIP></CLIPS></CATALOG>";
+        QVERIFY(!AssetIO::hasXmlElement(document, QStringLiteral("CLIP")));
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("cat.xml"), document);
+        AssetIO::ImportedMetaData target = clipTarget(QStringLiteral("/media/A.mov"));
+        target.clip.metadata().setClipName(QStringLiteral("kept"));
+        QList<AssetIO::ImportedMetaData> targets{target};
+        QList<Quarn::CustomMetaDataFieldData> fields;
+        QList<Quarn::MetadataMapping> mappings;
+        QCOMPARE(AssetIO::importMetaData(path, targets, fields, mappings, AssetIO::sameAssetName),
+                 QStringLiteral("Unsupported metadata format"));
+        QCOMPARE(targets.first().clip.metadata().clipName(), QStringLiteral("kept"));
+        QVERIFY(targets.first().asset.comment().isEmpty());
+    }
+
+    // A mapping whose reader cannot read its sidecar fails the import and leaves the asset as it was.
+    void unreadableMappingChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("a.aaf"), QByteArray("AAF not really"));
+        AssetIO::ImportedMetaData asset = clipTarget(QStringLiteral("/media/A.mov"));
+        asset.clip.metadata().setClipName(QStringLiteral("kept"));
+        QList<Quarn::CustomMetaDataFieldData> fields;
+        const QString error = AssetIO::importMetaDataWithMapping(
+            path, &asset, fields,
+            mapping(AssetIO::ImportExportAAF, {fixedMapping(QStringLiteral("//name"), Search::CLIPNAME)}));
+        QCOMPARE(error, AssetIO::aafUnavailableMessage());
+        QCOMPARE(asset.clip.metadata().clipName(), QStringLiteral("kept"));
+        QCOMPARE(asset.name, QStringLiteral("/media/A.mov"));
+    }
+
     void catDVMappingFindsTheClip()
     {
         QTemporaryDir dir;

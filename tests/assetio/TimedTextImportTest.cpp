@@ -166,6 +166,70 @@ private slots:
         QCOMPARE(read.at(1).comment(), QStringLiteral("two\nlines"));
     }
 
+    // Subtitle files as editing systems write them, UTF-16 by default: every encoding reads the same
+    // entries as the UTF-8 form.
+    void avidSubtitlesInEveryEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text
+            = QStringLiteral("@ This file written with the Avid Caption plugin\r\n<begin subtitles>\r\n"
+                             "10:00:01:12 10:00:04:00\r\nGr\u00fc\u00dfe \u2013 \u00fcn\u00efcode\r\n\r\n"
+                             "10:00:05:00 10:00:06:03\r\ntwo\r\nlines\r\n<end subtitles>\r\n");
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("UTF-16 little-endian with mark") << QByteArray("\xFF\xFE") + utf16Bytes(text, false);
+        QTest::newRow("UTF-16 big-endian with mark") << QByteArray("\xFE\xFF") + utf16Bytes(text, true);
+        QTest::newRow("UTF-16 little-endian") << utf16Bytes(text, false);
+        QTest::newRow("UTF-16 big-endian") << utf16Bytes(text, true);
+    }
+    void avidSubtitlesInEveryEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        const QList<Quarn::LogEntryData> read = AssetIO::logEntriesFromAvidSubtitles(bytes);
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).inTime(), at100(10, 0, 1, 12));
+        QCOMPARE(read.at(0).outTime(), at100(10, 0, 4, 0));
+        QCOMPARE(read.at(0).comment(), QStringLiteral("Gr\u00fc\u00dfe \u2013 \u00fcn\u00efcode"));
+        QCOMPARE(read.at(1).inTime(), at100(10, 0, 5, 0));
+        QCOMPARE(read.at(1).comment(), QStringLiteral("two\nlines"));
+    }
+
+    // The times and label of a transcript's timecode line, read by scanning: the second time is the
+    // last clock that begins a number (not the one at the minutes of a full timecode), the first
+    // keeps the separators and digits behind it.
+    void transcriptLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<Media::Timecode>("start");
+        QTest::addColumn<Media::Timecode>("end");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("one time") << "00:00:01 [Anna]" << at100(0, 0, 1, 0) << Media::Timecode() << " [Anna]";
+        QTest::newRow("two times and a label")
+            << "10:00:01:12 10:00:04:00 Ben" << at100(10, 0, 1, 12) << at100(10, 0, 4, 0) << " Ben";
+        QTest::newRow("SubRip arrow drops the label")
+            << "00:00:01,500 --> 00:00:02,250 x" << atMs(0, 0, 1, 500) << atMs(0, 0, 2, 250) << "";
+        QTest::newRow("a clock inside a number is no second time")
+            << "00:00:0000:00:01" << at100(0, 0, 0, 0) << Media::Timecode() << "00:00:01";
+        QTest::newRow("the last clock is the end")
+            << "00:00:01 a 00:00:02 b 00:00:03:04 c" << at100(0, 0, 1, 0) << at100(0, 0, 3, 4) << " c";
+        QTest::newRow("digits without a second clock")
+            << "00:00:00" + QString(5000, QLatin1Char('7')) << at100(0, 0, 0, 0) << Media::Timecode()
+            << QString(5000, QLatin1Char('7'));
+        QTest::newRow("no clock at the start") << " 00:00:01" << Media::Timecode() << Media::Timecode() << "";
+    }
+    void transcriptLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(Media::Timecode, start);
+        QFETCH(Media::Timecode, end);
+        QFETCH(QString, label);
+        const TimedTextRecord record = AssetIO::parseTranscriptLine(line);
+        QCOMPARE(record.start, start);
+        QCOMPARE(record.end, end);
+        QCOMPARE(record.label, label);
+        QCOMPARE(record.text, QString());
+    }
+
     void avidSubtitleCases()
     {
         const QByteArray text = "<begin subtitles>\n\n10:00:01:00\nonly one time\n\n"

@@ -145,6 +145,40 @@ private slots:
         }
     }
 
+    // Start and end times of a clip at 25 fps: every form the time reader knows, and the texts it
+    // refuses leave the clip as it was.
+    void clipTimes_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<Media::Timecode>("expected");
+        const Media::FrameRate rate(25, 1, false);
+        QTest::newRow("plain start") << int(Search::CLIP_START_TIME) << "10:00:00:12"
+                                     << Media::Timecode(10, 0, 0, 12, rate);
+        QTest::newRow("frame count start")
+            << int(Search::CLIP_START_TIME) << "12" << Media::Timecode(0, 0, 0, 12, rate);
+        QTest::newRow("frame count end") << int(Search::CLIP_END_TIME) << "250" << Media::Timecode(0, 0, 10, 0, rate);
+        QTest::newRow("seconds end") << int(Search::CLIP_END_TIME) << "5s" << Media::Timecode(0, 0, 5, 0, rate);
+        QTest::newRow("two fields refused") << int(Search::CLIP_START_TIME) << "1:30" << Media::Timecode();
+        QTest::newRow("frames beyond the rate refused")
+            << int(Search::CLIP_END_TIME) << "10:00:00:30" << Media::Timecode();
+    }
+    void clipTimes()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(Media::Timecode, expected);
+        AssetIO::ImportedMetaData entry = clipTarget(QStringLiteral("/m/a.mov"), Media::FrameRate(25, 1, false));
+        Quarn::VideoEssenceData video = entry.clip.videoEssences().first();
+        video.setTimecodeStart(Media::Timecode(Media::FrameRate(25, 1, false)));
+        entry.clip.setVideoEssences({video});
+        const Quarn::MetadataFieldMapping mapping = fixedMapping(QStringLiteral("//t"), Search::Field(field));
+        QCOMPARE(AssetIO::storeValue(mapping, value, &entry, true), !expected.isNull());
+        const Quarn::ClipMetaData& metadata = entry.clip.metadata();
+        QCOMPARE(field == Search::CLIP_START_TIME ? metadata.timecodeIn() : metadata.timecodeOut(), expected);
+        QCOMPARE(field == Search::CLIP_START_TIME ? metadata.timecodeOut() : metadata.timecodeIn(), Media::Timecode());
+    }
+
     void customValues()
     {
         AssetIO::ImportedMetaData entry;

@@ -9,10 +9,10 @@
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
@@ -81,6 +81,12 @@ private slots:
         QTest::newRow("empty") << 0 << "empty.csv" << QByteArray() << "radioButton_CSV" << 0 << "was empty";
         QTest::newRow("broken xml") << 0 << "broken.xml" << QByteArray("<quarn version=\"2\"><logentries>")
                                     << "radioButton_XML" << 0 << "could not be read";
+        // One entity of 5 000 characters used 5 000 times: 6 kB of file, 25 million characters read.
+        QTest::newRow("entity expansion") << 0 << "wide.xml"
+                                          << "<!DOCTYPE quarn [<!ENTITY w \"" + QByteArray(5000, 'w')
+                + "\">]>\n<quarn version=\"2\"><markers><marker><in>01:00:00:00</in><comment>"
+                + QByteArray("&w;").repeated(5000) + "</comment></marker></markers></quarn>"
+                                          << "radioButton_XML" << 0 << "entity declarations are not accepted (line 1";
     }
     void readings()
     {

@@ -490,6 +490,50 @@ private slots:
         QCOMPARE(tc.frameRate(), expected.frameRate());
     }
 
+    // The reader of times typed into sidecars and fields: each form in the rate it names or is given,
+    // and anything else, out-of-range fields included, invalid rather than midnight.
+    void fromAnyString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<FrameRate>("rate");
+        QTest::addColumn<Timecode>("expected");
+        QTest::newRow("plain") << "10:00:00:00" << FrameRate(100, 1, false)
+                               << Timecode(10, 0, 0, 0, FrameRate(100, 1, false));
+        QTest::newRow("plain in the rate") << "01:02:03:04" << r25 << Timecode(1, 2, 3, 4, r25);
+        QTest::newRow("with its own rate") << "01:00:00:00:30000/1001" << r25 << Timecode(1, 0, 0, 0, df2997);
+        QTest::newRow("separator names 25") << "01:00:00/12" << r30 << Timecode(1, 0, 0, 12, r25);
+        QTest::newRow("separator names drop") << "01:00:00;02" << r25 << Timecode(1, 0, 0, 2, FrameRate(30, 1, true));
+        QTest::newRow("whole seconds") << "5s" << r25 << Timecode(0, 0, 5, 0, r25);
+        QTest::newRow("frame count") << "12" << r25 << Timecode(0, 0, 0, 12, r25);
+        QTest::newRow("frame count past a second") << "250" << r25 << Timecode(0, 0, 10, 0, r25);
+        QTest::newRow("frame count at 100")
+            << "250" << FrameRate(100, 1, false) << Timecode(0, 0, 2, 50, FrameRate(100, 1, false));
+        QTest::newRow("blanks around") << " 12\n" << r25 << Timecode(0, 0, 0, 12, r25);
+        QTest::newRow("two fields") << "1:30" << r25 << Timecode();
+        QTest::newRow("frames beyond the rate") << "10:00:00:30" << r25 << Timecode();
+        QTest::newRow("minutes beyond an hour") << "10:75:00:00" << r25 << Timecode();
+        QTest::newRow("dropped frame") << "00:01:00:00" << FrameRate(30000, 1001, true) << Timecode();
+        QTest::newRow("separator frames beyond its rate") << "01:00:00/27" << r30 << Timecode();
+        // A "/" makes it the separator form, which it is not.
+        QTest::newRow("rational seconds") << "6/5s" << r25 << Timecode();
+        QTest::newRow("seconds off the frame grid") << "1.5s" << r25 << Timecode();
+        QTest::newRow("negative count") << "-12" << r25 << Timecode();
+        QTest::newRow("count too long") << "1234567890123456789" << r25 << Timecode();
+        QTest::newRow("letters") << "twelve" << r25 << Timecode();
+        QTest::newRow("empty") << "" << r25 << Timecode();
+        QTest::newRow("count without a rate") << "12" << FrameRate() << Timecode();
+    }
+    void fromAnyString()
+    {
+        QFETCH(QString, text);
+        QFETCH(FrameRate, rate);
+        QFETCH(Timecode, expected);
+        const Timecode tc = Timecode::fromAnyString(text, rate);
+        QCOMPARE(tc, expected);
+        QCOMPARE(tc.frameRate(), expected.frameRate());
+        QCOMPARE(tc.isValid(), !expected.isNull());
+    }
+
     void fromStringFailures_data()
     {
         QTest::addColumn<QString>("text");

@@ -26,6 +26,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 QString logImportDesktopFolder()
@@ -51,6 +53,8 @@ public:
     Key settingsKey(Key key) const { return Key::join(settingsGroup(), key); }
     void checkFormat(int code);
     QString read();
+    // The records of the content in the chosen format, into readRecords.
+    void readFormat(const QByteArray& content, AssetIO::XmlParseError& parseError);
     void readAndShow() { plainTextEdit->setPlainText(read()); }
 
 public slots:
@@ -164,6 +168,35 @@ void LoggingImportDialog::LoggingImportDialogPrivate::checkFormat(int code)
         button->setChecked(true);
 }
 
+void LoggingImportDialog::LoggingImportDialogPrivate::readFormat(const QByteArray& content,
+                                                                 AssetIO::XmlParseError& parseError)
+{
+    switch (group->checkedId()) {
+    case AssetIO::ImportExportXML:
+        if (importType == 0)
+            readRecords = AssetIO::logEntriesFromXMLData(content, &parseError);
+        break;
+    case AssetIO::ImportExportCSV:
+        if (importType == 0)
+            readRecords = AssetIO::logEntriesFromCSVData(content);
+        break;
+    case AssetIO::ImportExportTranscript:
+        readRecords = AssetIO::logEntriesFromTranscript(content);
+        break;
+    case AssetIO::ImportExportAvidSubtitle:
+        readRecords = AssetIO::logEntriesFromAvidSubtitles(content);
+        break;
+    case AssetIO::ImportExportAvidLogExchange:
+        readRecords = AssetIO::logEntriesFromAvidLogExchange(content);
+        break;
+    case AssetIO::ImportExportAvidMarkers:
+        readRecords = AssetIO::markerListFromAvidMarkers(content);
+        break;
+    default:
+        break;
+    }
+}
+
 QString LoggingImportDialog::LoggingImportDialogPrivate::read()
 {
     readRecords.clear();
@@ -202,29 +235,13 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
         return tr("The file %1 was empty.").arg(path);
 
     AssetIO::XmlParseError parseError;
-    switch (group->checkedId()) {
-    case AssetIO::ImportExportXML:
-        if (importType == 0)
-            readRecords = AssetIO::logEntriesFromXMLData(content, &parseError);
-        break;
-    case AssetIO::ImportExportCSV:
-        if (importType == 0)
-            readRecords = AssetIO::logEntriesFromCSVData(content);
-        break;
-    case AssetIO::ImportExportTranscript:
-        readRecords = AssetIO::logEntriesFromTranscript(content);
-        break;
-    case AssetIO::ImportExportAvidSubtitle:
-        readRecords = AssetIO::logEntriesFromAvidSubtitles(content);
-        break;
-    case AssetIO::ImportExportAvidLogExchange:
-        readRecords = AssetIO::logEntriesFromAvidLogExchange(content);
-        break;
-    case AssetIO::ImportExportAvidMarkers:
-        readRecords = AssetIO::markerListFromAvidMarkers(content);
-        break;
-    default:
-        break;
+    // A reader that runs out of memory on a hostile file fails this reading, not the program.
+    try {
+        readFormat(content, parseError);
+    } catch (const std::exception& error) {
+        qCWarning(Browser::lcLogging) << "LoggingImportDialog::read:" << path << error.what();
+        readRecords.clear();
+        return tr("The file %1 could not be read.").arg(path);
     }
     // A file the reader could not parse says why, rather than that it held nothing.
     if (!parseError.isNull())
