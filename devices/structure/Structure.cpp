@@ -269,7 +269,8 @@ QList<StructureAssetPtr> Structure::assets()
             reportedClips.insert(locations.constFirst().path());
             qCWarning(Devices::lcStructure).noquote()
                 << "Structure::assets: clip" << locations.constFirst().path() << "lacks" << absent.size() << "of its"
-                << locations.size() << "files, its files are listed one by one; missing:" << absent.join(QLatin1Char(' '));
+                << locations.size()
+                << "files, its files are listed one by one; missing:" << absent.join(QLatin1Char(' '));
         }
         if (complete) {
             if (listedHere(asset))

@@ -11,14 +11,14 @@
 #include "tests/devices/CardTrees.h"
 #include "tests/devices/CardWarnings.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QProcess>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QSize>
@@ -90,8 +90,9 @@ QString writeClipCard(const Testing::TemporaryFolder& folder, const QByteArray& 
 QString copyP2Card(const Testing::TemporaryFolder& folder, const QString& card)
 {
     const QString copy = folder.filePath(card);
-    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), CardTrees::path(card), copy}) == 0 ? copy
-                                                                                                               : QString();
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), CardTrees::path(card), copy}) == 0
+        ? copy
+        : QString();
 }
 
 QByteArray clipXml(const QByteArray& essence, const QByteArray& content = {})

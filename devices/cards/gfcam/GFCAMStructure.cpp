@@ -82,7 +82,8 @@ DeviceInfo GFCAMStructure::deviceInfo() const
                                               QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty())
         return info;
-    const QDomDocument document = DeviceXML::readClipData(clips.absoluteFilePath(files.constFirst()), rootDir().absolutePath());
+    const QDomDocument document
+        = DeviceXML::readClipData(clips.absoluteFilePath(files.constFirst()), rootDir().absolutePath());
     if (!document.isNull()) {
         info.model = DeviceXML::firstElementText(document, QStringLiteral("Model"));
         info.serialNumber = DeviceXML::firstElementText(document, QStringLiteral("SerialNo."));

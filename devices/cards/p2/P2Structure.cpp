@@ -137,7 +137,7 @@ DeviceInfo P2Structure::deviceInfo() const
             const P2ClipFacts facts = self->P2Structure::clipFacts(
                 P2ClipRef(files.constFirst().section(QLatin1Char('.'), 0, 0), cardRootPath(), self->self()));
             if (facts.read && !facts.hasModelName)
-                qCWarning(Devices::lcDeviceXml) << "DeviceXML: no" << "ModelName" << "nodes in xml file";
+                qCWarning(Devices::lcDeviceXml) << "DeviceXML: no ModelName nodes in xml file";
             info.model = facts.modelName;
         }
     }
@@ -287,9 +287,9 @@ P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
         if (overBudget) {
             read.countedBytes = 0;
             if (!m_budgetReported)
-                qCWarning(Devices::lcStructure) << "P2Structure: the clip XML files of" << cardRootPath() << "hold more than"
-                                                << maxCardClipDataBytes << "bytes together; the rest are not read, from"
-                                                << path;
+                qCWarning(Devices::lcStructure)
+                    << "P2Structure: the clip XML files of" << cardRootPath() << "hold more than"
+                    << maxCardClipDataBytes << "bytes together; the rest are not read, from" << path;
             m_budgetReported = true;
         } else {
             m_clipDataBytes += read.countedBytes;
@@ -386,8 +386,8 @@ P2ClipRef P2Structure::relatedClip(const P2ClipRef& clip, const QString& relatio
     if (!facts.read)
         return {};
     const P2ClipFacts::Relation& related = relation == QLatin1String("Top") ? facts.top
-        : relation == QLatin1String("Previous")                              ? facts.previous
-                                                                             : facts.next;
+        : relation == QLatin1String("Previous")                             ? facts.previous
+                                                                            : facts.next;
     if (!related.present)
         return {};
     return getClip(related.clipName, related.globalClipId);
@@ -500,7 +500,8 @@ StructurePtr P2Structure::combineWith(const StructurePtr& other)
     const QList<StructurePtr> theirs = other->leaves();
     QList<StructurePtr> others;
     for (const StructurePtr& leaf : theirs) {
-        if (!std::any_of(mine.cbegin(), mine.cend(), [&leaf](const StructurePtr& m) { return m.data() == leaf.data(); }))
+        if (!std::any_of(mine.cbegin(), mine.cend(),
+                         [&leaf](const StructurePtr& m) { return m.data() == leaf.data(); }))
             others << leaf;
     }
     if (others.isEmpty())

@@ -3,9 +3,9 @@
 #include "devices/structure/SimpleDeviceStructure.h"
 #include "devices/types/DeviceType.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
-#include <QtCore/QDateTime>
 #include <QtCore/QSet>
 
 #include <mutex>

@@ -87,7 +87,8 @@ Media::FileMetadata XDCamEXStructure::clipMetaData(const QString& clipFile)
 QString XDCamEXStructure::clipTitle(const QString& clipFile)
 {
     const QString file = metaDataFile(clipFile);
-    const QDomDocument document = file.isEmpty() ? QDomDocument() : DeviceXML::readClipData(file, rootDir().absolutePath());
+    const QDomDocument document
+        = file.isEmpty() ? QDomDocument() : DeviceXML::readClipData(file, rootDir().absolutePath());
     if (document.isNull())
         return {};
     return DeviceXML::firstElementAttribute(document, QStringLiteral("Title"), QStringLiteral("usAscii"), false);
@@ -179,9 +180,10 @@ QList<QStringList> xdcamEXRelatedLists(const QDomDocument& mediaProfile, const Q
 
 void XDCamEXStructure::loadRelatedLists()
 {
-    const QList<QStringList> groups = xdcamEXRelatedLists(
-        DeviceXML::readClipData(rootDir().absoluteFilePath(QStringLiteral("BPAV/MEDIAPRO.XML")), rootDir().absolutePath()),
-        m_extension);
+    const QList<QStringList> groups
+        = xdcamEXRelatedLists(DeviceXML::readClipData(rootDir().absoluteFilePath(QStringLiteral("BPAV/MEDIAPRO.XML")),
+                                                      rootDir().absolutePath()),
+                              m_extension);
     const std::lock_guard<std::mutex> lock(m_listsMutex);
     if (!m_relatedLists)
         m_relatedLists = groups;
