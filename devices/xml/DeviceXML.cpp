@@ -116,6 +116,15 @@ bool liesWithin(const QString& path, const QString& folder)
     return file == base || file.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
 }
 
+bool isOnCard(const QString& path, const QString& cardRoot)
+{
+    if (liesWithin(path, cardRoot))
+        return true;
+    if (firstReportOf(path))
+        qCWarning(Devices::lcDeviceXml) << "DeviceXML: not reading a card file that links off the card:" << path;
+    return false;
+}
+
 QDomDocument readClipData(const QString& path, const QString& cardRoot)
 {
     qCDebug(Devices::lcDeviceXml) << "\nreadClipData:" << path << "\n";
@@ -124,11 +133,8 @@ QDomDocument readClipData(const QString& path, const QString& cardRoot)
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: didn't find clips xml file:" << path;
         return {};
     }
-    if (!liesWithin(path, cardRoot)) {
-        if (firstReportOf(path))
-            qCWarning(Devices::lcDeviceXml) << "DeviceXML: not reading a card file that links off the card:" << path;
+    if (!isOnCard(path, cardRoot))
         return {};
-    }
     if (info.size() > maxClipDataBytes) {
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: clips xml file larger than" << maxClipDataBytes
                                         << "bytes refused:" << path << info.size();

@@ -64,6 +64,9 @@ struct Query
 QDomDocument readClipData(const QString& path, const QString& cardRoot);
 // True when path, with links resolved, lies at or below folder (also resolved).
 bool liesWithin(const QString& path, const QString& folder);
+// Whether a card file may be read: true when path, with links resolved, lies on the card at
+// cardRoot; otherwise false, with a warning the first time the path is met in the process.
+bool isOnCard(const QString& path, const QString& cardRoot);
 // The checks and parsing of readClipData on bytes already read; source names them in warnings.
 QDomDocument parseClipData(const QByteArray& bytes, const QString& source);
 

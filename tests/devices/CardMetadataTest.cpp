@@ -156,7 +156,8 @@ private slots:
                                            {"p2-link-off", "name", ""},
                                            {"p2-link-off", "value", ""},
                                            {"p2-link-off", "clips", "0"},
-                                           {"xdcam-link-off", "camera", "PDW-700/"}};
+                                           {"xdcam-link-off", "camera", "PDW-700/"},
+                                           {"gopro-link-off", "format", "GoPro"}};
         const auto ask = [](const Question& question) -> QString {
             const QString root = CardTrees::path(question.card);
             const QString picture = root + "/CONTENTS/VIDEO/0001LK.MXF";
@@ -175,7 +176,7 @@ private slots:
                 return QString::number(clips);
             }
             const DeviceInfo info = structure->deviceInfo();
-            return info.model + '/' + info.serialNumber;
+            return kind == "format" ? info.format : info.model + '/' + info.serialNumber;
         };
         QStringList warnings;
         {
@@ -187,9 +188,10 @@ private slots:
             }
             warnings = DevicesTestSupport::CardWarnings::texts.filter("links off the card");
         }
-        QCOMPARE(warnings.size(), 2);
+        QCOMPARE(warnings.size(), 3);
         QCOMPARE(warnings.filter("0001LK.XML").size(), 1);
         QCOMPARE(warnings.filter("SYSPRO.XML").size(), 1);
+        QCOMPARE(warnings.filter("version.txt").size(), 1);
     }
 
     void formatCodes()
