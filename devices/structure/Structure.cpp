@@ -8,10 +8,12 @@
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QVariantMap>
 #include <QtCore/QVector>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +29,9 @@ public:
 
     bool isValid() override
     {
+        // A folder removed before any media was found in it is gone too.
+        if (!QFileInfo(m_structure.rootDir().absolutePath()).isDir())
+            return false;
         if (!m_mediaFile.isEmpty())
             return QFileInfo::exists(m_mediaFile);
         m_mediaFile = search();
@@ -94,11 +99,7 @@ QVariant Structure::metaDataValue(const QString& path, const QString& expression
     const QString file = metaDataFile(path);
     if (file.isEmpty())
         return {};
-    if (QFileInfo::exists(file) && !containsPath(file)) {
-        qCWarning(Devices::lcStructure) << "Structure::metaDataValue: metadata file lies off the card:" << file;
-        return {};
-    }
-    const QDomDocument doc = DeviceXML::readClipData(file);
+    const QDomDocument doc = DeviceXML::readClipData(file, m_root.absolutePath());
     if (doc.isNull())
         return {};
     return DeviceXML::typedValue(doc, expression, type);
@@ -205,11 +206,7 @@ bool Structure::isBelow(const QString& path, const QString& base)
 
 bool Structure::containsPath(const QString& path) const
 {
-    const QString root = QFileInfo(m_root.absolutePath()).canonicalFilePath();
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (root.isEmpty() || file.isEmpty())
-        return false;
-    return file == root || isBelow(file, root);
+    return DeviceXML::liesWithin(path, m_root.absolutePath());
 }
 
 QList<StructureAssetPtr> Structure::assets()
@@ -231,8 +228,18 @@ QList<StructureAssetPtr> Structure::assets()
     }
     std::vector<char> done(size_t(walked.size()), 0);
 
+    // An asset is listed by the card that holds its first file: a recording spanning two cards is
+    // listed once, by the card it starts on, whichever of the two devices is asked.
     const QString root = m_root.absolutePath();
+    const auto listedHere = [&root](const StructureAssetPtr& asset) {
+        const QList<StructureLocation> locations = asset->locations();
+        return !locations.isEmpty() && isBelow(locations.constFirst().path(), root);
+    };
     QList<StructureAssetPtr> result;
+    // Assets of one file wait until every walked file was asked: a clip takes its files whichever
+    // of them the walk met first (an audio file before its picture file).
+    std::vector<std::pair<int, StructureAssetPtr>> alone;
+    QSet<QString> reportedClips;
     QVector<int> members;
     for (int at = 0; at < walked.size(); ++at) {
         if (done[size_t(at)])
@@ -240,21 +247,33 @@ QList<StructureAssetPtr> Structure::assets()
         const StructureLocation& first = walked.at(at);
         const StructureAssetPtr asset = assetForLocation(first);
         const QList<StructureLocation> locations = asset ? asset->locations() : QList<StructureLocation>();
+        if (locations.size() == 1 && locations.constFirst() == first) {
+            alone.emplace_back(at, asset);
+            continue;
+        }
         bool complete = !locations.isEmpty();
-        bool inside = false;
+        QStringList absent;
         members.clear();
         for (const StructureLocation& location : locations) {
             const int position = location == first ? at + 1 : positions.value(location);
             if (position == 0 || done[size_t(position - 1)]) {
                 complete = false;
                 qCDebug(Devices::lcStructure) << "missing:" << location.path() << !location.isNull();
+                if (position == 0 && !location.isNull() && !QFileInfo::exists(location.path()))
+                    absent << location.fileInfo().fileName();
             } else {
                 members.append(position - 1);
             }
-            inside = inside || isBelow(location.path(), root);
+        }
+        if (!absent.isEmpty() && !reportedClips.contains(locations.constFirst().path())) {
+            reportedClips.insert(locations.constFirst().path());
+            qCWarning(Devices::lcStructure).noquote()
+                << "Structure::assets: clip" << locations.constFirst().path() << "lacks" << absent.size() << "of its"
+                << locations.size()
+                << "files, its files are listed one by one; missing:" << absent.join(QLatin1Char(' '));
         }
         if (complete) {
-            if (inside)
+            if (listedHere(asset))
                 result.append(asset);
             for (int member : qAsConst(members))
                 done[size_t(member)] = 1;
@@ -267,6 +286,13 @@ QList<StructureAssetPtr> Structure::assets()
                 result.append(StructureAssetPtr(new SingleFileStructureAsset(first)));
             done[size_t(at)] = 1;
         }
+    }
+    for (const auto& [at, asset] : alone) {
+        if (done[size_t(at)])
+            continue;
+        done[size_t(at)] = 1;
+        if (listedHere(asset))
+            result.append(asset);
     }
     return result;
 }

@@ -97,9 +97,13 @@ public:
     QDir rootDir() const;
     StructurePtr self();
 
-    // Every file of the structure once, clips grouped into one asset; the order is not defined.
+    // Every file of the structure once, clips grouped into one asset whichever of their files the walk
+    // meets first; an asset is listed when its first file lies below the root (a recording spanning
+    // cards by the card it starts on). A clip lacking files is listed file by file, with a warning
+    // naming it. The order is not defined.
     QList<StructureAssetPtr> assets();
-    // Whether the card is still there (a cached validator; true without one).
+    // Whether the card is still there (a cached validator; true without one). A card whose root
+    // folder is gone is not.
     bool validate();
     // This structure with other's leaves taken away; null when nothing is left.
     StructurePtr without(const StructurePtr& other);

@@ -6,6 +6,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaType>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomNodeList>
 
@@ -87,9 +89,43 @@ QDomElement firstElementNamed(const QDomDocument& doc, const QString& tag)
     return nodes.isEmpty() ? QDomElement() : nodes.at(0).toElement();
 }
 
+// A device monitor looks at a card again and again: a refused link is reported the first time only.
+// The set is bounded; past the bound a path may be reported once more.
+bool firstReportOf(const QString& path)
+{
+    static QMutex lock;
+    static QSet<QString> reported;
+    constexpr int maxReported = 4096;
+    QMutexLocker locker(&lock);
+    if (reported.contains(path))
+        return false;
+    if (reported.size() >= maxReported)
+        reported.clear();
+    reported.insert(path);
+    return true;
+}
+
 } // namespace
 
-QDomDocument readClipData(const QString& path)
+bool liesWithin(const QString& path, const QString& folder)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (base.isEmpty() || file.isEmpty())
+        return false;
+    return file == base || file.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+}
+
+bool isOnCard(const QString& path, const QString& cardRoot)
+{
+    if (liesWithin(path, cardRoot))
+        return true;
+    if (firstReportOf(path))
+        qCWarning(Devices::lcDeviceXml) << "DeviceXML: not reading a card file that links off the card:" << path;
+    return false;
+}
+
+QDomDocument readClipData(const QString& path, const QString& cardRoot)
 {
     qCDebug(Devices::lcDeviceXml) << "\nreadClipData:" << path << "\n";
     const QFileInfo info(path);
@@ -97,6 +133,8 @@ QDomDocument readClipData(const QString& path)
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: didn't find clips xml file:" << path;
         return {};
     }
+    if (!isOnCard(path, cardRoot))
+        return {};
     if (info.size() > maxClipDataBytes) {
         qCWarning(Devices::lcDeviceXml) << "DeviceXML: clips xml file larger than" << maxClipDataBytes
                                         << "bytes refused:" << path << info.size();

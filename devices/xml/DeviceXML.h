@@ -56,10 +56,17 @@ struct Query
     QString targetAttribute;
 };
 
-// Loads a card XML file. A missing, unreadable or oversized file, one that declares entities, nests
-// too deeply or does not parse gives a null document and a warning naming the file (and for a
-// parse failure its line and column).
-QDomDocument readClipData(const QString& path);
+// Loads a card XML file of the card whose root folder is cardRoot. A missing, unreadable or oversized
+// file, one that declares entities, nests too deeply or does not parse gives a null document and a
+// warning naming the file (and for a parse failure its line and column). A file that is, or lies
+// behind, a link to a place off the card is not read: a null document, and a warning the first time
+// the path is met in the process.
+QDomDocument readClipData(const QString& path, const QString& cardRoot);
+// True when path, with links resolved, lies at or below folder (also resolved).
+bool liesWithin(const QString& path, const QString& folder);
+// Whether a card file may be read: true when path, with links resolved, lies on the card at
+// cardRoot; otherwise false, with a warning the first time the path is met in the process.
+bool isOnCard(const QString& path, const QString& cardRoot);
 // The checks and parsing of readClipData on bytes already read; source names them in warnings.
 QDomDocument parseClipData(const QByteArray& bytes, const QString& source);
 

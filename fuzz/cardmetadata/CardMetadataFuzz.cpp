@@ -59,8 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray xml = input.rest();
     switch (reader) {
     case 0: {
-        writeCardFile(trees.p2 + "/CONTENTS/CLIP/0001AB.XML", xml);
+        // First the input's front half, as a camera still writing it leaves the file; then the whole
+        // input, which the next listing of the same card reads again.
+        const QString clipXml = trees.p2 + "/CONTENTS/CLIP/0001AB.XML";
+        writeCardFile(clipXml, xml.left(xml.size() / 2));
         const StructurePtr card(new P2Structure(QDir(trees.p2)));
+        card->assets();
+        writeCardFile(clipXml, xml);
         const QString picture = trees.p2 + "/CONTENTS/VIDEO/0001AB.MXF";
         card->clipMetaData(picture);
         card->clipTitle(picture);
@@ -71,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1:
         writeCardFile(trees.xdcam + "/Clip/C0001M01.XML", xml);
-        readXDCamClipMetaData(trees.xdcam + "/Clip/C0001M01.XML", trees.xdcam + "/Clip/C0001.MXF");
+        readXDCamClipMetaData(trees.xdcam + "/Clip/C0001M01.XML", trees.xdcam + "/Clip/C0001.MXF", trees.xdcam);
         break;
     case 3: {
         writeCardFile(trees.gfcam + "/BIN001/CLIPINF/CLIP0001.XML", xml);

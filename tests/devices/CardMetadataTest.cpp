@@ -1,9 +1,11 @@
 #include "devices/cards/canon/CanonStructures.h"
 #include "devices/cards/jvc/JVCStructure.h"
+#include "devices/structure/StructureAsset.h"
 #include "devices/types/DeviceType.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
+#include "tests/devices/CardWarnings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QDir>
@@ -133,11 +135,63 @@ private slots:
         QVERIFY(
             QFile::link(outside.fileName(), root.absoluteFilePath(QStringLiteral("private/JVC/CQAV/INFO/A001.XML"))));
         const StructurePtr structure(new JVCStructure(root));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("metadata file lies off the card"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("links off the card"));
         QVERIFY(!structure
                      ->metaDataValue(root.absoluteFilePath(QStringLiteral("private/JVC/CQAV/CLIP/A001.MOV")),
                                      QStringLiteral("Device:serialNo"), QMetaType::QString)
                      .isValid());
+    }
+
+    // Card XML that links off the card is never read, whichever reader asks; the log says so once
+    // for each such file however often the cards are looked at.
+    void linkedOffCardIsNotRead()
+    {
+        struct Question
+        {
+            const char* card;
+            const char* kind;
+            QString answer;
+        };
+        const QList<Question> questions = {{"p2-link-off", "title", ""},
+                                           {"p2-link-off", "name", ""},
+                                           {"p2-link-off", "value", ""},
+                                           {"p2-link-off", "clips", "0"},
+                                           {"xdcam-link-off", "camera", "PDW-700/"},
+                                           {"gopro-link-off", "format", "GoPro"}};
+        const auto ask = [](const Question& question) -> QString {
+            const QString root = CardTrees::path(question.card);
+            const QString picture = root + "/CONTENTS/VIDEO/0001LK.MXF";
+            const StructurePtr structure = detectStructure(QDir(root));
+            const QString kind = question.kind;
+            if (kind == "title")
+                return structure->clipTitle(picture);
+            if (kind == "name")
+                return structure->clipMetaData(picture).text(Media::FileMetadata::ClipName);
+            if (kind == "value")
+                return structure->metaDataValue(picture, "UserClipName", QMetaType::QString).toString();
+            if (kind == "clips") {
+                int clips = 0;
+                for (const StructureAssetPtr& asset : structure->assets())
+                    clips += dynamic_cast<SingleClipStructureAsset*>(asset.data()) ? 1 : 0;
+                return QString::number(clips);
+            }
+            const DeviceInfo info = structure->deviceInfo();
+            return kind == "format" ? info.format : info.model + '/' + info.serialNumber;
+        };
+        QStringList warnings;
+        {
+            DevicesTestSupport::CardWarnings log;
+            // Two looks, as a device monitor looks again and again.
+            for (int look = 0; look < 2; ++look) {
+                for (const Question& question : questions)
+                    QVERIFY2(ask(question) == question.answer, question.kind);
+            }
+            warnings = DevicesTestSupport::CardWarnings::texts.filter("links off the card");
+        }
+        QCOMPARE(warnings.size(), 3);
+        QCOMPARE(warnings.filter("0001LK.XML").size(), 1);
+        QCOMPARE(warnings.filter("SYSPRO.XML").size(), 1);
+        QCOMPARE(warnings.filter("version.txt").size(), 1);
     }
 
     void formatCodes()

@@ -289,7 +289,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^" + QRegularExpression::escape(warning) + ".*clip\\.xml"));
-        QVERIFY(DeviceXML::readClipData(path).isNull());
+        QVERIFY(DeviceXML::readClipData(path, folder.path()).isNull());
     }
 
     void readClipDataReportsParseFailurePlace()
@@ -298,7 +298,7 @@ private slots:
         const QString path = writeFile(folder, QStringLiteral("broken.xml"), "<Clip>\n  <Title>x</Tiitle>\n</Clip>");
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("DeviceXML: cannot parse .*broken\\.xml.* line 2 column"));
-        QVERIFY(DeviceXML::readClipData(path).isNull());
+        QVERIFY(DeviceXML::readClipData(path, folder.path()).isNull());
     }
 
     void readClipDataReadsCard()
@@ -306,14 +306,14 @@ private slots:
         Testing::TemporaryFolder folder;
         const QString path = writeFile(folder, QStringLiteral("card.xml"),
                                        "<?xml version=\"1.0\"?><!DOCTYPE Clip><Clip><Title>Harbour</Title></Clip>");
-        const QDomDocument doc = DeviceXML::readClipData(path);
+        const QDomDocument doc = DeviceXML::readClipData(path, folder.path());
         QVERIFY(!doc.isNull());
         QCOMPARE(DeviceXML::value(doc, QStringLiteral("Title")), QStringLiteral("Harbour"));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DeviceXML: didn't find clips xml file:.*missing\\.xml"));
-        QVERIFY(DeviceXML::readClipData(folder.filePath(QStringLiteral("missing.xml"))).isNull());
+        QVERIFY(DeviceXML::readClipData(folder.filePath(QStringLiteral("missing.xml")), folder.path()).isNull());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DeviceXML: couldn't open clips xml file:"));
-        QVERIFY(DeviceXML::readClipData(folder.path()).isNull()); // a folder
+        QVERIFY(DeviceXML::readClipData(folder.path(), folder.path()).isNull()); // a folder
     }
 };
 

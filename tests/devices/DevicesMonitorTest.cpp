@@ -199,6 +199,35 @@ private slots:
         QCOMPARE(seen.events, (QStringList{"added FLIP", "removed FLIP"}));
     }
 
+    // Fake-device folders: one deleted before the first check is removed; an empty one that is still
+    // there stays.
+    void fakeFolderDeletedEarlyIsRemoved()
+    {
+        Testing::TemporaryFolder folder;
+        const QString deleted = folder.filePath(QStringLiteral("DELETED"));
+        const QString empty = folder.filePath(QStringLiteral("EMPTY"));
+        QVERIFY(copyCard(QStringLiteral("plain"), deleted));
+        QVERIFY(QDir().mkpath(empty));
+        CommandLineParser* parser = CommandLineParser::instance();
+        QCOMPARE(parser->parse({QStringLiteral("rizive"), QStringLiteral("--fakedevices"), deleted,
+                                QStringLiteral("--fakedevices"), empty}),
+                 CommandLineParser::Result::Ok);
+        DevicesMonitor monitor;
+        monitor.setCheckIntervalMs(100);
+        Announcements seen;
+        seen.follow(monitor);
+        monitor.addFakeDevices();
+        parser->resetParsedValues();
+        QCOMPARE(monitor.devices().size(), 2);
+        QVERIFY(QDir(deleted).removeRecursively());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("DevicesMonitor - device no longer valid, removing:.*DELETED"));
+        QTRY_COMPARE_WITH_TIMEOUT(monitor.devices().size(), 1, 5000);
+        QCOMPARE(monitor.devices().constFirst()->rootDir().dirName(), QStringLiteral("EMPTY"));
+        QTest::qWait(300);
+        QCOMPARE(seen.events, (QStringList{"added DELETED", "added EMPTY", "removed DELETED"}));
+    }
+
     void removeDevicesUnderKeepsSiblings()
     {
         Testing::TemporaryFolder folder;

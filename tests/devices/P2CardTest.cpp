@@ -9,15 +9,16 @@
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "tests/devices/CardTrees.h"
+#include "tests/devices/CardWarnings.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QProcess>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QSize>
@@ -83,6 +84,15 @@ QString writeClipCard(const Testing::TemporaryFolder& folder, const QByteArray& 
     file.open(QIODevice::WriteOnly);
     file.write(xml);
     return root;
+}
+
+// A copy of a card tree that a test may change.
+QString copyP2Card(const Testing::TemporaryFolder& folder, const QString& card)
+{
+    const QString copy = folder.filePath(card);
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), CardTrees::path(card), copy}) == 0
+        ? copy
+        : QString();
 }
 
 QByteArray clipXml(const QByteArray& essence, const QByteArray& content = {})
@@ -345,8 +355,7 @@ private slots:
         auto* p2 = static_cast<P2Structure*>(card.data());
         QCOMPARE(p2->getClip("0040DU", "G-0041DU").name, QStringLiteral("0041DU"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad video name"));
-        QVERIFY(
-            p2->clipDocument(P2ClipRef("../../p2/CONTENTS/CLIP/0001AB", CardTrees::path("p2-faults"), card)).isNull());
+        QVERIFY(!p2->clipFacts(P2ClipRef("../../p2/CONTENTS/CLIP/0001AB", CardTrees::path("p2-faults"), card)).read);
 
         QTest::ignoreMessage(QtWarningMsg, "P2Structure: didn't find proxy dir");
         QVERIFY(card->proxyFile(CardTrees::path("p2-faults") + "/CONTENTS/AUDIO/0040DU00.MXF").isEmpty());
@@ -439,6 +448,113 @@ private slots:
             QCOMPARE(worker.get(), 20 * (2 + 3));
     }
 
+    // A clip naming more audio channels than it has files: its files are listed one by one, with one
+    // warning that names the clip and the missing files.
+    void missingAudioFilesAreReported()
+    {
+        const StructurePtr card = p2Card("p2");
+        QStringList reports;
+        {
+            DevicesTestSupport::CardWarnings log;
+            QVERIFY(describeAssets(card->assets()).contains("file 0005AB00.MXF"));
+            reports = DevicesTestSupport::CardWarnings::texts.filter("lacks");
+        }
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(QRegularExpression("clip .*/CONTENTS/VIDEO/0005AB\\.MXF lacks 2 of its 5 files.*missing: "
+                                    "0005AB02\\.MXF 0005AB03\\.MXF$")
+                     .match(reports.constFirst())
+                     .hasMatch(),
+                 qPrintable(reports.constFirst()));
+    }
+
+    // A clip XML read while the camera was still writing it is read again once it changed: the
+    // next listing finds the clip.
+    void clipXmlReadAgainAfterItChanged()
+    {
+        Testing::TemporaryFolder folder;
+        const QString root = copyP2Card(folder, "p2");
+        QVERIFY(!root.isEmpty());
+        QFile xml(root + "/CONTENTS/CLIP/0001AB.XML");
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        const QByteArray whole = xml.readAll();
+        xml.close();
+        QVERIFY(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(whole.left(whole.size() / 2));
+        xml.close();
+
+        const QString clip = "clip 0001AB.MXF+0001AB00.MXF+0001AB01.MXF+0001AB02.MXF+0001AB03.MXF";
+        const StructurePtr card(P2DeviceType::instance()->createStructure(QDir(root)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DeviceXML: cannot parse .*0001AB\\.XML"));
+        QStringList assets = describeAssets(card->assets());
+        QVERIFY(!assets.contains(clip));
+        QVERIFY(assets.contains("file 0001AB.MXF"));
+        // Looked at again unchanged, the file is not read again.
+        QVERIFY(!describeAssets(card->assets()).contains(clip));
+
+        QVERIFY(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(whole);
+        xml.close();
+        assets = describeAssets(card->assets());
+        QVERIFY2(assets.contains(clip), qPrintable(assets.join('\n')));
+        QVERIFY(!assets.contains("file 0001AB.MXF"));
+        QCOMPARE(card->clipTitle(root + "/CONTENTS/VIDEO/0001AB.MXF"), QStringLiteral("Harbour at dawn"));
+    }
+
+    // Clip XML of nine 3.9 MB files: what the card's XML may hold together is read, the rest is
+    // refused with one warning, and a second listing reads nothing again.
+    void cardClipXmlIsBounded()
+    {
+        const StructurePtr card = p2Card("p2-heavy-xml");
+        QStringList budget;
+        QStringList assets;
+        {
+            DevicesTestSupport::CardWarnings log;
+            assets = describeAssets(card->assets());
+            QCOMPARE(describeAssets(card->assets()), assets);
+            budget = DevicesTestSupport::CardWarnings::texts.filter("the rest are not read");
+        }
+        for (int clip = 1; clip <= 8; ++clip)
+            QVERIFY2(assets.contains(QStringLiteral("clip 000%1HV.MXF+000%1HV00.MXF").arg(clip)),
+                     qPrintable(assets.join('\n')));
+        QVERIFY(assets.contains("file 0009HV.MXF"));
+        QCOMPARE(budget.size(), 1);
+        QVERIFY(budget.constFirst().contains("0009HV.XML"));
+        QCOMPARE(static_cast<P2Structure*>(card.data())->internalIds().size(), 8);
+    }
+
+    // Two cards of one recording added in either order: each device joins the other card, reports
+    // its place in the set, and the recording is listed once, by the card it starts on.
+    void spannedCardsJoinedEitherWay_data()
+    {
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("a then b") << QStringList{"p2-span-a", "p2-span-b"};
+        QTest::newRow("b then a") << QStringList{"p2-span-b", "p2-span-a"};
+    }
+
+    void spannedCardsJoinedEitherWay()
+    {
+        QFETCH(QStringList, order);
+        DevicesMonitor monitor;
+        monitor.setCheckIntervalMs(60000);
+        for (const QString& card : qAsConst(order))
+            monitor.addDeviceForPath(CardTrees::path(card));
+        QStringList places;
+        QStringList listed;
+        for (const QString& card : {QStringLiteral("p2-span-a"), QStringLiteral("p2-span-b")}) {
+            Device* device = monitor.deviceForDir(QDir(CardTrees::path(card)));
+            QVERIFY(device);
+            QCOMPARE(device->structure()->typeName(), QStringLiteral("P2SpannedStructure"));
+            places << QStringLiteral("%1 of %2").arg(device->cardIndex()).arg(device->cardCount());
+            listed += describeAssets(device->assets());
+        }
+        QCOMPARE(places, (QStringList{"1 of 2", "2 of 2"}));
+        for (const char* piece : {"0100SP.MXF", "0101SP.MXF", "0102SP.MXF"})
+            QCOMPARE(listed.filter(QLatin1String(piece)).size(), 1);
+        QCOMPARE(listed.filter(" | ").size(), 1);
+        QCOMPARE(listed.filter("0110AA.MXF").size(), 1);
+        QCOMPARE(listed.filter("0120BB.MXF").size(), 1);
+    }
+
     // The demo's two P2 cards, named as fake devices, list their recording as one clip.
     void demoCardsListOneClip()
     {
@@ -470,15 +586,17 @@ private slots:
         source->setDrives({a, b});
         QTRY_COMPARE_WITH_TIMEOUT(monitor.devices().size(), 2, 5000);
         int joined = 0;
+        QStringList assets;
         for (Device* device : monitor.devices()) {
             if (device->structure()->typeName() != QLatin1String("P2SpannedStructure"))
                 continue;
             ++joined;
             QCOMPARE(device->cardCount(), 2);
-            const QStringList assets = describeAssets(device->assets());
-            QCOMPARE(assets.filter("0101SP.MXF").size(), 1);
+            assets += describeAssets(device->assets());
         }
-        QVERIFY(joined >= 1);
+        QCOMPARE(joined, 2);
+        // Listed once, by the card the recording starts on.
+        QCOMPARE(assets.filter("0101SP.MXF").size(), 1);
 
         source->setDrives({b});
         QTRY_COMPARE_WITH_TIMEOUT(monitor.devices().size(), 1, 5000);

@@ -54,10 +54,12 @@ private slots:
         QTest::addColumn<bool>("media");
         QTest::addColumn<QStringList>("assets"); // empty: not compared
         QTest::addColumn<int>("fileCount");
-        // An audio file walked before its picture file comes out alone, so the FieldPak's listing
-        // depends on the walk order; asking() pins its clips.
+        // The walk meets ABC01A1 and ABC01A2 before ABC01V: the clip takes them all the same.
         QTest::newRow("ikegami") << "ikegami"
-                                 << "IkegamiFieldPakStructure" << true << QStringList{} << 5;
+                                 << "IkegamiFieldPakStructure" << true
+                                 << QStringList{"clip ABC01V.MXF+ABC01A1.MXF+ABC01A2.MXF", "clip ABC02V.mxf",
+                                                "file XYZ09A1.MXF"}
+                                 << 5;
         QTest::newRow("ikegami without SYS") << "ikegami-nosys"
                                              << "UnknownStructure" << true << QStringList{} << 0;
         QTest::newRow("r3d") << "r3d"

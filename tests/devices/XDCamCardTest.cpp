@@ -66,7 +66,7 @@ Media::FileMetadata readXml(const QByteArray& xml)
     file.open(QIODevice::WriteOnly);
     file.write(xml);
     file.close();
-    return readXDCamClipMetaData(file.fileName(), folder.filePath("C0001.MXF"));
+    return readXDCamClipMetaData(file.fileName(), folder.filePath("C0001.MXF"), folder.path());
 }
 
 } // namespace

@@ -82,7 +82,8 @@ DeviceInfo GFCAMStructure::deviceInfo() const
                                               QDir::Name | QDir::IgnoreCase);
     if (files.isEmpty())
         return info;
-    const QDomDocument document = DeviceXML::readClipData(clips.absoluteFilePath(files.constFirst()));
+    const QDomDocument document
+        = DeviceXML::readClipData(clips.absoluteFilePath(files.constFirst()), rootDir().absolutePath());
     if (!document.isNull()) {
         info.model = DeviceXML::firstElementText(document, QStringLiteral("Model"));
         info.serialNumber = DeviceXML::firstElementText(document, QStringLiteral("SerialNo."));
@@ -143,7 +144,7 @@ Media::FileMetadata GFCAMStructure::clipMetaData(const QString& clipFile)
         qCDebug(Devices::lcStructure) << "GFCAM - no meta data file for" << clipFile;
         return metadata;
     }
-    const QDomDocument document = DeviceXML::readClipData(file);
+    const QDomDocument document = DeviceXML::readClipData(file, rootDir().absolutePath());
     if (document.isNull())
         return metadata;
     const auto text

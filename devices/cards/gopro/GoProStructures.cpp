@@ -1,5 +1,6 @@
 #include "devices/cards/gopro/GoProStructures.h"
 
+#include "devices/xml/DeviceXML.h"
 #include "records/json/JsonText.h"
 
 #include <QtCore/QCoreApplication>
@@ -17,7 +18,7 @@ QString goProCameraType(const QDir& root)
     if (!misc.cd(QStringLiteral("MISC")))
         return {};
     QFile file(misc.absoluteFilePath(QStringLiteral("version.txt")));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !DeviceXML::isOnCard(file.fileName(), root.absolutePath()) || !file.open(QIODevice::ReadOnly))
         return {};
     if (file.size() > maxGoProVersionBytes) {
         qCWarning(Devices::lcStructure) << "GoProStructure: version file too large:" << file.fileName() << file.size();

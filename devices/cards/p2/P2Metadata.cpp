@@ -43,7 +43,7 @@ QString P2Structure::clipTitle(const QString& clipFile)
     const QString file = metaDataFile(clipFile);
     if (file.isEmpty())
         return {};
-    const QDomDocument document = DeviceXML::readClipData(file);
+    const QDomDocument document = DeviceXML::readClipData(file, rootDir().absolutePath());
     if (document.isNull())
         return {};
     const QString clipName = DeviceXML::firstElementText(document, QStringLiteral("ClipName"));
@@ -60,7 +60,7 @@ Media::FileMetadata P2Structure::clipMetaData(const QString& clipFile)
         qCDebug(Devices::lcStructure) << "P2 - no meta data file for" << clipFile;
         return metadata;
     }
-    const QDomDocument document = DeviceXML::readClipData(file);
+    const QDomDocument document = DeviceXML::readClipData(file, rootDir().absolutePath());
     if (document.isNull())
         return metadata;
     const auto text

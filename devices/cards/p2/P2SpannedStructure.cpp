@@ -120,10 +120,10 @@ P2ClipRef P2SpannedStructure::getClip(const QString& clipName, const QString& gl
     return clip;
 }
 
-QDomDocument P2SpannedStructure::clipDocument(const P2ClipRef& clip)
+P2ClipFacts P2SpannedStructure::clipFacts(const P2ClipRef& clip)
 {
-    const QDomDocument document = leftCard()->clipDocument(clip);
-    return document.isNull() ? rightCard()->clipDocument(clip) : document;
+    const P2ClipFacts facts = leftCard()->clipFacts(clip);
+    return facts.read ? facts : rightCard()->clipFacts(clip);
 }
 
 QSet<QString> P2SpannedStructure::internalIds()

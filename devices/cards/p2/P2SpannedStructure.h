@@ -30,7 +30,7 @@ public:
 
     P2ClipRef clipForLocation(const StructureLocation& location) override;
     P2ClipRef getClip(const QString& clipName, const QString& globalClipId) override;
-    QDomDocument clipDocument(const P2ClipRef& clip) override;
+    P2ClipFacts clipFacts(const P2ClipRef& clip) override;
     QSet<QString> internalIds() override;
     QSet<QString> externalIds() override;
 

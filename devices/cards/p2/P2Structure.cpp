@@ -49,6 +49,56 @@ int p2AudioChannelCount(const QDomDocument& document)
     return count <= CardValues::maxAudioChannels ? count : 0;
 }
 
+P2ClipFacts::Relation p2Relation(const QDomDocument& document, const QString& relation)
+{
+    const QDomElement related = p2Element(
+        document, {QStringLiteral("ClipContent"), QStringLiteral("Relation"), QStringLiteral("Connection"), relation});
+    P2ClipFacts::Relation found;
+    if (related.isNull())
+        return found;
+    const DeviceXML::Found name
+        = DeviceXML::optionalText(DeviceXML::singleElement(related, QStringLiteral("ClipName")));
+    const DeviceXML::Found id
+        = DeviceXML::optionalText(DeviceXML::singleElement(related, QStringLiteral("GlobalClipID")));
+    found.present = name.first && id.first;
+    if (found.present) {
+        found.clipName = name.second;
+        found.globalClipId = id.second;
+    }
+    return found;
+}
+
+// The document is dropped once these are taken: a card of large clip XML files kept as documents
+// grew the monitor by gigabytes.
+P2ClipFacts p2ClipFacts(const QDomDocument& document)
+{
+    P2ClipFacts facts;
+    if (document.isNull())
+        return facts;
+    facts.read = true;
+    const QDomNodeList ids = document.elementsByTagName(QStringLiteral("GlobalClipID"));
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString id = DeviceXML::nodeText(ids.item(i));
+        if (i == 0)
+            facts.ownId = id;
+        else if (!id.isEmpty())
+            facts.otherIds << id;
+    }
+    const DeviceXML::Found clipName = DeviceXML::optionalText(
+        DeviceXML::firstChildElement(p2Element(document, {QStringLiteral("ClipContent")}), QStringLiteral("ClipName")));
+    facts.hasClipName = clipName.first;
+    facts.clipName = clipName.second;
+    facts.audioChannels = p2AudioChannelCount(document);
+    facts.top = p2Relation(document, QStringLiteral("Top"));
+    facts.previous = p2Relation(document, QStringLiteral("Previous"));
+    facts.next = p2Relation(document, QStringLiteral("Next"));
+    const QDomNodeList models = document.elementsByTagName(QStringLiteral("ModelName"));
+    facts.hasModelName = !models.isEmpty();
+    if (facts.hasModelName)
+        facts.modelName = DeviceXML::nodeText(models.at(0));
+    return facts;
+}
+
 } // namespace
 
 P2ClipRef::P2ClipRef(const QString& clipName, const QString& root, const StructurePtr& owner)
@@ -77,18 +127,20 @@ DeviceInfo P2Structure::deviceInfo() const
 {
     DeviceInfo info;
     info.format = QCoreApplication::translate("Device", "P2");
+    // The index and the leaves are filled lazily; asking for them changes no answer.
+    auto* self = const_cast<P2Structure*>(this);
     QDir clips = rootDir();
     if (clips.cd(QStringLiteral("CONTENTS")) && clips.cd(QStringLiteral("CLIP"))) {
         const QStringList files
             = clips.entryList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         if (!files.isEmpty()) {
-            const QDomDocument document = DeviceXML::readClipData(clips.absoluteFilePath(files.constFirst()));
-            if (!document.isNull())
-                info.model = DeviceXML::firstElementText(document, QStringLiteral("ModelName"));
+            const P2ClipFacts facts = self->P2Structure::clipFacts(
+                P2ClipRef(files.constFirst().section(QLatin1Char('.'), 0, 0), cardRootPath(), self->self()));
+            if (facts.read && !facts.hasModelName)
+                qCWarning(Devices::lcDeviceXml) << "DeviceXML: no ModelName nodes in xml file";
+            info.model = facts.modelName;
         }
     }
-    // The index and the leaves are filled lazily; asking for them changes no answer.
-    auto* self = const_cast<P2Structure*>(this);
     const QList<StructurePtr> cards = self->leaves();
     QStringList roots;
     for (const StructurePtr& card : cards)
@@ -120,9 +172,49 @@ void P2Structure::createWalker()
 {
     {
         const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_listingAssets.clear();
+        m_listingPieces.clear();
     }
+    forgetChangedClipFiles();
     SimpleDeviceStructure::createWalker();
+}
+
+void P2Structure::forgetChangedClipFiles()
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
+    if (m_clipFacts.isEmpty())
+        return;
+    QDir clips = rootDir();
+    QFileInfoList files;
+    if (clips.cd(QStringLiteral("CONTENTS")) && clips.cd(QStringLiteral("CLIP")))
+        files = clips.entryInfoList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    bool changed = false;
+    QSet<QString> present;
+    for (const QFileInfo& file : qAsConst(files)) {
+        const QString name = file.fileName().section(QLatin1Char('.'), 0, 0);
+        present.insert(name);
+        const auto known = m_clipFacts.find(name);
+        if (known == m_clipFacts.end()) {
+            changed = true; // a new piece: the index must learn it
+        } else if (known->sizeBytes != file.size() || known->modified != file.lastModified()) {
+            m_clipDataBytes -= known->countedBytes;
+            m_clipFacts.erase(known);
+            changed = true;
+        }
+    }
+    for (auto known = m_clipFacts.begin(); known != m_clipFacts.end();) {
+        if (present.contains(known.key())) {
+            ++known;
+            continue;
+        }
+        m_clipDataBytes -= known->countedBytes;
+        known = m_clipFacts.erase(known);
+        changed = true;
+    }
+    if (changed) {
+        m_internalClipIds.clear();
+        m_externalClipIds.clear();
+        m_clipFiles.clear();
+    }
 }
 
 QString P2Structure::typeName() const
@@ -166,7 +258,7 @@ P2ClipRef P2Structure::clipForLocation(const StructureLocation& location)
     return P2ClipRef(clipName, root, self());
 }
 
-QDomDocument P2Structure::clipDocument(const P2ClipRef& clip)
+P2ClipFacts P2Structure::clipFacts(const P2ClipRef& clip)
 {
     if (!clip.isValid() || !clip.cardRoot.startsWith(cardRootPath()))
         return {};
@@ -176,15 +268,44 @@ QDomDocument P2Structure::clipDocument(const P2ClipRef& clip)
     }
     {
         const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto cached = m_clipDocuments.constFind(clip.name);
-        if (cached != m_clipDocuments.constEnd())
-            return *cached;
+        const auto cached = m_clipFacts.constFind(clip.name);
+        if (cached != m_clipFacts.constEnd())
+            return cached->facts;
+    }
+    const QString path = clip.cardRoot + QStringLiteral("CONTENTS/CLIP/") + clip.name + QStringLiteral(".XML");
+    const QFileInfo file(path);
+    ReadClip read;
+    read.sizeBytes = file.size();
+    read.modified = file.lastModified();
+    bool overBudget = false;
+    {
+        // The bytes are taken from the budget before the read, so that readers on two threads
+        // cannot both pass it.
+        const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
+        read.countedBytes = file.exists() ? qBound<qint64>(0, read.sizeBytes, DeviceXML::maxClipDataBytes + 1) : 0;
+        overBudget = m_clipDataBytes + read.countedBytes > maxCardClipDataBytes;
+        if (overBudget) {
+            read.countedBytes = 0;
+            if (!m_budgetReported)
+                qCWarning(Devices::lcStructure)
+                    << "P2Structure: the clip XML files of" << cardRootPath() << "hold more than"
+                    << maxCardClipDataBytes << "bytes together; the rest are not read, from" << path;
+            m_budgetReported = true;
+        } else {
+            m_clipDataBytes += read.countedBytes;
+        }
     }
     // Read outside the lock: another thread's reading of a different clip need not wait.
-    const QDomDocument document = DeviceXML::readClipData(clip.cardRoot + QStringLiteral("CONTENTS/CLIP/") + clip.name
-                                                          + QStringLiteral(".XML"));
+    if (!overBudget)
+        read.facts = p2ClipFacts(DeviceXML::readClipData(path, cardRootPath()));
     const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-    return *m_clipDocuments.insert(clip.name, document);
+    const auto known = m_clipFacts.constFind(clip.name);
+    if (known != m_clipFacts.constEnd()) {
+        // Another thread read it meanwhile: its entry stands and this read gives its bytes back.
+        m_clipDataBytes -= read.countedBytes;
+        return known->facts;
+    }
+    return m_clipFacts.insert(clip.name, read)->facts;
 }
 
 void P2Structure::getClipIds()
@@ -198,31 +319,23 @@ void P2Structure::getClipIds()
             = clips.entryInfoList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         const StructurePtr owner = self();
         for (const QFileInfo& file : files) {
-            const QDomDocument document = P2Structure::clipDocument(
+            const P2ClipFacts facts = P2Structure::clipFacts(
                 P2ClipRef(file.fileName().section(QLatin1Char('.'), 0, 0), cardRootPath(), owner));
-            if (document.isNull())
+            if (!facts.read)
                 continue;
-            const QDomNodeList ids = document.elementsByTagName(QStringLiteral("GlobalClipID"));
-            for (int i = 0; i < ids.size(); ++i) {
-                const QString id = DeviceXML::nodeText(ids.item(i));
-                if (id.isEmpty())
-                    continue;
-                if (i == 0)
-                    m_internalClipIds.insert(id);
-                else
-                    m_externalClipIds.insert(id);
-            }
-            const DeviceXML::Found clipName = DeviceXML::optionalText(DeviceXML::firstChildElement(
-                p2Element(document, {QStringLiteral("ClipContent")}), QStringLiteral("ClipName")));
-            if (clipName.first) {
-                const auto known = m_clipFiles.constFind(clipName.second);
+            if (!facts.ownId.isEmpty())
+                m_internalClipIds.insert(facts.ownId);
+            for (const QString& id : facts.otherIds)
+                m_externalClipIds.insert(id);
+            if (facts.hasClipName) {
+                const auto known = m_clipFiles.constFind(facts.clipName);
                 if (known != m_clipFiles.constEnd()) {
                     qCWarning(Devices::lcStructure)
-                        << "P2Structure::getClipIds: already have a ClipName mapping for " << clipName.second;
+                        << "P2Structure::getClipIds: already have a ClipName mapping for " << facts.clipName;
                     qCWarning(Devices::lcStructure) << "  current:" << *known;
                     qCWarning(Devices::lcStructure) << "  new:    " << file.completeBaseName();
                 }
-                m_clipFiles.insert(clipName.second, file.completeBaseName());
+                m_clipFiles.insert(facts.clipName, file.completeBaseName());
             } else {
                 qCWarning(Devices::lcStructure)
                     << "P2Structure::getClipIds: no ClipName element in " << file.absoluteFilePath();
@@ -269,21 +382,15 @@ P2ClipRef P2Structure::getClip(const QString& clipName, const QString& globalCli
 
 P2ClipRef P2Structure::relatedClip(const P2ClipRef& clip, const QString& relation)
 {
-    const QDomDocument document = clipDocument(clip);
-    if (document.isNull())
+    const P2ClipFacts facts = clipFacts(clip);
+    if (!facts.read)
         return {};
-    const QStringList path
-        = {QStringLiteral("ClipContent"), QStringLiteral("Relation"), QStringLiteral("Connection"), relation};
-    const QDomElement related = p2Element(document, path);
-    if (related.isNull())
+    const P2ClipFacts::Relation& related = relation == QLatin1String("Top") ? facts.top
+        : relation == QLatin1String("Previous")                             ? facts.previous
+                                                                            : facts.next;
+    if (!related.present)
         return {};
-    const DeviceXML::Found name
-        = DeviceXML::optionalText(DeviceXML::singleElement(related, QStringLiteral("ClipName")));
-    const DeviceXML::Found id
-        = DeviceXML::optionalText(DeviceXML::singleElement(related, QStringLiteral("GlobalClipID")));
-    if (!name.first || !id.first)
-        return {};
-    return getClip(name.second, id.second);
+    return getClip(related.clipName, related.globalClipId);
 }
 
 StructureAssetPtr P2Structure::clipPieceAsset(const P2ClipRef& clip, int audioChannels)
@@ -329,46 +436,43 @@ StructureAssetPtr P2Structure::recordingAsset(const StructureLocation& location,
     }
 
     // A recording walked without fault from the same first piece always gives the same pieces.
-    struct Piece
-    {
-        P2ClipRef clip;
-        int channels;
-    };
     const QString firstKey = p2PieceKey(first);
-    QList<Piece> pieces;
+    QList<ListedPiece> pieces;
     bool remembered = false;
     {
         const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        const auto known = m_listingAssets.constFind(firstKey);
-        remembered = first.isValid() && known != m_listingAssets.constEnd();
+        const auto known = m_listingPieces.constFind(firstKey);
+        remembered = first.isValid() && known != m_listingPieces.constEnd();
         if (remembered)
-            return *known;
+            pieces = *known;
     }
 
-    const QString ownName = location.fileInfo().completeBaseName();
-    bool ownSeen = false;
     bool faulty = false;
-    QSet<QString> passed;
-    for (P2ClipRef current = first; current.isValid() && !passed.contains(p2PieceKey(current));
-         current = relatedClip(current, QStringLiteral("Next"))) {
-        passed.insert(p2PieceKey(current));
-        const QDomDocument document = clipDocument(current);
-        if (document.isNull()) {
-            qCWarning(Devices::lcStructure) << "P2Structure: no metadata xml for" << clip.name;
-            if (!ownSeen)
-                pieces.clear();
-            faulty = true;
-            break;
+    if (!remembered) {
+        const QString ownName = location.fileInfo().completeBaseName();
+        bool ownSeen = false;
+        QSet<QString> passed;
+        for (P2ClipRef current = first; current.isValid() && !passed.contains(p2PieceKey(current));
+             current = relatedClip(current, QStringLiteral("Next"))) {
+            passed.insert(p2PieceKey(current));
+            const P2ClipFacts facts = clipFacts(current);
+            if (!facts.read) {
+                qCWarning(Devices::lcStructure) << "P2Structure: no metadata xml for" << clip.name;
+                if (!ownSeen)
+                    pieces.clear();
+                faulty = true;
+                break;
+            }
+            if (!ownSeen && current.name == ownName)
+                ownSeen = true;
+            pieces.append({current.name, current.cardRoot, facts.audioChannels});
         }
-        if (!ownSeen && current.name == ownName)
-            ownSeen = true;
-        pieces.append({current, p2AudioChannelCount(document)});
     }
 
     QList<StructureAssetPtr> parts;
     parts.reserve(pieces.size());
-    for (const Piece& piece : qAsConst(pieces))
-        parts << clipPieceAsset(piece.clip, piece.channels);
+    for (const ListedPiece& piece : qAsConst(pieces))
+        parts << clipPieceAsset(P2ClipRef(piece.name, piece.cardRoot, first.structure), piece.channels);
     StructureAssetPtr asset;
     if (parts.size() == 1)
         asset = parts.constFirst();
@@ -378,9 +482,9 @@ StructureAssetPtr P2Structure::recordingAsset(const StructureLocation& location,
         qCWarning(Devices::lcStructure) << "P2Structure: no clips for" << location.path();
         return StructureAssetPtr(new SingleFileStructureAsset(location));
     }
-    if (!faulty && first.isValid()) {
+    if (!remembered && !faulty && first.isValid()) {
         const std::lock_guard<std::recursive_mutex> lock(m_cacheMutex);
-        m_listingAssets.insert(firstKey, asset);
+        m_listingPieces.insert(firstKey, pieces);
     }
     return asset;
 }
@@ -390,11 +494,29 @@ StructurePtr P2Structure::combineWith(const StructurePtr& other)
     auto* card = dynamic_cast<P2Structure*>(other.data());
     if (!card || card == this)
         return self();
-    const QSet<QString> mine = internalIds();
-    const QSet<QString> theirs = card->internalIds();
-    if (mine.intersects(theirs))
+    // The other device may hold this card already, joined with further cards (the device that saw
+    // both first): this card joins those others, so that each device of the set reports its place.
+    const QList<StructurePtr> mine = leaves();
+    const QList<StructurePtr> theirs = other->leaves();
+    QList<StructurePtr> others;
+    for (const StructurePtr& leaf : theirs) {
+        if (!std::any_of(mine.cbegin(), mine.cend(),
+                         [&leaf](const StructurePtr& m) { return m.data() == leaf.data(); }))
+            others << leaf;
+    }
+    if (others.isEmpty())
         return self();
-    if (mine.intersects(card->externalIds()) || externalIds().intersects(theirs))
+    if (others.size() < theirs.size()) {
+        StructurePtr combined = self();
+        for (const StructurePtr& leaf : qAsConst(others))
+            combined = combined->combineWith(leaf);
+        return combined;
+    }
+    const QSet<QString> ownIds = internalIds();
+    const QSet<QString> theirIds = card->internalIds();
+    if (ownIds.intersects(theirIds))
+        return self();
+    if (ownIds.intersects(card->externalIds()) || externalIds().intersects(theirIds))
         return StructurePtr(new P2SpannedStructure(self(), other));
     return self();
 }

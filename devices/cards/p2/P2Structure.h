@@ -3,10 +3,10 @@
 #include "devices/structure/SimpleDeviceStructure.h"
 #include "devices/types/DeviceType.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
-#include <QtXml/QDomDocument>
 
 #include <mutex>
 
@@ -24,11 +24,39 @@ struct P2ClipRef
     StructurePtr structure;
 };
 
+// What the listing needs of one clip XML, kept instead of its document.
+struct P2ClipFacts
+{
+    // The name and global clip id a relation ("Top", "Previous", "Next") gives; absent when either
+    // element is missing.
+    struct Relation
+    {
+        bool present = false;
+        QString clipName;
+        QString globalClipId;
+    };
+
+    bool read = false; // false: the XML is missing, refused or does not parse
+    QString ownId; // the text of the document's first GlobalClipID
+    QStringList otherIds; // the texts of the later GlobalClipID elements, empty ones left out
+    bool hasClipName = false;
+    QString clipName; // declared in P2Main/ClipContent
+    int audioChannels = 0;
+    Relation top;
+    Relation previous;
+    Relation next;
+    bool hasModelName = false;
+    QString modelName;
+};
+
 // A P2 card: every clip piece is an OP-Atom picture file in CONTENTS/VIDEO, one file per audio
 // channel in CONTENTS/AUDIO and a clip XML in CONTENTS/CLIP that links the pieces of a recording.
 //
-// The clip XML files are read once each and indexed on first use; the caches are guarded, as the
-// metadata workers ask while the main thread lists and combines cards.
+// The clip XML files are read once each and indexed on first use; what the listing needs of them is
+// kept, not their documents, and all of a card's clip XML read together is bounded. Each listing
+// first looks whether the clip XML files changed since they were read (a file still being written
+// when it was read), and reads those again. The caches are guarded, as the metadata workers ask
+// while the main thread lists and combines cards.
 class P2Structure : public SimpleDeviceStructure
 {
 public:
@@ -49,7 +77,7 @@ public:
 
     virtual P2ClipRef clipForLocation(const StructureLocation& location);
     virtual P2ClipRef getClip(const QString& clipName, const QString& globalClipId);
-    virtual QDomDocument clipDocument(const P2ClipRef& clip);
+    virtual P2ClipFacts clipFacts(const P2ClipRef& clip);
     virtual QSet<QString> internalIds();
     virtual QSet<QString> externalIds();
 
@@ -59,6 +87,9 @@ public:
 
     // Fills the clip index (ids on this card, ids it refers to, declared names to files).
     void getClipIds();
+    // The clip XML of all a card's pieces is read up to this many bytes together; the rest count as
+    // unreadable.
+    static constexpr qint64 maxCardClipDataBytes = 32 * 1024 * 1024;
     // The piece a relation ("Top", "Previous", "Next") of clip's XML names.
     P2ClipRef relatedClip(const P2ClipRef& clip, const QString& relation);
     StructureAssetPtr clipPieceAsset(const P2ClipRef& clip, int audioChannels);
@@ -77,16 +108,38 @@ private:
     // lie in CONTENTS/VIDEO or the sub-folder is missing.
     static bool contentsFolder(const QString& clipFile, const QString& name, QDir* folder);
     StructureAssetPtr recordingAsset(const StructureLocation& location, const P2ClipRef& clip);
+    // Forgets what was read of clip XML files that changed, appeared or went since, and the index
+    // with them.
+    void forgetChangedClipFiles();
 
-    // Guards the caches below (recursive: the index reads documents through the same lock).
+    // One clip XML as read: its facts and the size and time of the file they were read from.
+    struct ReadClip
+    {
+        P2ClipFacts facts;
+        qint64 sizeBytes = -1;
+        QDateTime modified;
+        qint64 countedBytes = 0; // what it took of the card's budget
+    };
+    // One piece of a recording as a listing found it, without the structure that names it (the
+    // structure holds this: a pointer back to it would keep it alive for ever).
+    struct ListedPiece
+    {
+        QString name;
+        QString cardRoot;
+        int channels;
+    };
+
+    // Guards the caches below (recursive: the index reads clip XML through the same lock).
     mutable std::recursive_mutex m_cacheMutex;
-    QHash<QString, QDomDocument> m_clipDocuments;
+    QHash<QString, ReadClip> m_clipFacts;
+    qint64 m_clipDataBytes = 0;
+    bool m_budgetReported = false;
     QSet<QString> m_internalClipIds;
     QSet<QString> m_externalClipIds;
     QMap<QString, QString> m_clipFiles;
-    // The recording asset of each piece ("root|name") during one listing, so that the other files of
-    // a long recording do not walk it again.
-    QHash<QString, StructureAssetPtr> m_listingAssets;
+    // The pieces of each recording by its first piece ("root|name") during one listing, so that the
+    // other files of a long recording do not walk it again.
+    QHash<QString, QList<ListedPiece>> m_listingPieces;
 };
 
 // The catalogue's internal name of a P2 clip's picture encoding, from the clip XML's codec text and

@@ -108,12 +108,12 @@ QString xdcamThumbnailFile(const QString& clipPath)
     return folder.absoluteFilePath(clip.completeBaseName() + QStringLiteral("T01.jpg"));
 }
 
-Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString& clipPath)
+Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString& clipPath, const QString& cardRoot)
 {
     Media::FileMetadata metadata;
     if (xmlPath.isEmpty())
         return metadata;
-    const QDomDocument document = DeviceXML::readClipData(xmlPath);
+    const QDomDocument document = DeviceXML::readClipData(xmlPath, cardRoot);
     if (document.isNull())
         return metadata;
     const auto attribute = [&document](const char* tag, const char* name) {
@@ -222,7 +222,7 @@ std::optional<QString> xdcamCardAttribute(const QDir& root, const QString& file,
 {
     if (!root.exists(file))
         return std::nullopt;
-    const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(file));
+    const QDomDocument document = DeviceXML::readClipData(root.absoluteFilePath(file), root.absolutePath());
     if (document.isNull())
         return std::nullopt;
     return DeviceXML::firstElementAttribute(document, tag, attribute, false);

@@ -9,8 +9,9 @@
 
 // The non-real-time metadata file ("...M01.XML") that XDCAM discs and EX cards keep beside every
 // clip, read into a metadata record: encoding, rate, start, duration, audio, title, comments,
-// recording time and, on discs, the thumbnail. Empty values where the file gives none. Any thread.
-Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString& clipPath);
+// recording time and, on discs, the thumbnail. Empty values where the file gives none; nothing when the
+// file links off the card at cardRoot. Any thread.
+Media::FileMetadata readXDCamClipMetaData(const QString& xmlPath, const QString& clipPath, const QString& cardRoot);
 
 // The thumbnail a disc keeps for a clip in "Clip": "Thmbnl/<name>T01.jpg" beside "Clip"; empty when
 // the clip lies elsewhere. The file need not exist.

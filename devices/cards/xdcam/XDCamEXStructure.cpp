@@ -81,13 +81,14 @@ Media::FileMetadata XDCamEXStructure::clipMetaData(const QString& clipFile)
         qCDebug(Devices::lcStructure) << "XDCAM EX - no meta data file for" << clipFile;
         return {};
     }
-    return readXDCamClipMetaData(file, clipFile);
+    return readXDCamClipMetaData(file, clipFile, rootDir().absolutePath());
 }
 
 QString XDCamEXStructure::clipTitle(const QString& clipFile)
 {
     const QString file = metaDataFile(clipFile);
-    const QDomDocument document = file.isEmpty() ? QDomDocument() : DeviceXML::readClipData(file);
+    const QDomDocument document
+        = file.isEmpty() ? QDomDocument() : DeviceXML::readClipData(file, rootDir().absolutePath());
     if (document.isNull())
         return {};
     return DeviceXML::firstElementAttribute(document, QStringLiteral("Title"), QStringLiteral("usAscii"), false);
@@ -179,8 +180,10 @@ QList<QStringList> xdcamEXRelatedLists(const QDomDocument& mediaProfile, const Q
 
 void XDCamEXStructure::loadRelatedLists()
 {
-    const QList<QStringList> groups = xdcamEXRelatedLists(
-        DeviceXML::readClipData(rootDir().absoluteFilePath(QStringLiteral("BPAV/MEDIAPRO.XML"))), m_extension);
+    const QList<QStringList> groups
+        = xdcamEXRelatedLists(DeviceXML::readClipData(rootDir().absoluteFilePath(QStringLiteral("BPAV/MEDIAPRO.XML")),
+                                                      rootDir().absolutePath()),
+                              m_extension);
     const std::lock_guard<std::mutex> lock(m_listsMutex);
     if (!m_relatedLists)
         m_relatedLists = groups;

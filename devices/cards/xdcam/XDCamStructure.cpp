@@ -46,7 +46,7 @@ Media::FileMetadata XDCamStructure::clipMetaData(const QString& clipFile)
         qCDebug(Devices::lcStructure) << "XDCAM HD - no meta data file for" << clipFile;
         return {};
     }
-    return readXDCamClipMetaData(file, clipFile);
+    return readXDCamClipMetaData(file, clipFile, rootDir().absolutePath());
 }
 
 QString XDCamStructure::proxyFile(const QString& clipFile)
@@ -76,7 +76,7 @@ QString XDCamStructure::planningFile() const
 
 QVariant XDCamStructure::metaDataValue(const QString& path, const QString& expression, int type)
 {
-    const QDomDocument document = DeviceXML::readClipData(planningFile());
+    const QDomDocument document = DeviceXML::readClipData(planningFile(), rootDir().absolutePath());
     if (!document.isNull()) {
         const DeviceXML::Query query = DeviceXML::parseQuery(expression);
         if (!query.element.isEmpty()) {
