@@ -8,15 +8,16 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QIODevice>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
 #include <QtCore/QTimeZone>
 #include <QtCore/QVector>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace JobImportExport {
 
@@ -129,26 +130,33 @@ QString clockChangeMessage(const ImportedJob& job, const QTimeZone& zone)
     return QString();
 }
 
-// A record the table reader left out: the line it begins on (0 when its message names none) and
-// whether it was left out for its cell count, or else the reader's own message.
+// A record the table reader left out: the line it begins on (0 when its message names none), its
+// message among the reader's errors, and whether it was left out for its cell count.
 struct LeftOutRecord
 {
     int line = 0;
+    int error = 0;
     bool countMismatch = false;
-    QString readerMessage;
 };
 
-QList<LeftOutRecord> leftOutRecords(const QStringList& readerErrors)
+std::vector<LeftOutRecord> leftOutRecords(const QStringList& readerErrors)
 {
-    static const QRegularExpression lineExpression(QStringLiteral("^Line: (\\d{1,9})\\.( Fields count mismatch$)?"));
-    QList<LeftOutRecord> records;
-    for (const QString& error : readerErrors) {
-        const QRegularExpressionMatch match = lineExpression.match(error);
+    const QLatin1String prefix("Line: ");
+    const QLatin1String mismatch(". Fields count mismatch");
+    std::vector<LeftOutRecord> records;
+    records.reserve(size_t(readerErrors.size()));
+    for (int i = 0; i < readerErrors.size(); ++i) {
+        const QStringView error(readerErrors.at(i));
         LeftOutRecord record;
-        record.line = match.hasMatch() ? match.captured(1).toInt() : 0;
-        record.countMismatch = match.hasMatch() && match.capturedLength(2) > 0;
-        record.readerMessage = error;
-        records.append(record);
+        record.error = i;
+        int digits = 0;
+        while (prefix.size() + digits < error.size() && digits < 9 && error.at(prefix.size() + digits).isDigit())
+            ++digits;
+        if (error.startsWith(prefix) && digits > 0) {
+            record.line = error.mid(prefix.size(), digits).toInt();
+            record.countMismatch = error.mid(prefix.size() + digits) == mismatch;
+        }
+        records.push_back(record);
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const LeftOutRecord& a, const LeftOutRecord& b) { return a.line < b.line; });
@@ -369,7 +377,9 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
     }
 
     // The lines the reader left out are reported in line order among the importer's own messages.
-    const QList<LeftOutRecord> leftOut = leftOutRecords(reader.errors());
+    const QStringList readerErrors = reader.errors();
+    const std::vector<LeftOutRecord> leftOut = leftOutRecords(readerErrors);
+    const int leftOutCount = int(leftOut.size());
     std::optional<ScheduleText> text;
     const auto fileText = [&]() -> ScheduleText& {
         if (!text)
@@ -378,14 +388,19 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
     };
     int nextLeftOut = 0;
     const auto reportLeftOutBefore = [&](int lineNumber) {
-        for (; nextLeftOut < leftOut.size() && leftOut.at(nextLeftOut).line < lineNumber; ++nextLeftOut) {
-            const LeftOutRecord& record = leftOut.at(nextLeftOut);
+        for (; nextLeftOut < leftOutCount && leftOut[size_t(nextLeftOut)].line < lineNumber; ++nextLeftOut) {
+            const LeftOutRecord& record = leftOut[size_t(nextLeftOut)];
             if (!record.countMismatch) {
-                addWarning(record.readerMessage);
+                addWarning(readerErrors.at(record.error));
                 continue;
             }
-            const bool last = nextLeftOut + 1 == leftOut.size() && lineNumber == std::numeric_limits<int>::max();
-            const int following = nextLeftOut + 1 < leftOut.size() ? leftOut.at(nextLeftOut + 1).line : lineNumber;
+            const bool last = nextLeftOut + 1 == leftOutCount && lineNumber == std::numeric_limits<int>::max();
+            const int following = nextLeftOut + 1 < leftOutCount ? leftOut[size_t(nextLeftOut + 1)].line : lineNumber;
+            // A record followed by another on the next line is that one line.
+            if (!last && following == record.line + 1) {
+                addWarning(QStringLiteral("Line: %1. Fields count mismatch").arg(record.line));
+                continue;
+            }
             ScheduleText& all = fileText();
             addWarning(
                 leftOutMessage(record.line, all.lines(record.line, last ? 0 : following), last, all.lineCount()));
@@ -403,7 +418,7 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
             continue;
         }
         // Only the last record can have swallowed the rest of the file into a cell.
-        if (row + 1 == lines.size() && nextLeftOut == leftOut.size()) {
+        if (row + 1 == lines.size() && nextLeftOut == leftOutCount) {
             const int lastLine = recordLastLine(line.number, lines.at(row).fields);
             if (lastLine > line.number) {
                 ScheduleText& all = fileText();
