@@ -219,6 +219,11 @@ bool quoteLeftOpen(int lastLine, QStringView recordText, int fileLineCount)
     return lastLine >= fileLineCount && recordText.count(QLatin1Char('"')) % 2 != 0;
 }
 
+QString quoteNotClosedMessage(int line, int lastLine)
+{
+    return QStringLiteral("Quote not closed: lines %1 to %2 read as one line").arg(line).arg(lastLine);
+}
+
 // The message for a record the reader left out for its cell count. recordText runs from its first
 // line to the next record, or to the end of the file for the last one.
 QString leftOutMessage(int line, QStringView recordText, bool last, int fileLineCount)
@@ -233,8 +238,7 @@ QString leftOutMessage(int line, QStringView recordText, bool last, int fileLine
     }
     const QString prefix = QStringLiteral("Line: %1. ").arg(line);
     if (last && quoteLeftOpen(lastLine, recordText, fileLineCount))
-        return prefix
-            + QStringLiteral("Quote not closed: lines %1 to %2 read as one line").arg(line).arg(fileLineCount);
+        return prefix + quoteNotClosedMessage(line, fileLineCount);
     if (lastLine > line)
         return prefix
             + QStringLiteral("Fields count mismatch: lines %1 to %2 read as one line").arg(line).arg(lastLine);
@@ -423,9 +427,7 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
             if (lastLine > line.number) {
                 ScheduleText& all = fileText();
                 if (quoteLeftOpen(lastLine, all.lines(line.number, 0), all.lineCount())) {
-                    addWarning(line.message(QStringLiteral("Quote not closed: lines %1 to %2 read as one line")
-                                                .arg(line.number)
-                                                .arg(all.lineCount())));
+                    addWarning(line.message(quoteNotClosedMessage(line.number, all.lineCount())));
                     continue;
                 }
             }
