@@ -214,6 +214,47 @@ private slots:
         }
     }
 
+    // DV in MXF through the reader factory: every frame is ffmpeg's decode packed as 4:2:2, at the
+    // size the essence codes whatever raster the file's descriptor names (DVCPRO HD stores 1440
+    // samples a line where the descriptor says 1920).
+    void dvInMxfMatchesFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<int>("shiftY");
+        QTest::newRow("DVCPRO HD 1080i50") << "dvhd.mxf" << "yuv422p" << 0;
+        QTest::newRow("DVCPRO50") << "dv50.mxf" << "yuv422p" << 0;
+        QTest::newRow("DV25 with sound") << "dv25.mxf" << "yuv420p" << 1;
+    }
+    void dvInMxfMatchesFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pixelFormat);
+        QFETCH(int, shiftY);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probe = Testing::MediaFixtures::probeStream(path);
+        const int width = probe.value(QStringLiteral("width")).toInt();
+        const int height = probe.value(QStringLiteral("height")).toInt();
+        QVERIFY(width > 0 && height > 0);
+        QString error;
+        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(
+            path, pixelFormat, width * height + 2 * (width / 2) * (height >> shiftY), &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), expected.size());
+        for (int frame = expected.size() - 1; frame >= 0; --frame) {
+            QVERIFY(pictures->seek(frame));
+            const Media::Picture picture = pictures->getPicture();
+            QVERIFY(!picture.isNull());
+            QCOMPARE(picture.frameSize(), Media::FrameSize(width, height));
+            const QByteArray packed
+                = DecoderTestSupport::packedFromPlanar(expected.at(frame), width, height, 1, shiftY, 8);
+            QCOMPARE(DecoderTestSupport::maxPackedDifference(picture, packed, width, height), 0);
+        }
+    }
+
     void audioAfterSeekMatchesReadingInOrder_data()
     {
         QTest::addColumn<QString>("name");
