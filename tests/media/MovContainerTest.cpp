@@ -134,6 +134,8 @@ private slots:
                                    << "v:0";
         QTest::newRow("hevc, open groups") << "hevc-gop25.mp4"
                                            << "v:0";
+        QTest::newRow("cut inside the one group") << "h264-one-gop-cut.mp4"
+                                                  << "v:0";
         // Every fragment layout ffmpeg writes: composition offsets and audio come with each fragment.
         for (const char* name : {"frag-every-frame.mp4", "frag-every-frame-empty.mp4", "frag-duration.mp4",
                                  "frag-separate-moof.mp4", "frag-base-moof.mp4"}) {
@@ -362,6 +364,10 @@ private slots:
         QTest::newRow("hevc") << "hevc.mov"
                               << "hevc_mp4toannexb"
                               << "hevc";
+        // The first packet carries every array of the hvcC, x265's settings SEI among them.
+        QTest::newRow("hevc main 10") << "hevc-10bit.mp4"
+                                      << "hevc_mp4toannexb"
+                                      << "hevc";
     }
     void byteStreamsMatchFfmpeg()
     {
