@@ -42,5 +42,8 @@ recipes+=(
   "frag-every-frame-empty.mp4|file|${movFragments[*]} frag_every_frame+empty_moov"
   "frag-duration.mp4|file|${movFragments[*]} frag_keyframe+empty_moov -frag_duration 40000"
   "frag-separate-moof.mp4|file|${movFragments[*]} frag_keyframe+empty_moov+separate_moof -frag_duration 40000"
+  # Four seconds of stereo at 44.1 kHz beside 30 frames a second: the fragments' base times, not
+  # their run durations (some 0), place the audio, and some repeat the one before.
+  "frag-every-frame-long.mp4|file|-f lavfi -i testsrc=size=64x48:rate=30:duration=4 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 -ac 2 -c:v libx264 -g 5 -c:a aac -movflags frag_every_frame+empty_moov"
   "frag-base-moof.mp4|file|${movFragments[*]} frag_every_frame+empty_moov+default_base_moof"
 )
