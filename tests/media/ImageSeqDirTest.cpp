@@ -58,9 +58,9 @@ private slots:
                                               << "png" << eight;
         QTest::newRow("four frames scanned") << numbered("s%1.png", 1, 4) << "png"
                                              << "" << QStringList();
-        // The run before a gap is the sequence.
+        // The frames run on past a gap, in order.
         QTest::newRow("a gap") << QStringList{"f1.tif", "f2.tif", "f4.tif", "f5.tif", "f6.tif"} << "tiff"
-                               << "tiff" << QStringList{"f1.tif", "f2.tif"};
+                               << "tiff" << QStringList{"f1.tif", "f2.tif", "f4.tif", "f5.tif", "f6.tif"};
         QTest::newRow("second suffix of the type") << numbered("f%1.tif", 1, 5) << "tiff"
                                                    << "tiff" << numbered("f%1.tif", 1, 5);
         QTest::newRow("suffixes in either case")

@@ -1,12 +1,15 @@
 #include "DpxTestFiles.h"
 #include "ReaderTestSupport.h"
 #include "media/reader/GeneralReader.h"
+#include "media/reader/Reader.h"
+#include "media/reader/output/PictureStream.h"
 #include "media/reader/imagesequence/ImageSeqContainer.h"
 #include "media/reader/imagesequence/ImageSeqVideoStream.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFile>
@@ -175,6 +178,56 @@ private slots:
             QVERIFY2(difference <= tolerance, qPrintable(QString("%1 differs by %2").arg(files.at(i)).arg(difference)));
         }
         QCOMPARE(container->pos(), files.size());
+    }
+
+    // A gap in the numbering (frames 1 to 10, then 14 to 24): the frames after it follow on, as
+    // ffmpeg reads the folder's files in name order, and the reader seeks anywhere among them, also
+    // back from the end.
+    void gapInTheNumbering()
+    {
+        const QStringList files = frameFiles("dpx-gap");
+        QCOMPARE(files.size(), 21);
+        QString error;
+        const QString pattern = QFileInfo(files.first()).absolutePath() + "/*.dpx";
+        const QByteArray decoded = Testing::MediaFixtures::ffmpegOutput(
+            {"-pattern_type", "glob", "-i", pattern, "-f", "rawvideo", "-pix_fmt", "bgr24"}, &error);
+        const int frameBytes = 64 * 48 * 3;
+        QCOMPARE(decoded.size(), frameBytes * files.size());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gap in the numbering from 10 to 14"));
+        auto container = sequenceContainer(files.first(), "dpx");
+        QVERIFY(container->initialize());
+        QCOMPARE(container->frameCount(), files.size());
+        const QList<QByteArray> packets = readPackets(*container->videoStream(0));
+        QCOMPARE(packets.size(), files.size());
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(packets.at(i) == decoded.mid(i * frameBytes, frameBytes), qPrintable(files.at(i)));
+
+        MediaFileSet set;
+        set.setPrimary(QUrl::fromLocalFile(files.first()));
+        set.setContainerType(FileType::fromSuffix("dpx"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gap in the numbering from 10 to 14"));
+        const std::unique_ptr<Media::Reader> reader = Media::Reader::create(set);
+        QVERIFY(reader->initialize());
+        Media::PictureStream* pictures = reader->pictureStream();
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), files.size());
+        const auto digest = [](const Media::Picture& picture) {
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (int p = 0; p < picture.planeCount(); ++p)
+                hash.addData(picture.plane(p).section().toByteArray());
+            return picture.isNull() ? QByteArray() : hash.result();
+        };
+        QList<QByteArray> inOrder;
+        for (int frame = 0; frame < files.size(); ++frame) {
+            QVERIFY(pictures->seek(frame));
+            inOrder << digest(pictures->getPicture());
+            QVERIFY(!inOrder.last().isEmpty());
+        }
+        QCOMPARE(inOrder.count(inOrder.at(10)), 1);
+        for (int frame : {20, 10, 0, 14, 20, 9}) {
+            QVERIFY2(pictures->seek(frame), qPrintable(QString::number(frame)));
+            QVERIFY2(digest(pictures->getPicture()) == inOrder.at(frame), qPrintable(QString::number(frame)));
+        }
     }
 
     // A DPX sequence runs at its first frame's header rate from that frame's time code; without a

@@ -134,6 +134,8 @@ private slots:
                                    << "v:0";
         QTest::newRow("hevc, open groups") << "hevc-gop25.mp4"
                                            << "v:0";
+        QTest::newRow("cut inside the one group") << "h264-one-gop-cut.mp4"
+                                                  << "v:0";
         // Every fragment layout ffmpeg writes: composition offsets and audio come with each fragment.
         for (const char* name : {"frag-every-frame.mp4", "frag-every-frame-empty.mp4", "frag-duration.mp4",
                                  "frag-separate-moof.mp4", "frag-base-moof.mp4"}) {
@@ -362,6 +364,10 @@ private slots:
         QTest::newRow("hevc") << "hevc.mov"
                               << "hevc_mp4toannexb"
                               << "hevc";
+        // The first packet carries every array of the hvcC, x265's settings SEI among them.
+        QTest::newRow("hevc main 10") << "hevc-10bit.mp4"
+                                      << "hevc_mp4toannexb"
+                                      << "hevc";
     }
     void byteStreamsMatchFfmpeg()
     {
@@ -379,6 +385,43 @@ private slots:
         const QList<QByteArray> theirs = nalUnits(expected);
         QCOMPARE(ours.size(), theirs.size());
         QVERIFY(ours == theirs);
+    }
+
+    // Fragments that hold one frame each, their audio durations partly 0 and some base times repeated:
+    // the audio stream hands out the packets ffprobe lists and does not discard, to the last
+    // fragment's, and lasts as long as ffprobe says the stream does.
+    void fragmentTimesPlaceTheAudio()
+    {
+        const QString path = Testing::MediaFixtures::path("frag-every-frame-long.mp4");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> expected;
+        int discarded = 0;
+        for (const QJsonValue& value : probePackets(path, "a:0")) {
+            if (value.toObject().value("flags").toString().contains('D')) {
+                ++discarded;
+                continue;
+            }
+            QVERIFY(file.seek(probeNumber(value.toObject(), "pos")));
+            expected << file.read(probeNumber(value.toObject(), "size"));
+        }
+        QVERIFY(discarded > 0);
+        Media::MovContainer container(movFileSet(path));
+        QVERIFY(container.initialize());
+        Media::AudioStream& audio = *container.audioStream(0);
+        QList<QByteArray> packets;
+        for (Mem::Section data = audio.getData(); data.length() > 0; data = audio.getData()) {
+            // A deep copy: the section's bytes go with their packet.
+            const QByteArray bytes = data.toByteArray();
+            packets << QByteArray(bytes.constData(), bytes.size());
+            audio.consume(data.length());
+        }
+        QCOMPARE(packets.size(), expected.size());
+        for (int i = 0; i < packets.size(); ++i)
+            QVERIFY2(packets.at(i) == expected.at(i), qPrintable(QStringLiteral("packet %1").arg(i)));
+        const QJsonObject probed
+            = ReaderTestSupport::probe(path, "a:0", {"-show_streams"}).value("streams").toArray().at(0).toObject();
+        QCOMPARE(audio.sampleCount(), std::optional<qint64>(probed.value("duration_ts").toVariant().toLongLong()));
     }
 
     // Other codings go out as the file's sample bytes, and PCM as the bytes ffmpeg copies.

@@ -172,6 +172,8 @@ private slots:
         QTest::newRow("H.264 with B pictures") << "h264-gop25.mp4";
         // The edit starts past the first key frame, in the middle of a group with B pictures.
         QTest::newRow("H.264 cut by stream copy") << "h264-cut.mp4";
+        // Nine frames in, under the file's one key frame: those nine are decoded and not shown.
+        QTest::newRow("H.264 cut inside its one group") << "h264-one-gop-cut.mp4";
         QTest::newRow("video after an empty edit") << "delayed-video.mov";
         // The audio, after an empty edit, ends before the video does.
         QTest::newRow("audio after an empty edit") << "delayed-audio.mov";
@@ -211,6 +213,82 @@ private slots:
             const QString where = QStringLiteral("after a seek to frame %1").arg(frame);
             QVERIFY2(pictures->seek(frame), qPrintable(where));
             QVERIFY2(showsFfmpegFrame(pictures->getPicture(), expected, frame, 64, 48), qPrintable(where));
+        }
+    }
+
+    // DV in MXF through the reader factory: every frame is ffmpeg's decode packed as 4:2:2, at the
+    // size the essence codes whatever raster the file's descriptor names (DVCPRO HD stores 1440
+    // samples a line where the descriptor says 1920).
+    void dvInMxfMatchesFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pixelFormat");
+        QTest::addColumn<int>("shiftY");
+        QTest::newRow("DVCPRO HD 1080i50") << "dvhd.mxf" << "yuv422p" << 0;
+        QTest::newRow("DVCPRO50") << "dv50.mxf" << "yuv422p" << 0;
+        QTest::newRow("DV25 with sound") << "dv25.mxf" << "yuv420p" << 1;
+    }
+    void dvInMxfMatchesFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pixelFormat);
+        QFETCH(int, shiftY);
+        const QString path = Testing::MediaFixtures::path(name);
+        const QJsonObject probe = Testing::MediaFixtures::probeStream(path);
+        const int width = probe.value(QStringLiteral("width")).toInt();
+        const int height = probe.value(QStringLiteral("height")).toInt();
+        QVERIFY(width > 0 && height > 0);
+        QString error;
+        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(
+            path, pixelFormat, width * height + 2 * (width / 2) * (height >> shiftY), &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), expected.size());
+        for (int frame = expected.size() - 1; frame >= 0; --frame) {
+            QVERIFY(pictures->seek(frame));
+            const Media::Picture picture = pictures->getPicture();
+            QVERIFY(!picture.isNull());
+            QCOMPARE(picture.frameSize(), Media::FrameSize(width, height));
+            const QByteArray packed
+                = DecoderTestSupport::packedFromPlanar(expected.at(frame), width, height, 1, shiftY, 8);
+            QCOMPARE(DecoderTestSupport::maxPackedDifference(picture, packed, width, height), 0);
+        }
+    }
+
+    // Main 10 HEVC in MP4 reaches the reader as v210: every frame holds ffmpeg's decoded samples, the
+    // chroma of each 4:2:0 line pair on both lines.
+    void tenBitHevcMatchesFfmpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("hvc1, B pictures") << "hevc-10bit.mp4" << 64 << 48;
+        // Lines of v210 end inside a six-pixel group; hev1.
+        QTest::newRow("100 wide, hev1") << "hevc-10bit-100x60.mp4" << 100 << 60;
+    }
+    void tenBitHevcMatchesFfmpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QString path = Testing::MediaFixtures::path(name);
+        QString error;
+        const QList<QByteArray> expected
+            = DecoderTestSupport::ffmpegFrames(path, QStringLiteral("yuv420p10le"), width * height * 3, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), expected.size());
+        for (int frame : {0, 1, expected.size() - 1, 2}) {
+            QVERIFY(pictures->seek(frame));
+            const Media::Picture picture = pictures->getPicture();
+            QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::uyvy10));
+            const QString difference
+                = DecoderTestSupport::comparePicture(picture, expected.at(frame), width, height, 10, true);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(difference)));
         }
     }
 

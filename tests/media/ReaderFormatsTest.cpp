@@ -255,11 +255,18 @@ private slots:
         QCOMPARE(reader->results().startTimecode.toString(Media::Timecode::FormatDisplay), timecode);
     }
 
-    // A gap in the numbering: the run before it plays, and the warning names what was left out.
-    // The first file's number (one hour at 24 frames a second) gives the start timecode of DPX
-    // frames whose headers hold none.
+    // A gap in the numbering: the frames run on past it, whichever frame the file set names, and the
+    // warning names the gap. The first file's number (one hour at 24 frames a second) gives the start
+    // timecode of DPX frames whose headers hold none.
+    void sequenceWithAGap_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::newRow("the first frame") << "shot_0086400.dpx";
+        QTest::newRow("a frame past the gap") << "shot_0086410.dpx";
+    }
     void sequenceWithAGap()
     {
+        QFETCH(QString, named);
         const QDir frames(Testing::MediaFixtures::path(QStringLiteral("dpx8")));
         const QStringList names = frames.entryList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Name);
         QCOMPARE(names.size(), 10);
@@ -270,15 +277,14 @@ private slots:
                                 folder.filePath(QStringLiteral("shot_%1.dpx").arg(number, 7, 10, QLatin1Char('0')))));
         }
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^ImageSeqDir::scan: break in the numbering from 86405 to 86410: 4 of "
-                                                "10 files from shot_0086410.dpx on left out"));
-        const std::unique_ptr<Media::Reader> reader
-            = openFormatsFixture(folder.filePath(QStringLiteral("shot_0086400.dpx")));
+                             QRegularExpression("^ImageSeqDir::scan: gap in the numbering from 86405 to 86410 in .* - "
+                                                "the frames run on with shot_0086410.dpx$"));
+        const std::unique_ptr<Media::Reader> reader = openFormatsFixture(folder.filePath(named));
         QVERIFY(reader);
         Media::PictureStream* pictures = reader->pictureStream();
         QVERIFY(pictures);
-        QCOMPARE(pictures->frameCount(), 6);
-        QVERIFY(pictures->seek(5));
+        QCOMPARE(pictures->frameCount(), 10);
+        QVERIFY(pictures->seek(9));
         QVERIFY(!pictures->getPicture().isNull());
         QCOMPARE(reader->results().startTimecode.toString(Media::Timecode::FormatPlain), QStringLiteral("01:00:00:00"));
     }

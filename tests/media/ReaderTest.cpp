@@ -116,12 +116,6 @@ private slots:
                                                << "a.mov"
                                                << "mov"
                                                << "^.*/a\\.mov cannot be read as a mov file$";
-        QTest::newRow("frame past a gap in the numbering")
-            << "gap"
-            << "shot_0086410.dpx"
-            << "dpx"
-            << "^shot_0086410\\.dpx is not in the image sequence of .*: break in the numbering from 86405 to "
-               "86410: 4 of 10 files from shot_0086410\\.dpx on left out$";
         QTest::newRow("too few images") << "three images"
                                         << "shot_0086400.dpx"
                                         << "dpx"
@@ -166,8 +160,6 @@ private slots:
             write(headOf(QStringLiteral("s16.wav")));
         else if (fixture == QLatin1String("truncated mov"))
             write(headOf(QStringLiteral("h264.mov")));
-        else if (fixture == QLatin1String("gap"))
-            copyFrames(10, 6);
         else if (fixture == QLatin1String("three images"))
             copyFrames(3, 3);
         else if (fixture == QLatin1String("text"))

@@ -56,17 +56,6 @@ bool ImageSeqContainer::initialize()
                                       << "-" << problem;
         fail(QStringLiteral("no image sequence in %1: %2").arg(folder.absolutePath(), problem));
     }
-    // A frame named past a gap in the numbering is not in the clip that plays: opening it would show
-    // other pictures than the ones asked for.
-    const ImageSeqDir& sequence = d->stream->dir();
-    const QFileInfo named(files.primary().toLocalFile());
-    if (!sequence.problem().isEmpty() && named.isFile() && !sequence.files().contains(named.fileName())
-        && FileType::fromPathSuffix(named.fileName()) == sequence.fileType()) {
-        qCWarning(lcReader).noquote() << "ImageSeqContainer::initialize:" << named.fileName()
-                                      << "is past the sequence's end in" << folder.absolutePath();
-        return fail(QStringLiteral("%1 is not in the image sequence of %2: %3")
-                        .arg(named.fileName(), folder.absolutePath(), sequence.problem()));
-    }
     d->audio.clear();
     for (const QUrl& url : files.audio()) {
         MediaFileSet audioFiles;

@@ -136,6 +136,7 @@ bool ImageSeqDir::scan(const FileType& type)
     const QRegularExpression pattern(QStringLiteral("^.*?([0-9]*)\\.%1$").arg(QRegularExpression::escape(extension)),
                                      QRegularExpression::CaseInsensitiveOption);
     qint64 previous = 0;
+    bool gapSeen = false;
     for (int i = 0; i < candidates.size(); ++i) {
         const QRegularExpressionMatch match = pattern.match(candidates.at(i));
         const QString digits = match.captured(1);
@@ -147,18 +148,14 @@ bool ImageSeqDir::scan(const FileType& type)
         const qint64 number = digits.isEmpty() ? 0 : digits.toLongLong();
         if (i == 0)
             m_firstNumber = number;
-        if (i > 0 && number != previous + 1) {
+        if (i > 0 && number != previous + 1 && !gapSeen) {
+            // Frames follow the files in order whatever their numbers: the files after a gap are
+            // the rest of the run, as the folder's other readers take them.
+            gapSeen = true;
             qCDebug(lcReader) << " - break in image sequence.  went from" << previous << "to" << number;
-            // The frames up to the gap still play; those after it are named in the warning.
-            m_problem = QStringLiteral("break in the numbering from %1 to %2: %3 of %4 files from %5 on left out")
-                            .arg(previous)
-                            .arg(number)
-                            .arg(candidates.size() - i)
-                            .arg(candidates.size())
-                            .arg(candidates.at(i));
-            qCWarning(lcReader).noquote() << "ImageSeqDir::scan:" << m_problem << "in" << m_dir.absolutePath();
-            candidates = candidates.mid(0, i);
-            break;
+            qCWarning(lcReader).noquote() << "ImageSeqDir::scan: gap in the numbering from" << previous << "to"
+                                          << number << "in" << m_dir.absolutePath() << "- the frames run on with"
+                                          << candidates.at(i);
         }
         previous = number;
     }

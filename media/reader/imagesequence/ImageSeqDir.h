@@ -9,7 +9,8 @@ namespace Media {
 
 // A folder of numbered still images of one file type, played as one clip: decides whether the
 // folder is such a sequence and lists its frames in order. Frame numbers in the names follow each
-// other; the first may be any number. At a gap in the numbering the sequence is the run before it.
+// other; the first may be any number. At a gap in the numbering the frames run on with the files
+// after it, in order.
 class ImageSeqDir
 {
 public:
@@ -29,7 +30,7 @@ public:
     QString filePath(int index) const;
     // The number in the first file's name (0 when it has none).
     qint64 firstNumber() const { return m_firstNumber; }
-    // Why the folder is no sequence, or why files were left out of it; empty when neither.
+    // Why the folder is no sequence; empty when it is one.
     QString problem() const { return m_problem; }
 
     // Frame order: by the number just before the name's last dot ("f2.png" before "f10.png"),

@@ -11,7 +11,9 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QtEndian>
 
+#include <utility>
 #include <vector>
 
 namespace Mov {
@@ -57,6 +59,8 @@ public:
         Track* track = nullptr;
         FragmentDefaults defaults;
         qint64 base = 0;
+        // The decode time its "tfdt" gives the first sample of its first run.
+        std::optional<qint64> decodeTime;
     };
     using AtomParser = void (ReaderPrivate::*)(const Parser& parser, const Atom& atom, Walk& walk);
 
@@ -82,6 +86,7 @@ public:
     void readTrackFragment(const Parser& parser, const Atom& traf, Walk& walk);
     void readTrackFragmentHeader(const Parser& parser, const Atom& tfhd, Walk& walk);
     void readTrackRun(const Parser& parser, const Atom& trun, Walk& walk);
+    void readTrackFragmentDecodeTime(const Parser& parser, const Atom& tfdt, Walk& walk);
     void finish();
 
     QByteArray compressionType;
@@ -121,6 +126,7 @@ Reader::ReaderPrivate::AtomParser Reader::ReaderPrivate::atomParserFor(const Ato
         {"moof", "traf", &ReaderPrivate::readTrackFragment},
         {"traf", "tfhd", &ReaderPrivate::readTrackFragmentHeader},
         {"traf", "trun", &ReaderPrivate::readTrackRun},
+        {"traf", "tfdt", &ReaderPrivate::readTrackFragmentDecodeTime},
     };
     static const QHash<QByteArray, AtomParser> parsers = [] {
         QHash<QByteArray, AtomParser> table;
@@ -323,6 +329,18 @@ void Reader::ReaderPrivate::readTrackFragmentHeader(const Parser& parser, const 
     traf.dataEnd = traf.base;
 }
 
+void Reader::ReaderPrivate::readTrackFragmentDecodeTime(const Parser& parser, const Atom& tfdt, Walk& traf)
+{
+    Binary::Reader payload = parser.subReader(tfdt);
+    const std::optional<quint32> versionFlags = payload.readUInt32();
+    if (!versionFlags)
+        return;
+    const std::optional<quint64> time
+        = (*versionFlags >> 24) == 1 ? payload.readUInt64() : std::optional<quint64>(payload.readUInt32());
+    if (time && *time <= quint64(std::numeric_limits<qint64>::max()))
+        traf.decodeTime = qint64(*time);
+}
+
 void Reader::ReaderPrivate::readTrackRun(const Parser& parser, const Atom& trun, Walk& traf)
 {
     Binary::Reader payload = parser.subReader(trun);
@@ -358,6 +376,13 @@ void Reader::ReaderPrivate::readTrackRun(const Parser& parser, const Atom& trun,
     const QByteArray bytes = readWhole(payload.subReaderToEnd(), "trun");
     ByteCursor cursor(bytes);
     Track* track = traf.track;
+    if (track && traf.decodeTime && *count > 0) {
+        // The first sample's duration comes first among its fields.
+        const quint32 firstDuration = (flags & 0x100) && bytes.size() >= 4
+            ? qFromBigEndian<quint32>(bytes.constData())
+            : defaults.duration;
+        track->alignFragmentTime(*std::exchange(traf.decodeTime, std::nullopt), firstDuration);
+    }
     if (track)
         track->addFragmentRun(*count, offset);
     qint64 runBytes = 0;

@@ -3,6 +3,8 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/MovAtoms.h"
 
+#include <utility>
+
 namespace Mov {
 
 namespace SampleTableReading {
@@ -264,6 +266,22 @@ void SampleTable::appendRun(qint64 count, qint64 chunkOffset)
     m_chunkOffsets->append(chunkOffset);
 }
 
+void SampleTable::alignFragmentTime(qint64 decodeTime, qint64 firstDuration)
+{
+    if (std::exchange(m_lastRepeats, false)) {
+        m_timeToSample->endSampleBeforeLastAt(decodeTime);
+        return;
+    }
+    if (m_timeToSample->sampleCount() == 0)
+        return;
+    if (decodeTime == m_timeToSample->lastSampleStart() && firstDuration > 0) {
+        m_timeToSample->endLastSampleAt(decodeTime + firstDuration);
+        m_repeatNext = true;
+    } else if (decodeTime != m_timeToSample->totalDuration()) {
+        m_timeToSample->endLastSampleAt(decodeTime);
+    }
+}
+
 void SampleTable::appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset)
 {
     const qint64 sample = sampleCount();
@@ -278,7 +296,8 @@ void SampleTable::appendSample(quint32 size, qint64 duration, bool sync, std::op
             m_compositionOffsets->addEntry(missing, 0);
         m_compositionOffsets->addEntry(1, compositionOffset.value_or(0));
     }
-    m_timeToSample->addEntry(1, duration);
+    m_lastRepeats = std::exchange(m_repeatNext, false);
+    m_timeToSample->addEntry(1, m_lastRepeats ? 0 : duration);
     m_sampleSizes->addSample(size);
 }
 

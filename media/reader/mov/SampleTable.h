@@ -62,6 +62,11 @@ public:
     // A movie fragment's run of `count` samples in one new chunk. Called before the run's samples
     // are appended.
     void appendRun(qint64 count, qint64 chunkOffset);
+    // A movie fragment's base decode time, and the duration its run gives its first sample: the last
+    // sample so far lasts until that time (writers that put one sample in each fragment leave the
+    // durations to these times). A fragment that starts where the last sample did repeats its time:
+    // its first sample lasts nothing, and the earlier one keeps the time, as libavformat keeps it.
+    void alignFragmentTime(qint64 decodeTime, qint64 firstDuration);
     // One fragment sample: its size, duration, whether it is a sync sample, and its composition
     // offset when the run gives one.
     void appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset);
@@ -76,6 +81,9 @@ private:
     std::unique_ptr<SyncSampleTable> m_partialSyncSamples;
     std::unique_ptr<ComposTimeToSampleTable> m_compositionOffsets;
     std::optional<qint64> m_constantSampleSize;
+    // The next fragment sample repeats the last one's time; the last sample is such a one.
+    bool m_repeatNext = false;
+    bool m_lastRepeats = false;
 };
 
 } // namespace Mov

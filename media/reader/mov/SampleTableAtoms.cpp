@@ -78,6 +78,41 @@ bool TimeToSampleTable::addEntry(qint64 count, qint64 duration)
     return true;
 }
 
+bool TimeToSampleTable::endLastSampleAt(qint64 end)
+{
+    if (m_runs.empty() || m_count <= 0)
+        return false;
+    const qint64 start = m_total - m_runs.back().duration;
+    if (end < start)
+        return false;
+    const qint64 duration = end - start;
+    if (m_runs.back().firstSample == m_count - 1)
+        m_runs.back().duration = duration;
+    else
+        m_runs.push_back(Run{start, m_count - 1, duration});
+    if (m_count == 1)
+        m_firstDuration = duration;
+    else if (duration != m_firstDuration)
+        m_constant = false;
+    m_total = end;
+    return true;
+}
+
+bool TimeToSampleTable::endSampleBeforeLastAt(qint64 end)
+{
+    if (m_count < 2 || m_runs.size() < 2 || m_runs.back().duration != 0 || m_runs.back().firstSample != m_count - 1)
+        return false;
+    const Run last = m_runs.back();
+    m_runs.pop_back();
+    m_count -= 1;
+    m_total = last.startTime;
+    const bool moved = endLastSampleAt(end);
+    m_runs.push_back(Run{m_total, m_count, 0});
+    m_count += 1;
+    m_constant = false;
+    return moved;
+}
+
 qint64 TimeToSampleTable::sampleDuration(qint64 sample) const
 {
     auto it = std::upper_bound(m_runs.begin(), m_runs.end(), sample,

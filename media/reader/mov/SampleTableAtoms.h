@@ -21,6 +21,14 @@ public:
 
     // False, with a warning, when the totals would overflow.
     bool addEntry(qint64 count, qint64 duration);
+    // Makes the last sample end at `end`, the decode time a movie fragment gives the sample after it;
+    // false, changing nothing, without samples or when `end` lies before the last sample's start.
+    bool endLastSampleAt(qint64 end);
+    // The same for the sample before a last one of no duration, which moves to `end` and still lasts
+    // nothing.
+    bool endSampleBeforeLastAt(qint64 end);
+    // When the last sample starts; 0 without samples.
+    qint64 lastSampleStart() const { return m_runs.empty() ? 0 : m_total - m_runs.back().duration; }
     // The duration of the run holding the sample (the last run's for a sample past the end); 0 for an
     // empty table or a negative sample.
     qint64 sampleDuration(qint64 sample) const;

@@ -106,6 +106,10 @@ public:
 
     // Movie fragments.
     void addFragmentRun(qint64 count, qint64 chunkOffset) { m_sampleTable->appendRun(count, chunkOffset); }
+    void alignFragmentTime(qint64 decodeTime, qint64 firstDuration)
+    {
+        m_sampleTable->alignFragmentTime(decodeTime, firstDuration);
+    }
     void addFragmentSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset)
     {
         m_sampleTable->appendSample(size, duration, sync, compositionOffset);

@@ -31,6 +31,13 @@ bool takesFileGeometry(qint32 type)
     }
 }
 
+// Families whose every catalogue entry is one fixed raster of its coding: DV's size comes with its
+// format, and a DVCPRO HD descriptor names the 1920-wide display raster over 1440 coded samples.
+bool keepsCatalogueSize(qint32 type)
+{
+    return type == 10; // DV
+}
+
 // Labels that ffmpeg writes in a form the tables do not list, read as the label they stand for:
 // JPEG 2000 with a last byte of 00 (no profile named) as the generic JPEG 2000 label, and the
 // ProRes labels of the SMPTE registry as the older private ProRes labels of the same profile.
@@ -101,7 +108,8 @@ Media::Encoding requireEncoding(const DetailsReader& details, const Media::Frame
     qCDebug(Media::lcMxf) << "Mxf::requireEncoding: encoding" << picture.label << encoding.name();
     if (!encoding.isComplete() && EncodingMatchFamilies::takesFileGeometry(encoding.type())) {
         encoding.setGeometry(Media::Geometry(shown), true);
-    } else if (encoding.frameSize() != stored && encoding.frameSize() != shown) {
+    } else if (encoding.frameSize() != stored && encoding.frameSize() != shown
+               && !EncodingMatchFamilies::keepsCatalogueSize(encoding.type())) {
         // A catalogue entry names the usual size of its coding; the file's own descriptor holds
         // (an MPEG-2 long GOP file at 352x288 matches the PAL entry by its label alone).
         qCDebug(Media::lcMxf) << "Mxf::requireEncoding: the file's size" << shown.width() << shown.height()

@@ -27,14 +27,23 @@ recipes+=(
   "fragmented-moof.mp4|file|${movPicture[*]} -c:v libx264 -g 5 -movflags frag_keyframe+empty_moov+default_base_moof"
   "timecode.mov|file|${movPicture[*]} -c:v prores_ks -timecode 10:00:00:12"
   "edit.mov|file|-ss 0.3 -i $out/h264.mov -c copy"
+  # Main 10: x265 keeps its settings in a prefix SEI of the hvcC beside the parameter sets.
+  "hevc-10bit.mp4|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 12 -c:v libx265 -tag:v hvc1 -x265-params log-level=error:bframes=2 -pix_fmt yuv420p10le"
+  "hevc-10bit-100x60.mp4|file|-f lavfi -i testsrc2=size=100x60:rate=25 -frames:v 12 -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le"
   "hevc-gop25.mp4|file|${movLong[*]} -c:v libx265 -tag:v hvc1 -x265-params keyint=25:min-keyint=25:log-level=error"
   "h264-gop25.mp4|file|${movLong[*]} ${movLongTone[*]} -c:v libx264 -g 25 -bf 3 -c:a aac"
   "h264-cut.mp4|file|-ss 1.3 -i $out/h264-gop25.mp4 -c copy"
+  # 76 frames under one key frame, cut nine frames in: every packet stays in the file.
+  "h264-one-gop.mp4|file|-f lavfi -i testsrc=size=64x48:rate=25:duration=3.04 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3.04 -c:v libx264 -c:a aac"
+  "h264-one-gop-cut.mp4|file|-ss 0.36 -i $out/h264-one-gop.mp4 -c copy"
   "delayed-video.mov|file|-itsoffset 0.4 ${movPicture[*]} ${movTone[*]} -fps_mode passthrough -c:v libx264 -g 8 -c:a pcm_s16le"
   "delayed-audio.mov|file|${movPicture[*]} -itsoffset 0.4 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.3 -c:v libx264 -g 8 -c:a pcm_s16le"
   "frag-every-frame.mp4|file|${movFragments[*]} frag_every_frame"
   "frag-every-frame-empty.mp4|file|${movFragments[*]} frag_every_frame+empty_moov"
   "frag-duration.mp4|file|${movFragments[*]} frag_keyframe+empty_moov -frag_duration 40000"
   "frag-separate-moof.mp4|file|${movFragments[*]} frag_keyframe+empty_moov+separate_moof -frag_duration 40000"
+  # Four seconds of stereo at 44.1 kHz beside 30 frames a second: the fragments' base times, not
+  # their run durations (some 0), place the audio, and some repeat the one before.
+  "frag-every-frame-long.mp4|file|-f lavfi -i testsrc=size=64x48:rate=30:duration=4 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 -ac 2 -c:v libx264 -g 5 -c:a aac -movflags frag_every_frame+empty_moov"
   "frag-base-moof.mp4|file|${movFragments[*]} frag_every_frame+empty_moov+default_base_moof"
 )
