@@ -202,6 +202,7 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
         return tr("The file %1 was empty.").arg(path);
 
     AssetIO::XmlParseError parseError;
+    QStringList warnings;
     switch (group->checkedId()) {
     case AssetIO::ImportExportXML:
         if (importType == 0)
@@ -209,7 +210,7 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
         break;
     case AssetIO::ImportExportCSV:
         if (importType == 0)
-            readRecords = AssetIO::logEntriesFromCSVData(content);
+            readRecords = AssetIO::logEntriesFromCSVData(content, &warnings);
         break;
     case AssetIO::ImportExportTranscript:
         readRecords = AssetIO::logEntriesFromTranscript(content);
@@ -233,7 +234,6 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
             .arg(parseError.line)
             .arg(parseError.column);
 
-    QStringList warnings;
     if (!readRecords.isEmpty()) {
         const QList<Quarn::CustomMetaDataFieldData> fields = CustomUI::instance()->currentConfiguration().fields(1);
         for (Quarn::LogEntryData& record : readRecords) {
