@@ -160,9 +160,11 @@ void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& p
             appendXmlNumberElement(doc, item, QStringLiteral("pproSoftStartOffset"), startOffset);
             appendXmlNumberElement(doc, item, QStringLiteral("pproSoftEndOffset"), endOffset);
         } else {
+            // The frames left out after the last one of the range: start offset, duration and end
+            // offset make up the media, as readers of the file take them.
             QDomElement info = appendXmlElement(doc, item, QStringLiteral("subclipinfo"));
             appendXmlNumberElement(doc, info, QStringLiteral("startoffset"), startOffset);
-            appendXmlNumberElement(doc, info, QStringLiteral("endoffset"), endOffset);
+            appendXmlNumberElement(doc, info, QStringLiteral("endoffset"), endOffset + 1);
         }
     }
     QDomElement file = appendXmlElement(doc, item, QStringLiteral("file"));

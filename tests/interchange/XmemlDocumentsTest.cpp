@@ -253,7 +253,8 @@ private slots:
             QCOMPARE(textAt(subItem, QStringLiteral("pproSoftEndOffset")), QStringLiteral("4"));
         } else {
             QCOMPARE(textAt(subItem, QStringLiteral("subclipinfo/startoffset")), QStringLiteral("10"));
-            QCOMPARE(textAt(subItem, QStringLiteral("subclipinfo/endoffset")), QStringLiteral("4"));
+            // 10 + 985 + 5 frames: the whole media of 1000.
+            QCOMPARE(textAt(subItem, QStringLiteral("subclipinfo/endoffset")), QStringLiteral("5"));
         }
 
         FCPClipData silent = master;
