@@ -5,6 +5,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 using namespace InterchangeTest;
@@ -148,9 +149,13 @@ private slots:
         QTest::addColumn<bool>("premiereStyle");
         QTest::addColumn<QString>("url");
         QTest::newRow("blank and number sign") << "/mnt/a b#1.mov" << false << "file://localhost/mnt/a%20b%231.mov";
-        QTest::newRow("premiere blank only") << "/mnt/a b#1.mov" << true << "file://localhost/mnt/a%20b#1.mov";
+        QTest::newRow("premiere, blank and number sign")
+            << "/mnt/a b#1.mov" << true << "file://localhost/mnt/a%20b%231.mov";
         QTest::newRow("utf-8 and colon") << QString::fromUtf8("/mnt/caf\xC3\xA9:1.mxf") << false
                                          << "file://localhost/mnt/caf%C3%A9:1.mxf";
+        QTest::newRow("premiere, percent, query and utf-8")
+            << QString::fromUtf8("/mnt/100% caf\xC3\xA9?[1].mov") << true
+            << "file://localhost/mnt/100%25%20caf%C3%A9%3F%5B1%5D.mov";
         QTest::newRow("relative path") << "a.mov" << false << "file://localhost/a.mov";
     }
     void pathUrls()
@@ -161,7 +166,16 @@ private slots:
         FCPClipData clip;
         clip.path = path;
         clip.premiereStyle = premiereStyle;
-        QCOMPARE(XmemlBuilders::pathUrl(clip), url);
+        const QString written = XmemlBuilders::pathUrl(clip);
+        QCOMPARE(written, url);
+        // A file URL of RFC 8089 that decodes back to the path.
+        static const QRegularExpression fileUrl(
+            QStringLiteral("^file://localhost(/([A-Za-z0-9._~!$&'()*+,;=:@-]|%[0-9A-F]{2})*)+$"));
+        QVERIFY2(fileUrl.match(written).hasMatch(), qPrintable(written));
+        const QUrl parsed(written, QUrl::StrictMode);
+        QVERIFY(parsed.isValid());
+        QCOMPARE(parsed.scheme(), QStringLiteral("file"));
+        QCOMPARE(parsed.path(QUrl::FullyDecoded), path.startsWith('/') ? path : '/' + path);
     }
 
     void sequenceFormat()
