@@ -295,21 +295,28 @@ void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElemen
                                                    const FCPSequenceData& sequence) const
 {
     QDomElement element = createSequenceHead(doc, parent, sequence.name, sequence.premiereStyle);
-    if (sequence.clips.isEmpty()) {
+    // An entry without times has no range to place: it writes nothing and leaves no gap.
+    FCPSequenceData timed = sequence;
+    timed.clips.clear();
+    for (const FCPClipData& clip : sequence.clips) {
+        if (clip.hasTimes())
+            timed.clips.append(clip);
+    }
+    if (timed.clips.isEmpty()) {
         qCWarning(Interchange::lcXmeml) << "createXMLSequenceData - sequence is empty";
         return;
     }
     QList<SequenceEntry> entries;
     int duration = 0;
     int channels = 0;
-    for (int i = 0; i < sequence.clips.size(); ++i) {
-        const FCPClipData& clip = sequence.clips.at(i);
+    for (int i = 0; i < timed.clips.size(); ++i) {
+        const FCPClipData& clip = timed.clips.at(i);
         entries.append({clip, i, nullptr});
         duration += XmemlBuilders::clipDurationFrames(clip);
         channels = qMax(channels, clip.audioInfo.channelCount());
     }
-    createSequenceBody(doc, element, entries, sequence.clips.first(), channels, false, sequence.premiereStyle, duration,
-                       sequence.markers, sequence);
+    createSequenceBody(doc, element, entries, timed.clips.first(), channels, false, sequence.premiereStyle, duration,
+                       sequence.markers, timed);
 }
 
 void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElement& parent,

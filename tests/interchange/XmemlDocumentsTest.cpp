@@ -305,15 +305,20 @@ private slots:
                  QStringLiteral("B1"));
     }
 
+    // An entry without times writes nothing and leaves no gap: the document is the same as without it.
     void sequenceDocument_data()
     {
         QTest::addColumn<bool>("premiere");
-        QTest::newRow("fcp") << false;
-        QTest::newRow("premiere") << true;
+        QTest::addColumn<bool>("untimedFirst");
+        QTest::newRow("fcp") << false << false;
+        QTest::newRow("premiere") << true << false;
+        QTest::newRow("fcp, first entry without times") << false << true;
+        QTest::newRow("premiere, first entry without times") << true << true;
     }
     void sequenceDocument()
     {
         QFETCH(bool, premiere);
+        QFETCH(bool, untimedFirst);
         std::unique_ptr<NLE::FCP::XmemlInterchangeFormat> writer;
         if (premiere)
             writer = std::make_unique<NLE::FCP::InterchangeFormatPremiere>();
@@ -331,6 +336,11 @@ private slots:
         second.audioInfo.setChannelCount(1);
         second.path.clear();
         sequence.clips = {first, second};
+        if (untimedFirst) {
+            FCPClipData untimed = masterClip(QStringLiteral("U"), 9, tc(3, 0, 0, 0), tc(3, 0, 9, 24));
+            untimed.mediaEnd = Media::Timecode();
+            sequence.clips.prepend(untimed);
+        }
         sequence.markers = {{tc(0, 0, 1, 0), Media::Timecode(), QColor(Qt::blue), QStringLiteral("cue"), QString()}};
         INTERCHANGE_CHECKED(doc, writer->sequenceDocument(sequence), premiere ? premiereSchema : fcpSchema);
         const QDomElement element = doc.documentElement().firstChildElement(QStringLiteral("sequence"));
