@@ -201,17 +201,18 @@ Media::FrameRate fcpFrameRate(const QDomElement& rate)
     const bool ntsc = ntscText.toLower() == QLatin1String("true");
     const qint64 timebase = fcpInteger(rate, QStringLiteral("timebase"));
     const int dropFlag = ntsc ? int(Media::FrameRate::DropFrameFlag) : 0;
+    // "ntsc" FALSE is the whole rate itself: the 1001 rates are only those marked TRUE.
     switch (timebase) {
     case 24:
-        return Media::FrameRate(2);
+        return Media::FrameRate(ntsc ? Media::FrameRate::Fps23_98 : Media::FrameRate::Fps24);
     case 25:
-        return Media::FrameRate(8);
+        return Media::FrameRate(Media::FrameRate::Fps25);
     case 30:
-        return Media::FrameRate(16 | dropFlag);
+        return Media::FrameRate(ntsc ? Media::FrameRate::Fps29_97 | dropFlag : Media::FrameRate::Fps30);
     case 50:
-        return Media::FrameRate(64);
+        return Media::FrameRate(Media::FrameRate::Fps50);
     case 60:
-        return Media::FrameRate(128 | dropFlag);
+        return Media::FrameRate(ntsc ? Media::FrameRate::Fps59_94 | dropFlag : Media::FrameRate::Fps60);
     default:
         qCWarning(lcImport) << "FCP XML Import: unhandled framerate:" << timebase << "drop:" << ntsc;
         return Media::FrameRate();
@@ -307,7 +308,8 @@ void parseFCPMarker(FCPClipData& clip, const QDomElement& marker)
     result.name = elementText(marker, QStringLiteral("name"));
     result.comment = elementText(marker, QStringLiteral("comment"));
     result.color = convertToQuarnColor(QColor(channel("red"), channel("green"), channel("blue"), 255));
-    const qint64 offset = !clip.inPoint.isNull() ? fcpFrames(clip.inPoint) : fcpFrames(clip.mediaStart);
+    // Marker times count from the start of the media, for a sub-clip as for its master clip.
+    const qint64 offset = fcpFrames(clip.mediaStart);
     result.in = fcpTimecode(fcpSum(in, offset), rate);
     if (out >= 0)
         result.out = fcpTimecode(fcpSum(out, offset), rate);
@@ -329,8 +331,7 @@ ClipBundle clipBundleFromFCPClip(const FCPClipData& source)
     clip.setAssetData(asset);
     clip.setVideoEssences({video});
     for (const FCPMarkerData& marker : source.markers)
-        bundle.logEntries.append(
-            Quarn::LogEntryData(marker.in, marker.out, marker.name, marker.comment, marker.color));
+        bundle.logEntries.append(Quarn::LogEntryData(marker.in, marker.out, marker.name, marker.comment, marker.color));
     return bundle;
 }
 

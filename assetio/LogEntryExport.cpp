@@ -8,6 +8,7 @@
 #include "core/xml/XmlBuilders.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 namespace AssetIO {
@@ -56,6 +57,22 @@ QString secondsText(const Media::Timecode& timecode)
         .arg(timecode.hours(), 2, 10, QLatin1Char('0'))
         .arg(timecode.minutes(), 2, 10, QLatin1Char('0'))
         .arg(timecode.seconds(), 2, 10, QLatin1Char('0'));
+}
+
+// A subtitle title as its own layout reads it back: a blank line would end the title, and a line
+// that begins like a timecode would begin the next one. Blank lines go, and such a line is set in
+// by one blank. Empty when nothing visible is left.
+QString subtitleTitleText(const QString& comment)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|\\r|\\n"));
+    static const QRegularExpression timecodeStart(QStringLiteral("\\A[0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    QStringList lines;
+    for (const QString& line : comment.split(lineBreaks)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        lines.append(timecodeStart.match(line).hasMatch() ? QLatin1Char(' ') + line : line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -188,10 +205,11 @@ QByteArray logEntriesToAvidSubtitleData(const QList<Quarn::LogEntryData>& entrie
 {
     QString text = QStringLiteral("<begin subtitles>\n\n");
     for (const Quarn::LogEntryData& entry : entries) {
-        if (entry.inTime().isNull() || entry.outTime().isNull() || entry.comment().isEmpty())
+        const QString title = subtitleTitleText(entry.comment());
+        if (entry.inTime().isNull() || entry.outTime().isNull() || title.isEmpty())
             continue;
         text += timecodeText(entry.inTime(), false) + QLatin1Char(' ') + timecodeText(entry.outTime(), false)
-            + QLatin1Char('\n') + entry.comment() + QStringLiteral("\n\n");
+            + QLatin1Char('\n') + title + QStringLiteral("\n\n");
     }
     text += QStringLiteral("<end subtitles>");
     return text.toUtf8();

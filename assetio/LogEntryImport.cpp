@@ -42,6 +42,14 @@ bool anyFieldReads(const QList<CSVReader::Line>& lines, const QString& text)
     return CSVReader::containsHeading(lines, text);
 }
 
+// Only a heading names the marker layout: a log entry named "Timecode" further down does not.
+bool headingLineReads(const QList<CSVReader::Line>& lines, const QString& text)
+{
+    const auto first
+        = std::find_if(lines.cbegin(), lines.cend(), [](const CSVReader::Line& line) { return !line.isComment(); });
+    return first != lines.cend() && CSVReader::containsHeading({*first}, text);
+}
+
 // The steps shared by "logentry" elements and new-form "marker" elements.
 QList<Quarn::LogEntryData> timedEntriesFromXML(const QDomElement& element, const QString& tag)
 {
@@ -114,16 +122,19 @@ QList<Quarn::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray& data)
     return entries;
 }
 
-QList<Quarn::LogEntryData> logEntriesFromCSVData(const QByteArray& data)
+QList<Quarn::LogEntryData> logEntriesFromCSVData(const QByteArray& data, QStringList* refusedLines)
 {
-    return markersFromCSV(CSVReader(data));
+    const CSVReader table(data);
+    if (refusedLines)
+        *refusedLines = table.errors();
+    return markersFromCSV(table);
 }
 
 QList<Quarn::LogEntryData> markersFromCSV(const CSVReader& constTable)
 {
     CSVReader table = constTable;
     const QList<CSVReader::Line> lines = table.lines();
-    if (!anyFieldReads(lines, QStringLiteral("Timecode")))
+    if (!headingLineReads(lines, QStringLiteral("Timecode")))
         return logEntriesFromCSV(table);
     const QString timecodeHeading = QStringLiteral("Timecode");
     const QString colourHeading = QStringLiteral("Color");

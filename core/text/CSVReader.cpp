@@ -47,6 +47,7 @@ struct Record
 {
     QStringList fields;
     int end = 0; // where the next record begins
+    bool quoteLeftOpen = false; // a quoted field ran to the end of the text
 };
 
 // One record of text from position on, read as the csv module of Python reads it: a quote opens a
@@ -75,9 +76,12 @@ Record parseRecord(const QString& text, int position, QChar separator, bool whol
                     field += quote;
                     ++at;
                 } else {
+                    quoted = false;
                     break;
                 }
             }
+            record.quoteLeftOpen = quoted;
+            quoted = true;
             begin = at;
         }
         while (at < size && text.at(at) != separator && (wholeText || text.at(at) != lineFeed))
@@ -104,9 +108,11 @@ Record parseRecord(const QString& text, int position, QChar separator, bool whol
 }
 
 // The separator a record uses: whichever of "," and ";" it holds more of outside quoted fields
-// ("," on a tie); null when it holds neither. end is where the record ends either way.
-QChar guessSeparator(const QString& text, int position, bool wholeText, int* end)
+// ("," on a tie); null when it holds neither. end is where the record ends either way;
+// quoteLeftOpen, when given, tells whether a quoted field ran to the end of the text.
+QChar guessSeparator(const QString& text, int position, bool wholeText, int* end, bool* quoteLeftOpen = nullptr)
 {
+    bool open = false;
     int commas = 0;
     int semicolons = 0;
     bool fieldStart = true;
@@ -117,13 +123,16 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
         if (c == lineFeed && !wholeText)
             break;
         if (fieldStart && c == quote) {
+            open = true;
             for (++at; at < size; ++at) {
                 if (text.at(at) != quote)
                     continue;
-                if (at + 1 < size && text.at(at + 1) == quote)
+                if (at + 1 < size && text.at(at + 1) == quote) {
                     ++at;
-                else
+                } else {
+                    open = false;
                     break;
+                }
             }
             fieldStart = false;
         } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
@@ -134,6 +143,8 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
         }
     }
     *end = qMin(at + 1, size);
+    if (quoteLeftOpen)
+        *quoteLeftOpen = open;
     if (commas == 0 && semicolons == 0)
         return QChar();
     return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
@@ -147,7 +158,14 @@ Record readRecord(const QString& text, int position, QChar separator, bool whole
     if (!separator.isNull())
         return parseRecord(text, position, separator, wholeText);
     int end = 0;
-    const QChar chosen = guessSeparator(text, position, wholeText, &end);
+    bool quoteLeftOpen = false;
+    const QChar chosen = guessSeparator(text, position, wholeText, &end, &quoteLeftOpen);
+    if (chosen.isNull() && quoteLeftOpen) {
+        Record open;
+        open.end = end;
+        open.quoteLeftOpen = true;
+        return open;
+    }
     if (chosen.isNull()) {
         QStringView record = QStringView(text).mid(position, end - position);
         if (record.endsWith(lineFeed))
@@ -231,6 +249,14 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
             continue;
         }
         const Record record = readRecord(text, position, fixed, false, lineNumber);
+        if (record.quoteLeftOpen) {
+            // Taken as it stands, the record would swallow every line after it: it is refused
+            // alone and reading goes on with the next line.
+            errors.append(QStringLiteral("Line: %1. Quote not closed").arg(lineNumber));
+            position = feed < 0 ? text.size() : feed + 1;
+            ++lineNumber;
+            continue;
+        }
         addRecord(record.fields, lineNumber);
         lineNumber += QStringView(text).mid(position, record.end - position).count(lineFeed);
         position = record.end;
@@ -315,8 +341,13 @@ QString CSVReader::escapeField(const QString& field) const
         escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return quote + escaped + quote;
     }
-    // A lone carriage return would read back as a line break.
-    if (field.contains(d->separator) || field.contains(lineFeed) || field.contains(QLatin1Char('\r')))
+    // A lone carriage return would read back as a line break; blanks around an unquoted field are
+    // trimmed on reading; a semicolon could make a reader that chooses the separator per record
+    // take it for the separator of a comma-separated line.
+    const bool trimmedOnReading = !field.isEmpty() && (field.front().isSpace() || field.back().isSpace());
+    const bool otherSeparator = d->separator == QLatin1Char(',') && field.contains(QLatin1Char(';'));
+    if (field.contains(d->separator) || field.contains(lineFeed) || field.contains(QLatin1Char('\r'))
+        || trimmedOnReading || otherSeparator)
         return quote + field + quote;
     return field;
 }
@@ -326,7 +357,12 @@ QByteArray CSVReader::toByteArray(bool byteOrderMark) const
     QString text;
     for (const Line& line : qAsConst(d->lines)) {
         if (line.isComment()) {
-            text += QStringLiteral("# ") + line.comment;
+            // A comment holding a quote or a line break is one quoted field, so that it stays one
+            // record for any reader.
+            const QString comment = QStringLiteral("# ") + line.comment;
+            const bool quoted
+                = comment.contains(quote) || comment.contains(lineFeed) || comment.contains(QLatin1Char('\r'));
+            text += quoted ? QString(quote + QString(comment).replace(quote, QStringLiteral("\"\"")) + quote) : comment;
         } else {
             QStringList escaped;
             escaped.reserve(line.fields.size());

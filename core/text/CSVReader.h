@@ -13,7 +13,9 @@
 // as Python's csv module reads them (a quote opens a quoted field only at the start of a field, a
 // quoted field may span lines), but trimmed; a record starting with "#" or "\"#" is a comment and
 // is skipped; a record whose fields are all empty is skipped; the first record kept fixes the field
-// count and later records with another count are left out with a message in errors(). With a null
+// count and later records with another count are left out with a message in errors(); a record whose
+// quote is never closed is left out with a message in errors(), and reading goes on with the line
+// after the one it began on. Unquoted fields are trimmed, quoted ones keep their blanks. With a null
 // separator each record chooses between "," and ";", whichever it holds more of outside quoted
 // fields ("," on a tie).
 class CSVReader
@@ -49,11 +51,12 @@ public:
     void addComment(const QString& text);
     // Added even when its field count differs from lines already there (with a warning).
     void addLine(const QStringList& fields);
-    // Every line ending in a line feed: comments as "# text", data lines as escaped fields.
+    // Every line ending in a line feed: comments as "# text" (the whole of it one quoted field when
+    // it holds a quote or a line break), data lines as escaped fields.
     QByteArray toByteArray(bool byteOrderMark = false) const;
     // A field holding a double quote gets its quotes doubled and is enclosed in quotes; a field
-    // holding the separator, a line feed or a carriage return is enclosed in quotes; any other is
-    // unchanged.
+    // holding the separator, a line feed or a carriage return, beginning or ending with white space,
+    // or holding ";" in a comma-separated table, is enclosed in quotes; any other is unchanged.
     QString escapeField(const QString& field) const;
 
     // Splits one record with this table's separator (or its per-record choice).

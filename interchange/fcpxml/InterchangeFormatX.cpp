@@ -84,9 +84,32 @@ Media::Timecode longestAngleLength(const FCPMultiClipData& multiClip)
     return longest;
 }
 
+// A point of a clip's media as a time of that media: media that runs through midnight goes on
+// counting from its start, so that a point after midnight lies inside it instead of at the day's start.
+QString mediaTimeValue(const Media::Timecode& point, const FCPClipData& clip)
+{
+    const Media::Timecode& start = clip.mediaStart;
+    const bool throughMidnight
+        = !start.isNull() && !clip.mediaEnd.isNull() && clip.mediaEnd.toFrameCount() < start.toFrameCount();
+    if (!throughMidnight || point.isNull() || point.frameRate() != start.frameRate()
+        || point.toFrameCount() >= start.toFrameCount())
+        return rationalSeconds(point.toFrameCount(), point.frameRate());
+    return rationalSeconds(start.toFrameCount() + Media::TimecodePeriod::framesBetween(start, point),
+                           point.frameRate());
+}
+
+// A keyword value is a comma-separated list: a comma inside one name would split it in two, so it
+// becomes the look-alike low single quotation mark.
+QString keywordText(const QString& name)
+{
+    return QString(name).replace(QLatin1Char(','), QChar(0x201A));
+}
+
 } // namespace FcpxmlText
 
+using FcpxmlText::keywordText;
 using FcpxmlText::mediaLength;
+using FcpxmlText::mediaTimeValue;
 using FcpxmlText::rangeLength;
 
 using FcpxmlText::clipIdText;
@@ -302,7 +325,7 @@ QDomElement InterchangeFormatX::createClip(Build& b, QDomElement& parent, const 
     if (element.isNull()) {
         element = appendXmlElement(b.doc, parent, QStringLiteral("clip"));
         b.clips.append(element);
-        element.setAttribute(QStringLiteral("start"), timeValue(inSpine ? clip.start() : clip.mediaStart));
+        element.setAttribute(QStringLiteral("start"), mediaTimeValue(inSpine ? clip.start() : clip.mediaStart, clip));
         element.setAttribute(QStringLiteral("duration"), timeValue(inSpine ? rangeLength(clip) : mediaLength(clip)));
         element.setAttribute(QStringLiteral("tcFormat"),
                              clip.frameFormat.frameRate().dropFrame() ? QStringLiteral("DF") : QStringLiteral("NDF"));
@@ -329,9 +352,9 @@ QDomElement InterchangeFormatX::createClip(Build& b, QDomElement& parent, const 
 
     const QDomElement metadata = element.firstChildElement(QStringLiteral("metadata"));
     if (subClip) {
-        createKeyword(b, element, metadata, clip, clip.name);
+        createKeyword(b, element, metadata, clip, keywordText(clip.name));
         QDomElement collection = appendXmlElement(b.doc, b.event, QStringLiteral("keyword-collection"));
-        setXmlAttribute(collection, QStringLiteral("name"), clip.name);
+        setXmlAttribute(collection, QStringLiteral("name"), keywordText(clip.name));
     }
     if (!keyword.isEmpty())
         createKeyword(b, element, metadata, clip, keyword);
@@ -342,7 +365,7 @@ void InterchangeFormatX::createMarker(Build& b, QDomElement& parent, const FCPMa
                                       const FCPClipData& clip)
 {
     QDomElement element = appendXmlElement(b.doc, parent, QStringLiteral("marker"));
-    element.setAttribute(QStringLiteral("start"), timeValue(marker.in));
+    element.setAttribute(QStringLiteral("start"), mediaTimeValue(marker.in, clip));
     setXmlAttribute(element, QStringLiteral("value"), marker.name);
     // A marker lasts one frame of its own rate, so that it stays on the frame grid.
     const Media::FrameRate& rate = marker.in.isNull() ? clip.frameFormat.frameRate() : marker.in.frameRate();
@@ -385,7 +408,7 @@ void InterchangeFormatX::createKeyword(Build& b, QDomElement& clipElement, const
     else
         clipElement.insertBefore(keyword, metadata);
     const QString text = value.isEmpty() ? uniqueKeywordValue(b, clipElement) : value;
-    keyword.setAttribute(QStringLiteral("start"), timeValue(clip.start()));
+    keyword.setAttribute(QStringLiteral("start"), mediaTimeValue(clip.start(), clip));
     keyword.setAttribute(QStringLiteral("duration"), timeValue(rangeLength(clip)));
     setXmlAttribute(keyword, QStringLiteral("value"), text);
     if (!clip.logNote.isEmpty())
@@ -397,7 +420,7 @@ QString InterchangeFormatX::uniqueKeywordValue(Build& b, const QDomElement& clip
 {
     // The keyword being made has no value yet and counts as an empty one.
     auto taken = [&b](const QString& candidate) { return candidate.isEmpty() || b.keywordValues.contains(candidate); };
-    const QString name = clipElement.attribute(QStringLiteral("name"), QStringLiteral("keyword"));
+    const QString name = keywordText(clipElement.attribute(QStringLiteral("name"), QStringLiteral("keyword")));
     QString candidate = name.toLower();
     for (int n = 2; taken(candidate); ++n)
         candidate = name + QString::number(n);
@@ -462,7 +485,7 @@ QDomElement InterchangeFormatX::createMultiClip(Build& b, QDomElement& parent, c
 {
     const QDomElement media = createMedia(b, multiClip);
     QDomElement mcClip = appendXmlElement(b.doc, parent, QStringLiteral("mc-clip"));
-    mcClip.setAttribute(QStringLiteral("start"), timeValue(multiClip.start()));
+    mcClip.setAttribute(QStringLiteral("start"), mediaTimeValue(multiClip.start(), multiClip.angles.first()));
     mcClip.setAttribute(QStringLiteral("duration"), timeValue(FcpxmlText::longestAngleLength(multiClip)));
     mcClip.setAttribute(QStringLiteral("ref"), media.attribute(QStringLiteral("id")));
     mcClip.setAttribute(QStringLiteral("name"), media.attribute(QStringLiteral("name")));
@@ -518,6 +541,7 @@ QDomElement InterchangeFormatX::createSequence(Build& b, QDomElement& parent, co
     QDomElement element = appendXmlElement(b.doc, parent, QStringLiteral("sequence"));
     QDomElement spine = appendXmlElement(b.doc, element, QStringLiteral("spine"));
     Media::Timecode position(Media::FrameRate(1, 1, false));
+    const FCPClipData* firstWritten = nullptr;
     for (const FCPClipData& entry : sequence.clips) {
         if (!entry.hasTimes())
             continue; // writes nothing and leaves no gap
@@ -549,20 +573,30 @@ QDomElement InterchangeFormatX::createSequence(Build& b, QDomElement& parent, co
         }
         if (written.isNull())
             continue;
+        if (!firstWritten)
+            firstWritten = &entry;
         written.setAttribute(QStringLiteral("offset"), timeValue(slotStart));
         position = slotEnd;
     }
     element.setAttribute(QStringLiteral("duration"), timeValue(position));
     element.setAttribute(QStringLiteral("tcStart"), QStringLiteral("0s"));
-    if (!sequence.clips.isEmpty()) {
-        const QString id = clipIdText(QStringLiteral("id"), sequence.clips.first().clipId);
-        QDomElement first = b.resourceClipsById.value(id);
+    // The sequence takes the format of its first written entry; every sequence needs one.
+    QDomElement first;
+    if (firstWritten) {
+        const QString id = clipIdText(QStringLiteral("id"), firstWritten->clipId);
+        first = b.resourceClipsById.value(id);
         if (first.isNull())
             first = b.libraryClipsById.value(id);
-        if (!first.isNull()) {
-            element.setAttribute(QStringLiteral("format"), first.attribute(QStringLiteral("format")));
-            element.setAttribute(QStringLiteral("tcFormat"), first.attribute(QStringLiteral("tcFormat")));
-        }
+    }
+    if (!first.isNull()) {
+        element.setAttribute(QStringLiteral("format"), first.attribute(QStringLiteral("format")));
+        element.setAttribute(QStringLiteral("tcFormat"), first.attribute(QStringLiteral("tcFormat")));
+    } else {
+        const FCPClipData formatSource = sequence.clips.isEmpty() ? FCPClipData() : sequence.clips.first();
+        element.setAttribute(QStringLiteral("format"), createFormat(b, formatSource).attribute(QStringLiteral("id")));
+        element.setAttribute(QStringLiteral("tcFormat"),
+                             formatSource.frameFormat.frameRate().dropFrame() ? QStringLiteral("DF")
+                                                                              : QStringLiteral("NDF"));
     }
     return element;
 }
@@ -585,12 +619,14 @@ void InterchangeFormatX::writeFolder(Build& b, const FCPFolderData& folder, cons
     }
     if (!keywords.isEmpty()) {
         QDomElement collection = appendXmlElement(b.doc, b.event, QStringLiteral("keyword-collection"));
-        setXmlAttribute(collection, QStringLiteral("name"), folder.name);
+        setXmlAttribute(collection, QStringLiteral("name"), keywordText(folder.name));
     } else {
         setXmlAttribute(b.event, QStringLiteral("name"), folder.name);
     }
     for (const FCPFolderData& sub : folder.folders)
-        writeFolder(b, sub, keywords.isEmpty() ? sub.name : keywords + QStringLiteral(", ") + sub.name);
+        writeFolder(b, sub,
+                    keywords.isEmpty() ? keywordText(sub.name)
+                                       : keywords + QStringLiteral(", ") + keywordText(sub.name));
 }
 
 } // namespace NLE::FCP

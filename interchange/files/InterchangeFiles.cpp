@@ -8,6 +8,7 @@
 #include "interchange/files/DragGesture.h"
 #include "services/metadata/QuarnAPI.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -42,19 +43,48 @@ bool writeWhole(QFile& file, const QByteArray& bytes, const char* method)
     return false;
 }
 
+// The longest file name the file systems of temporary folders take, in bytes of UTF-8.
+constexpr int maximumFileNameBytes = 255;
+
+// base, cut so that with reservedBytes more the name stays within the file system's limit. A cut
+// name ends in a hash of the whole one, so that names that differ only after the cut stay apart.
+QString fittedBaseName(const QString& base, int reservedBytes)
+{
+    const int limit = maximumFileNameBytes - reservedBytes;
+    if (base.toUtf8().size() <= limit)
+        return base;
+    const QString hash = QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    QString cut;
+    int bytes = 0;
+    for (int at = 0; at < base.size();) {
+        // A surrogate pair is one character: it is kept or cut whole.
+        const int length = base.at(at).isHighSurrogate() && at + 1 < base.size() ? 2 : 1;
+        const QString character = base.mid(at, length);
+        bytes += character.toUtf8().size();
+        if (bytes > limit - hash.size())
+            break;
+        cut += character;
+        at += length;
+    }
+    return cut + hash;
+}
+
 } // namespace Interchange::TemporaryFiles
 
 namespace TemporaryFilesNs = Interchange::TemporaryFiles;
 
 QString writeInterchangeTempFile(const QString& name, const QByteArray& bytes)
 {
-    const QString base = name.isEmpty() ? QStringLiteral("fcptmp") : safeFileName(name);
     const QString folderPath = TemporaryFilesNs::temporaryFolder();
     if (folderPath.isEmpty()) {
         qCWarning(Interchange::lcInterchangeFiles) << "FCP: could not locate temporary dir for clip data";
         return {};
     }
     const QString suffix = interchangeVersion() == 10 ? QStringLiteral("fcpxml") : QStringLiteral("xml");
+    // Room for the number a taken name gets ("-2147483647") and the suffix.
+    const QString base = name.isEmpty() ? QStringLiteral("fcptmp")
+                                        : TemporaryFilesNs::fittedBaseName(safeFileName(name), 11 + 1 + suffix.size());
     // Free names compared without regard to case; within a drag gesture the folder is listed once.
     Core::FreeFileNames* gestureNames = Interchange::DragGesture::freeNames(folderPath);
     std::unique_ptr<Core::FreeFileNames> ownNames;
@@ -140,8 +170,10 @@ QString createAaf(const QString& name, const QByteArray& aafBytes)
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf: could not locate temporary dir for aaf data";
         return {};
     }
-    const QString path = QStringLiteral("%1%2%3.moe.aaf")
-                             .arg(folder, QDir::separator(), safeFileName(name) + QUuid::createUuid().toString());
+    const QString uuid = QUuid::createUuid().toString();
+    const QString base
+        = TemporaryFilesNs::fittedBaseName(safeFileName(name), uuid.size() + int(qstrlen(".moe.aaf"))) + uuid;
+    const QString path = QStringLiteral("%1%2%3.moe.aaf").arg(folder, QDir::separator(), base);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf - could not create temporary file for aaf data" << path;
@@ -160,7 +192,8 @@ QString Aaf::createAafFile(const QString& name, int fileId)
         qCWarning(Interchange::lcInterchangeFiles) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
         return {};
     }
-    const QString path = QStringLiteral("%1%2%3.moe.aaf").arg(folder, QDir::separator(), safeFileName(name));
+    const QString base = TemporaryFilesNs::fittedBaseName(safeFileName(name), int(qstrlen(".moe.aaf")));
+    const QString path = QStringLiteral("%1%2%3.moe.aaf").arg(folder, QDir::separator(), base);
     // The bytes first: without them there is no file, so that callers fall back to another form.
     const QString resource = Aaf::aafData(fileId);
     if (resource.isEmpty()) {

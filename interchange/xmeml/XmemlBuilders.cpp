@@ -245,13 +245,9 @@ QDomElement XmemlBuilders::createSequenceAudioFormatElement(QDomDocument& doc, Q
 QString XmemlBuilders::pathUrl(const FCPClipData& clip)
 {
     // The host ends at the path's own leading slash: "file://localhost/mnt/a.mov", never "//mnt".
+    // Every flavour escapes all but the unreserved characters, so that "#", "%" and UTF-8 decode back.
     const QString path = clip.path.startsWith(QLatin1Char('/')) ? clip.path : QLatin1Char('/') + clip.path;
-    QString encoded;
-    if (clip.premiereStyle)
-        encoded = QString(path).replace(QLatin1Char(' '), QStringLiteral("%20"));
-    else
-        encoded = QString::fromLatin1(QUrl::toPercentEncoding(path, "/:"));
-    return QStringLiteral("file://localhost") + encoded;
+    return QStringLiteral("file://localhost") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/:"));
 }
 
 void XmemlBuilders::setDiscreteStreamsAttribute(QDomElement& media, const FCPClipData& clip)

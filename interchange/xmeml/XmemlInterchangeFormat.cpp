@@ -160,9 +160,11 @@ void XmemlInterchangeFormat::createClipElement(QDomDocument& doc, QDomElement& p
             appendXmlNumberElement(doc, item, QStringLiteral("pproSoftStartOffset"), startOffset);
             appendXmlNumberElement(doc, item, QStringLiteral("pproSoftEndOffset"), endOffset);
         } else {
+            // The frames left out after the last one of the range: start offset, duration and end
+            // offset make up the media, as readers of the file take them.
             QDomElement info = appendXmlElement(doc, item, QStringLiteral("subclipinfo"));
             appendXmlNumberElement(doc, info, QStringLiteral("startoffset"), startOffset);
-            appendXmlNumberElement(doc, info, QStringLiteral("endoffset"), endOffset);
+            appendXmlNumberElement(doc, info, QStringLiteral("endoffset"), endOffset + 1);
         }
     }
     QDomElement file = appendXmlElement(doc, item, QStringLiteral("file"));
@@ -293,21 +295,28 @@ void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElemen
                                                    const FCPSequenceData& sequence) const
 {
     QDomElement element = createSequenceHead(doc, parent, sequence.name, sequence.premiereStyle);
-    if (sequence.clips.isEmpty()) {
+    // An entry without times has no range to place: it writes nothing and leaves no gap.
+    FCPSequenceData timed = sequence;
+    timed.clips.clear();
+    for (const FCPClipData& clip : sequence.clips) {
+        if (clip.hasTimes())
+            timed.clips.append(clip);
+    }
+    if (timed.clips.isEmpty()) {
         qCWarning(Interchange::lcXmeml) << "createXMLSequenceData - sequence is empty";
         return;
     }
     QList<SequenceEntry> entries;
     int duration = 0;
     int channels = 0;
-    for (int i = 0; i < sequence.clips.size(); ++i) {
-        const FCPClipData& clip = sequence.clips.at(i);
+    for (int i = 0; i < timed.clips.size(); ++i) {
+        const FCPClipData& clip = timed.clips.at(i);
         entries.append({clip, i, nullptr});
         duration += XmemlBuilders::clipDurationFrames(clip);
         channels = qMax(channels, clip.audioInfo.channelCount());
     }
-    createSequenceBody(doc, element, entries, sequence.clips.first(), channels, false, sequence.premiereStyle, duration,
-                       sequence.markers, sequence);
+    createSequenceBody(doc, element, entries, timed.clips.first(), channels, false, sequence.premiereStyle, duration,
+                       sequence.markers, timed);
 }
 
 void XmemlInterchangeFormat::createXMLSequenceData(QDomDocument& doc, QDomElement& parent,

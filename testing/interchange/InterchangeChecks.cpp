@@ -4,6 +4,7 @@
 #include "testing/peers/PeersScripts.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -55,10 +56,17 @@ QString interchangeDocumentProblems(const QByteArray& document, const QString& s
         = InterchangeCheckRun::runTool(QStringLiteral("xmllint"),
                                        {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--huge"),
                                         QStringLiteral("--relaxng"), interchangeSupportPath(schema), path});
+    // Where the format's own document type definition sits beside the schema, the document passes it too.
+    const QString dtd = interchangeSupportPath(QFileInfo(schema).completeBaseName() + QStringLiteral(".dtd"));
+    const QString dtdLint = !QFileInfo::exists(dtd)
+        ? QString()
+        : InterchangeCheckRun::runTool(QStringLiteral("xmllint"),
+                                       {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--huge"),
+                                        QStringLiteral("--dtdvalid"), dtd, path});
     const QString python = InterchangeCheckRun::runTool(
         InterchangeCheckRun::pythonProgram(),
         {interchangeSupportPath(QStringLiteral("check-interchange.py")), QStringLiteral("parse"), path});
-    const QString problems = QString(lint + QLatin1Char('\n') + python).trimmed();
+    const QString problems = QString(lint + QLatin1Char('\n') + dtdLint + QLatin1Char('\n') + python).trimmed();
     if (!problems.isEmpty())
         folder.setAutoRemove(false);
     return problems;

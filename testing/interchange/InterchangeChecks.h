@@ -13,8 +13,9 @@ namespace Testing {
 // "fcpxml-1.5.rng"), and the scripts beside them.
 QString interchangeSupportPath(const QString& fileName);
 
-// Writes the document to a file and has it read by xmllint (well-formed, valid against the schema)
-// and by Python's xml.etree; returns the tools' complaints, empty when both accept it.
+// Writes the document to a file and has it read by xmllint (well-formed, valid against the schema
+// and, where the format's document type definition of the schema's base name sits beside it, valid
+// against that too) and by Python's xml.etree; returns the tools' complaints, empty when all accept it.
 QString interchangeDocumentProblems(const QByteArray& document, const QString& schema);
 
 // Runs check-interchange.py with the arguments; its complaints, empty when it is content.

@@ -100,10 +100,14 @@ private slots:
         QTest::addColumn<QString>("ntsc");
         QTest::addColumn<Media::FrameRate>("rate");
         QTest::newRow("30 ntsc") << 30 << "TRUE" << Media::FrameRate(30000, 1001, true);
-        QTest::newRow("30 not ntsc") << 30 << "FALSE" << Media::FrameRate(30000, 1001, false);
-        QTest::newRow("24 is 23.976") << 24 << "FALSE" << Media::FrameRate(24000, 1001, false);
+        // Without "ntsc" the timebase is the whole rate itself.
+        QTest::newRow("30 not ntsc") << 30 << "FALSE" << Media::FrameRate(30, 1, false);
+        QTest::newRow("24 ntsc is 23.976") << 24 << "TRUE" << Media::FrameRate(24000, 1001, false);
+        QTest::newRow("24 not ntsc") << 24 << "FALSE" << Media::FrameRate(24, 1, false);
         QTest::newRow("25") << 25 << "TRUE" << Media::FrameRate(25, 1, false);
         QTest::newRow("60 ntsc") << 60 << "true" << Media::FrameRate(60000, 1001, true);
+        QTest::newRow("60 not ntsc") << 60 << "FALSE" << Media::FrameRate(60, 1, false);
+        QTest::newRow("ntsc missing") << 30 << "" << Media::FrameRate(30, 1, false);
         QTest::newRow("unhandled") << 29 << "false" << Media::FrameRate();
     }
     void fcpRates()
@@ -139,7 +143,8 @@ private slots:
         QCOMPARE(clip.inPoint, at25(10, 0, 1, 0));
         QCOMPARE(clip.outPoint, at25(10, 0, 7, 24));
         QCOMPARE(clip.markers.size(), 1);
-        QCOMPARE(clip.markers.first().in, at25(10, 0, 1, 10));
+        // Marker times count from the media start, not from the sub-clip's start offset.
+        QCOMPARE(clip.markers.first().in, at25(10, 0, 0, 10));
         QVERIFY(clip.markers.first().out.isNull());
         QCOMPARE(clip.markers.first().color, QColor(QStringLiteral("orange")));
 

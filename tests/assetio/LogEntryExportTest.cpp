@@ -1,10 +1,12 @@
 #include "assetio/LogEntryExport.h"
 
 #include "OutsideTools.h"
+#include "assetio/LogEntryImport.h"
+#include "assetio/TimedTextImport.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 using OutsideTools::at25;
@@ -164,6 +166,79 @@ private slots:
         QCOMPARE(text,
                  QByteArray("<begin subtitles>\n\n10:00:01:00 10:00:02:12\nleft, then \"right\"\nand in\n\n"
                             "10:00:05:00 10:00:06:00\nno name\n\n<end subtitles>"));
+    }
+
+    // A title keeps the subtitle layout, so that the text reads back into the same entries: blank
+    // lines go, and a line that begins like a timecode is set in by a blank.
+    void subtitleTitles_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("blank lines") << "first\n\n  \nsecond\r\n\r\n" << QByteArray("first\nsecond") << "first\nsecond";
+        QTest::newRow("timecode-like lines") << "10:00:00 kick-off\nat 10:00:00\n10:00:02:00 10:00:03:00"
+                                             << QByteArray(" 10:00:00 kick-off\nat 10:00:00\n 10:00:02:00 10:00:03:00")
+                                             << "10:00:00 kick-off\nat 10:00:00\n 10:00:02:00 10:00:03:00";
+        QTest::newRow("blank lines only") << "\n \n\t" << QByteArray() << QString();
+    }
+    void subtitleTitles()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, readBack);
+        const QList<Quarn::LogEntryData> entries
+            = {OutsideTools::entry(at25(10, 0, 1, 0), at25(10, 0, 2, 0), QString(), comment),
+               OutsideTools::entry(at25(10, 0, 5, 0), at25(10, 0, 6, 0), QString(), QStringLiteral("after"))};
+        const QByteArray text = AssetIO::logEntriesToAvidSubtitleData(entries, logOptions());
+        const QByteArray firstTitle = title.isEmpty() ? QByteArray() : "10:00:01:00 10:00:02:00\n" + title + "\n\n";
+        QCOMPARE(text, "<begin subtitles>\n\n" + firstTitle + "10:00:05:00 10:00:06:00\nafter\n\n<end subtitles>");
+
+        const QList<Quarn::LogEntryData> read = AssetIO::logEntriesFromAvidSubtitles(text);
+        QCOMPARE(read.size(), readBack.isEmpty() ? 1 : 2);
+        QCOMPARE(read.last().inTime().toString(), QStringLiteral("10:00:05:00"));
+        QCOMPARE(read.last().comment(), QStringLiteral("after"));
+        if (!readBack.isEmpty()) {
+            QCOMPARE(read.first().inTime().toString(), QStringLiteral("10:00:01:00"));
+            QCOMPARE(read.first().outTime().toString(), QStringLiteral("10:00:02:00"));
+            QCOMPARE(read.first().comment(), readBack);
+        }
+    }
+
+    // Cells and a source name that other writers get wrong: Python's csv reads the comment block as
+    // its own rows and every cell as written, and the import gives back exactly what was written.
+    void csvHostileCells()
+    {
+        AssetIO::ExportOptions options = logOptions();
+        options.sourceName = QStringLiteral("Reel \"7\",\nline two");
+        const QStringList names = {QStringLiteral("Timecode"), QStringLiteral(" padded\t"), QStringLiteral("a;b;c;d"),
+                                   QStringLiteral("\tx"), QStringLiteral("#1")};
+        const QStringList comments = {QStringLiteral("  two blanks  "), QStringLiteral("x,\"y\""),
+                                      QStringLiteral("semi;colon;s"), QStringLiteral("\n"), QStringLiteral(" ")};
+        QList<Quarn::LogEntryData> entries;
+        for (int i = 0; i < names.size(); ++i)
+            entries.append(OutsideTools::entry(at25(10, 0, i, 0), at25(10, 0, i, 10), names.at(i), comments.at(i)));
+        const QByteArray text = AssetIO::logEntriesToCSVData(entries, options);
+
+        QString error;
+        const QList<QStringList> rows = OutsideTools::pythonCsvRows(text, QStringLiteral(","), &error);
+        QVERIFY2(rows.size() == 5 + names.size(), qPrintable(error + QString::fromUtf8(text)));
+        QCOMPARE(rows.at(1), QStringList{QStringLiteral("# QUARN Export of Markers from ") + options.sourceName});
+        QCOMPARE(rows.at(3), QStringList{QStringLiteral("# ")});
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(rows.at(5 + i).at(2), names.at(i));
+            QCOMPARE(rows.at(5 + i).at(3), comments.at(i));
+        }
+
+        QStringList refused;
+        const QList<Quarn::LogEntryData> read = AssetIO::logEntriesFromCSVData(text, &refused);
+        QCOMPARE(refused, QStringList());
+        QCOMPARE(read.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(read.at(i).name(), names.at(i));
+            QCOMPARE(read.at(i).comment(), comments.at(i));
+            QCOMPARE(read.at(i).inTime(), entries.at(i).inTime());
+            QCOMPARE(read.at(i).outTime(), entries.at(i).outTime());
+        }
     }
 
     void transcript()

@@ -62,6 +62,16 @@ private slots:
         QTest::addColumn<QString>("summary");
         const QByteArray csv = "Name,In,Out,Comment\nTake,10:00:00:00,10:00:01:00,hi\nNext,10:00:02:00,,\n";
         QTest::newRow("csv") << 0 << "log.csv" << csv << "radioButton_CSV" << 2 << "Read 2 log entries";
+        // A quote left open on line 4 refuses that line alone, and the summary names it.
+        QByteArray unclosed = "Name,In,Out,Comment\n";
+        for (int second = 1; second <= 10; ++second)
+            unclosed += QStringLiteral("Take %1,10:00:%2:00,,%3\n")
+                            .arg(second)
+                            .arg(second, 2, 10, QLatin1Char('0'))
+                            .arg(second == 3 ? QStringLiteral("\"open") : QStringLiteral("c"))
+                            .toUtf8();
+        QTest::newRow("csv with a quote left open")
+            << 0 << "log.csv" << unclosed << "radioButton_CSV" << 9 << "Line: 4. Quote not closed";
         QTest::newRow("subtitles in capitals")
             << 0 << "subs.txt"
             << QByteArray("@ This file written with the Avid Caption plugin\n<BEGIN SUBTITLES>\n"

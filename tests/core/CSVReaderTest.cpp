@@ -56,9 +56,15 @@ private slots:
         QTest::newRow("field count fixed by the first record")
             << QByteArray("a,b\n1,2,3\n4,5\n") << "," << CSVLines{{"a", "b"}, {"4", "5"}} << QList<int>{1, 3}
             << QStringList{"Line: 2. Fields count mismatch"};
-        QTest::newRow("unbalanced quote at the end still delivered")
-            << QByteArray("a,b\n1,\"open\nmore") << "," << CSVLines{{"a", "b"}, {"1", "open\nmore"}} << QList<int>{1, 2}
-            << QStringList();
+        // A quote never closed would swallow the rest of the file: its line alone is refused.
+        QTest::newRow("quote left open refuses its line only")
+            << QByteArray("a,b\n1,\"open\n2,x\n3,y") << "," << CSVLines{{"a", "b"}, {"2", "x"}, {"3", "y"}}
+            << QList<int>{1, 3, 4} << QStringList{"Line: 2. Quote not closed"};
+        QTest::newRow("quote left open, separator chosen")
+            << QByteArray("a;b\n\"open\n1;2\n") << "" << CSVLines{{"a", "b"}, {"1", "2"}} << QList<int>{1, 3}
+            << QStringList{"Line: 2. Quote not closed"};
+        QTest::newRow("quote left open on the last line") << QByteArray("a,b\n1,\"open") << "," << CSVLines{{"a", "b"}}
+                                                          << QList<int>{1} << QStringList{"Line: 2. Quote not closed"};
         QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBFname,size\n") << ","
                                                  << CSVLines{{"name", "size"}} << QList<int>{1} << QStringList();
         QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9,\xE6\x97\xA5\n") << "," << CSVLines{{"café", "日"}}
@@ -164,6 +170,19 @@ private slots:
 
         // A lone carriage return reads back as a line break unless it is quoted.
         QCOMPARE(table.escapeField("a\rb"), QString("\"a\rb\""));
+
+        // Cells a reader would trim or split differently are quoted, and read back as they were, by
+        // this reader as by Python's csv.
+        CSVReader blanks;
+        blanks.addComment("from \"A\"\nB");
+        blanks.addLine({" lead", "trail\t", "\t", "a;b", "plain"});
+        QCOMPARE(blanks.toByteArray(false),
+                 QByteArray("\"# from \"\"A\"\"\nB\"\n\" lead\",\"trail\t\",\"\t\",\"a;b\",plain\n"));
+        for (QChar separator : {QChar(','), QChar()}) {
+            const CSVReader blanksBack(blanks.toByteArray(false), separator);
+            QCOMPARE(fieldsOf(blanksBack), (CSVLines{{" lead", "trail\t", "\t", "a;b", "plain"}}));
+            QVERIFY(blanksBack.errors().isEmpty());
+        }
 
         table.setSeparator(';');
         QCOMPARE(table.escapeField("a;b"), QString("\"a;b\""));

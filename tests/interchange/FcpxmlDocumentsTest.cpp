@@ -231,11 +231,25 @@ private slots:
         QCOMPARE(attributes(allElements(doc, QStringLiteral("marker")), QStringLiteral("start")),
                  (QStringList{"90051/25s", "7200s"}));
 
+        // The format comes from the first entry written: one without times is passed over.
+        FCPClipData untimed = masterClip(QStringLiteral("U"), 9, tc(3, 0, 0, 0), tc(3, 0, 9, 24));
+        untimed.frameFormat.setFrameSize(Media::FrameSize(1280, 720));
+        untimed.mediaEnd = Media::Timecode();
+        sequence.clips.prepend(untimed);
+        INTERCHANGE_CHECKED(untimedFirst, writer.sequenceDocument(sequence), schema);
+        const QDomElement untimedElement = allElements(untimedFirst, QStringLiteral("sequence")).first();
+        QCOMPARE(untimedElement.attribute(QStringLiteral("format")), QStringLiteral("format1"));
+        QCOMPARE(untimedElement.attribute(QStringLiteral("tcFormat")), QStringLiteral("NDF"));
+        QCOMPARE(allElements(untimedFirst, QStringLiteral("format")).size(), 1);
+        QCOMPARE(attributes(allElements(untimedFirst, QStringLiteral("clip")), QStringLiteral("offset")),
+                 (QStringList{"0s", "26/25s"}));
+
+        // Even a sequence with nothing to write names a format, as every sequence must.
         FCPSequenceData empty;
         INTERCHANGE_CHECKED(emptyDoc, writer.sequenceDocument(empty), schema);
         const QDomElement bare = allElements(emptyDoc, QStringLiteral("sequence")).first();
         QCOMPARE(bare.attribute(QStringLiteral("duration")), QStringLiteral("0s"));
-        QVERIFY(!bare.hasAttribute(QStringLiteral("format")));
+        QCOMPARE(bare.attribute(QStringLiteral("format")), QStringLiteral("format1"));
         QVERIFY(!allElements(emptyDoc, QStringLiteral("project")).first().hasAttribute(QStringLiteral("name")));
         QVERIFY(writer.multiClipSequenceDocument(FCPMultiClipSequenceData()).isEmpty());
     }
@@ -279,6 +293,68 @@ private slots:
         single.angles = {a};
         INTERCHANGE_CHECKED(singleDoc, writer.multiClipDocument(single), schema);
         QCOMPARE(allElements(singleDoc, QStringLiteral("mc-clip")).first().elementsByTagName("marker").size(), 1);
+    }
+
+    // Media that runs through midnight: a range, keyword and marker after midnight lie inside the
+    // asset, on one time line with the media start of the day before.
+    void throughMidnight()
+    {
+        InterchangeFormatX writer;
+        FCPClipData master = masterClip(QStringLiteral("Night"), 5, tc(23, 59, 50, 0), tc(0, 0, 19, 24));
+        master.markers = {{tc(0, 0, 7, 0), Media::Timecode(), QColor(), QStringLiteral("late"), QString()}};
+        FCPClipData sub = subClip(master, tc(0, 0, 5, 0), tc(0, 0, 9, 24), QStringLiteral("After"));
+        FCPSequenceData sequence;
+        sequence.clips = {sub};
+        FCPFolderData folder;
+        folder.items = {clipItem(sub)};
+        const auto seconds = [](const QString& time) {
+            const QStringList parts = QString(time).remove(QLatin1Char('s')).split(QLatin1Char('/'));
+            return parts.at(0).toDouble() / (parts.size() > 1 ? parts.at(1).toDouble() : 1.0);
+        };
+        for (const QByteArray& bytes : {writer.projectDocument(folder), writer.sequenceDocument(sequence)}) {
+            INTERCHANGE_CHECKED(doc, bytes, schema);
+            const QDomElement asset = allElements(doc, QStringLiteral("asset")).first();
+            const double assetStart = seconds(asset.attribute(QStringLiteral("start")));
+            const double assetEnd = assetStart + seconds(asset.attribute(QStringLiteral("duration")));
+            QCOMPARE(assetStart, 86390.0);
+            QCOMPARE(assetEnd, 86420.0);
+            QList<QDomElement> timed
+                = allElements(doc, QStringLiteral("keyword")) + allElements(doc, QStringLiteral("marker"));
+            const QDomElement clip = allElements(doc, QStringLiteral("clip")).first();
+            if (clip.parentNode().nodeName() == QLatin1String("spine"))
+                timed.append(clip);
+            QVERIFY(!timed.isEmpty());
+            for (const QDomElement& element : timed) {
+                const double start = seconds(element.attribute(QStringLiteral("start")));
+                const double end = start + seconds(element.attribute(QStringLiteral("duration")));
+                QVERIFY2(start >= assetStart && end <= assetEnd, qPrintable(element.tagName()));
+            }
+            for (const QDomElement& marker : allElements(doc, QStringLiteral("marker")))
+                QCOMPARE(marker.attribute(QStringLiteral("start")), QStringLiteral("86407s"));
+            for (const QDomElement& keyword : allElements(doc, QStringLiteral("keyword")))
+                QCOMPARE(keyword.attribute(QStringLiteral("start")), QStringLiteral("86405s"));
+        }
+    }
+
+    // A keyword value is a comma-separated list: a name holding a comma stays one keyword, the same
+    // as its collection's name.
+    void keywordsHoldingCommas()
+    {
+        InterchangeFormatX writer;
+        const FCPClipData master = masterClip(QStringLiteral("Take"), 4, tc(1, 0, 0, 0), tc(1, 0, 9, 24));
+        FCPFolderData inner;
+        inner.name = QStringLiteral("Day 1, am");
+        inner.items = {clipItem(subClip(master, tc(1, 0, 1, 0), tc(1, 0, 2, 0), QStringLiteral("Take 1, wide")))};
+        FCPFolderData outer;
+        outer.name = QStringLiteral("Shoot");
+        outer.folders = {inner};
+        INTERCHANGE_CHECKED(doc, writer.projectDocument(outer), schema);
+        const QString wide = QStringLiteral("Take 1\u201A wide");
+        const QString day = QStringLiteral("Day 1\u201A am");
+        QCOMPARE(attributes(allElements(doc, QStringLiteral("keyword")), QStringLiteral("value")),
+                 (QStringList{wide, day}));
+        QCOMPARE(attributes(allElements(doc, QStringLiteral("keyword-collection")), QStringLiteral("name")),
+                 (QStringList{wide, day}));
     }
 
     void folderKeywords()

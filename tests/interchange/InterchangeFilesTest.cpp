@@ -10,14 +10,15 @@
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 
-#include <QtCore/QTemporaryDir>
-#include <QtNetwork/QHostAddress>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 
 #include <csignal>
@@ -131,6 +132,41 @@ private slots:
             QVERIFY(fileBytes(path).startsWith("<?xml"));
         }
         QCOMPARE(interchangeVersion(), version);
+    }
+
+    // Names longer than the file system takes are cut at a whole character, within 255 bytes of
+    // UTF-8, and stay apart: repeated, or differing only after the cut.
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::newRow("ASCII") << "a";
+        QTest::newRow("two bytes") << QString::fromUtf8("\xC3\xA9");
+        QTest::newRow("four bytes, surrogate pair") << QString::fromUtf8("\xF0\x9F\x8E\xAC");
+    }
+    void longNames()
+    {
+        QFETCH(QString, character);
+        const QString name = character.repeated(300);
+        const QString other = character.repeated(299) + QLatin1Char('b');
+        for (int version : {7, 10}) {
+            setInterchangeVersion(version);
+            const QStringList paths
+                = {writeInterchangeTempFile(name, "<a/>"), writeInterchangeTempFile(name, "<b/>"),
+                   writeInterchangeTempFile(other, "<c/>"), createAaf(name, "AAF"), createAaf(name, "AAF")};
+            QSet<QString> distinct;
+            for (const QString& path : paths) {
+                QVERIFY2(!path.isEmpty(), qPrintable(character));
+                const QString fileName = QFileInfo(path).fileName();
+                QVERIFY2(fileName.toUtf8().size() <= 255, qPrintable(fileName));
+                QVERIFY(fileName.startsWith(character.repeated(20)));
+                QCOMPARE(QString::fromUtf8(fileName.toUtf8()), fileName);
+                QVERIFY(QFileInfo::exists(path));
+                distinct.insert(path);
+            }
+            QCOMPARE(distinct.size(), paths.size());
+            QCOMPARE(fileBytes(paths.at(0)), QByteArray("<a/>"));
+            QCOMPARE(fileBytes(paths.at(2)), QByteArray("<c/>"));
+        }
     }
 
     void multiClipFiles()
@@ -265,6 +301,15 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(Aaf::createAafFile(QStringLiteral("Clip:A"), withData), expected);
         QCOMPARE(fileBytes(expected), stored);
+        // A name beyond the file system's limit is cut, the same each time, and apart from another.
+        const QString longName = QString(300, QLatin1Char('L'));
+        const QString longPath = Aaf::createAafFile(longName, withData);
+        QVERIFY(!longPath.isEmpty());
+        QVERIFY(QFileInfo(longPath).fileName().toUtf8().size() <= 255);
+        QCOMPARE(fileBytes(longPath), stored);
+        QCOMPARE(Aaf::createAafFile(longName, withData), longPath);
+        const QString otherLongPath = Aaf::createAafFile(longName + QLatin1Char('2'), withData);
+        QVERIFY(!otherLongPath.isEmpty() && otherLongPath != longPath);
 
         // No row, a row naming a resource the service lacks, and a failed query: no file at all.
         QTest::ignoreMessage(QtWarningMsg, "Failed to query for aaf file data");

@@ -5,6 +5,7 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
 using namespace InterchangeTest;
@@ -148,9 +149,13 @@ private slots:
         QTest::addColumn<bool>("premiereStyle");
         QTest::addColumn<QString>("url");
         QTest::newRow("blank and number sign") << "/mnt/a b#1.mov" << false << "file://localhost/mnt/a%20b%231.mov";
-        QTest::newRow("premiere blank only") << "/mnt/a b#1.mov" << true << "file://localhost/mnt/a%20b#1.mov";
+        QTest::newRow("premiere, blank and number sign")
+            << "/mnt/a b#1.mov" << true << "file://localhost/mnt/a%20b%231.mov";
         QTest::newRow("utf-8 and colon") << QString::fromUtf8("/mnt/caf\xC3\xA9:1.mxf") << false
                                          << "file://localhost/mnt/caf%C3%A9:1.mxf";
+        QTest::newRow("premiere, percent, query and utf-8")
+            << QString::fromUtf8("/mnt/100% caf\xC3\xA9?[1].mov") << true
+            << "file://localhost/mnt/100%25%20caf%C3%A9%3F%5B1%5D.mov";
         QTest::newRow("relative path") << "a.mov" << false << "file://localhost/a.mov";
     }
     void pathUrls()
@@ -161,7 +166,16 @@ private slots:
         FCPClipData clip;
         clip.path = path;
         clip.premiereStyle = premiereStyle;
-        QCOMPARE(XmemlBuilders::pathUrl(clip), url);
+        const QString written = XmemlBuilders::pathUrl(clip);
+        QCOMPARE(written, url);
+        // A file URL of RFC 8089 that decodes back to the path.
+        static const QRegularExpression fileUrl(
+            QStringLiteral("^file://localhost(/([A-Za-z0-9._~!$&'()*+,;=:@-]|%[0-9A-F]{2})*)+$"));
+        QVERIFY2(fileUrl.match(written).hasMatch(), qPrintable(written));
+        const QUrl parsed(written, QUrl::StrictMode);
+        QVERIFY(parsed.isValid());
+        QCOMPARE(parsed.scheme(), QStringLiteral("file"));
+        QCOMPARE(parsed.path(QUrl::FullyDecoded), path.startsWith('/') ? path : '/' + path);
     }
 
     void sequenceFormat()
@@ -253,7 +267,8 @@ private slots:
             QCOMPARE(textAt(subItem, QStringLiteral("pproSoftEndOffset")), QStringLiteral("4"));
         } else {
             QCOMPARE(textAt(subItem, QStringLiteral("subclipinfo/startoffset")), QStringLiteral("10"));
-            QCOMPARE(textAt(subItem, QStringLiteral("subclipinfo/endoffset")), QStringLiteral("4"));
+            // 10 + 985 + 5 frames: the whole media of 1000.
+            QCOMPARE(textAt(subItem, QStringLiteral("subclipinfo/endoffset")), QStringLiteral("5"));
         }
 
         FCPClipData silent = master;
@@ -290,15 +305,20 @@ private slots:
                  QStringLiteral("B1"));
     }
 
+    // An entry without times writes nothing and leaves no gap: the document is the same as without it.
     void sequenceDocument_data()
     {
         QTest::addColumn<bool>("premiere");
-        QTest::newRow("fcp") << false;
-        QTest::newRow("premiere") << true;
+        QTest::addColumn<bool>("untimedFirst");
+        QTest::newRow("fcp") << false << false;
+        QTest::newRow("premiere") << true << false;
+        QTest::newRow("fcp, first entry without times") << false << true;
+        QTest::newRow("premiere, first entry without times") << true << true;
     }
     void sequenceDocument()
     {
         QFETCH(bool, premiere);
+        QFETCH(bool, untimedFirst);
         std::unique_ptr<NLE::FCP::XmemlInterchangeFormat> writer;
         if (premiere)
             writer = std::make_unique<NLE::FCP::InterchangeFormatPremiere>();
@@ -316,6 +336,11 @@ private slots:
         second.audioInfo.setChannelCount(1);
         second.path.clear();
         sequence.clips = {first, second};
+        if (untimedFirst) {
+            FCPClipData untimed = masterClip(QStringLiteral("U"), 9, tc(3, 0, 0, 0), tc(3, 0, 9, 24));
+            untimed.mediaEnd = Media::Timecode();
+            sequence.clips.prepend(untimed);
+        }
         sequence.markers = {{tc(0, 0, 1, 0), Media::Timecode(), QColor(Qt::blue), QStringLiteral("cue"), QString()}};
         INTERCHANGE_CHECKED(doc, writer->sequenceDocument(sequence), premiere ? premiereSchema : fcpSchema);
         const QDomElement element = doc.documentElement().firstChildElement(QStringLiteral("sequence"));

@@ -54,7 +54,7 @@ public:
     void checkFormat(int code);
     QString read();
     // The records of the content in the chosen format, into readRecords.
-    void readFormat(const QByteArray& content, AssetIO::XmlParseError& parseError);
+    void readFormat(const QByteArray& content, AssetIO::XmlParseError& parseError, QStringList& warnings);
     void readAndShow() { plainTextEdit->setPlainText(read()); }
 
 public slots:
@@ -169,7 +169,8 @@ void LoggingImportDialog::LoggingImportDialogPrivate::checkFormat(int code)
 }
 
 void LoggingImportDialog::LoggingImportDialogPrivate::readFormat(const QByteArray& content,
-                                                                 AssetIO::XmlParseError& parseError)
+                                                                 AssetIO::XmlParseError& parseError,
+                                                                 QStringList& warnings)
 {
     switch (group->checkedId()) {
     case AssetIO::ImportExportXML:
@@ -178,7 +179,7 @@ void LoggingImportDialog::LoggingImportDialogPrivate::readFormat(const QByteArra
         break;
     case AssetIO::ImportExportCSV:
         if (importType == 0)
-            readRecords = AssetIO::logEntriesFromCSVData(content);
+            readRecords = AssetIO::logEntriesFromCSVData(content, &warnings);
         break;
     case AssetIO::ImportExportTranscript:
         readRecords = AssetIO::logEntriesFromTranscript(content);
@@ -235,9 +236,10 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
         return tr("The file %1 was empty.").arg(path);
 
     AssetIO::XmlParseError parseError;
+    QStringList warnings;
     // A reader that runs out of memory on a hostile file fails this reading, not the program.
     try {
-        readFormat(content, parseError);
+        readFormat(content, parseError, warnings);
     } catch (const std::exception& error) {
         qCWarning(Browser::lcLogging) << "LoggingImportDialog::read:" << path << error.what();
         readRecords.clear();
@@ -250,7 +252,6 @@ QString LoggingImportDialog::LoggingImportDialogPrivate::read()
             .arg(parseError.line)
             .arg(parseError.column);
 
-    QStringList warnings;
     if (!readRecords.isEmpty()) {
         const QList<Quarn::CustomMetaDataFieldData> fields = CustomUI::instance()->currentConfiguration().fields(1);
         for (Quarn::LogEntryData& record : readRecords) {
