@@ -10,7 +10,12 @@ namespace Core {
 
 bool applyAllocatorPolicy()
 {
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator stands in for the C library's and refuses its settings: nothing is
+    // wrong, so nothing to warn about.
+    qCDebug(lcMem) << "applyAllocatorPolicy: the address sanitizer's allocator keeps its own thresholds";
+    return false;
+#elif defined(__GLIBC__)
     // Setting them also ends glibc's own adjustment, which keeps the trim threshold at twice the
     // largest mapped block freed so far: small enough that a heap holding dozens of packets is
     // shrunk and faulted in again over and over.

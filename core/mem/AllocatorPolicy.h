@@ -13,7 +13,8 @@ constexpr long trimThresholdBytes = 256L * 1024 * 1024;
 
 // Sets both thresholds. Call it first thing in main, before any thread or large allocation, never
 // from a static initialiser. False, with a warning, where the C library refuses or has no such
-// setting; the process then runs on the library's defaults.
+// setting; the process then runs on the library's defaults. False, quietly, under the address
+// sanitizer, whose allocator takes no such settings.
 bool applyAllocatorPolicy();
 
 } // namespace Core
