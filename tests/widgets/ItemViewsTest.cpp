@@ -17,6 +17,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 
+#include <memory>
+
 namespace ItemViewsTests {
 
 QStandardItemModel* rowsModel(QObject* parent, int rows, int columns = 2)
@@ -78,9 +80,10 @@ private slots:
 
         const QPoint pointer = pointerRow >= 0 ? view.visualRect(model->index(pointerRow, 1)).center()
                                                : QPoint(150, view.viewport()->height() - 10);
-        QMimeData* data = model->mimeData({rows > 0 ? model->index(0, 0) : QModelIndex()});
-        if (!data)
-            data = new QMimeData;
+        // Owned here on every road out, a failed check's early return included. An empty table has no
+        // row to drag: the model is not asked, as it leaks what it made before refusing an invalid index.
+        std::unique_ptr<QMimeData> owned(rows > 0 ? model->mimeData({model->index(0, 0)}) : new QMimeData);
+        QMimeData* data = owned.get();
         QDragEnterEvent enter(pointer, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &enter);
         QDragMoveEvent move(pointer, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -103,17 +106,14 @@ private slots:
         QCOMPARE(grayPixels(view.viewport()->grab().toImage()), 0);
 
         // A drop ends the drag as well; only a drag the view took can end in one.
-        if (lineUnderRow < 0) {
-            delete data;
+        if (lineUnderRow < 0)
             return;
-        }
         QApplication::sendEvent(view.viewport(), &enter);
         QApplication::sendEvent(view.viewport(), &move);
         QDropEvent drop(pointer, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &drop);
         QVERIFY(!view.isDragging());
         QCOMPARE(grayPixels(view.viewport()->grab().toImage()), 0);
-        delete data;
     }
 
     void editTableViewTellsWhetherAnEditorIsOpen()
