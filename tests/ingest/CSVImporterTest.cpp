@@ -526,9 +526,12 @@ private slots:
         QTest::newRow("open quote in a job line swallows the rest")
             << QByteArray(heading + "\n" + job + "\nCam 1,DV,Main,10:00:00:00,10:30:00:00,\"open\n" + job + "\n")
             << true << QStringList() << 2;
+        // The heading's own line is refused, so the job line cannot stand in for it.
         QTest::newRow("open quote in the heading line")
-            << QByteArray("\"Source Name,Codec,Media Space,Start Time,Stop Time,Clip Name\n" + job + "\n") << true
-            << QStringList{"No jobs set"} << 0;
+            << QByteArray("\"Source Name,Codec,Media Space,Start Time,Stop Time,Clip Name\n" + job + "\n") << false
+            << QStringList{"Missing headers: Source Name, Codec, Media Space, Start Time, Stop Time, "
+                           "Clip Name"}
+            << 0;
         QTest::newRow("only separators") << QByteArray(";;;\n,,,\n;;;\n") << true << QStringList{"No jobs set"} << 0;
 
         QByteArray wide = heading;
