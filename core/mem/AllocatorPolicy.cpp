@@ -12,8 +12,7 @@ bool applyAllocatorPolicy()
 {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator stands in for the C library's and refuses its settings: nothing is
-    // wrong, so nothing to warn about.
-    qCDebug(lcMem) << "applyAllocatorPolicy: the address sanitizer's allocator keeps its own thresholds";
+    // wrong, and this runs before the log is set up, so nothing is said at all.
     return false;
 #elif defined(__GLIBC__)
     // Setting them also ends glibc's own adjustment, which keeps the trim threshold at twice the
