@@ -78,6 +78,8 @@ EOF
     --auth-root-authentication-method=socket --extra-file="$m/accounts.sql" >"$m/install.log" 2>&1; then
     peers_say "mariadb-install-db failed"
     peers_log_tail "$m/install.log" "$m/error.log"
+    # InnoDB can say no more than "Generic error" when the disk is full: show the room left.
+    df -h "$m" >&2
     return 1
   fi
 
