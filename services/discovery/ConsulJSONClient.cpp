@@ -49,6 +49,9 @@ class JSONClient::ConsulJSONClientPrivate
 public:
     ConsistencyMode mode = ConsistencyMode::Default;
     std::optional<ConsistencyMode> configured;
+    std::function<bool()> stopRequested;
+
+    bool stopped() const { return stopRequested && stopRequested(); }
 };
 
 JSONClient::JSONClient(const QHostAddress& agent, int port)
@@ -94,6 +97,11 @@ QList<int> JSONClient::quietStatuses() const
     return {404};
 }
 
+void JSONClient::setStopCheck(std::function<bool()> stopRequested)
+{
+    d->stopRequested = std::move(stopRequested);
+}
+
 void JSONClient::setConsistencyMode(ConsistencyMode mode)
 {
     d->mode = mode;
@@ -121,7 +129,7 @@ bool JSONClient::get(const QString& path, QVariant* value)
 {
     Util::JSONClientLastError lastError(this);
     QByteArray reply;
-    if (!doGetSimple(withMode(path), &lastError, reply, QStringLiteral("application/json")))
+    if (!doGetSimple(withMode(path), &lastError, reply, QStringLiteral("application/json")) || d->stopped())
         return false;
     *value = jsonToVariant(reply);
     return true;
@@ -144,7 +152,10 @@ QList<ServiceHealthData> JSONClient::health(const QString& service)
     QList<ServiceHealthData> entries;
     if (value.type() == QVariant::List) {
         const QVariantList list = value.toList();
+        entries.reserve(list.size());
         for (const QVariant& element : list) {
+            if (entries.size() % 256 == 0 && d->stopped())
+                return QList<ServiceHealthData>();
             ServiceHealthData entry;
             entry.fromJSON(element);
             entries.append(entry);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Consul {
@@ -33,6 +34,11 @@ public:
     void setConsistencyMode(ConsistencyMode mode);
     // The mode the paths carry: the configured one when there is one, else the default.
     ConsistencyMode effectiveConsistencyMode() const;
+
+    // Asked after each reply and while reading one: once it answers true, what is left is not read
+    // and the request gives nothing, with no error (a teardown must not wait for a catalogue of
+    // thousands of hosts to be parsed).
+    void setStopCheck(std::function<bool()> stopRequested);
 
     // The names of the catalogue's services in ascending order; empty on failure.
     QStringList services();

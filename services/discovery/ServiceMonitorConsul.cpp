@@ -295,6 +295,7 @@ bool ServiceMonitorConsul::poll()
         client.setScheme(Util::JSONClient::Scheme::Https);
     client.setTimeoutSeconds(d->timeoutSeconds);
     client.setConsistencyMode(Consul::ConsistencyMode::Stale);
+    client.setStopCheck([this] { return isShuttingDown(); });
 
     bool answered = false;
     const QList<BroadcastPacket> found = packets(client, &answered);
@@ -353,6 +354,8 @@ QList<BroadcastPacket> ServiceMonitorConsul::packets(Consul::JSONClient& client,
     if (answered)
         *answered = false;
     const QStringList names = client.services();
+    if (isShuttingDown())
+        return QList<BroadcastPacket>();
     if (Util::JSONClient::hasLastError()) {
         tellProblem(QStringLiteral("Failed to ask consul for service names. ") + Util::JSONClient::lastErrorMessage());
         return QList<BroadcastPacket>();

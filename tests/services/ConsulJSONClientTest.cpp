@@ -160,6 +160,39 @@ private slots:
         QCOMPARE(read.checks.size(), 1);
     }
 
+    // A teardown stops a poll between the reply and its reading, or while the entries are read:
+    // nothing is given, and nothing counts as an error.
+    void stopCheck_data()
+    {
+        QTest::addColumn<int>("answersBeforeStop");
+        QTest::newRow("before reading the reply") << 0;
+        QTest::newRow("while reading the entries") << 1;
+    }
+
+    void stopCheck()
+    {
+        QFETCH(int, answersBeforeStop);
+        StandInConsul consul;
+        QList<StandInConsul::Registration> registrations;
+        for (int i = 0; i < 1000; ++i) {
+            StandInConsul::Registration registration;
+            registration.service = QStringLiteral("admin");
+            registration.serviceId = QStringLiteral("admin-%1").arg(i);
+            registration.serviceAddress = QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256);
+            registration.port = 12104;
+            registrations.append(registration);
+        }
+        consul.setHealth(QStringLiteral("admin"), registrations);
+        auto client = clientOf(consul);
+        QCOMPARE(client->health(QStringLiteral("admin")).size(), 1000);
+
+        int asked = 0;
+        client->setStopCheck([&] { return asked++ >= answersBeforeStop; });
+        QVERIFY(client->health(QStringLiteral("admin")).isEmpty());
+        QVERIFY(!Util::JSONClient::hasLastError());
+        QVERIFY(asked > answersBeforeStop);
+    }
+
     void failures_data()
     {
         QTest::addColumn<int>("status");
