@@ -72,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JobImportExport::CSVImporter importer;
     importer.import(&buffer);
     importer.errors();
-    importer.warnings();
+    // Every line named in a message is a line of the file.
+    const int lineCount = int(contents.count('\n') + contents.count('\r') + 1);
+    for (const QString& warning : importer.warnings()) {
+        if (warning.startsWith(QLatin1String("Line: "))
+            && warning.mid(6).section(QLatin1Char('.'), 0, 0).toInt() > lineCount)
+            __builtin_trap();
+    }
     const Ingest::ScheduleChannel& channel = fuzzScheduleChannel();
     for (const JobImportExport::ImportedJob& job : importer.jobs()) {
         // Every job has one source with at least one output, and tracks within 1..32.
@@ -83,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 || (output.chunking && output.chunkIntervalMinutes <= 0))
                 __builtin_trap();
         }
-        job.start.toString();
-        job.stop.toString();
+        // Times that do not read refuse their line at import.
+        if (!job.start.isValid() || !job.stop.isValid())
+            __builtin_trap();
 
         Ingest::JobRecord record;
         QStringList messages;
