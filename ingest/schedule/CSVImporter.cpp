@@ -173,21 +173,19 @@ public:
     {
         m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         m_text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        m_lineCount = m_text.count(QLatin1Char('\n')) + (m_text.endsWith(QLatin1Char('\n')) ? 0 : 1);
     }
 
-    int lineCount() const { return m_lineCount; }
-    // The text from the beginning of line first to that of line last (0 for the end of the file).
+    // The text from the beginning of line first to that of line last, or to the end of the file when
+    // it has fewer lines.
     QStringView lines(int first, int last)
     {
         const int begin = offsetOfLine(first);
-        const int end = last > 0 ? offsetOfLine(last) : m_text.size();
+        const int end = offsetOfLine(last);
         return QStringView(m_text).mid(begin, end - begin);
     }
 
 private:
     QString m_text;
-    int m_lineCount = 0;
     int m_line = 1;
     int m_offset = 0;
 
@@ -212,21 +210,10 @@ int recordLastLine(int line, const QStringList& cells)
     return int(qMin<qint64>(line + breaks, std::numeric_limits<int>::max()));
 }
 
-// A quote that is never closed makes the rest of the file one cell: the record runs to the end of
-// the file and holds an odd number of quotes.
-bool quoteLeftOpen(int lastLine, QStringView recordText, int fileLineCount)
-{
-    return lastLine >= fileLineCount && recordText.count(QLatin1Char('"')) % 2 != 0;
-}
-
-QString quoteNotClosedMessage(int line, int lastLine)
-{
-    return QStringLiteral("Quote not closed: lines %1 to %2 read as one line").arg(line).arg(lastLine);
-}
-
 // The message for a record the reader left out for its cell count. recordText runs from its first
-// line to the next record, or to the end of the file for the last one.
-QString leftOutMessage(int line, QStringView recordText, bool last, int fileLineCount)
+// line to the next record, or to the end of the file for the last one; a quoted cell may have
+// carried the record over several lines, which the message names so that none goes unmentioned.
+QString leftOutMessage(int line, QStringView recordText)
 {
     int lastLine = line;
     if (recordText.contains(QLatin1Char('"'))) {
@@ -237,8 +224,6 @@ QString leftOutMessage(int line, QStringView recordText, bool last, int fileLine
             lastLine = recordLastLine(line, read.first().fields);
     }
     const QString prefix = QStringLiteral("Line: %1. ").arg(line);
-    if (last && quoteLeftOpen(lastLine, recordText, fileLineCount))
-        return prefix + quoteNotClosedMessage(line, fileLineCount);
     if (lastLine > line)
         return prefix
             + QStringLiteral("Fields count mismatch: lines %1 to %2 read as one line").arg(line).arg(lastLine);
@@ -398,16 +383,13 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
                 addWarning(readerErrors.at(record.error));
                 continue;
             }
-            const bool last = nextLeftOut + 1 == leftOutCount && lineNumber == std::numeric_limits<int>::max();
             const int following = nextLeftOut + 1 < leftOutCount ? leftOut[size_t(nextLeftOut + 1)].line : lineNumber;
             // A record followed by another on the next line is that one line.
-            if (!last && following == record.line + 1) {
+            if (following == record.line + 1) {
                 addWarning(QStringLiteral("Line: %1. Fields count mismatch").arg(record.line));
                 continue;
             }
-            ScheduleText& all = fileText();
-            addWarning(
-                leftOutMessage(record.line, all.lines(record.line, last ? 0 : following), last, all.lineCount()));
+            addWarning(leftOutMessage(record.line, fileText().lines(record.line, following)));
         }
     };
 
@@ -421,18 +403,6 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
             addWarning(line.message(QStringLiteral("Fields count mismatch")));
             continue;
         }
-        // Only the last record can have swallowed the rest of the file into a cell.
-        if (row + 1 == lines.size() && nextLeftOut == leftOutCount) {
-            const int lastLine = recordLastLine(line.number, lines.at(row).fields);
-            if (lastLine > line.number) {
-                ScheduleText& all = fileText();
-                if (quoteLeftOpen(lastLine, all.lines(line.number, 0), all.lineCount())) {
-                    addWarning(line.message(quoteNotClosedMessage(line.number, all.lineCount())));
-                    continue;
-                }
-            }
-        }
-
         const QString sourceName = line.cell(CSVField::SourceName);
         const bool continuation = sourceName.isEmpty();
         ImportedJob job;

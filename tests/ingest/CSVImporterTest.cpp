@@ -60,6 +60,7 @@ struct PythonTable
     QHash<int, QStringList> recordsByLine;
     QHash<int, int> lastLineByLine;
     QHash<QString, int> columnOfHeading; // upper-case heading to its last cell
+    int headingLine = 0;
 
     QString cell(int line, const QString& heading) const
     {
@@ -85,6 +86,7 @@ PythonTable readWithPython(const QString& path, QChar separator)
         for (const QJsonValue& cell : record.value(QStringLiteral("cells")).toArray())
             cells.append(cell.toString());
         if (i == 0) {
+            table.headingLine = record.value(QStringLiteral("line")).toInt();
             for (int column = 0; column < cells.size(); ++column)
                 table.columnOfHeading.insert(cells.at(column).toUpper(), column);
         }
@@ -103,6 +105,25 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& contents)
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
         return QString();
     return path;
+}
+
+// The text with the characters of one line (counted from 1, ended by LF, CR or CR LF) taken out and
+// its line end kept, so that the lines after it keep their numbers.
+QByteArray withLineBlanked(const QByteArray& text, int lineNumber)
+{
+    int begin = 0;
+    for (int line = 1; line < lineNumber && begin < text.size(); ++line) {
+        while (begin < text.size() && text.at(begin) != '\n' && text.at(begin) != '\r')
+            ++begin;
+        if (begin < text.size() && text.at(begin) == '\r' && begin + 1 < text.size() && text.at(begin + 1) == '\n')
+            ++begin;
+        if (begin < text.size())
+            ++begin;
+    }
+    int end = begin;
+    while (end < text.size() && text.at(end) != '\n' && text.at(end) != '\r')
+        ++end;
+    return text.left(begin) + text.mid(end);
 }
 
 struct ImportResult
@@ -370,9 +391,9 @@ private slots:
         }
     }
 
-    // Lines the table reader leaves out for their cell count, every line an open quote takes with it
-    // included, are each named in line order among the other messages; the lines around them are
-    // kept. Python's csv module reading the same file finds the same records and where they end.
+    // Lines the table reader leaves out are each named in line order among the other messages: a
+    // record of another cell count with every line a quoted cell carried it over, and a line whose
+    // quote is never closed, which is refused alone. The lines around them are kept.
     void leftOutLines_data()
     {
         QTest::addColumn<QByteArray>("contents");
@@ -394,18 +415,30 @@ private slots:
             << QStringList{"A", "G"};
         QTest::newRow("open quote in a middle cell")
             << schedule({}, {job("A"), "Cam 1,\"DV,Main,10:00:00:00,10:30:00:00,B", job("C"), "", job("D")})
-            << QStringList{"Line: 3. Quote not closed: lines 3 to 6 read as one line"} << QStringList{"A"};
+            << QStringList{"Line: 3. Quote not closed"} << QStringList{"A", "C", "D"};
         QTest::newRow("open quote in the last cell")
-            << schedule({}, {job("A"), job("\"B"), job("C"), job("D")})
-            << QStringList{"Line: 3. Quote not closed: lines 3 to 5 read as one line"} << QStringList{"A"};
+            << schedule({}, {job("A"), job("\"B"), job("C"), job("D")}) << QStringList{"Line: 3. Quote not closed"}
+            << QStringList{"A", "C", "D"};
         QTest::newRow("open quote on a continuation line")
-            << schedule({}, {job("A"), ",\"DV,Main,,,", job("C")})
-            << QStringList{"Line: 3. Quote not closed: lines 3 to 4 read as one line"} << QStringList{"A"};
+            << schedule({}, {job("A"), ",\"DV,Main,,,", job("C")}) << QStringList{"Line: 3. Quote not closed"}
+            << QStringList{"A", "C"};
+        // Inside the quoted cell the later quotes all come doubled, so none of them closes it.
+        QTest::newRow("open quote followed by doubled quotes only")
+            << schedule({}, {job("A"), job("\"B"), job("\"\"C\"\""), "# \"\" note", job("D")})
+            << QStringList{"Line: 3. Quote not closed"} << QStringList{"A", "C\"\"", "D"};
+        QTest::newRow("open quote on the last line, no line end")
+            << QByteArray(heading + "\n" + job("A") + "\n" + job("\"B")) << QStringList{"Line: 3. Quote not closed"}
+            << QStringList{"A"};
         QTest::newRow("open quote after mismatches, CR LF, no last line end")
             << QByteArray(heading + "\r\n" + job("A") + ",x\r\n# note\r\n" + job("B") + "\r\n" + "Cam 1,DV,\"Main,"
                           + job("C") + "\r\n\r\n" + job("D"))
-            << QStringList{"Line: 2. Fields count mismatch", "Line: 5. Quote not closed: lines 5 to 7 read as one line"}
-            << QStringList{"B"};
+            << QStringList{"Line: 2. Fields count mismatch", "Line: 5. Quote not closed"} << QStringList{"B", "D"};
+        QTest::newRow("open quote before the heading line")
+            << QByteArray("Notes,\"open\n" + schedule({}, {job("A")})) << QStringList{"Line: 1. Quote not closed"}
+            << QStringList{"A"};
+        QTest::newRow("quote closed by a later line's quote")
+            << schedule({}, {job("A"), "Cam 1,\"DV,Main,10:00:00:00,10:30:00:00,B", job("C"), job("\"D\""), job("E")})
+            << QStringList{"Line: 3. Fields count mismatch: lines 3 to 5 read as one line"} << QStringList{"A", "E"};
         QTest::newRow("quoted line break in a line of another cell count")
             << schedule({}, {job("A"), job("\"B\nsecond\"") + ",extra", job("C")})
             << QStringList{"Line: 3. Fields count mismatch: lines 3 to 4 read as one line"} << QStringList{"A", "C"};
@@ -418,13 +451,17 @@ private slots:
             << QStringList();
     }
 
+    // Python's csv module reading the same file finds the same records and where they end. Where a
+    // quote is never closed the two part by design: Python's csv reads on into that cell to the end of
+    // the file, which would lose every later line without a word, while the table reader refuses that
+    // line alone and reads on from the next, as Python does once the refused line is blanked out.
     void leftOutLines()
     {
         QFETCH(QByteArray, contents);
         QFETCH(QStringList, warnings);
         QFETCH(QStringList, clipNames);
 
-        const QString path = writeFile(dir, contents);
+        QString path = writeFile(dir, contents);
         const ImportResult result = importFile(path);
         QVERIFY(result.ok);
         QCOMPARE(result.errors, QStringList());
@@ -434,12 +471,11 @@ private slots:
             names.append(job.clipName);
         QCOMPARE(names, clipNames);
 
-        // Each named record begins and ends where Python's does; Python's records of another cell count
-        // are all named.
-        const PythonTable python = readWithPython(path, QLatin1Char(','));
+        PythonTable python = readWithPython(path, QLatin1Char(','));
         QVERIFY(!python.recordsByLine.isEmpty());
         static const QRegularExpression leftOut(
             QStringLiteral("^Line: (\\d+)\\. (Fields count mismatch|Quote not closed)(.*lines \\d+ to (\\d+))?"));
+        QByteArray blanked = contents;
         QList<int> named;
         for (const QString& warning : result.warnings) {
             const QRegularExpressionMatch match = leftOut.match(warning);
@@ -448,14 +484,29 @@ private slots:
             const int line = match.captured(1).toInt();
             named.append(line);
             QVERIFY2(python.recordsByLine.contains(line), qPrintable(warning));
+            if (match.captured(2) == QLatin1String("Quote not closed")) {
+                // Python's record there runs to the end of the file: no record of its own begins later.
+                const QList<int> starts = python.recordsByLine.keys();
+                QCOMPARE(*std::max_element(starts.cbegin(), starts.cend()), line);
+                blanked = withLineBlanked(blanked, line);
+                path = writeFile(dir, blanked);
+                python = readWithPython(path, QLatin1Char(','));
+                continue;
+            }
             const int last = match.captured(4).isEmpty() ? line : match.captured(4).toInt();
             QCOMPARE(python.lastLineByLine.value(line), last);
         }
+        // Every record of another cell count is named, and every accepted job is a record.
         const int headingCells = python.columnOfHeading.size();
         for (auto record = python.recordsByLine.cbegin(); record != python.recordsByLine.cend(); ++record) {
-            if (record.value().size() != headingCells && record.key() > 1)
+            if (record.value().size() != headingCells && record.key() > python.headingLine)
                 QVERIFY2(named.contains(record.key()), qPrintable(QString::number(record.key())));
         }
+        QStringList pythonNames;
+        for (const QStringList& cells : python.recordsByLine)
+            pythonNames.append(cells.value(python.columnOfHeading.value("CLIP NAME")));
+        for (const QString& name : names)
+            QVERIFY2(pythonNames.contains(name), qPrintable(name));
     }
 
     // Start and stop of each imported job, after tidying and Relative offsets.

@@ -224,9 +224,10 @@ private slots:
                                   ScheduleFixture::waitMs);
     }
 
-    // Lines the import refuses (an impossible time, a cell count unlike the heading's, an open quote
-    // with every line after it) are listed to the user before anything is created, each with its line;
-    // the good lines become jobs and no refused line comes back as a job that fails later.
+    // Lines the import refuses (an impossible time, a cell count unlike the heading's, a quote never
+    // closed) are listed to the user before anything is created, each with its line; the good lines,
+    // the one after the open quote among them, become jobs and no refused line comes back as a job that
+    // fails later.
     void importRefusedLines()
     {
         ScheduleFixture fixture;
@@ -239,8 +240,8 @@ private slots:
                     scheduleLine(QStringLiteral("Hour 25"), ScheduleFixture::liveName(), ScheduleFixture::codecName(),
                                  QStringLiteral("News"), QStringLiteral("25:00")),
                     scheduleLine(QStringLiteral("Extra")) + ",x", scheduleLine(QStringLiteral("C")), open,
-                    scheduleLine(QStringLiteral("Swallowed"))});
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.storedClipNames(), (QStringList{"A", "C"}), ScheduleFixture::waitMs);
+                    scheduleLine(QStringLiteral("After"))});
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.storedClipNames(), (QStringList{"A", "After", "C"}), ScheduleFixture::waitMs);
         QCOMPARE(answerer.seen.size(), 1);
         const QStringList shown = answerer.seen.first().split(QLatin1Char('|'));
         QCOMPARE(shown.size(), 4);
@@ -251,7 +252,7 @@ private slots:
                  QStringLiteral("Line: 3. Start Time not correctly formed: 25:00. Format should be "
                                 "HH:MM:SS:FF (e.g. 10:30:00:00).\n"
                                 "Line: 4. Fields count mismatch\n"
-                                "Line: 6. Quote not closed: lines 6 to 7 read as one line"));
+                                "Line: 6. Quote not closed"));
         QCOMPARE(under.errorsDialog(), nullptr);
     }
 
