@@ -186,9 +186,9 @@ bool SequenceImpl::sync()
             }
             if (SequenceSync::isPermanentStatus(status)) {
                 // Sent again, it would be refused again on every pass.
-                qCWarning(Assets::lcSequence) << "Sequence sync: the server refused sequence entry" << record.entryID()
-                                              << "of sequence" << id << "with status" << status
-                                              << "- its changes are not stored";
+                qCWarning(Assets::lcSequence)
+                    << "Sequence sync: the server refused sequence entry" << record.entryID() << "of sequence" << id
+                    << "with status" << status << "- its changes are not stored";
                 entry.markNotStored();
             }
             ++index;

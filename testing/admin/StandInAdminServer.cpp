@@ -292,8 +292,8 @@ StandInAdminServer::StandInAdminServer()
     d->users.append({demoUserName(),
                      demoPassword(),
                      false,
-                     {QStringLiteral("ingest"), QStringLiteral("scheduling"), QStringLiteral("devices"), QStringLiteral("scan"),
-                      QStringLiteral("vaulk_file_restore"), QStringLiteral("download"),
+                     {QStringLiteral("ingest"), QStringLiteral("scheduling"), QStringLiteral("devices"),
+                      QStringLiteral("scan"), QStringLiteral("vaulk_file_restore"), QStringLiteral("download"),
                       QStringLiteral("create_projects"), QStringLiteral("delete_own_files")},
                      1});
     d->channels = {{1, true, QString(), demoIngestServerId(), demoIngestServerName()},

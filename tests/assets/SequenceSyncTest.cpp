@@ -7,11 +7,11 @@
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using Quarn::ClipPtr;
@@ -206,10 +206,11 @@ private slots:
         sequence->setEntryComment(sequence->entryAt(0), QStringLiteral("edited"));
         sequence->setEntryComment(sequence->entryAt(1), QStringLiteral("edited"));
         if (permanent)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("^Sequence sync: the server refused sequence entry 11 "
-                                                                   "of sequence 50 with status %1 ")
-                                                        .arg(status)));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^Sequence sync: the server refused sequence entry 11 "
+                                                  "of sequence 50 with status %1 ")
+                                       .arg(status)));
         // The client itself repeats a request the server may take later: steps are told apart by the count.
         QList<int> sent;
         for (int step = 0; step < 3; ++step) {
