@@ -3,10 +3,15 @@
 #include "archive/restore/VaulkJobTimeline.h"
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
+#include "browser/sequences/view/SequenceDozorod.h"
+#include "browser/sequences/view/SequenceView.h"
+#include "browser/sequences/view/VaulkJobDozorod.h"
+#include "browser/sequences/view/VaulkJobView.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SettingsDialog.h"
 #include "browser/shell/Tray.h"
+#include "widgets/containers/CustomTabWidget.h"
 #include "core/settings/Settings.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/PreviewInterface.h"
@@ -19,7 +24,9 @@
 #include <QtCore/QSize>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTabWidget>
 
 #include <memory>
 
@@ -51,6 +58,13 @@ QString playbackObservation(Dozorod::DozorodPrivate* d)
         .arg(d->currentSequenceEntry.hasValidClip() ? d->currentSequenceEntry.clip()->clipId() : -1)
         .arg(d->currentVaulkJob ? QStringLiteral("yes") : QStringLiteral("no"))
         .arg(d->findChildren<Vaulk::VaulkJobTimeline*>().size());
+}
+
+// Makes the row current in the entry table and presses Return there, as a user activates an entry.
+void activateRow(QAbstractItemView* view, int row)
+{
+    view->setCurrentIndex(view->model()->index(row, 2));
+    QTest::keyClick(view, Qt::Key_Return);
 }
 
 void triggerAction(const QString& id)
@@ -94,9 +108,10 @@ private slots:
     }
     void cleanupTestCase() { m_fixture.reset(); }
 
-    // An entry activated in the tray's sequence or restore-job tab reaches the window through the
-    // tray's signal: in preview mode the player shows the entry's clip at the entry's in point, and the
-    // timeline follows the job through one view of it; in device mode a sequence entry changes nothing.
+    // An entry activated in the tray's sequence or restore-job tab (Return on its row of the tab's
+    // entry table) reaches the window: in preview mode the player shows the entry's clip at the entry's
+    // in point, and the timeline follows the job through one view of it; in device mode a sequence
+    // entry changes nothing.
     void entryActivationPlays_data()
     {
         QTest::addColumn<QString>("kind");
@@ -104,7 +119,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("sequence entry, preview")
             << "sequence" << "preview" << "at=20 sequence=yes entry=912 job=no jobViews=0";
-        QTest::newRow("sequence entry, device") << "sequence" << "device" << "at=-1 sequence=no entry=-1 job=no jobViews=0";
+        QTest::newRow("sequence entry, device") << "sequence" << "device" << "";
         QTest::newRow("restore entry") << "job" << "preview" << "at=30 sequence=no entry=-1 job=yes jobViews=1";
         QTest::newRow("restore entry, a second job") << "job2" << "preview"
                                                      << "at=30 sequence=no entry=-1 job=yes jobViews=1";
@@ -116,19 +131,32 @@ private slots:
         QFETCH(QString, expected);
         BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
-        if (mode == "device")
-            QVERIFY(w.d->switchToDeviceMode());
+        QTabWidget* tabs = w.d->tray->tabWidget();
         if (kind == "sequence") {
             Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>(), Quarn::Sequence::StoredSequence));
             sequence->addEntry(clip(911), atFrame(0), atFrame(49), -1);
             sequence->addEntry(clip(912), atFrame(20), atFrame(69), -1);
             QVERIFY(sequence->isValid());
-            emit w.d->tray->sequenceEntryActivated(sequence, sequence->entryAt(1));
+            w.d->onSequenceChosen(sequence);
+            auto* page = qobject_cast<SequenceDozorod*>(tabs->currentWidget());
+            QVERIFY(page);
+            QCOMPARE(page->sequence(), sequence);
+            QCOMPARE(page->view()->model()->rowCount(), 2);
+            if (mode == "device") {
+                QVERIFY(w.d->switchToDeviceMode());
+                expected = playbackObservation(w.d);
+            }
+            activateRow(page->view(), 1);
         } else {
             for (int round = 0; round < (kind == "job2" ? 2 : 1); ++round) {
                 Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
                 job->addEntry(clip(921 + round), atFrame(30), atFrame(80), -1);
-                emit w.d->tray->vaulkJobEntryActivated(job, job->entry(0));
+                w.d->onVaulkJobChanged(job);
+                auto* page = qobject_cast<VaulkJobDozorod*>(tabs->currentWidget());
+                QVERIFY(page);
+                QCOMPARE(page->job(), job);
+                QCOMPARE(page->view()->model()->rowCount(), 1);
+                activateRow(page->view(), 0);
             }
         }
         QTRY_COMPARE(playbackObservation(w.d), expected);
