@@ -1,5 +1,4 @@
 #include "browser/shell/TrayPages.h"
-
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/panels/IngestFields.h"
 #include "ingest/panels/IngestSettings.h"

@@ -10,9 +10,9 @@
 #include "browser/metadata/view/AssetCollectionsPanel.h"
 #include "browser/metadata/view/AssetMetaDataPanel.h"
 #include "browser/metadata/view/CustomMetaDataPanel.h"
-#include "browser/shell/PlayoutIngest.h"
 #include "browser/sequences/view/SequenceDozorod.h"
 #include "browser/sequences/view/VaulkJobDozorod.h"
+#include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/TrayPages.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
@@ -106,14 +106,8 @@ public:
     bool dropAccepted() const;
     AssetEntry entry() const { return metadataPanel->asset(); }
     int assetIndex() const { return trayTab->indexOf(metaDataFrame); }
-    SequenceDozorod* sequencePageAt(int index) const
-    {
-        return qobject_cast<SequenceDozorod*>(trayTab->widget(index));
-    }
-    VaulkJobDozorod* vaulkJobPageAt(int index) const
-    {
-        return qobject_cast<VaulkJobDozorod*>(trayTab->widget(index));
-    }
+    SequenceDozorod* sequencePageAt(int index) const { return qobject_cast<SequenceDozorod*>(trayTab->widget(index)); }
+    VaulkJobDozorod* vaulkJobPageAt(int index) const { return qobject_cast<VaulkJobDozorod*>(trayTab->widget(index)); }
     Ingest::Configuration* ingestConfiguration() const
     {
         return qobject_cast<Ingest::Configuration*>(configuration.data());

@@ -11,7 +11,6 @@
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SettingsDialog.h"
 #include "browser/shell/Tray.h"
-#include "widgets/containers/CustomTabWidget.h"
 #include "core/settings/Settings.h"
 #include "playback/PlaybackSettings.h"
 #include "playback/PreviewInterface.h"
@@ -19,12 +18,13 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/LocalClips.h"
 #include "testing/media/MediaFixtures.h"
+#include "widgets/containers/CustomTabWidget.h"
 
-#include <QtCore/QTimer>
 #include <QtCore/QSize>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
-#include <QtWidgets/QAction>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabWidget>
 
@@ -91,8 +91,8 @@ private:
 
     Quarn::ClipPtr clip(int id) const
     {
-        return Testing::LocalClips::localVideoClip(id, QStringLiteral("clip %1").arg(id), m_media, QSize(64, 48),
-                                                   1000, playbackRate);
+        return Testing::LocalClips::localVideoClip(id, QStringLiteral("clip %1").arg(id), m_media, QSize(64, 48), 1000,
+                                                   playbackRate);
     }
 
 private slots:
@@ -117,11 +117,17 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("sequence entry, preview")
-            << "sequence" << "preview" << "at=20 sequence=yes entry=912 job=no jobViews=0";
-        QTest::newRow("sequence entry, device") << "sequence" << "device" << "";
-        QTest::newRow("restore entry") << "job" << "preview" << "at=30 sequence=no entry=-1 job=yes jobViews=1";
-        QTest::newRow("restore entry, a second job") << "job2" << "preview"
+        QTest::newRow("sequence entry, preview") << "sequence"
+                                                 << "preview"
+                                                 << "at=20 sequence=yes entry=912 job=no jobViews=0";
+        QTest::newRow("sequence entry, device") << "sequence"
+                                                << "device"
+                                                << "";
+        QTest::newRow("restore entry") << "job"
+                                       << "preview"
+                                       << "at=30 sequence=no entry=-1 job=yes jobViews=1";
+        QTest::newRow("restore entry, a second job") << "job2"
+                                                     << "preview"
                                                      << "at=30 sequence=no entry=-1 job=yes jobViews=1";
     }
     void entryActivationPlays()
@@ -168,8 +174,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mark in and out")
-            << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point"} << "in=10 out=30 at=30";
+        QTest::newRow("mark in and out") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
+                                                        "marks/mark_out_point"}
+                                         << "in=10 out=30 at=30";
         QTest::newRow("go to the mark in point")
             << QStringList{"seek 10", "marks/mark_in_point", "seek 40", "marks/goto_mark_in_point"}
             << "in=10 out=1000 at=10";
@@ -177,18 +184,20 @@ private slots:
             << QStringList{"seek 35", "marks/mark_out_point", "seek 5", "marks/goto_mark_out_point"}
             << "in=0 out=35 at=35";
         // A mark point never set, or cleared, stands at the clip's own first or last frame.
-        QTest::newRow("clear the mark in point")
-            << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point",
-                           "marks/clear_mark_in_point"}
-            << "in=0 out=30 at=30";
-        QTest::newRow("clear the mark out point")
-            << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point",
-                           "marks/clear_mark_out_point"}
-            << "in=10 out=1000 at=30";
-        QTest::newRow("nothing in the player")
-            << QStringList{"clear", "marks/mark_in_point", "marks/mark_out_point", "marks/goto_mark_in_point",
-                           "markers/set_marker", "markers/next_marker", "logging/set_in_point"}
-            << "in=-1 out=-1 at=-1";
+        QTest::newRow("clear the mark in point") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
+                                                                "marks/mark_out_point", "marks/clear_mark_in_point"}
+                                                 << "in=0 out=30 at=30";
+        QTest::newRow("clear the mark out point") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
+                                                                 "marks/mark_out_point", "marks/clear_mark_out_point"}
+                                                  << "in=10 out=1000 at=30";
+        QTest::newRow("nothing in the player") << QStringList{"clear",
+                                                              "marks/mark_in_point",
+                                                              "marks/mark_out_point",
+                                                              "marks/goto_mark_in_point",
+                                                              "markers/set_marker",
+                                                              "markers/next_marker",
+                                                              "logging/set_in_point"}
+                                               << "in=-1 out=-1 at=-1";
     }
     void markCommands()
     {

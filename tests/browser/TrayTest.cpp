@@ -8,10 +8,10 @@
 #include "browser/metadata/view/AssetCollectionsPanel.h"
 #include "browser/metadata/view/AssetMetaDataPanel.h"
 #include "browser/metadata/view/CustomMetaDataPanel.h"
-#include "browser/shell/PlayoutIngest.h"
 #include "browser/sequences/view/SequenceDozorod.h"
 #include "browser/sequences/view/SequenceView.h"
 #include "browser/sequences/view/VaulkJobDozorod.h"
+#include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/TrayPages.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
@@ -28,25 +28,25 @@
 #include "testing/media/LocalClips.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/StandInStoredSequence.h"
-#include "widgets/time/TimecodeEdit.h"
 #include "widgets/containers/CustomTabWidget.h"
+#include "widgets/time/TimecodeEdit.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QMimeData>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QUrl>
-#include <QtGui/QDragEnterEvent>
-#include <QtGui/QDropEvent>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QMimeData>
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSize>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -629,8 +629,9 @@ private slots:
         const QStringList puts = BrowserTest::requestTargets(m_fixture->standIn, "PUT");
         QCOMPARE(puts.contains(QStringLiteral("/sequence_entries/%1").arg(firstEntryId + 1)), !readOnly);
         if (!readOnly)
-            QVERIFY2(m_fixture->putBodies().join(QLatin1Char('\n')).contains(
-                         earlier.toString(Media::Timecode::FormatWithRate)),
+            QVERIFY2(m_fixture->putBodies()
+                         .join(QLatin1Char('\n'))
+                         .contains(earlier.toString(Media::Timecode::FormatWithRate)),
                      qPrintable(m_fixture->putBodies().join(QLatin1Char('\n'))));
         else
             QCOMPARE(sequence->entryAt(1).outTime(), stored);
