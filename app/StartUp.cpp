@@ -13,7 +13,6 @@
 #include "browser/logging/LoggingSettings.h"
 #include "browser/markers/SequenceMarkerReader.h"
 #include "browser/shell/Dozorod.h"
-#include "browser/shell/IngestTrayPages.h"
 #include "core/cmdline/CommandLineParser.h"
 #include "core/logging/Logging.h"
 #include "core/settings/IniSettingsStore.h"
@@ -404,8 +403,6 @@ void StartUp::createAssets()
     ProjectChooserStartUp::registerChooser();
     // The player's preview switch makes the live previews of the ingest channels through these.
     IngestPreviews::install(std::make_unique<Ingest::LivePreviews>());
-    // The tray's settings and fields pages hold the ingest panels.
-    TrayPages::install(std::make_unique<IngestTrayPages>());
 }
 
 void StartUp::stopOnSignals()

@@ -1,5 +1,4 @@
-#include "browser/shell/IngestTrayPages.h"
-
+#include "browser/shell/TrayPages.h"
 #include "ingest/config/IngestConfiguration.h"
 #include "ingest/panels/IngestFields.h"
 #include "ingest/panels/IngestSettings.h"
@@ -21,12 +20,13 @@ public:
         layout->addWidget(m_panel);
     }
 
-    void setConfiguration(QObject* configuration) override
+    PanelWidget* panel() const { return m_panel; }
+
+protected:
+    void applyConfiguration(QObject* configuration) override
     {
         m_panel->setConfiguration(qobject_cast<Ingest::Configuration*>(configuration));
     }
-
-    PanelWidget* panel() const { return m_panel; }
 
 private:
     PanelWidget* m_panel;
@@ -34,22 +34,12 @@ private:
 
 } // namespace
 
-TraySequencePage* IngestTrayPages::createSequencePage()
-{
-    return new PlainTraySequencePage();
-}
-
-TrayVaulkJobPage* IngestTrayPages::createVaulkJobPage()
-{
-    return new PlainTrayVaulkJobPage();
-}
-
-TrayIngestPage* IngestTrayPages::createSettingsPage()
+TrayIngestPage* TrayIngestPage::createSettingsPage()
 {
     return new IngestPanelTrayPage<Ingest::Settings>();
 }
 
-TrayIngestPage* IngestTrayPages::createFieldsPage()
+TrayIngestPage* TrayIngestPage::createFieldsPage()
 {
     auto* page = new IngestPanelTrayPage<Ingest::Fields>();
     // Taking the focus puts it on the clip name, the first field.

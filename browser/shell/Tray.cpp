@@ -10,6 +10,8 @@
 #include "browser/metadata/view/AssetCollectionsPanel.h"
 #include "browser/metadata/view/AssetMetaDataPanel.h"
 #include "browser/metadata/view/CustomMetaDataPanel.h"
+#include "browser/sequences/view/SequenceDozorod.h"
+#include "browser/sequences/view/VaulkJobDozorod.h"
 #include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/TrayPages.h"
 #include "core/settings/Settings.h"
@@ -104,14 +106,8 @@ public:
     bool dropAccepted() const;
     AssetEntry entry() const { return metadataPanel->asset(); }
     int assetIndex() const { return trayTab->indexOf(metaDataFrame); }
-    TraySequencePage* sequencePageAt(int index) const
-    {
-        return qobject_cast<TraySequencePage*>(trayTab->widget(index));
-    }
-    TrayVaulkJobPage* vaulkJobPageAt(int index) const
-    {
-        return qobject_cast<TrayVaulkJobPage*>(trayTab->widget(index));
-    }
+    SequenceDozorod* sequencePageAt(int index) const { return qobject_cast<SequenceDozorod*>(trayTab->widget(index)); }
+    VaulkJobDozorod* vaulkJobPageAt(int index) const { return qobject_cast<VaulkJobDozorod*>(trayTab->widget(index)); }
     Ingest::Configuration* ingestConfiguration() const
     {
         return qobject_cast<Ingest::Configuration*>(configuration.data());
@@ -222,9 +218,9 @@ void Tray::TrayPrivate::buildForm()
     scrollArea->setWidget(scrollAreaWidgetContents);
     verticalLayout_4->addWidget(scrollArea);
 
-    inputPageFrame = TrayPages::installed().createSettingsPage();
+    inputPageFrame = TrayIngestPage::createSettingsPage();
     inputPageFrame->setObjectName(QStringLiteral("inputPageFrame"));
-    outputPageFrame = TrayPages::installed().createFieldsPage();
+    outputPageFrame = TrayIngestPage::createFieldsPage();
     outputPageFrame->setObjectName(QStringLiteral("outputPageFrame"));
 
     trayTab->addTab(metaDataFrame, Tray::tr("Page"));
@@ -385,7 +381,7 @@ void Tray::TrayPrivate::openSequenceTab(const Quarn::SequencePtr& sequence)
     if (!sequence)
         return;
     for (int i = 0; i < trayTab->count(); ++i) {
-        TraySequencePage* page = sequencePageAt(i);
+        SequenceDozorod* page = sequencePageAt(i);
         if (page && page->sequence() == sequence) {
             trayTab->setCurrentIndex(i);
             return;
@@ -399,11 +395,11 @@ void Tray::TrayPrivate::openSequenceTab(const Quarn::SequencePtr& sequence)
     connect(s, &Quarn::Sequence::entryRemoved, this, &TrayPrivate::onEntryRemoved);
     connect(s, &Quarn::Sequence::entryMoved, this, &TrayPrivate::onEntryMoved);
 
-    TraySequencePage* page = TrayPages::installed().createSequencePage();
+    auto* page = new SequenceDozorod();
     page->setSequence(sequence);
-    connect(page, &TraySequencePage::sequenceEntryActivated, q, &Tray::sequenceEntryActivated);
-    connect(page, &TraySequencePage::clipActivated, q, &Tray::clipActivated);
-    connect(page, &TraySequencePage::error, this, &TrayPrivate::onErrorMessage);
+    connect(page, &SequenceDozorod::sequenceEntryActivated, q, &Tray::sequenceEntryActivated);
+    connect(page, &SequenceDozorod::clipActivated, q, &Tray::clipActivated);
+    connect(page, &SequenceDozorod::error, this, &TrayPrivate::onErrorMessage);
     const int index = trayTab->addTab(page, QIcon(QPixmap::fromImage(sequence->thumbnail())), sequence->baseName());
     trayTab->setCurrentIndex(index);
 }
@@ -412,7 +408,7 @@ void Tray::TrayPrivate::openVaulkJobTab(const Vaulk::VaulkJobPtr& job)
 {
     int jobIndex = -1;
     for (int i = 0; i < trayTab->count(); ++i) {
-        if (TrayVaulkJobPage* page = vaulkJobPageAt(i)) {
+        if (VaulkJobDozorod* page = vaulkJobPageAt(i)) {
             if (Vaulk::VaulkJobPtr shown = page->job())
                 disconnect(shown.data(), &Vaulk::VaulkJob::nameChanged, this, &TrayPrivate::onVaulkJobNameChanged);
             jobIndex = i;
@@ -425,11 +421,11 @@ void Tray::TrayPrivate::openVaulkJobTab(const Vaulk::VaulkJobPtr& job)
     }
     connect(job.data(), &Vaulk::VaulkJob::nameChanged, this, &TrayPrivate::onVaulkJobNameChanged);
     if (jobIndex < 0) {
-        TrayVaulkJobPage* page = TrayPages::installed().createVaulkJobPage();
+        auto* page = new VaulkJobDozorod();
         jobIndex = trayTab->addTab(page, job->name());
-        connect(page, &TrayVaulkJobPage::vaulkJobEntryActivated, q, &Tray::vaulkJobEntryActivated);
-        connect(page, &TrayVaulkJobPage::clipActivated, q, &Tray::clipActivated);
-        connect(page, &TrayVaulkJobPage::error, this, &TrayPrivate::onErrorMessage);
+        connect(page, &VaulkJobDozorod::vaulkJobEntryActivated, q, &Tray::vaulkJobEntryActivated);
+        connect(page, &VaulkJobDozorod::clipActivated, q, &Tray::clipActivated);
+        connect(page, &VaulkJobDozorod::error, this, &TrayPrivate::onErrorMessage);
     }
     vaulkJobPageAt(jobIndex)->setJob(job);
     trayTab->setTabText(jobIndex, job->name());
@@ -440,10 +436,10 @@ void Tray::TrayPrivate::openVaulkJobTab(const Vaulk::VaulkJobPtr& job)
 void Tray::TrayPrivate::retitleTabs()
 {
     for (int i = 0; i < trayTab->count(); ++i) {
-        if (TraySequencePage* page = sequencePageAt(i)) {
+        if (SequenceDozorod* page = sequencePageAt(i)) {
             if (page->sequence())
                 trayTab->setTabText(i, page->sequence()->baseName());
-        } else if (TrayVaulkJobPage* jobPage = vaulkJobPageAt(i)) {
+        } else if (VaulkJobDozorod* jobPage = vaulkJobPageAt(i)) {
             if (jobPage->job())
                 trayTab->setTabText(i, jobPage->job()->name());
         }
@@ -453,7 +449,7 @@ void Tray::TrayPrivate::retitleTabs()
 void Tray::TrayPrivate::reiconSequenceTabs()
 {
     for (int i = 0; i < trayTab->count(); ++i) {
-        TraySequencePage* page = sequencePageAt(i);
+        SequenceDozorod* page = sequencePageAt(i);
         if (page && page->sequence())
             trayTab->setTabIcon(i, QIcon(QPixmap::fromImage(page->sequence()->thumbnail())));
     }
@@ -526,12 +522,12 @@ void Tray::TrayPrivate::onTabCloseRequested(int index)
     }
     if (page == inputPageFrame || page == outputPageFrame)
         return;
-    if (TraySequencePage* sequencePage = sequencePageAt(index)) {
+    if (SequenceDozorod* sequencePage = sequencePageAt(index)) {
         if (Quarn::SequencePtr sequence = sequencePage->sequence()) {
             QObject::disconnect(sequence.data(), nullptr, this, nullptr);
             emit q->sequenceClosed(sequence);
         }
-    } else if (TrayVaulkJobPage* jobPage = vaulkJobPageAt(index)) {
+    } else if (VaulkJobDozorod* jobPage = vaulkJobPageAt(index)) {
         if (Vaulk::VaulkJobPtr job = jobPage->job()) {
             QObject::disconnect(job.data(), nullptr, this, nullptr);
             emit q->vaulkJobClosed(job);
@@ -551,7 +547,7 @@ void Tray::TrayPrivate::onTabActivated(int index)
         emit q->clipActivated(entry().clip);
         return;
     }
-    if (TraySequencePage* page = sequencePageAt(index)) {
+    if (SequenceDozorod* page = sequencePageAt(index)) {
         if (page->sequence())
             emit q->sequenceActivated(page->sequence());
     }
@@ -565,7 +561,7 @@ void Tray::TrayPrivate::onSequenceValidChanged(bool valid)
         return;
     }
     for (int i = 0; i < trayTab->count(); ++i) {
-        TraySequencePage* page = sequencePageAt(i);
+        SequenceDozorod* page = sequencePageAt(i);
         if (page && page->sequence().data() == sender()) {
             onTabCloseRequested(i);
             return;
@@ -790,7 +786,7 @@ bool Tray::refresh()
         asset->requestGenerate(false);
         return true;
     }
-    if (TraySequencePage* page = d->sequencePageAt(current)) {
+    if (SequenceDozorod* page = d->sequencePageAt(current)) {
         if (Quarn::SequencePtr sequence = page->sequence()) {
             sequence->requestGenerate(false);
             return true;

@@ -34,7 +34,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TrayState)
 // The widget of the main window's "Asset Details" dock: a tab widget with its tabs along the bottom.
 // It holds the asset page (technical and custom metadata and the collections of the asset last
 // chosen), in the ingest modes the channel's settings and capture-fields pages, one tab per open
-// stored sequence and at most one for the restore job being edited. The tab bar's message line shows
+// stored sequence and at most one for the restore job being edited, each the editor of its entries
+// (SequenceDozorod, VaulkJobDozorod). The tab bar's message line shows
 // the ingest server's state, and an editor's error for 2000 ms after it was last reported. A sidecar
 // file dropped on the asset page opens the metadata import for the shown asset; assets dropped from
 // lists join a collection with it. GUI thread only.

@@ -22,6 +22,8 @@
 #include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
 
+#include <algorithm>
+
 namespace Testing {
 
 class StandInProjectStore::State
@@ -87,6 +89,9 @@ StandInReply projectStoreError(int status, const char* text)
     return StandInReply{status, QByteArray("\"") + text + '"', "application/json"};
 }
 
+// An id column of a stored row; null, missing or not a number reads as -1.
+int projectStoreRowId(const QVariantMap& row, const QString& key);
+
 // Announces a record made by POST as the server does.
 void announceProjectStoreCreation(StandInProjectStore::State& state, const QString& table, const QVariantMap& row);
 
@@ -109,6 +114,14 @@ void installProjectStoreTable(StandInService& routes, const ProjectStoreWeak& we
         row.insert(QStringLiteral("created_date"),
                    QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
         table.rows.insert(id, row);
+        // A new entry of a stored sequence is read back with it.
+        auto& sequences = state->tables[QStringLiteral("sequences")].rows;
+        const int sequenceId = projectStoreRowId(row, QStringLiteral("sequence_id"));
+        if (name == QLatin1String("sequence_entries") && sequences.contains(sequenceId)) {
+            QVariantList entries = sequences[sequenceId].value(QStringLiteral("entries")).toList();
+            entries.append(row);
+            sequences[sequenceId].insert(QStringLiteral("entries"), entries);
+        }
         announceProjectStoreCreation(*state, name, row);
         return answerRecord ? projectStoreJson(row) : projectStoreJson(id);
     });
@@ -435,6 +448,62 @@ StandInReply createProjectStoreSequence(StandInProjectStore::State& state, const
     return projectStoreJson(projectStoreSequenceRecord(state, id));
 }
 
+// A change of a stored sequence's entry, as the client sends it (PUT, only the changed fields) or its
+// removal (DELETE): applied to the entry in the lists of the sequences that hold it, so that the
+// sequence reads back as changed. The list keeps the order of "sequence_index". The demo sequences
+// share their entries' ids: a change that names its sequence reaches only that one.
+StandInReply changeProjectStoreSequenceEntry(StandInProjectStore::State& state, const StandInRequest& request,
+                                             bool remove)
+{
+    const int id = projectStorePathId(request);
+    bool ok = remove;
+    const QVariantMap changes = remove ? QVariantMap() : projectStoreBody(request, &ok);
+    if (id <= 0 || !ok)
+        return projectStoreError(400, "malformed request");
+    const int sequenceId = projectStoreRowId(changes, QStringLiteral("sequence_id"));
+    const QString idKey = QStringLiteral("sequence_entry_id");
+    const QString indexKey = QStringLiteral("sequence_index");
+    bool found = false;
+    auto& sequences = state.tables[QStringLiteral("sequences")].rows;
+    for (auto sequence = sequences.begin(); sequence != sequences.end(); ++sequence) {
+        if (sequenceId > 0 && sequence.key() != sequenceId)
+            continue;
+        QList<QVariantMap> entries;
+        bool held = false;
+        for (const QVariant& value : sequence->value(QStringLiteral("entries")).toList()) {
+            QVariantMap entry = value.toMap();
+            if (projectStoreRowId(entry, idKey) == id) {
+                held = true;
+                if (remove)
+                    continue;
+                for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+                    entry.insert(change.key(), change.value());
+            }
+            entries.append(entry);
+        }
+        if (!held)
+            continue;
+        found = true;
+        std::stable_sort(entries.begin(), entries.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+            return a.value(indexKey, -1).toInt() < b.value(indexKey, -1).toInt();
+        });
+        QVariantList stored;
+        for (const QVariantMap& entry : qAsConst(entries))
+            stored.append(entry);
+        sequence->insert(QStringLiteral("entries"), stored);
+    }
+    auto& made = state.tables[QStringLiteral("sequence_entries")].rows;
+    if (made.contains(id)) {
+        found = true;
+        if (remove)
+            made.remove(id);
+        else
+            for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+                made[id].insert(change.key(), change.value());
+    }
+    return found ? projectStoreJson(true) : projectStoreError(404, "not found");
+}
+
 // The routes of the project tree: projects, their contents, changes and removals of folders, entries,
 // project clips and shared resources, and the sequences' locks, copies and entries. Each change is
 // announced as the server announces it.
@@ -491,6 +560,14 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
             return removeProjectStoreRow(state, table, request);
         }));
     }
+    routes.routePrefix("PUT", QStringLiteral("/sequence_entries/"))
+        .handle(locked([](State& state, const StandInRequest& request) {
+            return changeProjectStoreSequenceEntry(state, request, false);
+        }));
+    routes.routePrefix("DELETE", QStringLiteral("/sequence_entries/"))
+        .handle(locked([](State& state, const StandInRequest& request) {
+            return changeProjectStoreSequenceEntry(state, request, true);
+        }));
     // A sequence's record goes once its project entry has gone, as the client removes it.
     routes.routePrefix("DELETE", QStringLiteral("/sequences/"))
         .handle(locked([](State& state, const StandInRequest& request) {

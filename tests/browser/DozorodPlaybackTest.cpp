@@ -3,6 +3,10 @@
 #include "archive/restore/VaulkJobTimeline.h"
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
+#include "browser/sequences/view/SequenceDozorod.h"
+#include "browser/sequences/view/SequenceView.h"
+#include "browser/sequences/view/VaulkJobDozorod.h"
+#include "browser/sequences/view/VaulkJobView.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaPlayout.h"
 #include "browser/shell/SettingsDialog.h"
@@ -14,12 +18,15 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/LocalClips.h"
 #include "testing/media/MediaFixtures.h"
+#include "widgets/containers/CustomTabWidget.h"
 
-#include <QtCore/QTimer>
 #include <QtCore/QSize>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTabWidget>
 
 #include <memory>
 
@@ -53,6 +60,13 @@ QString playbackObservation(Dozorod::DozorodPrivate* d)
         .arg(d->findChildren<Vaulk::VaulkJobTimeline*>().size());
 }
 
+// Makes the row current in the entry table and presses Return there, as a user activates an entry.
+void activateRow(QAbstractItemView* view, int row)
+{
+    view->setCurrentIndex(view->model()->index(row, 2));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
 void triggerAction(const QString& id)
 {
     QAction* action = ShortCuts::instance()->action(id);
@@ -77,8 +91,8 @@ private:
 
     Quarn::ClipPtr clip(int id) const
     {
-        return Testing::LocalClips::localVideoClip(id, QStringLiteral("clip %1").arg(id), m_media, QSize(64, 48),
-                                                   1000, playbackRate);
+        return Testing::LocalClips::localVideoClip(id, QStringLiteral("clip %1").arg(id), m_media, QSize(64, 48), 1000,
+                                                   playbackRate);
     }
 
 private slots:
@@ -94,19 +108,26 @@ private slots:
     }
     void cleanupTestCase() { m_fixture.reset(); }
 
-    // An entry activated in the tray's sequence or restore-job tab reaches the window through the
-    // tray's signal: in preview mode the player shows the entry's clip at the entry's in point, and the
-    // timeline follows the job through one view of it; in device mode a sequence entry changes nothing.
+    // An entry activated in the tray's sequence or restore-job tab (Return on its row of the tab's
+    // entry table) reaches the window: in preview mode the player shows the entry's clip at the entry's
+    // in point, and the timeline follows the job through one view of it; in device mode a sequence
+    // entry changes nothing.
     void entryActivationPlays_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("sequence entry, preview")
-            << "sequence" << "preview" << "at=20 sequence=yes entry=912 job=no jobViews=0";
-        QTest::newRow("sequence entry, device") << "sequence" << "device" << "at=-1 sequence=no entry=-1 job=no jobViews=0";
-        QTest::newRow("restore entry") << "job" << "preview" << "at=30 sequence=no entry=-1 job=yes jobViews=1";
-        QTest::newRow("restore entry, a second job") << "job2" << "preview"
+        QTest::newRow("sequence entry, preview") << "sequence"
+                                                 << "preview"
+                                                 << "at=20 sequence=yes entry=912 job=no jobViews=0";
+        QTest::newRow("sequence entry, device") << "sequence"
+                                                << "device"
+                                                << "";
+        QTest::newRow("restore entry") << "job"
+                                       << "preview"
+                                       << "at=30 sequence=no entry=-1 job=yes jobViews=1";
+        QTest::newRow("restore entry, a second job") << "job2"
+                                                     << "preview"
                                                      << "at=30 sequence=no entry=-1 job=yes jobViews=1";
     }
     void entryActivationPlays()
@@ -116,19 +137,32 @@ private slots:
         QFETCH(QString, expected);
         BrowserTest::ShownDozorod w(m_fixture.get());
         QVERIFY(w.loggedIn);
-        if (mode == "device")
-            QVERIFY(w.d->switchToDeviceMode());
+        QTabWidget* tabs = w.d->tray->tabWidget();
         if (kind == "sequence") {
             Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>(), Quarn::Sequence::StoredSequence));
             sequence->addEntry(clip(911), atFrame(0), atFrame(49), -1);
             sequence->addEntry(clip(912), atFrame(20), atFrame(69), -1);
             QVERIFY(sequence->isValid());
-            emit w.d->tray->sequenceEntryActivated(sequence, sequence->entryAt(1));
+            w.d->onSequenceChosen(sequence);
+            auto* page = qobject_cast<SequenceDozorod*>(tabs->currentWidget());
+            QVERIFY(page);
+            QCOMPARE(page->sequence(), sequence);
+            QCOMPARE(page->view()->model()->rowCount(), 2);
+            if (mode == "device") {
+                QVERIFY(w.d->switchToDeviceMode());
+                expected = playbackObservation(w.d);
+            }
+            activateRow(page->view(), 1);
         } else {
             for (int round = 0; round < (kind == "job2" ? 2 : 1); ++round) {
                 Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
                 job->addEntry(clip(921 + round), atFrame(30), atFrame(80), -1);
-                emit w.d->tray->vaulkJobEntryActivated(job, job->entry(0));
+                w.d->onVaulkJobChanged(job);
+                auto* page = qobject_cast<VaulkJobDozorod*>(tabs->currentWidget());
+                QVERIFY(page);
+                QCOMPARE(page->job(), job);
+                QCOMPARE(page->view()->model()->rowCount(), 1);
+                activateRow(page->view(), 0);
             }
         }
         QTRY_COMPARE(playbackObservation(w.d), expected);
@@ -140,8 +174,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mark in and out")
-            << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point"} << "in=10 out=30 at=30";
+        QTest::newRow("mark in and out") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
+                                                        "marks/mark_out_point"}
+                                         << "in=10 out=30 at=30";
         QTest::newRow("go to the mark in point")
             << QStringList{"seek 10", "marks/mark_in_point", "seek 40", "marks/goto_mark_in_point"}
             << "in=10 out=1000 at=10";
@@ -149,18 +184,20 @@ private slots:
             << QStringList{"seek 35", "marks/mark_out_point", "seek 5", "marks/goto_mark_out_point"}
             << "in=0 out=35 at=35";
         // A mark point never set, or cleared, stands at the clip's own first or last frame.
-        QTest::newRow("clear the mark in point")
-            << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point",
-                           "marks/clear_mark_in_point"}
-            << "in=0 out=30 at=30";
-        QTest::newRow("clear the mark out point")
-            << QStringList{"seek 10", "marks/mark_in_point", "seek 30", "marks/mark_out_point",
-                           "marks/clear_mark_out_point"}
-            << "in=10 out=1000 at=30";
-        QTest::newRow("nothing in the player")
-            << QStringList{"clear", "marks/mark_in_point", "marks/mark_out_point", "marks/goto_mark_in_point",
-                           "markers/set_marker", "markers/next_marker", "logging/set_in_point"}
-            << "in=-1 out=-1 at=-1";
+        QTest::newRow("clear the mark in point") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
+                                                                "marks/mark_out_point", "marks/clear_mark_in_point"}
+                                                 << "in=0 out=30 at=30";
+        QTest::newRow("clear the mark out point") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
+                                                                 "marks/mark_out_point", "marks/clear_mark_out_point"}
+                                                  << "in=10 out=1000 at=30";
+        QTest::newRow("nothing in the player") << QStringList{"clear",
+                                                              "marks/mark_in_point",
+                                                              "marks/mark_out_point",
+                                                              "marks/goto_mark_in_point",
+                                                              "markers/set_marker",
+                                                              "markers/next_marker",
+                                                              "logging/set_in_point"}
+                                               << "in=-1 out=-1 at=-1";
     }
     void markCommands()
     {

@@ -4,9 +4,13 @@
 #include "MetaDataPanelsFixture.h"
 #include "assets/asset/Asset.h"
 #include "assets/custom/CustomUI.h"
+#include "assets/user/CurrentUser.h"
 #include "browser/metadata/view/AssetCollectionsPanel.h"
 #include "browser/metadata/view/AssetMetaDataPanel.h"
 #include "browser/metadata/view/CustomMetaDataPanel.h"
+#include "browser/sequences/view/SequenceDozorod.h"
+#include "browser/sequences/view/SequenceView.h"
+#include "browser/sequences/view/VaulkJobDozorod.h"
 #include "browser/shell/PlayoutIngest.h"
 #include "browser/shell/TrayPages.h"
 #include "core/settings/Settings.h"
@@ -23,24 +27,28 @@
 #include "testing/media/FfmpegFixtures.h"
 #include "testing/media/LocalClips.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/StandInStoredSequence.h"
 #include "widgets/containers/CustomTabWidget.h"
+#include "widgets/time/TimecodeEdit.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
 #include <QtCore/QMimeData>
+#include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDataStream>
-#include <QtCore/QFile>
-#include <QtCore/QIODevice>
-#include <QtCore/QPoint>
-#include <QtCore/QPointer>
-#include <QtCore/QSize>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMessageBox>
@@ -60,9 +68,9 @@ QStringList trayPages(const Tray& tray)
     QTabWidget* tabs = tray.tabWidget();
     for (int i = 0; i < tabs->count(); ++i) {
         QWidget* page = tabs->widget(i);
-        if (auto* sequencePage = qobject_cast<TraySequencePage*>(page))
+        if (auto* sequencePage = qobject_cast<SequenceDozorod*>(page))
             pages.append(QStringLiteral("sequence ") + sequencePage->sequence()->baseName());
-        else if (auto* jobPage = qobject_cast<TrayVaulkJobPage*>(page))
+        else if (auto* jobPage = qobject_cast<VaulkJobDozorod*>(page))
             pages.append(QStringLiteral("job ") + jobPage->job()->name());
         else
             pages.append(page->objectName());
@@ -84,9 +92,9 @@ QString currentTrayPage(const Tray& tray)
     return current < 0 ? QString() : trayPages(tray).at(current);
 }
 
-PlainTrayIngestPage* trayIngestPage(const Tray& tray, const QString& name)
+TrayIngestPage* trayIngestPage(const Tray& tray, const QString& name)
 {
-    return tray.findChild<PlainTrayIngestPage*>(name);
+    return tray.findChild<TrayIngestPage*>(name);
 }
 
 // Runs act on the next shown modal dialog of the class; nothing when none is shown within 10 s.
@@ -541,7 +549,7 @@ private slots:
         emit tabs->tabActivated(-1);
         QCOMPARE(clips.count() + sequences.count(), 1);
 
-        auto* sequencePage = qobject_cast<TraySequencePage*>(tabs->widget(1));
+        auto* sequencePage = qobject_cast<SequenceDozorod*>(tabs->widget(1));
         emit sequencePage->sequenceEntryActivated(stored, stored->entryAt(0));
         QCOMPARE(entries.count(), 1);
         QCOMPARE(entries.first().at(1).value<Quarn::SequenceEntry>(), stored->entryAt(0));
@@ -550,7 +558,7 @@ private slots:
 
         Vaulk::VaulkJobPtr job(new Vaulk::VaulkJob);
         tray.setVaulkJob(job);
-        auto* jobPage = qobject_cast<TrayVaulkJobPage*>(tabs->widget(2));
+        auto* jobPage = qobject_cast<VaulkJobDozorod*>(tabs->widget(2));
         QVERIFY(jobPage);
         QCOMPARE(jobPage->job(), job);
         emit jobPage->vaulkJobEntryActivated(job, Vaulk::VaulkJobEntry(4));
@@ -560,6 +568,76 @@ private slots:
         QCOMPARE(clips.count(), 2);
     }
 
+    // A stored sequence's tab is the editor of its entries: its rows are the sequence's entries, an out
+    // point changed in the table's time-code editor goes to the sequence and from it to the metadata
+    // service; a sequence another user holds opens read-only, and its table opens no editor.
+    void sequenceTabEditsTheEntries_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("held by the user") << "editor";
+        QTest::newRow("held by another user") << "bob";
+    }
+    void sequenceTabEditsTheEntries()
+    {
+        QFETCH(QString, holder);
+        // The user the program acts for, as the login leaves it.
+        const QPair<QString, QString> before = Assets::CurrentUser::credentials();
+        Assets::CurrentUser::setCredentials(QStringLiteral("editor"), QStringLiteral("pw"));
+        const auto restoreUser = qScopeGuard([&] { Assets::CurrentUser::setCredentials(before.first, before.second); });
+        const bool readOnly = holder != QLatin1String("editor");
+        const int sequenceId = readOnly ? 97302 : 97301;
+        const int firstEntryId = sequenceId * 10;
+        for (const Quarn::ClipData& record :
+             Testing::serveStoredSequence(m_fixture->standIn, sequenceId, firstEntryId, {50, 75}, holder))
+            Quarn::Clip::clipForRecord(record);
+        const Quarn::SequencePtr sequence = Quarn::Sequence::sequenceForId(sequenceId, 1);
+        QCOMPARE(sequence->entryCount(), 2);
+        QCOMPARE(sequence->isReadOnly(), readOnly);
+
+        Tray tray;
+        tray.resize(900, 420);
+        tray.setPreviewSequence(sequence);
+        tray.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        auto* page = qobject_cast<SequenceDozorod*>(tray.tabWidget()->currentWidget());
+        QVERIFY(page);
+        QCOMPARE(page->sequence(), sequence);
+        QAbstractItemView* view = page->view();
+        QAbstractItemModel* model = view->model();
+        QCOMPARE(model->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const Quarn::SequenceEntry entry = sequence->entryAt(row);
+            QCOMPARE(model->index(row, 2).data().toString(), entry.name());
+            QCOMPARE(model->index(row, 4).data().toString(), entry.outTime().toString(Media::Timecode::FormatDisplay));
+        }
+
+        const QModelIndex out = model->index(1, 4);
+        const Media::Timecode stored = sequence->entryAt(1).outTime();
+        const Media::Timecode earlier = Media::Timecode::fromFrameCount(stored.toFrameCount() - 10, stored.frameRate());
+        view->setCurrentIndex(out);
+        view->edit(out);
+        auto* editor = view->findChild<TimecodeEdit*>();
+        QCOMPARE(!editor, readOnly);
+        m_fixture->standIn.service().clearRequests();
+        if (editor) {
+            editor->setTimecode(earlier);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCOMPARE(sequence->entryAt(1).outTime(), earlier);
+            QCOMPARE(out.data().toString(), earlier.toString(Media::Timecode::FormatDisplay));
+        }
+        QVERIFY(sequence->update());
+        const QStringList puts = BrowserTest::requestTargets(m_fixture->standIn, "PUT");
+        QCOMPARE(puts.contains(QStringLiteral("/sequence_entries/%1").arg(firstEntryId + 1)), !readOnly);
+        if (!readOnly)
+            QVERIFY2(m_fixture->putBodies()
+                         .join(QLatin1Char('\n'))
+                         .contains(earlier.toString(Media::Timecode::FormatWithRate)),
+                     qPrintable(m_fixture->putBodies().join(QLatin1Char('\n'))));
+        else
+            QCOMPARE(sequence->entryAt(1).outTime(), stored);
+        tray.setPreviewClip(Quarn::ClipPtr());
+    }
+
     // An editor's error shows on the tab bar until 2000 ms after it was last reported.
     void errorMessageClearsItself()
     {
@@ -567,7 +645,7 @@ private slots:
         tray.setPreviewClip(m_clip);
         const Quarn::SequencePtr stored(new Quarn::Sequence(QList<Quarn::ClipPtr>{m_clip}, 2));
         tray.setPreviewSequence(stored);
-        auto* page = qobject_cast<TraySequencePage*>(tray.tabWidget()->widget(1));
+        auto* page = qobject_cast<SequenceDozorod*>(tray.tabWidget()->widget(1));
         emit page->error(QStringLiteral("Entry is locked"));
         QCOMPARE(tray.statusMessage(), QStringLiteral("Entry is locked"));
         QVERIFY(tray.tabWidget()->findChild<QWidget*>(QStringLiteral("tabCornerIcon"))->isVisibleTo(&tray));
@@ -610,7 +688,7 @@ private slots:
         QCOMPARE(tray.statusMessage(), QString());
         const Quarn::SequencePtr stored(new Quarn::Sequence(QList<Quarn::ClipPtr>{m_clip}, 2));
         tray.setPreviewSequence(stored);
-        emit qobject_cast<TraySequencePage*>(tray.tabWidget()->widget(1))->error(QStringLiteral("Refused"));
+        emit qobject_cast<SequenceDozorod*>(tray.tabWidget()->widget(1))->error(QStringLiteral("Refused"));
         QCOMPARE(tray.statusMessage(), QStringLiteral("Refused"));
         // When the error times out the released channel's server is not reported.
         QTRY_VERIFY_WITH_TIMEOUT(tray.statusMessage().isEmpty(), 5000);
@@ -655,6 +733,9 @@ private slots:
         tray.setIngestConfiguration(CaptureStandIn::token(&configuration));
         tray.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tray));
+        // The fields page names the channel's clips by its tokens; without any the name is empty.
+        QVERIFY(!configuration.missingRequiredFields().contains(QStringLiteral("Clip name")));
+        configuration.updateClipName({});
 
         MessageBoxTexts seen;
         answerNextMessageBox(&seen);

@@ -1,0 +1,237 @@
+#include "testing/a11y/AccessibleTree.h"
+
+#include <QtCore/QUuid>
+#include <QtDBus/QDBusArgument>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusVariant>
+
+namespace {
+
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString tableInterface = QStringLiteral("org.a11y.atspi.Table");
+constexpr int accessibleCallTimeoutMs = 5000;
+// The roles whose children are model cells, read by row and column instead.
+const QStringList accessibleCellHolders{QStringLiteral("table"), QStringLiteral("tree table"), QStringLiteral("tree"),
+                                        QStringLiteral("list")};
+
+Testing::AccessibleObject readAccessibleReference(const QDBusArgument& argument)
+{
+    Testing::AccessibleObject object;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> object.service >> path;
+    argument.endStructure();
+    object.path = path.path();
+    return object;
+}
+
+} // namespace
+
+namespace Testing {
+
+class AccessibleTree::AccessibleTreePrivate
+{
+public:
+    explicit AccessibleTreePrivate(const QString& connectionName)
+        : bus(connectionName)
+    {}
+
+    QDBusMessage call(const AccessibleObject& object, const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, accessibleCallTimeoutMs);
+    }
+
+    QVariant property(const AccessibleObject& object, const QString& interface, const QString& name) const
+    {
+        const QDBusMessage reply
+            = call(object, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {interface, name});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return QVariant();
+        return reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
+    QDBusConnection bus;
+    QString error;
+};
+
+AccessibleTree::AccessibleTree(const QString& sessionBusAddress)
+{
+    const QString name = QStringLiteral("accessible-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDBusConnection session = QDBusConnection::connectToBus(sessionBusAddress, name + QStringLiteral("-session"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusMessage reply = session.call(ask, QDBus::Block, 20000);
+    QDBusConnection::disconnectFromBus(name + QStringLiteral("-session"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        d = std::make_unique<AccessibleTreePrivate>(name);
+        d->error = QStringLiteral("no accessibility bus: ") + reply.errorMessage();
+        return;
+    }
+    d = std::make_unique<AccessibleTreePrivate>(
+        QDBusConnection::connectToBus(reply.arguments().constFirst().toString(), name).name());
+    if (!d->bus.isConnected())
+        d->error = QStringLiteral("the accessibility bus does not answer: ") + d->bus.lastError().message();
+}
+
+AccessibleTree::~AccessibleTree()
+{
+    QDBusConnection::disconnectFromBus(d->bus.name());
+}
+
+bool AccessibleTree::isConnected() const
+{
+    return d->error.isEmpty();
+}
+
+QString AccessibleTree::errorString() const
+{
+    return d->error;
+}
+
+AccessibleObject AccessibleTree::application(const QString& name) const
+{
+    // Asked of every connection on the bus rather than the registry, which lists a program only
+    // once it has heard of it.
+    const QDBusMessage names = d->bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
+    const QStringList connections
+        = names.arguments().isEmpty() ? QStringList() : names.arguments().constFirst().toStringList();
+    for (const QString& connection : connections) {
+        if (!connection.startsWith(QLatin1Char(':')) || connection == d->bus.baseService())
+            continue;
+        const AccessibleObject root{connection, QStringLiteral("/org/a11y/atspi/accessible/root")};
+        if (this->name(root) == name && !children(root).isEmpty())
+            return root;
+    }
+    return AccessibleObject();
+}
+
+QString AccessibleTree::name(const AccessibleObject& object) const
+{
+    return d->property(object, accessibleInterface, QStringLiteral("Name")).toString();
+}
+
+QString AccessibleTree::text(const AccessibleObject& object) const
+{
+    const QDBusMessage reply
+        = d->call(object, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+    return reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
+        ? QString()
+        : reply.arguments().constFirst().toString();
+}
+
+QString AccessibleTree::roleName(const AccessibleObject& object) const
+{
+    const QDBusMessage reply = d->call(object, accessibleInterface, QStringLiteral("GetRoleName"));
+    return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
+}
+
+QList<AccessibleObject> AccessibleTree::children(const AccessibleObject& object) const
+{
+    const QDBusMessage reply = d->call(object, accessibleInterface, QStringLiteral("GetChildren"));
+    QList<AccessibleObject> found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return found;
+    const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd())
+        found.append(readAccessibleReference(list));
+    list.endArray();
+    return found;
+}
+
+QRect AccessibleTree::extents(const AccessibleObject& object) const
+{
+    // Coordinate type 0: the screen's.
+    const QDBusMessage reply
+        = d->call(object, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QRect();
+    const QDBusArgument box = reply.arguments().constFirst().value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    return QRect(x, y, width, height);
+}
+
+bool AccessibleTree::doAction(const AccessibleObject& object, const QString& actionName) const
+{
+    const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
+    const int count = d->property(object, actionInterface, QStringLiteral("NActions")).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QDBusMessage name = d->call(object, actionInterface, QStringLiteral("GetName"), {i});
+        if (name.arguments().isEmpty() || name.arguments().constFirst().toString() != actionName)
+            continue;
+        const QDBusMessage done = d->call(object, actionInterface, QStringLiteral("DoAction"), {i});
+        return done.type() == QDBusMessage::ReplyMessage && !done.arguments().isEmpty()
+            && done.arguments().constFirst().toBool();
+    }
+    return false;
+}
+
+QList<AccessibleObject> AccessibleTree::findAll(const AccessibleObject& from, const QString& roleName,
+                                                const QString& name) const
+{
+    QList<AccessibleObject> found;
+    QList<AccessibleObject> pending = children(from);
+    while (!pending.isEmpty()) {
+        const AccessibleObject object = pending.takeFirst();
+        const QString role = this->roleName(object);
+        if (role == roleName && (name.isNull() || this->name(object) == name))
+            found.append(object);
+        if (!accessibleCellHolders.contains(role))
+            pending = children(object) + pending;
+    }
+    return found;
+}
+
+int AccessibleTree::rowCount(const AccessibleObject& table) const
+{
+    return d->property(table, tableInterface, QStringLiteral("NRows")).toInt();
+}
+
+int AccessibleTree::columnCount(const AccessibleObject& table) const
+{
+    return d->property(table, tableInterface, QStringLiteral("NColumns")).toInt();
+}
+
+QStringList AccessibleTree::columnHeaders(const AccessibleObject& table) const
+{
+    QStringList headers;
+    for (int column = 0; column < columnCount(table); ++column) {
+        const QDBusMessage reply = d->call(table, tableInterface, QStringLiteral("GetColumnHeader"), {column});
+        headers.append(reply.arguments().isEmpty()
+                           ? QString()
+                           : name(readAccessibleReference(reply.arguments().constFirst().value<QDBusArgument>())));
+    }
+    return headers;
+}
+
+AccessibleObject AccessibleTree::cell(const AccessibleObject& table, int row, int column) const
+{
+    const QDBusMessage reply = d->call(table, tableInterface, QStringLiteral("GetAccessibleAt"), {row, column});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return AccessibleObject();
+    return readAccessibleReference(reply.arguments().constFirst().value<QDBusArgument>());
+}
+
+QStringList AccessibleTree::rowTexts(const AccessibleObject& table, int row) const
+{
+    QStringList texts;
+    for (int column = 0; column < columnCount(table); ++column)
+        texts.append(name(cell(table, row, column)));
+    return texts;
+}
+
+} // namespace Testing

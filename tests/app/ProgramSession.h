@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+#include <functional>
+
+namespace AppTest {
+
+// Waits on the condition, polling every 200 ms with the event loop running; false when it did not hold
+// within the time.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs);
+
+// Runs a helper program to its end; its exit code, or -1 when it could not run or was killed.
+int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+            QString* output = nullptr, int timeoutMs = 120000);
+
+// The real program against the local stand-in cluster, as scripts/run starts it: the cluster, an X
+// server of its own (Xvfb), the program on the cluster's settings folder, and the demo user logged in
+// through the login dialog with keystrokes (xdotool). Everything it started is stopped when it goes;
+// after a failure its folder is kept and named.
+class ProgramSession
+{
+public:
+    ProgramSession();
+    ~ProgramSession();
+
+    // Starts the cluster and the X server; false (the test failed or skipped) when one cannot run.
+    bool start();
+    // Whether the program's environment names the test's session bus, or none as a plain X session's.
+    enum class SessionBus { Inherited, None };
+
+    // Starts the program with these additions to its environment, logs the demo user in and waits until
+    // the session's databases are available; false (the test failed) when that did not happen.
+    bool startAndLogIn(const QProcessEnvironment& additions = QProcessEnvironment(),
+                       SessionBus bus = SessionBus::Inherited);
+    // Ends the program as a desktop session's logout does (SIGTERM); true when it ended normally.
+    bool stopProgram();
+
+    bool isProgramRunning() const { return m_program.state() == QProcess::Running; }
+    qint64 programId() const { return m_program.processId(); }
+    qint64 displayId() const { return m_display.processId(); }
+    int xdotool(const QStringList& arguments, QString* output = nullptr) const;
+    QStringList logLines() const;
+    // The folder of this session's files: the cluster's, the program's home and its log.
+    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+    // The environment of the test's tools: the cluster's exports and the display.
+    const QProcessEnvironment& environment() const { return m_environment; }
+    void keepFolder() { m_failed = true; }
+
+private:
+    bool startDisplay();
+
+    QTemporaryDir m_folder;
+    QProcessEnvironment m_environment;
+    QString m_cluster;
+    QProcess m_display;
+    QProcess m_program;
+    bool m_clusterStarted = false;
+    bool m_failed = false;
+};
+
+} // namespace AppTest
