@@ -990,4 +990,12 @@ bool Sequence::resyncNeeded() const
     return d && d->resyncNeeded;
 }
 
+bool Sequence::isRecordStored() const
+{
+    if (!d)
+        return false;
+    QMutexLocker locker(&d->stateLock);
+    return d->data.sequenceID() > 0 && !d->recordRefused;
+}
+
 } // namespace Quarn

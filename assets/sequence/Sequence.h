@@ -103,6 +103,9 @@ public:
     void setTrimOut(const Media::Timecode& time);
     void requestResync();
     bool resyncNeeded() const;
+    // Whether the server keeps the sequence's own record: it has not refused it for good (a permanent
+    // error ends the sending of its edits, as for an entry).
+    bool isRecordStored() const;
 
     // One synchronisation step with the metadata service; the update step runs it.
     bool sync();

@@ -39,6 +39,8 @@ public:
     bool readOnly = false;
     QString ownerName;
     int ownership = 0;
+    // The server refused the sequence's own record for good: its edits are no longer sent.
+    bool recordRefused = false;
     Media::Timecode trimIn;
     Media::Timecode trimOut;
 

@@ -58,6 +58,8 @@ bool SequenceImpl::syncSequenceFromDatabase(QString* oldName, QString* newName)
     {
         QMutexLocker locker(&stateLock);
         data = fetched;
+        // The server's own record again: later edits of it are sent.
+        recordRefused = false;
         applyOwnerLocked(holder.name);
         *newName = data.name();
     }
@@ -129,18 +131,27 @@ bool SequenceImpl::sync()
                 sent = data;
                 data.clearSetFields();
             }
+            // Refused for good once: sent again, its edits would be refused again on every step.
+            marked = marked && !recordRefused;
         }
         if (marked) {
             if (!QuarnAPI::client()->updateSequence(sent)) {
-                failed = SequenceSync::isFatalStatus(Util::JSONClient::lastHttpStatus());
-                // The edits stay marked for the next step.
+                const int status = Util::JSONClient::lastHttpStatus();
+                failed = SequenceSync::isFatalStatus(status);
                 QMutexLocker locker(&stateLock);
-                for (int field : sent.setFields())
-                    data.markFieldSet(field);
-                for (int field : sent.assetData().setFields())
-                    data.assetData().markFieldSet(field);
-                for (const QString& key : sent.assetData().setCustomKeys())
-                    data.assetData().markCustomKeySet(key);
+                if (SequenceSync::isPermanentStatus(status)) {
+                    qCWarning(Assets::lcSequence) << "Sequence sync: the server refused sequence" << id << "with status"
+                                                  << status << "- its changes are not stored";
+                    recordRefused = true;
+                } else {
+                    // The edits stay marked for the next step.
+                    for (int field : sent.setFields())
+                        data.markFieldSet(field);
+                    for (int field : sent.assetData().setFields())
+                        data.assetData().markFieldSet(field);
+                    for (const QString& key : sent.assetData().setCustomKeys())
+                        data.assetData().markCustomKeySet(key);
+                }
             } else {
                 QMutexLocker locker(&stateLock);
                 if (!sent.assetData().thumbnail().isEmpty())

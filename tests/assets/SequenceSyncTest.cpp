@@ -231,6 +231,66 @@ private slots:
         QVERIFY(sequence->entryAt(1).isStored());
     }
 
+    // The sequence's own record follows the entries' rule: a permanent refusal is warned about once and
+    // never sent again; a passing failure keeps the marks for the next step.
+    void refusedSequenceUpdate_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("permanent");
+        QTest::newRow("400 malformed") << 400 << true;
+        QTest::newRow("404 no such sequence") << 404 << true;
+        QTest::newRow("410 gone") << 410 << true;
+        QTest::newRow("503 unavailable") << 503 << false;
+        QTest::newRow("408 time-out") << 408 << false;
+    }
+
+    void refusedSequenceUpdate()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, permanent);
+        AssetsTest::Fixture f;
+        // The test runs the steps itself; the register's update thread would run them as well.
+        Quarn::AssetRegister::instance()->shutdown();
+        serveStoredSequence(f);
+        const SequencePtr sequence = Sequence::sequenceForId(50, 1);
+        QVERIFY(sequence->isRecordStored());
+        f.standIn.answerBytes("PUT", QStringLiteral("/sequences/50"), status, "\"refused\"");
+        f.standIn.answer("PUT", QStringLiteral("/sequence_entries/12"), QVariant());
+        sequence->setName(QStringLiteral("renamed"), true);
+        sequence->setEntryComment(sequence->entryAt(1), QStringLiteral("edited"));
+        if (permanent)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Sequence sync: the server refused sequence 50 "
+                                                                   "with status %1 ")
+                                                        .arg(status)));
+        // The client itself repeats a request the server may take later: steps are told apart by the count.
+        QList<int> sent;
+        for (int step = 0; step < 3; ++step) {
+            QMutexLocker locker(sequence->updateLock());
+            sequence->sync();
+            sent.append(f.count("PUT", QStringLiteral("/sequences/50")));
+        }
+        QVERIFY(!sequence->resyncNeeded());
+        if (permanent)
+            QCOMPARE(sent, (QList<int>{1, 1, 1}));
+        else
+            QVERIFY2(sent.at(0) > 0 && sent.at(1) > sent.at(0) && sent.at(2) > sent.at(1),
+                     qPrintable(QString::number(sent.at(2))));
+        QCOMPARE(sequence->isRecordStored(), !permanent);
+        // The entries went their way.
+        QCOMPARE(f.count("PUT", QStringLiteral("/sequence_entries/12")), 1);
+        QVERIFY(sequence->entryAt(1).isStored());
+        if (!permanent)
+            return;
+        // A later edit of the refused record is not sent either.
+        sequence->setName(QStringLiteral("renamed again"), true);
+        {
+            QMutexLocker locker(sequence->updateLock());
+            sequence->sync();
+        }
+        QCOMPARE(f.count("PUT", QStringLiteral("/sequences/50")), 1);
+    }
+
     void failedReloadKeepsTheSequence()
     {
         AssetsTest::Fixture f;
