@@ -147,11 +147,25 @@ bool findMountedDrive(QDir& dir, const QStringList& labels, const QString& user)
     return false;
 }
 
+bool findSpaceRoot(const Quarn::MediaSpaceData& space, QDir& dir)
+{
+    if (space.storageKind() == Records::StorageLocal) {
+        // A local directory needs no share: it is reachable where its folder is, when that is on this
+        // machine (the space of a workstation's own disk, or of a server that is this machine).
+        const QString local = space.localPath();
+        if (local.isEmpty() || !QDir::isAbsolutePath(local) || !QFileInfo(local).isDir())
+            return false;
+        dir = QDir(local);
+        return true;
+    }
+    const SpaceMount mount = spaceMount(space);
+    return findMountedDrive(dir, mount.labels, mount.user);
+}
+
 QString mountedPathInSpace(const Quarn::MediaSpaceData& space, const QString& relative)
 {
-    const SpaceMount mount = spaceMount(space);
     QDir drive;
-    if (!findMountedDrive(drive, mount.labels, mount.user))
+    if (!findSpaceRoot(space, drive))
         return QString();
     // The user path comes from the server: it must name a file inside the space's share.
     const QString root = QDir::cleanPath(drive.absolutePath());
@@ -170,12 +184,11 @@ QString mountedPathOfLocations(const QList<Quarn::LocationData>& locations)
     const QString currentUser = Assets::CurrentUser::username();
     for (const Quarn::MediaSpaceData& space : mediaSpaces()) {
         const QString spaceName = space.name();
-        const SpaceMount mount = spaceMount(space);
         for (const Quarn::LocationData& location : locations) {
             if (location.mediaSpaceName() != spaceName)
                 continue;
             QDir drive;
-            if (!findMountedDrive(drive, mount.labels, mount.user))
+            if (!findSpaceRoot(space, drive))
                 continue;
             const QString userPath = location.userPathFor(currentUser);
             qCDebug(Assets::lcMount) << "MountUtils: user path" << userPath << "in" << spaceName;

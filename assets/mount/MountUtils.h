@@ -66,6 +66,9 @@ bool fileExists(const QString& path);
 // The first drive with one of the labels (any case) that fits the mount user: "_quarn" takes a managed
 // root (a "Content" folder and a "uuid" file), any other user one without. Its root goes to dir.
 bool findMountedDrive(QDir& dir, const QStringList& labels, const QString& user);
+// The root of the space on this machine: a local directory's own folder when it is here, else the drive
+// that findMountedDrive finds for its labels and mount user; false when there is none.
+bool findSpaceRoot(const Quarn::MediaSpaceData& space, QDir& dir);
 // The absolute path of a relative path under the space's drive; empty without a drive, or when the
 // path would lead out of the drive's root.
 QString mountedPathInSpace(const Quarn::MediaSpaceData& space, const QString& relative);

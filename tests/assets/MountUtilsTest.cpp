@@ -261,6 +261,54 @@ private slots:
         QCOMPARE(MountUtils::mountedFilePath(location(QStringLiteral("clips/../../secret.mov"))), QString());
     }
 
+    // A local directory needs no drive: its files are reached in its own folder when that folder is on
+    // this machine, and a path that climbs out of it is refused as out of a share.
+    void localDirectorySpaces_data()
+    {
+        QTest::addColumn<QString>("localPath");
+        QTest::addColumn<QString>("userPath");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("its folder is here") << "space"
+                                            << "clips/a.mov" << true;
+        QTest::newRow("the file is not there") << "space"
+                                               << "clips/b.mov" << false;
+        QTest::newRow("its folder is not here") << "missing"
+                                                << "clips/a.mov" << false;
+        QTest::newRow("no local path") << ""
+                                       << "clips/a.mov" << false;
+        QTest::newRow("a relative local path") << "relative"
+                                               << "clips/a.mov" << false;
+        QTest::newRow("a path that climbs out") << "space"
+                                                << "../secret.mov" << false;
+    }
+    void localDirectorySpaces()
+    {
+        QFETCH(QString, localPath);
+        QFETCH(QString, userPath);
+        QFETCH(bool, found);
+        Testing::TemporaryFolder folder;
+        const QDir root(folder.filePath(QStringLiteral("space")));
+        QVERIFY(makeFile(root.filePath(QStringLiteral("clips/a.mov"))));
+        QVERIFY(makeFile(folder.filePath(QStringLiteral("secret.mov"))));
+        // A drive that the share labels would pick is not what a local directory uses.
+        const QDir drive(folder.filePath(QStringLiteral("drive")));
+        QVERIFY(makeFile(drive.filePath(QStringLiteral("clips/b.mov"))));
+        m_drives = {{drive, QStringLiteral("news")}};
+        Quarn::MediaSpaceData local = space(Records::StorageLocal, QStringLiteral("news"), QString());
+        if (localPath == QLatin1String("relative"))
+            local.setLocalPath(QStringLiteral("space"));
+        else if (!localPath.isEmpty())
+            local.setLocalPath(folder.filePath(localPath));
+        m_spaces = {local};
+
+        if (!found)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromLatin1(notMounted)));
+        if (userPath.contains(QLatin1String("..")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a path outside")));
+        QCOMPARE(MountUtils::mountedFilePath(location(userPath)), found ? root.absoluteFilePath(userPath) : QString());
+        QCOMPARE(m_driveLookups, 0);
+    }
+
     void noSpacesMapNothing()
     {
         Testing::TemporaryFolder folder;
