@@ -242,6 +242,9 @@ bool StandInCluster::start(const QString& folder)
         d->error = QStringLiteral("the stand-in ingest server cannot listen");
         return false;
     }
+    // The ingest service knows the user of a request by its login, as the real one does: the cluster's
+    // one user records, and the program finds its jobs and channels by that name.
+    d->ingest.service()->setLoggedInUser(StandInAdminServer::demoUserName());
     ServiceDetails ingestServer;
     ingestServer.setAddress(QHostAddress(QHostAddress::LocalHost));
     d->admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {ingestServer});

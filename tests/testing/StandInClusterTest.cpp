@@ -19,18 +19,18 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDataStream>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSettings>
-#include <QtCore/QTemporaryDir>
-#include <QtTest/QSignalSpy>
-#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
 #include <QtCore/QSet>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 // The local stand-in cluster as scripts/run uses it: the settings it writes point a session at its admin
@@ -210,6 +210,9 @@ private slots:
                  qPrintable(jobs.errorText()));
         const QUuid id(jsonToVariant(reply).toString());
         QVERIFY(!id.isNull());
+        // The job is the logged-in user's: the program finds its recording by that name.
+        QVERIFY(jobs.syncGet(QStringLiteral("/ingest/jobs/%1").arg(id.toString(QUuid::WithoutBraces)), reply));
+        QCOMPARE(jsonToVariant(reply).toMap().value(QStringLiteral("user")).toString(), cluster.demoUser());
 
         iingest::CaptureJob capture;
         capture.connectToServer(QStringLiteral("127.0.0.1"),
