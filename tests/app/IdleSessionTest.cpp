@@ -11,7 +11,6 @@
 #include <QtTest/QTest>
 
 #include <memory>
-
 #include <signal.h>
 #include <sys/types.h>
 
@@ -22,8 +21,6 @@ namespace IdleSessionTesting {
 constexpr int idleMs = 60000;
 // What the session writes just after the login (the main window's panes filling in) is not idling.
 constexpr int settleMs = 10000;
-// The lines an idle minute may write at the default level: a few, never one per poll.
-constexpr int idleLinesAllowed = 5;
 
 // The processes other than `except` whose environment names the X display: what a program started
 // on that display left behind once it and its helpers have ended.
@@ -104,7 +101,7 @@ private:
             return;
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY2(reachedBroker(text), qPrintable(text));
-        QVERIFY2(idleLines.size() <= idleLinesAllowed, qPrintable(idleLines.join(QLatin1Char('\n'))));
+        QVERIFY2(idleLines.size() <= AppTest::idleLinesAllowed, qPrintable(idleLines.join(QLatin1Char('\n'))));
         QVERIFY(stopped);
     }
 

@@ -198,7 +198,7 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
         environment.insert(name, additions.value(name));
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(QStringLiteral(RIZIVE_PROGRAM), {});
+    m_program.start(QStringLiteral(RIZIVE_PROGRAM), m_arguments);
     if (!m_program.waitForStarted(10000)) {
         QTest::qFail("the program did not start", __FILE__, __LINE__);
         return false;

@@ -10,6 +10,10 @@
 
 namespace AppTest {
 
+// The lines an idle minute of a logged-in program may write at the default level: a few, never one per
+// poll.
+constexpr int idleLinesAllowed = 5;
+
 // Waits on the condition, polling every 200 ms with the event loop running; false when it did not hold
 // within the time.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs);
@@ -39,6 +43,8 @@ public:
                        SessionBus bus = SessionBus::Inherited);
     // Ends the program as a desktop session's logout does (SIGTERM); true when it ended normally.
     bool stopProgram();
+    // The command line of the next start (none by default; scripts/run names the demo cards).
+    void setProgramArguments(const QStringList& arguments) { m_arguments = arguments; }
 
     bool isProgramRunning() const { return m_program.state() == QProcess::Running; }
     qint64 programId() const { return m_program.processId(); }
@@ -59,6 +65,7 @@ private:
     QString m_cluster;
     QProcess m_display;
     QProcess m_program;
+    QStringList m_arguments;
     bool m_clusterStarted = false;
     bool m_failed = false;
 };
