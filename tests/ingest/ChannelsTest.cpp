@@ -7,6 +7,7 @@
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/widgets/ChannelButton.h"
 #include "testing/TestRegistry.h"
+#include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -14,6 +15,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+
+#include <memory>
 
 namespace ChannelsTests {
 
@@ -127,6 +130,27 @@ private slots:
         QVERIFY(!bar.isActive());
         QCOMPARE(bar.currentChannel(), -1);
         bar.shutdown();
+    }
+
+    // While the program starts, the splash says the bar is being made and then names each channel
+    // whose configurations it builds, by number.
+    void splashMessages()
+    {
+        BarFixture fixture;
+        QVERIFY(fixture.start({"", "ann", ""}));
+        std::unique_ptr<SplashScreen> splash(SplashScreen::instance());
+        QVERIFY(splash);
+        {
+            Ingest::Channels bar;
+            QCOMPARE(splash->messages(), QStringList{"Configuring Ingest channels..."});
+            QVERIFY(bar.switchMode(2));
+            QVERIFY(fixture.bind());
+            QCOMPARE(splash->messages(),
+                     (QStringList{"Configuring Ingest channels...", "Configuring Ingest channel 1...",
+                                  "Configuring Ingest channel 2...", "Configuring Ingest channel 3..."}));
+            bar.switchMode(0);
+            bar.shutdown();
+        }
     }
 
     // A button selects its channel; the mode chooses which configuration is handed out; a shortcut by
