@@ -507,6 +507,36 @@ private slots:
         QCOMPARE(store->count(), 10);
     }
 
+    // Paged: the set made again after a failed range finds nothing now (the clips were deleted
+    // meanwhile); no range comes to replace the rows shown, so they go with the new count.
+    void remadeSetFindsNothing()
+    {
+        Fixture f(true);
+        if (!f.isReady())
+            QSKIP("no database");
+        QCOMPARE(f.addClips(25).size(), 25);
+        SearchStoreTestData::NotifierLog notes;
+        auto store = SearchStoreTestData::startPaged(f.ofTape(), 10, SearchStoreTestData::byName());
+        QTRY_COMPARE_WITH_TIMEOUT(store->count(), 10, SearchStoreTestData::searchStoreWaitMs);
+        f.search->service().routePrefix("GET", "/search/cached/").reply(404, "gone").times(1);
+        // The created set in the serialised QVariant form the search client asks for.
+        QByteArray empty;
+        QDataStream stream(&empty, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
+        stream << QVariant(QVariantMap{{QStringLiteral("cache_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                       {QStringLiteral("results"), 0}});
+        f.search->service().route("POST", "/search/cached").reply(200, empty, "application/x-qvariant").times(1);
+        notes.messages.clear();
+        store->setCurrentPage(1);
+        QTRY_COMPARE_WITH_TIMEOUT(notes.messages, QStringList{"0 result(s) found"},
+                                  SearchStoreTestData::searchStoreWaitMs);
+        QCOMPARE(f.searchRequests("POST", QStringLiteral("/search/cached")).size(), 2);
+        QCOMPARE(store->count(), 0);
+        QTest::qWait(100);
+        QCOMPARE(store->count(), 0);
+        QCOMPARE(store->pendingCount(), 0);
+    }
+
     void noHits_data()
     {
         QTest::addColumn<bool>("paged");
