@@ -214,11 +214,11 @@ void SearchStore::onBasicSearchCompleted(const Search::Description&)
 
 void SearchStore::onSearchCreated(const QUuid& cacheId, int results)
 {
-    // A set made again after a failed range keeps the rows shown until a range replaces them; one that
-    // finds nothing has no range to come, so its rows go now. A range still being turned into rows is
-    // of the set replaced.
+    // A set made again after a failed range keeps the rows shown until a range replaces them, or when
+    // making it failed too; one that finds nothing has no range to come, so its rows go now. A range
+    // still being turned into rows is of the set replaced.
     const bool rangeComing = results != 0 && !cacheId.isNull();
-    if (!d->rangeRetried || !rangeComing) {
+    if (!d->rangeRetried || (!rangeComing && !d->failed)) {
         d->pendingResults.clear();
         clear();
     }

@@ -16,8 +16,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
-#include <memory>
-
 namespace ChannelsTests {
 
 using Testing::StandInAdminServer;
@@ -138,19 +136,19 @@ private slots:
     {
         BarFixture fixture;
         QVERIFY(fixture.start({"", "ann", ""}));
-        std::unique_ptr<SplashScreen> splash(SplashScreen::instance());
+        // Made by the first bar of the run, if not before.
+        SplashScreen* splash = SplashScreen::instance();
         QVERIFY(splash);
-        {
-            Ingest::Channels bar;
-            QCOMPARE(splash->messages(), QStringList{"Configuring Ingest channels..."});
-            QVERIFY(bar.switchMode(2));
-            QVERIFY(fixture.bind());
-            QCOMPARE(splash->messages(),
-                     (QStringList{"Configuring Ingest channels...", "Configuring Ingest channel 1...",
-                                  "Configuring Ingest channel 2...", "Configuring Ingest channel 3..."}));
-            bar.switchMode(0);
-            bar.shutdown();
-        }
+        const int before = int(splash->messages().size());
+        Ingest::Channels bar;
+        QCOMPARE(splash->messages().mid(before), QStringList{"Configuring Ingest channels..."});
+        QVERIFY(bar.switchMode(2));
+        QVERIFY(fixture.bind());
+        QCOMPARE(splash->messages().mid(before),
+                 (QStringList{"Configuring Ingest channels...", "Configuring Ingest channel 1...",
+                              "Configuring Ingest channel 2...", "Configuring Ingest channel 3..."}));
+        bar.switchMode(0);
+        bar.shutdown();
     }
 
     // A button selects its channel; the mode chooses which configuration is handed out; a shortcut by
