@@ -33,6 +33,7 @@
 #include "services/login/RememberedLogin.h"
 #include "services/messages/AMQPServiceMonitor.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "services/metadata/QuarnAPI.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/style/CorvanelStyle.h"
 
@@ -363,6 +364,8 @@ int StartUp::runSession()
             splash->addError(QObject::tr("Failed to connect to the settings database"));
         // The drag and interchange choices, some of them kept in the database store.
         applyInterchangeSettings();
+        // The metadata and search requests wait as long as the user's settings say.
+        QuarnAPI::setTimeoutFromSettings();
         // Dragged-out sequences carry the marker panel's markers.
         Markers::installSequenceMarkerReader();
         if (d->stopping)

@@ -28,6 +28,7 @@ const Key leaderSessionKey = registerSettingsKey("leader-session");
 [[maybe_unused]] const Key leaderPollIntervalKey = registerSettingsKey("leader-poll-interval");
 [[maybe_unused]] const Key leaderSessionTimeoutKey = registerSettingsKey("leader-session-timeout");
 const Key amqpPasswordKey = registerSettingsKey("amqp/password");
+const Key searchTimeoutKey = registerSettingsKey("mediabrowser/search-timeout");
 
 [[maybe_unused]] const bool optionsRegistered = [] {
     struct Option
@@ -126,6 +127,10 @@ Key leaderSession()
 Key amqpPassword()
 {
     return amqpPasswordKey;
+}
+Key searchTimeout()
+{
+    return searchTimeoutKey;
 }
 } // namespace SettingsKeys
 

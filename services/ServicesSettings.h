@@ -26,6 +26,8 @@ Key debug();
 Key timeout();
 Key pollInterval();
 Key leaderSession();
+// "mediabrowser/search-timeout": seconds the metadata and search requests wait (60 unless set).
+Key searchTimeout();
 // The AMQP connection's password (default "mistlevane"), kept as a setting rather than built in.
 Key amqpPassword();
 } // namespace SettingsKeys

@@ -677,6 +677,8 @@ AssetEntry::locationsOfKind(const QList<Quarn::LocationData>& (Quarn::FileLocati
         add(essence.fileLocation());
     for (const Quarn::AudioEssenceData& essence : record.audioEssences())
         add(essence.fileLocation());
+    for (const Quarn::DataEssenceData& essence : record.dataEssences())
+        add(essence.fileLocation());
     return result;
 }
 

@@ -89,8 +89,8 @@ public:
     // Copies of the records, not cached.
     Quarn::FileLocationData primaryFileLocation() const;
     QList<Quarn::FileLocationData> fileLocations() const;
-    // For a clip, the locations of that kind of its video and then audio files, each file once; else
-    // those of the image's or the file's record.
+    // For a clip, the locations of that kind of its video, then audio, then data files, each file once;
+    // else those of the image's or the file's record.
     QList<Quarn::LocationData> locations() const;
     QList<Quarn::LocationData> goneLocations() const;
     QList<Quarn::LocationData> archiveLocations() const;

@@ -214,16 +214,21 @@ void SearchStore::onBasicSearchCompleted(const Search::Description&)
 
 void SearchStore::onSearchCreated(const QUuid& cacheId, int results)
 {
-    // A set made again after a failed range keeps the rows shown until a range replaces them.
-    if (!d->rangeRetried)
+    // A set made again after a failed range keeps the rows shown until a range replaces them, or when
+    // making it failed too; one that finds nothing has no range to come, so its rows go now. A range
+    // still being turned into rows is of the set replaced.
+    const bool rangeComing = results != 0 && !cacheId.isNull();
+    if (!d->rangeRetried || (!rangeComing && !d->failed)) {
+        d->pendingResults.clear();
         clear();
+    }
     QString reason;
     if (d->takeFailure(&reason))
         Search::ResultsNotifier::instance()->notifySearchMessage(tr("Search failed: %1").arg(reason));
     else
         Search::ResultsNotifier::instance()->notifySearchMessage(
             tr("%n result(s) found", "%n is number of results (0 or more)", results));
-    if (results == 0 || cacheId.isNull())
+    if (!rangeComing)
         return;
     d->currentRequest.cacheId = cacheId;
     d->currentRequest.count = d->rowsPerPage;

@@ -344,12 +344,7 @@ void AafImportDialog::AafImportDialogPrivate::onOpenFileAndParse()
         return;
     // The file travels whole in one request: refuse what would not fit in memory.
     const qint64 sizeBytes = QFileInfo(filePath).size();
-    const qint64 maxBytes = qint64(qMax(1,
-                                        Settings::instance()
-                                            ->value(AafImport::optionKeys().maxFileMb, AafImport::defaultMaxFileMb,
-                                                    Settings::Level::Current)
-                                            .toInt()))
-        * 1024 * 1024;
+    const qint64 maxBytes = AafImport::maxFileBytes();
     if (sizeBytes > maxBytes) {
         parseFailure = tr("the file is %1 bytes, above the limit of %2 bytes").arg(sizeBytes).arg(maxBytes);
         ok_button->setText(tr("Import"));
@@ -357,7 +352,7 @@ void AafImportDialog::AafImportDialogPrivate::onOpenFileAndParse()
         return;
     }
     parseFailure.clear();
-    parseThread = std::make_unique<AafImportThreadRemote>(filePath);
+    parseThread = std::make_unique<AafImportThreadRemote>(filePath, maxBytes);
     connect(parseThread.get(), &QThread::finished, this, &AafImportDialogPrivate::onFileParseFinished);
     parseThread->start(QThread::InheritPriority);
 }
@@ -367,10 +362,11 @@ void AafImportDialog::AafImportDialogPrivate::onFileParseFinished()
     ok_button->setText(tr("Import"));
     if (!parseThread)
         return;
-    std::unique_ptr<AafQuarnData> result = parseThread->takeResult();
     parseThread->wait();
+    std::unique_ptr<AafQuarnData> result = parseThread->takeResult();
+    const QString readFailure = parseThread->readFailure();
     parseThread.reset();
-    parseFailure = AafImport::unusableReason(result.get());
+    parseFailure = readFailure.isEmpty() ? AafImport::unusableReason(result.get()) : readFailure;
     if (!parseFailure.isEmpty())
         result.reset();
     aafData = std::move(result);

@@ -4,6 +4,7 @@
 #include "core/text/QuotedPrefix.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <limits>
@@ -25,6 +26,36 @@ int aafPlanItemCount(const AafQuarnData& data)
 }
 
 } // namespace
+
+bool readAafFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
+{
+    bytes->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
+        return false;
+    }
+    // In pieces: QIODevice::read(n) allocates n bytes before it reads. One byte more than allowed
+    // tells a file above the limit from one at it.
+    constexpr qint64 pieceBytes = 1024 * 1024;
+    QByteArray read;
+    for (;;) {
+        const QByteArray piece = file.read(qMin(pieceBytes, maxBytes + 1 - read.size()));
+        if (piece.isEmpty())
+            break;
+        read += piece;
+        if (read.size() > maxBytes) {
+            *why = QStringLiteral("the file holds more than the limit of %1 bytes").arg(maxBytes);
+            return false;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *why = QStringLiteral("the file cannot be read: %1").arg(file.errorString());
+        return false;
+    }
+    *bytes = read;
+    return true;
+}
 
 QString unusableReason(const AafQuarnData* data)
 {

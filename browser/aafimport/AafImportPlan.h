@@ -19,6 +19,10 @@ namespace AafImport {
 constexpr int maxParseItems = 200000;
 constexpr int maxMetadataValueChars = 64 * 1024;
 
+// The bytes of the AAF file, read only up to maxBytes: a file can grow after its size was checked, and
+// a pipe or device has no size to check. False, with why, when it cannot be opened or holds more.
+bool readAafFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why);
+
 // Why a parse result cannot be used; empty when it can. A null result has no reply to read.
 QString unusableReason(const AafQuarnData* data);
 

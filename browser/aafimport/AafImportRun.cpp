@@ -3,6 +3,7 @@
 #include "browser/aafimport/AafImportDialogPrivate.h"
 #include "browser/aafimport/AafImportLogging.h"
 #include "browser/aafimport/AafImportPlan.h"
+#include "browser/aafimport/AafImportSettings.h"
 #include "database/capture/CaptureRows.h"
 #include "database/clip/ClipRows.h"
 #include "records/project/ProjectEntryData.h"
@@ -13,7 +14,6 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
-#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QStandardItem>
 #include <QtWidgets/QCheckBox>
@@ -245,11 +245,13 @@ void AafImportDialog::AafImportDialogPrivate::importSequence(const QString& key,
     }
 
     if (aafData->sequences().size() == 1 && !filePath.isEmpty() && !relinkToMasterCheckBox->isChecked()) {
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCDebug(Browser::lcAafImport) << "Error opening the aaf file";
+        QByteArray bytes;
+        QString why;
+        if (!AafImport::readAafFile(filePath, AafImport::maxFileBytes(), &bytes, &why)) {
+            qCWarning(Browser::lcAafImport)
+                << "AafImportDialog: the AAF bytes of" << filePath << "were not stored:" << why;
             countFailure(aafFailureAafBytes);
-        } else if (!client.setSequenceAAF(record.sequenceID(), file.readAll())) {
+        } else if (!client.setSequenceAAF(record.sequenceID(), bytes)) {
             qCWarning(Browser::lcAafImport)
                 << "Failed to send aaf data to database. Sequence id:" << record.sequenceID();
             countFailure(aafFailureAafBytes);

@@ -1,5 +1,9 @@
 #include "browser/aafimport/AafImportSettings.h"
 
+#include "core/settings/Settings.h"
+
+#include <QtCore/QtGlobal>
+
 namespace AafImport {
 
 const OptionKeys& optionKeys()
@@ -24,6 +28,13 @@ const OptionKeys& optionKeys()
         return made;
     }();
     return keys;
+}
+
+qint64 maxFileBytes()
+{
+    const int mebibytes
+        = Settings::instance()->value(optionKeys().maxFileMb, defaultMaxFileMb, Settings::Level::Current).toInt();
+    return qint64(qMax(1, mebibytes)) * 1024 * 1024;
 }
 
 } // namespace AafImport

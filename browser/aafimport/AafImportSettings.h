@@ -28,4 +28,7 @@ const OptionKeys& optionKeys();
 
 constexpr int defaultMaxFileMb = 1024;
 
+// The largest file the import reads, in bytes: "max-file-mb" of the current level, at least 1 MiB.
+qint64 maxFileBytes();
+
 } // namespace AafImport

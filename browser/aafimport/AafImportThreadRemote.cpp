@@ -1,13 +1,14 @@
 #include "browser/aafimport/AafImportThreadRemote.h"
 
 #include "browser/aafimport/AafImportLogging.h"
+#include "browser/aafimport/AafImportPlan.h"
 #include "services/metadata/QuarnAPI.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QFile>
 
-AafImportThreadRemote::AafImportThreadRemote(const QString& filePath)
+AafImportThreadRemote::AafImportThreadRemote(const QString& filePath, qint64 maxBytes)
     : m_filePath(filePath)
+    , m_maxBytes(maxBytes)
 {}
 
 AafImportThreadRemote::~AafImportThreadRemote()
@@ -21,14 +22,19 @@ std::unique_ptr<AafQuarnData> AafImportThreadRemote::takeResult()
     return std::move(m_result);
 }
 
+QString AafImportThreadRemote::readFailure() const
+{
+    return m_readFailure;
+}
+
 void AafImportThreadRemote::run()
 {
     if (m_filePath.isEmpty())
         return;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(Browser::lcAafImport) << "Error opening the file" << m_filePath;
+    QByteArray bytes;
+    if (!AafImport::readAafFile(m_filePath, m_maxBytes, &bytes, &m_readFailure)) {
+        qCDebug(Browser::lcAafImport) << "AafImportThreadRemote::run:" << m_filePath << m_readFailure;
         return;
     }
-    m_result = QuarnAPI::readAafData(file.readAll());
+    m_result = QuarnAPI::readAafData(bytes);
 }

@@ -433,7 +433,8 @@ double Control::speed()
 
 bool Control::frameToggle()
 {
-    return true;
+    auto* live = dynamic_cast<SocketInput*>(input());
+    return live ? live->timecodesMatch() : ControlInterface::frameToggle();
 }
 
 int Control::extraDelay()

@@ -45,6 +45,8 @@ public:
     bool isPlaying() override { return speed() != 0.0; }
     // 0 without a configuration or source; the server's speed for a source with VTR control, else 1.
     double speed() override;
+    // The live input's answer whether the frame's picture and sound carry one time code; true
+    // without a live input.
     bool frameToggle() override;
     int extraDelay() override;
     Media::FrameRate frameRate() override;

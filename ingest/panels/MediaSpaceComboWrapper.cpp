@@ -214,6 +214,9 @@ void MediaSpaceComboWrapper::updateWarnings()
             info.clear();
         }
     }
+    // The directory comes from the settings or a linked job: plain text in the rich-text warning.
+    if (space.isValid() && warning.isEmpty() && !space.isMediaFilesFolder(dir, c->outputFormat(output).wrapper()))
+        warning = tr("The output directory '%1' is not valid for this type of media space").arg(dir.toHtmlEscaped());
     warningIcon()->setText(warning.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(warning));
     combo()->setToolTip(info.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(info));
     // Space names and directories come from the servers: plain text, never markup.

@@ -13,6 +13,7 @@
 #include "rpc/ingestserver/IngestServers.h"
 #include "rpc/session/AdminSession.h"
 #include "ui_Channels.h"
+#include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QMap>
@@ -320,6 +321,8 @@ void Channels::ChannelsPrivate::onLoggedInChanged(bool b)
         int number = 0;
         for (int id : allowed) {
             ++number;
+            if (SplashScreen* splash = SplashScreen::instance())
+                splash->setMessage(tr("Configuring Ingest channel %1...").arg(number));
             auto entry = std::make_unique<ChannelEntry>();
             entry->channelId = id;
             entry->channelNumber = number;
@@ -360,6 +363,8 @@ Channels::Channels(QWidget* parent, Qt::WindowFlags f)
     : QWidget(parent, f)
     , d(new ChannelsPrivate(this))
 {
+    if (SplashScreen* splash = SplashScreen::instance())
+        splash->setMessage(ChannelsPrivate::tr("Configuring Ingest channels..."));
     d->ui.setupUi(this);
     if (objectName().isEmpty() || objectName() == QLatin1String("Channels"))
         setObjectName(QStringLiteral("IngestChannels"));

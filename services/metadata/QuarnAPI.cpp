@@ -1,6 +1,9 @@
 #include "services/metadata/QuarnAPI.h"
 
+#include "core/settings/Settings.h"
+#include "core/text/QuotedPrefix.h"
 #include "services/ServicesLogging.h"
+#include "services/ServicesSettings.h"
 
 namespace QuarnAPI {
 
@@ -37,6 +40,21 @@ void setTimeout(int seconds)
 int timeout()
 {
     return client()->timeoutSeconds();
+}
+
+void setTimeoutFromSettings()
+{
+    constexpr int defaultSeconds = 60;
+    const QVariant stored = Settings::instance()->value(Services::SettingsKeys::searchTimeout(), defaultSeconds);
+    bool ok = false;
+    int seconds = stored.toInt(&ok);
+    if (!ok || seconds < 30 || seconds > 500) {
+        qCWarning(lcServicesMetadata).noquote()
+            << "QuarnAPI::setTimeoutFromSettings: \"mediabrowser/search-timeout\" out of range:"
+            << Core::quotedPrefix(stored.toString(), 20) << "- using" << defaultSeconds;
+        seconds = defaultSeconds;
+    }
+    setTimeout(seconds);
 }
 
 void setGatewayMode(bool gateway)

@@ -11,6 +11,9 @@ Metadata::JSONClient* client();
 void setCredentials(const QString& user, const QString& password);
 void setTimeout(int seconds);
 int timeout();
+// Start-up's time-out: the setting "mediabrowser/search-timeout" in seconds, 60 unless set. A value
+// outside the settings dialog's 30 to 500 seconds reads as 60, with a warning.
+void setTimeoutFromSettings();
 // The gateway mode of the process-wide client.
 void setGatewayMode(bool gateway);
 

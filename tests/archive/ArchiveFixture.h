@@ -40,7 +40,8 @@ class FixtureTest : public RowTest::FixtureTest
 
 protected:
     // The rows and records of one clip: two files on two media spaces, both also archived; the first
-    // has two disk backups under tags "b" and "a", one tape backup and one of an unknown type.
+    // has two disk backups under tags "b" and "a", one tape backup and one of an unknown type. With a
+    // data file, a third file on "News" holds the clip's data essence.
     struct DemoClip
     {
         int assetID = -1;
@@ -69,16 +70,17 @@ protected:
 
     int newID() { return 1600000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + ++m_next; }
 
-    DemoClip makeClip(bool withProxy, const QString& owner = QString(), bool unknownBackupsOnly = false)
+    DemoClip makeClip(bool withProxy, const QString& owner = QString(), bool unknownBackupsOnly = false,
+                      bool withDataFile = false)
     {
         DemoClip demo;
         demo.assetID = newID();
         demo.clipID = newID();
         m_db.exec("INSERT INTO corvanel.assets (asset_id, asset_type) VALUES (?, 1)", {demo.assetID});
         m_db.exec("INSERT INTO corvanel.clips (clip_id, asset_id) VALUES (?, ?)", {demo.clipID, demo.assetID});
-        const QStringList spaces{"News", "Sport"};
+        const QStringList spaces{"News", "Sport", "News"};
         QList<Quarn::FileLocationData> records;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < (withDataFile ? 3 : 2); ++i) {
             const int fileID = newID();
             const int locationID = newID();
             const QByteArray hash = RowTest::newHash();
@@ -103,7 +105,7 @@ protected:
             record.setLocations({location});
             records << record;
         }
-        // Both files are archived too, each at a location of its own; the first has three backups.
+        // The two media files are archived too, each at a location of its own; the first has three backups.
         for (int i = 0; i < 2; ++i) {
             const int archiveLocation = newID();
             m_db.exec("INSERT INTO corvanel.media_space_locations (media_space_location_id, path) VALUES (?, ?)",
@@ -146,6 +148,12 @@ protected:
         audio.setFileLocation(records[1]);
         clip.setVideoEssences({video});
         clip.setAudioEssences({audio});
+        if (withDataFile) {
+            Quarn::DataEssenceData data;
+            data.setEssenceID(newID());
+            data.setFileLocation(records[2]);
+            clip.setDataEssences({data});
+        }
         if (withProxy)
             clip.setProxy(newID(), QStringLiteral("proxy.mp4"));
         clip.clearSetFields();

@@ -189,6 +189,30 @@ private slots:
         m_db.exec("DELETE FROM corvanel.refused_rows WHERE table_name = 'clips' AND row_id = ?", {demo.clipID});
     }
 
+    // A clip's data file counts as its files do: the quick delete takes its online location, and the
+    // metadata step leaves none of its rows behind.
+    void dataFileGoesWithTheClip()
+    {
+        if (!ready())
+            return;
+        DemoClip demo = makeClip(false, QString(), false, true);
+        serve(demo);
+        const QList<ClipToDelete> online = AssetDelete::buildDeleteList({demo.entry}, DeleteOnlineFiles);
+        QCOMPARE(online.size(), 1);
+        QList<int> files;
+        for (const Quarn::LocationData& location : online[0].onlineFiles)
+            files << location.fileID();
+        QCOMPARE(files, demo.fileIDs);
+        QVERIFY(rowsLeft(demo) > 0);
+
+        ClipToDelete record;
+        record.entry = demo.entry;
+        record.deleteMetadata = true;
+        AssetDelete::deleteClip(record);
+        QCOMPARE(m_failures, QStringList());
+        QCOMPARE(rowsLeft(demo), 0);
+    }
+
     // A tape row the server refuses to delete stops the record there, with the database's reason rather
     // than an older service error.
     void tapeFailureShowsItsOwnReason()

@@ -187,6 +187,16 @@ private:
     QTimer m_timer;
 };
 
+// A reply body in the serialised QVariant form the search client asks for.
+QByteArray variantReply(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
+    stream << value;
+    return bytes;
+}
+
 // A range reply of the cached-set route, with the hits as the service sends them.
 QByteArray rangeReply(const QList<Search::ResultWithData>& hits)
 {
@@ -199,12 +209,7 @@ QByteArray rangeReply(const QList<Search::ResultWithData>& hits)
                            {QStringLiteral("start"), 0},
                            {QStringLiteral("range"), hits.size()},
                            {QStringLiteral("results"), results}};
-    // The search client asks for the serialised QVariant form.
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
-    stream << QVariant(page);
-    return bytes;
+    return variantReply(page);
 }
 
 } // namespace SearchStoreTestData
@@ -507,6 +512,35 @@ private slots:
         QCOMPARE(store->count(), 10);
     }
 
+    // Paged: the set made again after a failed range finds nothing now (the clips were deleted
+    // meanwhile); no range comes to replace the rows shown, so they go with the new count.
+    void remadeSetFindsNothing()
+    {
+        Fixture f(true);
+        if (!f.isReady())
+            QSKIP("no database");
+        QCOMPARE(f.addClips(25).size(), 25);
+        SearchStoreTestData::NotifierLog notes;
+        auto store = SearchStoreTestData::startPaged(f.ofTape(), 10, SearchStoreTestData::byName());
+        QTRY_COMPARE_WITH_TIMEOUT(store->count(), 10, SearchStoreTestData::searchStoreWaitMs);
+        f.search->service().routePrefix("GET", "/search/cached/").reply(404, "gone").times(1);
+        const QVariantMap empty{{QStringLiteral("cache_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                {QStringLiteral("results"), 0}};
+        f.search->service()
+            .route("POST", "/search/cached")
+            .reply(200, SearchStoreTestData::variantReply(empty), "application/x-qvariant")
+            .times(1);
+        notes.messages.clear();
+        store->setCurrentPage(1);
+        QTRY_COMPARE_WITH_TIMEOUT(notes.messages, QStringList{"0 result(s) found"},
+                                  SearchStoreTestData::searchStoreWaitMs);
+        QCOMPARE(f.searchRequests("POST", QStringLiteral("/search/cached")).size(), 2);
+        QCOMPARE(store->count(), 0);
+        QTest::qWait(100);
+        QCOMPARE(store->count(), 0);
+        QCOMPARE(store->pendingCount(), 0);
+    }
+
     void noHits_data()
     {
         QTest::addColumn<bool>("paged");
@@ -583,10 +617,7 @@ private slots:
         QTRY_COMPARE(store->count(), 3);
         const int told = notes.messages.size();
 
-        QByteArray nothing;
-        QDataStream stream(&nothing, QIODevice::WriteOnly);
-        stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
-        stream << QVariant(QVariantList());
+        const QByteArray nothing = SearchStoreTestData::variantReply(QVariantList());
         for (const char* base : {"/search", "/api/v2/search"})
             f.search->service().route("GET", QLatin1String(base)).reply(200, nothing, "application/x-qvariant");
         store->refresh();

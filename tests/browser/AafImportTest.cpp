@@ -25,25 +25,29 @@
 #include "testing/services/StandInStoredSequence.h"
 
 #include <QtCore/QDeadlineTimer>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QStandardItemModel>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
+#include <QtGui/QStandardItemModel>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -358,30 +362,55 @@ private slots:
     }
 
     // A file that cannot be parsed leaves only Cancel, which closes without writing the options; a file
-    // above the size limit is refused with its size.
+    // above the size limit is refused with its size, and one that only shows as too large while it is
+    // read (a pipe has no size to check) is not sent.
     void unusableFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("pipe");
         QTest::addColumn<int>("maxMb");
         QTest::addColumn<QString>("label");
-        QTest::newRow("unknown to the parser") << QByteArray("not aaf") << 16 << "No data returned from Aaf Parser";
-        QTest::newRow("missing file") << QByteArray() << 16 << "No data returned from Aaf Parser";
-        QTest::newRow("above the limit") << QByteArray(1024 * 1024 + 1, 'a') << 1 << "1048577 bytes";
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("unknown to the parser")
+            << QByteArray("not aaf") << false << 16 << "No data returned from Aaf Parser" << true;
+        QTest::newRow("missing file") << QByteArray() << false << 16 << "No data returned from Aaf Parser" << false;
+        QTest::newRow("above the limit") << QByteArray(1024 * 1024 + 1, 'a') << false << 1 << "1048577 bytes" << false;
+        QTest::newRow("a pipe above the limit")
+            << QByteArray(1024 * 1024 + 1, 'a') << true << 1 << "more than the limit of 1048576 bytes" << false;
+        QTest::newRow("a pipe at the limit")
+            << QByteArray(1024 * 1024, 'a') << true << 1 << "No data returned from Aaf Parser" << true;
     }
 
     void unusableFiles()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, pipe);
         QFETCH(int, maxMb);
         QFETCH(QString, label);
+        QFETCH(bool, sent);
         const AafImport::OptionKeys& keys = AafImport::optionKeys();
         Settings::instance()->setValue(keys.maxFileMb, maxMb);
         Settings::instance()->setValue(keys.showClips, true);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cut.aaf"));
-        if (!bytes.isEmpty()) {
+        QProcess writer;
+        if (pipe) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            // The writer waits until the import opens the pipe; bytes it could not hand over end with it.
+            writer.start(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero > \"$0\"").arg(bytes.size()), path});
+            QVERIFY(writer.waitForStarted());
+        } else if (!bytes.isEmpty()) {
             QVERIFY(writeAafTestFile(path, bytes));
         }
+        const auto aafRequests = [this] {
+            const QList<Testing::StandInRequest> requests = m_metadata.standIn.requests();
+            return std::count_if(requests.cbegin(), requests.cend(), [](const Testing::StandInRequest& request) {
+                return request.target.startsWith("/aaf/");
+            });
+        };
+        const auto requestsBefore = aafRequests();
         AafImportDialog dialog;
         auto* ok = aafChild<QPushButton>(&dialog, "ok_button");
         auto* cancel = aafChild<QPushButton>(&dialog, "cancel_button");
@@ -392,11 +421,14 @@ private slots:
         QVERIFY(!ok->isEnabled());
         QVERIFY2(aafChild<QLabel>(&dialog, "progress_label")->text().contains(label),
                  qPrintable(aafChild<QLabel>(&dialog, "progress_label")->text()));
+        QCOMPARE(aafRequests() - requestsBefore, sent ? 1 : 0);
         aafChild<QCheckBox>(&dialog, "showClipsCheckBox")->click();
         QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(Settings::instance()->value(keys.showClips, false).toBool(), true);
         Settings::instance()->setValue(keys.maxFileMb, AafImport::defaultMaxFileMb);
+        if (pipe)
+            QTRY_COMPARE_WITH_TIMEOUT(writer.state(), QProcess::NotRunning, 10000);
     }
 
     // Closing while the service still parses waits for the request and frees its late result.

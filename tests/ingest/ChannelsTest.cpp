@@ -7,6 +7,7 @@
 #include "ingest/config/FileConfiguration.h"
 #include "ingest/widgets/ChannelButton.h"
 #include "testing/TestRegistry.h"
+#include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -126,6 +127,27 @@ private slots:
         QVERIFY(bar.switchMode(0));
         QVERIFY(!bar.isActive());
         QCOMPARE(bar.currentChannel(), -1);
+        bar.shutdown();
+    }
+
+    // While the program starts, the splash says the bar is being made and then names each channel
+    // whose configurations it builds, by number.
+    void splashMessages()
+    {
+        BarFixture fixture;
+        QVERIFY(fixture.start({"", "ann", ""}));
+        // Made by the first bar of the run, if not before.
+        SplashScreen* splash = SplashScreen::instance();
+        QVERIFY(splash);
+        const int before = int(splash->messages().size());
+        Ingest::Channels bar;
+        QCOMPARE(splash->messages().mid(before), QStringList{"Configuring Ingest channels..."});
+        QVERIFY(bar.switchMode(2));
+        QVERIFY(fixture.bind());
+        QCOMPARE(splash->messages().mid(before),
+                 (QStringList{"Configuring Ingest channels...", "Configuring Ingest channel 1...",
+                              "Configuring Ingest channel 2...", "Configuring Ingest channel 3..."}));
+        bar.switchMode(0);
         bar.shutdown();
     }
 

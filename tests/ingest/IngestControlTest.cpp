@@ -5,6 +5,7 @@
 #include "ingest/preview/LivePreviews.h"
 #include "records/mediaspace/MountPoint.h"
 #include "testing/TestRegistry.h"
+#include "testing/ingest/LivePreviewWriter.h"
 #include "testing/ingest/StandInIngestControl.h"
 #include "testing/ingest/StandInIngestServer.h"
 #include "testing/ingest/StandInPreviewStreamer.h"
@@ -220,6 +221,42 @@ private slots:
         QCOMPARE(fixture.streamer.outputModuleCount(), 1);
         QVERIFY(!states.isEmpty());
         creators.setConfiguration(control, nullptr);
+    }
+
+    // The player's clock shows a live frame by the toggle, which is the live input's answer whether the
+    // frame's picture and sound carry one time code.
+    void frameToggleFollowsTimecodes_data()
+    {
+        QTest::addColumn<int>("soundAheadFrames");
+        QTest::addColumn<bool>("toggle");
+        QTest::newRow("picture and sound at one time code") << 0 << true;
+        QTest::newRow("sound a frame ahead") << 1 << false;
+    }
+    void frameToggleFollowsTimecodes()
+    {
+        QFETCH(int, soundAheadFrames);
+        QFETCH(bool, toggle);
+        ControlFixture fixture;
+        // Only the frame below goes out.
+        fixture.streamer.setHeld(true);
+        QVERIFY(fixture.start(deckAndCamera()));
+        fixture.control->setConfiguration(fixture.channel.get());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.streamer.greetings().size(), 2, controlWaitMs);
+        QVERIFY(fixture.control->isOpen());
+
+        LivePreviewWriter::VideoPart picture;
+        picture.timecode = Media::Timecode(10, 0, 0, 0, pal);
+        picture.width = 16;
+        picture.height = 8;
+        picture.data = QByteArray(16 * 8 * 2, char(0x80));
+        LivePreviewWriter::AudioPart sound;
+        sound.timecode = Media::Timecode::fromFrameCount(picture.timecode.toFrameCount() + soundAheadFrames, pal);
+        sound.sampleCount = 1920;
+        sound.data = QByteArray(1920 * 2 * 2, 0);
+        fixture.streamer.sendRawVideo(LivePreviewWriter::record(&picture, &sound));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.control->frameRate().isValid(), controlWaitMs);
+        QCOMPARE(fixture.control->frameToggle(), toggle);
+        fixture.control->setConfiguration(nullptr);
     }
 
     // Each transport operation is one request of the server's control interface with the documented

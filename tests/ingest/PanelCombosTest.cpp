@@ -246,36 +246,46 @@ private slots:
     {
         QTest::addColumn<quint64>("total");
         QTest::addColumn<quint64>("used");
+        QTest::addColumn<int>("structure");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("info");
         QTest::addColumn<QString>("space");
         QTest::addColumn<QString>("browseTip");
-        QTest::newRow("plenty") << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB")
-                                << "News"
+        const int none = Quarn::MediaSpaceData::StructureInvalid;
+        QTest::newRow("plenty") << (1ull << 40) << (1ull << 30) << none << QString()
+                                << QStringLiteral("Capacity: 1.00 TB") << "News"
                                 << "<qt>News/live</qt>";
         QTest::newRow("1 GiB less one byte free")
-            << (100ull << 30) << ((99ull << 30) + 1) << QStringLiteral("Less than 1.00 GB of available space.")
+            << (100ull << 30) << ((99ull << 30) + 1) << none << QStringLiteral("Less than 1.00 GB of available space.")
             << QString() << "News"
             << "<qt>News/live</qt>";
         QTest::newRow("exactly 1 GiB free, 99 % used")
-            << (100ull << 30) << (99ull << 30) << QStringLiteral("Media Space usage exceeds 98%.") << QString()
+            << (100ull << 30) << (99ull << 30) << none << QStringLiteral("Media Space usage exceeds 98%.") << QString()
             << "News"
             << "<qt>News/live</qt>";
         // The space's name comes from the server: never markup.
         QTest::newRow("markup in the space's name")
-            << (1ull << 40) << (1ull << 30) << QString() << QStringLiteral("Capacity: 1.00 TB") << "<b>News</b>"
+            << (1ull << 40) << (1ull << 30) << none << QString() << QStringLiteral("Capacity: 1.00 TB") << "<b>News</b>"
             << "<qt>&lt;b&gt;News&lt;/b&gt;/live</qt>";
+        // MXF Op1a belongs under "Avid MediaFiles/UME/", where this structure's only folder is not.
+        QTest::newRow("Op1a on an Avid MXF space")
+            << (1ull << 40) << (1ull << 30) << int(Quarn::MediaSpaceData::StructureAvidMxf)
+            << QStringLiteral("The output directory 'Avid MediaFiles/MXF/1' is not valid for this type of media space")
+            << QStringLiteral("Capacity: 1.00 TB") << "News"
+            << "<qt>News/Avid MediaFiles/MXF/1</qt>";
     }
     void mediaSpaceWarnings()
     {
         QFETCH(quint64, total);
         QFETCH(quint64, used);
+        QFETCH(int, structure);
         QFETCH(QString, warning);
         QFETCH(QString, info);
         QFETCH(QString, space);
         QFETCH(QString, browseTip);
         PanelFixture fixture;
         fixture.spaceName = space;
+        fixture.spaceStructure = structure;
         QVERIFY(fixture.start({panelSource(comboSourceA, "SDI", 1, Media::Encoding::dv100Pal1080i())},
                               DiskInfo(total, used)));
         QComboBox combo;
@@ -286,13 +296,14 @@ private slots:
         QTRY_COMPARE(combo.currentText(), space);
         QVERIFY(combo.isEnabled());
         QCOMPARE(fixture.channel->mediaSpace(0).uuid(), fixture.news.uuid());
-        if (warning.isEmpty()) {
+        if (warning.isEmpty())
             QCOMPARE(wrapper.warningIcon()->text(), QString());
-            QVERIFY2(combo.toolTip().contains(info), qPrintable(combo.toolTip()));
-        } else {
+        else
             QVERIFY2(wrapper.warningIcon()->text().contains(warning), qPrintable(wrapper.warningIcon()->text()));
+        if (info.isEmpty())
             QCOMPARE(combo.toolTip(), QString());
-        }
+        else
+            QVERIFY2(combo.toolTip().contains(info), qPrintable(combo.toolTip()));
         QCOMPARE(browse.toolTip(), browseTip);
     }
 

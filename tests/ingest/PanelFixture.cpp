@@ -41,6 +41,7 @@ bool PanelFixture::start(const QList<Ingest::Source>& sources, const DiskInfo& d
     capture.channel.ingest.service().setLoggedInUser(Testing::StandInAdminServer::demoUserName());
 
     news = smbSpace(spaceName);
+    news.setStructureType(spaceStructure);
     capture.channel.admin.setMountPoint(news.uuid().toString(QUuid::WithoutBraces), mountPointFor(news));
     capture.channel.admin.setMediaSpaces({news.toJSON(0)});
     Storage::Server::instance().refresh();

@@ -20,6 +20,8 @@ struct PanelFixture
     Quarn::MediaSpaceData news;
     // The name "news" is made with; set before start.
     QString spaceName = QStringLiteral("News");
+    // The structure "news" is made with (Quarn::MediaSpaceData::StructureType); set before start.
+    int spaceStructure = Quarn::MediaSpaceData::StructureInvalid;
     QList<Ingest::OutputFormat> formats;
 
     ~PanelFixture();

@@ -1,17 +1,19 @@
 #include "MessagesTestSupport.h"
 #include "MetadataFixture.h"
 #include "core/image/PngImages.h"
+#include "core/settings/Settings.h"
 #include "records/base/ResourceLocation.h"
 #include "records/json/JsonText.h"
+#include "services/ServicesSettings.h"
 #include "services/metadata/MetadataReads.h"
 #include "services/metadata/QuarnAPI.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QThread>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <atomic>
@@ -404,6 +406,38 @@ private slots:
         QCOMPARE(QuarnAPI::timeout(), 45);
         QuarnAPI::setTimeout(0);
         QCOMPARE(QuarnAPI::timeout(), 0);
+        QuarnAPI::setTimeout(60);
+    }
+
+    // Start-up takes the facade's time-out from the user's setting; a value the settings dialog could
+    // not have stored reads as the default.
+    void facadeTimeoutFromSettings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("not set") << QVariant() << 60 << false;
+        QTest::newRow("set") << QVariant(120) << 120 << false;
+        QTest::newRow("least") << QVariant(30) << 30 << false;
+        QTest::newRow("most") << QVariant(500) << 500 << false;
+        QTest::newRow("below the range") << QVariant(0) << 60 << true;
+        QTest::newRow("far above the range") << QVariant(QStringLiteral("3000000")) << 60 << true;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("soon")) << 60 << true;
+    }
+    void facadeTimeoutFromSettings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, seconds);
+        QFETCH(bool, warned);
+        const Key key = Services::SettingsKeys::searchTimeout();
+        QuarnAPI::setCredentials(QStringLiteral("ann"), QStringLiteral("pw"));
+        QuarnAPI::setTimeout(10);
+        Settings::instance()->setValue(key, stored, Settings::Level::Override);
+        if (warned)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("search-timeout\" out of range"));
+        QuarnAPI::setTimeoutFromSettings();
+        Settings::instance()->setValue(key, QVariant(), Settings::Level::Override);
+        QCOMPARE(QuarnAPI::timeout(), seconds);
         QuarnAPI::setTimeout(60);
     }
 
