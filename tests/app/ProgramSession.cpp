@@ -1,0 +1,269 @@
+#include "ProgramSession.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QIODevice>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QRegularExpressionMatch>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtTest/QTest>
+
+namespace ProgramSessionTesting {
+
+int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+            QString* output, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+namespace {
+
+// The export lines of start-cluster's program.env as name and value.
+QMap<QString, QString> readExports(const QString& path)
+{
+    QMap<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    static const QRegularExpression line(QStringLiteral("^export ([A-Z_]+)='(.*)'$"));
+    for (const QString& text : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            values.insert(match.captured(1), match.captured(2).replace(QStringLiteral("'\\''"), QStringLiteral("'")));
+    }
+    return values;
+}
+
+} // namespace
+
+ProgramSession::ProgramSession() = default;
+
+ProgramSession::~ProgramSession()
+{
+    stopProgram();
+    if (m_display.state() != QProcess::NotRunning) {
+        m_display.terminate();
+        m_display.waitForFinished(5000);
+    }
+    if (m_clusterStarted)
+        runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/stop-cluster"), {m_cluster},
+                QProcessEnvironment::systemEnvironment());
+    if (!m_folder.autoRemove())
+        qInfo() << "kept" << m_folder.path();
+}
+
+bool ProgramSession::start()
+{
+    const bool underCi = qEnvironmentVariable("CI") == QLatin1String("true");
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            if (underCi) {
+                QTest::qFail(qPrintable(QStringLiteral("%1 is missing (scripts/setup installs it)").arg(tool)),
+                             __FILE__, __LINE__);
+                return false;
+            }
+            QTest::qSkip("Xvfb or xdotool is missing (scripts/setup installs them)", __FILE__, __LINE__);
+            return false;
+        }
+    }
+    if (!m_folder.isValid()) {
+        QTest::qFail("no temporary folder", __FILE__, __LINE__);
+        return false;
+    }
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_cluster = m_folder.filePath(QStringLiteral("cluster"));
+    QProcessEnvironment clusterEnvironment = m_environment;
+    clusterEnvironment.insert(QStringLiteral("RIZIVE_BUILD_DIR"), QStringLiteral(RIZIVE_BUILD_DIR));
+    QString output;
+    const int started = runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/start-cluster"),
+                                {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output);
+    m_clusterStarted = true;
+    const QMap<QString, QString> exports = readExports(m_cluster + QStringLiteral("/program.env"));
+    if (started != 0 || !exports.contains(QStringLiteral("CONSUL_HTTP_ADDR"))) {
+        QTest::qFail(qPrintable(output), __FILE__, __LINE__);
+        return false;
+    }
+    for (auto it = exports.cbegin(); it != exports.cend(); ++it)
+        m_environment.insert(it.key(), it.value());
+    if (!startDisplay()) {
+        QTest::qFail("no X server", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+QStringList ProgramSession::logLines() const
+{
+    QFile file(m_folder.filePath(QStringLiteral("data/Corvanel/Rizive/rizive.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int ProgramSession::xdotool(const QStringList& arguments, QString* output) const
+{
+    return runTool(QStringLiteral("xdotool"), arguments, m_environment, output, 20000);
+}
+
+QString ProgramSession::window(const QString& namePattern) const
+{
+    QString found;
+    if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern},
+                &found)
+        != 0)
+        return QString();
+    return found.trimmed().split(QLatin1Char('\n')).constFirst().trimmed();
+}
+
+bool ProgramSession::screenshot(const QString& path) const
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        return false;
+    return runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, m_environment,
+                   nullptr, 30000)
+        == 0;
+}
+
+QString ProgramSession::settingsFile() const
+{
+    return m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
+}
+
+QString ProgramSession::metadataHost() const
+{
+    return QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("metadata-host")).toString();
+}
+
+// Xvfb names its display once its sockets listen, before it serves clients; and without -noreset it
+// starts over whenever its last client leaves (a probe, or one of the test's xdotool calls), so that the
+// program's own connection could meet the server between two lives.
+bool ProgramSession::startDisplay()
+{
+    m_display.setProcessChannelMode(QProcess::SeparateChannels);
+    m_display.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x1024x24")});
+    if (!m_display.waitForStarted(5000))
+        return false;
+    QByteArray number;
+    if (!waitFor(
+            [&] {
+                number += m_display.readAllStandardOutput();
+                return number.contains('\n') || m_display.state() == QProcess::NotRunning;
+            },
+            10000)
+        || !number.contains('\n'))
+        return false;
+    m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+    bool serving = false;
+    waitFor(
+        [&] {
+            if (m_display.state() != QProcess::Running)
+                return true;
+            serving = xdotool({QStringLiteral("getdisplaygeometry")}) == 0;
+            return serving;
+        },
+        30000);
+    if (!serving)
+        qWarning().noquote() << "Xvfb on" << m_environment.value(QStringLiteral("DISPLAY"))
+                             << "serves no client:" << m_display.readAllStandardError().right(2000);
+    return serving;
+}
+
+bool ProgramSession::startAndLogIn()
+{
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("HOME"), m_folder.path());
+    environment.insert(QStringLiteral("TMPDIR"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+    // A test machine has no sound card: sound goes to the audio library's silent output.
+    environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(QStringLiteral(RIZIVE_PROGRAM), {});
+    if (!m_program.waitForStarted(10000)) {
+        QTest::qFail("the program did not start", __FILE__, __LINE__);
+        return false;
+    }
+    QString login;
+    if (!waitFor(
+            [&] {
+                login = window(QStringLiteral("^Login - QUARN Rizive$"));
+                return !login.isEmpty();
+            },
+            60000)) {
+        QTest::qFail("no login dialog", __FILE__, __LINE__);
+        return false;
+    }
+    // The dialog opens with the focus in the user name: its text is replaced, Tab moves on to the
+    // password, and Return logs in.
+    bool typed = xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), login}) == 0;
+    QTest::qWait(1000);
+    for (int field = 0; field < 2 && typed; ++field) {
+        typed = xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
+                         QStringLiteral("BackSpace")})
+                == 0
+            && xdotool(
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("demo")})
+                == 0;
+        if (field == 0 && typed)
+            typed = xdotool({QStringLiteral("key"), QStringLiteral("Tab")}) == 0;
+    }
+    if (!typed || xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != 0) {
+        QTest::qFail("xdotool could not type the login", __FILE__, __LINE__);
+        return false;
+    }
+    if (!waitFor(
+            [&] { return logLines().join(QLatin1Char('\n')).contains(QLatin1String("StartUp: databases available")); },
+            60000)) {
+        QTest::qFail(qPrintable(logLines().mid(qMax(0, logLines().size() - 40)).join(QLatin1Char('\n'))), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool ProgramSession::stopProgram()
+{
+    if (m_program.state() == QProcess::NotRunning)
+        return true;
+    m_program.terminate();
+    if (m_program.waitForFinished(30000))
+        return m_program.exitStatus() == QProcess::NormalExit;
+    m_program.kill();
+    m_program.waitForFinished();
+    return false;
+}
+
+} // namespace ProgramSessionTesting
