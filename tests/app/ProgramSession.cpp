@@ -148,7 +148,8 @@ bool ProgramSession::screenshot(const QString& path) const
 
 QString ProgramSession::metadataHost() const
 {
-    const QString settings = m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
+    const QString settings
+        = m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
     return QSettings(settings, QSettings::IniFormat).value(QStringLiteral("metadata-host")).toString();
 }
 
