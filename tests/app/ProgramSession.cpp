@@ -109,12 +109,14 @@ bool ProgramSession::start()
     QProcessEnvironment clusterEnvironment = m_environment;
     clusterEnvironment.insert(QStringLiteral("RIZIVE_BUILD_DIR"), QStringLiteral(RIZIVE_BUILD_DIR));
     QString output;
+    // The cluster makes its demo library first (ffmpeg): minutes on a machine busy with a whole run.
     const int started = runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/start-cluster"),
-                                {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output);
+                                {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output, 360000);
     m_clusterStarted = true;
     const QMap<QString, QString> exports = readClusterExports(m_cluster + QStringLiteral("/program.env"));
     if (started != 0 || !exports.contains(QStringLiteral("CONSUL_HTTP_ADDR"))) {
-        QTest::qFail(qPrintable(output), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(started == -1 ? QStringLiteral("start-cluster did not end in time") : output), __FILE__,
+                     __LINE__);
         return false;
     }
     for (auto it = exports.cbegin(); it != exports.cend(); ++it)
