@@ -208,16 +208,17 @@ private slots:
         }
         QTest::qWait(300);
         QCOMPARE(m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+        // Stored and listed alike: the service's out point is the list's.
         QString dragged;
         QVERIFY2(AppTest::waitFor(
                      [&] {
                          dragged = timeOf(storedLogEntries(*m_session).value(entryId), "out_time");
-                         return dragged > QStringLiteral("10:00:01:23");
+                         return dragged > QStringLiteral("10:00:01:23")
+                             && listedRow(QStringLiteral("10:00:00:00"), dragged);
                      },
                      30000),
                  qPrintable(dragged));
         QCOMPARE(timeOf(storedLogEntries(*m_session).value(entryId), "in_time"), QStringLiteral("10:00:00:00"));
-        QVERIFY(AppTest::waitFor([&] { return listedRow(QStringLiteral("10:00:00:00"), dragged); }, 20000));
         m_program->screenshot(QStringLiteral("logging-dragged"));
 
         // Undone: the service and the list hold the out point of before the drag again.
