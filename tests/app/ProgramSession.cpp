@@ -16,6 +16,10 @@ namespace AppTest {
 
 namespace {
 
+// A cluster starts in well under a minute on a quiet machine; a loaded one (a parallel build beside
+// the tests) has taken more than two.
+constexpr int clusterStartMs = 300000;
+
 // The export lines of start-cluster's program.env as name and value.
 QMap<QString, QString> readClusterExports(const QString& path)
 {
@@ -53,14 +57,16 @@ int runTool(const QString& program, const QStringList& arguments, const QProcess
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) {
         process.kill();
         process.waitForFinished();
-        return -1;
     }
+    // What a tool that ran out of time said so far tells why.
     if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *output = QString::fromLocal8Bit(process.readAll())
+            + (finished ? QString() : QStringLiteral("\n%1 did not end within %2 s").arg(program).arg(timeoutMs / 1000));
+    return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 ProgramSession::ProgramSession() = default;
@@ -109,14 +115,13 @@ bool ProgramSession::start()
     QProcessEnvironment clusterEnvironment = m_environment;
     clusterEnvironment.insert(QStringLiteral("RIZIVE_BUILD_DIR"), QStringLiteral(RIZIVE_BUILD_DIR));
     QString output;
-    // The cluster makes its demo library first (ffmpeg): minutes on a machine busy with a whole run.
     const int started = runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/start-cluster"),
-                                {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output, 360000);
+                                {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output,
+                                clusterStartMs);
     m_clusterStarted = true;
     const QMap<QString, QString> exports = readClusterExports(m_cluster + QStringLiteral("/program.env"));
     if (started != 0 || !exports.contains(QStringLiteral("CONSUL_HTTP_ADDR"))) {
-        QTest::qFail(qPrintable(started == -1 ? QStringLiteral("start-cluster did not end in time") : output), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(output), __FILE__, __LINE__);
         return false;
     }
     for (auto it = exports.cbegin(); it != exports.cend(); ++it)
