@@ -51,7 +51,8 @@ bool AccessibleProgram::startProgram(const QString& loggingRules)
     if (!m_session.startAndLogIn(additions))
         return false;
     // The main window is read once it shows: the accessibility bridge answers from the moment the
-    // program starts, but the window's widgets are only complete then.
+    // program starts, but the window's widgets are only complete then. On a loaded machine the program
+    // has taken more than half a minute to appear on the accessibility bus.
     if (!waitFor(
             [&] {
                 QString found;
@@ -70,7 +71,7 @@ bool AccessibleProgram::startProgram(const QString& loggingRules)
                 m_program = m_tree->application(QStringLiteral("Rizive"));
                 return !m_program.isNull();
             },
-            30000)) {
+            120000)) {
         QTest::qFail("the program is not on the accessibility bus", __FILE__, __LINE__);
         return false;
     }

@@ -129,7 +129,11 @@ private slots:
         m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
         QVERIFY(m_program->startBus());
         // The window's routing steps, in its log.
-        QVERIFY(m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")));
+        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
+        // cleanup() does not follow a failed start: its traces are kept here.
+        if (!started)
+            m_program->keepFailure();
+        QVERIFY(started);
     }
 
     void cleanupTestCase()
