@@ -7,6 +7,7 @@
 #include "browser/assets/AssetView.h"
 #include "browser/assets/MediaMetaDataModel.h"
 #include "browser/assets/MergeClipsDialog.h"
+#include "browser/logging/view/LoggingPanel.h"
 #include "browser/metadata/MetaDataExportDialog.h"
 #include "browser/metadata/MetaDataImportDialog.h"
 #include "browser/metadata/MetaDataUpdateDialog.h"
@@ -562,6 +563,9 @@ void AssetViewActions::onImport()
         const AssetEntry current = m_view->currentEntry();
         importer->apply(entry);
         emit m_view->entryChosen(entry);
+        // The panels now show the entry: its imported log entries and markers go to the logging panel.
+        if (Logging::Panel* panel = Logging::Panel::instance())
+            panel->importMetaData(imported);
         if (current.isValid())
             emit m_view->entryChosen(current);
     }

@@ -16,13 +16,16 @@
 #include "logentries/undo/QuarnSignals.h"
 #include "media/time/TimecodePeriod.h"
 #include "playback/PreviewInterface.h"
+#include "widgets/export/RowExport.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
 
 namespace Logging {
@@ -77,7 +80,8 @@ Media::Timecode readDroppedTimecode(QDataStream& stream)
     return time.isValid() ? time : Media::Timecode();
 }
 
-// One stored log entry of a drag, for the editing applications' files.
+// One piece of a stored log entry of a drag (its range inside one clip), for the editing applications'
+// files.
 struct DraggedLogEntry
 {
     Quarn::ClipPtr clip;
@@ -89,7 +93,7 @@ struct DraggedLogEntry
 };
 
 // The interchange files of the dragged log entries as local-file URLs: one project of them for Final
-// Cut Pro, a file per entry for the other applications.
+// Cut Pro, a file per piece for the other applications.
 void addLogEntryFiles(QMimeData* mime, const QList<DraggedLogEntry>& entries)
 {
     QList<QUrl> urls = mime->urls();
@@ -812,6 +816,7 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
     }
     if (d->sequences.isEmpty())
         return nullptr;
+    const bool html = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     qCDebug(Browser::lcLogging) << "rows:" << rows;
     QByteArray records;
     QDataStream stream(&records, QIODevice::WriteOnly);
@@ -829,8 +834,6 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
         if (entry.isStored()) {
             clipIds.append(clip->clipId());
             logIds.append(entry.logEntryID());
-            dragged.append(
-                {clip, entry.logEntryID(), entry.inTime(-1), entry.outTime(-1), entry.name(-1), entry.comment(-1)});
         }
         // The part of the range in each clip of the sequence, walked in order.
         Media::Timecode start = entry.inTime(-1);
@@ -858,6 +861,9 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
                 bodyStream << name << entry.comment(-1) << qint32(entry.isStored() ? entry.logEntryID() : -1)
                            << picture;
                 ++count;
+                // A file per piece: a subclip never runs past the end of its clip.
+                if (entry.isStored())
+                    dragged.append({pieceClip, entry.logEntryID(), start, pieceEnd, entry.name(-1), entry.comment(-1)});
                 qCDebug(Browser::lcLogging)
                     << "piece:" << pieceClip->name(0) << start.toString() << pieceEnd.toString();
                 if (last)
@@ -866,19 +872,33 @@ QMimeData* LoggingModel::mimeData(const QModelIndexList& indexes) const
             }
         }
     }
-    if (count == 0)
-        return nullptr;
-    stream << count;
-    records.append(body);
-    auto* mime = new QMimeData;
-    mime->setData(entryListFormat, records);
-    if (clipIds.size() == 1 && logIds.size() == 1) {
-        QByteArray ids;
-        QDataStream idStream(&ids, QIODevice::WriteOnly);
-        idStream << qint32(clipIds.first()) << qint32(logIds.first());
-        mime->setData(previewLogIdFormat, ids);
+    QMimeData* mime = nullptr;
+    if (count > 0) {
+        stream << count;
+        records.append(body);
+        mime = new QMimeData;
+        mime->setData(entryListFormat, records);
+        if (clipIds.size() == 1 && logIds.size() == 1) {
+            QByteArray ids;
+            QDataStream idStream(&ids, QIODevice::WriteOnly);
+            idStream << qint32(clipIds.first()) << qint32(logIds.first());
+            mime->setData(previewLogIdFormat, ids);
+        }
+        if (!html)
+            addLogEntryFiles(mime, dragged);
     }
-    addLogEntryFiles(mime, dragged);
+    // With Alt held the drag carries the rows as an HTML table instead of the editing applications' files.
+    if (html) {
+        const QString path = exportToHTMLFile(this, indexes, QString(), true);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            qCDebug(Browser::lcLogging) << "Created a html file:" << path;
+            if (!mime)
+                mime = new QMimeData;
+            mime->setUrls(mime->urls() << QUrl::fromLocalFile(path));
+        } else {
+            qCWarning(Browser::lcLogging) << "Failed to create a html file:" << path;
+        }
+    }
     return mime;
 }
 

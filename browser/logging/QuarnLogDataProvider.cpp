@@ -3,6 +3,7 @@
 #include "assets/sequence/Sequence.h"
 #include "assets/sequence/SequenceEntry.h"
 #include "browser/BrowserLogging.h"
+#include "database/connection/Connection.h"
 #include "records/sequence/SequenceMarkerData.h"
 #include "services/metadata/QuarnAPI.h"
 
@@ -148,6 +149,12 @@ QuarnLogDataProvider::~QuarnLogDataProvider() = default;
 
 void QuarnLogDataProvider::setFrameRate(const Media::FrameRate& rate)
 {
+    // The custom columns and the log tables are read on this thread from now on.
+    for (const QString& name : {QStringLiteral("corvanel"), QStringLiteral("quarn_custom")}) {
+        Database::Connection* connection = Database::Connection::keepAlive(name);
+        if (connection && !connection->isOpen())
+            connection->open();
+    }
     d->frameRate = rate;
 }
 

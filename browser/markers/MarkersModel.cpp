@@ -9,11 +9,15 @@
 #include "logentries/markers/MarkerDefaults.h"
 #include "logentries/markers/MarkerRegister.h"
 #include "logentries/undo/QuarnSignals.h"
+#include "widgets/export/RowExport.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 
 namespace Markers {
 
@@ -357,13 +361,24 @@ QMimeData* MarkersModel::mimeData(const QModelIndexList& indexes) const
             markerIds.append(marker->databaseID());
         }
     }
-    if (clipIds.size() != 1 || markerIds.size() != 1)
-        return nullptr;
-    auto* mime = new QMimeData;
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << qint32(clipIds.first()) << qint32(markerIds.first());
-    mime->setData(markerIdMimeType, bytes);
+    QMimeData* mime = nullptr;
+    if (clipIds.size() == 1 && markerIds.size() == 1) {
+        mime = new QMimeData;
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << qint32(clipIds.first()) << qint32(markerIds.first());
+        mime->setData(markerIdMimeType, bytes);
+    }
+    // With Alt held the drag also carries the rows as an HTML table.
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier)) {
+        const QString path = exportToHTMLFile(this, indexes, QString(), true);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            qCDebug(Browser::lcMarkers) << "Created a html file:" << path;
+            if (!mime)
+                mime = new QMimeData;
+            mime->setUrls({QUrl::fromLocalFile(path)});
+        }
+    }
     return mime;
 }
 

@@ -1,6 +1,9 @@
 #include "browser/markers/SequenceMarkerReader.h"
 
+#include "assets/store/AssetDataStoreEntryUpdateThreadImpl.h"
 #include "browser/markers/SequenceMarkers.h"
+#include "records/sequence/SequenceMarkerData.h"
+#include "services/metadata/QuarnAPI.h"
 
 namespace Markers {
 
@@ -15,9 +18,20 @@ QList<DragOut::SequenceMarkerItem> sequenceMarkerItems(const Quarn::SequencePtr&
     return items;
 }
 
+Quarn::LogEntryData storedMarker(int markerId)
+{
+    const Quarn::SequenceMarkerData marker = QuarnAPI::getSequenceMarker(markerId);
+    Quarn::LogEntryData record = marker;
+    // A search row shows the marker on its clip: the time inside the sequence entry is the clip's time.
+    if (!marker.timeInSequenceEntry().isNull())
+        record.setInTime(marker.timeInSequenceEntry());
+    return record;
+}
+
 void installSequenceMarkerReader()
 {
     DragOut::setSequenceMarkerReader(&sequenceMarkerItems);
+    AssetDataStoreEntryUpdateThreadImpl::setMarkerReader(&storedMarker);
 }
 
 } // namespace Markers

@@ -17,6 +17,7 @@
 #include "widgets/buttons/ImageButton.h"
 #include "widgets/general/ButtonActionConnector.h"
 #include "widgets/time/TimeDisplayWidget.h"
+#include "widgets/timeline/QuarnTimelineEditCommands.h"
 #include "widgets/timeline/Timeline.h"
 #include "widgets/timeline/TimelineSlider.h"
 #include "widgets/transport/JogSlider.h"
@@ -543,6 +544,8 @@ void MediaPlayout::MediaPlayoutPrivate::buildTimeline()
     timelineSlider = new TimelineSlider(timelineScene);
     timelineScene->addItem(timelineSlider);
     timeline = new Timeline(timelineSlider, this);
+    // The marks, keys and drags of the timeline become the undoable log and marker edits.
+    timeline->setEditCommands(QuarnTimelineEditCommands::instance());
 }
 
 MediaPlayout::MediaPlayout(QWidget* parent)

@@ -619,17 +619,8 @@ void Tray::TrayPrivate::onFileDropped(QString s)
     if (!shown.isValid() || imported.isEmpty())
         return;
     importer->apply(shown);
-    LogImportOptions options;
-    options.replaceExisting = true;
-    options.absoluteTimes = true;
-    if (!imported.logEntries.isEmpty())
-        Logging::Panel::instance()->importLogEntries(imported.logEntries, options);
-    if (!imported.markers.isEmpty()) {
-        QList<Quarn::BaseMarker> markers;
-        for (const Quarn::OldCaptureMarker& marker : imported.markers)
-            markers.append(marker);
-        Logging::Panel::instance()->importMarkers(markers, options);
-    }
+    if (Logging::Panel* panel = Logging::Panel::instance())
+        panel->importMetaData(imported);
 }
 
 void Tray::TrayPrivate::onAssetDropped(QList<int> _asset_ids)

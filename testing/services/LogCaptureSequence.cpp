@@ -10,7 +10,7 @@
 
 namespace Testing {
 
-Quarn::ClipPtr logCaptureClip(int clipId, int captureId)
+Quarn::ClipPtr logCaptureClip(int clipId, int captureId, int startFrames)
 {
     Quarn::ClipData record;
     record.setClipID(clipId);
@@ -23,7 +23,7 @@ Quarn::ClipPtr logCaptureClip(int clipId, int captureId)
     video.setEssenceID(clipId + 400000);
     const Media::FrameRate rate(25, 1, false);
     video.setFrameRate(rate);
-    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
+    video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate).addFrames(startFrames));
     video.setTimecodeEndFromFrameCount(250);
     Quarn::FileData file;
     file.setFileID(clipId + 500000);
@@ -34,10 +34,12 @@ Quarn::ClipPtr logCaptureClip(int clipId, int captureId)
     return Quarn::Clip::clipForRecord(record);
 }
 
-Quarn::SequencePtr logCaptureSequence(int captureId)
+Quarn::SequencePtr logCaptureSequence(int captureId, int clips)
 {
-    return Quarn::SequencePtr(new Quarn::Sequence(QList<Quarn::ClipPtr>{logCaptureClip(captureId + 1000, captureId)},
-                                                  Quarn::Sequence::CaptureSequence));
+    QList<Quarn::ClipPtr> list;
+    for (int i = 0; i < clips; ++i)
+        list.append(logCaptureClip(captureId + 1000 * (i + 1), captureId, 250 * i));
+    return Quarn::SequencePtr(new Quarn::Sequence(list, Quarn::Sequence::CaptureSequence));
 }
 
 } // namespace Testing

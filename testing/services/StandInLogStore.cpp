@@ -264,7 +264,7 @@ StandInLogStore::StandInLogStore(StandInMetadataService& service)
         QMutexLocker locker(&state->lock);
         const QString name
             = QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(parts.at(2))).arg(id).arg(state->nextThumbnail++);
-        State::Table* table = parts.at(2) == "logentry" ? &state->logs
+        State::Table* table = parts.at(2) == "log_entry" ? &state->logs
             : parts.at(2) == "sequencemarker"           ? &state->markers
                                                         : nullptr;
         if (table && table->rows.contains(id))

@@ -1,5 +1,5 @@
 #include "ProgramSession.h"
-#include "ProgramWidgets.h"
+#include "AccessibleProgram.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
@@ -62,7 +62,7 @@ class DemoRoadsSessionTest : public QObject
 
 private:
     std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::ProgramWidgets> m_widgets;
+    std::unique_ptr<AppTest::AccessibleProgram> m_widgets;
     // What the session writes once a step is done (panes filling in, thumbnails coming) is not idling.
     static constexpr int settleMs = 10000;
     static constexpr int idleMs = 60000;
@@ -111,8 +111,8 @@ private slots:
         m_session->setProgramArguments({QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo"),
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2a"),
                                         QStringLiteral("--fakedevices"), cards + QStringLiteral("/demo-p2b")});
-        m_widgets = std::make_unique<AppTest::ProgramWidgets>(*m_session);
-        QVERIFY(m_widgets->start());
+        m_widgets = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_widgets->startBus());
         QVERIFY(m_widgets->startProgram());
     }
 

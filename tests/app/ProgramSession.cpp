@@ -8,6 +8,7 @@
 #include <QtCore/QLatin1Char>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
+#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 
@@ -143,6 +144,20 @@ QStringList ProgramSession::logLines() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool ProgramSession::screenshot(const QString& path) const
+{
+    return runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, m_environment,
+                   nullptr, 30000)
+        == 0;
+}
+
+QString ProgramSession::metadataHost() const
+{
+    const QString settings
+        = m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
+    return QSettings(settings, QSettings::IniFormat).value(QStringLiteral("metadata-host")).toString();
 }
 
 // Xvfb names its display once its sockets listen, before it serves clients; and without -noreset it

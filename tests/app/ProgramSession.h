@@ -51,6 +51,10 @@ public:
     qint64 displayId() const { return m_display.processId(); }
     int xdotool(const QStringList& arguments, QString* output = nullptr) const;
     QStringList logLines() const;
+    // A picture of the whole screen (ImageMagick's import); true when it was written.
+    bool screenshot(const QString& path) const;
+    // Where the stand-in metadata service listens ("http://127.0.0.1:port").
+    QString metadataHost() const;
     // The folder of this session's files: the cluster's, the program's home and its log.
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The environment of the test's tools: the cluster's exports and the display.

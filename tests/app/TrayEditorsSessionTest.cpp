@@ -1,8 +1,7 @@
+#include "AccessibleProgram.h"
 #include "ProgramSession.h"
-#include "ProgramWidgets.h"
 #include "media/time/Timecode.h"
 #include "testing/TestRegistry.h"
-#include "testing/a11y/AccessibleTree.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
@@ -60,33 +59,26 @@ class TrayEditorsSessionTest : public QObject
 
 private:
     std::unique_ptr<AppTest::ProgramSession> m_session;
-    std::unique_ptr<AppTest::ProgramWidgets> m_widgets;
+    std::unique_ptr<AppTest::AccessibleProgram> m_program;
 
-    // Starts the program, logs in and finds its accessibility tree.
-    bool startProgram()
-    {
-        QProcessEnvironment additions;
-        // The window's routing steps, in its log.
-        additions.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("browser.shell.window.debug=true"));
-        return m_widgets->startProgram(additions);
-    }
-
-    Testing::AccessibleTree& tree() const { return m_widgets->tree(); }
+    // Starts the program with the window's routing steps in its log.
+    bool startProgram() { return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")); }
+    QImage screenshot(const QString& name) { return m_program->screenshot(name); }
 
     // Opens the demo project's stored sequence of the name from the Projects page: the "Edits" folder
     // is opened by its branch mark, the sequence chosen and Return pressed on it.
     bool openDemoSequence(const QString& name)
     {
-        if (!m_widgets->choosePage(QStringLiteral("Projects")))
+        if (!m_program->choosePage(QStringLiteral("Projects")))
             return false;
-        QRect sequence = m_widgets->waitForRow(name, 2000);
+        QRect sequence = m_program->waitForRow(name, 2000);
         if (sequence.isEmpty()) {
-            const QRect edits = m_widgets->waitForRow(QStringLiteral("Edits"));
-            if (edits.isEmpty() || !m_widgets->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())))
+            const QRect edits = m_program->waitForRow(QStringLiteral("Edits"));
+            if (edits.isEmpty() || !m_program->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())))
                 return false;
-            sequence = m_widgets->waitForRow(name);
+            sequence = m_program->waitForRow(name);
         }
-        return m_widgets->click(sequence) && m_widgets->keys({QStringLiteral("Return")});
+        return m_program->click(sequence) && m_program->keys({QStringLiteral("Return")});
     }
 
     // The stand-in's record of the demo sequence of the name, through its metadata service.
@@ -124,21 +116,21 @@ private slots:
     {
         m_session = std::make_unique<AppTest::ProgramSession>();
         QVERIFY(m_session->start());
-        m_widgets = std::make_unique<AppTest::ProgramWidgets>(*m_session);
-        QVERIFY(m_widgets->start());
+        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_program->startBus());
         QVERIFY(startProgram());
     }
 
     void cleanupTestCase()
     {
-        m_widgets.reset();
+        m_program.reset();
         m_session.reset();
     }
 
     void cleanup()
     {
-        if (QTest::currentTestFailed() && m_widgets)
-            m_widgets->keepFailure();
+        if (QTest::currentTestFailed() && m_program)
+            m_program->keepFailure();
     }
 
     // The demo user's sequence, opened from the project tree: its entries are the tray's rows; an out
@@ -151,44 +143,44 @@ private slots:
         const QJsonArray entries = stored.value(QStringLiteral("entries")).toArray();
         QCOMPARE(entries.size(), 3);
         QVERIFY(openDemoSequence(name));
-        Testing::AccessibleObject table = m_widgets->waitForTable(sequenceColumns);
+        Testing::AccessibleObject table = m_program->waitForTable(sequenceColumns);
         QVERIFY(!table.isNull());
-        QCOMPARE(tree().rowCount(table), 3);
+        QCOMPARE(m_program->tree().rowCount(table), 3);
         for (int row = 0; row < 3; ++row) {
-            const QStringList texts = tree().rowTexts(table, row);
+            const QStringList texts = m_program->tree().rowTexts(table, row);
             QCOMPARE(texts.at(0), QStringLiteral("%1").arg(row + 1, 3, 10, QLatin1Char('0')));
             QCOMPARE(texts.at(2), entries.at(row).toObject().value(QStringLiteral("name")).toString());
             QCOMPARE(texts.at(3), storedEntryTime(stored, row, QStringLiteral("start")));
             QCOMPARE(texts.at(4), storedEntryTime(stored, row, QStringLiteral("end")));
         }
-        m_widgets->screenshot(QStringLiteral("tray-sequence"));
+        screenshot(QStringLiteral("tray-sequence"));
 
         // A second off the second entry's out point, in the cell's time-code editor: the table shows
         // one row at a time, so the first row is chosen and Down brings the second into sight.
-        const QString before = tree().name(tree().cell(table, 1, 4));
-        QVERIFY(m_widgets->clickCell(table, 0, 2));
-        QVERIFY(m_widgets->keys({QStringLiteral("Down")}));
-        QVERIFY(m_widgets->clickCell(table, 1, 4, 2));
+        const QString before = m_program->tree().name(m_program->tree().cell(table, 1, 4));
+        QVERIFY(m_program->clickCell(table, 0, 2));
+        QVERIFY(m_program->keys({QStringLiteral("Down")}));
+        QVERIFY(m_program->clickCell(table, 1, 4, 2));
         QTest::qWait(500);
-        QVERIFY(m_widgets->keys({QStringLiteral("End"), QStringLiteral("Left"), QStringLiteral("Left"),
+        QVERIFY(m_program->keys({QStringLiteral("End"), QStringLiteral("Left"), QStringLiteral("Left"),
                                  QStringLiteral("Left"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        QTRY_VERIFY_WITH_TIMEOUT(tree().name(tree().cell(table, 1, 4)) != before, 10000);
-        const QString changed = tree().name(tree().cell(table, 1, 4));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program->tree().name(m_program->tree().cell(table, 1, 4)) != before, 10000);
+        const QString changed = m_program->tree().name(m_program->tree().cell(table, 1, 4));
         QCOMPARE(changed,
                  before.left(6) + QStringLiteral("%1").arg(before.mid(6, 2).toInt() - 1, 2, 10, QLatin1Char('0'))
                      + before.mid(8));
         QTRY_COMPARE_WITH_TIMEOUT(storedEntryTime(storedSequence(name), 1, QStringLiteral("end")), changed, 20000);
-        m_widgets->screenshot(QStringLiteral("tray-sequence-trimmed"));
+        screenshot(QStringLiteral("tray-sequence-trimmed"));
 
         // Return on the second entry plays it: the window routes it, and the player's picture changes.
-        const QImage playing = m_widgets->screenshot(QStringLiteral("player-sequence"));
-        QVERIFY(m_widgets->clickCell(table, 1, 2));
-        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        const QImage playing = screenshot(QStringLiteral("player-sequence"));
+        QVERIFY(m_program->clickCell(table, 1, 2));
+        QVERIFY(m_program->keys({QStringLiteral("Return")}));
         QTRY_VERIFY_WITH_TIMEOUT(
             m_session->logLines().join(QLatin1Char('\n')).contains(QLatin1String("Dozorod::setPlaybackSequenceEntry")),
             10000);
         QTest::qWait(2000);
-        const QImage entry = m_widgets->screenshot(QStringLiteral("player-entry"));
+        const QImage entry = screenshot(QStringLiteral("player-entry"));
         QVERIFY(!entry.isNull());
         QVERIFY(entry != playing);
 
@@ -196,35 +188,36 @@ private slots:
         QVERIFY(m_session->stopProgram());
         QVERIFY(startProgram());
         QVERIFY(openDemoSequence(name));
-        table = m_widgets->waitForTable(sequenceColumns);
+        table = m_program->waitForTable(sequenceColumns);
         QVERIFY(!table.isNull());
-        QCOMPARE(tree().name(tree().cell(table, 1, 4)), changed);
+        QCOMPARE(m_program->tree().name(m_program->tree().cell(table, 1, 4)), changed);
     }
 
     // The demo restore job, chosen on the Vaulk page, lists its entry with its state.
     void restoreJobEntriesInTheTray()
     {
-        QVERIFY(m_widgets->choosePage(QStringLiteral("Vaulk")));
+        QVERIFY(m_program->choosePage(QStringLiteral("Vaulk")));
         // A job is a row of its own widgets, its name in a line edit: the row is chosen by a click
         // beside the name.
         QRect job;
         QVERIFY(AppTest::waitFor(
             [&] {
                 for (const Testing::AccessibleObject& text :
-                     tree().findAll(m_widgets->program(), QStringLiteral("text")))
-                    if (tree().text(text) == QLatin1String("Demo restore") && !tree().extents(text).isEmpty())
-                        job = tree().extents(text);
+                     m_program->tree().findAll(m_program->program(), QStringLiteral("text")))
+                    if (m_program->tree().text(text) == QLatin1String("Demo restore")
+                        && !m_program->tree().extents(text).isEmpty())
+                        job = m_program->tree().extents(text);
                 return !job.isEmpty();
             },
             20000));
-        QVERIFY(m_widgets->click(QRect(job.left() - 40, job.top(), 8, job.height())));
-        const Testing::AccessibleObject table = m_widgets->waitForTable(restoreColumns);
+        QVERIFY(m_program->click(QRect(job.left() - 40, job.top(), 8, job.height())));
+        const Testing::AccessibleObject table = m_program->waitForTable(restoreColumns);
         QVERIFY(!table.isNull());
-        QCOMPARE(tree().rowCount(table), 1);
-        const QStringList texts = tree().rowTexts(table, 0);
+        QCOMPARE(m_program->tree().rowCount(table), 1);
+        const QStringList texts = m_program->tree().rowTexts(table, 0);
         QCOMPARE(texts.at(1), QStringLiteral("Configuring"));
         QVERIFY(texts.at(3).startsWith(QLatin1String("demo-")));
-        m_widgets->screenshot(QStringLiteral("tray-restore"));
+        screenshot(QStringLiteral("tray-restore"));
     }
 };
 

@@ -1,20 +1,28 @@
 #include "browser/logging/LoggingModel.h"
 
+#include "HtmlReader.h"
 #include "LoggingFixture.h"
+#include "assets/clip/Clip.h"
+#include "assets/sequence/SequenceEntry.h"
 #include "browser/logging/LoggingSortModel.h"
 #include "browser/logging/QuarnLogDataProvider.h"
 #include "interchange/files/InterchangeFiles.h"
 #include "logentries/markers/MarkerRegister.h"
 #include "logentries/markers/MarkersMessageHandler.h"
+#include "media/time/TimecodePeriod.h"
 #include "testing/TestRegistry.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/BrokerLink.h"
+#include "testing/services/LogCaptureSequence.h"
 
-#include <QtCore/QMimeData>
-#include <QtTest/QAbstractItemModelTester>
 #include <QtCore/QDataStream>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
+#include <QtCore/QUrl>
+#include <QtGui/QWindow>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -30,13 +38,14 @@ constexpr int capture = 50;
 // store holds the given entries; the timer is left to the test.
 struct ModelFixture
 {
-    explicit ModelFixture(const QList<QVariantMap>& stored = {})
+    // The capture's clips follow one another, 250 frames each.
+    explicit ModelFixture(const QList<QVariantMap>& stored = {}, int clips = 1)
     {
         for (const QVariantMap& entry : stored)
             f.store.addLogEntry(entry);
         model.setFlushInterval(3600000);
         model.setDataProvider(&provider);
-        model.setSequences({LoggingTest::captureSequence(capture)});
+        model.setSequences({Testing::logCaptureSequence(capture, clips)});
     }
 
     int rowOfName(const QString& name) const
@@ -324,6 +333,73 @@ private slots:
         QCOMPARE(out, pal("10:00:02:00"));
         QCOMPARE(name, QStringLiteral("Take"));
         QCOMPARE(logId, 1);
+    }
+
+    // An entry that runs into the next clip is dragged as one piece per clip, each inside its clip, and
+    // (without Alt) one subclip file per piece. With Alt held the drag carries an HTML table of the rows
+    // instead of the subclip files, which an outside reader parses.
+    void dragAcrossClips_data()
+    {
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("subclips") << false;
+        QTest::newRow("html with Alt") << true;
+    }
+    void dragAcrossClips()
+    {
+        QFETCH(bool, alt);
+        ModelFixture x({stored("Across", "10:00:08:00:25/1", "10:00:12:00:25/1", "into the next")}, 2);
+        const QList<Quarn::SequenceEntry> clips = x.model.sequences().first()->entries();
+        QCOMPARE(clips.size(), 2);
+        QWindow window;
+        window.show();
+        if (alt)
+            QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+        // The whole row, as a table view drags a selected row.
+        QModelIndexList row;
+        for (int column = 0; column < x.model.columnCount(); ++column)
+            row.append(x.model.index(0, column));
+        std::unique_ptr<QMimeData> mime(x.model.mimeData(row));
+        if (alt)
+            QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+        QVERIFY(mime);
+
+        QDataStream list(mime->data(QStringLiteral("application/log.entry.list")));
+        qint32 count = 0;
+        list >> count;
+        QCOMPARE(count, 2);
+        const Media::Timecode firstEnd = clips.first().clip()->endTimecode();
+        for (int piece = 0; piece < 2; ++piece) {
+            qint32 clipId = 0, logId = 0;
+            Media::Timecode in, out;
+            QString name, comment;
+            QImage picture;
+            list >> clipId >> in >> out >> name >> comment >> logId >> picture;
+            const Quarn::ClipPtr clip = clips.at(piece).clip();
+            QCOMPARE(clipId, clip->clipId());
+            // The pieces follow one another: the second starts on the frame after the first clip's end.
+            const QString range = in.toString() + QLatin1Char(' ') + out.toString();
+            QVERIFY2(in == (piece == 0 ? pal("10:00:08:00") : firstEnd.addFrames(1)), qPrintable(range));
+            QVERIFY2(out == (piece == 0 ? firstEnd : pal("10:00:12:00")), qPrintable(range));
+            const Media::TimecodePeriod period(clip->startTimecode(), clip->endTimecode());
+            QVERIFY2(period.contains(in) && period.contains(out), qPrintable(range));
+        }
+        QCOMPARE(list.status(), QDataStream::Ok);
+
+        const QList<QUrl> urls = mime->urls();
+        if (!alt) {
+            QCOMPARE(urls.size(), 2);
+            for (const QUrl& url : urls) {
+                QFile file(url.toLocalFile());
+                QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+                QVERIFY(file.size() > 0);
+            }
+            return;
+        }
+        QCOMPARE(urls.size(), 1);
+        QVERIFY(urls.first().toLocalFile().endsWith(QStringLiteral(".html")));
+        const QStringList texts = HtmlReaderTest::html5Texts(urls.first().toLocalFile());
+        for (const char* text : {"Across", "into the next", "10:00:12:00"})
+            QVERIFY2(texts.contains(QLatin1String(text)), qPrintable(texts.join(QLatin1Char('|'))));
     }
 
     // Rows numbered in view order and sorted by time within the span the sequences cover; order keys

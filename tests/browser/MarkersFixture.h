@@ -24,6 +24,8 @@ public:
 
     // The live sequence, loaded from the stand-in.
     Quarn::SequencePtr sequence() const { return m_sequence; }
+    // The clips of the sequence's entries, in entry order.
+    QList<Quarn::ClipPtr> clips() const { return m_clips; }
     // Stores a marker on an entry at frames into that entry's clip (10:00:00:00 plus frames).
     int storeMarker(int entryId, int frames, const QString& comment = QString());
     // Later counts and bodies leave out the requests made so far.

@@ -1,5 +1,6 @@
 #include "browser/markers/MarkersModel.h"
 
+#include "HtmlReader.h"
 #include "MarkersFixture.h"
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
@@ -10,19 +11,20 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QMimeData>
-#include <QtTest/QAbstractItemModelTester>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QIODevice>
+#include <QtCore/QMimeData>
 #include <QtCore/QModelIndex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtGui/QWindow>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using Markers::MarkersModel;
 using MarkersTest::frame;
 
-namespace {
+namespace MarkersModelTesting {
 
 // A model over the fixture's sequence, checked by the model tester through everything the test does.
 struct CheckedModel
@@ -36,7 +38,8 @@ struct CheckedModel
     QAbstractItemModelTester tester;
 };
 
-} // namespace
+} // namespace MarkersModelTesting
+
 
 // The marker table model over a stored sequence on the stand-in, under the model tester: its cells,
 // edits, additions and removals, rows that follow the markers object and other clients, read-only
@@ -70,7 +73,7 @@ private slots:
         QFETCH(QVariant, expected);
         MarkersTest::Fixture f;
         f.storeMarker(11, 10, QStringLiteral("first"));
-        CheckedModel checked(f.sequence());
+        MarkersModelTesting::CheckedModel checked(f.sequence());
         MarkersModel& model = checked.model;
         Markers::MarkerListEntry entry(frame(105), QStringLiteral("<b>Goal</b> & more"), Qt::red);
         QVERIFY(model.addEntry(entry, -1) > 0);
@@ -85,7 +88,7 @@ private slots:
     {
         MarkersTest::Fixture f;
         f.storeMarker(11, 10, QStringLiteral("first"));
-        CheckedModel checked(f.sequence());
+        MarkersModelTesting::CheckedModel checked(f.sequence());
         MarkersModel& model = checked.model;
         QSignalSpy added(QuarnSignals::instance(), &QuarnSignals::signalMarkerAdded);
         QSignalSpy removed(QuarnSignals::instance(), &QuarnSignals::signalMarkerRemoved);
@@ -181,7 +184,7 @@ private slots:
         if (capture)
             sequence = Quarn::SequencePtr(new Quarn::Sequence(QList<Quarn::ClipPtr>{Quarn::Clip::clipForId(1, 0)},
                                                               Quarn::Sequence::CaptureSequence));
-        CheckedModel checked(sequence);
+        MarkersModelTesting::CheckedModel checked(sequence);
         MarkersModel& model = checked.model;
         QVERIFY(model.isReadOnly());
         QVERIFY(model.readOnlyReason().contains(reason));
@@ -204,7 +207,7 @@ private slots:
         MarkersTest::Fixture f;
         const int first = f.storeMarker(12, 10, QStringLiteral("a"));
         f.storeMarker(13, 10, QStringLiteral("b"));
-        CheckedModel checked(f.sequence());
+        MarkersModelTesting::CheckedModel checked(f.sequence());
         MarkersModel& model = checked.model;
         const QModelIndex row = model.indexOfDatabaseId(first);
         std::unique_ptr<QMimeData> one(model.mimeData({row, model.index(row.row(), 1), model.index(row.row(), 3)}));
@@ -221,6 +224,24 @@ private slots:
         const int unstored = model.addEntry(Markers::MarkerListEntry(frame(3), QStringLiteral("c"), Qt::red), -1);
         std::unique_ptr<QMimeData> pending(model.mimeData({model.indexOfId(unstored)}));
         QVERIFY(!pending);
+
+        // With Alt held, the rows travel as an HTML table that an outside reader parses.
+        QModelIndexList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < 4; ++column)
+                rows.append(model.index(row, column));
+        QWindow window;
+        window.show();
+        QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+        std::unique_ptr<QMimeData> html(model.mimeData(rows));
+        QTest::keyRelease(&window, Qt::Key_Alt, Qt::AltModifier);
+        QVERIFY(html);
+        QCOMPARE(html->urls().size(), 1);
+        QVERIFY(!html->hasFormat(QStringLiteral("application/preview/marker.id")));
+        const QStringList texts = HtmlReaderTest::html5Texts(html->urls().first().toLocalFile());
+        QVERIFY2(texts.contains(QStringLiteral("a")) && texts.contains(QStringLiteral("b"))
+                     && texts.contains(QStringLiteral("c")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
     }
 
     void drops_data()
@@ -239,7 +260,7 @@ private slots:
         QFETCH(QStringList, formats);
         QFETCH(bool, accepted);
         MarkersTest::Fixture f;
-        CheckedModel checked(f.sequence());
+        MarkersModelTesting::CheckedModel checked(f.sequence());
         QMimeData data;
         for (const QString& format : formats) {
             if (format == QLatin1String("text/uri-list"))

@@ -2,14 +2,17 @@
 
 #include "LoggingFixture.h"
 #include "assets/register/AssetRegister.h"
+#include "database/connection/Connection.h"
 #include "records/sequence/SequenceData.h"
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
+#include "testing/peers/Peers.h"
 #include "testing/services/LogCaptureSequence.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QUuid>
 #include <QtCore/QtAlgorithms>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -256,6 +259,27 @@ private slots:
         std::unique_ptr<Logging::LogListEntry> one(provider.fetchEntry(2, 1, true));
         QVERIFY(one);
         QCOMPARE(f.requests(), QStringList{"GET /sequence_markers/1?custom=false"});
+    }
+
+    // The frame rate comes with the panel's first sequence: from then on the thread's database
+    // connection, which the custom columns are read through, is open.
+    void frameRateOpensTheConnection()
+    {
+        const Testing::PeerAddress database = Testing::Peers::mysql();
+        if (!database.isValid())
+            return;
+        Database::Connection* connection = Database::Connection::keepAlive(QStringLiteral("corvanel"));
+        connection->close();
+        connection->setHost(QHostAddress(database.host));
+        connection->setPort(database.port);
+        connection->setUser(database.user);
+        connection->setPassword(database.password);
+        Logging::QuarnLogDataProvider provider;
+        provider.setFrameRate(Media::FrameRate(25, 1, false));
+        const bool opened = Database::Connection::keepAlive(QStringLiteral("quarn_custom"))->isOpen();
+        connection->close();
+        QVERIFY(opened);
+        QCOMPARE(provider.frameRate(), Media::FrameRate(25, 1, false));
     }
 };
 

@@ -1217,6 +1217,21 @@ void Panel::importMarkers(const QList<Quarn::BaseMarker>& markers, const LogImpo
     d->importRecords(records, options, true);
 }
 
+void Panel::importMetaData(const AssetIO::ImportedMetaData& imported)
+{
+    LogImportOptions options;
+    options.replaceExisting = true;
+    options.absoluteTimes = true;
+    if (!imported.logEntries.isEmpty())
+        importLogEntries(imported.logEntries, options);
+    if (!imported.markers.isEmpty()) {
+        QList<Quarn::BaseMarker> markers;
+        for (const Quarn::OldCaptureMarker& marker : imported.markers)
+            markers.append(marker);
+        importMarkers(markers, options);
+    }
+}
+
 void Panel::importFromFile(const QString& filePath)
 {
     d->doImport(filePath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assetio/LogMerge.h"
+#include "assetio/sidecar/ImportedMetaData.h"
 #include "assets/asset/AssetPtr.h"
 #include "browser/shell/LoggingPanels.h"
 #include "logentries/list/LogList.h"
@@ -105,6 +106,9 @@ public:
     // happens while read-only or without a current sequence.
     void importLogEntries(const QList<Quarn::LogEntryData>& records, const LogImportOptions& options);
     void importMarkers(const QList<Quarn::BaseMarker>& markers, const LogImportOptions& options);
+    // A sidecar's log entries and markers, read for the item the panel shows: each kind is one undoable
+    // step, its times absolute, an entry of the same in and out times updated.
+    void importMetaData(const AssetIO::ImportedMetaData& imported);
     // Opens the import dialog, preset to the file when one is given.
     void importFromFile(const QString& filePath);
 

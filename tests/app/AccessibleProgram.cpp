@@ -1,4 +1,4 @@
-#include "ProgramWidgets.h"
+#include "AccessibleProgram.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -8,23 +8,18 @@
 
 namespace AppTest {
 
-ProgramWidgets::ProgramWidgets(ProgramSession& session)
+AccessibleProgram::AccessibleProgram(ProgramSession& session)
     : m_session(session)
 {}
 
-ProgramWidgets::~ProgramWidgets()
+AccessibleProgram::~AccessibleProgram()
 {
-    m_tree.reset();
-    m_session.stopProgram();
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        m_bus.waitForFinished(5000);
-    }
+    stop();
 }
 
-bool ProgramWidgets::start()
+bool AccessibleProgram::startBus()
 {
-    // A session bus of the test's own, on which the accessibility bus starts when the program asks.
+    // The accessibility bus starts on this bus when the program asks for it.
     QProcessEnvironment busEnvironment = m_session.environment();
     busEnvironment.insert(QStringLiteral("HOME"), m_session.filePath(QStringLiteral("bus-home")));
     busEnvironment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
@@ -38,27 +33,26 @@ bool ProgramWidgets::start()
         return false;
     }
     m_busAddress = QString::fromLocal8Bit(m_bus.readLine()).trimmed();
-    if (m_busAddress.isEmpty()) {
-        QTest::qFail("the session bus names no address", __FILE__, __LINE__);
-        return false;
-    }
     m_tree = std::make_unique<Testing::AccessibleTree>(m_busAddress);
-    if (!m_tree->isConnected()) {
-        QTest::qFail(qPrintable(m_tree->errorString()), __FILE__, __LINE__);
+    if (m_busAddress.isEmpty() || !m_tree->isConnected()) {
+        QTest::qFail(qPrintable(QStringLiteral("no accessibility tree: ") + m_tree->errorString()), __FILE__, __LINE__);
         return false;
     }
     return true;
 }
 
-bool ProgramWidgets::startProgram(const QProcessEnvironment& additions)
+bool AccessibleProgram::startProgram(const QString& loggingRules)
 {
-    QProcessEnvironment environment = additions;
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    if (!m_session.startAndLogIn(environment))
+    QProcessEnvironment additions;
+    additions.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    additions.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    if (!loggingRules.isEmpty())
+        additions.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+    if (!m_session.startAndLogIn(additions))
         return false;
     // The main window is read once it shows: the accessibility bridge answers from the moment the
-    // program starts, but the window's widgets are only complete then.
+    // program starts, but the window's widgets are only complete then. On a loaded machine the program
+    // has taken more than half a minute to appear on the accessibility bus.
     if (!waitFor(
             [&] {
                 QString found;
@@ -77,46 +71,24 @@ bool ProgramWidgets::startProgram(const QProcessEnvironment& additions)
                 m_program = m_tree->application(QStringLiteral("Rizive"));
                 return !m_program.isNull();
             },
-            30000)) {
+            120000)) {
         QTest::qFail("the program is not on the accessibility bus", __FILE__, __LINE__);
         return false;
     }
     return true;
 }
 
-QString ProgramWidgets::describe(const Testing::AccessibleObject& from, int depth) const
+void AccessibleProgram::stop()
 {
-    QString text;
-    for (const Testing::AccessibleObject& child : m_tree->children(from)) {
-        const QString role = m_tree->roleName(child);
-        text += QString(depth * 2, QLatin1Char(' ')) + role + QStringLiteral(" \"") + m_tree->name(child)
-            + QStringLiteral("\"\n");
-        if (role == QLatin1String("table") || role == QLatin1String("tree table")) {
-            for (int row = 0; row < m_tree->rowCount(child) && row < 20; ++row)
-                text += QString(depth * 2 + 2, QLatin1Char(' '))
-                    + m_tree->rowTexts(child, row).join(QStringLiteral(" | ")) + QLatin1Char('\n');
-        } else if (depth < 40) {
-            text += describe(child, depth + 1);
-        }
+    m_tree.reset();
+    m_session.stopProgram();
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
     }
-    return text;
 }
 
-QImage ProgramWidgets::screenshot(const QString& name) const
-{
-    const QString path = m_session.filePath(name + QStringLiteral(".png"));
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
-            m_session.environment());
-    const QString shots = qEnvironmentVariable("RIZIVE_PANEL_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QFile::remove(QDir(shots).filePath(name + QStringLiteral(".png")));
-        QFile::copy(path, QDir(shots).filePath(name + QStringLiteral(".png")));
-    }
-    return QImage(path);
-}
-
-void ProgramWidgets::keepFailure() const
+void AccessibleProgram::keepFailure()
 {
     m_session.keepFolder();
     screenshot(QStringLiteral("failed"));
@@ -134,7 +106,38 @@ void ProgramWidgets::keepFailure() const
         tree.write(describe(m_program).toUtf8());
 }
 
-bool ProgramWidgets::click(const QRect& place, int times) const
+QString AccessibleProgram::describe(const Testing::AccessibleObject& from, int depth) const
+{
+    QString text;
+    for (const Testing::AccessibleObject& child : m_tree->children(from)) {
+        const QString role = m_tree->roleName(child);
+        text += QString(depth * 2, QLatin1Char(' ')) + role + QStringLiteral(" \"") + m_tree->name(child)
+            + QStringLiteral("\"\n");
+        if (role == QLatin1String("table") || role == QLatin1String("tree table")) {
+            for (int row = 0; row < m_tree->rowCount(child) && row < 20; ++row)
+                text += QString(depth * 2 + 2, QLatin1Char(' '))
+                    + m_tree->rowTexts(child, row).join(QStringLiteral(" | ")) + QLatin1Char('\n');
+        } else if (depth < 40) {
+            text += describe(child, depth + 1);
+        }
+    }
+    return text;
+}
+
+QImage AccessibleProgram::screenshot(const QString& name) const
+{
+    const QString path = m_session.filePath(name + QStringLiteral(".png"));
+    m_session.screenshot(path);
+    const QString shots = qEnvironmentVariable("RIZIVE_PANEL_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QFile::remove(QDir(shots).filePath(name + QStringLiteral(".png")));
+        QFile::copy(path, QDir(shots).filePath(name + QStringLiteral(".png")));
+    }
+    return QImage(path);
+}
+
+bool AccessibleProgram::click(const QRect& place, int times) const
 {
     if (place.isEmpty())
         return false;
@@ -147,7 +150,7 @@ bool ProgramWidgets::click(const QRect& place, int times) const
         == 0;
 }
 
-bool ProgramWidgets::keys(const QStringList& names) const
+bool AccessibleProgram::keys(const QStringList& names) const
 {
     for (const QString& name : names) {
         if (m_session.xdotool({QStringLiteral("key"), name}) != 0)
@@ -157,30 +160,35 @@ bool ProgramWidgets::keys(const QStringList& names) const
     return true;
 }
 
-bool ProgramWidgets::type(const QString& text) const
+bool AccessibleProgram::type(const QString& text) const
 {
     return m_session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text}) == 0;
 }
 
-Testing::AccessibleObject ProgramWidgets::waitForTable(const QStringList& headers) const
+bool AccessibleProgram::clickCell(const Testing::AccessibleObject& table, int row, int column, int times) const
+{
+    return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times);
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForTable(const QStringList& headers, int timeoutMs) const
 {
     Testing::AccessibleObject found;
     waitFor(
         [&] {
             for (const Testing::AccessibleObject& table : m_tree->findAll(m_program, QStringLiteral("table"))) {
                 if (!m_tree->extents(table).isEmpty() && m_tree->rowCount(table) > 0
-                    && m_tree->columnHeaders(table) == headers) {
+                    && m_tree->columnHeaders(table).mid(0, headers.size()) == headers) {
                     found = table;
                     return true;
                 }
             }
             return false;
         },
-        20000);
+        timeoutMs);
     return found;
 }
 
-bool ProgramWidgets::choosePage(const QString& name) const
+bool AccessibleProgram::choosePage(const QString& name) const
 {
     return waitFor(
         [&] {
@@ -190,12 +198,7 @@ bool ProgramWidgets::choosePage(const QString& name) const
         30000);
 }
 
-bool ProgramWidgets::clickCell(const Testing::AccessibleObject& table, int row, int column, int times) const
-{
-    return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times);
-}
-
-QRect ProgramWidgets::waitForRow(const QString& text, int timeoutMs) const
+QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
 {
     QRect place;
     waitFor(

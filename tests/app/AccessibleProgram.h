@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ProgramSession.h"
+#include "testing/a11y/AccessibleTree.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
+
+#include <memory>
+
+namespace AppTest {
+
+// The program of a session read as assistive technologies read it (AT-SPI, on a session bus of the
+// test's own) and worked with the mouse and keys (xdotool). With RIZIVE_PANEL_SHOTS set, screenshot()
+// also saves its pictures there.
+class AccessibleProgram
+{
+public:
+    explicit AccessibleProgram(ProgramSession& session);
+    ~AccessibleProgram();
+    AccessibleProgram(const AccessibleProgram&) = delete;
+    AccessibleProgram& operator=(const AccessibleProgram&) = delete;
+
+    // Starts the session bus and connects to it; false (the test failed) when that did not work.
+    bool startBus();
+    // Starts the program on the bus with the logging rules (QT_LOGGING_RULES) added, logs the demo user
+    // in and finds the main window in the tree; false (the test failed) when that did not happen.
+    bool startProgram(const QString& loggingRules = QString());
+    // Ends the program, the connection to the bus and the bus.
+    void stop();
+    // After a failure: keeps the session's folder with a picture of the screen, the program's stacks
+    // and its accessibility tree.
+    void keepFailure();
+
+    Testing::AccessibleTree& tree() const { return *m_tree; }
+    const Testing::AccessibleObject& program() const { return m_program; }
+    // The tree under `from` as indented role and name lines, with the first rows of its tables.
+    QString describe(const Testing::AccessibleObject& from, int depth = 0) const;
+
+    // Saves what the screen shows as <name>.png in the session's folder and answers it.
+    QImage screenshot(const QString& name) const;
+    bool click(const QRect& place, int times = 1) const;
+    bool keys(const QStringList& names) const;
+    // Types the text into the focused widget.
+    bool type(const QString& text) const;
+    // Clicks the part of the cell that its table shows; false when it shows none of it.
+    bool clickCell(const Testing::AccessibleObject& table, int row, int column, int times = 1) const;
+
+    // The first showing table with rows whose column headers begin with these; null when none shows
+    // within the time.
+    Testing::AccessibleObject waitForTable(const QStringList& headers, int timeoutMs = 20000) const;
+    // Shows the page of the tab of the name, pressing the tab as a keyboard user does (the tab bar may
+    // have scrolled it out of sight); false when no such tab comes up within 30 s.
+    bool choosePage(const QString& name) const;
+    // The place of the first showing row of a tree or table whose first or second cell reads the text;
+    // empty when none shows within the time.
+    QRect waitForRow(const QString& text, int timeoutMs = 20000) const;
+
+private:
+    ProgramSession& m_session;
+    QProcess m_bus;
+    QString m_busAddress;
+    std::unique_ptr<Testing::AccessibleTree> m_tree;
+    Testing::AccessibleObject m_program;
+};
+
+} // namespace AppTest

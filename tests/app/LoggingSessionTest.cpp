@@ -1,0 +1,244 @@
+#include "AccessibleProgram.h"
+#include "ProgramSession.h"
+#include "testing/TestRegistry.h"
+#include "testing/cluster/KeyringDaemon.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLatin1Char>
+#include <QtCore/QMap>
+#include <QtCore/QPoint>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace LoggingSessionTesting {
+
+using AppTest::ProgramSession;
+
+// The first columns of the logging panel's list.
+const QStringList logColumns{QStringLiteral("No."),   QStringLiteral(""),     QStringLiteral("Thumb"),
+                             QStringLiteral("Color"), QStringLiteral("Name"), QStringLiteral("In"),
+                             QStringLiteral("Out")};
+
+// The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
+QMap<int, QJsonObject> storedLogEntries(const ProgramSession& session)
+{
+    QMap<int, QJsonObject> entries;
+    // The demo library's log entries have the first ids; the store counts on from them.
+    for (int id = 1; id <= 30; ++id) {
+        QString body;
+        const int code
+            = AppTest::runTool(QStringLiteral("curl"),
+                               {QStringLiteral("-sf"), QStringLiteral("-H"), QStringLiteral("Accept: application/json"),
+                                session.metadataHost() + QStringLiteral("/log_entries/%1").arg(id)},
+                               session.environment(), &body, 10000);
+        if (code == 0)
+            entries.insert(id, QJsonDocument::fromJson(body.toUtf8()).object());
+    }
+    return entries;
+}
+
+// The entries stored since `before` was read.
+QMap<int, QJsonObject> newLogEntries(const ProgramSession& session, const QMap<int, QJsonObject>& before)
+{
+    QMap<int, QJsonObject> added = storedLogEntries(session);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        added.remove(it.key());
+    return added;
+}
+
+QString timeOf(const QJsonObject& entry, const char* key)
+{
+    // "10:00:01:23:25/1": the time and its rate.
+    return entry.value(QLatin1String(key)).toString().section(QLatin1Char(':'), 0, 3);
+}
+
+// The right end of the longest run of log-entry green on one row of the area: the out edge of the
+// selected entry's mark on the timeline. A null point when there is none.
+QPoint entryOutEdge(const QImage& screen, const QRect& area)
+{
+    int best = 0;
+    QPoint edge;
+    const QRect rows = area.intersected(screen.rect());
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        int run = 0;
+        for (int x = rows.left(); x <= rows.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            const bool green = pixel.green() > 150 && pixel.red() < 100 && pixel.blue() < 100;
+            run = green ? run + 1 : 0;
+            if (run > best) {
+                best = run;
+                edge = QPoint(x, y);
+            }
+        }
+    }
+    return best > 20 ? edge : QPoint();
+}
+
+} // namespace LoggingSessionTesting
+
+using namespace LoggingSessionTesting;
+
+// A logger's work in the real program: a demo clip opened in the player, a log entry made with F9 and
+// F10 and another (a mark on the clip) with M, both in the logging panel's list and stored by the
+// metadata service; the entry's out point dragged on the timeline (stored), then the drag undone with
+// Ctrl+Z (the service sees it undone). The test finds the program's widgets as assistive technologies
+// do and works them with the mouse and keys; the screen with the new entries is saved as
+// "logging.png" in the session's folder (and in RIZIVE_PANEL_SHOTS when set).
+class LoggingSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppTest::ProgramSession> m_session;
+    std::unique_ptr<AppTest::AccessibleProgram> m_program;
+
+    QString logText() const { return m_session->logLines().join(QLatin1Char('\n')); }
+
+    // Opens the demo clip of the name in the player: the "Demo media" space chosen under the media
+    // spaces' local branch (opened by its branch mark) and double-clicked, then the clip double-clicked
+    // in its view.
+    bool openDemoClip(const QString& name)
+    {
+        QRect clip = m_program->waitForRow(name, 2000);
+        if (clip.isEmpty()) {
+            QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
+            if (space.isEmpty()) {
+                const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
+                if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
+                    return false;
+                space = m_program->waitForRow(QStringLiteral("Demo media"));
+            }
+            if (!m_program->click(space, 2))
+                return false;
+            clip = m_program->waitForRow(name);
+        }
+        const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
+        return m_program->click(clip, 2) && AppTest::waitFor([&] { return logText().contains(opened); }, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<AppTest::ProgramSession>();
+        QVERIFY(m_session->start());
+        QVERIFY(Testing::KeyringDaemon::shared());
+        m_program = std::make_unique<AppTest::AccessibleProgram>(*m_session);
+        QVERIFY(m_program->startBus());
+        // The window's routing steps, in its log.
+        const bool started = m_program->startProgram(QStringLiteral("browser.shell.window.debug=true"));
+        // cleanup() does not follow a failed start: its traces are kept here.
+        if (!started)
+            m_program->keepFailure();
+        QVERIFY(started);
+    }
+
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        m_session.reset();
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_program)
+            m_program->keepFailure();
+    }
+
+    void logAndMarkAClip()
+    {
+        QVERIFY(openDemoClip(QStringLiteral("demo-clip-01")));
+        // The logging pane in place of the browser.
+        QVERIFY(m_program->keys({QStringLiteral("F8")}));
+        const Testing::AccessibleObject list = m_program->waitForTable(logColumns, 20000);
+        const int rowsBefore = list.isNull() ? 0 : m_program->tree().rowCount(list);
+        const QMap<int, QJsonObject> before = storedLogEntries(*m_session);
+        QVERIFY(!before.isEmpty());
+
+        // In at the first frame, out 48 frames on, and a mark 12 frames after that.
+        QVERIFY(m_program->keys({QStringLiteral("F9"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
+                                 QStringLiteral("shift+Right"), QStringLiteral("shift+Right"), QStringLiteral("F10"),
+                                 QStringLiteral("shift+Right"), QStringLiteral("m")}));
+        QMap<int, QJsonObject> added;
+        const bool stored = AppTest::waitFor(
+            [&] {
+                added = newLogEntries(*m_session, before);
+                return added.size() == 2 && !timeOf(added.first(), "out_time").isEmpty();
+            },
+            30000);
+        QVERIFY2(stored, qPrintable(QString::fromUtf8(QJsonDocument(added.value(added.firstKey())).toJson())));
+        const int entryId = added.firstKey();
+        QCOMPARE(timeOf(added.first(), "in_time"), QStringLiteral("10:00:00:00"));
+        QCOMPARE(timeOf(added.first(), "out_time"), QStringLiteral("10:00:01:23"));
+        QCOMPARE(timeOf(added.last(), "in_time"), QStringLiteral("10:00:02:10"));
+        QVERIFY(timeOf(added.last(), "out_time").isEmpty());
+        QCOMPARE(added.first().value(QLatin1String("capture_id")), added.last().value(QLatin1String("capture_id")));
+        // Both are rows of the logging panel's list.
+        Testing::AccessibleTree& tree = m_program->tree();
+        const auto listedRow = [&](const QString& in, const QString& out) {
+            const Testing::AccessibleObject shown = m_program->waitForTable(logColumns, 1000);
+            for (int row = 0; !shown.isNull() && row < tree.rowCount(shown); ++row) {
+                const QStringList texts = tree.rowTexts(shown, row);
+                if (texts.value(5) == in && texts.value(6) == out)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(AppTest::waitFor(
+                     [&] { return listedRow(QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:23")); }, 20000),
+                 qPrintable(m_program->describe(m_program->program())));
+        // The mark has no out point.
+        QVERIFY(listedRow(QStringLiteral("10:00:02:10"), QStringLiteral("--:--:--:--")));
+        QCOMPARE(tree.rowCount(m_program->waitForTable(logColumns)), rowsBefore + 2);
+
+        // The first entry selected ("[" goes to the previous one), its out edge found on the timeline
+        // and dragged to the right.
+        QVERIFY(m_program->keys({QStringLiteral("bracketleft")}));
+        QTest::qWait(1000);
+        const QImage screen = m_program->screenshot(QStringLiteral("logging"));
+        const QPoint edge
+            = entryOutEdge(screen, QRect(0, screen.height() * 3 / 4, screen.width(), screen.height() / 8));
+        QVERIFY2(!edge.isNull(), "no log entry on the timeline");
+        const QString y = QString::number(edge.y());
+        QCOMPARE(m_session->xdotool({QStringLiteral("mousemove"), QString::number(edge.x() - 1), y}), 0);
+        QTest::qWait(300);
+        QCOMPARE(m_session->xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+        for (int step = 1; step <= 6; ++step) {
+            QCOMPARE(m_session->xdotool({QStringLiteral("mousemove"), QString::number(edge.x() + 10 * step), y}), 0);
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        QCOMPARE(m_session->xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+        // Stored and listed alike: the service's out point is the list's.
+        QString dragged;
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         dragged = timeOf(storedLogEntries(*m_session).value(entryId), "out_time");
+                         return dragged > QStringLiteral("10:00:01:23")
+                             && listedRow(QStringLiteral("10:00:00:00"), dragged);
+                     },
+                     30000),
+                 qPrintable(dragged));
+        QCOMPARE(timeOf(storedLogEntries(*m_session).value(entryId), "in_time"), QStringLiteral("10:00:00:00"));
+        m_program->screenshot(QStringLiteral("logging-dragged"));
+
+        // Undone: the service and the list hold the out point of before the drag again.
+        QVERIFY(m_program->keys({QStringLiteral("ctrl+z")}));
+        QString undone;
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         undone = timeOf(storedLogEntries(*m_session).value(entryId), "out_time");
+                         return undone == QLatin1String("10:00:01:23");
+                     },
+                     30000),
+                 qPrintable(undone));
+        QVERIFY(AppTest::waitFor(
+            [&] { return listedRow(QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:23")); }, 20000));
+    }
+};
+
+RIZIVE_TEST(LoggingSessionTest)
+#include "LoggingSessionTest.moc"
