@@ -127,27 +127,39 @@ Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, bool& fie
     return Media::OwnedPicture(bgra.block(), view);
 }
 
-// The picture's visible window as an image: a bgra picture's pixels as they are (its own conversion
-// would take them through YCbCr and back, a level or more off), any other through that conversion.
-QImage glPlayerImage(const Media::Picture& picture)
+// A bgra picture's visible window where it lies in memory: its first pixel, with `access` holding its
+// block and `stride` its line length; null when its plane is shorter than the window needs or its
+// lines are not whole pixels apart.
+const uchar* glPlayerBgraWindow(const Media::Picture& picture, Mem::ReadAccess& access, int& stride)
 {
-    if (picture.pixelPacking() != Media::PixelPacking::bgra || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-        return picture.toQImage();
     const Media::FrameSize size = picture.displaySize();
     const int w = size.width();
     const int h = size.height();
     const int x0 = qMax(0, picture.geometry().x0());
     const int y0 = qMax(0, picture.geometry().y0());
     const Media::Plane& plane = picture.plane(0);
-    const int stride = plane.fullBytesPerLine();
-    if (w <= 0 || h <= 0 || stride < 4 * (x0 + w)
+    stride = plane.fullBytesPerLine();
+    if (w <= 0 || h <= 0 || stride <= 0 || stride % 4 != 0 || stride / 4 < x0 + w
         || qint64(y0 + h - 1) * stride + 4 * qint64(x0 + w) > plane.section().length())
-        return {};
-    const Mem::ReadAccess access = plane.section().read();
-    if (!access)
+        return nullptr;
+    access = plane.section().read();
+    return access ? access.constData() + qint64(y0) * stride + 4 * x0 : nullptr;
+}
+
+// The picture's visible window as an image: a bgra picture's pixels as they are (its own conversion
+// would take them through YCbCr and back, a level or more off), any other through that conversion.
+QImage glPlayerImage(const Media::Picture& picture)
+{
+    if (picture.pixelPacking() != Media::PixelPacking::bgra || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return picture.toQImage();
+    Mem::ReadAccess access;
+    int stride = 0;
+    const uchar* first = glPlayerBgraWindow(picture, access, stride);
+    if (!first)
         return {};
     // B G R A bytes are what a 32-bit 0xffRRGGBB pixel holds in memory on a little-endian machine.
-    return QImage(access.constData() + qint64(y0) * stride + 4 * x0, w, h, stride, QImage::Format_RGB32).copy();
+    const Media::FrameSize size = picture.displaySize();
+    return QImage(first, size.width(), size.height(), stride, QImage::Format_RGB32).copy();
 }
 
 // Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 of the
@@ -500,20 +512,13 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
 
 bool GLPictureRenderer::GLPictureRendererPrivate::uploadBgra(const Media::Picture& picture)
 {
-    const Media::FrameSize size = picture.displaySize();
-    const int w = size.width();
-    const int h = size.height();
-    const int x0 = qMax(0, picture.geometry().x0());
-    const int y0 = qMax(0, picture.geometry().y0());
-    const Media::Plane& plane = picture.plane(0);
-    const int stride = plane.fullBytesPerLine();
-    if (w <= 0 || h <= 0 || stride <= 0 || stride % 4 != 0 || stride / 4 < x0 + w
-        || qint64(y0 + h - 1) * stride + 4 * qint64(x0 + w) > plane.section().length())
+    Mem::ReadAccess access;
+    int stride = 0;
+    const uchar* first = glPlayerBgraWindow(picture, access, stride);
+    if (!first)
         return false;
-    const Mem::ReadAccess access = plane.section().read();
-    if (!access)
-        return false;
-    const uchar* first = access.constData() + qint64(y0) * stride + 4 * x0;
+    const int w = picture.displaySize().width();
+    const int h = picture.displaySize().height();
     // The pixels go up as they lie in memory (B G R A is the byte order of llvmpipe's and most
     // drivers' own textures: no conversion on the way).
     QOpenGLFunctions& gl = functions;
