@@ -14,6 +14,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QPair>
 #include <QtCore/QResource>
+#include <QtCore/QSysInfo>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
 #include <QtGui/QOpenGLFunctions_2_0>
@@ -97,6 +98,68 @@ Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
                          picture.plane(2).section(), 2 * picture.plane(2).fullBytesPerLine());
     field.setAspectRatio(picture.aspectRatio());
     return field;
+}
+
+// A 4:2:x picture as the bgra picture the display draws with one texture fetch a pixel: converted once
+// where it arrives rather than copied there and converted again at the paint, and drawn where llvmpipe
+// runs no shader per pixel. Its first field alone when it is taller than 479 lines, as upload() shows
+// such a picture (`field` then true). Null for any other picture and for a width that is not a multiple
+// of 4 (drawn through a texture of powers of two).
+Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, bool& field)
+{
+    field = false;
+    const Media::PixelPacking packing = picture.pixelPacking();
+    if ((packing != Media::PixelPacking::yuv420p && packing != Media::PixelPacking::yuv422p)
+        || picture.planeCount() != 3 || picture.displaySize().width() % 4 != 0)
+        return {};
+    const Media::Picture firstField
+        = picture.displaySize().height() > 479 ? glPlayerFirstFieldView(picture) : Media::Picture();
+    const Media::Picture source = firstField.isNull() ? picture : firstField;
+    Media::OwnedPicture bgra(Media::PixelPacking::bgra, picture.dominance(), 0, Media::Geometry(source.displaySize()),
+                             Media::ColorTable());
+    if (bgra.isNull())
+        return {};
+    Media::Picture view = bgra.picture();
+    if (!Media::convertYuv42xToBgra(view, source))
+        return {};
+    view.setAspectRatio(picture.aspectRatio());
+    field = !firstField.isNull();
+    return Media::OwnedPicture(bgra.block(), view);
+}
+
+// A bgra picture's visible window where it lies in memory: its first pixel, with `access` holding its
+// block and `stride` its line length; null when its plane is shorter than the window needs or its
+// lines are not whole pixels apart.
+const uchar* glPlayerBgraWindow(const Media::Picture& picture, Mem::ReadAccess& access, int& stride)
+{
+    const Media::FrameSize size = picture.displaySize();
+    const int w = size.width();
+    const int h = size.height();
+    const int x0 = qMax(0, picture.geometry().x0());
+    const int y0 = qMax(0, picture.geometry().y0());
+    const Media::Plane& plane = picture.plane(0);
+    stride = plane.fullBytesPerLine();
+    if (w <= 0 || h <= 0 || stride <= 0 || stride % 4 != 0 || stride / 4 < x0 + w
+        || qint64(y0 + h - 1) * stride + 4 * qint64(x0 + w) > plane.section().length())
+        return nullptr;
+    access = plane.section().read();
+    return access ? access.constData() + qint64(y0) * stride + 4 * x0 : nullptr;
+}
+
+// The picture's visible window as an image: a bgra picture's pixels as they are (its own conversion
+// would take them through YCbCr and back, a level or more off), any other through that conversion.
+QImage glPlayerImage(const Media::Picture& picture)
+{
+    if (picture.pixelPacking() != Media::PixelPacking::bgra || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return picture.toQImage();
+    Mem::ReadAccess access;
+    int stride = 0;
+    const uchar* first = glPlayerBgraWindow(picture, access, stride);
+    if (!first)
+        return {};
+    // B G R A bytes are what a 32-bit 0xffRRGGBB pixel holds in memory on a little-endian machine.
+    const Media::FrameSize size = picture.displaySize();
+    return QImage(first, size.width(), size.height(), stride, QImage::Format_RGB32).copy();
 }
 
 // Pixels as three bytes each, from the three planes: Y Cb Cr as they are, or RGB (BT.601 of the
@@ -220,26 +283,26 @@ class GLPictureRenderer::GLPictureRendererPrivate
 {
 public:
     void buildProgram();
-    // The size `shownPicture` is laid out as: its own, or the one its source scaled it from for the
-    // hint's drawn size.
-    QSize layoutSize(const Media::Picture& shownPicture) const
+    // The size `shownPicture` is laid out as: its own, twice its height for the first field of a picture
+    // (`field`), or the one its source scaled it from for the hint's drawn size.
+    QSize layoutSize(const Media::Picture& shownPicture, bool field) const
     {
         const Media::FrameSize own = shownPicture.displaySize();
-        const QSize size(own.width(), own.height());
+        const QSize size(own.width(), field ? 2 * own.height() : own.height());
         if (!drawnSizeHint || shownPicture.pixelPacking() != Media::PixelPacking::bgra)
             return size;
         const QSize from = drawnSizeHint->sourceSizeFor(size);
         return from.isEmpty() ? size : from;
     }
-    QSize shownSize(const Media::Picture& shownPicture, const QSize& area) const
+    QSize shownSize(const Media::Picture& shownPicture, bool field, const QSize& area) const
     {
         if (shownPicture.isNull())
             return {};
-        const QSize size = layoutSize(shownPicture);
+        const QSize size = layoutSize(shownPicture, field);
         return Playback::shownPictureSize(size, aspectRatio, shownPicture.aspectRatio(), scaleToFit, area);
     }
-    // Uploads `picture` (or its first field) as the texture.
-    void upload(const Media::Picture& picture, int drawnHeight);
+    // Uploads `picture` (or its first field, unless it is one: `isField`) as the texture.
+    void upload(const Media::Picture& picture, bool isField, int drawnHeight);
     // A bgra picture's window as the texture, straight from its memory; false when its plane is
     // shorter than the window needs or its lines are not whole pixels apart.
     bool uploadBgra(const Media::Picture& picture);
@@ -277,6 +340,8 @@ public:
     // swaps it in, so it never waits for a paint and a paint never loses a picture to a busy lock.
     mutable QMutex lock;
     Media::OwnedPicture picture;
+    // `picture` is the first field of the picture handed over (made so by glPlayerBgraPicture).
+    bool pictureField = false;
     bool pictureWaiting = false;
     std::atomic<bool> picturesShared{false};
     // The blocks of a shared picture (`picture`, `drawn`), held while it is kept; empty for copies.
@@ -285,10 +350,11 @@ public:
     // The picture being drawn, on the painting thread, and whether the texture must be made again
     // from it (a new context, the shader given up).
     Media::OwnedPicture drawn;
+    bool drawnField = false;
     bool uploadAgain = true;
     Media::AspectRatio aspectRatio;
     bool scaleToFit = false;
-    bool fieldsOnlyWhenTallEnough = false;
+    std::atomic<bool> fieldsOnlyWhenTallEnough{false};
     QColor borderColour = QColor(Qt::green);
     QOpenGLFunctions_2_0* legacy = nullptr;
     QSize textureSize;
@@ -370,13 +436,13 @@ void GLPictureRenderer::GLPictureRendererPrivate::buildProgram()
     }
 }
 
-void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& picture, int drawnHeight)
+void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& picture, bool isField, int drawnHeight)
 {
     QOpenGLFunctions& gl = functions;
     // Tall pictures are shown from one field: half the conversion and upload, and no combing of
     // moving fields.
     const int lines = picture.displaySize().height();
-    const bool tall = lines > 479 && (!fieldsOnlyWhenTallEnough || lines / 2 >= drawnHeight);
+    const bool tall = !isField && lines > 479 && (!fieldsOnlyWhenTallEnough || lines / 2 >= drawnHeight);
     const Media::Picture field = tall ? glPlayerFirstFieldView(picture) : Media::Picture();
     const Media::Picture source = field.isNull() ? picture : field;
     const bool npot = gl.hasOpenGLFeature(QOpenGLFunctions::NPOTTextures);
@@ -446,20 +512,13 @@ void GLPictureRenderer::GLPictureRendererPrivate::upload(const Media::Picture& p
 
 bool GLPictureRenderer::GLPictureRendererPrivate::uploadBgra(const Media::Picture& picture)
 {
-    const Media::FrameSize size = picture.displaySize();
-    const int w = size.width();
-    const int h = size.height();
-    const int x0 = qMax(0, picture.geometry().x0());
-    const int y0 = qMax(0, picture.geometry().y0());
-    const Media::Plane& plane = picture.plane(0);
-    const int stride = plane.fullBytesPerLine();
-    if (w <= 0 || h <= 0 || stride <= 0 || stride % 4 != 0 || stride / 4 < x0 + w
-        || qint64(y0 + h - 1) * stride + 4 * qint64(x0 + w) > plane.section().length())
+    Mem::ReadAccess access;
+    int stride = 0;
+    const uchar* first = glPlayerBgraWindow(picture, access, stride);
+    if (!first)
         return false;
-    const Mem::ReadAccess access = plane.section().read();
-    if (!access)
-        return false;
-    const uchar* first = access.constData() + qint64(y0) * stride + 4 * x0;
+    const int w = picture.displaySize().width();
+    const int h = picture.displaySize().height();
     // The pixels go up as they lie in memory (B G R A is the byte order of llvmpipe's and most
     // drivers' own textures: no conversion on the way).
     QOpenGLFunctions& gl = functions;
@@ -497,13 +556,21 @@ void GLPictureRenderer::setFrame(const Media::Picture& picture)
         for (int i = 0; i < picture.planeCount(); ++i)
             held.push_back(picture.plane(i).section().read());
     }
-    Media::OwnedPicture copy = picture.isNull() ? Media::OwnedPicture()
-        : shared                                ? Media::OwnedPicture(Mem::BlockPtr(), picture)
-                                                : Media::OwnedPicture(picture);
+    // Copied, a 4:2:x picture is converted instead (the decoders' next picture overwrites its buffers
+    // either way); not when its fields are chosen at the paint.
+    bool field = false;
+    Media::OwnedPicture copy;
+    if (shared)
+        copy = Media::OwnedPicture(Mem::BlockPtr(), picture);
+    else if (!picture.isNull() && !d->fieldsOnlyWhenTallEnough)
+        copy = glPlayerBgraPicture(picture, field);
+    if (copy.isNull() && !shared && !picture.isNull())
+        copy = Media::OwnedPicture(picture);
     QMutexLocker locker(&d->lock);
     if (d->pictureWaiting && !d->picture.isNull() && !copy.isNull())
         ++d->dropped;
     d->picture = copy;
+    d->pictureField = field;
     d->pictureHeld.swap(held);
     d->pictureWaiting = true;
     locker.unlock();
@@ -560,8 +627,8 @@ QImage GLPictureRenderer::grabImage(const QSize& area) const
     if (d->picture.isNull())
         return {};
     const Media::Picture picture = d->picture.picture();
-    const QSize size = d->shownSize(picture, area);
-    const QImage image = picture.toQImage();
+    const QSize size = d->shownSize(picture, d->pictureField, area);
+    const QImage image = glPlayerImage(picture);
     if (!size.isValid())
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio,
@@ -571,7 +638,7 @@ QImage GLPictureRenderer::grabImage(const QSize& area) const
 QPointF GLPictureRenderer::relativePosition(const QPoint& point, const QSize& area) const
 {
     QMutexLocker locker(&d->lock);
-    return Playback::relativePicturePosition(point, d->shownSize(d->picture.picture(), area), area);
+    return Playback::relativePicturePosition(point, d->shownSize(d->picture.picture(), d->pictureField, area), area);
 }
 
 bool GLPictureRenderer::usesShaders() const
@@ -668,6 +735,7 @@ void GLPictureRenderer::paint(const QSize& area)
         QMutexLocker locker(&d->lock);
         if (d->pictureWaiting) {
             d->drawn = d->picture;
+            d->drawnField = d->pictureField;
             d->drawnHeld = d->pictureHeld;
             d->pictureWaiting = false;
             newPicture = true;
@@ -685,7 +753,7 @@ void GLPictureRenderer::paint(const QSize& area)
     gl->glLoadIdentity();
 
     const Media::Picture picture = d->drawn.picture();
-    const QSize shown = d->shownSize(picture, area);
+    const QSize shown = d->shownSize(picture, d->drawnField, area);
     int w = shown.width();
     int h = shown.height();
     const bool bordered = !picture.isNull() && d->borderColour.isValid();
@@ -739,7 +807,7 @@ void GLPictureRenderer::paint(const QSize& area)
     }
 
     if (newPicture && !picture.isNull())
-        d->upload(picture, h);
+        d->upload(picture, d->drawnField, h);
     d->uploadAgain = false;
 
     // A texture of RGB is drawn as it is: one texture fetch a pixel, which llvmpipe draws on its
@@ -795,7 +863,7 @@ void GLPictureRenderer::paint(const QSize& area)
         gl->glEnd();
         d->drawnSize = QSize(w, h);
         if (d->drawnSizeHint)
-            d->drawnSizeHint->setDrawnSize(d->layoutSize(picture), d->drawnSize);
+            d->drawnSizeHint->setDrawnSize(d->layoutSize(picture, d->drawnField), d->drawnSize);
     }
     if (plain)
         plain->release();

@@ -23,10 +23,10 @@ QString readShader(const QString& name);
 
 // What the OpenGL displays draw with, whatever surface they draw on: each new picture is uploaded
 // once as a texture and drawn on a quad centred in the area, keeping its shape, with a one-pixel
-// border. YCbCr becomes RGB in a fragment shader, or on the CPU when shaders are off or the shader
-// does not build; bgra pictures are uploaded as they are and drawn with one texture fetch a pixel. setFrame may be
-// called on any thread; everything else on the thread that paints, the drawing calls with the surface's context
-// current.
+// border. bgra pictures, and 4:2:x pictures converted to bgra as setFrame takes them, are uploaded as
+// they are and drawn with one texture fetch a pixel; other YCbCr becomes RGB in a fragment shader, or
+// on the CPU when shaders are off or the shader does not build. setFrame may be called on any thread;
+// everything else on the thread that paints, the drawing calls with the surface's context current.
 class GLPictureRenderer
 {
 public:
@@ -43,8 +43,9 @@ public:
     bool setScaleToFit(bool on);
     bool setBorderColor(const QColor& colour);
     void setFieldsOnlyWhenTallEnough(bool on);
-    // Off (the default), setFrame copies the picture: file players' decoders write their next picture
-    // into the same buffers. On, for a caller that never rewrites a picture once handed over (the live
+    // Off (the default), setFrame copies the picture, or converts it to bgra (4:2:x as wide as a
+    // multiple of 4, unless fields are shown only when tall enough): file players' decoders write their
+    // next picture into the same buffers. On, for a caller that never rewrites a picture once handed over (the live
     // input), setFrame keeps the picture itself, sharing its block.
     void setPicturesShared(bool on);
     // With a hint (null, the default, for none), each paint notes in it the size the picture is drawn

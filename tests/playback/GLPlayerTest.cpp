@@ -784,6 +784,40 @@ private slots:
         }
     }
 
+    // The grabbed image of a picture shown at its own size is the picture as drawn, pixel for pixel: a
+    // bgra picture as handed over, a 4:2:x one as its bgra conversion (the display draws that), and
+    // neither taken through YCbCr and back.
+    void grabbedAsDrawn()
+    {
+        const QSize frame(100, 60);
+        Mem::BlockPtr holder;
+        const Media::Picture planes
+            = glTestPlanes(Media::PixelPacking::yuv420p, frame, QRect(QPoint(), frame), {112, 56, 60}, holder);
+        Media::OwnedPicture bgra(Media::PixelPacking::bgra, Media::Dominance::Progressive, 0,
+                                 Media::Geometry(Media::FrameSize(frame.width(), frame.height())), Media::ColorTable());
+        Media::Picture bgraView = bgra.picture();
+        QVERIFY(Media::convertYuv42xToBgra(bgraView, planes));
+        const Mem::ReadAccess pixels = bgra.plane(0).section().read();
+        const int stride = bgra.plane(0).fullBytesPerLine();
+        for (const bool handedAsBgra : {true, false}) {
+            auto display = showPicture(frame + QSize(80, 60), handedAsBgra ? bgra.picture() : planes);
+            QVERIFY(display);
+            const QImage grabbed = display->grabImage();
+            QCOMPARE(grabbed.size(), frame);
+            for (int y = 0; y < frame.height(); ++y) {
+                for (int x = 0; x < frame.width(); ++x) {
+                    const uchar* p = pixels.constData() + y * stride + 4 * x;
+                    const QColor wanted(p[2], p[1], p[0]);
+                    if (QColor(grabbed.pixel(x, y)) != wanted)
+                        QFAIL(qPrintable(QStringLiteral("at %1,%2: %3, wanted %4")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(QColor(grabbed.pixel(x, y)).name(), wanted.name())));
+                }
+            }
+        }
+    }
+
     // The border: 1920 x 1080 in 960 x 540 is drawn 956 x 536 inside a 958 x 538 frame.
     void border()
     {
