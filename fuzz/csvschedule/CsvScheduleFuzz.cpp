@@ -72,7 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JobImportExport::CSVImporter importer;
     importer.import(&buffer);
     importer.errors();
-    importer.warnings();
+    // Every line named in a message is a line of the file, the messages name lines in file order, and
+    // a record read over several lines ends after it begins.
+    const int lineCount = int(contents.count('\n') + contents.count('\r') + 1);
+    int lastNamed = 0;
+    for (const QString& warning : importer.warnings()) {
+        if (!warning.startsWith(QLatin1String("Line: ")))
+            continue;
+        const int line = warning.mid(6).section(QLatin1Char('.'), 0, 0).toInt();
+        if (line < 1 || line > lineCount || line < lastNamed)
+            __builtin_trap();
+        lastNamed = line;
+        const QLatin1String spanned("Fields count mismatch: lines ");
+        const QString text = warning.section(QLatin1String(". "), 1);
+        if (text.startsWith(spanned)) {
+            const QStringList ends = text.mid(spanned.size()).section(QLatin1Char(' '), 0, 2).split(QLatin1Char(' '));
+            if (ends.size() != 3 || ends.at(0).toInt() != line || ends.at(2).toInt() <= line
+                || ends.at(2).toInt() > lineCount)
+                __builtin_trap();
+        }
+    }
     const Ingest::ScheduleChannel& channel = fuzzScheduleChannel();
     for (const JobImportExport::ImportedJob& job : importer.jobs()) {
         // Every job has one source with at least one output, and tracks within 1..32.
@@ -83,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 || (output.chunking && output.chunkIntervalMinutes <= 0))
                 __builtin_trap();
         }
-        job.start.toString();
-        job.stop.toString();
+        // Times that do not read refuse their line at import.
+        if (!job.start.isValid() || !job.stop.isValid())
+            __builtin_trap();
 
         Ingest::JobRecord record;
         QStringList messages;

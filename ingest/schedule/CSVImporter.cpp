@@ -5,13 +5,19 @@
 #include "ingest/schedule/CSVField.h"
 #include "media/time/FrameRate.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QIODevice>
+#include <QtCore/QSet>
 #include <QtCore/QTime>
+#include <QtCore/QTimeZone>
 #include <QtCore/QVector>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace JobImportExport {
 
@@ -74,6 +80,154 @@ Media::Timecode readScheduleTime(const QString& cell)
         numbers[i] = value;
     }
     return Media::Timecode(numbers[0], numbers[1], numbers[2], numbers[3], scheduleRate);
+}
+
+// A time cell that does not read, named with its line, column and cell.
+QString timeCellMessage(CSVField field, const QString& cell)
+{
+    const QString format = field == CSVField::Relative
+        ? QStringLiteral("HH:MM:SS:FF (e.g. 01:00:00:00), CURRENT or REPEAT")
+        : QStringLiteral("HH:MM:SS:FF (e.g. 10:30:00:00)");
+    return QStringLiteral("%1 not correctly formed: %2. Format should be %3.")
+        .arg(headingOfField(field), cellInMessage(cell), format);
+}
+
+// Whether a local time of day is skipped or passed twice where the clocks change on that day.
+enum class LocalTimeKind { Once, Skipped, Twice };
+
+LocalTimeKind localTimeKind(const QDate& date, const QTime& time, const QTimeZone& zone)
+{
+    // The instants showing this time, tried with the offsets in force a day before and a day after.
+    const QDateTime asUtc(date, time, Qt::UTC);
+    QSet<qint64> instants;
+    for (const int days : {-1, 1}) {
+        const int offsetSecs = zone.offsetFromUtc(asUtc.addDays(days));
+        const QDateTime instant = asUtc.addSecs(-offsetSecs);
+        if (zone.offsetFromUtc(instant) == offsetSecs)
+            instants.insert(instant.toMSecsSinceEpoch());
+    }
+    if (instants.isEmpty())
+        return LocalTimeKind::Skipped;
+    return instants.size() > 1 ? LocalTimeKind::Twice : LocalTimeKind::Once;
+}
+
+// A warning when the job's start, a local time of its day (today for an undated job), is skipped or
+// passed twice by a change of the clocks; the job keeps the time as written. Empty otherwise.
+QString clockChangeMessage(const ImportedJob& job, const QTimeZone& zone)
+{
+    const QDate date = job.date.isValid() ? job.date : QDate::currentDate();
+    const QTime time(job.start.hours(), job.start.minutes(), job.start.seconds());
+    switch (localTimeKind(date, time, zone)) {
+    case LocalTimeKind::Skipped:
+        return QStringLiteral("Start time %1 on %2 does not exist in %3: the clocks skip it")
+            .arg(job.start.toString(), date.toString(Qt::ISODate), QString::fromUtf8(zone.id()));
+    case LocalTimeKind::Twice:
+        return QStringLiteral("Start time %1 on %2 comes twice in %3: the clocks go back over it")
+            .arg(job.start.toString(), date.toString(Qt::ISODate), QString::fromUtf8(zone.id()));
+    case LocalTimeKind::Once:
+        break;
+    }
+    return QString();
+}
+
+// A record the table reader left out: the line it begins on (0 when its message names none), its
+// message among the reader's errors, and whether it was left out for its cell count.
+struct LeftOutRecord
+{
+    int line = 0;
+    int error = 0;
+    bool countMismatch = false;
+};
+
+std::vector<LeftOutRecord> leftOutRecords(const QStringList& readerErrors)
+{
+    const QLatin1String prefix("Line: ");
+    const QLatin1String mismatch(". Fields count mismatch");
+    std::vector<LeftOutRecord> records;
+    records.reserve(size_t(readerErrors.size()));
+    for (int i = 0; i < readerErrors.size(); ++i) {
+        const QStringView error(readerErrors.at(i));
+        LeftOutRecord record;
+        record.error = i;
+        int digits = 0;
+        while (prefix.size() + digits < error.size() && digits < 9 && error.at(prefix.size() + digits).isDigit())
+            ++digits;
+        if (error.startsWith(prefix) && digits > 0) {
+            record.line = error.mid(prefix.size(), digits).toInt();
+            record.countMismatch = error.mid(prefix.size() + digits) == mismatch;
+        }
+        records.push_back(record);
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const LeftOutRecord& a, const LeftOutRecord& b) { return a.line < b.line; });
+    return records;
+}
+
+// The file's text with its lines numbered as the table reader numbers them, to find where a record
+// runs to. Lines are looked up in increasing order only.
+class ScheduleText
+{
+public:
+    explicit ScheduleText(const QByteArray& data)
+        : m_text(QString::fromUtf8(data.constData(), data.size()))
+    {
+        m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+
+    // The text from the beginning of line first to that of line last, or to the end of the file when
+    // it has fewer lines.
+    QStringView lines(int first, int last)
+    {
+        const int begin = offsetOfLine(first);
+        const int end = offsetOfLine(last);
+        return QStringView(m_text).mid(begin, end - begin);
+    }
+
+private:
+    QString m_text;
+    int m_line = 1;
+    int m_offset = 0;
+
+    int offsetOfLine(int line)
+    {
+        while (m_line < line && m_offset < m_text.size()) {
+            const int feed = m_text.indexOf(QLatin1Char('\n'), m_offset);
+            m_offset = feed < 0 ? m_text.size() : feed + 1;
+            ++m_line;
+        }
+        return m_offset;
+    }
+};
+
+// The last line of a record that begins on line: a record runs on over lines only through the line
+// breaks of its quoted cells.
+int recordLastLine(int line, const QStringList& cells)
+{
+    qint64 breaks = 0;
+    for (const QString& cell : cells)
+        breaks += cell.count(QLatin1Char('\n'));
+    return int(qMin<qint64>(line + breaks, std::numeric_limits<int>::max()));
+}
+
+// The message for a record the reader left out for its cell count. recordText runs from its first
+// line to the next record, or to the end of the file for the last one; a quoted cell may have
+// carried the record over several lines, which the message names so that none goes unmentioned.
+QString leftOutMessage(int line, QStringView recordText)
+{
+    int lastLine = line;
+    if (recordText.contains(QLatin1Char('"'))) {
+        // Read alone, the record is the first of its text and so is kept with its cells.
+        const CSVReader alone(recordText.toUtf8(), QChar());
+        const QList<CSVReader::Line> read = alone.lines();
+        if (!read.isEmpty())
+            lastLine = recordLastLine(line, read.first().fields);
+    }
+    const QString prefix = QStringLiteral("Line: %1. ").arg(line);
+    if (lastLine > line)
+        return prefix
+            + QStringLiteral("Fields count mismatch: lines %1 to %2 read as one line").arg(line).arg(lastLine);
+    return prefix + QStringLiteral("Fields count mismatch");
 }
 
 // The columns of the heading line: the cell under each known column (its last, for a repeated
@@ -211,18 +365,48 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
         return false;
     }
 
+    // The lines the reader left out are reported in line order among the importer's own messages.
+    const QStringList readerErrors = reader.errors();
+    const std::vector<LeftOutRecord> leftOut = leftOutRecords(readerErrors);
+    const int leftOutCount = int(leftOut.size());
+    std::optional<ScheduleText> text;
+    const auto fileText = [&]() -> ScheduleText& {
+        if (!text)
+            text.emplace(data);
+        return *text;
+    };
+    int nextLeftOut = 0;
+    const auto reportLeftOutBefore = [&](int lineNumber) {
+        for (; nextLeftOut < leftOutCount && leftOut[size_t(nextLeftOut)].line < lineNumber; ++nextLeftOut) {
+            const LeftOutRecord& record = leftOut[size_t(nextLeftOut)];
+            if (!record.countMismatch) {
+                addWarning(readerErrors.at(record.error));
+                continue;
+            }
+            const int following = nextLeftOut + 1 < leftOutCount ? leftOut[size_t(nextLeftOut + 1)].line : lineNumber;
+            // A record followed by another on the next line is that one line.
+            if (following == record.line + 1) {
+                addWarning(QStringLiteral("Line: %1. Fields count mismatch").arg(record.line));
+                continue;
+            }
+            addWarning(leftOutMessage(record.line, fileText().lines(record.line, following)));
+        }
+    };
+
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     Media::Timecode lastOffset;
     for (int row = 1; row < lines.size(); ++row) {
         qCDebug(Ingest::lcSchedule) << "\n\nreading job line...";
         const ScheduleLine line(columns, lines.at(row));
+        reportLeftOutBefore(line.number);
         if (!line.cellCountMatches()) {
             addWarning(line.message(QStringLiteral("Fields count mismatch")));
             continue;
         }
-
         const QString sourceName = line.cell(CSVField::SourceName);
         const bool continuation = sourceName.isEmpty();
         ImportedJob job;
+        QString clockChange; // warned of once the line is accepted
         if (continuation) {
             if (jobs.isEmpty()) {
                 addWarning(line.message(QStringLiteral("Source not specified and no earlier job to add output to")));
@@ -232,6 +416,8 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
             job.clipName = line.cell(CSVField::ClipName);
             job.start = readScheduleTime(line.cell(CSVField::StartTime));
             job.stop = readScheduleTime(line.cell(CSVField::StopTime));
+            bool offsetUnread = false;
+            bool startPastMidnight = false;
             if (line.has(CSVField::Relative)) {
                 const QString relative = line.cell(CSVField::Relative).trimmed().toUpper();
                 Media::Timecode offset;
@@ -244,20 +430,34 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
                     offset = lastOffset;
                 } else if (!relative.isEmpty()) {
                     offset = readScheduleTime(relative);
+                    offsetUnread = offset.isNull();
                 }
                 if (!offset.isNull()) {
                     qCDebug(Ingest::lcSchedule) << " - start" << job.start;
                     qCDebug(Ingest::lcSchedule) << " - end  " << job.stop;
                     qCDebug(Ingest::lcSchedule) << " - modifying times by" << offset;
                     // A time that does not read stays unreadable rather than becoming the offset.
-                    if (!job.start.isNull())
-                        job.start = job.start.addFrames(offset.toFrameCount());
+                    if (!job.start.isNull()) {
+                        const Media::Timecode moved = job.start.addFrames(offset.toFrameCount());
+                        // The offset is less than a day: a start that comes out earlier passed midnight.
+                        startPastMidnight = moved.toFrameCount() < job.start.toFrameCount();
+                        job.start = moved;
+                    }
                     if (!job.stop.isNull())
                         job.stop = job.stop.addFrames(offset.toFrameCount());
                     qCDebug(Ingest::lcSchedule) << " - start" << job.start;
                     qCDebug(Ingest::lcSchedule) << " - end  " << job.stop;
                     lastOffset = offset;
                 }
+            }
+            // A time that does not read would only be refused when the job is created, without its line.
+            const CSVField unreadTime = offsetUnread ? CSVField::Relative
+                : job.start.isNull()                 ? CSVField::StartTime
+                : job.stop.isNull()                  ? CSVField::StopTime
+                                                     : CSVField::Unknown;
+            if (unreadTime != CSVField::Unknown) {
+                addWarning(line.message(timeCellMessage(unreadTime, line.cell(unreadTime))));
+                continue;
             }
             if (job.clipName.isEmpty()) {
                 addWarning(line.message(QStringLiteral("Clipname not specified")));
@@ -276,6 +476,12 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
                     continue;
                 }
             }
+            if (startPastMidnight) {
+                // An undated job runs today, so the moved one runs tomorrow.
+                job.date = (job.date.isValid() ? job.date : QDate::currentDate()).addDays(1);
+                qCDebug(Ingest::lcSchedule) << " - start passed midnight, date" << job.date;
+            }
+            clockChange = clockChangeMessage(job, zone);
             job.tape = line.cell(CSVField::Tape);
             job.scene = line.cell(CSVField::Scene);
             job.take = line.cell(CSVField::Take);
@@ -359,8 +565,11 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
         } else {
             job.sources.last().outputs.append(output);
             jobs.append(job);
+            if (!clockChange.isEmpty())
+                addWarning(line.message(clockChange));
         }
     }
+    reportLeftOutBefore(std::numeric_limits<int>::max());
     if (jobs.isEmpty())
         addWarning(QStringLiteral("No jobs set"));
     return true;

@@ -17,7 +17,7 @@ struct ImportedJob
     int channel = -1; // -1 when the schedule has no Ingest Channel column
     Media::Timecode start; // null when the cell does not read as a time
     Media::Timecode stop;
-    QDate date; // null when absent or empty
+    QDate date; // null when absent or empty, unless a Relative offset carried the start past midnight
     QList<ImportedSource> sources; // the importer gives exactly one
     QString clipName;
     QString tape;

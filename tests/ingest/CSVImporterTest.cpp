@@ -10,11 +10,13 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace CSVImporterTesting {
 
@@ -23,7 +25,8 @@ using JobImportExport::ImportedJob;
 using JobImportExport::ImportedOutput;
 
 // The records of a file as Python's csv module reads them with the file's separator, comments and
-// empty records left out as the schedule reader leaves them, keyed by the line each begins on.
+// empty records left out as the schedule reader leaves them, keyed by the line each begins on, with
+// the last line each takes.
 const char* const pythonRecords = R"(
 import csv, json, sys
 path, separator = sys.argv[1], sys.argv[2]
@@ -48,14 +51,16 @@ with open(path, newline='', encoding='utf-8-sig') as f:
         cells = [cell.strip() for cell in record]
         if all(cell == '' for cell in cells):
             continue
-        records.append({'line': start, 'cells': cells})
+        records.append({'line': start, 'last': reader.line_num, 'cells': cells})
 print(json.dumps(records))
 )";
 
 struct PythonTable
 {
     QHash<int, QStringList> recordsByLine;
+    QHash<int, int> lastLineByLine;
     QHash<QString, int> columnOfHeading; // upper-case heading to its last cell
+    int headingLine = 0;
 
     QString cell(int line, const QString& heading) const
     {
@@ -81,10 +86,13 @@ PythonTable readWithPython(const QString& path, QChar separator)
         for (const QJsonValue& cell : record.value(QStringLiteral("cells")).toArray())
             cells.append(cell.toString());
         if (i == 0) {
+            table.headingLine = record.value(QStringLiteral("line")).toInt();
             for (int column = 0; column < cells.size(); ++column)
                 table.columnOfHeading.insert(cells.at(column).toUpper(), column);
         }
         table.recordsByLine.insert(record.value(QStringLiteral("line")).toInt(), cells);
+        table.lastLineByLine.insert(record.value(QStringLiteral("line")).toInt(),
+                                    record.value(QStringLiteral("last")).toInt());
     }
     return table;
 }
@@ -97,6 +105,25 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& contents)
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
         return QString();
     return path;
+}
+
+// The text with the characters of one line (counted from 1, ended by LF, CR or CR LF) taken out and
+// its line end kept, so that the lines after it keep their numbers.
+QByteArray withLineBlanked(const QByteArray& text, int lineNumber)
+{
+    int begin = 0;
+    for (int line = 1; line < lineNumber && begin < text.size(); ++line) {
+        while (begin < text.size() && text.at(begin) != '\n' && text.at(begin) != '\r')
+            ++begin;
+        if (begin < text.size() && text.at(begin) == '\r' && begin + 1 < text.size() && text.at(begin + 1) == '\n')
+            ++begin;
+        if (begin < text.size())
+            ++begin;
+    }
+    int end = begin;
+    while (end < text.size() && text.at(end) != '\n' && text.at(end) != '\r')
+        ++end;
+    return text.left(begin) + text.mid(end);
 }
 
 struct ImportResult
@@ -157,6 +184,33 @@ QByteArray schedule(const QByteArray& extraHeadings, const QList<QByteArray>& li
         text += line + "\n";
     return text;
 }
+
+// Sets the process's time zone while it lives.
+class ZoneOverride
+{
+public:
+    explicit ZoneOverride(const QByteArray& zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneOverride()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZoneOverride(const ZoneOverride&) = delete;
+    ZoneOverride& operator=(const ZoneOverride&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 // Bytes handed out in small pieces by a device that tells no size, as a pipe does.
 class PipeDevice : public QIODevice
@@ -276,8 +330,8 @@ private slots:
                                       << none << "2 4";
         QTest::newRow("CR LF line ends and a byte-order mark")
             << QByteArray("\xEF\xBB\xBF" + heading + "\r\n" + job + "\r\n") << comma << true << none << none << "2";
-        QTest::newRow("line of another cell count left out silently")
-            << schedule({}, {job + ",extra", job}) << comma << true << none << none << "3";
+        QTest::newRow("line of another cell count") << schedule({}, {job + ",extra", job}) << comma << true << none
+                                                    << QStringList{"Line: 2. Fields count mismatch"} << "3";
         QTest::newRow("chunking without an interval column")
             << schedule("Chunking", {job + ",yes", job + ",no"}) << comma << true << none
             << QStringList{"Line: 2. Chunking enabled but chunk interval not set"} << "2 3";
@@ -337,6 +391,124 @@ private slots:
         }
     }
 
+    // Lines the table reader leaves out are each named in line order among the other messages: a
+    // record of another cell count with every line a quoted cell carried it over, and a line whose
+    // quote is never closed, which is refused alone. The lines around them are kept.
+    void leftOutLines_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QStringList>("clipNames");
+
+        const auto job = [](const char* clip) -> QByteArray {
+            return QByteArray("Cam 1,DV,Main,10:00:00:00,10:30:00:00,") + clip;
+        };
+        QTest::newRow("cells more and fewer")
+            << schedule({}, {job("A"), job("B") + ",extra", "Cam 1,DV,Main,10:00:00:00,C", job("D")})
+            << QStringList{"Line: 3. Fields count mismatch", "Line: 4. Fields count mismatch"} << QStringList{"A", "D"};
+        QTest::newRow("among the importer's own messages")
+            << schedule({},
+                        {job("A"), "Cam 1,,Main,10:00:00:00,10:30:00:00,B", "x,y", "# comment", job(""),
+                         "a,b,c,d,e,f,g", job("G")})
+            << QStringList{"Line: 3. Output codec not set", "Line: 4. Fields count mismatch",
+                           "Line: 6. Clipname not specified", "Line: 7. Fields count mismatch"}
+            << QStringList{"A", "G"};
+        QTest::newRow("open quote in a middle cell")
+            << schedule({}, {job("A"), "Cam 1,\"DV,Main,10:00:00:00,10:30:00:00,B", job("C"), "", job("D")})
+            << QStringList{"Line: 3. Quote not closed"} << QStringList{"A", "C", "D"};
+        QTest::newRow("open quote in the last cell")
+            << schedule({}, {job("A"), job("\"B"), job("C"), job("D")}) << QStringList{"Line: 3. Quote not closed"}
+            << QStringList{"A", "C", "D"};
+        QTest::newRow("open quote on a continuation line")
+            << schedule({}, {job("A"), ",\"DV,Main,,,", job("C")}) << QStringList{"Line: 3. Quote not closed"}
+            << QStringList{"A", "C"};
+        // Inside the quoted cell the later quotes all come doubled, so none of them closes it.
+        QTest::newRow("open quote followed by doubled quotes only")
+            << schedule({}, {job("A"), job("\"B"), job("\"\"C\"\""), "# \"\" note", job("D")})
+            << QStringList{"Line: 3. Quote not closed"} << QStringList{"A", "C\"\"", "D"};
+        QTest::newRow("open quote on the last line, no line end")
+            << QByteArray(heading + "\n" + job("A") + "\n" + job("\"B")) << QStringList{"Line: 3. Quote not closed"}
+            << QStringList{"A"};
+        QTest::newRow("open quote after mismatches, CR LF, no last line end")
+            << QByteArray(heading + "\r\n" + job("A") + ",x\r\n# note\r\n" + job("B") + "\r\n" + "Cam 1,DV,\"Main,"
+                          + job("C") + "\r\n\r\n" + job("D"))
+            << QStringList{"Line: 2. Fields count mismatch", "Line: 5. Quote not closed"} << QStringList{"B", "D"};
+        QTest::newRow("open quote before the heading line")
+            << QByteArray("Notes,\"open\n" + schedule({}, {job("A")})) << QStringList{"Line: 1. Quote not closed"}
+            << QStringList{"A"};
+        QTest::newRow("quote closed by a later line's quote")
+            << schedule({}, {job("A"), "Cam 1,\"DV,Main,10:00:00:00,10:30:00:00,B", job("C"), job("\"D\""), job("E")})
+            << QStringList{"Line: 3. Fields count mismatch: lines 3 to 5 read as one line"} << QStringList{"A", "E"};
+        QTest::newRow("quoted line break in a line of another cell count")
+            << schedule({}, {job("A"), job("\"B\nsecond\"") + ",extra", job("C")})
+            << QStringList{"Line: 3. Fields count mismatch: lines 3 to 4 read as one line"} << QStringList{"A", "C"};
+        QTest::newRow("quoted line breaks in the last line are kept")
+            << schedule({}, {job("A"), job("\"B\n\nsecond, \"\"quoted\"\"\"")}) << QStringList()
+            << QStringList{"A", "B\n\nsecond, \"quoted\""};
+        QTest::newRow("every line of another cell count")
+            << schedule({}, {"a,b", "c;d;e"})
+            << QStringList{"Line: 2. Fields count mismatch", "Line: 3. Fields count mismatch", "No jobs set"}
+            << QStringList();
+    }
+
+    // Python's csv module reading the same file finds the same records and where they end. Where a
+    // quote is never closed the two part by design: Python's csv reads on into that cell to the end of
+    // the file, which would lose every later line without a word, while the table reader refuses that
+    // line alone and reads on from the next, as Python does once the refused line is blanked out.
+    void leftOutLines()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, warnings);
+        QFETCH(QStringList, clipNames);
+
+        QString path = writeFile(dir, contents);
+        const ImportResult result = importFile(path);
+        QVERIFY(result.ok);
+        QCOMPARE(result.errors, QStringList());
+        QCOMPARE(result.warnings, warnings);
+        QStringList names;
+        for (const ImportedJob& job : result.jobs)
+            names.append(job.clipName);
+        QCOMPARE(names, clipNames);
+
+        PythonTable python = readWithPython(path, QLatin1Char(','));
+        QVERIFY(!python.recordsByLine.isEmpty());
+        static const QRegularExpression leftOut(
+            QStringLiteral("^Line: (\\d+)\\. (Fields count mismatch|Quote not closed)(.*lines \\d+ to (\\d+))?"));
+        QByteArray blanked = contents;
+        QList<int> named;
+        for (const QString& warning : result.warnings) {
+            const QRegularExpressionMatch match = leftOut.match(warning);
+            if (!match.hasMatch())
+                continue;
+            const int line = match.captured(1).toInt();
+            named.append(line);
+            QVERIFY2(python.recordsByLine.contains(line), qPrintable(warning));
+            if (match.captured(2) == QLatin1String("Quote not closed")) {
+                // Python's record there runs to the end of the file: no record of its own begins later.
+                const QList<int> starts = python.recordsByLine.keys();
+                QCOMPARE(*std::max_element(starts.cbegin(), starts.cend()), line);
+                blanked = withLineBlanked(blanked, line);
+                path = writeFile(dir, blanked);
+                python = readWithPython(path, QLatin1Char(','));
+                continue;
+            }
+            const int last = match.captured(4).isEmpty() ? line : match.captured(4).toInt();
+            QCOMPARE(python.lastLineByLine.value(line), last);
+        }
+        // Every record of another cell count is named, and every accepted job is a record.
+        const int headingCells = python.columnOfHeading.size();
+        for (auto record = python.recordsByLine.cbegin(); record != python.recordsByLine.cend(); ++record) {
+            if (record.value().size() != headingCells && record.key() > python.headingLine)
+                QVERIFY2(named.contains(record.key()), qPrintable(QString::number(record.key())));
+        }
+        QStringList pythonNames;
+        for (const QStringList& cells : python.recordsByLine)
+            pythonNames.append(cells.value(python.columnOfHeading.value("CLIP NAME")));
+        for (const QString& name : names)
+            QVERIFY2(pythonNames.contains(name), qPrintable(name));
+    }
+
     // Start and stop of each imported job, after tidying and Relative offsets.
     void times_data()
     {
@@ -347,16 +519,11 @@ private slots:
         const auto line = [](const char* start, const char* stop, const char* relative = "") -> QByteArray {
             return QByteArray("Cam 1,DV,Main,") + start + "," + stop + ",Clip," + relative;
         };
-        const QString null = QStringLiteral("null");
         QTest::newRow("tidied cells") << schedule(
-            "Relative", {line("10:00:00:", "10::30:00"), line(":30:00:00", "10;30;00;00"), line("1:2:3:4", "")})
+            "Relative",
+            {line("10:00:00:", "10::30:00"), line(":30:00:00", "10;30;00;00"), line("1:2:3:4", "23:59:59:29")})
                                       << QStringList{"10:00:00:00", "00:30:00:00", "01:02:03:04"}
-                                      << QStringList{"10:00:30:00", "10:30:00:00", null};
-        QTest::newRow("out of range and malformed times read as null")
-            << schedule("Relative",
-                        {line("99:99:99:99", "24:00:00:00"), line("::", ";;;"), line("10:00:00:30", "x"),
-                         line("10:00:00", "10:00:00:00:00"), line("-1:00:00:00", "1e3:00:00:00")})
-            << QStringList{null, null, null, null, null} << QStringList{null, null, null, null, null};
+                                      << QStringList{"10:00:30:00", "10:30:00:00", "23:59:59:29"};
         QTest::newRow("offset then repeat")
             << schedule("Relative",
                         {line("10:00:00:00", "10:30:00:00", "01:00:00:00"), line("23:30:00:00", "23:59:59:29", "R")})
@@ -369,11 +536,11 @@ private slots:
                         {QByteArray("Cam 1,DV,Main,10:00:00:00,10:30:00:00,,00:10:00:00"),
                          line("10:00:00:00", "10:30:00:00", "REPEAT")})
             << QStringList{"10:10:00:00"} << QStringList{"10:40:00:00"};
-        QTest::newRow("offset that does not read, and an unreadable time keeps null")
+        QTest::newRow("offset of a line refused for its stop is repeated")
             << schedule("Relative",
-                        {line("10:00:00:00", "10:30:00:00", "99:99:99:99"), line("10:00:00:00", "bad", "00:00:01:00"),
-                         line("10:00:00:00", "", "repeat")})
-            << QStringList{"10:00:00:00", "10:00:01:00", "10:00:01:00"} << QStringList{"10:30:00:00", null, null};
+                        {line("10:00:00:00", "bad", "00:00:01:00"), line("10:00:00:00", "", "repeat"),
+                         line("10:00:00:00", "10:30:00:00", "repeat")})
+            << QStringList{"10:00:01:00"} << QStringList{"10:30:01:00"};
     }
 
     void times()
@@ -395,6 +562,196 @@ private slots:
             QCOMPARE(text(result.jobs.at(j).start), starts.at(j));
             QCOMPARE(text(result.jobs.at(j).stop), stops.at(j));
         }
+    }
+
+    // A time cell that does not read refuses its line at import, naming the line, the column and the
+    // cell; the lines around it are kept. A continuation line's time cells are not read.
+    void refusedTimes_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("stop");
+        QTest::addColumn<QByteArray>("relative");
+        QTest::addColumn<QString>("warning");
+
+        const QString startFormat = QStringLiteral(". Format should be HH:MM:SS:FF (e.g. 10:30:00:00).");
+        QTest::newRow("hour 25") << QByteArray("25:00:00:00") << QByteArray("10:30:00:00") << QByteArray()
+                                 << "Line: 3. Start Time not correctly formed: 25:00:00:00" + startFormat;
+        QTest::newRow("hours and minutes only") << QByteArray("25:00") << QByteArray("10:30:00:00") << QByteArray()
+                                                << "Line: 3. Start Time not correctly formed: 25:00" + startFormat;
+        QTest::newRow("minute 61") << QByteArray("10:61:00:00") << QByteArray("10:30:00:00") << QByteArray()
+                                   << "Line: 3. Start Time not correctly formed: 10:61:00:00" + startFormat;
+        QTest::newRow("second 60") << QByteArray("10:00:60:00") << QByteArray("10:30:00:00") << QByteArray()
+                                   << "Line: 3. Start Time not correctly formed: 10:00:60:00" + startFormat;
+        QTest::newRow("frame 30") << QByteArray("10:00:00:30") << QByteArray("10:30:00:00") << QByteArray()
+                                  << "Line: 3. Start Time not correctly formed: 10:00:00:30" + startFormat;
+        QTest::newRow("99:99:99:99") << QByteArray("99:99:99:99") << QByteArray("10:30:00:00") << QByteArray()
+                                     << "Line: 3. Start Time not correctly formed: 99:99:99:99" + startFormat;
+        QTest::newRow("empty start") << QByteArray() << QByteArray("10:30:00:00") << QByteArray()
+                                     << "Line: 3. Start Time not correctly formed: " + startFormat;
+        QTest::newRow("negative, exponent") << QByteArray("-1:00:00:00") << QByteArray("1e3:00:00:00") << QByteArray()
+                                            << "Line: 3. Start Time not correctly formed: -1:00:00:00" + startFormat;
+        QTest::newRow("five fields stop") << QByteArray("10:00:00:00") << QByteArray("10:00:00:00:00") << QByteArray()
+                                          << "Line: 3. Stop Time not correctly formed: 10:00:00:00:00" + startFormat;
+        QTest::newRow("stop of separators") << QByteArray("10:00:00:00") << QByteArray(";;;") << QByteArray()
+                                            << "Line: 3. Stop Time not correctly formed: ;;;" + startFormat;
+        QTest::newRow("stop hour 24") << QByteArray("10:00:00:00") << QByteArray("24:00:00:00") << QByteArray()
+                                      << "Line: 3. Stop Time not correctly formed: 24:00:00:00" + startFormat;
+        QTest::newRow("offset hour 25")
+            << QByteArray("10:00:00:00") << QByteArray("10:30:00:00") << QByteArray("25:00:00:00")
+            << "Line: 3. Relative not correctly formed: 25:00:00:00. Format should be HH:MM:SS:FF (e.g. "
+               "01:00:00:00), CURRENT or REPEAT.";
+        QTest::newRow("offset word") << QByteArray("10:00:00:00") << QByteArray("10:30:00:00") << QByteArray("later")
+                                     << "Line: 3. Relative not correctly formed: later. Format should be "
+                                        "HH:MM:SS:FF (e.g. 01:00:00:00), CURRENT or REPEAT.";
+        QTest::newRow("megabyte start") << QByteArray(1 << 20, '1') << QByteArray("10:30:00:00") << QByteArray()
+                                        << "Line: 3. Start Time not correctly formed: " + QString(64, '1')
+                + "… (1048576 characters)" + startFormat;
+    }
+
+    void refusedTimes()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, stop);
+        QFETCH(QByteArray, relative);
+        QFETCH(QString, warning);
+
+        const QByteArray good = "Cam 1,DV,Main,10:00:00:00,10:30:00:00,";
+        const ImportResult result
+            = importBytes(dir,
+                          schedule("Relative",
+                                   {good + "First,", "Cam 1,DV,Main," + start + "," + stop + ",Bad," + relative,
+                                    ",DNxHD,Archive," + start + "," + stop + ",," + relative, good + "Last,"}));
+        QVERIFY(result.ok);
+        QCOMPARE(result.errors, QStringList());
+        // The continuation line adds its output to the job before the refused one.
+        QCOMPARE(result.warnings, QStringList{warning});
+        QCOMPARE(result.jobs.size(), 2);
+        QCOMPARE(result.jobs.at(0).clipName, QStringLiteral("First"));
+        QCOMPARE(result.jobs.at(0).sources.first().outputs.size(), 2);
+        QCOMPARE(result.jobs.at(1).clipName, QStringLiteral("Last"));
+    }
+
+    // An offset that carries the start past midnight moves the job to the next day; an undated job,
+    // which would run today, runs tomorrow. A stop before its start already means the next day.
+    void offsetsPastMidnight_data()
+    {
+        QTest::addColumn<QByteArray>("cells"); // start, stop, date, relative
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QDate>("date");
+
+        const QDate today = QDate::currentDate();
+        QTest::newRow("23:00 moved by two hours")
+            << QByteArray("23:00:00:00,23:30:00:00,2026-06-01,02:00:00:00") << "01:00:00:00"
+            << "01:30:00:00" << QDate(2026, 6, 2);
+        QTest::newRow("stop only passes midnight")
+            << QByteArray("22:00:00:00,23:30:00:00,2026-06-01,01:00:00:00") << "23:00:00:00"
+            << "00:30:00:00" << QDate(2026, 6, 1);
+        QTest::newRow("last frame to midnight")
+            << QByteArray("23:59:59:29,23:59:59:29,2026-06-01,00:00:00:01") << "00:00:00:00"
+            << "00:00:00:00" << QDate(2026, 6, 2);
+        QTest::newRow("into the new year")
+            << QByteArray("23:00:00:00,00:30:00:00,2026-12-31,01:30:00:00") << "00:30:00:00"
+            << "02:00:00:00" << QDate(2027, 1, 1);
+        QTest::newRow("29 February") << QByteArray("22:00:00:00,23:00:00:00,2028-02-28,03:00:00:00") << "01:00:00:00"
+                                     << "02:00:00:00" << QDate(2028, 2, 29);
+        QTest::newRow("undated") << QByteArray("23:00:00:00,23:30:00:00,,02:00:00:00") << "01:00:00:00"
+                                 << "01:30:00:00" << today.addDays(1);
+        QTest::newRow("undated, not past midnight")
+            << QByteArray("20:00:00:00,23:30:00:00,,02:00:00:00") << "22:00:00:00"
+            << "01:30:00:00" << QDate();
+    }
+
+    void offsetsPastMidnight()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        QFETCH(QDate, date);
+
+        const ImportResult result
+            = importBytes(dir,
+                          QByteArray("Source Name,Codec,Media Space,Start Time,Stop Time,Date,Relative,Clip Name\n"
+                                     "Cam 1,DV,Main,")
+                              + cells + ",Clip\n");
+        QCOMPARE(result.warnings, QStringList());
+        QCOMPARE(result.jobs.size(), 1);
+        QCOMPARE(result.jobs.first().start.toString(), start);
+        QCOMPARE(result.jobs.first().stop.toString(), stop);
+        QCOMPARE(result.jobs.first().date, date);
+    }
+
+    // A start the local clocks skip or pass twice on its day is warned of, naming the line, and kept as
+    // written. The zone is the process's own, set here through TZ.
+    void clockChanges_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("cells"); // codec, start, date, relative
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("warning");
+
+        const QByteArray berlin = "Europe/Berlin";
+        const QString skipped = QStringLiteral("Line: 2. Start time %1 on %2 does not exist in %3: the clocks skip it");
+        const QString twice
+            = QStringLiteral("Line: 2. Start time %1 on %2 comes twice in %3: the clocks go back over it");
+        QTest::newRow("Berlin spring, 02:30") << berlin << QByteArray("DV,02:30:00:00,2026-03-29,") << "02:30:00:00"
+                                              << skipped.arg("02:30:00:00", "2026-03-29", "Europe/Berlin");
+        QTest::newRow("Berlin spring, 02:00") << berlin << QByteArray("DV,02:00:00:00,2026-03-29,") << "02:00:00:00"
+                                              << skipped.arg("02:00:00:00", "2026-03-29", "Europe/Berlin");
+        QTest::newRow("Berlin spring, line refused for its output")
+            << berlin << QByteArray(",02:30:00:00,2026-03-29,") << QString() << "Line: 2. Output codec not set";
+        QTest::newRow("Berlin spring, before")
+            << berlin << QByteArray("DV,01:59:59:29,2026-03-29,") << "01:59:59:29" << QString();
+        QTest::newRow("Berlin spring, 03:00")
+            << berlin << QByteArray("DV,03:00:00:00,2026-03-29,") << "03:00:00:00" << QString();
+        QTest::newRow("Berlin, a day later")
+            << berlin << QByteArray("DV,02:30:00:00,2026-03-30,") << "02:30:00:00" << QString();
+        QTest::newRow("Berlin autumn, 02:30") << berlin << QByteArray("DV,02:30:00:00,2026-10-25,") << "02:30:00:00"
+                                              << twice.arg("02:30:00:00", "2026-10-25", "Europe/Berlin");
+        QTest::newRow("Berlin autumn, 02:59:59") << berlin << QByteArray("DV,02:59:59:29,2026-10-25,") << "02:59:59:29"
+                                                 << twice.arg("02:59:59:29", "2026-10-25", "Europe/Berlin");
+        QTest::newRow("Berlin autumn, 03:00")
+            << berlin << QByteArray("DV,03:00:00:00,2026-10-25,") << "03:00:00:00" << QString();
+        QTest::newRow("Berlin spring, moved into the gap")
+            << berlin << QByteArray("DV,01:30:00:00,2026-03-29,01:00:00:00") << "02:30:00:00"
+            << skipped.arg("02:30:00:00", "2026-03-29", "Europe/Berlin");
+        QTest::newRow("Berlin spring, moved past midnight into the gap")
+            << berlin << QByteArray("DV,23:30:00:00,2026-03-28,03:00:00:00") << "02:30:00:00"
+            << skipped.arg("02:30:00:00", "2026-03-29", "Europe/Berlin");
+        QTest::newRow("New York spring") << QByteArray("America/New_York") << QByteArray("DV,02:15:00:00,2026-03-08,")
+                                         << "02:15:00:00"
+                                         << skipped.arg("02:15:00:00", "2026-03-08", "America/New_York");
+        QTest::newRow("New York autumn") << QByteArray("America/New_York") << QByteArray("DV,01:15:00:00,2026-11-01,")
+                                         << "01:15:00:00" << twice.arg("01:15:00:00", "2026-11-01", "America/New_York");
+        QTest::newRow("Tokyo, no changes")
+            << QByteArray("Asia/Tokyo") << QByteArray("DV,02:30:00:00,2026-03-29,") << "02:30:00:00" << QString();
+        QTest::newRow("UTC") << QByteArray("UTC") << QByteArray("DV,02:30:00:00,2026-10-25,") << "02:30:00:00"
+                             << QString();
+    }
+
+    void clockChanges()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, start);
+        QFETCH(QString, warning);
+
+        const ZoneOverride local(zone);
+        const ImportResult result
+            = importBytes(dir,
+                          "Source Name,Media Space,Codec,Start Time,Date,Relative,Stop Time,Clip Name\nCam 1,Main,"
+                              + cells + ",23:00:00:00,Clip\n");
+        // A line refused for another reason says that alone.
+        const bool accepted = !start.isEmpty();
+        QStringList warnings;
+        if (!warning.isEmpty())
+            warnings.append(warning);
+        if (!accepted)
+            warnings.append(QStringLiteral("No jobs set"));
+        QCOMPARE(result.warnings, warnings);
+        QCOMPARE(result.jobs.size(), accepted ? 1 : 0);
+        if (accepted)
+            QCOMPARE(result.jobs.first().start.toString(), start);
     }
 
     // A current-time offset moves both times by the hour and minute of now.
@@ -523,9 +880,9 @@ private slots:
                                      << QStringList{"No jobs set"} << 0;
         QTest::newRow("CR only, blank lines of spaces")
             << QByteArray(heading + "\r \r" + job + "\r\t\r" + job) << true << QStringList() << 2;
-        QTest::newRow("open quote in a job line swallows the rest")
+        QTest::newRow("open quote in a job line refuses that line alone")
             << QByteArray(heading + "\n" + job + "\nCam 1,DV,Main,10:00:00:00,10:30:00:00,\"open\n" + job + "\n")
-            << true << QStringList() << 2;
+            << true << QStringList{"Line: 3. Quote not closed"} << 2;
         // The heading's own line is refused, so the job line cannot stand in for it.
         QTest::newRow("open quote in the heading line")
             << QByteArray("\"Source Name,Codec,Media Space,Start Time,Stop Time,Clip Name\n" + job + "\n") << false

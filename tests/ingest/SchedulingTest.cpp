@@ -224,6 +224,38 @@ private slots:
                                   ScheduleFixture::waitMs);
     }
 
+    // Lines the import refuses (an impossible time, a cell count unlike the heading's, a quote never
+    // closed) are listed to the user before anything is created, each with its line; the good lines,
+    // the one after the open quote among them, become jobs and no refused line comes back as a job that
+    // fails later.
+    void importRefusedLines()
+    {
+        ScheduleFixture fixture;
+        QVERIFY(fixture.start());
+        PageUnderTest under(fixture);
+        ModalAnswerer answerer;
+        QByteArray open = scheduleLine(QStringLiteral("Open"));
+        open.replace("Open", "\"Open");
+        under.drop({scheduleLine(QStringLiteral("A")),
+                    scheduleLine(QStringLiteral("Hour 25"), ScheduleFixture::liveName(), ScheduleFixture::codecName(),
+                                 QStringLiteral("News"), QStringLiteral("25:00")),
+                    scheduleLine(QStringLiteral("Extra")) + ",x", scheduleLine(QStringLiteral("C")), open,
+                    scheduleLine(QStringLiteral("After"))});
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.storedClipNames(), (QStringList{"A", "After", "C"}), ScheduleFixture::waitMs);
+        QCOMPARE(answerer.seen.size(), 1);
+        const QStringList shown = answerer.seen.first().split(QLatin1Char('|'));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.at(0), QStringLiteral("Schedule Import Results"));
+        QCOMPARE(shown.at(1), under.folder.filePath(QStringLiteral("schedule.csv")));
+        QCOMPARE(shown.at(2), QStringLiteral("The following warnings were reported:"));
+        QCOMPARE(shown.at(3),
+                 QStringLiteral("Line: 3. Start Time not correctly formed: 25:00. Format should be "
+                                "HH:MM:SS:FF (e.g. 10:30:00:00).\n"
+                                "Line: 4. Fields count mismatch\n"
+                                "Line: 6. Quote not closed"));
+        QCOMPARE(under.errorsDialog(), nullptr);
+    }
+
     // Dropping no CSV file, or with the server offline, is refused with the fixed boxes; the server's
     // own refusal is listed as the text it is.
     void importBoxes()
