@@ -1,6 +1,7 @@
 #include "assetio/XmlParse.h"
 
 #include "assetio/AssetIOLogging.h"
+#include "core/xml/XmlReaders.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
@@ -105,7 +106,7 @@ bool xmlFits(const QByteArray& bytes, XmlParseError& error)
     int elements = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (declaresEntities(reader))
+        if (xmlDeclaresEntities(reader))
             return refuseEntities(reader.lineNumber(), reader.columnNumber());
         if (token == QXmlStreamReader::StartElement) {
             inRoot = true;
@@ -127,12 +128,6 @@ bool xmlFits(const QByteArray& bytes, XmlParseError& error)
 }
 
 } // namespace
-
-bool declaresEntities(const QXmlStreamReader& reader)
-{
-    return reader.tokenType() == QXmlStreamReader::DTD
-        && (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")));
-}
 
 bool xmlReadable(const QByteArray& bytes, XmlParseError* error)
 {

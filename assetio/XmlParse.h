@@ -2,7 +2,6 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
-#include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomDocument>
 
 namespace AssetIO {
@@ -21,11 +20,6 @@ struct XmlParseError
 // not of its encoding), no entity declarations, elements nested no deeper and no more than the
 // readers take. The fault and its place in error.
 bool xmlReadable(const QByteArray& bytes, XmlParseError* error = nullptr);
-
-// Whether the reader stands on a document type that declares entities. Readers that walk a document
-// with a stream reader stop there: these files never declare any, and the stream reader expands a
-// declared entity used many times into gigabytes just as the DOM parser does.
-bool declaresEntities(const QXmlStreamReader& reader);
 
 // Parses bytes that xmlReadable accepts into document without namespace processing; on failure warns "readXMLFile:"
 // with the parser's message, line and column, fills error when given and returns false.

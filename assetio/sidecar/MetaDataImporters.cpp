@@ -6,6 +6,7 @@
 #include "assetio/SportsCode.h"
 #include "assetio/XmlParse.h"
 #include "assetio/sidecar/MetadataReader.h"
+#include "core/xml/XmlReaders.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -207,7 +208,7 @@ bool hasXmlElement(const QByteArray& data, const QString& name)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if ((token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) && reader.name() == name)
             return true;
-        if (declaresEntities(reader))
+        if (xmlDeclaresEntities(reader))
             return false;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "assetio/SportsCode.h"
 #include "assetio/XmlParse.h"
 #include "assetio/sidecar/ValueStorage.h"
+#include "core/xml/XmlReaders.h"
 #include "records/mapping/QueryText.h"
 
 #include <QtCore/QCoreApplication>
@@ -118,7 +119,7 @@ QMap<QString, QString> MetadataXMLReader::namespaceDeclarations(QIODevice* devic
 {
     QMap<QString, QString> table;
     QXmlStreamReader reader(device);
-    while (!reader.atEnd() && !declaresEntities(reader)) {
+    while (!reader.atEnd() && !xmlDeclaresEntities(reader)) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();

@@ -41,11 +41,35 @@ QString elementText(const QDomElement& element, const QString& tag)
     return QString();
 }
 
+bool xmlDeclaresEntities(const QXmlStreamReader& reader)
+{
+    return reader.tokenType() == QXmlStreamReader::DTD
+        && (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")));
+}
+
+bool xmlDeclaresEntities(const QByteArray& bytes)
+{
+    // The document type comes before the root element: reading stops there.
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (xmlDeclaresEntities(reader))
+            return true;
+        if (token == QXmlStreamReader::StartElement)
+            return false;
+    }
+    return reader.hasError() && bytes.contains("<!ENTITY");
+}
+
 bool readXMLFile(QDomDocument& document, const QByteArray& bytes)
 {
     QString message;
     int line = 0;
     int column = 0;
+    if (xmlDeclaresEntities(bytes)) {
+        qCWarning(Core::lcXml).noquote() << "readXMLFile: entity declarations are not accepted";
+        return false;
+    }
     if (document.setContent(bytes, false, &message, &line, &column))
         return true;
     qCWarning(Core::lcXml).noquote() << "readXMLFile:" << message << QStringLiteral("(%1,%2)").arg(line).arg(column);

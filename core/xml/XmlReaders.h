@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomDocument>
 
 // The first direct child element of element named tag; a null element when there is none.
@@ -12,6 +13,13 @@ QDomElement childElementNamed(const QDomElement& element, const QString& tag);
 // element or it holds no text first.
 QString elementText(const QDomElement& element, const QString& tag);
 
-// Parses bytes into document (without namespace processing); on failure warns with the parser's
-// message, line and column and returns false.
+// Whether the reader stands on a document type that declares entities. The XML read here never
+// needs any, and one declared entity used many times expands into gigabytes in Qt's parsers, the
+// stream reader's included: readers of outside XML refuse such documents.
+bool xmlDeclaresEntities(const QXmlStreamReader& reader);
+// Whether the document's type declares entities (also when the document type cannot be read).
+bool xmlDeclaresEntities(const QByteArray& bytes);
+
+// Parses bytes into document (without namespace processing); on failure, or for a document that
+// declares entities, warns with the reason, line and column and returns false.
 bool readXMLFile(QDomDocument& document, const QByteArray& bytes);

@@ -1,5 +1,6 @@
 #include "devices/xml/DeviceXML.h"
 
+#include "core/xml/XmlReaders.h"
 #include "devices/DevicesLogging.h"
 
 #include <QtCore/QDebug>
@@ -54,7 +55,7 @@ bool checkCardXml(const QByteArray& bytes, const QString& path)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            if (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY"))) {
+            if (xmlDeclaresEntities(reader)) {
                 qCWarning(Devices::lcDeviceXml) << "DeviceXML: entity declarations refused in" << path;
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "records/mapping/MetadataMappingKinds.h"
 
+#include "core/xml/XmlReaders.h"
 #include "records/RecordsLogging.h"
 #include "records/mapping/QueryText.h"
 
@@ -177,6 +178,10 @@ QString XMLMetadataMapping::import(const QStringList&)
     m_samples.clear();
     while (!m_reader.atEnd()) {
         switch (m_reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (xmlDeclaresEntities(m_reader))
+                m_reader.raiseError(QStringLiteral("entity declarations are not accepted"));
+            break;
         case QXmlStreamReader::StartElement:
             startElement();
             break;

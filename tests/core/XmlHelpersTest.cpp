@@ -142,6 +142,15 @@ private slots:
         QVERIFY(!readXMLFile(document, "<a>\n<b></a>"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^readXMLFile: "));
         QVERIFY(!readXMLFile(document, QByteArray()));
+        // A declared entity used many times would take gigabytes: none is read.
+        QTest::ignoreMessage(QtWarningMsg, "readXMLFile: entity declarations are not accepted");
+        QVERIFY(!readXMLFile(document, "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;&e;</a>"));
+        // Also when the document type itself cannot be read.
+        QTest::ignoreMessage(QtWarningMsg, "readXMLFile: entity declarations are not accepted");
+        QVERIFY(!readXMLFile(document, "<!DOCTYPE a [<!ENTITY e \"x\"><!BROKEN>]><a>&e;</a>"));
+        QDomDocument plain;
+        QVERIFY(readXMLFile(plain, "<!DOCTYPE a><a>&amp;</a>"));
+        QCOMPARE(plain.documentElement().text(), QStringLiteral("&"));
     }
 
     void namespacesAreNotProcessed()

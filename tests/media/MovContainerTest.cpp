@@ -92,7 +92,18 @@ class MovContainerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareFixtures(m_folder); }
+    void initTestCase()
+    {
+        prepareFixtures(m_folder);
+        // A recording of a live stream joined in its second piece: the header and the pieces after.
+        QFile joined(m_folder.filePath("live-joined.mp4"));
+        QVERIFY(joined.open(QIODevice::WriteOnly));
+        for (const char* piece : {"init.mp4", "live1.m4s", "live2.m4s"}) {
+            QFile file(Testing::MediaFixtures::path("live-pieces") + '/' + piece);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            QVERIFY(joined.write(file.readAll()) == file.size());
+        }
+    }
 
     // Every sample's offset, size, decode time and sync flag against ffprobe's packets of the same
     // file; the packets ffprobe marks as discarded lie before the edit and are no frames.
@@ -142,12 +153,13 @@ private slots:
             QTest::addRow("%s video", name) << name << "v:0";
             QTest::addRow("%s audio", name) << name << "a:0";
         }
+        QTest::newRow("fragments from a base time past 0") << m_folder.filePath("live-joined.mp4") << "v:0";
     }
     void samplesMatchFfprobe()
     {
         QFETCH(QString, name);
         QFETCH(QString, stream);
-        const QString path = Testing::MediaFixtures::path(name);
+        const QString path = QFileInfo(name).isAbsolute() ? name : Testing::MediaFixtures::path(name);
         const QJsonArray packets = probePackets(path, stream);
         QVERIFY(!packets.isEmpty());
         QFile file(path);

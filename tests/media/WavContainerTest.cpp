@@ -237,6 +237,9 @@ private slots:
             << riffChunk("bext", QByteArray("described") + QByteArray(10, '\0'))
                 + riffChunk("iXML", "<BWFXML><USER/><NOTE></NOTE><TAKE>7</TAKE></BWFXML>")
             << QStringList{"described", "", "7", "", ""};
+        QTest::newRow("iXML declaring entities adds nothing") << riffChunk(
+            "iXML", "<!DOCTYPE BWFXML [<!ENTITY e \"boom\">]><BWFXML><USER>&e;&e;</USER><SCENE>1</SCENE></BWFXML>")
+                                                              << QStringList{"", "", "", "", ""};
         QTest::newRow("iXML that is not well-formed adds nothing")
             << riffChunk("iXML", "<BWFXML><SCENE>1</BWFXML") << QStringList{"", "", "", "", ""};
     }

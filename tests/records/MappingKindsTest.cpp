@@ -155,6 +155,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("unclosed") << QByteArray("<a>\n<b>") << "Premature End Of XML Document.\nLine:2 Column:3";
         QTest::newRow("mismatched") << QByteArray("<a></b>") << "XML is not well formed.\nLine:1 Column:7";
+        QTest::newRow("entities declared") << QByteArray("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a><kept>&e;&e;</kept></a>")
+                                           << "Error Parsing XML\nLine:1 Column:30";
     }
     void xmlErrors()
     {

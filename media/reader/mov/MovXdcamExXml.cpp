@@ -1,6 +1,7 @@
 #include "media/reader/mov/MovXdcamExXml.h"
 
 #include "core/text/QuotedPrefix.h"
+#include "core/xml/XmlReaders.h"
 #include "media/reader/ReaderLogging.h"
 
 #include <QtCore/QRegularExpression>
@@ -81,6 +82,10 @@ MovXdcamExXml::MovXdcamExXml(const QByteArray& xml)
     QString message;
     int line = 0;
     int column = 0;
+    if (xmlDeclaresEntities(xml)) {
+        qCWarning(lcFileFormat) << "MovXdcamExXml: entity declarations are not accepted";
+        return;
+    }
     if (!document.setContent(xml, false, &message, &line, &column)) {
         qCWarning(lcFileFormat) << "MovXdcamExXml:" << message << line << column;
         return;

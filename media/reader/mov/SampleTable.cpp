@@ -266,14 +266,19 @@ void SampleTable::appendRun(qint64 count, qint64 chunkOffset)
     m_chunkOffsets->append(chunkOffset);
 }
 
-void SampleTable::alignFragmentTime(qint64 decodeTime, qint64 firstDuration)
+void SampleTable::alignFragmentTime(qint64 fragmentTime, qint64 firstDuration)
 {
+    // The table counts from its first sample: a file whose fragments begin past 0 (a live stream
+    // recorded from its middle) is measured from its first fragment's time.
+    if (m_timeToSample->sampleCount() == 0) {
+        m_fragmentTimeOrigin = fragmentTime;
+        return;
+    }
+    const qint64 decodeTime = fragmentTime - m_fragmentTimeOrigin;
     if (std::exchange(m_lastRepeats, false)) {
         m_timeToSample->endSampleBeforeLastAt(decodeTime);
         return;
     }
-    if (m_timeToSample->sampleCount() == 0)
-        return;
     if (decodeTime == m_timeToSample->lastSampleStart() && firstDuration > 0) {
         m_timeToSample->endLastSampleAt(decodeTime + firstDuration);
         m_repeatNext = true;

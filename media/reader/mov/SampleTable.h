@@ -66,7 +66,8 @@ public:
     // sample so far lasts until that time (writers that put one sample in each fragment leave the
     // durations to these times). A fragment that starts where the last sample did repeats its time:
     // its first sample lasts nothing, and the earlier one keeps the time, as libavformat keeps it.
-    void alignFragmentTime(qint64 decodeTime, qint64 firstDuration);
+    // Times count from the base time of the fragment that brings the first sample.
+    void alignFragmentTime(qint64 fragmentTime, qint64 firstDuration);
     // One fragment sample: its size, duration, whether it is a sync sample, and its composition
     // offset when the run gives one.
     void appendSample(quint32 size, qint64 duration, bool sync, std::optional<qint32> compositionOffset);
@@ -84,6 +85,8 @@ private:
     // The next fragment sample repeats the last one's time; the last sample is such a one.
     bool m_repeatNext = false;
     bool m_lastRepeats = false;
+    // The base decode time of the fragment that brought the first sample.
+    qint64 m_fragmentTimeOrigin = 0;
 };
 
 } // namespace Mov

@@ -10,6 +10,7 @@
 #include "core/binary/Iff.h"
 #include "core/binary/Reader.h"
 #include "core/text/QuotedPrefix.h"
+#include "core/xml/XmlReaders.h"
 #include "media/reader/ReaderLogging.h"
 
 #include <QtCore/QIODevice>
@@ -219,6 +220,11 @@ void File::readIxml(Binary::Reader body)
         return;
     qCDebug(Media::lcFileFormat).noquote() << "iXML:\n" << Core::quotedPrefix(xml, 4096);
     QDomDocument document;
+    if (xmlDeclaresEntities(xml)) {
+        qCWarning(Media::lcFileFormat) << "Wav::File: iXML chunk declares entities, not read, in" << body.sourceName()
+                                       << "at" << body.position();
+        return;
+    }
     if (!document.setContent(xml)) {
         qCWarning(Media::lcFileFormat) << "Wav::File: iXML chunk is not well-formed in" << body.sourceName() << "at"
                                        << body.position();

@@ -46,4 +46,7 @@ recipes+=(
   # their run durations (some 0), place the audio, and some repeat the one before.
   "frag-every-frame-long.mp4|file|-f lavfi -i testsrc=size=64x48:rate=30:duration=4 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 -ac 2 -c:v libx264 -g 5 -c:a aac -movflags frag_every_frame+empty_moov"
   "frag-base-moof.mp4|file|${movFragments[*]} frag_every_frame+empty_moov+default_base_moof"
+  # A live stream cut into fragmented pieces of a second: a piece after the first begins at a base
+  # decode time past 0.
+  "live-pieces|seq|-f lavfi -i testsrc=size=64x48:rate=25:duration=3 -c:v libx264 -g 25 -keyint_min 25 -sc_threshold 0 -f hls -hls_time 1 -hls_segment_type fmp4 -hls_playlist_type vod live-pieces/live.m3u8"
 )
