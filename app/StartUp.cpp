@@ -42,6 +42,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStringList>
@@ -128,6 +129,21 @@ void choosePrivateRuntimeFolder()
     qputenv("XDG_RUNTIME_DIR", path);
 }
 
+// With no session bus named in the environment and none at the runtime folder's "bus", the D-Bus
+// libraries autolaunch one (dbus-launch) as soon as the accessibility bridge or the keyring asks for it:
+// that bus, and the keyring daemon it activates, live on after the program, tied to the display. The
+// program goes without a session bus instead (no accessibility bridge, no remembered password).
+void refuseSessionBusAutolaunch()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists())
+        return;
+    // An address of no transport: every connection fails at once, and nothing is launched.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 } // namespace
 
 struct StartUp::StartUpPrivate
@@ -191,6 +207,7 @@ bool StartUp::prepareApplication()
 {
     chooseDisplay();
     choosePrivateRuntimeFolder();
+    refuseSessionBusAutolaunch();
     Settings::instance()->setResetOnVersionChange(Util::releaseVersion());
     // The AAF import's options are known before any settings store reads them.
     AafImport::optionKeys();

@@ -27,6 +27,7 @@ public:
     int logEntryId = -1;
     bool extendedKnown = false;
     bool extended = false;
+    bool refused = false;
 };
 
 SequenceEntry::SequenceEntry()
@@ -245,6 +246,17 @@ bool SequenceEntry::update()
         return QuarnAPI::updateSequenceEntry(d->record);
     qCWarning(Assets::lcSequence) << "SequenceEntry::update: can update when it hasn't been added";
     return false;
+}
+
+bool SequenceEntry::isStored() const
+{
+    return d->record.entryID() > 0 && !d->refused;
+}
+
+void SequenceEntry::markNotStored()
+{
+    d->refused = true;
+    d->record.clearSetFields();
 }
 
 SequenceEntry SequenceEntry::fromLogEntry(int logEntryId, const ClipPtr& clip)

@@ -65,6 +65,11 @@ public:
 
     // Sends the marked fields; true when nothing was marked.
     bool update();
+    // Whether the server keeps the entry: it has a server id and the server has not refused it for good.
+    bool isStored() const;
+    // The server refused the entry for good (it answered a permanent error): its marks are dropped and the
+    // sequence's synchronisation sends it no more.
+    void markNotStored();
 
     bool operator==(const SequenceEntry& other) const { return key() == other.key(); }
     bool operator!=(const SequenceEntry& other) const { return !(*this == other); }

@@ -18,6 +18,13 @@ bool isFatalStatus(int status)
     return status == 401 || status == 403 || status == 500;
 }
 
+// A client error other than a refused login, a time-out or a throttle: sending the same again cannot
+// succeed (the record is gone or malformed).
+bool isPermanentStatus(int status)
+{
+    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408 && status != 429;
+}
+
 } // namespace SequenceSync
 
 bool SequenceImpl::syncSequenceFromDatabase(QString* oldName, QString* newName)
@@ -162,7 +169,7 @@ bool SequenceImpl::sync()
                 record = stored;
                 wasCreated = true;
             }
-            if (!record.hasSetFields()) {
+            if (!record.hasSetFields() || !entry.isStored()) {
                 ++index;
                 changed = changed || wasCreated;
                 continue;
@@ -170,12 +177,21 @@ bool SequenceImpl::sync()
             if (entry.update()) {
                 ++index;
                 changed = true;
-            } else if (SequenceSync::isFatalStatus(Util::JSONClient::lastHttpStatus())) {
+                continue;
+            }
+            const int status = Util::JSONClient::lastHttpStatus();
+            if (SequenceSync::isFatalStatus(status)) {
                 failed = true;
                 break;
-            } else {
-                ++index;
             }
+            if (SequenceSync::isPermanentStatus(status)) {
+                // Sent again, it would be refused again on every pass.
+                qCWarning(Assets::lcSequence)
+                    << "Sequence sync: the server refused sequence entry" << record.entryID() << "of sequence" << id
+                    << "with status" << status << "- its changes are not stored";
+                entry.markNotStored();
+            }
+            ++index;
         }
         if (!removedEntryIds.isEmpty()) {
             QSet<int> kept;

@@ -235,6 +235,16 @@ void AssetDataStore::removeStaleEntries()
     for (AssetEntry* entry : current)
         if (entry->staleMark)
             removeEntry(entry);
+    for (int i = d->pending.size() - 1; i >= 0; --i) {
+        AssetEntry* entry = d->pending.at(i);
+        if (!entry->staleMark)
+            continue;
+        d->pending.removeAt(i);
+        d->worker()->unwatch(entry);
+        if (d->held.value(AssetDataStoreIndex::Key{entry}) == entry)
+            d->forget(entry);
+        delete entry;
+    }
 }
 
 void AssetDataStore::onEntryChanged(AssetEntry* entry, Quarn::Field field)
@@ -253,8 +263,12 @@ void AssetDataStore::onEntryChanged(AssetEntry* entry, Quarn::Field field)
         removeEntry(entry);
         return;
     }
-    if (!valid)
+    if (!valid) {
+        const Quarn::AssetPtr asset = entry->asset();
+        if (indexes.isEmpty() && asset && !asset->generatePending())
+            entryLeftOut(entry);
         return;
+    }
     if (field == Quarn::FieldThumbnail || field == Quarn::FieldMediaData || field == Quarn::FieldStatusFlags)
         for (int index : indexes)
             d->current.at(index)->clearPixmaps();

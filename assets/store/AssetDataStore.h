@@ -42,6 +42,8 @@ public:
     // Moves an entry that became valid into the current list.
     virtual void insertEntry(AssetEntry* entry);
     virtual void entryInserted(AssetEntry*) {}
+    // A pending entry whose asset finished loading without becoming valid: no row unless the asset changes.
+    virtual void entryLeftOut(AssetEntry*) {}
 
     // Takes ownership; an entry equal to a held one is deleted and the held one's stale mark cleared.
     void addEntry(AssetEntry* entry);
@@ -55,6 +57,7 @@ public:
     QList<int> indexesOf(AssetEntry* entry) const;
     int pendingCount() const;
     void markAllStale();
+    // Removes the stale rows and the stale pending entries.
     void removeStaleEntries();
 
 signals:

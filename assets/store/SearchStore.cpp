@@ -48,6 +48,11 @@ public:
     bool failed = false;
     // A failed range has run the search again since the last accepted range: the next failure is shown.
     bool rangeRetried = false;
+    // Plain: the hits of the last run are all entries, and the count of rows they make was reported.
+    bool matchesAdded = false;
+    int reportedRows = -1;
+    // Plain: entries of hits whose asset could not be loaded (a clip deleted since it was indexed).
+    QSet<AssetEntry*> leftOut;
 
     void resetRequest()
     {
@@ -115,6 +120,7 @@ Search::Description SearchStore::description() const
 void SearchStore::init()
 {
     clear();
+    d->leftOut.clear();
     d->resetRequest();
     d->lastRange = Search::ResultPage();
     d->rangeRetried = false;
@@ -125,6 +131,9 @@ void SearchStore::init()
 
 void SearchStore::refresh()
 {
+    // Plain, the rows of hits the run finds again lose the mark; the rest go once its hits are in.
+    if (!d->thread->isPaged())
+        markAllStale();
     d->rangeRetried = false;
     d->lastRange = Search::ResultPage();
     Search::ResultsNotifier::instance()->notifySearchStarted(d->searchDescription);
@@ -198,6 +207,8 @@ void SearchStore::onBasicSearchCompleted(const Search::Description&)
     if (d->takeFailure(&reason))
         notifier->notifySearchMessage(tr("Search failed: %1").arg(reason));
     d->pendingMatches = results;
+    d->matchesAdded = false;
+    d->reportedRows = results.size();
     d->matchesTimer.start(0);
 }
 
@@ -304,10 +315,46 @@ void SearchStore::onAddSomeResults()
     d->resultsTimer.start(0);
 }
 
+void SearchStore::entryLeftOut(AssetEntry* entry)
+{
+    if (d->thread->isPaged() || d->leftOut.contains(entry))
+        return;
+    d->leftOut.insert(entry);
+    if (d->matchesAdded)
+        reportRowCount();
+}
+
+void SearchStore::entryInserted(AssetEntry* entry)
+{
+    // An asset loaded after all: its entry is a row.
+    if (d->leftOut.remove(entry) && d->matchesAdded)
+        reportRowCount();
+}
+
+void SearchStore::reportRowCount()
+{
+    // The count the notifier gave is of hits; a hit whose asset is gone makes no row.
+    const int rows = count() + pendingCount() - int(d->leftOut.size());
+    if (rows == d->reportedRows)
+        return;
+    d->reportedRows = rows;
+    Search::ResultsNotifier::instance()->notifySearchMessage(
+        tr("%n result(s) found", "%n is number of results (0 or more)", rows));
+}
+
 void SearchStore::onAddSomeMatches()
 {
-    if (d->pendingMatches.isEmpty())
+    if (d->pendingMatches.isEmpty()) {
+        if (d->matchesAdded)
+            return;
+        d->matchesAdded = true;
+        // Stale entries are deleted: their addresses may come back for new entries.
+        for (auto it = d->leftOut.begin(); it != d->leftOut.end();)
+            it = (*it)->staleMark ? d->leftOut.erase(it) : ++it;
+        removeStaleEntries();
+        reportRowCount();
         return;
+    }
     const int batch = qMin(searchStoreBatchSize, d->pendingMatches.size());
     const QList<Search::Result> matches = d->pendingMatches.mid(0, batch);
     d->pendingMatches.erase(d->pendingMatches.begin(), d->pendingMatches.begin() + batch);

@@ -26,7 +26,7 @@ public:
 
     // Empties the rows and starts the search from scratch.
     void init() override;
-    // Runs the search again, keeping the rows.
+    // Runs the search again, keeping the rows it finds again; plain, the others go once its hits are in.
     void refresh() override;
     bool isPaged() const override { return true; }
     void setPageSize(int rows) override;
@@ -40,6 +40,10 @@ public:
     void setSorting(const Search::Sort& sort) override;
     QUuid searchId() const override;
 
+protected:
+    void entryInserted(AssetEntry* entry) override;
+    void entryLeftOut(AssetEntry* entry) override;
+
 private slots:
     void onBasicSearchCompleted(const Search::Description& description);
     void onSearchCreated(const QUuid& cacheId, int results);
@@ -50,6 +54,9 @@ private slots:
     void onAddSomeMatches();
 
 private:
+    // Plain: tells the notifier the number of rows the hits make when it differs from the last told.
+    void reportRowCount();
+
     class SearchStorePrivate;
     std::unique_ptr<SearchStorePrivate> d;
 };

@@ -3,6 +3,7 @@
 #include "assetio/AssetXml.h"
 #include "assets/entry/ShowInFolder.h"
 #include "browser/BrowserLogging.h"
+#include "core/files/DefaultFolders.h"
 #include "core/files/FileNames.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
@@ -21,7 +22,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QSignalBlocker>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -60,7 +60,7 @@ constexpr int progressFinished = 101;
 
 QString desktopFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return Core::defaultSaveFolder();
 }
 
 // One plain file name out of a name the server gave: no separators, no "..", no control characters,

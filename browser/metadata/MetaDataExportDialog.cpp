@@ -5,6 +5,7 @@
 #include "assetio/LogEntryExport.h"
 #include "assets/custom/CustomUI.h"
 #include "browser/BrowserLogging.h"
+#include "core/files/DefaultFolders.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsKey.h"
 #include "records/assetio/ImportExportFormat.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
-#include <QtCore/QStandardPaths>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -223,8 +223,7 @@ Key MetaDataExportDialog::MetaDataExportDialogPrivate::key(const char* name) con
 
 QString MetaDataExportDialog::MetaDataExportDialogPrivate::defaultPath() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QDir::separator() + baseName
-        + QLatin1Char('.') + selectedSuffix();
+    return Core::defaultSaveFolder() + QDir::separator() + baseName + QLatin1Char('.') + selectedSuffix();
 }
 
 void MetaDataExportDialog::MetaDataExportDialogPrivate::setBaseName(const QString& name)

@@ -100,6 +100,16 @@ QList<QDir> logFolders()
     return folders;
 }
 
+namespace {
+
+// The filter rules of a started log: debug output off, then the rules added, the later ones winning.
+QString loggingRulesText(const QStringList& added)
+{
+    return (QStringList{QStringLiteral("*.debug = false")} + added).join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 struct Logging::LoggingPrivate
 {
     QString applicationName;
@@ -168,6 +178,9 @@ void Logging::start()
         sink.echoToStandardError = !sink.file.isOpen() || qEnvironmentVariableIsSet("RIZIVE_LOG_STDERR");
     }
     d->previousHandler = qInstallMessageHandler(logMessageHandler);
+    // Debug lines (of every poll, every frame) stay out of the log unless asked for: by a rule added
+    // later, QT_LOGGING_RULES or a logging configuration file of Qt's.
+    QLoggingCategory::setFilterRules(loggingRulesText(d->rules));
 
     qCInfo(Core::lcLogging).noquote() << QStringLiteral("==== %1 %2 (%3), build %4 ====")
                                              .arg(d->applicationName, releaseVersion().toString(), releaseType(),
@@ -191,7 +204,7 @@ QString Logging::logFilePath() const
 void Logging::addFilterRule(const QString& rule)
 {
     d->rules.append(rule);
-    const QString rules = d->rules.join(QLatin1Char('\n'));
+    const QString rules = loggingRulesText(d->rules);
     QLoggingCategory::setFilterRules(rules);
     qCInfo(Core::lcLogging).noquote() << "Logging filter rules change to:" << rules;
 }

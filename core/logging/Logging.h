@@ -25,14 +25,17 @@ public:
     ~Logging();
 
     // Opens the log file named by the command line. A folder that cannot be written gives way to
-    // the next log folder; with none left the messages go to the standard error stream only.
+    // the next log folder; with none left the messages go to the standard error stream only. Debug
+    // output is off from then on unless a rule added, QT_LOGGING_RULES or Qt's logging configuration
+    // turns it on.
     void start();
 
     // The file being written; empty when there is none.
     QString logFilePath() const;
 
-    // Adds a rule ("openAlPlayer.debug = true") to the category filter rules.
+    // Adds a rule ("openAlPlayer.debug = true") to the category filter rules, after those before it.
     void addFilterRule(const QString& rule);
+    // The rules added.
     QStringList filterRules() const;
 
     // The one line format of the log file.

@@ -511,7 +511,7 @@ Picture GeneralReader::getPicture()
 
 bool GeneralReader::seek(int frame)
 {
-    qCInfo(lcReader) << "GeneralReader::seek(" << frame << ")";
+    qCDebug(lcReader) << "GeneralReader::seek(" << frame << ")";
     if (!d->decoder)
         return false;
     const int frames = frameCount();

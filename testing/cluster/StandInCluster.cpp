@@ -344,7 +344,7 @@ bool StandInCluster::start(const QString& folder)
         {qEnvironmentVariable("RIZIVE_TEST_AMQP_USER"), qEnvironmentVariable("RIZIVE_TEST_AMQP_PASSWORD")});
     d->templatePoster->setProviders({amqpHost}, qEnvironmentVariableIntValue("RIZIVE_TEST_AMQP_PORT"));
     d->customMetadata.setPoster(d->templatePoster.get());
-    // Log entries of the demo clips and the demo sequence's markers, their changes announced likewise.
+    // Log entries of the demo clips, their changes announced likewise.
     d->logStore.installDemo();
     d->logStore.setPoster(d->templatePoster.get());
     d->projectStore.setPoster(d->templatePoster.get());
@@ -360,6 +360,9 @@ bool StandInCluster::start(const QString& folder)
         DemoProjectRecords::serve(d->metadata, clips);
         d->projectStore.installDemoProject(clips, DemoProjectRecords::addLogEntry(d->logStore, clips),
                                            DemoProjectRecords::firstFileId(clips));
+        // The markers of "Demo cut" name its own entries.
+        const int demoCut = d->projectStore.sequenceId(QStringLiteral("Demo cut"));
+        d->logStore.installDemoMarkers(demoCut, d->projectStore.sequenceEntryIds(demoCut));
     }
 
     // A broker that discovery names is reached on the program's port; on any other port the program

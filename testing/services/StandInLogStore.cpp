@@ -383,13 +383,14 @@ void StandInLogStore::installDemo()
             addLogEntry(entry);
         }
     }
-    // The demo sequence's markers: one on each of its first three entries.
-    for (int entry = 1; entry <= 3; ++entry) {
-        QVariantMap marker
-            = sequenceMarker(1, entry, QStringLiteral("00:00:01:%1:25/1").arg(entry * 5, 2, 10, QLatin1Char('0')),
-                             QStringLiteral("Demo marker %1").arg(entry));
-        addSequenceMarker(marker);
-    }
+}
+
+void StandInLogStore::installDemoMarkers(int sequenceId, const QList<int>& entryIds)
+{
+    for (int i = 0; i < entryIds.size(); ++i)
+        addSequenceMarker(sequenceMarker(sequenceId, entryIds.at(i),
+                                         QStringLiteral("00:00:01:%1:25/1").arg((i + 1) * 5, 2, 10, QLatin1Char('0')),
+                                         QStringLiteral("Demo marker %1").arg(i + 1)));
 }
 
 } // namespace Testing

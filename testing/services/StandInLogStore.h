@@ -51,8 +51,10 @@ public:
     void updateLogEntry(int id, const QVariantMap& fields);
     void removeLogEntry(int id);
 
-    // Log entries of the demo clips (captures 1 to 3) and the markers of the demo sequence (id 1).
+    // Log entries of the demo clips (captures 1 to 3).
     void installDemo();
+    // A marker on each of the sequence's entries given, a second and some frames into it.
+    void installDemoMarkers(int sequenceId, const QList<int>& entryIds);
 
     // The tables, shared with the routes; defined beside them.
     class State;

@@ -15,6 +15,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
+#include <QtCore/QMultiMap>
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QSaveFile>
@@ -360,6 +361,27 @@ StandInReply lockProjectStoreSequence(StandInProjectStore::State& state, const S
     return projectStoreError(400, "unknown sequence request");
 }
 
+// A sequence's entries as the server keeps them, in the sequence_entries table, in sequence order.
+QVariantList projectStoreSequenceEntries(const StandInProjectStore::State& state, int sequenceId)
+{
+    QMultiMap<int, QVariantMap> ordered;
+    for (const QVariantMap& entry : state.tables.value(QStringLiteral("sequence_entries")).rows)
+        if (projectStoreRowId(entry, QStringLiteral("sequence_id")) == sequenceId)
+            ordered.insert(projectStoreRowId(entry, QStringLiteral("sequence_index")), entry);
+    QVariantList entries;
+    for (const QVariantMap& entry : qAsConst(ordered))
+        entries.append(entry);
+    return entries;
+}
+
+// A sequence's record with its entries, as a read of it answers.
+QVariantMap projectStoreSequenceRecord(const StandInProjectStore::State& state, int sequenceId)
+{
+    QVariantMap row = state.tables.value(QStringLiteral("sequences")).rows.value(sequenceId);
+    row.insert(QStringLiteral("entries"), projectStoreSequenceEntries(state, sequenceId));
+    return row;
+}
+
 StandInReply createProjectStoreSequence(StandInProjectStore::State& state, const StandInRequest& request)
 {
     StandInProjectStore::State::Table& sequences = state.tables[QStringLiteral("sequences")];
@@ -390,14 +412,27 @@ StandInReply createProjectStoreSequence(StandInProjectStore::State& state, const
         owner = projectStoreUser(request);
         setProjectStoreOwner(state, row, owner);
     }
+    // Entries are rows of their own table: a new sequence's come by their own requests, a copy's are copied.
+    row.remove(QStringLiteral("entries"));
     const int id = sequences.nextId++;
     row.insert(sequences.idKey, id);
     row.insert(sequences.uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
     row.insert(QStringLiteral("created_date"),
                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
     sequences.rows.insert(id, row);
+    if (!source.isEmpty()) {
+        StandInProjectStore::State::Table& entries = state.tables[QStringLiteral("sequence_entries")];
+        for (const QVariant& value : projectStoreSequenceEntries(state, projectStoreId(source.toUtf8()))) {
+            QVariantMap entry = value.toMap();
+            const int entryId = entries.nextId++;
+            entry.insert(entries.idKey, entryId);
+            entry.insert(entries.uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            entry.insert(QStringLiteral("sequence_id"), id);
+            entries.rows.insert(entryId, entry);
+        }
+    }
     fileProjectStoreSequence(state, row, folderId, owner);
-    return projectStoreJson(row);
+    return projectStoreJson(projectStoreSequenceRecord(state, id));
 }
 
 // The routes of the project tree: projects, their contents, changes and removals of folders, entries,
@@ -447,7 +482,7 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
         }));
     for (const QString& table :
          {QStringLiteral("projects"), QStringLiteral("project_folders"), QStringLiteral("project_entries"),
-          QStringLiteral("project_clips"), QStringLiteral("shared_resources")}) {
+          QStringLiteral("project_clips"), QStringLiteral("shared_resources"), QStringLiteral("sequence_entries")}) {
         const QString prefix = QLatin1Char('/') + table + QLatin1Char('/');
         routes.routePrefix("PUT", prefix).handle(locked([table](State& state, const StandInRequest& request) {
             return changeProjectStoreRow(state, table, request);
@@ -467,8 +502,9 @@ void installProjectTreeRoutes(StandInService& routes, const ProjectStoreWeak& we
             QByteArray rest;
             const int id = projectStorePathId(request, &rest);
             if (rest.isEmpty()) {
-                const auto& rows = state.tables[QStringLiteral("sequences")].rows;
-                return rows.contains(id) ? projectStoreJson(rows.value(id)) : projectStoreError(404, "not found");
+                return state.tables[QStringLiteral("sequences")].rows.contains(id)
+                    ? projectStoreJson(projectStoreSequenceRecord(state, id))
+                    : projectStoreError(404, "not found");
             }
             if (rest == "owner") {
                 const QVariantMap row = state.tables[QStringLiteral("sequences")].rows.value(id);
@@ -634,6 +670,24 @@ QList<QVariantMap> StandInProjectStore::records(const QString& table) const
     return m_state->tables.value(table).rows.values();
 }
 
+int StandInProjectStore::sequenceId(const QString& name) const
+{
+    QMutexLocker locker(&m_state->lock);
+    for (const QVariantMap& row : m_state->tables.value(QStringLiteral("sequences")).rows)
+        if (row.value(QStringLiteral("name")).toString() == name)
+            return projectStoreRowId(row, QStringLiteral("sequence_id"));
+    return -1;
+}
+
+QList<int> StandInProjectStore::sequenceEntryIds(int sequenceId) const
+{
+    QMutexLocker locker(&m_state->lock);
+    QList<int> ids;
+    for (const QVariant& entry : projectStoreSequenceEntries(*m_state, sequenceId))
+        ids.append(projectStoreRowId(entry.toMap(), QStringLiteral("sequence_entry_id")));
+    return ids;
+}
+
 QByteArray StandInProjectStore::sequenceAaf(int sequenceId) const
 {
     QMutexLocker locker(&m_state->lock);
@@ -662,7 +716,7 @@ int StandInProjectStore::installDemoProject(const QList<Quarn::ClipData>& clips,
             row.insert(field.key(), field.value());
         return addRecord(QStringLiteral("project_entries"), row);
     };
-    QVariantList sequenceEntries;
+    QList<Quarn::SequenceEntryData> sequenceEntries;
     for (const Quarn::ClipData& clip : clips) {
         const Media::TimecodePeriod period = clip.timecodePeriod();
         const QString name = clip.metadata().clipName();
@@ -672,21 +726,25 @@ int StandInProjectStore::installDemoProject(const QList<Quarn::ClipData>& clips,
                 .toJSON()
                 .toMap());
         entry(rushes, {{QStringLiteral("project_clip_id"), projectClip}, {QStringLiteral("clip_id"), clip.clipID()}});
-        if (sequenceEntries.size() < 3) {
-            Quarn::SequenceEntryData part(clip.clipID(), period.start(), period.end(), name, QString(), QString());
-            part.setEntryID(61000 + int(sequenceEntries.size()));
-            part.setUuid(QUuid::createUuid());
-            sequenceEntries.append(part.toJSON());
-        }
+        if (sequenceEntries.size() < 3)
+            sequenceEntries.append(
+                Quarn::SequenceEntryData(clip.clipID(), period.start(), period.end(), name, QString(), QString()));
     }
+    // Each sequence owns its entries: rows of the entry table that name it, numbered in its order.
     const auto sequence = [&](const QString& name, const QString& owner) {
-        QVariantMap row{{QStringLiteral("name"), name},
-                        {QStringLiteral("project_id"), project},
-                        {QStringLiteral("entries"), sequenceEntries}};
+        QVariantMap row{{QStringLiteral("name"), name}, {QStringLiteral("project_id"), project}};
         QMutexLocker locker(&m_state->lock);
         setProjectStoreOwner(*m_state, row, owner);
         locker.unlock();
         const int id = addRecord(QStringLiteral("sequences"), row);
+        for (int index = 0; index < sequenceEntries.size(); ++index) {
+            Quarn::SequenceEntryData part = sequenceEntries.at(index);
+            part.setSequence(id, index);
+            QVariantMap entryRow = part.toJSON().toMap();
+            entryRow.remove(QStringLiteral("sequence_entry_id"));
+            entryRow.remove(QStringLiteral("sequence_entry_uuid"));
+            addRecord(QStringLiteral("sequence_entries"), entryRow);
+        }
         QVariantMap filed{{QStringLiteral("sequence_id"), id}};
         locker.relock();
         setProjectStoreOwner(*m_state, filed, owner);

@@ -62,6 +62,10 @@ public:
     // by "demo"; "Demo cut (bob)", locked by "bob"), and at its top the log entry and the file given (each
     // when above 0). Returns the project's id.
     int installDemoProject(const QList<Quarn::ClipData>& clips, int logEntryId, int fileId);
+    // The id of the first stored sequence of that name; -1 for none.
+    int sequenceId(const QString& name) const;
+    // The ids of a sequence's stored entries, in its order.
+    QList<int> sequenceEntryIds(int sequenceId) const;
 
     // Stores a record as it stands in a table (with its id and uuid), without a message; returns its id.
     int addRecord(const QString& table, QVariantMap record);

@@ -19,11 +19,38 @@
 
 #include <functional>
 
+#include <signal.h>
+#include <sys/types.h>
+
 namespace IdleSessionTesting {
 
 // How long the session stays idle after the login: every poll, retry and keep-alive of the program
 // comes round several times in it.
 constexpr int idleMs = 60000;
+// What the session writes just after the login (the main window's panes filling in) is not idling.
+constexpr int settleMs = 10000;
+// The lines an idle minute may write at the default level: a few, never one per poll.
+constexpr int idleLinesAllowed = 5;
+
+// The processes other than `except` whose environment names the X display: what a program started
+// on that display left behind once it and its helpers have ended.
+QStringList processesOnDisplay(const QString& display, qint64 except)
+{
+    QStringList found;
+    const QByteArray wanted = "DISPLAY=" + display.toLocal8Bit();
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString& pid : pids) {
+        if (pid.toLongLong() == except)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(wanted))
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        command.open(QIODevice::ReadOnly);
+        found.append(pid + QLatin1Char(' ') + QString::fromLocal8Bit(command.readAll().replace('\0', ' ')));
+    }
+    return found;
+}
 
 // Runs a helper program to its end; its exit code, or -1 when it could not run or was killed.
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
@@ -144,17 +171,27 @@ private:
         return serving;
     }
 
-    // Starts the program on the cluster's settings folder, logs the demo user in and lets the session idle;
-    // the warnings of its log, and the whole log in `text`. The program runs on until stopProgram.
-    QStringList idleSession(QString* text)
+    // Starts the program on the cluster's settings folder, logs the demo user in and lets the session idle
+    // (settling first); the warnings of its log, the whole log in `text` and the lines of the idle time in
+    // `idleLines`. Without a session bus the program's environment names none, as a plain X session's.
+    // The program runs on until stopProgram.
+    QStringList idleSession(QString* text, QStringList* idleLines, bool sessionBus = true, int idleForMs = idleMs)
     {
         QProcessEnvironment environment = m_environment;
         environment.insert(QStringLiteral("HOME"), m_folder.path());
         environment.insert(QStringLiteral("TMPDIR"), m_folder.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+        if (sessionBus) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                               QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+        } else {
+            environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+            const QString runtime = m_folder.filePath(QStringLiteral("runtime"));
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        }
         // A test machine has no sound card: sound goes to the audio library's silent output.
         environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
         m_program.setProcessEnvironment(environment);
@@ -209,7 +246,9 @@ private:
                          __LINE__);
             return {};
         }
-        QTest::qWait(idleMs);
+        QTest::qWait(settleMs);
+        const int settled = logLines().size();
+        QTest::qWait(idleForMs);
         if (m_program.state() != QProcess::Running) {
             QTest::qFail("the program ended during the idle session", __FILE__, __LINE__);
             return {};
@@ -222,6 +261,7 @@ private:
                 warnings.append(line);
         }
         *text = lines.join(QLatin1Char('\n'));
+        *idleLines = lines.mid(settled);
         return warnings;
     }
 
@@ -250,12 +290,14 @@ private:
     void expectQuietSession()
     {
         QString text;
-        const QStringList warnings = idleSession(&text);
+        QStringList idleLines;
+        const QStringList warnings = idleSession(&text, &idleLines);
         const bool stopped = stopProgram();
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY2(reachedBroker(text), qPrintable(text));
+        QVERIFY2(idleLines.size() <= idleLinesAllowed, qPrintable(idleLines.join(QLatin1Char('\n'))));
         QVERIFY(stopped);
     }
 
@@ -340,6 +382,33 @@ private slots:
             QVERIFY2(settings.contains(QStringLiteral("server-group")), "the first session stored no server group");
         }
         expectQuietSession();
+    }
+
+    // With no session bus in its environment the program starts none that outlives it: once it has
+    // quit, nothing runs on its display but the display itself.
+    void noSessionBusLeavesNothingRunning()
+    {
+        QVERIFY2(m_program.state() == QProcess::NotRunning, "the last session still runs");
+        QString text;
+        QStringList idleLines;
+        idleSession(&text, &idleLines, false, 0);
+        const bool stopped = stopProgram();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(stopped);
+        const QString display = m_environment.value(QStringLiteral("DISPLAY"));
+        QStringList left;
+        // A helper ends a moment after the program.
+        waitFor(
+            [&] {
+                left = processesOnDisplay(display, m_display.processId());
+                return left.isEmpty();
+            },
+            5000);
+        // What the program left is ended here, so that it does not outlive the test either.
+        for (const QString& each : qAsConst(left))
+            ::kill(pid_t(each.section(QLatin1Char(' '), 0, 0).toLongLong()), SIGTERM);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     }
 };
 

@@ -561,6 +561,40 @@ private slots:
         QCOMPARE(store->count(), 14);
     }
 
+    // Plain: hits whose clip the metadata service no longer has (deleted since the index took it) make
+    // no row, and the count told agrees with the rows; a run again that finds nothing clears them.
+    void countAgreesWithRows()
+    {
+        Fixture f(false);
+        if (!f.isReady())
+            QSKIP("no database");
+        const QList<int> ids = f.addClips(5, QStringLiteral("counted"));
+        QCOMPARE(ids.size(), 5);
+        for (int id : ids.mid(0, 3))
+            f.serveClip(AssetsTest::clipRecord(id, 250, QStringLiteral("counted %1").arg(id)));
+        SearchStoreTestData::NotifierLog notes;
+        std::unique_ptr<SearchStore> store(static_cast<SearchStore*>(makeSearchStore(f.ofTape(), nullptr)));
+        store->init();
+        // Each gone clip corrects the count as its load fails.
+        QTRY_COMPARE_WITH_TIMEOUT(notes.messages.value(notes.messages.size() - 1), QStringLiteral("3 result(s) found"),
+                                  SearchStoreTestData::searchStoreWaitMs);
+        QCOMPARE(notes.completed, QList<int>{5});
+        QCOMPARE(store->count(), 3);
+        const int told = notes.messages.size();
+
+        QByteArray nothing;
+        QDataStream stream(&nothing, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_DefaultCompiledVersion);
+        stream << QVariant(QVariantList());
+        for (const char* base : {"/search", "/api/v2/search"})
+            f.search->service().route("GET", QLatin1String(base)).reply(200, nothing, "application/x-qvariant");
+        store->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(notes.completed, (QList<int>{5, 0}), SearchStoreTestData::searchStoreWaitMs);
+        QTRY_COMPARE(store->count(), 0);
+        QCOMPARE(store->pendingCount(), 0);
+        QCOMPARE(notes.messages.size(), told);
+    }
+
     // Every kind of hit a range can carry becomes its kind of row, from the records of the reply.
     void rowKinds()
     {

@@ -7,11 +7,11 @@
 #include "records/sequence/SequenceEntryData.h"
 #include "testing/TestRegistry.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QUuid>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using Quarn::ClipPtr;
@@ -176,6 +176,59 @@ private slots:
         QCOMPARE(entriesChanged.count(), 1);
         QVERIFY(!sequence->resyncNeeded());
         QCOMPARE(sequence->entryAt(0).comment(), QString());
+    }
+
+    // A refusal that sending again cannot mend ends the retries with one warning; a passing failure of
+    // the server or the line keeps the marks for the next step.
+    void refusedEntryUpdate_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("permanent");
+        QTest::newRow("400 malformed") << 400 << true;
+        QTest::newRow("404 no such entry") << 404 << true;
+        QTest::newRow("410 gone") << 410 << true;
+        QTest::newRow("409 conflict") << 409 << true;
+        QTest::newRow("503 unavailable") << 503 << false;
+        QTest::newRow("429 throttled") << 429 << false;
+    }
+
+    void refusedEntryUpdate()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, permanent);
+        AssetsTest::Fixture f;
+        // The test runs the steps itself; the register's update thread would run them as well.
+        Quarn::AssetRegister::instance()->shutdown();
+        serveStoredSequence(f);
+        const SequencePtr sequence = Sequence::sequenceForId(50, 1);
+        f.standIn.answerBytes("PUT", QStringLiteral("/sequence_entries/11"), status, "\"refused\"");
+        f.standIn.answer("PUT", QStringLiteral("/sequence_entries/12"), QVariant());
+        sequence->setEntryComment(sequence->entryAt(0), QStringLiteral("edited"));
+        sequence->setEntryComment(sequence->entryAt(1), QStringLiteral("edited"));
+        if (permanent)
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^Sequence sync: the server refused sequence entry 11 "
+                                                  "of sequence 50 with status %1 ")
+                                       .arg(status)));
+        // The client itself repeats a request the server may take later: steps are told apart by the count.
+        QList<int> sent;
+        for (int step = 0; step < 3; ++step) {
+            QMutexLocker locker(sequence->updateLock());
+            sequence->sync();
+            sent.append(f.count("PUT", QStringLiteral("/sequence_entries/11")));
+        }
+        QVERIFY(!sequence->resyncNeeded());
+        if (permanent)
+            QCOMPARE(sent, (QList<int>{1, 1, 1}));
+        else
+            QVERIFY2(sent.at(0) > 0 && sent.at(1) > sent.at(0) && sent.at(2) > sent.at(1),
+                     qPrintable(QString::number(sent.at(2))));
+        // The other entry went its way.
+        QCOMPARE(f.count("PUT", QStringLiteral("/sequence_entries/12")), 1);
+        QCOMPARE(sequence->entryAt(0).isStored(), !permanent);
+        QCOMPARE(sequence->entryAt(0).record().hasSetFields(), !permanent);
+        QVERIFY(sequence->entryAt(1).isStored());
     }
 
     void failedReloadKeepsTheSequence()

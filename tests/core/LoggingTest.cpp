@@ -67,10 +67,13 @@ private slots:
             QCOMPARE(QFileInfo(logFile).fileName(), QStringLiteral("loggingtest-p1.log"));
             QLoggingCategory category("daemon.serviceMonitor");
             qCWarning(category) << "lost the agent";
+            // Debug output stays out unless asked for.
+            qCDebug(category) << "hidden by default";
             logging.addFilterRule(QStringLiteral("daemon.serviceMonitor.debug = false"));
             qCDebug(category) << "hidden";
             QCOMPARE(logging.filterRules(), QStringList("daemon.serviceMonitor.debug = false"));
             logging.addFilterRule(QStringLiteral("daemon.serviceMonitor.debug = true"));
+            qCDebug(category) << "asked for";
         }
         parser->resetParsedValues();
         QLoggingCategory::setFilterRules(QString());
@@ -84,17 +87,19 @@ private slots:
         QVERIFY2(lines.first().contains(QStringLiteral(": core.logging: ==== LoggingTest 2023.1")),
                  qPrintable(lines.first()));
         QVERIFY(lines.first().startsWith(QStringLiteral("(I) ")));
-        bool sawCannotWrite = false, sawWarning = false, sawHidden = false;
+        bool sawCannotWrite = false, sawWarning = false, sawHidden = false, sawAskedFor = false;
         for (const QString& line : lines) {
             sawCannotWrite
                 |= line.startsWith(QStringLiteral("(W)")) && line.contains(QStringLiteral("cannot write log file"));
             sawWarning |= line.startsWith(QStringLiteral("(W)"))
                 && line.endsWith(QStringLiteral(": daemon.serviceMonitor: lost the agent"));
             sawHidden |= line.contains(QStringLiteral("hidden"));
+            sawAskedFor |= line.startsWith(QStringLiteral("(D)")) && line.endsWith(QStringLiteral(": asked for"));
         }
         QVERIFY(sawCannotWrite);
         QVERIFY(sawWarning);
         QVERIFY(!sawHidden);
+        QVERIFY(sawAskedFor);
     }
 
     void logFoldersNeverEmpty()

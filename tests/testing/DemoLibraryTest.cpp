@@ -11,6 +11,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/cluster/StandInCluster.h"
 #include "testing/peers/Peers.h"
+#include "testing/services/StandInMetadataService.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
@@ -533,6 +534,61 @@ private slots:
                                    [](const QString& name) { return !name.startsWith(QLatin1String("demo-")); }),
                     found.end());
         QCOMPARE(found, names);
+    }
+
+    // The demo project's sequences each own their entries (numbered in their order, no entry shared),
+    // the markers of "Demo cut" name entries of it, and an entry takes the change a client sends.
+    void demoSequencesOwnTheirEntries()
+    {
+        if (!Testing::Peers::amqp().isValid() || !Testing::Peers::mysql().isValid())
+            return;
+        Testing::StandInCluster cluster;
+        cluster.setFilesFolder(QDir(m_library).filePath(QStringLiteral("files")));
+        QVERIFY2(cluster.start(), qPrintable(cluster.errorText()));
+        SyncHttp http(QStringLiteral("127.0.0.1"), SyncHttp::Scheme::Http, cluster.metadataService().port());
+        const auto read = [&http](const QString& path) {
+            QByteArray reply;
+            return http.syncGet(path, reply) ? QJsonDocument::fromJson(reply) : QJsonDocument();
+        };
+        QMap<QString, int> sequenceIds;
+        QSet<int> entryIds;
+        QMap<int, QSet<int>> entriesOf;
+        for (int id = 1;; ++id) {
+            const QJsonObject sequence = read(QStringLiteral("/sequences/%1").arg(id)).object();
+            if (sequence.isEmpty())
+                break;
+            sequenceIds.insert(sequence.value(QStringLiteral("name")).toString(), id);
+            const QJsonArray entries = sequence.value(QStringLiteral("entries")).toArray();
+            QCOMPARE(entries.size(), 3);
+            for (int index = 0; index < entries.size(); ++index) {
+                const QJsonObject entry = entries.at(index).toObject();
+                QCOMPARE(entry.value(QStringLiteral("sequence_id")).toInt(), id);
+                QCOMPARE(entry.value(QStringLiteral("sequence_index")).toInt(), index);
+                const int entryId = entry.value(QStringLiteral("sequence_entry_id")).toInt();
+                QVERIFY2(!entryIds.contains(entryId), qPrintable(QString::number(entryId)));
+                entryIds.insert(entryId);
+                entriesOf[id].insert(entryId);
+                QCOMPARE(read(QStringLiteral("/sequence_entries/%1").arg(entryId)).object(), entry);
+            }
+        }
+        QCOMPARE(sequenceIds.keys(), (QStringList{"Demo cut", "Demo cut (bob)", "Demo cut (mine)"}));
+
+        const int demoCut = sequenceIds.value(QStringLiteral("Demo cut"));
+        const QJsonArray markers = read(QStringLiteral("/sequence_markers?sequence_id=%1").arg(demoCut)).array();
+        QCOMPARE(markers.size(), 3);
+        for (const QJsonValue& marker : markers)
+            QVERIFY(entriesOf.value(demoCut).contains(
+                marker.toObject().value(QStringLiteral("sequence_entry_id")).toInt()));
+
+        const int changed = *entriesOf.value(demoCut).cbegin();
+        QByteArray reply;
+        QVERIFY(http.syncPut(QStringLiteral("/sequence_entries/%1").arg(changed), R"({"comment":"changed"})", reply));
+        QCOMPARE(read(QStringLiteral("/sequence_entries/%1").arg(changed))
+                     .object()
+                     .value(QStringLiteral("comment"))
+                     .toString(),
+                 QStringLiteral("changed"));
+        QVERIFY(!http.syncPut(QStringLiteral("/sequence_entries/99999"), R"({"comment":"x"})", reply));
     }
 };
 

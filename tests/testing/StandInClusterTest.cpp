@@ -64,6 +64,8 @@ private slots:
         QVERIFY(up.wait(15000));
         QCOMPARE(session.login(cluster.demoUser(), cluster.demoPassword(), Quarn::AppRizive),
                  Admin::Server::LoginResult::LoggedIn);
+        // The demo's camera cards and File Ingest mode are the devices right's, recording the ingest right's.
+        QVERIFY(session.userHasFeature(Quarn::Features(Quarn::FeatureDevices | Quarn::FeatureIngest)));
 
         Admin::JSONClient client(cluster.demoUser(), cluster.demoPassword());
         const ServiceDetails broker = client.serviceDetails(Quarn::Service::Amqp);

@@ -97,6 +97,7 @@ private slots:
         Testing::StandInMetadataClient client;
         Testing::StandInLogStore store(client.standIn);
         store.installDemo();
+        store.installDemoMarkers(1, {61, 62, 63});
         for (int capture = 1; capture <= 3; ++capture) {
             const QList<Quarn::LogEntryData> entries = QuarnAPI::getLogEntriesForCapture(capture);
             QCOMPARE(entries.size(), 3);
@@ -108,7 +109,7 @@ private slots:
         }
         const QList<Quarn::SequenceMarkerData> markers = QuarnAPI::getSequenceMarkers(1);
         QCOMPARE(markers.size(), 3);
-        QCOMPARE(markers.at(1).sequenceEntryID(), 2);
+        QCOMPARE(markers.at(1).sequenceEntryID(), 62);
         QCOMPARE(markers.at(1).timeInSequenceEntry(), pal("00:00:01:10"));
     }
 
