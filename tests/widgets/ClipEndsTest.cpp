@@ -28,7 +28,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QIODevice>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMutex>
 #include <QtCore/QProcess>
@@ -127,7 +126,6 @@ class ClipEndsTest : public QObject
     Q_OBJECT
 
 private:
-    Testing::TemporaryFolder m_folder;
     Testing::TemporaryFolder m_served;
     Testing::TemporaryFolder m_cacheHome;
     QByteArray m_previousCacheHome;
@@ -185,12 +183,8 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString config = m_folder.filePath(QStringLiteral("alsoft.conf"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[general]\ndrivers = null\n");
-        file.close();
-        qputenv("ALSOFT_CONF", QFile::encodeName(config));
+        // OpenAL's silent output: a test machine has no sound card.
+        qputenv("ALSOFT_DRIVERS", "null");
         m_audio = std::make_unique<OpenAlSystem>();
         Settings::instance()->setValue(Playback::SettingsKeys::noGl(), true, Settings::Level::Override);
         QString error;
