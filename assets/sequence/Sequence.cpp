@@ -61,8 +61,8 @@ Media::TimecodePeriod SequenceImpl::entryPeriodLocked(int position) const
     const Media::FrameRate rate = rateLocked();
     qint64 start = 0;
     for (int i = 0; i < position; ++i)
-        start += lengthLocked(entries.at(i));
-    const qint64 end = start + lengthLocked(entries.at(position)) - 1;
+        start += lengthLocked(entries.at(i), rate);
+    const qint64 end = start + lengthLocked(entries.at(position), rate) - 1;
     return Media::TimecodePeriod(Media::Timecode::fromFrameCount(start, rate),
                                  Media::Timecode::fromFrameCount(end, rate));
 }
@@ -77,10 +77,10 @@ Media::FrameRate SequenceImpl::rateLocked() const
     return entries.isEmpty() ? Media::FrameRate() : entries.first().inTime().frameRate();
 }
 
-qint64 SequenceImpl::lengthLocked(const SequenceEntry& entry) const
+qint64 SequenceImpl::lengthLocked(const SequenceEntry& entry, const Media::FrameRate& rate) const
 {
     const qint64 own = entry.length();
-    const qint64 converted = Sequence::framesInRate(own, entry.inTime().frameRate(), rateLocked());
+    const qint64 converted = Sequence::framesInRate(own, entry.inTime().frameRate(), rate);
     // A short entry of a faster rate keeps at least one frame of the sequence.
     return own > 0 ? qMax<qint64>(1, converted) : converted;
 }
@@ -470,7 +470,7 @@ Media::Timecode Sequence::endTimecode() const
     QReadLocker locker(&d->lock);
     qint64 frames = start.toFrameCount() - 1;
     for (const SequenceEntry& entry : qAsConst(d->entries))
-        frames += d->lengthLocked(entry);
+        frames += d->lengthLocked(entry, start.frameRate());
     return Media::Timecode::fromFrameCount(frames, start.frameRate());
 }
 
@@ -497,7 +497,7 @@ Media::Timecode Sequence::sequenceTime(const SequenceEntry& entry, const Media::
         return Media::Timecode();
     qint64 base = start.toFrameCount();
     for (int i = 0; i < index; ++i)
-        base += d->lengthLocked(d->entries.at(i));
+        base += d->lengthLocked(d->entries.at(i), start.frameRate());
     const qint64 offset = framesInRate(time.toFrameCount() - in.toFrameCount(), in.frameRate(), start.frameRate());
     return Media::Timecode::fromFrameCount(base + offset, start.frameRate());
 }
@@ -514,7 +514,7 @@ SequenceEntry Sequence::findTimeInSequence(const Media::Timecode& time, Media::T
     const qint64 frame = time.toFrameCount();
     for (int i = 0; i < d->entries.size(); ++i) {
         const SequenceEntry& entry = d->entries.at(i);
-        const qint64 length = d->lengthLocked(entry);
+        const qint64 length = d->lengthLocked(entry, start.frameRate());
         if (frame >= base && frame < base + length) {
             qCDebug(Assets::lcSequence) << "matched in " << i;
             if (sourceTime) {
