@@ -579,7 +579,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(notes.messages.value(notes.messages.size() - 1), QStringLiteral("3 result(s) found"),
                                   SearchStoreTestData::searchStoreWaitMs);
         QCOMPARE(notes.completed, QList<int>{5});
-        QCOMPARE(store->count(), 3);
+        // The last valid row may still be loading when the last gone clip corrects the count.
+        QTRY_COMPARE(store->count(), 3);
         const int told = notes.messages.size();
 
         QByteArray nothing;
