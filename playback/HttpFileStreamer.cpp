@@ -87,7 +87,7 @@ void HttpFileStreamer::setClip(Quarn::ClipPtr clip, const FilesServer& server)
     qCDebug(lcPlayers) << "HttpFileStreamer::setFile" << name;
     if (name == file() && !name.isEmpty()) {
         qCDebug(lcPlayers) << "HttpFileStreamer::setFile - file unchanged";
-        updateFromClip();
+        updateFromClip(false);
         return;
     }
     reset();
@@ -120,7 +120,7 @@ void HttpFileStreamer::setClip(Quarn::ClipPtr clip, const FilesServer& server)
     m_clip->connectValueChanged(this, SLOT(onClipChanged(Quarn::Field)));
     setInput(input.release());
     setFile(name);
-    updateFromClip();
+    updateFromClip(true);
 }
 
 void HttpFileStreamer::onClipChanged(Quarn::Field field)
@@ -128,7 +128,7 @@ void HttpFileStreamer::onClipChanged(Quarn::Field field)
     if (field == Quarn::FieldRecordingWaypoint) {
         if (isOpen()) {
             input()->refresh();
-            updateFromClip();
+            updateFromClip(false);
         }
     } else if (field == Quarn::FieldCapturing) {
         emit stateChanged(state());
@@ -149,13 +149,23 @@ void HttpFileStreamer::releaseClip()
     m_clip.reset();
 }
 
-void HttpFileStreamer::updateFromClip()
+void HttpFileStreamer::updateFromClip(bool warnWhenClamped)
 {
     if (!m_clip || !m_clip->isValid())
         return;
     const Media::Timecode start = m_clip->startTimecode();
     const Media::Timecode end = m_clip->endTimecode();
-    const qint64 frames = Media::TimecodePeriod(start, end).frameCountInclusive();
+    qint64 frames = Media::TimecodePeriod(start, end).frameCountInclusive();
+    // The proxy's pictures are what can be shown: a record that claims more would step the clock past
+    // the last of them, where every seek fails and the end is never reached.
+    const int available = input() ? input()->frameCount() : 0;
+    if (available > 0 && frames > available) {
+        if (warnWhenClamped)
+            qCWarning(lcPlayers) << "HttpFileStreamer::setFile: the record of" << m_clip->name(0) << "ends at"
+                                 << end.toString() << "past the last frame of its proxy" << file() << "of"
+                                 << available << "frames";
+        frames = available;
+    }
     setDuration(frames);
     setInFrame(0);
     setOutFrame(frames - 1);

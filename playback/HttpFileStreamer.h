@@ -45,7 +45,9 @@ public slots:
 
 private:
     void releaseClip();
-    void updateFromClip();
+    // Duration, in and out from the clip's record, limited to the frames of the proxy; a record that
+    // ends past them is named by one warning when `warnWhenClamped`.
+    void updateFromClip(bool warnWhenClamped);
 
     Quarn::ClipPtr m_clip;
 };

@@ -91,7 +91,8 @@ void ImagePlayer::reset()
 
 void ImagePlayer::updatePeriod()
 {
-    const qint64 frames = m_period.frameCount();
+    // The period's end is its last frame.
+    const qint64 frames = m_period.frameCountInclusive();
     setDuration(frames);
     setInFrame(0);
     setOutFrame(frames - 1);

@@ -103,6 +103,11 @@ bool MediaInput::seek(int index)
 {
     if (!d->frameStream)
         return false;
+    // Refused here, quietly: a clock that asks past an end is told no, without the reader's warning.
+    if (index < 0 || index >= d->frameStream->frameCount()) {
+        qCDebug(lcControl) << "MediaInput::seek: no frame" << index << "of" << d->frameStream->frameCount();
+        return false;
+    }
     if (!d->frameStream->seek(index))
         return false;
     d->position = index;

@@ -438,7 +438,7 @@ int VaulkJob::progress() const
         if ((entry.image() && entry.image()->isValid()) || (entry.file() && entry.file()->isValid()))
             weight = 100;
         else
-            weight = qMax<qint64>(0, entry.period().frameCount());
+            weight = entry.period().isValid() ? qMax<qint64>(0, entry.period().frameCountInclusive()) : 0;
         parts += qBound(0, entry.progress(), 100) * weight / 100;
         weights += weight;
     }

@@ -325,11 +325,7 @@ Media::Timecode AssetEntry::duration() const
     const Media::Timecode out = outTime();
     if (in.isNull() || out.isNull())
         return Media::Timecode();
-    // A clip's own end time lies one past its last frame (start + frame count), while an entry's out
-    // time and a sequence's end are the last frame itself: counted inclusively, a clip of 250 frames
-    // would show 251.
-    if (clip && entryOut.isNull())
-        return out == in ? Media::Timecode::fromFrameCount(0, in.frameRate()) : in.durationTo(out.subtractFrames(1));
+    // Every end, a clip's included, names the last frame: counted inclusively.
     return in.durationTo(out);
 }
 

@@ -19,6 +19,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QWriteLocker>
 
+#include <limits>
+
 namespace Quarn {
 
 namespace {
@@ -56,13 +58,31 @@ Media::TimecodePeriod SequenceImpl::entryPeriodLocked(int position) const
         return Media::TimecodePeriod();
     if (entries.size() == 1)
         return entries.first().period();
-    const Media::FrameRate rate = entries.first().inTime().frameRate();
+    const Media::FrameRate rate = rateLocked();
     qint64 start = 0;
     for (int i = 0; i < position; ++i)
-        start += entries.at(i).length();
-    const qint64 end = start + entries.at(position).length() - 1;
+        start += lengthLocked(entries.at(i), rate);
+    const qint64 end = start + lengthLocked(entries.at(position), rate) - 1;
     return Media::TimecodePeriod(Media::Timecode::fromFrameCount(start, rate),
                                  Media::Timecode::fromFrameCount(end, rate));
+}
+
+Media::FrameRate SequenceImpl::rateLocked() const
+{
+    for (const SequenceEntry& entry : entries) {
+        const ClipPtr clip = entry.clip();
+        if (clip && clip->hasVideo())
+            return entry.inTime().frameRate();
+    }
+    return entries.isEmpty() ? Media::FrameRate() : entries.first().inTime().frameRate();
+}
+
+qint64 SequenceImpl::lengthLocked(const SequenceEntry& entry, const Media::FrameRate& rate) const
+{
+    const qint64 own = entry.length();
+    const qint64 converted = Sequence::framesInRate(own, entry.inTime().frameRate(), rate);
+    // A short entry of a faster rate keeps at least one frame of the sequence.
+    return own > 0 ? qMax<qint64>(1, converted) : converted;
 }
 
 void SequenceImpl::applyOwnerLocked(const QString& name)
@@ -415,7 +435,17 @@ Media::FrameRate Sequence::frameRate() const
     if (!isValid() || d->kind == LogSequence)
         return Media::FrameRate();
     QReadLocker locker(&d->lock);
-    return d->entries.isEmpty() ? Media::FrameRate() : d->entries.first().inTime().frameRate();
+    return d->rateLocked();
+}
+
+qint64 Sequence::framesInRate(qint64 frames, const Media::FrameRate& from, const Media::FrameRate& to)
+{
+    if (from.isNull() || to.isNull() || (from.numerator() == to.numerator() && from.denominator() == to.denominator()))
+        return frames;
+    const __int128 dividend = __int128(frames) * from.denominator() * to.numerator();
+    const __int128 divisor = __int128(from.numerator()) * to.denominator();
+    const __int128 quotient = (2 * dividend + (dividend < 0 ? -divisor : divisor)) / (2 * divisor);
+    return qint64(qBound<__int128>(std::numeric_limits<qint64>::min(), quotient, std::numeric_limits<qint64>::max()));
 }
 
 Media::Timecode Sequence::startTimecode() const
@@ -426,9 +456,10 @@ Media::Timecode Sequence::startTimecode() const
     if (d->entries.isEmpty())
         return Media::Timecode();
     const Media::Timecode firstIn = d->entries.first().inTime();
+    const Media::FrameRate rate = d->rateLocked();
     if (d->kind == StoredSequence)
-        return Media::Timecode::fromFrameCount(0, firstIn.frameRate());
-    return firstIn;
+        return Media::Timecode::fromFrameCount(0, rate);
+    return Media::Timecode::fromFrameCount(framesInRate(firstIn.toFrameCount(), firstIn.frameRate(), rate), rate);
 }
 
 Media::Timecode Sequence::endTimecode() const
@@ -439,7 +470,7 @@ Media::Timecode Sequence::endTimecode() const
     QReadLocker locker(&d->lock);
     qint64 frames = start.toFrameCount() - 1;
     for (const SequenceEntry& entry : qAsConst(d->entries))
-        frames += entry.length();
+        frames += d->lengthLocked(entry, start.frameRate());
     return Media::Timecode::fromFrameCount(frames, start.frameRate());
 }
 
@@ -466,8 +497,9 @@ Media::Timecode Sequence::sequenceTime(const SequenceEntry& entry, const Media::
         return Media::Timecode();
     qint64 base = start.toFrameCount();
     for (int i = 0; i < index; ++i)
-        base += d->entries.at(i).length();
-    return Media::Timecode::fromFrameCount(base + time.toFrameCount() - in.toFrameCount(), in.frameRate());
+        base += d->lengthLocked(d->entries.at(i), start.frameRate());
+    const qint64 offset = framesInRate(time.toFrameCount() - in.toFrameCount(), in.frameRate(), start.frameRate());
+    return Media::Timecode::fromFrameCount(base + offset, start.frameRate());
 }
 
 SequenceEntry Sequence::findTimeInSequence(const Media::Timecode& time, Media::Timecode* sourceTime) const
@@ -482,12 +514,14 @@ SequenceEntry Sequence::findTimeInSequence(const Media::Timecode& time, Media::T
     const qint64 frame = time.toFrameCount();
     for (int i = 0; i < d->entries.size(); ++i) {
         const SequenceEntry& entry = d->entries.at(i);
-        const qint64 length = entry.length();
+        const qint64 length = d->lengthLocked(entry, start.frameRate());
         if (frame >= base && frame < base + length) {
             qCDebug(Assets::lcSequence) << "matched in " << i;
             if (sourceTime) {
                 const Media::Timecode in = entry.inTime();
-                *sourceTime = Media::Timecode::fromFrameCount(frame - base + in.toFrameCount(), in.frameRate());
+                const qint64 offset = qMin(framesInRate(frame - base, start.frameRate(), in.frameRate()),
+                                           entry.length() - 1);
+                *sourceTime = Media::Timecode::fromFrameCount(in.toFrameCount() + offset, in.frameRate());
             }
             return entry;
         }

@@ -69,7 +69,12 @@ public:
     int indexOf(const Quarn::SequenceEntry& entry) const;
     QSet<int> removedEntryIds() const;
 
+    // The rate of the first entry with pictures, else of the first entry: an audio-only entry's
+    // hundredths do not set the pace. Entries of another rate count their real duration in it.
     Media::FrameRate frameRate() const;
+    // Frames of `to` that last as long as `frames` of `from`, rounded to the nearest; unchanged when
+    // either rate is null or both are equal.
+    static qint64 framesInRate(qint64 frames, const Media::FrameRate& from, const Media::FrameRate& to);
     Media::Timecode startTimecode() const;
     Media::Timecode endTimecode() const;
     // The timeline period of the entry at the position, counted from 0.

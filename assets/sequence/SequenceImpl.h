@@ -51,6 +51,11 @@ public:
     // Call with the read or write lock held.
     int indexOfKeyLocked(int key) const;
     Media::TimecodePeriod entryPeriodLocked(int position) const;
+    // The rate the sequence counts in: that of the first entry with pictures, else the first entry's.
+    Media::FrameRate rateLocked() const;
+    // The entry's length in frames of `rate`, the sequence's (its real duration); its own count when
+    // the rates agree.
+    qint64 lengthLocked(const SequenceEntry& entry, const Media::FrameRate& rate) const;
     // Applies the ownership rule for an owner name; with the state lock held.
     void applyOwnerLocked(const QString& name);
 

@@ -114,7 +114,8 @@ Media::TimecodePeriod componentPeriod(const Media::Timecode& base, const AafQuar
     if (base.isNull() || !isUsableComponent(component))
         return Media::TimecodePeriod();
     const Media::Timecode start = base.addFrames(component->starttime);
-    return Media::TimecodePeriod(start, start.addFrames(component->length));
+    // The end is the component's last frame, as every entry's end; an empty component keeps its start.
+    return Media::TimecodePeriod(start, start.addFrames(qMax<qint64>(1, component->length) - 1));
 }
 
 bool hasR3DLocator(const AafQuarnMob* mob)

@@ -35,8 +35,8 @@ bool isUsableMarker(const AafQuarnMarker* marker);
 // A metadata or comment value short enough to send; otherwise false with a warning.
 bool isUsableMetadataValue(const QString& key, const QString& value);
 
-// The component's period on its clip: from base + start time to that + length; null when the base
-// is null or the numbers are out of range.
+// The component's period on its clip: from base + start time to its last frame, length - 1 later;
+// null when the base is null or the numbers are out of range.
 Media::TimecodePeriod componentPeriod(const Media::Timecode& base, const AafQuarnComponent* component);
 
 // True when a locator of one of the mob's tracks ends with ".R3D" in any case.

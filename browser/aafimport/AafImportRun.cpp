@@ -343,7 +343,7 @@ void AafImportDialog::AafImportDialogPrivate::importEntries(
                 finishImportWithError(tr("Failed to add sequence entry"));
                 return;
             }
-            const QList<AafImport::MarkerTimeline::Placement> onEntry = timeline.takeEntry(span.frameCount());
+            const QList<AafImport::MarkerTimeline::Placement> onEntry = timeline.takeEntry(span.frameCountInclusive());
             if (!addMarkers)
                 continue;
             for (const AafImport::MarkerTimeline::Placement& placement : onEntry) {

@@ -185,9 +185,9 @@ void MergeClipsDialog::MergeClipsDialogPrivate::rebuild()
         oldCaptures.insert(clip->captureData().captureID());
         const Media::Timecode clipStart = clip->startTimecode();
         if (i > 0) {
-            // A clip's end timecode is one past its last frame (start plus frame count): the next clip
-            // follows without a gap when it starts there.
-            const Media::Timecode next = previousEnd;
+            // A clip's end timecode is its last frame: the next clip follows without a gap when it
+            // starts on the frame after it.
+            const Media::Timecode next = previousEnd.addFrames(1);
             if (!(next.frameRate() == clipStart.frameRate() && next == clipStart)) {
                 auto* gapItem
                     = new QStandardItem(QIcon(QStringLiteral(":/icons/warning")), MergeClipsDialog::tr("Gap"));

@@ -59,6 +59,11 @@ ControlInterface* PlayerCreationThread::createPlayer(const Quarn::ClipPtr& clip,
 {
     if (!clip || !clip->isValid())
         return nullptr;
+    // The entry players show pictures: an entry of sound alone keeps the blank for its duration.
+    if (!clip->hasVideo()) {
+        qCDebug(lcPlayers) << "PlayerCreationThread: no pictures to play in" << creationClipName(clip);
+        return nullptr;
+    }
     const bool proxyFirst = Settings::instance()->value(Playback::SettingsKeys::playProxyFile(), true).toBool();
     if (proxyFirst && !clip->proxyFilename().isEmpty()) {
         auto* streamer = new HttpFileStreamer(display, nullptr);
@@ -161,7 +166,9 @@ void PlayerCreationThread::run()
         qCDebug(lcPlayers) << "PlayerCreationThread - creating player:" << creationClipName(clip);
         ControlInterface* player = createPlayer(clip, m_display, server);
         if (!player) {
-            qCWarning(lcPlayers) << "PlayerCreationThread - could not create player for clip" << creationClipName(clip);
+            if (clip && clip->hasVideo())
+                qCWarning(lcPlayers) << "PlayerCreationThread - could not create player for clip"
+                                     << creationClipName(clip);
             continue;
         }
         player->moveToThread(m_ownerThread);

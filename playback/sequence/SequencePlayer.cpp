@@ -42,8 +42,24 @@ struct EntryRecord
     Quarn::ClipPtr clip;
     QDateTime lastUsed;
     bool requested = false;
+    // The entry's own rate and the sequence's: an entry of another rate lasts its real duration in
+    // frames of the sequence, and its own frames are picked by the time they show.
+    Media::FrameRate rate;
+    Media::FrameRate sequenceRate;
 
-    int length() const { return qMax(0, out - in + 1); }
+    // In frames of the sequence.
+    int length() const
+    {
+        const int own = qMax(0, out - in + 1);
+        return own > 0 ? int(qMax<qint64>(1, Quarn::Sequence::framesInRate(own, rate, sequenceRate))) : 0;
+    }
+    // The entry's own frame `offset` frames of the sequence after its in point.
+    int frameAt(int offset) const
+    {
+        return qBound(in, in + int(Quarn::Sequence::framesInRate(offset, sequenceRate, rate)), qMax(in, out));
+    }
+    // Frames of the sequence from the in point to the entry's own `frame`.
+    int offsetOf(int frame) const { return int(Quarn::Sequence::framesInRate(frame - in, rate, sequenceRate)); }
 };
 
 int sequenceEntryId(const Quarn::SequenceEntry& entry)
@@ -286,6 +302,7 @@ bool SequencePlayer::SequencePlayerPrivate::updateRecordLocked(EntryRecord* reco
     if (!record->clip || !record->clip->isValid() || !entry.clip())
         return false;
     const Media::Timecode start = record->clip->startTimecode();
+    record->rate = start.frameRate();
     const int newIn = start.framesTo(entry.inTime());
     const int newOut = qMax(0, start.framesTo(entry.outTime()));
     bool changed = false;
@@ -397,11 +414,15 @@ void SequencePlayer::SequencePlayerPrivate::deleteRetired()
 
 void SequencePlayer::SequencePlayerPrivate::updateFrameCounts()
 {
+    // Asked before the entries' lock is taken: the sequence answers under a lock of its own.
+    const Media::FrameRate sequenceRate = sequence ? sequence->frameRate() : Media::FrameRate();
     qint64 total = 0;
     {
         QMutexLocker locker(&lock);
-        for (const EntryRecord* record : qAsConst(entries))
+        for (EntryRecord* record : qAsConst(entries)) {
+            record->sequenceRate = sequenceRate;
             total += record->length();
+        }
     }
     player->setDuration(total);
     player->setInFrame(0);
@@ -480,7 +501,7 @@ void SequencePlayer::SequencePlayerPrivate::storeCurrentPos()
     if (const EntryRecord* record = recordAtLocked(at, &offset)) {
         storedKey = record->key;
         storedId = record->id;
-        storedFrame = record->in + offset;
+        storedFrame = record->frameAt(offset);
     }
 }
 
@@ -497,7 +518,9 @@ SequencePlayer::SequencePlayerPrivate::Placement SequencePlayer::SequencePlayerP
             int passed = 0;
             for (const EntryRecord* record : qAsConst(entries)) {
                 if ((storedId != -1 && storedId == record->id) || record->key == storedKey) {
-                    placement.position = passed + qBound(record->in, storedFrame, record->out) - record->in;
+                    placement.position
+                        = passed + qMin(record->offsetOf(qBound(record->in, storedFrame, record->out)),
+                                        qMax(0, record->length() - 1));
                     break;
                 }
                 passed += record->length();
@@ -965,12 +988,12 @@ bool SequencePlayer::seekFrame(int position, bool relative)
         if (queuing)
             break;
         if (record->player) {
-            record->player->seekFrame(record->in + rest, false);
+            record->player->seekFrame(record->frameAt(rest), false);
             handled = true;
         }
         if (!d->preroll)
             break;
-        const int left = record->out - (record->in + rest) + 1;
+        const int left = record->out - record->frameAt(rest) + 1;
         const int fps = record->clip ? record->clip->startTimecode().frameRate().roundedFps() : 0;
         if (left >= 2 * fps || i == d->entries.size() - 1)
             break;

@@ -413,9 +413,12 @@ Media::Timecode ClipData::timecodeEnd() const
         return p.video.first().timecodeEnd();
     if (!p.audio.isEmpty()) {
         const AudioEssenceData& audio = p.audio.first();
+        // The samples last count x 100 / rate hundredths of a second; the end names the last of them, as a
+        // video essence's end names its last frame.
         if (audio.hasSampleCount() && audio.sampleRate() != 0)
-            return Media::Timecode::fromFrameCount(audio.sampleCount() * 100 / qint64(audio.sampleRate()),
-                                                   Media::FrameRate(100, 1, false));
+            return Media::Timecode::fromFrameCount(
+                qMax<qint64>(0, audio.sampleCount() * 100 / qint64(audio.sampleRate()) - 1),
+                Media::FrameRate(100, 1, false));
     }
     const Media::Timecode out = p.metadata.timecodeOut();
     return out.isValid() ? out : Media::Timecode();

@@ -170,7 +170,8 @@ bool VideoEssenceData::setTimecodeEndFromFrameCount(int count)
         qCWarning(Records::lcEssence) << "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set";
         return false;
     }
-    setTimecodeEnd(d->timecodeStart.addFrames(count));
+    // An end names the last frame, which belongs to the clip: a clip of one frame ends where it starts.
+    setTimecodeEnd(d->timecodeStart.addFrames(count - 1));
     return true;
 }
 

@@ -70,7 +70,7 @@ public:
     void setTimecodeStart(const Media::Timecode& timecode);
     Media::Timecode timecodeEnd() const;
     void setTimecodeEnd(const Media::Timecode& timecode);
-    // The end is the start plus the count; refused without a start or for counts below 1.
+    // The end is the last of `count` frames from the start; refused without a start or for counts below 1.
     bool setTimecodeEndFromFrameCount(int count);
     // kbit/s; -1 when none.
     int dataRate() const;

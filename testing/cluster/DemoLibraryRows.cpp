@@ -50,6 +50,14 @@ Media::FrameRate rateOf(const QString& text)
     return Media::FrameRate(numerator, denominator, false);
 }
 
+// Sound of the length of the picture, or the audio clip's own six seconds (make-demo-library).
+qint64 sampleCountOf(const Item& item)
+{
+    const Media::FrameRate rate = rateOf(item.frameRate);
+    return item.kind == Item::Kind::Video && !rate.isNull()
+        ? qint64(item.frames) * item.sampleRate * rate.denominator() / rate.numerator()
+        : qint64(6) * item.sampleRate;
+}
 
 // The content hash a demo file is recorded with: a text of its own, never a real hash's.
 QByteArray demoFileHash(const QString& name)
@@ -287,10 +295,7 @@ bool install(const PeerAddress& database, const QString& folder, Rows* rows, QSt
                     start.isValid() ? start.toString(Media::Timecode::FormatWithRate) : noText,
                     end.isValid() ? end.toString(Media::Timecode::FormatWithRate) : noText});
         }
-        // Sound of the length of the picture, or the clip's own.
-        const qint64 samples = item.kind == Item::Kind::Video && !rate.isNull()
-            ? qint64(item.frames) * item.sampleRate * rate.denominator() / rate.numerator()
-            : qint64(6) * item.sampleRate;
+        const qint64 samples = sampleCountOf(item);
         for (int channel = 1; channel <= item.channels; ++channel) {
             db.run(
                 QStringLiteral("INSERT INTO corvanel.audio_essence (file_id, clip_id, bit_depth, rate, sample_count, "
@@ -403,6 +408,7 @@ QList<Quarn::ClipData> clipRecords(const QString& folder, const Rows& rows)
             Quarn::AudioEssenceData audio(1, channel, 16, uint(item.sampleRate),
                                           Media::AudioEncoding::pcm16le().internalName());
             audio.setClipID(clipId);
+            audio.setSampleCount(sampleCountOf(item));
             audio.setFileLocation(location);
             sound.append(audio);
         }

@@ -174,11 +174,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         switch (event->key()) {
+        // The demo has no file control: the ends go to what the window shows.
         case Qt::Key_Home:
-            m_control->toStart();
+            if (PreviewInterface* source = shown())
+                source->toStart();
             break;
         case Qt::Key_End:
-            m_control->toEnd();
+            if (PreviewInterface* source = shown())
+                source->toEnd();
             break;
         case Qt::Key_M:
             m_muted = !m_muted;

@@ -96,7 +96,7 @@ private slots:
             QVERIFY(generator->waitForIdle(120000));
             for (const Quarn::ClipPtr& clip : qAsConst(clips)) {
                 QVERIFY(clip->isValid());
-                QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames + 1);
+                QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames);
                 QCOMPARE(clip->rawData().videoEssences().first().fileData().fileSize(),
                          QFileInfo(clip->videoFilePath()).size());
             }

@@ -389,13 +389,23 @@ private slots:
         const Quarn::ClipPtr other = restoreClip(++m_nextClip, 100);
         job->addEntry(clip, Media::Timecode(), Media::Timecode(), -1);
         job->addEntry(other, Media::Timecode(), Media::Timecode(), -1);
-        QCOMPARE(job->entry(0).period().frameCount(), qint64(100));
+        QCOMPARE(job->entry(0).period().frameCountInclusive(), 100);
         job->setEntryProgress(job->entry(0).id(), 50);
         job->setEntryProgress(job->entry(1).id(), -1);
         QCOMPARE(job->progress(), 0); // configuring
         m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(job->id())));
         QTRY_COMPARE(job->state(), JobInProgress);
         QCOMPARE(job->progress(), 25);
+
+        // Every frame weighs, the last one included: a one-frame entry is a quarter of four frames.
+        Vaulk::VaulkJobPtr small = createdJob();
+        small->addEntry(restoreClip(++m_nextClip, 3), Media::Timecode(), Media::Timecode(), -1);
+        small->addEntry(restoreClip(++m_nextClip, 1), Media::Timecode(), Media::Timecode(), -1);
+        small->setEntryProgress(small->entry(0).id(), 100);
+        small->setEntryProgress(small->entry(1).id(), 0);
+        m_restore.vaulk.sendSignal(S::SignalRestoreStarted, S::streamed(qint32(small->id())));
+        QTRY_COMPARE(small->state(), JobInProgress);
+        QCOMPARE(small->progress(), 75);
     }
 
     // A record from the server's list becomes entries with the item's names, backups and states.

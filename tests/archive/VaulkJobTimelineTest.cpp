@@ -105,10 +105,10 @@ private slots:
         QTest::addColumn<int>("ownOut");
         QTest::addColumn<int>("trimIn");
         QTest::addColumn<int>("trimOut");
-        // -1: no own point, the clip's start or end stands in.
+        // -1: no own point, the clip's start or end (its last frame, 249) stands in.
         QTest::addRow("own points") << 25 << 200 << 25 << 200;
-        QTest::addRow("whole clip") << -1 << -1 << 0 << 250;
-        QTest::addRow("own in only") << 40 << -1 << 40 << 250;
+        QTest::addRow("whole clip") << -1 << -1 << 0 << 249;
+        QTest::addRow("own in only") << 40 << -1 << 40 << 249;
     }
 
     void entryShowsItsClipAndPoints()
@@ -121,7 +121,7 @@ private slots:
         const int id = fixture.job->addEntry(archivedClip(1, 250), ownIn < 0 ? Media::Timecode() : frame(ownIn),
                                              ownOut < 0 ? Media::Timecode() : frame(ownOut), -1);
         fixture.controller->setRestoreJobEntry(fixture.adapter.get(), id);
-        QCOMPARE(fixture.slider->period(), Media::TimecodePeriod(frame(0), frame(250)));
+        QCOMPARE(fixture.slider->period(), Media::TimecodePeriod(frame(0), frame(249)));
         QCOMPARE(fixture.slider->trimIn(), frame(trimIn));
         QCOMPARE(fixture.slider->trimOut(), frame(trimOut));
         QVERIFY(!fixture.slider->d_func()->marksVisible);

@@ -123,15 +123,15 @@ private slots:
         QCOMPARE(entry.created(), AssetEntryTestData::fileCreated);
         QCOMPARE(entry.modified(), AssetEntryTestData::fileModified);
         QCOMPARE(entry.inTime(), AssetsTest::tc(10, 0, 0, 0));
-        // The clip's end time is one past its last frame: 250 frames last ten seconds, not one frame more.
-        QCOMPARE(entry.outTime(), AssetsTest::tc(10, 0, 10, 0));
+        // The clip's end time is its last frame: 250 frames last ten seconds, not one frame more.
+        QCOMPARE(entry.outTime(), AssetsTest::tc(10, 0, 9, 24));
         QCOMPARE(entry.duration(), AssetsTest::tc(0, 0, 10, 0));
-        // A clip of no frames lasts nothing, not a day less one frame.
-        Quarn::ClipData emptyRecord = AssetEntryTestData::clipRecord(72, true);
-        Quarn::VideoEssenceData emptyVideo = emptyRecord.videoEssences().first();
-        emptyVideo.setTimecodeEnd(emptyVideo.timecodeStart());
-        emptyRecord.setVideoEssences({emptyVideo});
-        QCOMPARE(AssetEntry(Quarn::Clip::clipForRecord(emptyRecord)).duration(), AssetsTest::tc(0, 0, 0, 0));
+        // A clip that ends where it starts holds that one frame.
+        Quarn::ClipData oneFrameRecord = AssetEntryTestData::clipRecord(72, true);
+        Quarn::VideoEssenceData oneFrameVideo = oneFrameRecord.videoEssences().first();
+        oneFrameVideo.setTimecodeEnd(oneFrameVideo.timecodeStart());
+        oneFrameRecord.setVideoEssences({oneFrameVideo});
+        QCOMPARE(AssetEntry(Quarn::Clip::clipForRecord(oneFrameRecord)).duration(), AssetsTest::tc(0, 0, 0, 1));
 
         AssetEntry logRow(entry.clip, 5, QStringLiteral("log"), AssetsTest::tc(10, 0, 1, 0),
                           AssetsTest::tc(10, 0, 1, 9), QString(), QString());

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(clip->name(0), QStringLiteral("from scan"));
         QCOMPARE(clip->captureData().tape(), QStringLiteral("TAPE1"));
         QCOMPARE(clip->videoFilePath(), QFileInfo(path).absoluteFilePath());
-        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), 251);
+        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), 250);
         QCOMPARE(clip->audioEssenceCount(), 4);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(clip->rawData().audioEssences().at(i).channel(), i);
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(clip->generate(), Asset::GenerateAgain);
         QVERIFY(clip->isValid());
         QCOMPARE(clip->videoFilePath(), QFileInfo(path).absoluteFilePath());
-        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames + 1);
+        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames);
         QCOMPARE(clip->timecodePeriod().start().frameRate(), AssetsTest::rate25());
         QCOMPARE(clip->audioEssenceCount(), 1); // the fixture's tone is mono
         QCOMPARE(clip->assetData().thumbnailImage().size(), QSize(64, 48));
@@ -233,7 +233,7 @@ private slots:
         const Quarn::FileData record = clip->rawData().videoEssences().first().fileData();
         QCOMPARE(record.fileSize(), QFileInfo(path).size());
         QCOMPARE(record.hash(), Quarn::digest(path, Quarn::Hash::Version4).toVersionedString());
-        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames + 1);
+        QCOMPARE(clip->timecodePeriod().frameCountInclusive(), frames);
     }
 
     void quickScanWithoutMediaRunsTheFullScan()

@@ -100,17 +100,17 @@ private slots:
         QTest::addColumn<Media::Timecode>("out");
         QTest::addColumn<Media::Timecode>("expectedIn");
         QTest::addColumn<Media::Timecode>("expectedOut");
-        // The clip runs from 10:00:00:00 to 10:00:10:00 (250 frames).
+        // The clip runs from 10:00:00:00 to its last frame 10:00:09:24 (250 frames).
         QTest::newRow("inside") << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 2, 0)
                                 << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 2, 0);
         QTest::newRow("in after out") << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 2, 0)
-                                      << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 10, 0);
+                                      << AssetsTest::tc(10, 0, 5, 0) << AssetsTest::tc(10, 0, 9, 24);
         QTest::newRow("both zero") << AssetsTest::tc(0, 0, 0, 0) << AssetsTest::tc(0, 0, 0, 0)
-                                   << AssetsTest::tc(10, 0, 0, 0) << AssetsTest::tc(10, 0, 10, 0);
+                                   << AssetsTest::tc(10, 0, 0, 0) << AssetsTest::tc(10, 0, 9, 24);
         QTest::newRow("null in") << Media::Timecode() << AssetsTest::tc(10, 0, 2, 0) << AssetsTest::tc(10, 0, 0, 0)
                                  << AssetsTest::tc(10, 0, 2, 0);
         QTest::newRow("out outside") << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(11, 0, 0, 0)
-                                     << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 10, 0);
+                                     << AssetsTest::tc(10, 0, 1, 0) << AssetsTest::tc(10, 0, 9, 24);
     }
     void inOutPeriod()
     {

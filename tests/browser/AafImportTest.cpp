@@ -511,7 +511,7 @@ private slots:
         QTest::addColumn<QString>("mobId");
         QTest::addColumn<QString>("locator");
         QTest::addColumn<QVariantMap>("metadata");
-        // "clip start-end #index" of each entry, in order.
+        // "clip start-end #index" of each entry, in order; an end is the entry's last frame.
         QTest::addColumn<QStringList>("entries");
         // "path prefix=value" of each record update.
         QTest::addColumn<QStringList>("updates");
@@ -519,15 +519,15 @@ private slots:
             << "r3d-chain-mob"
             << "/card/A001_C002_0101XY_001.R3D"
             << QVariantMap{{"Scene", "S12"}, {"Tape", "T9"}, {"Comments", "from aaf"}}
-            << QStringList{"98160 10:00:08:00-10:00:10:00 #0", "98161 10:00:10:00-10:00:12:00 #0"}
+            << QStringList{"98160 10:00:08:00-10:00:09:24 #0", "98161 10:00:10:00-10:00:11:24 #0"}
             << QStringList{"/assets/198160=from aaf", "/metadata/=S12", "/captures/=T9"};
         QTest::newRow("R3D capture of one clip, lower-case suffix")
             << "r3d-single-mob"
-            << "/card/A002_C001.r3d" << QVariantMap() << QStringList{"98170 10:00:08:00-10:00:12:00 #0"}
+            << "/card/A002_C001.r3d" << QVariantMap() << QStringList{"98170 10:00:08:00-10:00:11:24 #0"}
             << QStringList();
         QTest::newRow("capture of two clips, no R3D locator")
             << "r3d-chain-mob"
-            << "/media/A001.mov" << QVariantMap{{"Take", "take-3"}} << QStringList{"98160 10:00:08:00-10:00:12:00 #0"}
+            << "/media/A001.mov" << QVariantMap{{"Take", "take-3"}} << QStringList{"98160 10:00:08:00-10:00:11:24 #0"}
             << QStringList{"/metadata/=take-3"};
     }
 

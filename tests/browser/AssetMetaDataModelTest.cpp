@@ -293,7 +293,7 @@ private slots:
         const QString asHours = duration.data().toString();
         QVERIFY(model.setData(duration, true, Qt::CheckStateRole));
         QCOMPARE(duration.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QCOMPARE(duration.data().toString(), QStringLiteral("00:00:10:01"));
+        QCOMPARE(duration.data().toString(), QStringLiteral("00:00:10:00"));
         QVERIFY(asHours != duration.data().toString());
         QVERIFY(!model.setData(duration, false, Qt::EditRole));
         QCOMPARE(duration.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

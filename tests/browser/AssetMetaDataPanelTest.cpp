@@ -111,18 +111,18 @@ private slots:
         const QString asHours = duration.data().toString();
         clickCell(timecode, 2, 1);
         QCOMPARE(duration.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QCOMPARE(duration.data().toString(), QStringLiteral("00:00:10:01"));
+        QCOMPARE(duration.data().toString(), QStringLiteral("00:00:10:00"));
         QVERIFY(m_fixture->settings.fileBytes().contains("duration-as-timecode=true"));
 
         panel.setAsset(AssetEntry(BrowserTest::metaDataTestClip(++m_nextId)));
         QCOMPARE(panel.tableViews()[TimecodeView]->model()->index(2, 1).data().toString(),
-                 QStringLiteral("00:00:10:01"));
+                 QStringLiteral("00:00:10:00"));
 
         m_fixture->settings.reopen();
         AssetMetaData::Panel restarted;
         restarted.setAsset(AssetEntry(BrowserTest::metaDataTestClip(++m_nextId)));
         QCOMPARE(restarted.tableViews()[TimecodeView]->model()->index(2, 1).data().toString(),
-                 QStringLiteral("00:00:10:01"));
+                 QStringLiteral("00:00:10:00"));
         // A second click goes back.
         clickCell(timecode, 2, 1);
         QCOMPARE(panel.tableViews()[TimecodeView]->model()->index(2, 1).data().toString(), asHours);

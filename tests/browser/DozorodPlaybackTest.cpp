@@ -179,7 +179,7 @@ private slots:
                                          << "in=10 out=30 at=30";
         QTest::newRow("go to the mark in point")
             << QStringList{"seek 10", "marks/mark_in_point", "seek 40", "marks/goto_mark_in_point"}
-            << "in=10 out=1000 at=10";
+            << "in=10 out=999 at=10";
         QTest::newRow("go to the mark out point")
             << QStringList{"seek 35", "marks/mark_out_point", "seek 5", "marks/goto_mark_out_point"}
             << "in=0 out=35 at=35";
@@ -189,7 +189,7 @@ private slots:
                                                  << "in=0 out=30 at=30";
         QTest::newRow("clear the mark out point") << QStringList{"seek 10", "marks/mark_in_point", "seek 30",
                                                                  "marks/mark_out_point", "marks/clear_mark_out_point"}
-                                                  << "in=10 out=1000 at=30";
+                                                  << "in=10 out=999 at=30";
         QTest::newRow("nothing in the player") << QStringList{"clear",
                                                               "marks/mark_in_point",
                                                               "marks/mark_out_point",

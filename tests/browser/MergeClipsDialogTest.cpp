@@ -149,9 +149,9 @@ private slots:
         dialog.show();
         QCOMPARE(rowsOf(dialog),
                  (QStringList{
-                     QStringLiteral("late 23:00:00:00 23:00:01:00"), QStringLiteral("Gap 23:00:01:00 23:29:59:24"),
-                     QStringLiteral("middle 23:30:00:00 23:30:01:00"), QStringLiteral("Gap 23:30:01:00 00:09:59:24"),
-                     QStringLiteral("early 00:10:00:00 00:10:01:00")}));
+                     QStringLiteral("late 23:00:00:00 23:00:00:24"), QStringLiteral("Gap 23:00:01:00 23:29:59:24"),
+                     QStringLiteral("middle 23:30:00:00 23:30:00:24"), QStringLiteral("Gap 23:30:01:00 00:09:59:24"),
+                     QStringLiteral("early 00:10:00:00 00:10:00:24")}));
         QVERIFY(tableModel(dialog)->item(1, 0)->font().italic());
         QCOMPARE(messageOf(dialog), QStringLiteral("Timecode gap between clips.Can't create Capture."));
         QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("message"))->property("error").toBool());
@@ -161,10 +161,10 @@ private slots:
         // A new start timecode counts only once "Sort" is pressed.
         auto* startEdit = dialog.findChild<TimecodeEdit*>(QStringLiteral("startTimeEdit"));
         startEdit->setTimecode(mergeTc(0, 0, 0, 0));
-        QCOMPARE(rowsOf(dialog).first(), QStringLiteral("late 23:00:00:00 23:00:01:00"));
+        QCOMPARE(rowsOf(dialog).first(), QStringLiteral("late 23:00:00:00 23:00:00:24"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("pushButton_update")), Qt::LeftButton);
-        QCOMPARE(rowsOf(dialog).first(), QStringLiteral("early 00:10:00:00 00:10:01:00"));
-        QCOMPARE(rowsOf(dialog).last(), QStringLiteral("middle 23:30:00:00 23:30:01:00"));
+        QCOMPARE(rowsOf(dialog).first(), QStringLiteral("early 00:10:00:00 00:10:00:24"));
+        QCOMPARE(rowsOf(dialog).last(), QStringLiteral("middle 23:30:00:00 23:30:00:24"));
     }
 
     void gaps_data()
@@ -172,16 +172,16 @@ private slots:
         QTest::addColumn<int>("framesBetween");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("adjacent") << 0
-                                  << QStringList{QStringLiteral("one 10:00:00:00 10:00:01:00"),
-                                                 QStringLiteral("two 10:00:01:00 10:00:02:00")};
+                                  << QStringList{QStringLiteral("one 10:00:00:00 10:00:00:24"),
+                                                 QStringLiteral("two 10:00:01:00 10:00:01:24")};
         QTest::newRow("one frame apart") << 1
-                                         << QStringList{QStringLiteral("one 10:00:00:00 10:00:01:00"),
+                                         << QStringList{QStringLiteral("one 10:00:00:00 10:00:00:24"),
                                                         QStringLiteral("Gap 10:00:01:00 10:00:01:00"),
-                                                        QStringLiteral("two 10:00:01:01 10:00:02:01")};
+                                                        QStringLiteral("two 10:00:01:01 10:00:02:00")};
         QTest::newRow("overlapping") << -5
-                                     << QStringList{QStringLiteral("one 10:00:00:00 10:00:01:00"),
+                                     << QStringList{QStringLiteral("one 10:00:00:00 10:00:00:24"),
                                                     QStringLiteral("Gap 10:00:01:00 10:00:00:19"),
-                                                    QStringLiteral("two 10:00:00:20 10:00:01:20")};
+                                                    QStringLiteral("two 10:00:00:20 10:00:01:19")};
     }
     void gaps()
     {
@@ -190,7 +190,7 @@ private slots:
         Quarn::CaptureData capture = storedCapture();
         const Quarn::ClipPtr one = capturedClip(QStringLiteral("one"), mergeTc(10, 0, 0, 0), 25, capture);
         const Quarn::ClipPtr two
-            = capturedClip(QStringLiteral("two"), one->endTimecode().addFrames(framesBetween), 25, capture);
+            = capturedClip(QStringLiteral("two"), one->endTimecode().addFrames(1 + framesBetween), 25, capture);
         MergeClipsDialog dialog;
         dialog.setEntries(entriesOf({one, two}));
         dialog.updateClipList();
@@ -217,7 +217,7 @@ private slots:
         Quarn::CaptureData first = storedCapture(QStringLiteral("deck"));
         Quarn::CaptureData second = storedCapture(QStringLiteral("deck"));
         const Quarn::ClipPtr a = capturedClip(QStringLiteral("a"), mergeTc(23, 59, 59, 0), 25, first);
-        const Quarn::ClipPtr b = capturedClip(QStringLiteral("b"), a->endTimecode(), 50, second);
+        const Quarn::ClipPtr b = capturedClip(QStringLiteral("b"), a->endTimecode().addFrames(1), 50, second);
         QVERIFY(executeQuery(QStringLiteral("INSERT INTO corvanel.logging (chain_id) VALUES (?), (?), (?)"),
                              mergeConnection, {first.captureID(), first.captureID(), second.captureID()}));
         QVERIFY(executeQuery(QStringLiteral("INSERT INTO corvanel.markers (chain_id) VALUES (?)"), mergeConnection,
@@ -229,8 +229,8 @@ private slots:
         dialog.show();
         QCOMPARE(
             rowsOf(dialog),
-            (QStringList{QStringLiteral("b 00:00:00:00 00:00:02:00"), QStringLiteral("Gap 00:00:02:00 23:59:58:24"),
-                         QStringLiteral("a 23:59:59:00 00:00:00:00")}));
+            (QStringList{QStringLiteral("b 00:00:00:00 00:00:01:24"), QStringLiteral("Gap 00:00:02:00 23:59:58:24"),
+                         QStringLiteral("a 23:59:59:00 23:59:59:24")}));
         // Starting from the earlier clip puts the pair together across midnight.
         dialog.findChild<TimecodeEdit*>(QStringLiteral("startTimeEdit"))->setTimecode(mergeTc(23, 59, 59, 0));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("pushButton_update")), Qt::LeftButton);
@@ -277,7 +277,7 @@ private slots:
         Quarn::CaptureData first = storedCapture();
         Quarn::CaptureData second = storedCapture();
         const Quarn::ClipPtr a = capturedClip(QStringLiteral("a"), mergeTc(1, 0, 0, 0), 25, first);
-        const Quarn::ClipPtr b = capturedClip(QStringLiteral("b"), a->endTimecode(), 25, second);
+        const Quarn::ClipPtr b = capturedClip(QStringLiteral("b"), a->endTimecode().addFrames(1), 25, second);
         QVERIFY(executeQuery(QStringLiteral("INSERT INTO corvanel.logging (chain_id) VALUES (?)"), mergeConnection,
                              {second.captureID()}));
         const int heldRow = refusal == QLatin1String("logging_held")

@@ -49,9 +49,10 @@ QStringList restoreJobRows(const Vaulk::VaulkJobPtr& job)
     return rows;
 }
 
+// The fixture's clips: 250 frames from 10:00:00:00, ending on the last of them.
 QString wholeClipRange(int clipId)
 {
-    return QStringLiteral("clip%1 10:00:00:00-10:00:10:00").arg(clipId);
+    return QStringLiteral("clip%1 10:00:00:00-10:00:09:24").arg(clipId);
 }
 
 QByteArray restoreItemNotice(int jobId, const QUuid& item, qint32 value)

@@ -331,15 +331,16 @@ private slots:
         ImagePlayer player(&widget, nullptr);
         player.setClip(playersClip(24, 250, Media::FrameSize(1280, 720)));
         QVERIFY(player.clip());
-        player.setPeriod(Media::TimecodePeriod(playersTc(0), playersTc(250)));
+        // The clip's 250 frames end on frame 249, which the period holds.
+        player.setPeriod(Media::TimecodePeriod(playersTc(0), playersTc(249)));
         QVERIFY(player.clip());
         player.setPeriod(Media::TimecodePeriod(playersTc(100), playersTc(150)));
-        QCOMPARE(player.duration(), qint64(50));
+        QCOMPARE(player.duration(), qint64(51));
         QCOMPARE(player.startFrame(), playersTc(100).toFrameCount());
         player.setSize(Media::FrameSize(1920, 1080));
         QVERIFY(!player.clip());
         QCOMPARE(player.currentFrame().picture().frameSize(), Media::FrameSize(480, 270));
-        QCOMPARE(player.duration(), qint64(50));
+        QCOMPARE(player.duration(), qint64(51));
         const FrameInput* input = player.input();
         player.setSize(Media::FrameSize(1920, 1080));
         QCOMPARE(player.input(), input);

@@ -12,6 +12,7 @@
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/clip/ClipData.h"
+#include "records/essence/AudioEssenceData.h"
 #include "records/essence/VideoEssenceData.h"
 #include "records/file/FileData.h"
 #include "records/file/FileLocationData.h"
@@ -180,7 +181,8 @@ private:
 
     // A clip record of a demo media file from 10:00:00:00; with `proxy` its proxy is the demo proxy of
     // that name, with `local` the media file is on this machine.
-    Quarn::ClipPtr demoClip(const QString& name, int frames, const QString& proxy, bool local = false)
+    Quarn::ClipPtr demoClip(const QString& name, int frames, const QString& proxy, bool local = false,
+                            const Media::FrameRate& rate = sequenceRate)
     {
         const int clipId = ++m_nextClipId;
         Quarn::ClipData record;
@@ -188,9 +190,9 @@ private:
         record.metadata().setClipName(name);
         Quarn::VideoEssenceData video;
         video.setEssenceID(clipId + 400000);
-        video.setFrameRate(sequenceRate);
+        video.setFrameRate(rate);
         video.setSize(Media::FrameSize(1280, 720));
-        video.setTimecodeStart(clipTc(0));
+        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
         video.setTimecodeEndFromFrameCount(frames);
         Quarn::FileData file;
         file.setFileID(clipId + 500000);
@@ -370,6 +372,66 @@ private slots:
         player.play();
         QTRY_COMPARE_WITH_TIMEOUT(player.position(), total - 1, 20000);
         QTRY_COMPARE(player.speed(), 0.0);
+    }
+
+    // Entries of other rates last their real duration in the rate of the first entry with pictures:
+    // six seconds of sound alone first (at 100/1, its proxy not played as pictures), then 100 frames at
+    // 25 and 60 at 29.97, which last 50 of the sequence's frames and are picked by the time they show.
+    void mixedRates()
+    {
+        configure(false, false);
+        const Media::FrameRate ntsc(30000, 1001, false);
+        Quarn::ClipData sound;
+        sound.setClipID(++m_nextClipId);
+        sound.metadata().setClipName(QStringLiteral("demo-audio-04"));
+        for (int channel = 1; channel <= 2; ++channel) {
+            Quarn::AudioEssenceData audio(1, channel, 16, 48000, QString());
+            audio.setSampleCount(6 * 48000);
+            sound.audioEssences().append(audio);
+        }
+        sound.setProxy(sound.clipID() + 600000, QStringLiteral("demo-audio-04.mp4"), Quarn::ClipData::StreamingProxy);
+        const Quarn::ClipPtr audioOnly = Quarn::Clip::clipForRecord(sound);
+        const Quarn::ClipPtr counter
+            = demoClip(QStringLiteral("demo-counter-06"), 150, QStringLiteral("demo-counter-06"), false, ntsc);
+        Quarn::SequencePtr sequence(new Quarn::Sequence(QList<Quarn::ClipPtr>(), Quarn::Sequence::StoredSequence));
+        sequence->addEntry(audioOnly, audioOnly->startTimecode(), audioOnly->endTimecode(), -1);
+        sequence->addEntry(clip01(), clipTc(10), clipTc(109), -1);
+        sequence->addEntry(counter, counter->startTimecode(), counter->startTimecode().addFrames(59), -1);
+        QCOMPARE(sequence->frameRate(), sequenceRate);
+        QCOMPARE(sequence->endTimecode(), Media::Timecode::fromFrameCount(299, sequenceRate));
+        QCOMPARE(sequence->entryPeriod(2), Media::TimecodePeriod(Media::Timecode::fromFrameCount(250, sequenceRate),
+                                                                 Media::Timecode::fromFrameCount(299, sequenceRate)));
+        Media::Timecode source;
+        QCOMPARE(sequence->findTimeInSequence(Media::Timecode::fromFrameCount(275, sequenceRate), &source).clip(),
+                 counter);
+        QCOMPARE(source, counter->startTimecode().addFrames(30));
+
+        PlayerLog log;
+        Rig rig;
+        SequencePlayer& player = makePlayer(rig);
+        player.setSequence(sequence);
+        QCOMPARE(player.duration(), qint64(300));
+        QCOMPARE(player.frameRate(), sequenceRate);
+        const struct
+        {
+            int position;
+            int entry;
+            int clipFrame;
+        } cases[] = {{170, 1, 30}, {275, 2, 30}, {299, 2, 59}};
+        for (const auto& each : cases) {
+            player.seekFrame(each.position, false);
+            QVERIFY(QTest::qWaitFor([&] { return isRealPlayer(player.entryStates().value(each.entry).player); },
+                                    20000));
+            QVERIFY(player.seekFrame(each.position, false));
+            QCOMPARE(player.position(), each.position);
+            QCOMPARE(player.entryStates().at(each.entry).player->position(), each.clipFrame);
+        }
+        // The sound's six seconds show a still, without a streamer tried for them or a warning.
+        QVERIFY(player.seekFrame(40, false));
+        QCOMPARE(player.position(), 40);
+        QTRY_VERIFY(qobject_cast<ImagePlayer*>(player.entryStates().at(0).player));
+        QCOMPARE(log.count(QStringLiteral("The proxy file for")), 0);
+        QCOMPARE(log.count(QStringLiteral("HttpFileStreamer::setFile: failed")), 0);
     }
 
     // Sequence positions map onto entries and clip frames; the picture is the proxy's frame there.

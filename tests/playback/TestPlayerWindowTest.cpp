@@ -31,6 +31,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+        // Each message says its kind: a warning is told from the rest.
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{message}"));
         m_process.setProcessEnvironment(environment);
         // Warnings (the audio preview's answers) stay apart from the replies.
         m_process.setReadChannel(QProcess::StandardOutput);
@@ -189,6 +191,38 @@ private slots:
         }
         const QString errors = window.finish();
         QVERIFY2(!errors.contains(QLatin1String("cannot play")), qPrintable(errors));
+    }
+    // End shows the last frame; played from shortly before it, the clip stops there by itself, and
+    // nothing is warned meanwhile. The demo clip has 200 frames from 10:00:00:00, the sequence 275 from 0.
+    void playsToTheEnd_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<qint64>("last");
+        QTest::newRow("clip") << "clip" << qint64((10 * 3600) * 25 + 199);
+        QTest::newRow("sequence") << "sequence" << qint64(274);
+    }
+    void playsToTheEnd()
+    {
+        QFETCH(QString, item);
+        QFETCH(qint64, last);
+        WindowProcess window(m_folder.filePath(QStringLiteral("cache-end-") + item));
+        QVERIFY2(window.start(item), qPrintable(window.errors()));
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).state, QStringLiteral("Stopped"), 30000);
+        const int before = window.errors().size();
+        window.ask(QStringLiteral("key End"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).frames, last, 20000);
+        window.ask(QStringLiteral("key Shift+Left"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).frames, last - 12, 20000);
+        window.ask(QStringLiteral("key Space"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).frames, last, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).state, QStringLiteral("Stopped"), 20000);
+        QCOMPARE(window.shown(25).speed, 0.0);
+        // A seek past the end is refused: the picture stays on the last frame.
+        window.ask(QStringLiteral("key Right"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown(25).frames, last, 20000);
+        const QStringList warned = window.errors().mid(before).split(QLatin1Char('\n')).filter(
+            QRegularExpression(QStringLiteral("^(warning|critical) ")));
+        QVERIFY2(warned.isEmpty(), qPrintable(warned.join(QLatin1Char('\n'))));
     }
 };
 

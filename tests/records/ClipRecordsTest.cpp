@@ -167,8 +167,9 @@ private slots:
                                << "10:00:10:00:25/1";
         Quarn::ClipData audioOnly;
         audioOnly.setAudioEssences({ClipRecordsTestData::audio(0, 11)});
+        // 480000 samples at 48 kHz: 1000 hundredths of a second, the last of them 00:00:09:99.
         QTest::newRow("audio counts samples at 100/1") << audioOnly << "00:00:00:00:100/1"
-                                                       << "00:00:10:00:100/1";
+                                                       << "00:00:09:99:100/1";
         Quarn::ClipData audioWithoutCount;
         audioWithoutCount.setAudioEssences({Quarn::AudioEssenceData(1, 0, 16, 48000, QString())});
         audioWithoutCount.metadata().setTimecodeOut(Media::Timecode(1, 0, 0, 0, ClipRecordsTestData::rate25));
@@ -286,8 +287,13 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              "VideoEssenceData::setTimecodeEndFromFrameCount: zero or negative frame count 0");
         QVERIFY(!essence.setTimecodeEndFromFrameCount(0));
+        // The end names the last of the frames: 100 frames at 50/1 from 10:00:00:00 last two seconds.
         QVERIFY(essence.setTimecodeEndFromFrameCount(100));
-        QCOMPARE(essence.timecodeEnd().toString(Media::Timecode::FormatWithRate), QStringLiteral("10:00:02:00:50/1"));
+        QCOMPARE(essence.timecodeEnd().toString(Media::Timecode::FormatWithRate), QStringLiteral("10:00:01:49:50/1"));
+        QCOMPARE(essence.timecodeStart().durationTo(essence.timecodeEnd()).toString(Media::Timecode::FormatPlain),
+                 QStringLiteral("00:00:02:00"));
+        QVERIFY(essence.setTimecodeEndFromFrameCount(1));
+        QCOMPARE(essence.timecodeEnd(), essence.timecodeStart());
         Quarn::VideoEssenceData noStart;
         QTest::ignoreMessage(QtWarningMsg, "VideoEssenceData::setTimecodeEndFromFrameCount: no start timecode is set");
         QVERIFY(!noStart.setTimecodeEndFromFrameCount(10));

@@ -2,6 +2,8 @@
 
 #include "core/http/SyncHttp.h"
 #include "media/audio/AudioEncoding.h"
+#include "media/time/TimecodePeriod.h"
+#include "records/clip/ClipData.h"
 #include "records/custom/CustomMetaDataConfigurationData.h"
 #include "records/json/JsonText.h"
 #include "records/mediaspace/MediaSpaceData.h"
@@ -293,6 +295,35 @@ private slots:
             const QImage thumbnail(QDir(m_library).filePath(QStringLiteral("files/") + listed.thumbnail));
             QVERIFY2(!thumbnail.isNull(), qPrintable(listed.thumbnail));
             QCOMPARE(thumbnail.width(), 320);
+        }
+    }
+
+    // The clip records the services hand out end on their last frame, as the database rows do: the
+    // period spans the frames ffprobe counts, and the sound alone lasts as long as its samples.
+    void clipRecordsEndOnTheLastFrame()
+    {
+        Testing::DemoLibrary::Rows rows;
+        int next = 0;
+        for (const Testing::DemoLibrary::Item& each : qAsConst(m_items))
+            rows.clipIds.insert(each.name, ++next);
+        const QList<Quarn::ClipData> records = Testing::DemoLibrary::clipRecords(m_library, rows);
+        QVERIFY(!records.isEmpty());
+        for (const Quarn::ClipData& record : records) {
+            const Testing::DemoLibrary::Item listed = item(record.metadata().clipName());
+            const QByteArray context = listed.name.toUtf8();
+            const QJsonObject probe = probeDemoFile(QDir(m_library).filePath(listed.media));
+            const Media::TimecodePeriod period = record.timecodePeriod();
+            QVERIFY2(period.isValid(), context.constData());
+            if (listed.kind == Testing::DemoLibrary::Item::Kind::Video) {
+                QVERIFY2(period.frameCountInclusive()
+                             == streamOf(probe, QStringLiteral("video")).value(QStringLiteral("nb_frames")).toString().toInt(),
+                         context.constData());
+            } else {
+                // Hundredths of a second at 100/1, the last one the end.
+                QVERIFY2(qAbs(period.frameCountInclusive() / 100.0 - secondsOf(streamOf(probe, QStringLiteral("audio"))))
+                             < 0.01,
+                         qPrintable(QString::number(period.frameCountInclusive())));
+            }
         }
     }
 

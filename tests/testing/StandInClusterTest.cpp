@@ -287,10 +287,11 @@ private slots:
         QCOMPARE(captures.size(), 1);
         std::sort(spans.begin(), spans.end(),
                   [](const auto& a, const auto& b) { return a.first.toFrameCount() < b.first.toFrameCount(); });
+        // Each clip ends on its last frame: the one before the chunk's cut, or before the stop.
         QCOMPARE(spans.at(0).first, in);
-        QCOMPARE(spans.at(0).second, chunk);
+        QCOMPARE(spans.at(0).second, chunk.addFrames(-1));
         QCOMPARE(spans.at(1).first, chunk);
-        QCOMPARE(spans.at(1).second, out);
+        QCOMPARE(spans.at(1).second, out.addFrames(-1));
     }
 };
 

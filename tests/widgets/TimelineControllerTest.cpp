@@ -322,7 +322,7 @@ private slots:
         Panel panel;
         QSignalSpy in(panel.controller.get(), &Timeline::inChanged);
         panel.controller->setClip(clip);
-        QCOMPARE(panel.slider->period(), Media::TimecodePeriod(at(0), at(250)));
+        QCOMPARE(panel.slider->period(), Media::TimecodePeriod(at(0), at(249)));
         QCOMPARE(panel.slider->trimIn(), at(50));
         QCOMPARE(panel.slider->trimOut(), at(150));
         QCOMPARE(in.count(), 1);
@@ -365,8 +365,8 @@ private slots:
         // Past the out point: the out point moves on by the trimmed length, up to the end.
         panel.controller->setTrimInPoint(at(200));
         QCOMPARE(clip->metaData().timecodeIn(), at(200));
-        QCOMPARE(clip->metaData().timecodeOut(), at(250));
-        QCOMPARE(panel.slider->trimOut(), at(250));
+        QCOMPARE(clip->metaData().timecodeOut(), at(249));
+        QCOMPARE(panel.slider->trimOut(), at(249));
         QVERIFY(service.bodies("PUT", path).size() >= 3);
     }
 
@@ -414,7 +414,7 @@ private slots:
         else
             emit panel.slider->trimOutChanged(at(200));
         QCOMPARE(panel.slider->trimIn(), dragIn ? at(40) : at(0));
-        QCOMPARE(panel.slider->trimOut(), dragIn ? at(250) : at(200));
+        QCOMPARE(panel.slider->trimOut(), dragIn ? at(249) : at(200));
         QSignalSpy& other = dragIn ? trimOut : trimIn;
         for (const QList<QVariant>& arguments : other)
             QVERIFY(!arguments.at(0).value<Media::Timecode>().isNull());
@@ -505,7 +505,7 @@ private slots:
         QCOMPARE(panel.marks(Mark::Entry).size(), entries);
         QCOMPARE(panel.slider->d_func()->trimInMark->isVisible(), trimMarks);
         if (oneEntry)
-            QCOMPARE(panel.slider->period(), Media::TimecodePeriod(at(0), at(100)));
+            QCOMPARE(panel.slider->period(), Media::TimecodePeriod(at(0), at(99)));
         else
             QCOMPARE(panel.slider->period(), Media::TimecodePeriod(sequence->startTimecode(), sequence->endTimecode()));
     }

@@ -22,3 +22,9 @@ recipes+=(
   "play-bars-full.avi|file|${playBars[*]} -pix_fmt yuvj420p -c:v libx264 -crf 4 -bf 0"
   "play-bars-studio.mov|file|${playBars[*]} -pix_fmt yuv420p -c:v libx264 -crf 4"
 )
+# Proxies at the four rates whose ends are checked from the record to the player, the exports and the
+# interchange files: frame counts that no rounding of seconds gives back (60, 51, 75 and 51 frames).
+for endsRate in "ends-23976|24000/1001|2.5" "ends-25|25|2.04" "ends-2997df|30000/1001|2.5" "ends-50|50|1.02"; do
+  IFS='|' read -r endsName endsFps endsSeconds <<<"$endsRate"
+  recipes+=("$endsName.mp4|file|-f lavfi -i testsrc=size=64x48:rate=$endsFps:duration=$endsSeconds -c:v libx264 -g 10 -preset ultrafast -movflags +faststart")
+done
