@@ -1,5 +1,6 @@
 #include "AssetModelsFixture.h"
 #include "MetaDataPanelsFixture.h"
+#include "SidecarClips.h"
 #include "assets/clip/Clip.h"
 #include "assets/sequence/Sequence.h"
 #include "browser/assets/AssetView.h"
@@ -9,15 +10,12 @@
 #include "browser/metadata/MetaDataImportDialog.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/VideoEssenceData.h"
-#include "records/file/FileLocationData.h"
-#include "records/file/LocationData.h"
 #include "testing/TestRegistry.h"
 #include "testing/services/StandInLogStore.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtCore/QUuid>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableView>
@@ -34,26 +32,11 @@ QString at(int seconds)
 // A clip of ten seconds from 10:00:00:00 whose file lies at the path.
 Quarn::ClipPtr importClip(int id, const QString& path)
 {
-    Quarn::ClipData record;
-    record.setClipID(id);
-    record.assetData().setAssetID(id + 1000);
-    record.assetData().setAssetType(3);
-    record.metadata().setMetadataID(id + 2000);
-    record.metadata().setUuid(QUuid::createUuid());
+    Quarn::ClipData record = BrowserTest::sidecarTestRecord(id, path);
     record.metadata().setClipName(QStringLiteral("Beach"));
-    record.capture().setCaptureID(id + 3000);
-    Quarn::VideoEssenceData video;
-    video.setEssenceID(id + 4000);
-    video.setFrameRate(rate);
+    Quarn::VideoEssenceData& video = record.videoEssences().first();
     video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate));
     video.setTimecodeEndFromFrameCount(250);
-    Quarn::FileData file;
-    file.setFileID(id + 5000);
-    Quarn::FileLocationData location(file);
-    location.addLocation(Quarn::LocationData(id + 5000, 1, false, QStringLiteral("space"), QUuid::createUuid(),
-                                             QStringLiteral("ann"), path));
-    video.setFileLocation(location);
-    record.setVideoEssences({video});
     record.clearSetFields();
     return Quarn::Clip::clipForRecord(record);
 }

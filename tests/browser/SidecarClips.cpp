@@ -1,7 +1,6 @@
 #include "SidecarClips.h"
 
 #include "assets/clip/Clip.h"
-#include "records/clip/ClipData.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
@@ -9,6 +8,11 @@
 namespace BrowserTest {
 
 Quarn::ClipPtr sidecarTestClip(int id, const QString& path)
+{
+    return Quarn::Clip::clipForRecord(sidecarTestRecord(id, path));
+}
+
+Quarn::ClipData sidecarTestRecord(int id, const QString& path)
 {
     Quarn::ClipData record;
     record.setClipID(id);
@@ -30,7 +34,7 @@ Quarn::ClipPtr sidecarTestClip(int id, const QString& path)
     video.setFileLocation(location);
     record.setVideoEssences({video});
     record.clearSetFields();
-    return Quarn::Clip::clipForRecord(record);
+    return record;
 }
 
 } // namespace BrowserTest

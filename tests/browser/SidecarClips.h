@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/asset/AssetPtr.h"
+#include "records/clip/ClipData.h"
 
 #include <QtCore/QString>
 
@@ -9,5 +10,7 @@ namespace BrowserTest {
 // A live clip of the id whose one video file (25 fps) lies at the path; its clip name is the path's
 // base name and its take "take on record". Needs the asset register.
 Quarn::ClipPtr sidecarTestClip(int id, const QString& path);
+// The record of that clip, for a test that changes it before making the clip.
+Quarn::ClipData sidecarTestRecord(int id, const QString& path);
 
 } // namespace BrowserTest
