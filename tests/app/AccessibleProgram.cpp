@@ -92,14 +92,19 @@ void AccessibleProgram::keepFailure()
 {
     m_session.keepFolder();
     screenshot(QStringLiteral("failed"));
-    QString stacks = QStringLiteral("program running: %1\n").arg(m_session.isProgramRunning());
+    QString stacks;
     if (m_session.isProgramRunning())
         runTool(QStringLiteral("gdb"),
                 {QStringLiteral("-p"), QString::number(m_session.programId()), QStringLiteral("-batch"),
                  QStringLiteral("-ex"), QStringLiteral("thread apply all bt")},
                 m_session.environment(), &stacks, 60000);
+    else
+        stacks = m_session.crashStacks();
+    stacks.prepend(QStringLiteral("%1: program %2\n")
+                       .arg(QLatin1String(QTest::currentTestFunction()), m_session.programEnd()));
+    // Each failed test function adds its own; the first has the crash's stacks.
     QFile stackFile(m_session.filePath(QStringLiteral("stacks.txt")));
-    if (stackFile.open(QIODevice::WriteOnly))
+    if (stackFile.open(QIODevice::Append))
         stackFile.write(stacks.toUtf8());
     QFile tree(m_session.filePath(QStringLiteral("accessible-tree.txt")));
     if (m_tree && tree.open(QIODevice::WriteOnly))

@@ -69,7 +69,11 @@ int runTool(const QString& program, const QStringList& arguments, const QProcess
     return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-ProgramSession::ProgramSession() = default;
+ProgramSession::ProgramSession()
+{
+    QObject::connect(&m_program, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     [this] { m_programEndedAt = QTime::currentTime(); });
+}
 
 ProgramSession::~ProgramSession()
 {
@@ -88,6 +92,11 @@ ProgramSession::~ProgramSession()
         runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/stop-cluster"), {m_cluster},
                 QProcessEnvironment::systemEnvironment());
     if (m_failed) {
+        // A crash no failed test read yet.
+        const QString stacks = crashStacks();
+        QFile stackFile(m_folder.filePath(QStringLiteral("stacks.txt")));
+        if (!stacks.isEmpty() && stackFile.open(QIODevice::Append))
+            stackFile.write(stacks.toUtf8());
         m_folder.setAutoRemove(false);
         qInfo() << "kept" << m_folder.path();
     }
@@ -220,7 +229,12 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
         environment.insert(name, additions.value(name));
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(QStringLiteral(RIZIVE_PROGRAM), m_arguments);
+    // A program that crashes leaves its core in the session's folder for the failure's stacks.
+    m_program.setWorkingDirectory(m_folder.path());
+    m_program.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"),
+                                                           QStringLiteral("ulimit -c unlimited 2>/dev/null; exec \"$0\" \"$@\""),
+                                                           QStringLiteral(RIZIVE_PROGRAM)}
+                                                   + m_arguments);
     if (!m_program.waitForStarted(10000)) {
         QTest::qFail("the program did not start", __FILE__, __LINE__);
         return false;
@@ -269,6 +283,35 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
         return false;
     }
     return true;
+}
+
+QString ProgramSession::programEnd() const
+{
+    if (m_program.state() != QProcess::NotRunning)
+        return QStringLiteral("running");
+    if (m_program.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("killed or crashed at %1: %2")
+            .arg(m_programEndedAt.toString(Qt::ISODateWithMs), m_program.errorString());
+    return QStringLiteral("ended at %1 with exit code %2")
+        .arg(m_programEndedAt.toString(Qt::ISODateWithMs))
+        .arg(m_program.exitCode());
+}
+
+QString ProgramSession::crashStacks()
+{
+    QString stacks;
+    const QDir folder(m_folder.path());
+    for (const QString& core : folder.entryList({QStringLiteral("core"), QStringLiteral("core.*")}, QDir::Files)) {
+        QString output;
+        runTool(QStringLiteral("gdb"),
+                {QStringLiteral("-batch"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt"),
+                 QStringLiteral(RIZIVE_PROGRAM), folder.filePath(core)},
+                m_environment, &output, 120000);
+        stacks += output;
+        // Hundreds of megabytes, of no use once read.
+        QFile::remove(folder.filePath(core));
+    }
+    return stacks;
 }
 
 bool ProgramSession::stopProgram()

@@ -5,6 +5,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTime>
 
 #include <functional>
 
@@ -48,6 +49,11 @@ public:
 
     bool isProgramRunning() const { return m_program.state() == QProcess::Running; }
     qint64 programId() const { return m_program.processId(); }
+    // How the last program ended, for a failure's record ("running" while it runs).
+    QString programEnd() const;
+    // The threads' stacks of a program that crashed here, from its core (removed once read); empty
+    // when there is none.
+    QString crashStacks();
     qint64 displayId() const { return m_display.processId(); }
     int xdotool(const QStringList& arguments, QString* output = nullptr) const;
     QStringList logLines() const;
@@ -69,6 +75,7 @@ private:
     QString m_cluster;
     QProcess m_display;
     QProcess m_program;
+    QTime m_programEndedAt;
     QStringList m_arguments;
     bool m_clusterStarted = false;
     bool m_failed = false;
