@@ -213,7 +213,7 @@ bool ProjectModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     }
     // A lock change also changes the owner column.
-    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(TreeItem::columnCount - 1));
+    announceItemChanged(item);
     return true;
 }
 
@@ -271,8 +271,7 @@ void ProjectModel::updateProject(const Quarn::ProjectData& project)
     if (!item)
         return;
     item->setProject(project);
-    const QModelIndex first = indexForItem(item);
-    emit dataChanged(first, first.siblingAtColumn(TreeItem::columnCount - 1));
+    announceItemChanged(item);
 }
 
 QModelIndex ProjectModel::projectIndex(const Quarn::ProjectData& project) const
@@ -700,8 +699,7 @@ void ProjectModel::setEntryLock(int projectEntryId, const QString& ownerName)
     else
         owner = Quarn::Owner(ownerName, userIdForName(ownerName));
     item->setLockOwner(owner);
-    const QModelIndex first = indexForItem(item);
-    emit dataChanged(first, first.siblingAtColumn(TreeItem::columnCount - 1));
+    announceItemChanged(item);
 }
 
 void ProjectModel::renameFolder(int folderId, const QString& name)
@@ -710,8 +708,7 @@ void ProjectModel::renameFolder(int folderId, const QString& name)
     if (!folder || folder->displayName() == name)
         return;
     folder->applyRename(name);
-    const QModelIndex first = indexForItem(folder);
-    emit dataChanged(first, first.siblingAtColumn(TreeItem::columnCount - 1));
+    announceItemChanged(folder);
 }
 
 void ProjectModel::renameEntry(int projectId, int projectEntryId, const QString& name)
@@ -721,8 +718,7 @@ void ProjectModel::renameEntry(int projectId, int projectEntryId, const QString&
     if (!item)
         return;
     item->applyRename(name);
-    const QModelIndex first = indexForItem(item);
-    emit dataChanged(first, first.siblingAtColumn(TreeItem::columnCount - 1));
+    announceItemChanged(item);
 }
 
 namespace {
@@ -811,6 +807,12 @@ void ProjectModel::onItemChanged()
     if (!item)
         return;
     qCDebug(Browser::lcProjects) << "ProjectModel::onItemChanged";
+    announceItemChanged(item);
+}
+
+void ProjectModel::announceItemChanged(TreeItem* item)
+{
+    item->forgetShownName();
     const QModelIndex first = indexForItem(item);
     if (first.isValid())
         emit dataChanged(first, first.siblingAtColumn(TreeItem::columnCount - 1));

@@ -138,6 +138,8 @@ public slots:
     void onItemChanged();
 
 private:
+    // The item's row, all columns, changed: what it shows is asked again.
+    void announceItemChanged(TreeItem* item);
     // Takes the item out of its parent's rows and deletes it.
     void discardItem(TreeItem* item);
     // Stores a dropped entry under the folder's project and shows it under the target row.

@@ -20,7 +20,18 @@ TreeItem::TreeItem(Kind kind, bool fetched, TreeItem* parent)
     , m_kind(kind)
     , m_fetched(fetched)
     , m_serial(nextTreeItemSerial())
-{}
+{
+    connect(this, &TreeItem::changed, this, &TreeItem::forgetShownName);
+}
+
+QString TreeItem::shownName() const
+{
+    if (!m_shownNameKnown) {
+        m_shownName = displayName();
+        m_shownNameKnown = true;
+    }
+    return m_shownName;
+}
 
 TreeItem::~TreeItem()
 {
@@ -45,7 +56,7 @@ QVariant TreeItem::baseData(int column, int role) const
     switch (column) {
     case NameColumn:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return displayName();
+            return shownName();
         if (role == Qt::DecorationRole)
             return icon();
         if (role == Qt::SizeHintRole) {

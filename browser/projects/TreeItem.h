@@ -56,6 +56,12 @@ public:
     virtual bool alwaysMatchesFilter() const;
     virtual QPixmap icon() const;
     virtual QString displayName() const;
+    // What column 0 shows: the display name as of the item's last change. The name of an asset can
+    // fill in on its loading thread with the news of it still queued; a sort whose keys change under
+    // it runs off its range, so the model's views see the name change only with the news.
+    QString shownName() const;
+    // The next shownName() asks displayName() again; on every change the item announces.
+    void forgetShownName() { m_shownNameKnown = false; }
     // The dispatcher of system messages the tree posts on: the root's.
     virtual SystemMessageHandler* messageDispatcher() const;
 
@@ -104,4 +110,6 @@ private:
     bool m_fetched;
     int m_serial;
     QString m_failure;
+    mutable QString m_shownName;
+    mutable bool m_shownNameKnown = false;
 };

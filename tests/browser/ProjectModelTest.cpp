@@ -16,6 +16,7 @@
 #include <QtCore/QLatin1Char>
 #include <QtCore/QModelIndex>
 #include <QtCore/QSize>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 using namespace ProjectModelTests;
@@ -429,6 +430,42 @@ private slots:
         for (int r = 0; r < 3; ++r)
             owners << model.index(r, TreeItem::LockOwnerColumn, edits).data().toString();
         QCOMPARE(owners, (QStringList{QString(), QStringLiteral("demo"), QStringLiteral("bob")}));
+    }
+
+    // A sequence's record changes on the asset thread, which says so through a queued signal: until
+    // the news arrives the row shows what it showed, so that a sort in between compares fixed names.
+    void sequenceNamesChangeWithTheirNews()
+    {
+        ProjectFixture f;
+        if (!f.ready(false))
+            return;
+        const int demo = f.store.installDemoProject({}, -1, -1);
+        ProjectModel model({QuarnAPI::getProject(demo)});
+        const QModelIndex project = model.index(0, 0);
+        model.fetchIfNeeded(project);
+        const QModelIndex edits = ProjectFixture::row(model, project, QStringLiteral("Edits"));
+        model.fetchIfNeeded(edits);
+        const QModelIndex first = model.index(0, 0, edits);
+        const Quarn::SequencePtr sequence = model.entry(first).sequence;
+        QVERIFY(sequence);
+        {
+            QMutexLocker locker(sequence->updateLock());
+            QVERIFY(sequence->sync());
+        }
+        QTRY_COMPARE(first.data().toString(), sequence->baseName());
+        const QString before = first.data().toString();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        const QString renamed = before + QStringLiteral(" (renamed elsewhere)");
+        std::unique_ptr<QThread> loader(QThread::create([&] { sequence->setName(renamed, false); }));
+        loader->start();
+        QVERIFY(loader->wait(20000));
+        QCOMPARE(sequence->baseName(), renamed);
+        QCOMPARE(first.data().toString(), before);
+        QVERIFY(changed.isEmpty());
+
+        QTRY_COMPARE(first.data().toString(), renamed);
+        QVERIFY(!changed.isEmpty());
     }
 
     // Item lists from hostile data read as nothing; whole lists read back as written.
