@@ -396,10 +396,10 @@ bool SyncHttp::SyncHttpPrivate::run(const char* method, WrappableHttpRequest::Ki
         if (!success)
             errorText = QStringLiteral("unexpected HTTP status %1").arg(httpStatus);
     }
-    if (!success && httpStatus > 0 && quietStatuses.contains(httpStatus)) {
-        qCDebug(Core::lcHttpSync).nospace().noquote()
-            << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " answered " << httpStatus;
-    } else if (!success) {
+    // A quiet status is an answer the caller expects in the normal course (a key no one holds, asked
+    // every poll): the caller says what it means, if anything.
+    const bool quiet = httpStatus > 0 && quietStatuses.contains(httpStatus);
+    if (!success && !quiet) {
         qCWarning(Core::lcHttpSync).nospace().noquote()
             << "SyncHttp::" << method << ": " << requestUrl.toDisplayString() << " failed, status " << httpStatus
             << ": " << errorText;

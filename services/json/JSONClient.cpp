@@ -599,7 +599,10 @@ void JSONClientLastError::recordFailure(const QString& message, const QString& e
     if (!body.isEmpty())
         record.message += QStringLiteral(" data :") + masked;
     record.message += QStringLiteral(" }");
-    qCDebug(lcServicesJson) << "JSONClientLastError:" << record.message;
+    // A status the service answers in the normal course (consul's 404 for a key no one holds, asked
+    // every poll) is the caller's to judge, not a line per request.
+    if (!m_client->quietStatuses().contains(httpStatus))
+        qCDebug(lcServicesJson) << "JSONClientLastError:" << record.message;
 
     if (!body.isEmpty()) {
         QString details = masked;

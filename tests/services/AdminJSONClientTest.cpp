@@ -113,7 +113,6 @@ private slots:
             QVERIFY(
                 client.serviceDetails(Quarn::Service::Sso, QHostAddress(QHostAddress::LocalHost)).address().isNull());
             QVERIFY2(capture.warnings().isEmpty(), qPrintable(capture.warnings().join(QLatin1Char('\n'))));
-            QVERIFY(capture.contains(QStringLiteral("/service-details/sso answered 404")));
         }
         fixture.admin.http()->route("GET", QStringLiteral("/service-details/sso")).reply(500);
         DiscoveryTest::MessageCapture capture;

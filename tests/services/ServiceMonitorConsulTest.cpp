@@ -516,6 +516,10 @@ private slots:
         QCOMPARE(warnings,
                  (QStringList{QStringLiteral("Cluster::localCluster - local machine is not part of a cluster"),
                               QStringLiteral("Found null machine id in consul service metadata scan")}));
+        // Not even at debug level: the missing leader keys are the agent's normal answer.
+        const int said = capture.lines().size();
+        fixture.poll();
+        QVERIFY2(capture.lines().mid(said).isEmpty(), qPrintable(capture.lines().mid(said).join(QLatin1Char('\n'))));
     }
 
     void healthFailureDropsThePoll()
