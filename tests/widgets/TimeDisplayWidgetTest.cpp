@@ -140,6 +140,11 @@ private slots:
         const Media::Timecode current = displayTc(10, 0, 5, 0);
         QTest::newRow("to out") << 2 << in << out << current << displayTc(0, 0, 1, 0) << out;
         QTest::newRow("to current") << 1 << in << out << current << displayTc(0, 0, 5, 1) << Media::Timecode();
+        // The live picture lags the recorder: a current time just before in is no time recorded yet.
+        QTest::newRow("to current behind in")
+            << 1 << in << out << displayTc(9, 59, 59, 16) << displayTc(0, 0, 0, 0) << Media::Timecode();
+        QTest::newRow("to current across midnight") << 1 << displayTc(23, 59, 59, 0) << out << displayTc(0, 0, 1, 0)
+                                                     << displayTc(0, 0, 2, 1) << Media::Timecode();
         QTest::newRow("to current without in")
             << 1 << Media::Timecode() << out << current << Media::Timecode() << Media::Timecode();
         QTest::newRow("current only") << 0 << in << out << current << Media::Timecode() << out;

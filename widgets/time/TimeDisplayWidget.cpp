@@ -55,6 +55,18 @@ public:
     bool editorEnabled = false;
     Media::Timecode lastEdited;
 
+    // A recording's running duration. The live picture runs a few frames behind the recorder, so the
+    // current time starts just before the in point: that is no time recorded yet, not a wrap to
+    // nearly a day (a recording across midnight still counts on, the short way round the clock).
+    Media::Timecode durationToCurrent() const
+    {
+        if (in.isNull())
+            return Media::Timecode();
+        if (in.framesTo(current) < 0)
+            return Media::Timecode::fromFrameCount(0, in.frameRate());
+        return in.durationTo(current);
+    }
+
     void measure()
     {
         const QFontMetrics metrics(widget->font());
@@ -183,7 +195,7 @@ void TimeDisplayWidget::setMode(int mode)
         d->duration = d->in.durationTo(d->out);
     } else if (d->mode == DurationToCurrent) {
         d->out = Media::Timecode();
-        d->duration = d->in.durationTo(d->current);
+        d->duration = d->durationToCurrent();
     }
     // The current time moves between the modes, and so does the decoration.
     d->layout(size());
@@ -217,7 +229,7 @@ void TimeDisplayWidget::setInTime(const Media::Timecode& time)
 {
     d->in = time;
     if (d->mode == DurationToCurrent)
-        d->duration = d->in.durationTo(d->current);
+        d->duration = d->durationToCurrent();
     else if (d->mode == DurationToOut)
         d->duration = d->in.durationTo(d->out);
     update();
@@ -227,7 +239,7 @@ void TimeDisplayWidget::setOutTime(const Media::Timecode& time)
 {
     d->out = time;
     if (d->mode == DurationToCurrent)
-        d->duration = d->in.durationTo(d->current);
+        d->duration = d->durationToCurrent();
     else if (d->mode == DurationToOut)
         d->duration = d->in.durationTo(d->out);
     update();
@@ -239,7 +251,7 @@ void TimeDisplayWidget::setCurrentTimecode(const Media::Timecode& time)
         return;
     d->current = time;
     if (d->mode == DurationToCurrent)
-        d->duration = d->in.isNull() ? Media::Timecode() : d->in.durationTo(time);
+        d->duration = d->durationToCurrent();
     update();
 }
 
