@@ -116,8 +116,9 @@ QString AccessibleProgram::describe(const Testing::AccessibleObject& from, int d
     QString text;
     for (const Testing::AccessibleObject& child : m_tree->children(from)) {
         const QString role = m_tree->roleName(child);
+        const QRect place = m_tree->extents(child);
         text += QString(depth * 2, QLatin1Char(' ')) + role + QStringLiteral(" \"") + m_tree->name(child)
-            + QStringLiteral("\"\n");
+            + QStringLiteral("\" %1,%2 %3x%4\n").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
         if (role == QLatin1String("table") || role == QLatin1String("tree table")) {
             for (int row = 0; row < m_tree->rowCount(child) && row < 20; ++row)
                 text += QString(depth * 2 + 2, QLatin1Char(' '))

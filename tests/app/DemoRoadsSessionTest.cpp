@@ -11,8 +11,11 @@
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamReader>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace DemoRoadsSessionTesting {
@@ -89,6 +92,52 @@ private:
             },
             timeoutMs);
         return found;
+    }
+
+    // Where the button of the channel of the number shows: the channel bar's buttons are the wide
+    // checkable buttons below the window's top bar, in channel order.
+    QRect channelButton(int number) const
+    {
+        QList<QRect> places;
+        for (const Testing::AccessibleObject& button : tree().findAll(m_widgets->program(), QStringLiteral("check box"))) {
+            const QRect place = tree().extents(button);
+            if (place.top() > 30 && place.bottom() < 130 && place.height() > 30 && place.width() >= 60
+                && place.width() <= 120)
+                places.append(place);
+        }
+        std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        return number >= 1 && number <= places.size() ? places.at(number - 1) : QRect();
+    }
+
+    // The pixels of the place that a recording's red shows in.
+    static int redPixels(const QImage& screen, const QRect& place)
+    {
+        int count = 0;
+        const QRect inside = place.intersected(screen.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor colour = screen.pixelColor(x, y);
+                count += colour.red() > 170 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+            }
+        return count;
+    }
+
+    // Types the text into the field beside the label, as a user does: a click into it, the text, Return.
+    bool fillField(const QString& label, const QString& text) const
+    {
+        const Testing::AccessibleObject name
+            = waitForObject(QStringLiteral("label"), QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(label) + QLatin1Char('$')));
+        if (name.isNull())
+            return false;
+        const QRect beside = tree().extents(name);
+        QRect field;
+        for (const Testing::AccessibleObject& each : tree().findAll(m_widgets->program(), QStringLiteral("text"))) {
+            const QRect place = tree().extents(each);
+            if (!place.isEmpty() && place.left() > beside.right() && qAbs(place.center().y() - beside.center().y()) < 8
+                && (field.isEmpty() || place.left() < field.left()))
+                field = place;
+        }
+        return m_widgets->click(field) && m_widgets->type(text) && m_widgets->keys({QStringLiteral("Return")});
     }
 
     // The interchange documents in the program's temporary folder.
@@ -250,6 +299,59 @@ private slots:
         QVERIFY2(!media.isEmpty(), qPrintable(made.constFirst()));
         for (const QString& path : media)
             QVERIFY2(!path.isEmpty() && QFileInfo(path).isFile(), qPrintable(path));
+    }
+
+    // While the demo channel records, the screen says so: its channel button shows the red strip of a
+    // recording until the recording is stopped, and the stand-in's ingest server writes the recording
+    // into the demo media space. The demo template asks for its required fields first.
+    void recordingShowsOnScreen()
+    {
+        const QDir recordings(m_session->filePath(QStringLiteral("cluster/media")));
+        const QStringList before = recordings.entryList(QDir::Files);
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
+        QRect channel;
+        QVERIFY(AppTest::waitFor([&] { return !(channel = channelButton(1)).isEmpty(); }, 20000));
+        QTest::qWait(2000);
+        const int idleRed = redPixels(m_widgets->screenshot(QStringLiteral("record-idle")), channel);
+
+        QVERIFY(m_widgets->keys({QStringLiteral("g")}));
+        const QRegularExpression asked(QStringLiteral("^Please fill in the required fields:$"));
+        QVERIFY(!waitForObject(QStringLiteral("label"), asked).isNull());
+        m_widgets->screenshot(QStringLiteral("record-asks"));
+        QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
+        QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
+        QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
+        // With the focus in a field the key would be typed there: the REC button, the transport's
+        // widest, starts the recording.
+        QRect record;
+        for (const Testing::AccessibleObject& button :
+             tree().findAll(m_widgets->program(), QStringLiteral("push button"))) {
+            const QRect place = tree().extents(button);
+            if (place.top() > channel.bottom() + 300 && place.width() >= 100 && place.width() <= 160
+                && place.height() >= 28 && place.height() <= 48)
+                record = place;
+        }
+        QVERIFY(m_widgets->click(record));
+
+        int red = 0;
+        const bool shown = AppTest::waitFor(
+            [&] {
+                red = redPixels(m_widgets->screenshot(QStringLiteral("recording")), channel);
+                return red > idleRed + 200;
+            },
+            30000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("red pixels idle %1, recording %2").arg(idleRed).arg(red)));
+        QTest::qWait(3000);
+        QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
+        const bool stopped = AppTest::waitFor(
+            [&] {
+                red = redPixels(m_widgets->screenshot(QStringLiteral("record-stopped")), channel);
+                return red <= idleRed + 50;
+            },
+            30000);
+        QVERIFY2(stopped, qPrintable(QStringLiteral("red pixels idle %1, stopped %2").arg(idleRed).arg(red)));
+        QVERIFY(AppTest::waitFor([&] { return recordings.entryList(QDir::Files) != before; }, 30000));
+        QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
     }
 
     // The program ends as a desktop session's logout asks.
