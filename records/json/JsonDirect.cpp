@@ -29,10 +29,9 @@ constexpr double MaxExactInteger = 9007199254740992.0;
 class KeyCache
 {
 public:
-    QString get(const char* text, int length)
+    // The slot stays valid until the next call on this thread.
+    const QString& get(const char* text, int length)
     {
-        if (length == 0 || length > MaxCachedKeyLength)
-            return QString::fromLatin1(text, length);
         quint32 hash = 2166136261u;
         for (int i = 0; i < length; ++i)
             hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
@@ -42,16 +41,17 @@ public:
         return slot;
     }
 
-private:
     static constexpr int MaxCachedKeyLength = 48;
+
+private:
     static constexpr quint32 SlotCount = 509;
     QString m_slots[SlotCount];
 };
 
-QString knownKey(const char* text, int length)
+KeyCache& keyCache()
 {
     thread_local KeyCache cache;
-    return cache.get(text, length);
+    return cache;
 }
 
 class DirectReader
@@ -99,13 +99,10 @@ private:
             return readObject(value);
         case '[':
             return readArray(value);
-        case '"': {
-            QString text;
-            if (!readString(text))
-                return false;
-            value = QVariant(text);
-            return true;
-        }
+        case '"':
+            // Read into the variant's own string: no copy to share and release.
+            value = QVariant(QString());
+            return readString(*static_cast<QString*>(value.data()));
         case 't':
             value = QVariant(true);
             return literal("true", 4);
@@ -125,8 +122,11 @@ private:
         if (++m_depth > MaxDirectDepth)
             return false;
         ++m_p;
-        QVariantMap map;
-        QString lastKey;
+        // Filled in place: the members are read straight into their nodes.
+        value = QVariant(QVariantMap());
+        QVariantMap& map = *static_cast<QVariantMap*>(value.data());
+        const QString* lastKey = nullptr;
+        QString ownKey;
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
@@ -135,25 +135,27 @@ private:
                 skipSpace();
                 if (m_p >= m_end || *m_p != '"')
                     return false;
-                QString key;
-                if (!readString(key, true))
+                // The cached text lasts until the next key is read, so it goes into the map first.
+                const QString* key = readKey(ownKey);
+                if (!key)
                     return false;
                 skipSpace();
                 if (m_p >= m_end || *m_p != ':')
                     return false;
                 ++m_p;
-                QVariant member;
-                if (!readValue(member))
-                    return false;
                 // Keys mostly come in order (every writer of maps writes them so): then the new
                 // node goes at the end without a search. A repeated key keeps its last value, as
                 // the document model does.
-                if (map.isEmpty() || lastKey < key) {
-                    map.insert(map.cend(), key, member);
-                    lastKey = key;
+                QVariant* member = nullptr;
+                if (!lastKey || *lastKey < *key) {
+                    const auto node = map.insert(map.cend(), *key, QVariant());
+                    lastKey = &node.key();
+                    member = &node.value();
                 } else {
-                    map.insert(key, member);
+                    member = &map.insert(*key, QVariant()).value();
                 }
+                if (!readValue(*member))
+                    return false;
                 skipSpace();
                 if (m_p >= m_end)
                     return false;
@@ -168,7 +170,6 @@ private:
             }
         }
         --m_depth;
-        value = QVariant(map);
         return true;
     }
 
@@ -177,7 +178,8 @@ private:
         if (++m_depth > MaxDirectDepth)
             return false;
         ++m_p;
-        QVariantList list;
+        value = QVariant(QVariantList());
+        QVariantList& list = *static_cast<QVariantList*>(value.data());
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
@@ -200,7 +202,6 @@ private:
             }
         }
         --m_depth;
-        value = QVariant(list);
         return true;
     }
 
@@ -244,7 +245,24 @@ private:
         return -1;
     }
 
-    bool readString(QString& text, bool isKey = false)
+    // A key: plain ASCII keys come from the thread's cache (the pointer lasts until the next key is
+    // read), any other is read into `own`. Null on a syntax error.
+    const QString* readKey(QString& own)
+    {
+        const char* start = m_p + 1;
+        const char* p = start;
+        while (p < m_end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80
+               && *p != '"' && *p != '\\')
+            ++p;
+        const int length = int(p - start);
+        if (p < m_end && *p == '"' && length > 0 && length <= KeyCache::MaxCachedKeyLength) {
+            m_p = p + 1;
+            return &keyCache().get(start, length);
+        }
+        return readString(own) ? &own : nullptr;
+    }
+
+    bool readString(QString& text)
     {
         ++m_p;
         const char* start = m_p;
@@ -254,10 +272,7 @@ private:
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 const int length = int(m_p - start);
-                if (isKey && ascii)
-                    text = knownKey(start, length);
-                else
-                    text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
+                text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
                 ++m_p;
                 return true;
             }
