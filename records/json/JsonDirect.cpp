@@ -252,8 +252,8 @@ private:
     {
         const char* start = m_p + 1;
         const char* p = start;
-        while (p < m_end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80
-               && *p != '"' && *p != '\\')
+        while (p < m_end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 && *p != '"'
+               && *p != '\\')
             ++p;
         const int length = int(p - start);
         if (p < m_end && *p == '"' && length > 0 && length <= KeyCache::MaxCachedKeyLength) {

@@ -5,16 +5,16 @@
 #include "records/json/JsonText.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QUuid>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTime>
+#include <QtCore/QUuid>
 #include <QtTest/QTest>
 
 #include <cmath>
