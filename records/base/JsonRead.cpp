@@ -59,31 +59,33 @@ static bool integerOf(const QVariant& value, qint64& out)
     }
 }
 
-bool read(const QVariantMap& map, const QString& key, qint64& value, const char* record)
+// The integer of a value found under key: null gives -1; a wrong value gives false with a warning.
+static bool integerValue(const QVariant& found, const QString& key, qint64& value, const char* record)
 {
-    const QVariant* found = findValue(map, key);
-    if (!found)
-        return false;
-    if (found->isNull() && found->userType() != QMetaType::QString) {
+    if (found.isNull() && found.userType() != QMetaType::QString) {
         value = -1;
         return true;
     }
     qint64 number = 0;
-    if (!integerOf(*found, number)) {
-        warnWrongType(record, key, *found);
+    if (!integerOf(found, number)) {
+        warnWrongType(record, key, found);
         return false;
     }
     value = number;
     return true;
 }
 
+bool read(const QVariantMap& map, const QString& key, qint64& value, const char* record)
+{
+    const QVariant* found = findValue(map, key);
+    return found && integerValue(*found, key, value, record);
+}
+
 bool read(const QVariantMap& map, const QString& key, int& value, const char* record)
 {
-    qint64 number = value;
     const QVariant* found = findValue(map, key);
-    if (!found)
-        return false;
-    if (!read(map, key, number, record))
+    qint64 number = value;
+    if (!found || !integerValue(*found, key, number, record))
         return false;
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
         warnWrongType(record, key, *found);
@@ -156,10 +158,8 @@ bool read(const QVariantMap& map, const QString& key, QString& value, const char
         return false;
     switch (found->userType()) {
     case QMetaType::QString: {
-        QString text = found->toString();
-        if (SystemData::isNullText(text))
-            text.clear();
-        value = text;
+        const QString& text = *static_cast<const QString*>(found->constData());
+        value = SystemData::isNullText(text) ? QString() : text;
         return true;
     }
     case QMetaType::QVariantMap:

@@ -3,6 +3,7 @@
 #include "records/RecordsLogging.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QStringMatcher>
 
 namespace Quarn {
 
@@ -89,11 +90,19 @@ int SystemData::intFromJSON(const QVariantMap& map, const QString& key)
 
 bool SystemData::isNullText(const QString& text)
 {
-    if (text.isEmpty())
+    // Every text of a record passes here: the length rules out most before any comparison.
+    switch (text.size()) {
+    case 0:
         return true;
-    return text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0
-        || text.contains(QLatin1String("undefined"), Qt::CaseInsensitive);
+    case 3:
+        return text.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0;
+    case 4:
+        return text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+    default:
+        break;
+    }
+    static const QStringMatcher undefined(QStringLiteral("undefined"), Qt::CaseInsensitive);
+    return text.size() >= undefined.pattern().size() && undefined.indexIn(text) >= 0;
 }
 
 QDateTime SystemData::dateTimeFromJSON(const QString& text, bool* ok)

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 namespace Records::JsonDirect {
@@ -29,10 +30,9 @@ constexpr double MaxExactInteger = 9007199254740992.0;
 class KeyCache
 {
 public:
-    QString get(const char* text, int length)
+    // The slot stays valid until the next call on this thread.
+    const QString& get(const char* text, int length)
     {
-        if (length == 0 || length > MaxCachedKeyLength)
-            return QString::fromLatin1(text, length);
         quint32 hash = 2166136261u;
         for (int i = 0; i < length; ++i)
             hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
@@ -42,16 +42,17 @@ public:
         return slot;
     }
 
-private:
     static constexpr int MaxCachedKeyLength = 48;
+
+private:
     static constexpr quint32 SlotCount = 509;
     QString m_slots[SlotCount];
 };
 
-QString knownKey(const char* text, int length)
+KeyCache& keyCache()
 {
     thread_local KeyCache cache;
-    return cache.get(text, length);
+    return cache;
 }
 
 class DirectReader
@@ -99,13 +100,10 @@ private:
             return readObject(value);
         case '[':
             return readArray(value);
-        case '"': {
-            QString text;
-            if (!readString(text))
-                return false;
-            value = QVariant(text);
-            return true;
-        }
+        case '"':
+            // Read into the variant's own string: no copy to share and release.
+            value = QVariant(QString());
+            return readString(*static_cast<QString*>(value.data()));
         case 't':
             value = QVariant(true);
             return literal("true", 4);
@@ -125,8 +123,11 @@ private:
         if (++m_depth > MaxDirectDepth)
             return false;
         ++m_p;
-        QVariantMap map;
-        QString lastKey;
+        // Filled in place: the members are read straight into their nodes.
+        value = QVariant(QVariantMap());
+        QVariantMap& map = *static_cast<QVariantMap*>(value.data());
+        const QString* lastKey = nullptr;
+        QString ownKey;
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
@@ -135,25 +136,27 @@ private:
                 skipSpace();
                 if (m_p >= m_end || *m_p != '"')
                     return false;
-                QString key;
-                if (!readString(key, true))
+                // The cached text lasts until the next key is read, so it goes into the map first.
+                const QString* key = readKey(ownKey);
+                if (!key)
                     return false;
                 skipSpace();
                 if (m_p >= m_end || *m_p != ':')
                     return false;
                 ++m_p;
-                QVariant member;
-                if (!readValue(member))
-                    return false;
                 // Keys mostly come in order (every writer of maps writes them so): then the new
                 // node goes at the end without a search. A repeated key keeps its last value, as
                 // the document model does.
-                if (map.isEmpty() || lastKey < key) {
-                    map.insert(map.cend(), key, member);
-                    lastKey = key;
+                QVariant* member = nullptr;
+                if (!lastKey || *lastKey < *key) {
+                    const auto node = map.insert(map.cend(), *key, QVariant());
+                    lastKey = &node.key();
+                    member = &node.value();
                 } else {
-                    map.insert(key, member);
+                    member = &map.insert(*key, QVariant()).value();
                 }
+                if (!readValue(*member))
+                    return false;
                 skipSpace();
                 if (m_p >= m_end)
                     return false;
@@ -168,7 +171,6 @@ private:
             }
         }
         --m_depth;
-        value = QVariant(map);
         return true;
     }
 
@@ -177,7 +179,8 @@ private:
         if (++m_depth > MaxDirectDepth)
             return false;
         ++m_p;
-        QVariantList list;
+        value = QVariant(QVariantList());
+        QVariantList& list = *static_cast<QVariantList*>(value.data());
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
@@ -200,7 +203,6 @@ private:
             }
         }
         --m_depth;
-        value = QVariant(list);
         return true;
     }
 
@@ -244,7 +246,24 @@ private:
         return -1;
     }
 
-    bool readString(QString& text, bool isKey = false)
+    // A key: plain ASCII keys come from the thread's cache (the pointer lasts until the next key is
+    // read), any other is read into `own`. Null on a syntax error.
+    const QString* readKey(QString& own)
+    {
+        const char* start = m_p + 1;
+        const char* p = start;
+        while (p < m_end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 && *p != '"'
+               && *p != '\\')
+            ++p;
+        const int length = int(p - start);
+        if (p < m_end && *p == '"' && length > 0 && length <= KeyCache::MaxCachedKeyLength) {
+            m_p = p + 1;
+            return &keyCache().get(start, length);
+        }
+        return readString(own) ? &own : nullptr;
+    }
+
+    bool readString(QString& text)
     {
         ++m_p;
         const char* start = m_p;
@@ -254,10 +273,7 @@ private:
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 const int length = int(m_p - start);
-                if (isKey && ascii)
-                    text = knownKey(start, length);
-                else
-                    text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
+                text = ascii ? QString::fromLatin1(start, length) : QString::fromUtf8(start, length);
                 ++m_p;
                 return true;
             }
@@ -416,95 +432,142 @@ private:
     }
 };
 
-void writeHex4(QByteArray& text, ushort unit)
+// Appends to a byte array through a plain pointer: the array is grown ahead, a string at a time,
+// and cut to what was written at the end.
+class TextOut
+{
+public:
+    explicit TextOut(QByteArray& text)
+        : m_text(text)
+        , m_size(text.size())
+    {}
+
+    // Room for count more bytes; advance() then says how many were written.
+    char* room(qint64 count)
+    {
+        const qint64 needed = qint64(m_size) + count;
+        if (needed > m_text.size()) {
+            // What a byte array cannot hold fails as the array's own appends fail.
+            if (needed > MaxTextSize)
+                qBadAlloc();
+            m_text.resize(int(qMin(qMax(needed, qint64(m_text.size()) * 2 + 256), MaxTextSize)));
+        }
+        return m_text.data() + m_size;
+    }
+    void advance(const char* end) { m_size = int(end - m_text.constData()); }
+    void append(const char* bytes, int count)
+    {
+        std::memcpy(room(count), bytes, size_t(count));
+        m_size += count;
+    }
+    TextOut& operator+=(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+        return *this;
+    }
+    TextOut& operator+=(const char* word)
+    {
+        append(word, int(std::strlen(word)));
+        return *this;
+    }
+    void finish() { m_text.resize(m_size); }
+
+private:
+    static constexpr qint64 MaxTextSize = std::numeric_limits<int>::max() - 64;
+    QByteArray& m_text;
+    int m_size;
+};
+
+char* writeHex4(char* out, ushort unit)
 {
     static const char digits[] = "0123456789abcdef";
-    const char escaped[6] = {'\\',
-                             'u',
-                             digits[(unit >> 12) & 0xF],
-                             digits[(unit >> 8) & 0xF],
-                             digits[(unit >> 4) & 0xF],
-                             digits[unit & 0xF]};
-    text.append(escaped, 6);
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = digits[(unit >> 12) & 0xF];
+    *out++ = digits[(unit >> 8) & 0xF];
+    *out++ = digits[(unit >> 4) & 0xF];
+    *out++ = digits[unit & 0xF];
+    return out;
 }
 
-void writeString(const QString& value, QByteArray& text)
+void writeString(const QString& value, TextOut& text)
 {
-    text += '"';
+    // Six bytes a code unit at most (\uXXXX), and the quotes.
+    char* out = text.room(qint64(value.size()) * 6 + 2);
+    *out++ = '"';
     const ushort* src = value.utf16();
     const ushort* const end = src + value.size();
     while (src < end) {
-        // The run that needs nothing done.
-        const ushort* run = src;
-        while (src < end && *src >= 0x20 && *src < 0x80 && *src != '"' && *src != '\\')
-            ++src;
-        if (src > run) {
-            const int start = text.size();
-            text.resize(start + int(src - run));
-            char* out = text.data() + start;
-            for (const ushort* in = run; in < src; ++in)
-                *out++ = char(*in);
-        }
-        if (src >= end)
-            break;
         const ushort unit = *src++;
-        if (unit < 0x80) {
+        if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') {
+            *out++ = char(unit);
+        } else if (unit < 0x80) {
+            *out++ = '\\';
             switch (unit) {
             case '"':
-                text += "\\\"";
+                *out++ = '"';
                 break;
             case '\\':
-                text += "\\\\";
+                *out++ = '\\';
                 break;
             case '\b':
-                text += "\\b";
+                *out++ = 'b';
                 break;
             case '\f':
-                text += "\\f";
+                *out++ = 'f';
                 break;
             case '\n':
-                text += "\\n";
+                *out++ = 'n';
                 break;
             case '\r':
-                text += "\\r";
+                *out++ = 'r';
                 break;
             case '\t':
-                text += "\\t";
+                *out++ = 't';
                 break;
             default:
-                writeHex4(text, unit);
+                out = writeHex4(out - 1, unit);
                 break;
             }
         } else if (unit < 0x800) {
-            text += char(0xC0 | (unit >> 6));
-            text += char(0x80 | (unit & 0x3F));
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
         } else if (QChar::isHighSurrogate(unit)) {
             if (src < end && QChar::isLowSurrogate(*src)) {
                 const uint code = QChar::surrogateToUcs4(unit, *src++);
-                text += char(0xF0 | (code >> 18));
-                text += char(0x80 | ((code >> 12) & 0x3F));
-                text += char(0x80 | ((code >> 6) & 0x3F));
-                text += char(0x80 | (code & 0x3F));
+                *out++ = char(0xF0 | (code >> 18));
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
             } else {
-                writeHex4(text, unit);
+                out = writeHex4(out, unit);
             }
         } else if (QChar::isLowSurrogate(unit)) {
-            writeHex4(text, unit);
+            out = writeHex4(out, unit);
         } else {
-            text += char(0xE0 | (unit >> 12));
-            text += char(0x80 | ((unit >> 6) & 0x3F));
-            text += char(0x80 | (unit & 0x3F));
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
         }
     }
-    text += '"';
+    *out++ = '"';
+    text.advance(out);
 }
 
-void writeNumber(double number, QByteArray& text)
+void writeInteger(qint64 number, TextOut& text)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    text.append(digits, int(written.ptr - digits));
+}
+
+void writeNumber(double number, TextOut& text)
 {
     if (!std::isfinite(number)) {
         text += "null";
     } else if (std::trunc(number) == number && std::fabs(number) <= MaxExactInteger) {
-        text += QByteArray::number(qint64(number));
+        writeInteger(qint64(number), text);
     } else {
         // Fractions and very large numbers keep the document model's own formatting.
         const QByteArray wrapped = QJsonDocument(QJsonArray{QJsonValue(number)}).toJson(QJsonDocument::Compact);
@@ -512,17 +575,7 @@ void writeNumber(double number, QByteArray& text)
     }
 }
 
-} // namespace
-
-bool read(const QByteArray& text, QVariant& value)
-{
-    if (text.isEmpty() || (text.at(0) != '{' && text.at(0) != '['))
-        return false;
-    DirectReader reader(text.constData(), text.constData() + text.size());
-    return reader.document(value);
-}
-
-bool write(const QVariant& value, QByteArray& text)
+bool writeValue(const QVariant& value, TextOut& text)
 {
     switch (value.userType()) {
     case QMetaType::UnknownType:
@@ -533,8 +586,20 @@ bool write(const QVariant& value, QByteArray& text)
         text += value.toBool() ? "true" : "false";
         return true;
     case QMetaType::Int:
+        writeInteger(*static_cast<const int*>(value.constData()), text);
+        return true;
     case QMetaType::UInt:
-    case QMetaType::LongLong:
+        writeInteger(*static_cast<const uint*>(value.constData()), text);
+        return true;
+    case QMetaType::LongLong: {
+        // The document model carries every number as a double: larger integers go its way.
+        const qint64 number = *static_cast<const qint64*>(value.constData());
+        if (number >= -qint64(MaxExactInteger) && number <= qint64(MaxExactInteger))
+            writeInteger(number, text);
+        else
+            writeNumber(double(number), text);
+        return true;
+    }
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
@@ -563,7 +628,7 @@ bool write(const QVariant& value, QByteArray& text)
         for (int i = 0; i < list.size(); ++i) {
             if (i > 0)
                 text += ',';
-            if (!write(list.at(i), text))
+            if (!writeValue(list.at(i), text))
                 return false;
         }
         text += ']';
@@ -579,7 +644,7 @@ bool write(const QVariant& value, QByteArray& text)
             first = false;
             writeString(it.key(), text);
             text += ':';
-            if (!write(it.value(), text))
+            if (!writeValue(it.value(), text))
                 return false;
         }
         text += '}';
@@ -588,6 +653,24 @@ bool write(const QVariant& value, QByteArray& text)
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool read(const QByteArray& text, QVariant& value)
+{
+    if (text.isEmpty() || (text.at(0) != '{' && text.at(0) != '['))
+        return false;
+    DirectReader reader(text.constData(), text.constData() + text.size());
+    return reader.document(value);
+}
+
+bool write(const QVariant& value, QByteArray& text)
+{
+    TextOut out(text);
+    const bool written = writeValue(value, out);
+    out.finish();
+    return written;
 }
 
 } // namespace Records::JsonDirect

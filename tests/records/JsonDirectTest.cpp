@@ -5,16 +5,16 @@
 #include "records/json/JsonText.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QUuid>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTime>
+#include <QtCore/QUuid>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -295,7 +295,8 @@ private slots:
         QTest::newRow("null") << QVariant::fromValue(nullptr);
         QTest::newRow("booleans") << QVariant(QVariantList{true, false});
         QTest::newRow("ints") << QVariant(QVariantList{0, -5, int(std::numeric_limits<int>::min()), uint(4000000000u)});
-        QTest::newRow("64-bit") << QVariant(QVariantList{qlonglong(9007199254740993LL),
+        QTest::newRow("64-bit") << QVariant(QVariantList{qlonglong(9007199254740993LL), qlonglong(9007199254740992LL),
+                                                         qlonglong(-9007199254740992LL), qlonglong(-9007199254740993LL),
                                                          qlonglong(std::numeric_limits<qlonglong>::min()),
                                                          qulonglong(std::numeric_limits<qulonglong>::max())});
         QTest::newRow("doubles") << QVariant(QVariantList{-0.0, 0.1, 1e-7, 1e15, 1e17, 1e19, 1e21, 123456789.125,

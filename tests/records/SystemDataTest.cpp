@@ -80,6 +80,11 @@ private slots:
         QTest::newRow("NULL") << QStringLiteral("NULL") << true;
         QTest::newRow("NaN") << QStringLiteral("NaN") << true;
         QTest::newRow("contains undefined") << QStringLiteral("x-Undefined-y") << true;
+        QTest::newRow("undefined alone") << QStringLiteral("UNDEFINED") << true;
+        QTest::newRow("undefined at the end") << QStringLiteral("tape undefined") << true;
+        QTest::newRow("undefine") << QStringLiteral("undefine") << false;
+        QTest::newRow("nan with blank") << QStringLiteral("nan ") << false;
+        QTest::newRow("nul") << QStringLiteral("nul") << false;
         QTest::newRow("blank") << QStringLiteral(" ") << false;
         QTest::newRow("nullable") << QStringLiteral("nullable") << false;
         QTest::newRow("word") << QStringLiteral("tape 1") << false;
