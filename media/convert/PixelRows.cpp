@@ -291,8 +291,6 @@ __attribute__((target("avx2"), always_inline)) inline void rgbBytes32Avx2(const 
 struct RgbPixels
 {
     static constexpr int bytes = 3;
-    // Streamed stores want whole aligned 32-byte blocks, which rows of 3-byte pixels do not keep.
-    static constexpr bool streams = false;
     static void put(const uchar* rgb, uchar* out) { std::memcpy(out, rgb, 3); }
 #ifdef RIZIVE_PIXEL_ROWS_X86
     // 16 pixels; writes two bytes past them, into the next pixel.
@@ -315,7 +313,6 @@ struct RgbPixels
         }
     }
     // 32 pixels from rgbBytes32Avx2's lanes; writes four bytes past them.
-    template <bool streamed>
     __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
     {
         const __m256i zero = _mm256_setzero_si256();
@@ -344,7 +341,6 @@ struct RgbPixels
 struct BgraPixels
 {
     static constexpr int bytes = 4;
-    static constexpr bool streams = true;
     static void put(const uchar* rgb, uchar* out)
     {
         out[0] = rgb[2];
@@ -365,10 +361,8 @@ struct BgraPixels
         _mm_storeu_si128(pixels + 2, _mm_unpacklo_epi16(bgHi, raHi));
         _mm_storeu_si128(pixels + 3, _mm_unpackhi_epi16(bgHi, raHi));
     }
-    // 32 pixels from rgbBytes32Avx2's lanes; writes the pixels only. Streamed, the stores bypass the
-    // cache (`out` 32-byte aligned): a picture written once and read later on another thread costs no
-    // read of the lines it overwrites.
-    template <bool streamed>
+    // 32 pixels from rgbBytes32Avx2's lanes; writes the pixels only. Plain stores: the picture is read
+    // soon after (a texture upload), from the cache they leave it in.
     __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
     {
         const __m256i opaque = _mm256_set1_epi8(char(0xFF));
@@ -380,15 +374,13 @@ struct BgraPixels
         const __m256i q1 = _mm256_unpackhi_epi16(bgLo, raLo);
         const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi);
         const __m256i q3 = _mm256_unpackhi_epi16(bgHi, raHi);
+        // Four named stores: from an array of the four and a loop over it, GCC copies through the stack,
+        // and the reads of halves just stored there stall.
         auto* pixels = reinterpret_cast<__m256i*>(out);
-        const __m256i ordered[4] = {_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q2, q3, 0x20),
-                                    _mm256_permute2x128_si256(q0, q1, 0x31), _mm256_permute2x128_si256(q2, q3, 0x31)};
-        for (int k = 0; k < 4; ++k) {
-            if (streamed)
-                _mm256_stream_si256(pixels + k, ordered[k]);
-            else
-                _mm256_storeu_si256(pixels + k, ordered[k]);
-        }
+        _mm256_storeu_si256(pixels, _mm256_permute2x128_si256(q0, q1, 0x20));
+        _mm256_storeu_si256(pixels + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+        _mm256_storeu_si256(pixels + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+        _mm256_storeu_si256(pixels + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
     }
 #endif
 };
@@ -418,13 +410,13 @@ int yuvToPixelsSse2(const uchar* y, const uchar* cb, const uchar* cr, int width,
 }
 
 // The 32 pixels of pairs j to j + 15.
-template <class Pixels, bool streamed, bool full>
+template <class Pixels, bool full>
 __attribute__((target("avx2"), always_inline)) inline void
 yuvToPixelsStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* out)
 {
     __m256i r, g, b;
     rgbBytes32Avx2<full>(y, cb, cr, j, interpolate, r, g, b);
-    Pixels::template put32<streamed>(r, g, b, out + 2 * Pixels::bytes * j);
+    Pixels::put32(r, g, b, out + 2 * Pixels::bytes * j);
 }
 
 // As yuvToPixelsSse2, 32 pixels a step, for rows of 17 pairs or more.
@@ -436,16 +428,10 @@ __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar*
     if (n < 17)
         return 0;
     int j = 0;
-    if (Pixels::streams && (reinterpret_cast<quintptr>(out) & 31) == 0) {
-        for (; j + 17 <= n; j += 16)
-            yuvToPixelsStepAvx2<Pixels, true, full>(y, cb, cr, j, interpolate, out);
-        _mm_sfence();
-    } else {
-        for (; j + 17 <= n; j += 16)
-            yuvToPixelsStepAvx2<Pixels, false, full>(y, cb, cr, j, interpolate, out);
-    }
+    for (; j + 17 <= n; j += 16)
+        yuvToPixelsStepAvx2<Pixels, full>(y, cb, cr, j, interpolate, out);
     if (j < n - 1)
-        yuvToPixelsStepAvx2<Pixels, false, full>(y, cb, cr, n - 17, interpolate, out);
+        yuvToPixelsStepAvx2<Pixels, full>(y, cb, cr, n - 17, interpolate, out);
     return 2 * (n - 1);
 }
 

@@ -81,8 +81,7 @@ class PixelRowsTest : public QObject
 private slots:
     // Every pixel of a 4:2:x row of either range against the plain arithmetic, chroma as each rule spreads it, with the
     // best kernels and with the SSE2 ones that processors without AVX2 run, into 3-byte RGB and into
-    // 4-byte B G R A, written from a 32-byte boundary (where the AVX2 kernel streams its stores past
-    // the cache) and from 4 bytes after one.
+    // 4-byte B G R A, written from a 32-byte boundary and from 4 bytes after one.
     void yuvToRgb_data()
     {
         QTest::addColumn<int>("width");
