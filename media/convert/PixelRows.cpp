@@ -130,6 +130,34 @@ void yuyvFrom16(const quint16* y, const quint16* cb, const quint16* cr, int shif
     }
 }
 
+// The first luma sample of the 4:3 area kernel's group g.
+int areaGroupStart(int g)
+{
+    return int((8 * g * scaleStep(1920, 1440)) >> 16);
+}
+
+// Groups [first, 180) of area1920To1440Row.
+void area1920To1440From(const uchar* y, const uchar* cb, const uchar* cr, int first, uchar* outY, uchar* outCb,
+                        uchar* outCr)
+{
+    for (int g = first; g < 180; ++g) {
+        const int h = areaGroupStart(g);
+        const uchar* p = y + h;
+        uchar* out = outY + 8 * g;
+        for (int s = 0; s < 3; ++s, p += 4) {
+            const int l0 = p[0] + thirdOfSample(p[1]);
+            out[3 * s] = uchar((l0 >> 1) + (l0 >> 2));
+            out[3 * s + 1] = uchar(3 * (twoThirdsOfSample(p[1]) + twoThirdsOfSample(p[2])) / 4);
+            if (s < 2)
+                out[3 * s + 2] = uchar(3 * (thirdOfSample(p[2]) + p[3]) / 4);
+        }
+        for (int n = 0; n < 4; ++n) {
+            outCb[4 * g + n] = cb[h + 2 * n];
+            outCr[4 * g + n] = cr[h + 2 * n];
+        }
+    }
+}
+
 #ifdef RIZIVE_PIXEL_ROWS_X86
 
 std::atomic<RowKernelLevel> rowKernelLevel{RowKernelLevel::Best};
@@ -291,8 +319,6 @@ __attribute__((target("avx2"), always_inline)) inline void rgbBytes32Avx2(const 
 struct RgbPixels
 {
     static constexpr int bytes = 3;
-    // Streamed stores want whole aligned 32-byte blocks, which rows of 3-byte pixels do not keep.
-    static constexpr bool streams = false;
     static void put(const uchar* rgb, uchar* out) { std::memcpy(out, rgb, 3); }
 #ifdef RIZIVE_PIXEL_ROWS_X86
     // 16 pixels; writes two bytes past them, into the next pixel.
@@ -315,7 +341,6 @@ struct RgbPixels
         }
     }
     // 32 pixels from rgbBytes32Avx2's lanes; writes four bytes past them.
-    template <bool streamed>
     __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
     {
         const __m256i zero = _mm256_setzero_si256();
@@ -344,7 +369,6 @@ struct RgbPixels
 struct BgraPixels
 {
     static constexpr int bytes = 4;
-    static constexpr bool streams = true;
     static void put(const uchar* rgb, uchar* out)
     {
         out[0] = rgb[2];
@@ -365,10 +389,8 @@ struct BgraPixels
         _mm_storeu_si128(pixels + 2, _mm_unpacklo_epi16(bgHi, raHi));
         _mm_storeu_si128(pixels + 3, _mm_unpackhi_epi16(bgHi, raHi));
     }
-    // 32 pixels from rgbBytes32Avx2's lanes; writes the pixels only. Streamed, the stores bypass the
-    // cache (`out` 32-byte aligned): a picture written once and read later on another thread costs no
-    // read of the lines it overwrites.
-    template <bool streamed>
+    // 32 pixels from rgbBytes32Avx2's lanes; writes the pixels only. Plain stores: the picture is read
+    // soon after (a texture upload), from the cache they leave it in.
     __attribute__((target("avx2"), always_inline)) static void put32(__m256i r, __m256i g, __m256i b, uchar* out)
     {
         const __m256i opaque = _mm256_set1_epi8(char(0xFF));
@@ -380,15 +402,13 @@ struct BgraPixels
         const __m256i q1 = _mm256_unpackhi_epi16(bgLo, raLo);
         const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi);
         const __m256i q3 = _mm256_unpackhi_epi16(bgHi, raHi);
+        // Four named stores: from an array of the four and a loop over it, GCC copies through the stack,
+        // and the reads of halves just stored there stall.
         auto* pixels = reinterpret_cast<__m256i*>(out);
-        const __m256i ordered[4] = {_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q2, q3, 0x20),
-                                    _mm256_permute2x128_si256(q0, q1, 0x31), _mm256_permute2x128_si256(q2, q3, 0x31)};
-        for (int k = 0; k < 4; ++k) {
-            if (streamed)
-                _mm256_stream_si256(pixels + k, ordered[k]);
-            else
-                _mm256_storeu_si256(pixels + k, ordered[k]);
-        }
+        _mm256_storeu_si256(pixels, _mm256_permute2x128_si256(q0, q1, 0x20));
+        _mm256_storeu_si256(pixels + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+        _mm256_storeu_si256(pixels + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+        _mm256_storeu_si256(pixels + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
     }
 #endif
 };
@@ -418,13 +438,13 @@ int yuvToPixelsSse2(const uchar* y, const uchar* cb, const uchar* cr, int width,
 }
 
 // The 32 pixels of pairs j to j + 15.
-template <class Pixels, bool streamed, bool full>
+template <class Pixels, bool full>
 __attribute__((target("avx2"), always_inline)) inline void
 yuvToPixelsStepAvx2(const uchar* y, const uchar* cb, const uchar* cr, int j, bool interpolate, uchar* out)
 {
     __m256i r, g, b;
     rgbBytes32Avx2<full>(y, cb, cr, j, interpolate, r, g, b);
-    Pixels::template put32<streamed>(r, g, b, out + 2 * Pixels::bytes * j);
+    Pixels::put32(r, g, b, out + 2 * Pixels::bytes * j);
 }
 
 // As yuvToPixelsSse2, 32 pixels a step, for rows of 17 pairs or more.
@@ -436,17 +456,72 @@ __attribute__((target("avx2"))) int yuvToPixelsAvx2(const uchar* y, const uchar*
     if (n < 17)
         return 0;
     int j = 0;
-    if (Pixels::streams && (reinterpret_cast<quintptr>(out) & 31) == 0) {
-        for (; j + 17 <= n; j += 16)
-            yuvToPixelsStepAvx2<Pixels, true, full>(y, cb, cr, j, interpolate, out);
-        _mm_sfence();
-    } else {
-        for (; j + 17 <= n; j += 16)
-            yuvToPixelsStepAvx2<Pixels, false, full>(y, cb, cr, j, interpolate, out);
-    }
+    for (; j + 17 <= n; j += 16)
+        yuvToPixelsStepAvx2<Pixels, full>(y, cb, cr, j, interpolate, out);
     if (j < n - 1)
-        yuvToPixelsStepAvx2<Pixels, false, full>(y, cb, cr, n - 17, interpolate, out);
+        yuvToPixelsStepAvx2<Pixels, full>(y, cb, cr, n - 17, interpolate, out);
     return 2 * (n - 1);
+}
+
+// Samples 0, 2, 4 and 6 from c0 and from c1, side by side.
+__attribute__((target("avx2"), always_inline)) inline void areaChromaAvx2(const uchar* c0, const uchar* c1,
+                                                                          __m128i evenBytes, uchar* out)
+{
+    const __m128i samples = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c0)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c1)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(samples, evenBytes));
+}
+
+// Two groups of area1920To1440Row a step, one to a lane, while a group's 16-byte load stays inside the
+// row; the groups done. The three kinds of output k (k mod 3 within the group's eight) are summed
+// from samples a and b as the plain rule gives: a + b/3, 2a/3 + 2b/3, a/3 + b.
+__attribute__((target("avx2"))) int area1920To1440Avx2(const uchar* y, const uchar* cb, const uchar* cr,
+                                                        uchar* outY, uchar* outCb, uchar* outCr)
+{
+    // The samples a and b of the eight outputs, zero-extended to 16 bits.
+    const __m256i pickA = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 4, -1, 5, -1, 6, -1, 8, -1, 9, -1, 0, -1, 1, -1, 2, -1,
+                                           4, -1, 5, -1, 6, -1, 8, -1, 9, -1);
+    const __m256i pickB = _mm256_setr_epi8(1, -1, 2, -1, 3, -1, 5, -1, 6, -1, 7, -1, 9, -1, 10, -1, 1, -1, 2, -1, 3,
+                                           -1, 5, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i kind0 = _mm256_setr_epi16(-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    const __m256i kind1 = _mm256_setr_epi16(0, -1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, -1, 0, 0, -1);
+    const __m256i kind2 = _mm256_setr_epi16(0, 0, -1, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m256i k21 = _mm256_set1_epi16(21);
+    // Chroma samples 0, 2, 4 and 6 of each 8-byte half.
+    const __m128i evenBytes = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    int g = 0;
+    for (; g + 1 < 180; g += 2) {
+        const int h0 = areaGroupStart(g);
+        const int h1 = areaGroupStart(g + 1);
+        if (h1 + 16 > 1920)
+            break;
+        const __m256i samples
+            = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + h0))),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + h1)), 1);
+        const __m256i a = _mm256_shuffle_epi8(samples, pickA);
+        const __m256i b = _mm256_shuffle_epi8(samples, pickB);
+        // 256 / 3 of each: 21 v + v / 4.
+        const __m256i thirdsA = _mm256_add_epi16(_mm256_mullo_epi16(a, k21), _mm256_srli_epi16(a, 2));
+        const __m256i thirdsB = _mm256_add_epi16(_mm256_mullo_epi16(b, k21), _mm256_srli_epi16(b, 2));
+        const __m256i termA = _mm256_or_si256(
+            _mm256_and_si256(a, kind0),
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(thirdsA, 5), kind1),
+                            _mm256_and_si256(_mm256_srli_epi16(thirdsA, 6), kind2)));
+        const __m256i termB = _mm256_or_si256(
+            _mm256_and_si256(b, kind2),
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(thirdsB, 5), kind1),
+                            _mm256_and_si256(_mm256_srli_epi16(thirdsB, 6), kind0)));
+        const __m256i l = _mm256_add_epi16(termA, termB);
+        const __m256i halfAndQuarter = _mm256_add_epi16(_mm256_srli_epi16(l, 1), _mm256_srli_epi16(l, 2));
+        const __m256i threeQuarters = _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_add_epi16(l, l)), 2);
+        const __m256i out = _mm256_blendv_epi8(threeQuarters, halfAndQuarter, kind0);
+        // Each lane's eight bytes, the two lanes side by side.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outY + 8 * g), _mm256_castsi256_si128(bytes));
+        areaChromaAvx2(cb + h0, cb + h1, evenBytes, outCb + 4 * g);
+        areaChromaAvx2(cr + h0, cr + h1, evenBytes, outCr + 4 * g);
+    }
+    return g;
 }
 
 // Y, Cb and Cr of four 4-byte pixels as 32-bit sums before the shift.
@@ -923,6 +998,17 @@ void planarRowToV210(const quint16* y, const quint16* cb, const quint16* cr, int
         done = planarToV210Avx2(y, cb, cr, width, line);
 #endif
     planarToV210From(y, cb, cr, done, width, line);
+}
+
+void area1920To1440Row(const uchar* y, const uchar* cb, const uchar* cr, uchar* outY, uchar* outCb, uchar* outCr)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    if (haveAvx2())
+        done = area1920To1440Avx2(y, cb, cr, outY, outCb, outCr);
+#endif
+    area1920To1440From(y, cb, cr, done, outY, outCb, outCr);
 }
 
 void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width, uchar* out)

@@ -52,6 +52,13 @@ void v210RowToPlanar(const uchar* line, int width, quint16* y, quint16* cb, quin
 // masked to 10 bits, the samples of pixels past the width 0 (packV210Line's result).
 void planarRowToV210(const quint16* y, const quint16* cb, const quint16* cr, int width, uchar* line);
 
+// One 1920-sample 8-bit 4:4:4 row to 1440 samples of 4:2:2 by the 4:3 area kernel: each group of eight
+// outputs g reads the eleven luma samples from h = 8 g (1920 << 16) / 1440 >> 16 on, three outputs of
+// each four samples p: (l >> 1) + (l >> 2) of l = p0 + p1 / 3, then 3 (2 p1 / 3 + 2 p2 / 3) / 4 and
+// 3 (p2 / 3 + p3) / 4, thirds as thirdOfSample and twoThirdsOfSample take them; its four chroma pairs are
+// the samples h, h + 2, h + 4 and h + 6.
+void area1920To1440Row(const uchar* y, const uchar* cb, const uchar* cr, uchar* outY, uchar* outCb, uchar* outCr);
+
 // 8-bit 4:2:2 planes into one packed Y0 Cb Y1 Cr row of width / 2 whole pairs.
 void planarRowToYuyv(const uchar* y, const uchar* cb, const uchar* cr, int width, uchar* out);
 // 4:2:2 planes of 16-bit words into the same row, each sample shifted right by `shift` (0 to 15)

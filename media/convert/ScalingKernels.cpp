@@ -28,17 +28,6 @@ void rowPair(qint64 ystep, int i, int sourceHeight, int& even, int& odd)
     odd = qMin(even + 1, qMax(sourceHeight - 1, 0));
 }
 
-// A third and two thirds of a byte value, as 85/256 and 85/128.
-inline int third(int v)
-{
-    return (21 * v + v / 4) >> 6;
-}
-
-inline int twoThirds(int v)
-{
-    return (21 * v + v / 4) >> 5;
-}
-
 } // namespace ScalingRows
 
 template <typename Sample>
@@ -108,16 +97,16 @@ void fixedRatioGroup(const uchar* p, int destWidth, int sourceWidth, int ratio, 
     if (ratio == 720) {
         for (int s = 0; s < 3; ++s) {
             const int b = 8 * s;
-            o[3 * s] = (3 * (at(b) + at(b + 1) + twoThirds(at(b + 2)))) >> 3;
-            o[3 * s + 1] = (3 * (at(b + 3) + at(b + 4) + third(at(b + 2)) + third(at(b + 5)))) >> 3;
-            o[3 * s + 2] = (3 * (at(b + 6) + at(b + 7) + twoThirds(at(b + 5)))) >> 3;
+            o[3 * s] = (3 * (at(b) + at(b + 1) + twoThirdsOfSample(at(b + 2)))) >> 3;
+            o[3 * s + 1] = (3 * (at(b + 3) + at(b + 4) + thirdOfSample(at(b + 2)) + thirdOfSample(at(b + 5)))) >> 3;
+            o[3 * s + 2] = (3 * (at(b + 6) + at(b + 7) + twoThirdsOfSample(at(b + 5)))) >> 3;
         }
     } else if (ratio == 1440) {
         for (int s = 0; s < 3; ++s) {
             const int b = 4 * s;
-            const int l0 = at(b) + third(at(b + 1));
-            const int l1 = twoThirds(at(b + 1)) + twoThirds(at(b + 2));
-            const int l2 = third(at(b + 2)) + at(b + 3);
+            const int l0 = at(b) + thirdOfSample(at(b + 1));
+            const int l1 = twoThirdsOfSample(at(b + 1)) + twoThirdsOfSample(at(b + 2));
+            const int l2 = thirdOfSample(at(b + 2)) + at(b + 3);
             o[3 * s] = (l0 >> 1) + (l0 >> 2);
             o[3 * s + 1] = 3 * l1 / 4;
             o[3 * s + 2] = 3 * l2 / 4;
@@ -134,38 +123,6 @@ void fixedRatioGroup(const uchar* p, int destWidth, int sourceWidth, int ratio, 
     Q_UNUSED(destWidth);
     for (int k = 0; k < 8; ++k)
         out[k] = o[k];
-}
-
-} // namespace ScalingRows
-
-namespace ScalingRows {
-
-// One 1920 to 1440 4:2:2 row of fixedRatioGroup's results: every group of eight outputs reads the
-// eleven source samples from its start h, which stay inside the 1920 samples, and its chroma takes
-// the samples h, h + 2, h + 4 and h + 6.
-void scale1920To1440Row(const uchar* y, const TransferPlanarSrcParams& src, int fromRow,
-                        const TransferPlanarDestParams& dst, int row, qint64 xstep)
-{
-    uchar* outY = destRow<uchar>(dst, 0, row);
-    const uchar* cb = sourceRow<uchar>(src, 1, fromRow);
-    const uchar* cr = sourceRow<uchar>(src, 2, fromRow);
-    uchar* outCb = destRow<uchar>(dst, 1, row);
-    uchar* outCr = destRow<uchar>(dst, 2, row);
-    for (int g = 0; g < 180; ++g, outY += 8, outCb += 4, outCr += 4) {
-        const int h = int((8 * g * xstep) >> 16);
-        const uchar* p = y + h;
-        for (int s = 0; s < 3; ++s, p += 4) {
-            const int l0 = p[0] + third(p[1]);
-            outY[3 * s] = uchar((l0 >> 1) + (l0 >> 2));
-            outY[3 * s + 1] = uchar(3 * (twoThirds(p[1]) + twoThirds(p[2])) / 4);
-            if (s < 2)
-                outY[3 * s + 2] = uchar(3 * (third(p[2]) + p[3]) / 4);
-        }
-        for (int n = 0; n < 4; ++n) {
-            outCb[n] = cb[h + 2 * n];
-            outCr[n] = cr[h + 2 * n];
-        }
-    }
 }
 
 } // namespace ScalingRows
@@ -193,7 +150,8 @@ void scalePlanarFixedRatio(const TransferPlanarSrcParams& src, const TransferPla
             const bool chroma
                 = !(layout == ChromaLayout::HalfHalf && (half == 1 || chromaRow >= dst.size.height() / 2));
             if (dw == 1440 && layout == ChromaLayout::Half && sw == 1920) {
-                scale1920To1440Row(y, src, rows[half], dst, row, xstep);
+                area1920To1440Row(y, sourceRow<uchar>(src, 1, rows[half]), sourceRow<uchar>(src, 2, rows[half]), outY,
+                                  destRow<uchar>(dst, 1, row), destRow<uchar>(dst, 2, row));
                 continue;
             }
             for (int g = 0; 8 * g < dw; ++g) {
@@ -375,14 +333,12 @@ void yuv444ToRgbFullRange(const TransferPlanarSrcParams& src, const FrameSize& d
 
 void scale1920To1440Uyvy(const uchar* y, const uchar* cb, const uchar* cr, uchar* destination)
 {
-    using ScalingRows::third;
-    using ScalingRows::twoThirds;
     for (int step = 0; step < 1920 * 1080 / 8; ++step, y += 8, cb += 8, cr += 8, destination += 12) {
         auto luma = [](int y0, int y1, int y2, int y3, uchar* out) {
-            const int l0 = y0 + third(y1);
+            const int l0 = y0 + thirdOfSample(y1);
             out[0] = uchar((l0 >> 1) + (l0 >> 2));
-            out[1] = uchar(((twoThirds(y1) + twoThirds(y2)) * 192) >> 8);
-            out[2] = uchar(((third(y2) + y3) * 49152) >> 16);
+            out[1] = uchar(((twoThirdsOfSample(y1) + twoThirdsOfSample(y2)) * 192) >> 8);
+            out[2] = uchar(((thirdOfSample(y2) + y3) * 49152) >> 16);
         };
         uchar l[6];
         luma(y[0], y[1], y[2], y[3], l);

@@ -69,6 +69,17 @@ void fullYuv444ToRgb(const TransferPlanarSrcParams& src, const FrameSize& destSi
 // 1920 x 1080 4:4:4 to 1440 x 1080 uyvy422, as one run over tightly packed planes.
 void scale1920To1440Uyvy(const uchar* y, const uchar* cb, const uchar* cr, uchar* destination);
 
+// A third and two thirds of a byte value, as 85/256 and 85/128: the area kernels' weights.
+inline int thirdOfSample(int v)
+{
+    return (21 * v + v / 4) >> 6;
+}
+
+inline int twoThirdsOfSample(int v)
+{
+    return (21 * v + v / 4) >> 5;
+}
+
 // BT.601 studio-range YCbCr to full-range R, G, B bytes.
 inline void studioYcbcrToRgb(int y, int cb, int cr, uchar* rgb)
 {

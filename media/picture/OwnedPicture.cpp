@@ -105,6 +105,12 @@ OwnedPicture::OwnedPicture(const Picture& picture)
         m_picture.copySamePackingFrom(picture);
 }
 
+OwnedPicture OwnedPicture::pooled(PixelPacking packing, Dominance dominance, int physicalDominance,
+                                  const Geometry& geometry, const ColorTable& colorTable)
+{
+    return OwnedPicture(packing, dominance, physicalDominance, geometry, colorTable, Mem::picturePool());
+}
+
 OwnedPicture::OwnedPicture(const Mem::BlockPtr& block, const Picture& picture)
     : m_block(block)
     , m_picture(picture)

@@ -28,6 +28,10 @@ public:
     OwnedPicture(const Mem::BlockPtr& block, const Picture& picture);
 
     static QSharedPointer<OwnedPicture> createShared(const Picture& picture);
+    // As the first constructor, in memory from the picture pool: for pictures made anew for every
+    // frame at one size, each of which would otherwise fault in its memory a page at a time.
+    static OwnedPicture pooled(PixelPacking packing, Dominance dominance, int physicalDominance,
+                               const Geometry& geometry, const ColorTable& colorTable);
 
     // A view sharing the block.
     Picture picture() const { return m_picture; }

@@ -318,8 +318,8 @@ public:
 bool LivePreviewRecords::LivePreviewRecordsPrivate::shownWritable(const Media::FrameSize& size)
 {
     if (shownStored || shown.isNull() || shown.picture().frameSize() != size) {
-        shown = Media::OwnedPicture(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0, Media::Geometry(size),
-                                    Media::ColorTable());
+        shown = Media::OwnedPicture::pooled(Media::PixelPacking::bgra, Media::Dominance::Undefined, 0,
+                                            Media::Geometry(size), Media::ColorTable());
         shownStored = false;
     }
     return !shown.isNull();
@@ -330,8 +330,8 @@ bool LivePreviewRecords::LivePreviewRecordsPrivate::writablePicture()
     if (!pictureStored)
         return true;
     const Media::Picture current = picture.picture();
-    picture = Media::OwnedPicture(current.pixelPacking(), Media::Dominance::Undefined, 0,
-                                  Media::Geometry(current.frameSize()), Media::ColorTable());
+    picture = Media::OwnedPicture::pooled(current.pixelPacking(), Media::Dominance::Undefined, 0,
+                                          Media::Geometry(current.frameSize()), Media::ColorTable());
     pictureStored = false;
     return !picture.isNull();
 }

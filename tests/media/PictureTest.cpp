@@ -1,6 +1,7 @@
 #include "media/picture/Picture.h"
 
 #include "core/binary/Reader.h"
+#include "core/mem/Block.h"
 #include "core/util/Exceptions.h"
 #include "media/format/FrameFormat.h"
 #include "media/picture/OwnedPicture.h"
@@ -128,6 +129,37 @@ private slots:
         QCOMPARE(smaller.plane(0).section().constData(), owned.picture().plane(0).section().constData());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WithGeometry: can't apply"));
         QVERIFY(owned.picture().withGeometry(Geometry(65, 8)).isNull());
+    }
+
+    // A picture made for every frame at one size takes the memory its predecessor gave back, laid out
+    // as the plain constructor lays it out.
+    void pooledPictures_data()
+    {
+        QTest::addColumn<PixelPacking>("packing");
+        QTest::newRow("bgra") << PixelPacking::bgra;
+        QTest::newRow("4:2:2 planes") << PixelPacking::yuv422p;
+    }
+    void pooledPictures()
+    {
+        QFETCH(PixelPacking, packing);
+        // A size no other test uses, so that the process-wide pool holds nothing of it before.
+        const Geometry geometry(334, 77);
+        const OwnedPicture plain(packing, Dominance::Progressive, 0, geometry, ColorTable());
+        auto pooled = OwnedPicture::pooled(packing, Dominance::Progressive, 0, geometry, ColorTable());
+        QVERIFY(!pooled.isNull());
+        QCOMPARE(pooled.block()->size(), plain.block()->size());
+        for (int p = 0; p < plain.picture().planeCount(); ++p) {
+            QCOMPARE(pooled.picture().plane(p).fullBytesPerLine(), plain.picture().plane(p).fullBytesPerLine());
+            QCOMPARE(pooled.picture().plane(p).section().length(), plain.picture().plane(p).section().length());
+        }
+        const uchar* memory = pooled.block()->data();
+        const qint64 bytes = pooled.block()->size();
+        pooled = OwnedPicture();
+        // Memory given back to the heap would go to the next request of its size.
+        const Mem::BlockPtr between = Mem::Block::create(bytes);
+        const auto next = OwnedPicture::pooled(packing, Dominance::Progressive, 0, geometry, ColorTable());
+        QCOMPARE(next.block()->data(), memory);
+        QCOMPARE(next.picture().frameSize(), FrameSize(334, 77));
     }
 
     void qimageBridge()

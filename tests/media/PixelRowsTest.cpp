@@ -81,8 +81,7 @@ class PixelRowsTest : public QObject
 private slots:
     // Every pixel of a 4:2:x row of either range against the plain arithmetic, chroma as each rule spreads it, with the
     // best kernels and with the SSE2 ones that processors without AVX2 run, into 3-byte RGB and into
-    // 4-byte B G R A, written from a 32-byte boundary (where the AVX2 kernel streams its stores past
-    // the cache) and from 4 bytes after one.
+    // 4-byte B G R A, written from a 32-byte boundary and from 4 bytes after one.
     void yuvToRgb_data()
     {
         QTest::addColumn<int>("width");
@@ -214,6 +213,52 @@ private slots:
             QCOMPARE(int(out[j]), sum / factor);
         }
         QVERIFY(guardsIntact(out, size_t(width)));
+    }
+
+    // The 4:3 area row against its plain rule, with the AVX2 kernel and without, on random rows and on the
+    // extremes where the rounding of each kind of output shows.
+    void areaRow1920To1440_data()
+    {
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        QTest::addColumn<int>("limit");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            const QString kernels = level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2");
+            QTest::newRow(qPrintable(kernels + QStringLiteral(" random"))) << level << 256;
+            QTest::newRow(qPrintable(kernels + QStringLiteral(" low values"))) << level << 8;
+        }
+    }
+    void areaRow1920To1440()
+    {
+        QFETCH(Media::RowKernelLevel, level);
+        QFETCH(int, limit);
+        const KernelLevelScope scope(level);
+        // Rows exactly as long as their samples: a read past them is a sanitizer error.
+        auto y = randomRow<uchar>(1920, 5, limit);
+        std::fill(y.begin() + 600, y.begin() + 700, uchar(255));
+        const auto cb = randomRow<uchar>(1920, 6);
+        const auto cr = randomRow<uchar>(1920, 7);
+        auto outY = guardedRow<uchar>(1440);
+        auto outCb = guardedRow<uchar>(720);
+        auto outCr = guardedRow<uchar>(720);
+        Media::area1920To1440Row(y.data(), cb.data(), cr.data(), outY.data(), outCb.data(), outCr.data());
+        const auto third = [](int v) { return (21 * v + v / 4) / 64; };
+        const auto twoThirds = [](int v) { return (21 * v + v / 4) / 32; };
+        for (int g = 0; g < 180; ++g) {
+            const int h = int(qint64(8 * g) * ((1920 << 16) / 1440) >> 16);
+            for (int k = 0; k < 8; ++k) {
+                const uchar* p = y.data() + h + 4 * (k / 3);
+                const int l = k % 3 == 0 ? p[0] + third(p[1])
+                    : k % 3 == 1         ? twoThirds(p[1]) + twoThirds(p[2])
+                                         : third(p[2]) + p[3];
+                const int expected = k % 3 == 0 ? l / 2 + l / 4 : 3 * l / 4;
+                QVERIFY2(outY[size_t(8 * g + k)] == expected, qPrintable(QStringLiteral("group %1 output %2").arg(g).arg(k)));
+            }
+            for (int n = 0; n < 4; ++n) {
+                QCOMPARE(outCb[size_t(4 * g + n)], cb[size_t(h + 2 * n)]);
+                QCOMPARE(outCr[size_t(4 * g + n)], cr[size_t(h + 2 * n)]);
+            }
+        }
+        QVERIFY(guardsIntact(outY, 1440) && guardsIntact(outCb, 720) && guardsIntact(outCr, 720));
     }
 
     // v210 rows both ways against the plain group packers, whose results match libavcodec's v210 codec.
