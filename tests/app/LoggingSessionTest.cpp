@@ -12,6 +12,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace LoggingSessionTesting {
@@ -120,6 +121,34 @@ private:
         return m_program->click(clip, 2) && AppTest::waitFor([&] { return logText().contains(opened); }, 20000);
     }
 
+    // The place of the transport's button of the index (0 is "go to start", 4 is play): the row of
+    // square buttons under the player.
+    QRect transportButton(int index) const
+    {
+        QList<QRect> places;
+        for (const Testing::AccessibleObject& button :
+             m_program->tree().findAll(m_program->program(), QStringLiteral("push button"))) {
+            const QRect place = m_program->tree().extents(button);
+            if (place.width() >= 30 && place.width() <= 44 && place.height() == place.width() && place.top() > 500)
+                places.append(place);
+        }
+        std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        return index < places.size() ? places.at(index) : QRect();
+    }
+
+    // The pixels of the place in the transport's lit orange.
+    static int litPixels(const QImage& screen, const QRect& place)
+    {
+        int count = 0;
+        const QRect inside = place.intersected(screen.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor colour = screen.pixelColor(x, y);
+                count += colour.red() > 200 && colour.green() > 90 && colour.green() < 200 && colour.blue() < 90 ? 1 : 0;
+            }
+        return count;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -146,6 +175,49 @@ private slots:
     {
         if (QTest::currentTestFailed() && m_program)
             m_program->keepFailure();
+    }
+
+    // A clip played from its start runs to its end and stops there: the transport's play button
+    // lights while it plays and goes out at the end, and the log gains no warning. Both demo clips
+    // last six seconds; the sound alone plays as pictures do.
+    void playsToItsEndAndStops_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("pictures and sound") << QStringLiteral("demo-clip-02");
+        QTest::newRow("sound alone") << QStringLiteral("demo-audio-04");
+    }
+
+    void playsToItsEndAndStops()
+    {
+        QFETCH(QString, clip);
+        QVERIFY(openDemoClip(clip));
+        const QRect play = transportButton(4);
+        QVERIFY(!play.isEmpty());
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QTest::qWait(1000);
+        const int idle = litPixels(m_program->screenshot(QStringLiteral("play-idle")), play);
+        const int before = m_session->logLines().size();
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        int lit = 0;
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         lit = litPixels(m_program->screenshot(QStringLiteral("playing")), play);
+                         return lit > idle + 20;
+                     },
+                     5000),
+                 qPrintable(QStringLiteral("lit pixels stopped %1, playing %2").arg(idle).arg(lit)));
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         lit = litPixels(m_program->screenshot(QStringLiteral("played")), play);
+                         return lit <= idle + 5;
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("lit pixels stopped %1, at the end %2").arg(idle).arg(lit)));
+        QStringList warnings;
+        for (const QString& line : m_session->logLines().mid(before))
+            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
+                warnings.append(line);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     void logAndMarkAClip()
@@ -238,6 +310,7 @@ private slots:
         QVERIFY(AppTest::waitFor(
             [&] { return listedRow(QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:23")); }, 20000));
     }
+
 };
 
 RIZIVE_TEST(LoggingSessionTest)
