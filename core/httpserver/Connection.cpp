@@ -7,6 +7,8 @@
 
 #include <QtNetwork/QTcpSocket>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -264,9 +266,38 @@ void Connection::startReply(std::unique_ptr<Response> reply, bool headOnly, bool
         head.append(m_chunk.constData(), int(count));
         m_bodyLeft -= count;
     }
-    m_socket->write(head);
-    m_socket->flush();
+    if (!writeDirectly(head))
+        return;
     pump();
+}
+
+bool Connection::writeDirectly(const QByteArray& bytes)
+{
+    qint64 sent = 0;
+    // With nothing queued the bytes go straight to the socket: a write through the socket object
+    // would switch its write notifier on and off again, and each switch wakes the event loop.
+    if (m_socket->bytesToWrite() == 0) {
+        ssize_t count = 0;
+        do {
+            count = ::send(int(m_socket->socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (count < 0 && errno == EINTR);
+        const int error = count < 0 ? errno : 0;
+        if (count < 0 && error != EAGAIN && error != EWOULDBLOCK) {
+            qCDebug(Core::lcHttpServer) << "Http::Connection::writeDirectly: sending to" << m_peer
+                                        << "failed:" << std::strerror(error);
+            m_socket->abort();
+            finish();
+            return false;
+        }
+        sent = qMax<ssize_t>(count, 0);
+    }
+    // What the socket did not take is queued, and its write announces when to go on.
+    if (sent < bytes.size()) {
+        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
+        m_socket->flush();
+    }
+    return m_state != State::Finished;
 }
 
 void Connection::pump()

@@ -57,6 +57,9 @@ private:
     std::unique_ptr<Response> answer(const Request& request, std::unique_ptr<RequestHandler>* handler);
     void startReply(std::unique_ptr<Response> reply, bool headOnly, bool keepAlive);
     void pump();
+    // Writes bytes after any still queued, straight to the socket when none are; false when the
+    // connection has ended.
+    bool writeDirectly(const QByteArray& bytes);
     void finishReply();
     void closeGracefully();
     void finish();

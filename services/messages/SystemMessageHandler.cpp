@@ -47,6 +47,8 @@ public:
     void resetPublishers();
     void dropSubscriber();
     void makeNewConnections();
+    // Subscribes when a receiver waits for messages, a broker is known and there is no subscriber yet.
+    void subscribeWhenWanted();
     void publishMessages(const QList<SystemMessage>& messages);
     // Every subscriber of the exchange in this process that is wanted has its queue bound: what is
     // published now reaches them all.
@@ -69,6 +71,9 @@ public:
     QList<Quarn::AMQP::Publish*> publishers; // children of the dispatcher
     Quarn::AMQP::Subscribe* subscriber = nullptr; // a child of the dispatcher
     std::atomic<bool> shutDown{false};
+    // Set by the first receiver. Until then the dispatcher only sends: a queue of its own would have
+    // the broker copy every message of the exchange to it, only for them to be read and dropped here.
+    std::atomic<bool> listening{false};
     QString origin;
     QString host;
     QStringList brokers;
@@ -114,6 +119,12 @@ void SystemMessageHandler::SystemMessageHandlerPrivate::makeNewConnections()
     }
     subscriber = subscribe;
     QObject::connect(subscriber, &Quarn::AMQP::Subscribe::messageReceived, q, &SystemMessageHandler::onNewAMQPMessage);
+}
+
+void SystemMessageHandler::SystemMessageHandlerPrivate::subscribeWhenWanted()
+{
+    if (listening && !shutDown && !subscriber && !host.isEmpty())
+        makeNewConnections();
 }
 
 void SystemMessageHandler::SystemMessageHandlerPrivate::requeue(const QList<SystemMessage>& messages)
@@ -220,7 +231,7 @@ bool SystemMessageHandler::SystemMessageHandlerPrivate::exchangeSubscribersBound
     QMutexLocker locker(&liveDispatchersLock);
     for (const SystemMessageHandler* dispatcher : qAsConst(liveDispatchers)) {
         const SystemMessageHandlerPrivate* other = dispatcher->d.get();
-        if (other->exchange != exchange || other->shutDown || other->host.isEmpty())
+        if (other->exchange != exchange || other->shutDown || other->host.isEmpty() || !other->listening)
             continue;
         if (!other->subscriber || !other->subscriber->isConnected())
             return false;
@@ -279,9 +290,16 @@ SystemMessageHandler::~SystemMessageHandler()
 
 void SystemMessageHandler::addHandler(SystemMessageHandlerInterface* handler)
 {
-    QMutexLocker locker(&d->handlersLock);
-    if (handler && !d->handlers.contains(handler))
-        d->handlers.append(handler);
+    if (!handler)
+        return;
+    {
+        QMutexLocker locker(&d->handlersLock);
+        if (!d->handlers.contains(handler))
+            d->handlers.append(handler);
+    }
+    // The subscriber is a child of the dispatcher: made on its thread, at once when that is this one.
+    if (!d->listening.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { d->subscribeWhenWanted(); });
 }
 
 void SystemMessageHandler::removeHandler(SystemMessageHandlerInterface* handler)
@@ -366,8 +384,7 @@ void SystemMessageHandler::setProviders(const QStringList& hosts, int port)
     d->host = newHost;
     d->brokers = brokers;
     d->port = newPort;
-    if (!d->host.isEmpty() && !d->subscriber)
-        d->makeNewConnections();
+    d->subscribeWhenWanted();
     emit providerChanged();
 }
 
@@ -378,7 +395,8 @@ void SystemMessageHandler::setCredentials(const QPair<QString, QString>& userAnd
     d->credentials = userAndPassword;
     d->resetPublishers();
     d->dropSubscriber();
-    d->makeNewConnections();
+    if (d->listening)
+        d->makeNewConnections();
     emit providerChanged();
 }
 
@@ -487,6 +505,8 @@ void SystemMessageHandler::onConnectionCheckTimeout()
         return;
     }
     if (!d->subscriber) {
+        if (!d->listening)
+            return;
         if (d->debugAt(2))
             qCDebug(lcServicesMessages) << "SystemMessageHandler::onConnectionCheckTimeout: make new connection";
         d->makeNewConnections();

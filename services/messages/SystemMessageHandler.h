@@ -13,8 +13,8 @@
 class SystemMessageHandlerInterface;
 
 // This client's end of a system-message exchange: publishes what is posted or sent here to every
-// known broker, receives from the first one, drops what it published itself and asks every registered
-// receiver to handle the rest. It keeps its broker connections alive on its own thread (the main
+// known broker and, once a receiver is registered, receives from the first one, drops what it published
+// itself and asks every registered receiver to handle the rest. It keeps its broker connections alive on its own thread (the main
 // thread in the program).
 class SystemMessageHandler : public QObject
 {
@@ -33,7 +33,8 @@ public:
     explicit SystemMessageHandler(const QString& exchange, QObject* parent = nullptr);
     ~SystemMessageHandler() override;
 
-    // Any thread. A receiver is registered once however often it is added.
+    // Any thread. A receiver is registered once however often it is added. The first one makes the
+    // dispatcher subscribe; until then it only sends.
     void addHandler(SystemMessageHandlerInterface* handler);
     void removeHandler(SystemMessageHandlerInterface* handler);
 

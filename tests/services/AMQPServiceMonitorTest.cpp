@@ -5,6 +5,7 @@
 #include "services/discovery/ServiceMonitorInterface.h"
 #include "services/messages/AMQPSubscribe.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
 #include "testing/TestRegistry.h"
 #include "testing/discovery/StandInConsul.h"
 
@@ -72,6 +73,9 @@ private slots:
                                           : QList<StandInConsul::Registration>{});
         ServiceMonitor discovery(ServiceMonitor::Kind::Consul);
         SystemMessageHandler dispatcher(QStringLiteral("amqp-monitor-test"));
+        // A dispatcher subscribes, and so shows the broker it uses, once it has a receiver.
+        SystemMessageHandlerInterface receiver;
+        dispatcher.addHandler(&receiver);
         QSignalSpy changed(&dispatcher, &SystemMessageHandler::providerChanged);
 
         MessageCapture capture;

@@ -18,6 +18,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <thread>
+
 using MessagesTest::LogCapture;
 using MessagesTest::ObservedMessage;
 using MessagesTest::ObserverQueue;
@@ -289,6 +291,27 @@ private slots:
         QVERIFY(heard.valuesOf(QStringLiteral("test:late")).isEmpty());
     }
 
+    // A dispatcher without receivers only sends: it makes no queue for the broker to fill with every
+    // message of the exchange, also not at a connection check, and its messages reach the others. Its
+    // first receiver, registered from another thread, makes it subscribe; then it hears the others.
+    void subscribesForItsFirstReceiver()
+    {
+        if (!m_broker.isValid())
+            return;
+        DispatcherPair pair(m_broker);
+        SystemMessageHandler* sender = pair.sender.get();
+        QVERIFY(pair.listening(30000));
+        sender->onConnectionCheckTimeout();
+        QCOMPARE(sender->findChildren<Quarn::AMQP::Subscribe*>().size(), 0);
+        sender->sendMessage(SystemMessage(QStringLiteral("test:sent"), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(pair.heard.valuesOf(QStringLiteral("test:sent")), QVariantList{1}, 5000);
+
+        RecordingReceiver late;
+        std::thread([&] { sender->addHandler(&late); }).join();
+        QTRY_COMPARE(sender->findChildren<Quarn::AMQP::Subscribe*>().size(), 1);
+        QVERIFY(waitUntilHearing(*pair.receiving, late, 30000));
+    }
+
     // Messages posted while no broker connection is open wait, the newest 100 of them, and go out in
     // order once one opens: before any broker is known, and with a broker that is not there.
     void keptUntilConnected_data()
@@ -342,6 +365,8 @@ private slots:
     void shutdownIsFinal()
     {
         SystemMessageHandler dispatcher(MessagesTest::uniqueExchange());
+        RecordingReceiver receiver;
+        dispatcher.addHandler(&receiver);
         dispatcher.setProviders({QStringLiteral("127.0.0.1")}, closedLoopbackPort());
         QCOMPARE(dispatcher.findChildren<Quarn::AMQP::Subscribe*>().size(), 1);
         dispatcher.shutdown();
@@ -359,6 +384,8 @@ private slots:
         const quint16 port = closedLoopbackPort();
         Settings::instance()->setValue(hostKey, QStringLiteral("127.0.0.1:%1").arg(port), Settings::Level::Override);
         SystemMessageHandler* dispatcher = SystemMessageHandler::systemMessages();
+        RecordingReceiver receiver;
+        dispatcher->addHandler(&receiver);
         QCOMPARE(Services::processOrigin(), dispatcher->origin());
         QCOMPARE(dispatcher->origin().size(), 36);
         QSignalSpy changed(dispatcher, &SystemMessageHandler::providerChanged);
@@ -381,6 +408,7 @@ private slots:
         const auto moved = dispatcher->findChildren<Quarn::AMQP::Subscribe*>();
         QCOMPARE(moved[0]->host(), QStringLiteral("127.0.0.3"));
         QCOMPARE(moved[0]->port(), port);
+        dispatcher->removeHandler(&receiver);
         dispatcher->shutdown();
     }
 
