@@ -6,6 +6,8 @@
 #include <QtCore/QLatin1Char>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 namespace AppTest {
 
 AccessibleProgram::AccessibleProgram(ProgramSession& session)
@@ -192,6 +194,18 @@ Testing::AccessibleObject AccessibleProgram::waitForTable(const QStringList& hea
         },
         timeoutMs);
     return found;
+}
+
+QList<QRect> AccessibleProgram::placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const
+{
+    QList<QRect> places;
+    for (const Testing::AccessibleObject& object : m_tree->findAll(m_program, role)) {
+        const QRect place = m_tree->extents(object);
+        if (!place.isEmpty() && accepted(place))
+            places.append(place);
+    }
+    std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    return places;
 }
 
 bool AccessibleProgram::choosePage(const QString& name) const

@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 namespace AppTest {
@@ -50,6 +51,9 @@ public:
     // Clicks the part of the cell that its table shows; false when it shows none of it.
     bool clickCell(const Testing::AccessibleObject& table, int row, int column, int times = 1) const;
 
+    // Where the showing objects of the role that the test accepts are, left to right: buttons that
+    // carry no name are told apart by their place.
+    QList<QRect> placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const;
     // The first showing table with rows whose column headers begin with these; null when none shows
     // within the time.
     Testing::AccessibleObject waitForTable(const QStringList& headers, int timeoutMs = 20000) const;

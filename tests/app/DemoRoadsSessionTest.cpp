@@ -15,7 +15,6 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace DemoRoadsSessionTesting {
@@ -98,28 +97,19 @@ private:
     // checkable buttons below the window's top bar, in channel order.
     QRect channelButton(int number) const
     {
-        QList<QRect> places;
-        for (const Testing::AccessibleObject& button : tree().findAll(m_widgets->program(), QStringLiteral("check box"))) {
-            const QRect place = tree().extents(button);
-            if (place.top() > 30 && place.bottom() < 130 && place.height() > 30 && place.width() >= 60
-                && place.width() <= 120)
-                places.append(place);
-        }
-        std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        const QList<QRect> places = m_widgets->placesOf(QStringLiteral("check box"), [](const QRect& place) {
+            return place.top() > 30 && place.bottom() < 130 && place.height() > 30 && place.width() >= 60
+                && place.width() <= 120;
+        });
         return number >= 1 && number <= places.size() ? places.at(number - 1) : QRect();
     }
 
-    // The pixels of the place that a recording's red shows in.
+    // The pixels of the place in a recording's red.
     static int redPixels(const QImage& screen, const QRect& place)
     {
-        int count = 0;
-        const QRect inside = place.intersected(screen.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QColor colour = screen.pixelColor(x, y);
-                count += colour.red() > 170 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
-            }
-        return count;
+        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
+            return colour.red() > 170 && colour.green() < 90 && colour.blue() < 90;
+        });
     }
 
     // Types the text into the field beside the label, as a user does: a click into it, the text, Return.
@@ -323,15 +313,12 @@ private slots:
         QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
         // With the focus in a field the key would be typed there: the REC button, the transport's
         // widest, starts the recording.
-        QRect record;
-        for (const Testing::AccessibleObject& button :
-             tree().findAll(m_widgets->program(), QStringLiteral("push button"))) {
-            const QRect place = tree().extents(button);
-            if (place.top() > channel.bottom() + 300 && place.width() >= 100 && place.width() <= 160
-                && place.height() >= 28 && place.height() <= 48)
-                record = place;
-        }
-        QVERIFY(m_widgets->click(record));
+        const QList<QRect> record = m_widgets->placesOf(QStringLiteral("push button"), [&](const QRect& place) {
+            return place.top() > channel.bottom() + 300 && place.width() >= 100 && place.width() <= 160
+                && place.height() >= 28 && place.height() <= 48;
+        });
+        QVERIFY(!record.isEmpty());
+        QVERIFY(m_widgets->click(record.constLast()));
 
         int red = 0;
         const bool shown = AppTest::waitFor(

@@ -12,7 +12,6 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace LoggingSessionTesting {
@@ -30,14 +29,9 @@ QMap<int, QJsonObject> storedLogEntries(const ProgramSession& session)
     QMap<int, QJsonObject> entries;
     // The demo library's log entries have the first ids; the store counts on from them.
     for (int id = 1; id <= 30; ++id) {
-        QString body;
-        const int code
-            = AppTest::runTool(QStringLiteral("curl"),
-                               {QStringLiteral("-sf"), QStringLiteral("-H"), QStringLiteral("Accept: application/json"),
-                                session.metadataHost() + QStringLiteral("/log_entries/%1").arg(id)},
-                               session.environment(), &body, 10000);
-        if (code == 0)
-            entries.insert(id, QJsonDocument::fromJson(body.toUtf8()).object());
+        const QJsonDocument entry = session.storedJson(QStringLiteral("/log_entries/%1").arg(id));
+        if (entry.isObject())
+            entries.insert(id, entry.object());
     }
     return entries;
 }
@@ -125,28 +119,18 @@ private:
     // square buttons under the player.
     QRect transportButton(int index) const
     {
-        QList<QRect> places;
-        for (const Testing::AccessibleObject& button :
-             m_program->tree().findAll(m_program->program(), QStringLiteral("push button"))) {
-            const QRect place = m_program->tree().extents(button);
-            if (place.width() >= 30 && place.width() <= 44 && place.height() == place.width() && place.top() > 500)
-                places.append(place);
-        }
-        std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        const QList<QRect> places = m_program->placesOf(QStringLiteral("push button"), [](const QRect& place) {
+            return place.width() >= 30 && place.width() <= 44 && place.height() == place.width() && place.top() > 500;
+        });
         return index < places.size() ? places.at(index) : QRect();
     }
 
     // The pixels of the place in the transport's lit orange.
     static int litPixels(const QImage& screen, const QRect& place)
     {
-        int count = 0;
-        const QRect inside = place.intersected(screen.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QColor colour = screen.pixelColor(x, y);
-                count += colour.red() > 200 && colour.green() > 90 && colour.green() < 200 && colour.blue() < 90 ? 1 : 0;
-            }
-        return count;
+        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
+            return colour.red() > 200 && colour.green() > 90 && colour.green() < 200 && colour.blue() < 90;
+        });
     }
 
 private slots:

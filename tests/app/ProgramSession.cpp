@@ -50,6 +50,16 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+int pixelsIn(const QImage& screen, const QRect& place, const std::function<bool(const QColor&)>& accepted)
+{
+    int count = 0;
+    const QRect inside = place.intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += accepted(screen.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
             QString* output, int timeoutMs)
 {
@@ -167,6 +177,16 @@ QString ProgramSession::metadataHost() const
     const QString settings
         = m_environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Corvanel/Rizive.ini");
     return QSettings(settings, QSettings::IniFormat).value(QStringLiteral("metadata-host")).toString();
+}
+
+QJsonDocument ProgramSession::storedJson(const QString& path) const
+{
+    QString body;
+    const int code = runTool(QStringLiteral("curl"),
+                             {QStringLiteral("-sf"), QStringLiteral("-H"), QStringLiteral("Accept: application/json"),
+                              metadataHost() + path},
+                             m_environment, &body, 10000);
+    return code == 0 ? QJsonDocument::fromJson(body.toUtf8()) : QJsonDocument();
 }
 
 // Xvfb names its display once its sockets listen, before it serves clients; and without -noreset it

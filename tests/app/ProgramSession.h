@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTime>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <functional>
 
@@ -18,6 +21,9 @@ constexpr int idleLinesAllowed = 5;
 // Waits on the condition, polling every 200 ms with the event loop running; false when it did not hold
 // within the time.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs);
+
+// The pixels of the place on the screen whose colour the test accepts: what a state shows in.
+int pixelsIn(const QImage& screen, const QRect& place, const std::function<bool(const QColor&)>& accepted);
 
 // Runs a helper program to its end; its exit code, or -1 when it could not run or was killed.
 int runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
@@ -61,6 +67,9 @@ public:
     bool screenshot(const QString& path) const;
     // Where the stand-in metadata service listens ("http://127.0.0.1:port").
     QString metadataHost() const;
+    // The stand-in metadata service's JSON answer at the path, read as any client of it reads it; an
+    // empty document when it has none.
+    QJsonDocument storedJson(const QString& path) const;
     // The folder of this session's files: the cluster's, the program's home and its log.
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
     // The environment of the test's tools: the cluster's exports and the display.

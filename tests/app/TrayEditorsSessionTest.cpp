@@ -3,16 +3,10 @@
 #include "media/time/Timecode.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
-#include <QtCore/QTimer>
 #include <QtGui/QImage>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -26,22 +20,6 @@ const QStringList restoreColumns{QStringLiteral("Status"), QStringLiteral("Progr
                                  QStringLiteral("Thumb"),  QStringLiteral("Name"),
                                  QStringLiteral("Start"),  QStringLiteral("End"),
                                  QStringLiteral("Backup"), QStringLiteral("Original Media Space")};
-
-// A stand-in's JSON answer to a GET; an empty document when there is none within 10 s.
-QJsonDocument getJson(const QUrl& url)
-{
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body
-        = reply->isFinished() && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    reply->abort();
-    reply->deleteLater();
-    return QJsonDocument::fromJson(body);
-}
 
 } // namespace TrayEditorsSessionTesting
 
@@ -84,19 +62,8 @@ private:
     // The stand-in's record of the demo sequence of the name, through its metadata service.
     QJsonObject storedSequence(const QString& name) const
     {
-        const QString consul = m_session->environment().value(QStringLiteral("CONSUL_HTTP_ADDR"));
-        const QJsonArray services
-            = getJson(QUrl(QStringLiteral("http://%1/v1/health/service/api").arg(consul))).array();
-        const int port = services.isEmpty() ? 0
-                                            : services.at(0)
-                                                  .toObject()
-                                                  .value(QStringLiteral("Service"))
-                                                  .toObject()
-                                                  .value(QStringLiteral("Port"))
-                                                  .toInt();
-        for (int id = 1; id < 20 && port > 0; ++id) {
-            const QJsonObject sequence
-                = getJson(QUrl(QStringLiteral("http://127.0.0.1:%1/sequences/%2").arg(port).arg(id))).object();
+        for (int id = 1; id < 20; ++id) {
+            const QJsonObject sequence = m_session->storedJson(QStringLiteral("/sequences/%1").arg(id)).object();
             if (sequence.value(QStringLiteral("name")).toString() == name)
                 return sequence;
         }
