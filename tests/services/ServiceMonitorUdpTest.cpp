@@ -49,12 +49,14 @@ bool readEverythingSent(const UdpMonitor& fixture)
 
 // Sends presence datagrams of new machine ids, each from an address of its own, from a thread of its
 // own as fast as the socket takes them, until told to stop. The datagrams are made beforehand, so that
-// the sending is all the thread does.
+// the sending is all the thread does; they are sent again round after round (up to the rounds given),
+// so that the flood outlasts a reader that a loaded machine gives a slice now and then.
 class PresenceFlood : public QThread
 {
 public:
-    PresenceFlood(quint16 port, int count)
+    PresenceFlood(quint16 port, int count, int rounds = 1)
         : m_port(port)
+        , m_rounds(rounds)
     {
         m_datagrams.reserve(count);
         for (int i = 0; i < count; ++i) {
@@ -74,16 +76,19 @@ protected:
     void run() override
     {
         QUdpSocket socket;
-        for (const QByteArray& bytes : qAsConst(m_datagrams)) {
-            if (m_stopped.loadAcquire())
-                return;
-            if (socket.writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), m_port) == bytes.size())
-                m_sent.fetchAndAddRelease(1);
+        for (int round = 0; round < m_rounds; ++round) {
+            for (const QByteArray& bytes : qAsConst(m_datagrams)) {
+                if (m_stopped.loadAcquire())
+                    return;
+                if (socket.writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), m_port) == bytes.size())
+                    m_sent.fetchAndAddRelease(1);
+            }
         }
     }
 
 private:
     const quint16 m_port;
+    const int m_rounds;
     QList<QByteArray> m_datagrams;
     QAtomicInt m_stopped;
     QAtomicInt m_sent;
@@ -282,7 +287,8 @@ private slots:
         PresencePackets::send(datagramOf(good, QStringLiteral("10.6.0.1"), adminService()), fixture.port);
         QTRY_COMPARE(fixture.monitor->firstService(Quarn::Service::Admin).machineId, good);
 
-        PresenceFlood flood(fixture.port, 50000);
+        // Two cores under load sent one round of 50 000 within the loop's first tick: up to twenty.
+        PresenceFlood flood(fixture.port, 50000, 20);
         int ticksDuringFlood = 0;
         QTimer ticker;
         ticker.setInterval(10);
