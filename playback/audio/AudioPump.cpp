@@ -39,6 +39,7 @@ void AudioPump::setFile(const AudioPumpFile& file)
     m_rangePump.reset();
     m_reader.reset();
     m_position = 0;
+    m_shownHundredths = -1;
 
     MediaFileSet files;
     files.setPrimary(file.url);
@@ -122,6 +123,7 @@ void AudioPump::idle()
     emit levels(m_rangePump->lastLevels());
     if (m_rangePump->isFinished()) {
         m_rangePump.reset();
+        announcePosition(true);
         emit reachedEnd();
     }
 }
@@ -131,12 +133,27 @@ void AudioPump::setPosition(qint64 position)
     if (position == m_position)
         return;
     m_position = position;
+    announcePosition(false);
+}
+
+void AudioPump::announcePosition(bool atEnd)
+{
     Media::UncompressedAudioStream* stream = pumpAudioStream(m_reader.get());
     const qint64 frequency = stream ? stream->decodedSpec().frequency() : 0;
     if (frequency <= 0)
         return;
     // Whole hundredths keep hours of sound within the rational's 32 bits.
-    emit playingTime(Rational(int(std::min<qint64>(position * 100 / frequency, INT_MAX)), 100, true));
+    qint64 hundredths = std::min<qint64>(m_position * 100 / frequency, INT_MAX);
+    // The end shows the last whole hundredth, as the clip's out does: pictures stop on their last
+    // frame, not one past it.
+    const std::optional<qint64> count = stream->sampleCount();
+    const qint64 total = count ? *count : (atEnd ? m_position : -1);
+    if (total >= 0)
+        hundredths = std::min(hundredths, std::max<qint64>(0, total * 100 / frequency - 1));
+    if (hundredths == m_shownHundredths)
+        return;
+    m_shownHundredths = hundredths;
+    emit playingTime(Rational(int(hundredths), 100, true));
 }
 
 AudioRangePump::AudioRangePump(AudioPlayer* player, Media::Reader* reader, qint64 startSample)

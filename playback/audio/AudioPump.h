@@ -59,11 +59,14 @@ signals:
 
 private:
     void setPosition(qint64 position);
+    // Tells the time of the position when its hundredth changed; atEnd: the sound has run out.
+    void announcePosition(bool atEnd);
 
     std::unique_ptr<Media::Reader> m_reader;
     std::unique_ptr<AudioPlayer> m_player;
     std::unique_ptr<AudioRangePump> m_rangePump;
     qint64 m_position = 0;
+    qint64 m_shownHundredths = -1;
     Media::AudioLevels m_gains;
     bool m_gainsSet = false;
 };

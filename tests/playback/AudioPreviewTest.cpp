@@ -2,6 +2,10 @@
 
 #include "PlaybackTestSupport.h"
 #include "assets/clip/Clip.h"
+#include "core/filetype/FileType.h"
+#include "media/reader/Reader.h"
+#include "media/reader/output/UncompressedAudioStream.h"
+#include "media/stream/MediaFileSet.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/cache/ProxyFileCache.h"
 #include "records/base/ResourceLocation.h"
@@ -38,6 +42,20 @@ Quarn::ClipPtr audioOnlyClip(int clipId, const QString& proxy)
     making.video = false;
     making.serverProxy = proxy;
     return PlaybackTestSupport::makeClip(making);
+}
+
+// The last whole hundredth of the file's sound by the reader's count of samples at 48 kHz, as a clip's
+// out is taken from its samples; -1 when the reader has no count.
+qint64 lastHundredth(const QString& path)
+{
+    MediaFileSet files;
+    files.setPrimary(QUrl::fromLocalFile(path));
+    files.setContainerType(FileType::mp4());
+    std::unique_ptr<Media::Reader> reader = Media::Reader::create(files);
+    if (!reader->initialize() || !reader->outAudioStream())
+        return -1;
+    const std::optional<qint64> count = reader->outAudioStream()->sampleCount();
+    return count ? *count * 100 / 48000 - 1 : -1;
 }
 
 QList<PreviewInterface::State> previewStates(const QSignalSpy& spy)
@@ -155,6 +173,9 @@ private slots:
         // The end is the reader's count of samples, which differs from ffmpeg's by the AAC edges.
         QVERIFY(qAbs(endTime.toFrameCount() - frames * 100 / 48000) <= 5);
         QCOMPARE(times.last(), endTime);
+        // It stops on its last hundredth, not one past it.
+        QCOMPARE(endTime.toFrameCount(),
+                 lastHundredth(Testing::MediaFixtures::path(QStringLiteral("play-audio-proxy.mp4"))));
 
         const QByteArray wave = PlaybackTestSupport::waveSamples(m_wave);
         QVERIFY2(!wave.isEmpty(), "no wave file: OpenAL Soft's wave writer did not run");
