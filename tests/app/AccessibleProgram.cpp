@@ -196,6 +196,33 @@ Testing::AccessibleObject AccessibleProgram::waitForTable(const QStringList& hea
     return found;
 }
 
+Testing::AccessibleObject AccessibleProgram::waitForTimeStrip(int timeoutMs) const
+{
+    Testing::AccessibleObject found;
+    waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& label : m_tree->findAll(m_program, QStringLiteral("label"))) {
+                if (m_tree->name(label).startsWith(QLatin1String("In ")) && !m_tree->extents(label).isEmpty()) {
+                    found = label;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+QString AccessibleProgram::stripTime(const Testing::AccessibleObject& strip, const QString& label) const
+{
+    const QString prefix = label + QLatin1Char(' ');
+    for (const QString& part : m_tree->name(strip).split(QStringLiteral(", "))) {
+        if (part.startsWith(prefix))
+            return part.mid(prefix.size());
+    }
+    return QString();
+}
+
 QList<QRect> AccessibleProgram::placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const
 {
     QList<QRect> places;

@@ -63,6 +63,12 @@ public:
     // The place of the first showing row of a tree or table whose first or second cell reads the text;
     // empty when none shows within the time.
     QRect waitForRow(const QString& text, int timeoutMs = 20000) const;
+    // The showing time strip of the player, whose name says its times ("In 10:00:00:00, Duration ...,
+    // Out ..., Current ..."); null when none shows within the time.
+    Testing::AccessibleObject waitForTimeStrip(int timeoutMs = 20000) const;
+    // One time of the strip as it reads now, by its label ("In", "Duration", "Out", "Current"); empty
+    // when the strip has none.
+    QString stripTime(const Testing::AccessibleObject& strip, const QString& label) const;
 
 private:
     ProgramSession& m_session;

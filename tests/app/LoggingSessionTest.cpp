@@ -197,6 +197,19 @@ private slots:
                      },
                      20000),
                  qPrintable(QStringLiteral("lit pixels stopped %1, at the end %2").arg(idle).arg(lit)));
+        // Stopped on the last frame: the current time is the out point, not one past it.
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        QString current;
+        QString out;
+        QVERIFY2(AppTest::waitFor(
+                     [&] {
+                         current = m_program->stripTime(strip, QStringLiteral("Current"));
+                         out = m_program->stripTime(strip, QStringLiteral("Out"));
+                         return !out.isEmpty() && current == out;
+                     },
+                     5000),
+                 qPrintable(QStringLiteral("current %1, out %2").arg(current, out)));
         QStringList warnings;
         for (const QString& line : m_session->logLines().mid(before))
             if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))

@@ -3,6 +3,7 @@
 #include "media/time/Timecode.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
@@ -158,6 +159,44 @@ private slots:
         table = m_program->waitForTable(sequenceColumns);
         QVERIFY(!table.isNull());
         QCOMPARE(m_program->tree().name(m_program->tree().cell(table, 1, 4)), changed);
+    }
+
+    // "Demo cut" begins with the demo's sound alone, timed in hundredths, and goes on to pictures at
+    // 25 frames a second: those play at their real speed, a second of the time strip for each second.
+    void mixedRatesPlayAtRealSpeed()
+    {
+        QVERIFY(openDemoSequence(QStringLiteral("Demo cut")));
+        const Testing::AccessibleObject table = m_program->waitForTable(sequenceColumns);
+        QVERIFY(!table.isNull());
+        QCOMPARE(m_program->tree().rowTexts(table, 0).value(2), QStringLiteral("demo-audio-04"));
+        const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
+        QVERIFY(!strip.isNull());
+        const auto current = [&] {
+            const QStringList parts = m_program->stripTime(strip, QStringLiteral("Current")).split(QLatin1Char(':'));
+            if (parts.size() != 4)
+                return -1;
+            return ((parts.at(0).toInt() * 60 + parts.at(1).toInt()) * 60 + parts.at(2).toInt()) * 25
+                   + parts.at(3).toInt();
+        };
+        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        int start = -1;
+        QVERIFY(AppTest::waitFor([&] { return (start = current()) >= 0; }, 5000));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        // Past the six seconds of sound, into the pictures.
+        const int soundFrames = 6 * 25;
+        int first = -1;
+        QVERIFY2(AppTest::waitFor([&] { return (first = current()) >= start + soundFrames + 5; }, 20000),
+                 qPrintable(m_program->tree().name(strip)));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(2000);
+        const int last = current();
+        const qint64 elapsedMs = clock.elapsed();
+        screenshot(QStringLiteral("sequence-mixed-rates"));
+        QVERIFY(m_program->keys({QStringLiteral("space")}));
+        const double rate = (last - first) * 1000.0 / double(elapsedMs);
+        QVERIFY2(rate > 20 && rate < 30,
+                 qPrintable(QStringLiteral("%1 frames in %2 ms").arg(last - first).arg(elapsedMs)));
     }
 
     // The demo restore job, chosen on the Vaulk page, lists its entry with its state.

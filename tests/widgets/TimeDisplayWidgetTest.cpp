@@ -5,6 +5,7 @@
 #include "widgets/time/TimecodeEdit.h"
 
 #include <QtCore/QDataStream>
+#include <QtGui/QAccessible>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtCore/QHash>
@@ -169,6 +170,16 @@ private slots:
         QCOMPARE(display.duration(), duration);
         QCOMPARE(display.outTime(), shownOut);
         QCOMPARE(display.inTime(), in);
+
+        // Assistive technologies read the painted times from the name.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&display);
+        QVERIFY(accessible);
+        const QString name = accessible->text(QAccessible::Name);
+        const auto shown = [](const Media::Timecode& time) { return time.toString(Media::Timecode::FormatDisplay); };
+        QVERIFY2(name.endsWith(QStringLiteral("Current ") + shown(current)), qPrintable(name));
+        if (mode != TimeDisplayWidget::CurrentOnly)
+            QCOMPARE(name, QStringLiteral("In %1, Duration %2, Out %3, Current %4")
+                               .arg(shown(in), shown(duration), shown(shownOut), shown(current)));
     }
 
     // Recording: every new current time moves the duration.

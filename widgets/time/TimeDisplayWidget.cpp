@@ -2,6 +2,7 @@
 
 #include "widgets/PlayerArtwork.h"
 #include "widgets/time/GlyphCache.h"
+#include "widgets/time/TimeDisplayAccessible.h"
 #include "widgets/time/TimecodeEdit.h"
 
 #include <QtGui/QKeyEvent>
@@ -177,6 +178,7 @@ TimeDisplayWidget::TimeDisplayWidget(QWidget* parent, int mode)
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
     d->measure();
+    TimeDisplayAccessible::install();
 }
 
 TimeDisplayWidget::~TimeDisplayWidget() = default;
