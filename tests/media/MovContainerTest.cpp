@@ -6,6 +6,7 @@
 #include "media/reader/mov/MovAudioStream.h"
 #include "media/reader/mov/MovVideoStream.h"
 #include "media/reader/mov/Reader.h"
+#include "media/reader/mov/SampleTableAtoms.h"
 #include "media/reader/mov/VideoTrack.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
@@ -22,6 +23,8 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace MovContainerTests {
 
@@ -81,6 +84,25 @@ QByteArray readAllPackets(Media::Stream& stream)
         stream.consume(data.length());
     }
     return all;
+}
+
+// Runs of "stts" entries: count, duration.
+using SttsEntries = QList<QPair<int, int>>;
+
+// The warnings written while `work` runs.
+QStringList warningsDuring(const std::function<void()>& work)
+{
+    static QStringList* caught = nullptr;
+    QStringList warnings;
+    caught = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            caught->append(text);
+    });
+    work();
+    qInstallMessageHandler(previous);
+    caught = nullptr;
+    return warnings;
 }
 
 } // namespace MovContainerFixtures
@@ -310,9 +332,38 @@ private slots:
             = ReaderTestSupport::probe(path, "a:0", {"-show_streams"}).value("streams").toArray().at(0).toObject();
         QCOMPARE(probed.value("time_base").toString(), QStringLiteral("1/48000"));
         Media::MovContainer container(movFileSet(path));
-        QVERIFY(container.initialize());
+        bool initialised = false;
+        // A well-made file opens without a word, its short last AAC packet included.
+        const QStringList warnings = warningsDuring([&] { initialised = container.initialize(); });
+        QVERIFY(initialised);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QCOMPARE(container.audioStream(0)->sampleCount(),
                  std::optional<qint64>(probed.value("duration_ts").toVariant().toLongLong()));
+    }
+
+    // Sample durations of a track, as runs of "stts" entries: only a shorter last sample is regular.
+    void shortLastSampleIsRegular_data()
+    {
+        QTest::addColumn<SttsEntries>("entries");
+        QTest::addColumn<bool>("constant");
+        QTest::addColumn<bool>("shortLastOnly");
+        QTest::newRow("constant") << SttsEntries{{94, 1024}} << true << false;
+        QTest::newRow("short last") << SttsEntries{{93, 1024}, {1, 768}} << false << true;
+        QTest::newRow("two short at the end") << SttsEntries{{92, 1024}, {2, 768}} << false << false;
+        QTest::newRow("long last") << SttsEntries{{93, 1024}, {1, 2048}} << false << false;
+        QTest::newRow("short in the middle") << SttsEntries{{40, 1024}, {1, 768}, {40, 1024}} << false << false;
+        QTest::newRow("short first") << SttsEntries{{1, 768}, {93, 1024}} << false << false;
+    }
+    void shortLastSampleIsRegular()
+    {
+        QFETCH(SttsEntries, entries);
+        QFETCH(bool, constant);
+        QFETCH(bool, shortLastOnly);
+        Mov::TimeToSampleTable table;
+        for (const QPair<int, int>& entry : entries)
+            QVERIFY(table.addEntry(entry.first, entry.second));
+        QCOMPARE(table.hasConstantDuration(), constant);
+        QCOMPARE(table.hasConstantDurationButShortLast(), shortLastOnly);
     }
 
     // A 10-bit reader asks for 10-bit pictures of the codings that have them.

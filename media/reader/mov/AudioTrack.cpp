@@ -94,7 +94,8 @@ bool AudioTrack::readSampleDescription(Binary::Reader reader)
         m_channelCount = m_streamChannelCount = qint16(*channels);
         m_sampleSize = qint16(*sampleSize);
         m_compressed = true;
-        if (hasVariableDurations())
+        // Each packet's own length reaches the decoder; a short last packet is how the sound ends.
+        if (hasIrregularDurations())
             qCWarning(Media::lcFileFormat) << "Mov::AudioTrack: samples have different durations";
         // The duration of the first sample, which in fragmented files arrives with the fragments.
         m_samplesPerPacketFromTable = true;

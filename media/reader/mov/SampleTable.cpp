@@ -160,6 +160,11 @@ bool SampleTable::hasConstantDurations() const
     return m_timeToSample->hasConstantDuration();
 }
 
+bool SampleTable::hasConstantDurationsButShortLast() const
+{
+    return m_timeToSample->hasConstantDurationButShortLast();
+}
+
 std::optional<qint64> SampleTable::sampleAtTime(qint64 time) const
 {
     if (time < 0 || time >= totalDuration()) {

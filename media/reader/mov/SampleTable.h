@@ -40,6 +40,7 @@ public:
     qint64 decodeTime(qint64 sample) const;
     qint64 totalDuration() const;
     bool hasConstantDurations() const;
+    bool hasConstantDurationsButShortLast() const;
 
     std::optional<qint64> sampleAtTime(qint64 time) const;
     Binary::Section location(qint64 sample) const;

@@ -38,6 +38,12 @@ public:
     qint64 totalDuration() const { return m_total; }
     qint64 sampleCount() const { return m_count; }
     bool hasConstantDuration() const { return m_constant; }
+    // Constant but for a shorter last sample, as a stream of audio packets ends.
+    bool hasConstantDurationButShortLast() const
+    {
+        return m_runs.size() == 2 && m_runs.back().firstSample == m_count - 1
+            && m_runs.back().duration < m_runs.front().duration;
+    }
 
 private:
     struct Run

@@ -68,6 +68,11 @@ public:
     virtual bool isTimecode() const { return false; }
     virtual bool isCaption() const { return false; }
     bool hasVariableDurations() const { return !m_sampleTable->hasConstantDurations(); }
+    // Variable beyond a shorter last sample, the usual end of an audio track.
+    bool hasIrregularDurations() const
+    {
+        return hasVariableDurations() && !m_sampleTable->hasConstantDurationsButShortLast();
+    }
     virtual double nominalFrameDuration() const;
     virtual double nominalDuration() const;
     virtual bool acceptsVariableDurations() const { return false; }
