@@ -37,10 +37,13 @@ public:
         if (!configuration)
             return source;
         if (const Ingest::FileSourcePtr current = configuration->fileSource()) {
+            // Each kind of source answers only for what it holds (and warns when asked for the other).
             source.isDeviceFile = current->isClip();
-            source.clip = current->clip();
             source.isSequence = current->isSequence();
-            source.sequence = current->sequence();
+            if (source.isDeviceFile)
+                source.clip = current->clip();
+            if (source.isSequence)
+                source.sequence = current->sequence();
         }
         source.trimPeriod = configuration->trims();
         return source;

@@ -161,7 +161,8 @@ void ConfigurationPrivate::bumpClipNameToken(int tokenIndex, const StringToken& 
 
 void ConfigurationPrivate::clearFileMetaData()
 {
-    qCWarning(lcConfig) << "clearFileMetaData:";
+    // Every newly chosen file starts from empty metadata: a step to trace, not a fault.
+    qCDebug(lcConfig) << "clearFileMetaData:";
     for (const auto& entry : outputs) {
         JobOutputData& data = entry->outputData;
         data.setCustom(QVariantMap());

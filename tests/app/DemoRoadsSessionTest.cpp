@@ -168,9 +168,10 @@ private slots:
     }
 
     // The demo card is listed on the Devices page; in File Ingest mode its clips, once the card is opened,
-    // are the asset pane's rows, and an opened clip becomes the mode's device file.
+    // are the asset pane's rows, and an opened clip becomes the mode's device file, all without a warning.
     void demoCardOpensFileIngest()
     {
+        const int linesBefore = m_session->logLines().size();
         QVERIFY(m_widgets->keys({QStringLiteral("alt+f")}));
         QVERIFY(m_widgets->choosePage(QStringLiteral("Devices")));
         const QString card = m_session->filePath(QStringLiteral("cluster/cards/demo"));
@@ -185,6 +186,13 @@ private slots:
             AppTest::waitFor([&] { return m_session->logLines().join(QLatin1Char('\n')).contains(opened); }, 20000),
             qPrintable(opened));
         m_widgets->screenshot(QStringLiteral("file-ingest"));
+        // Nothing went wrong on the way: the log has no warning.
+        QTest::qWait(2000);
+        QStringList warnings;
+        for (const QString& line : m_session->logLines().mid(linesBefore))
+            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
+                warnings.append(line);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
     }
 
