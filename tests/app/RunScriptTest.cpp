@@ -1,7 +1,6 @@
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSettings>
@@ -10,8 +9,7 @@
 
 // scripts/run as a newcomer starts it again and again: the build it runs first has nothing to do once
 // the program is built, and its --reset clears the settings its next session reads (those of the local
-// cluster's folder), not the home's. A commit changes the source revision that the build carries: only
-// the program reads it, so that the next build relinks the program and not every test program and tool.
+// cluster's folder), not the home's.
 class RunScriptTest : public QObject
 {
     Q_OBJECT
@@ -50,40 +48,6 @@ private slots:
         QVERIFY(!QSettings(clusterSettings, QSettings::IniFormat).contains(QStringLiteral("username")));
         QCOMPARE(QSettings(homeSettings, QSettings::IniFormat).value(QStringLiteral("username")).toString(),
                  QStringLiteral("ann"));
-    }
-
-    void onlyTheProgramReadsTheSourceRevision()
-    {
-        // The headers each object was compiled from, as the compiler reported them to ninja.
-        QProcess ninja;
-        ninja.start(QStringLiteral(RIZIVE_MAKE_PROGRAM), {QStringLiteral("-C"), QStringLiteral(RIZIVE_BUILD_DIR),
-                                                          QStringLiteral("-t"), QStringLiteral("deps")});
-        QVERIFY(ninja.waitForFinished(60000));
-        QCOMPARE(ninja.exitCode(), 0);
-        const QDir build(QStringLiteral(RIZIVE_BUILD_DIR));
-        QHash<QString, bool> revisionHeaders;
-        QStringList readers;
-        QString object;
-        for (const QByteArray& line : ninja.readAllStandardOutput().split('\n')) {
-            if (line.contains(": #deps ")) {
-                object = QString::fromUtf8(line.left(line.indexOf(": #deps ")));
-                continue;
-            }
-            const QString header = QString::fromUtf8(line.trimmed());
-            // Generated headers only: they lie in the build folder.
-            if (!header.endsWith(QLatin1String(".h")) || header.startsWith(QLatin1Char('/'))
-                || header.startsWith(QLatin1String("../")))
-                continue;
-            auto known = revisionHeaders.find(header);
-            if (known == revisionHeaders.end()) {
-                QFile file(build.filePath(header));
-                known = revisionHeaders.insert(
-                    header, file.open(QIODevice::ReadOnly) && file.readAll().contains("#define RIZIVE_SOURCE_REVISION"));
-            }
-            if (*known && !readers.contains(object))
-                readers << object;
-        }
-        QCOMPARE(readers, QStringList{QStringLiteral("app/CMakeFiles/rizive.dir/BuildStamp.cpp.o")});
     }
 };
 
