@@ -134,10 +134,14 @@ private slots:
                 object = QString::fromUtf8(line.left(line.indexOf(": #deps ")));
                 continue;
             }
-            // Headers the build wrote: they lie in the build folder.
-            const QString header = QString::fromUtf8(line.trimmed());
-            if (!header.endsWith(QLatin1String(".h")) || header.startsWith(QLatin1Char('/'))
-                || header.startsWith(QLatin1String("../")))
+            // Headers the build wrote: they lie in the build folder, named from it, or in full when the
+            // compiler cache leaves them so.
+            QString header = QString::fromUtf8(line.trimmed());
+            if (header.startsWith(build.path() + QLatin1Char('/')))
+                header = build.relativeFilePath(header);
+            else if (header.startsWith(QLatin1Char('/')) || header.startsWith(QLatin1String("../")))
+                continue;
+            if (!header.endsWith(QLatin1String(".h")))
                 continue;
             auto known = revisionHeaders.find(header);
             if (known == revisionHeaders.end()) {
