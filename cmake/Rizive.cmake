@@ -96,8 +96,8 @@ endfunction()
 # The common Qt headers, precompiled once for all the libraries: they are built with the same options, and
 # the headers hold QtCore and the standard library only, which test no QT_<MODULE>_LIB macro, so one set
 # fits every library whatever Qt modules it links. A set made with other options would be dropped
-# silently; -Winvalid-pch makes that an error under RIZIVE_WERROR. Benchmarks and fuzz replays, a file
-# or two each, get none: loading the 90 MB set costs such a file more than parsing the headers it uses.
+# silently; -Winvalid-pch makes that an error under RIZIVE_WERROR. The programs built with the libraries'
+# options (benchmarks, test tools, the program) reuse it too (rizive_share_pch).
 function(rizive_use_pch target)
   if(NOT RIZIVE_PCH)
     return()
@@ -254,6 +254,32 @@ function(rizive_all_targets out)
     list(APPEND folders ${below})
   endwhile()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Every program and library built with the libraries' options that has no precompiled headers of its own
+# reuses theirs: benchmarks and test tools are a file or two each, and parsed the same headers each time
+# (a benchmark's file compiled in about a third less time with them). The test programs and fuzz
+# replays, built with other options, have a set of their own or none. Called once, after every target is
+# made.
+function(rizive_share_pch)
+  if(NOT RIZIVE_PCH)
+    return()
+  endif()
+  rizive_all_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    string(FIND "${options}" "${RIZIVE_TEST_CODE_OPTIONS}" test_code)
+    if(own OR reused OR test_code GREATER -1)
+      continue()
+    endif()
+    rizive_use_pch(${target})
+  endforeach()
 endfunction()
 
 # moc reads every header it can find to learn the macros in scope. Given the C and C++ library's include

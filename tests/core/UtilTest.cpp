@@ -9,6 +9,9 @@
 #include "core/util/Uuid.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
@@ -110,6 +113,48 @@ private slots:
                     .match(Util::buildIdentifier())
                     .hasMatch());
         QVERIFY(Util::buildDateTime().isValid());
+    }
+
+    // A commit changes the source revision that the build writes down: only the program reads it, so that
+    // the next build relinks the program and not every test program and tool.
+    void onlyTheProgramReadsTheSourceRevision()
+    {
+        // The headers each object was compiled from, as the compiler reported them to ninja.
+        QProcess ninja;
+        ninja.start(QStringLiteral(RIZIVE_MAKE_PROGRAM), {QStringLiteral("-C"), QStringLiteral(RIZIVE_BUILD_DIR),
+                                                          QStringLiteral("-t"), QStringLiteral("deps")});
+        QVERIFY(ninja.waitForFinished(60000));
+        QCOMPARE(ninja.exitCode(), 0);
+        const QDir build(QStringLiteral(RIZIVE_BUILD_DIR));
+        QHash<QString, bool> revisionHeaders;
+        QStringList readers;
+        QString object;
+        for (const QByteArray& line : ninja.readAllStandardOutput().split('\n')) {
+            if (line.contains(": #deps ")) {
+                object = QString::fromUtf8(line.left(line.indexOf(": #deps ")));
+                continue;
+            }
+            // Headers the build wrote: they lie in the build folder, named from it, or in full when the
+            // compiler cache leaves them so.
+            QString header = QString::fromUtf8(line.trimmed());
+            if (header.startsWith(build.path() + QLatin1Char('/')))
+                header = build.relativeFilePath(header);
+            else if (header.startsWith(QLatin1Char('/')) || header.startsWith(QLatin1String("../")))
+                continue;
+            if (!header.endsWith(QLatin1String(".h")))
+                continue;
+            auto known = revisionHeaders.find(header);
+            if (known == revisionHeaders.end()) {
+                QFile file(build.filePath(header));
+                known = revisionHeaders.insert(
+                    header, file.open(QIODevice::ReadOnly) && file.readAll().contains("#define RIZIVE_SOURCE_REVISION"));
+            }
+            if (*known && !readers.contains(object))
+                readers << object;
+        }
+        // A build of a few targets may not have made the program.
+        readers.removeOne(QStringLiteral("app/CMakeFiles/rizive.dir/BuildStamp.cpp.o"));
+        QCOMPARE(readers, QStringList());
     }
 
     void qrpcTiming_data()

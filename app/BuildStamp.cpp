@@ -1,0 +1,18 @@
+#include "app/BuildStampValues.h"
+#include "core/util/BuildStamp.h"
+
+// The program's own revision and build time, in place of core's fixed ones. Compiled into the program
+// alone: the test programs and tools that link the app library keep core's.
+namespace Util {
+
+const char* buildStampRevision()
+{
+    return RIZIVE_SOURCE_REVISION;
+}
+
+const char* buildStampTime()
+{
+    return RIZIVE_BUILD_STAMP;
+}
+
+} // namespace Util
