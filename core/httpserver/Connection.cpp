@@ -91,7 +91,8 @@ Connection::Connection(Server* server, qintptr socketDescriptor, int idleTimeMs,
     connect(m_socket, &QTcpSocket::disconnected, this, &Connection::onDisconnected);
     connect(&m_idleTimer, &QTimer::timeout, this, &Connection::onIdleTimeout);
     connect(&m_writeTimer, &QTimer::timeout, this, &Connection::onWriteTimeout);
-    m_idleTimer.start(m_idleTimeMs);
+    m_clock.start();
+    armIdle(m_idleTimeMs);
 }
 
 Connection::~Connection()
@@ -140,7 +141,7 @@ void Connection::onReadyRead()
     // A head must arrive whole within the idle time, however slowly its bytes come; a body keeps
     // the connection as long as it moves.
     if (!m_reply && m_state == State::Serving && m_parser.readsBody())
-        m_idleTimer.start(m_idleTimeMs);
+        armIdle(m_idleTimeMs);
 }
 
 void Connection::processInput()
@@ -163,7 +164,7 @@ void Connection::processInput()
         if (result == RequestParser::Result::Failed) {
             qCDebug(Core::lcHttpServer) << "Http::Connection::processInput: refused a request from" << m_peer << ":"
                                         << m_parser.errorStatus() << m_parser.errorText();
-            m_idleTimer.stop();
+            disarmIdle();
             startReply(std::make_unique<TextResponse>(m_parser.errorStatus(), m_parser.errorText()), false, false);
             break;
         }
@@ -174,7 +175,7 @@ void Connection::processInput()
 
 void Connection::dispatch(Request request)
 {
-    m_idleTimer.stop();
+    disarmIdle();
     std::unique_ptr<RequestHandler> handler;
     std::unique_ptr<Response> reply = answer(request, &handler);
     m_handler = std::move(handler);
@@ -369,7 +370,7 @@ void Connection::finishReply()
         closeGracefully();
         return;
     }
-    m_idleTimer.start(m_idleTimeMs);
+    armIdle(m_idleTimeMs);
     processInput();
 }
 
@@ -385,11 +386,34 @@ void Connection::closeGracefully()
     m_writeTimer.stop();
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
     m_socket->readAll();
-    m_idleTimer.start(LingerMs);
+    armIdle(LingerMs);
+}
+
+void Connection::armIdle(int ms)
+{
+    m_idleDeadline = m_clock.elapsed() + ms;
+    if (!m_idleTimer.isActive() || m_idleFiresAt > m_idleDeadline) {
+        m_idleTimer.start(ms);
+        m_idleFiresAt = m_idleDeadline;
+    }
+}
+
+void Connection::disarmIdle()
+{
+    m_idleDeadline = -1;
 }
 
 void Connection::onIdleTimeout()
 {
+    if (m_idleDeadline < 0)
+        return;
+    // Coarse timers may fire a little early, and a timer left running fires before a later deadline.
+    const qint64 left = m_idleDeadline - m_clock.elapsed();
+    if (left > 0) {
+        m_idleTimer.start(int(left));
+        m_idleFiresAt = m_idleDeadline;
+        return;
+    }
     if (m_state == State::Closing || m_reply) {
         m_socket->abort();
         finish();
@@ -424,6 +448,7 @@ void Connection::finish()
     if (m_state == State::Finished)
         return;
     m_state = State::Finished;
+    disarmIdle();
     m_idleTimer.stop();
     m_writeTimer.stop();
     m_reply.reset();

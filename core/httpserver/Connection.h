@@ -3,6 +3,7 @@
 #include "core/httpserver/Request.h"
 #include "core/httpserver/Server.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
@@ -49,6 +50,12 @@ private:
     void onReadyRead();
     void onBytesWritten();
     void onIdleTimeout();
+    // The idle (or linger) time starts again from now. A running timer that would fire later is
+    // set again; one that fires sooner is left to run and, when it fires early, is set for the rest:
+    // a connection serving requests back to back then touches no timer per request.
+    void armIdle(int ms);
+    // No idle time runs (a reply is being written); a timer still running finds nothing when it fires.
+    void disarmIdle();
     void onWriteTimeout();
     void onDisconnected();
 
@@ -68,6 +75,10 @@ private:
     QTcpSocket* m_socket;
     QString m_peer; // address and port, for the log
     QTimer m_idleTimer;
+    QElapsedTimer m_clock;
+    // On m_clock: when the idle time ends (-1: none runs), and when the running timer fires.
+    qint64 m_idleDeadline = -1;
+    qint64 m_idleFiresAt = -1;
     QTimer m_writeTimer;
     int m_idleTimeMs;
     RequestParser m_parser;

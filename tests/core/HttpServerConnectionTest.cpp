@@ -107,6 +107,7 @@ class HttpServerConnectionTest : public QObject
         m_server = std::make_unique<ServerThread>(true);
         m_server->server()->setConnectionLimits(10, idleTimeMs);
         QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/file"), fileFactory(m_smallPath)));
+        QVERIFY(m_server->server()->addRequestHandlerFactory(QRegExp("/big"), fileFactory(m_bigPath)));
         QVERIFY(m_server->listen());
     }
 
@@ -285,6 +286,47 @@ private slots:
         QVERIFY(served.waitForDisconnected(10000));
         QVERIFY(halfRequest.waitForDisconnected(10000));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
+    }
+
+    void idleTimeCountsFromTheLastReply()
+    {
+        startWithIdleTime(400);
+        // Requests coming sooner than the idle time keep the connection for longer than it.
+        QTcpSocket busy;
+        connect(busy);
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer sinceReply;
+        while (clock.elapsed() < 1200) {
+            const QList<RawReply> replies = splitReplies(exchange(busy, "GET /file HTTP/1.1\r\n\r\n", 1), {});
+            sinceReply.start();
+            QCOMPARE(replies.size(), 1);
+            QCOMPARE(replies.first().body, m_small);
+            QVERIFY(!busy.waitForDisconnected(150));
+        }
+        // Then the idle time runs from the last reply.
+        QVERIFY(busy.waitForDisconnected(10000));
+        QVERIFY2(sinceReply.elapsed() >= 350, qPrintable(QString::number(sinceReply.elapsed())));
+
+        // A reply that takes longer than the idle time to be read is not cut off by it.
+        QTcpSocket slow;
+        connect(slow);
+        slow.write("GET /big HTTP/1.1\r\n\r\n");
+        QVERIFY(slow.waitForBytesWritten(5000));
+        // Nothing is read meanwhile: the reply waits on full socket buffers.
+        QTest::qSleep(1000);
+        QByteArray head;
+        qint64 body = 0;
+        const qint64 wanted = 64 * 1024 * 1024;
+        while (body < wanted && (slow.bytesAvailable() > 0 || slow.waitForReadyRead(5000))) {
+            if (!head.endsWith("\r\n\r\n")) {
+                head += slow.read(1);
+                continue;
+            }
+            body += slow.read(wanted - body).size();
+        }
+        QVERIFY(head.startsWith("HTTP/1.1 200 OK\r\n"));
+        QCOMPARE(body, wanted);
     }
 
     void requestHeadDeadline()

@@ -141,17 +141,21 @@ private slots:
     void packetsAreFfprobesWithOrWithoutParser_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("parsed");
-        QTest::newRow("MJPEG, PCM") << "avi-mjpeg-pcm.avi" << false;
-        QTest::newRow("DV, PCM") << "avi-dv-pcm.avi" << false;
-        QTest::newRow("raw video, 24-bit PCM") << "avi-raw-pcm.avi" << false;
-        QTest::newRow("MPEG-4, MP3") << "avi-mpeg4-mp3.avi" << false;
-        QTest::newRow("H.264 with B pictures, MP3") << "avi-h264-mp3.avi" << false;
-        QTest::newRow("H.264, one B picture, PCM") << "avi-h264-one-bframe-pcm.avi" << false;
+        const QString avi = QStringLiteral("avi");
+        QTest::newRow("MJPEG, PCM") << "avi-mjpeg-pcm.avi" << avi << false;
+        QTest::newRow("DV, PCM") << "avi-dv-pcm.avi" << avi << false;
+        QTest::newRow("raw video, 24-bit PCM") << "avi-raw-pcm.avi" << avi << false;
+        QTest::newRow("MPEG-4, MP3") << "avi-mpeg4-mp3.avi" << avi << false;
+        QTest::newRow("H.264 with B pictures, MP3") << "avi-h264-mp3.avi" << avi << false;
+        QTest::newRow("H.264, one B picture, PCM") << "avi-h264-one-bframe-pcm.avi" << avi << false;
         // The parser gives B-picture streams their presentation times.
-        QTest::newRow("MPEG-4 with B pictures, PCM") << "avi-mpeg4-bframes-pcm.avi" << true;
-        QTest::newRow("MPEG-2 with B pictures") << "avi-mpeg2-bframes.avi" << true;
-        QTest::newRow("AC-3 beside PCM") << "ac3-and-pcm.avi" << true;
+        QTest::newRow("MPEG-4 with B pictures, PCM") << "avi-mpeg4-bframes-pcm.avi" << avi << true;
+        QTest::newRow("MPEG-2 with B pictures") << "avi-mpeg2-bframes.avi" << avi << true;
+        QTest::newRow("AC-3 beside PCM") << "ac3-and-pcm.avi" << avi << true;
+        // A raw DV file: libavformat cuts each frame into its picture and its sound.
+        QTest::newRow("raw DV with PCM") << "pal.dv" << QStringLiteral("dv") << true;
     }
 
     // Every packet's bytes, times, duration, key flag and position are what ffprobe reads with
@@ -160,10 +164,11 @@ private slots:
     void packetsAreFfprobesWithOrWithoutParser()
     {
         QFETCH(QString, name);
+        QFETCH(QString, type);
         QFETCH(bool, parsed);
         MediaFileSet set;
         set.setPrimary(QUrl::fromLocalFile(path(name)));
-        set.setContainerType(FileType::fromSuffix(QStringLiteral("avi")));
+        set.setContainerType(FileType::fromSuffix(type));
         Media::AvFormatContainer container(set);
         QVERIFY(container.initialize());
         QCOMPARE(container.packetsParsed(), parsed);
