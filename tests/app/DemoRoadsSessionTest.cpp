@@ -1,5 +1,5 @@
-#include "ProgramSession.h"
 #include "AccessibleProgram.h"
+#include "ProgramSession.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QDir>
@@ -18,11 +18,6 @@
 #include <memory>
 
 namespace DemoRoadsSessionTesting {
-
-bool isWarning(const QString& line)
-{
-    return line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)"));
-}
 
 // The media files an interchange document names: FCPXML's "src" and xmeml's "pathurl", as local paths.
 QStringList mediaPathsOf(const QString& path)
@@ -115,8 +110,9 @@ private:
     // Types the text into the field beside the label, as a user does: a click into it, the text, Return.
     bool fillField(const QString& label, const QString& text) const
     {
-        const Testing::AccessibleObject name
-            = waitForObject(QStringLiteral("label"), QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(label) + QLatin1Char('$')));
+        const Testing::AccessibleObject name = waitForObject(
+            QStringLiteral("label"),
+            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(label) + QLatin1Char('$')));
         if (name.isNull())
             return false;
         const QRect beside = tree().extents(name);
@@ -188,10 +184,7 @@ private slots:
         m_widgets->screenshot(QStringLiteral("file-ingest"));
         // Nothing went wrong on the way: the log has no warning.
         QTest::qWait(2000);
-        QStringList warnings;
-        for (const QString& line : m_session->logLines().mid(linesBefore))
-            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
-                warnings.append(line);
+        const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(linesBefore));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
     }
@@ -209,10 +202,7 @@ private slots:
         QTest::qWait(idleMs);
         QVERIFY(m_session->isProgramRunning());
         const QStringList idleLines = m_session->logLines().mid(settled);
-        QStringList warnings;
-        for (const QString& line : idleLines)
-            if (isWarning(line))
-                warnings.append(line);
+        const QStringList warnings = AppTest::ProgramSession::warningLines(idleLines);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY2(idleLines.size() <= AppTest::idleLinesAllowed, qPrintable(idleLines.join(QLatin1Char('\n'))));
     }

@@ -72,11 +72,7 @@ private:
             return {};
         }
         const QStringList lines = m_session->logLines();
-        QStringList warnings;
-        for (const QString& line : lines) {
-            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
-                warnings.append(line);
-        }
+        const QStringList warnings = AppTest::ProgramSession::warningLines(lines);
         *text = lines.join(QLatin1Char('\n'));
         *idleLines = lines.mid(settled);
         return warnings;

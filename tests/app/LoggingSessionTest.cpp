@@ -210,10 +210,7 @@ private slots:
                      },
                      5000),
                  qPrintable(QStringLiteral("current %1, out %2").arg(current, out)));
-        QStringList warnings;
-        for (const QString& line : m_session->logLines().mid(before))
-            if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
-                warnings.append(line);
+        const QStringList warnings = AppTest::ProgramSession::warningLines(m_session->logLines().mid(before));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
@@ -307,7 +304,6 @@ private slots:
         QVERIFY(AppTest::waitFor(
             [&] { return listedRow(QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:23")); }, 20000));
     }
-
 };
 
 RIZIVE_TEST(LoggingSessionTest)

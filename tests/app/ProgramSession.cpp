@@ -75,7 +75,8 @@ int runTool(const QString& program, const QStringList& arguments, const QProcess
     // What a tool that ran out of time said so far tells why.
     if (output)
         *output = QString::fromLocal8Bit(process.readAll())
-            + (finished ? QString() : QStringLiteral("\n%1 did not end within %2 s").arg(program).arg(timeoutMs / 1000));
+            + (finished ? QString()
+                        : QStringLiteral("\n%1 did not end within %2 s").arg(program).arg(timeoutMs / 1000));
     return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -134,9 +135,9 @@ bool ProgramSession::start()
     QProcessEnvironment clusterEnvironment = m_environment;
     clusterEnvironment.insert(QStringLiteral("RIZIVE_BUILD_DIR"), QStringLiteral(RIZIVE_BUILD_DIR));
     QString output;
-    const int started = runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/start-cluster"),
-                                {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output,
-                                clusterStartMs);
+    const int started
+        = runTool(QStringLiteral(RIZIVE_SOURCE_DIR "/testing/cluster/start-cluster"),
+                  {QStringLiteral("--background"), m_cluster}, clusterEnvironment, &output, clusterStartMs);
     m_clusterStarted = true;
     const QMap<QString, QString> exports = readClusterExports(m_cluster + QStringLiteral("/program.env"));
     if (started != 0 || !exports.contains(QStringLiteral("CONSUL_HTTP_ADDR"))) {
@@ -163,6 +164,16 @@ QStringList ProgramSession::logLines() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList ProgramSession::warningLines(const QStringList& lines)
+{
+    QStringList warnings;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("(W)")) || line.startsWith(QLatin1String("(C)")))
+            warnings.append(line);
+    }
+    return warnings;
 }
 
 bool ProgramSession::screenshot(const QString& path) const
@@ -251,10 +262,11 @@ bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, Session
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     // A program that crashes leaves its core in the session's folder for the failure's stacks.
     m_program.setWorkingDirectory(m_folder.path());
-    m_program.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"),
-                                                           QStringLiteral("ulimit -c unlimited 2>/dev/null; exec \"$0\" \"$@\""),
-                                                           QStringLiteral(RIZIVE_PROGRAM)}
-                                                   + m_arguments);
+    m_program.start(QStringLiteral("/bin/sh"),
+                    QStringList{QStringLiteral("-c"),
+                                QStringLiteral("ulimit -c unlimited 2>/dev/null; exec \"$0\" \"$@\""),
+                                QStringLiteral(RIZIVE_PROGRAM)}
+                        + m_arguments);
     if (!m_program.waitForStarted(10000)) {
         QTest::qFail("the program did not start", __FILE__, __LINE__);
         return false;

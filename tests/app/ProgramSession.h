@@ -63,6 +63,8 @@ public:
     qint64 displayId() const { return m_display.processId(); }
     int xdotool(const QStringList& arguments, QString* output = nullptr) const;
     QStringList logLines() const;
+    // The warning and critical lines among log lines.
+    static QStringList warningLines(const QStringList& lines);
     // A picture of the whole screen (ImageMagick's import); true when it was written.
     bool screenshot(const QString& path) const;
     // Where the stand-in metadata service listens ("http://127.0.0.1:port").

@@ -171,12 +171,11 @@ private slots:
         QCOMPARE(m_program->tree().rowTexts(table, 0).value(2), QStringLiteral("demo-audio-04"));
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
+        const Media::FrameRate sequenceRate(25, 1, false);
         const auto current = [&] {
-            const QStringList parts = m_program->stripTime(strip, QStringLiteral("Current")).split(QLatin1Char(':'));
-            if (parts.size() != 4)
-                return -1;
-            return ((parts.at(0).toInt() * 60 + parts.at(1).toInt()) * 60 + parts.at(2).toInt()) * 25
-                   + parts.at(3).toInt();
+            const Media::Timecode time = Media::Timecode::fromSimpleString(
+                m_program->stripTime(strip, QStringLiteral("Current")), sequenceRate);
+            return time.isValid() ? int(time.toFrameCount()) : -1;
         };
         QVERIFY(m_program->keys({QStringLiteral("Home")}));
         int start = -1;
