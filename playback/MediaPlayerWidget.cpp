@@ -62,7 +62,7 @@ public:
     QPoint pressPosition;
     DisplayKind currentKind = NoDisplay;
     bool openGlAllowed = false;
-    bool openGlWindow = false;
+    bool openGlWindow = true;
     QMap<DisplayKind, Player*> displays;
     // The clock thread reads the current display in setFrame while the main thread may switch it.
     mutable QMutex displayLock;

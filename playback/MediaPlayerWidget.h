@@ -49,8 +49,8 @@ public:
     // The display of the current kind; null before one exists.
     Player* currentDisplay() const;
     bool openGlAllowed() const;
-    // On, the OpenGL display is a native window of its own (GLWindowPlayer): no compose of the window's
-    // backing store per picture, and nothing drawn over the picture. Off (the default), a widget
+    // On (the default), the OpenGL display is a native window of its own (GLWindowPlayer): no compose of
+    // the window's backing store per picture, and nothing drawn over the picture. Off, a widget
     // (GLPlayer). A display of the other kind goes at once; the next picture makes the new one.
     void setOpenGlWindow(bool on);
     bool openGlWindow() const;

@@ -44,8 +44,6 @@ Display::~Display()
     if (m_followed) {
         m_followed->removeEventFilter(this);
         keepLinesOfSmallPictures(m_followed, false, nullptr);
-        // The players that show files next draw in a widget again.
-        m_followed->setOpenGlWindow(false);
     }
 }
 

@@ -227,12 +227,17 @@ GLWindowPlayer::GLWindowPlayer(QWidget* parent)
 
 GLWindowPlayer::~GLWindowPlayer()
 {
-    if (d->window->isValid()) {
+    if (d->window->isValid() && d->window->handle()) {
         d->window->makeCurrent();
         d->renderer.release();
         d->window->doneCurrent();
     }
-    // The window draws with the renderer: it goes first.
+    // The window goes first, as it draws with the renderer, and while it still has its platform
+    // window: the container would destroy that before deleting it, and the window's destructor would
+    // then make its context current on a new offscreen surface, whose making (on the offscreen
+    // platform) delivers the window system's queued events: a queued exposure painted the half-deleted
+    // window.
+    delete d->window;
     delete d->container;
 }
 

@@ -3,7 +3,7 @@
 #include "playback/LocalFilePlayer.h"
 #include "playback/MediaPlayerWidget.h"
 #include "playback/audio/OpenAlSystem.h"
-#include "playback/display/GLPlayer.h"
+#include "playback/display/GLWindowPlayer.h"
 #include "records/clip/ClipData.h"
 #include "records/essence/VideoEssenceData.h"
 #include "records/file/FileData.h"
@@ -58,10 +58,10 @@ private:
     Testing::TemporaryFolder m_folder;
     std::unique_ptr<OpenAlSystem> m_audio;
 
-    GLPlayer* shownDisplay(MediaPlayerWidget& widget)
+    // The display the players draw in by default: the OpenGL window.
+    GLWindowPlayer* shownDisplay(MediaPlayerWidget& widget)
     {
-        auto* gl = widget.findChild<GLPlayer*>();
-        return gl && widget.currentDisplayKind() == MediaPlayerWidget::OpenGl ? gl : nullptr;
+        return dynamic_cast<GLWindowPlayer*>(widget.currentDisplay());
     }
 
 private slots:
@@ -90,10 +90,10 @@ private slots:
         player.play();
         QTRY_VERIFY(!player.isPlaying() && player.currentFrameNumber() == player.lastFrameNumber());
         QTRY_VERIFY(shownDisplay(widget));
-        GLPlayer* gl = shownDisplay(widget);
+        GLWindowPlayer* gl = shownDisplay(widget);
         QImage shown;
         // The last frame reaches the screen after the clock has stopped on it.
-        QTRY_VERIFY((shown = gl->grabFramebuffer(), glNear(glColourAt(shown, 0.25, 0.25), 0xC03020, 12)));
+        QTRY_VERIFY((shown = gl->shownImage(), glNear(glColourAt(shown, 0.25, 0.25), 0xC03020, 12)));
         QVERIFY(glNear(glColourAt(shown, 0.75, 0.25), 0x20A040, 12));
         QVERIFY(glNear(glColourAt(shown, 0.25, 0.75), 0x3050D0, 12));
         QVERIFY(glNear(glColourAt(shown, 0.75, 0.75), 0xE0E0E0, 12));
@@ -112,10 +112,10 @@ private slots:
         widget.setControlInterface(&player);
         player.seek(Media::Timecode(1, 0, 0, 0, glPlayersRate));
         QTRY_VERIFY(shownDisplay(widget));
-        GLPlayer* gl = shownDisplay(widget);
+        GLWindowPlayer* gl = shownDisplay(widget);
         QImage shown;
         const auto whiteAcrossTheMiddle = [&] {
-            shown = gl->grabFramebuffer();
+            shown = gl->shownImage();
             int white = 0;
             for (int x = 0; x < shown.width(); ++x)
                 white += qGray(shown.pixel(x, shown.height() / 2)) > 200 ? 1 : 0;

@@ -854,7 +854,8 @@ private slots:
         QFETCH(QSize, secondPicture);
         QFETCH(QSize, secondWindow);
         const QColor border(255, 0, 0);
-        auto display = showPicture(QSize(320, 240), glTestPicture(firstPicture.width(), firstPicture.height(), 235).picture());
+        auto display
+            = showPicture(QSize(320, 240), glTestPicture(firstPicture.width(), firstPicture.height(), 235).picture());
         QVERIFY(display);
         display->setBorderColor(border);
         display->grabFramebuffer();
@@ -865,8 +866,8 @@ private slots:
         const QImage shot = display->grabFramebuffer();
         QCOMPARE(shot.size(), secondWindow);
         const QSize drawn = secondPicture.isValid() ? display->drawnSize() : QSize();
-        const QRect picture(QPoint((secondWindow.width() - drawn.width()) / 2, (secondWindow.height() - drawn.height()) / 2),
-                            drawn);
+        const QRect picture(
+            QPoint((secondWindow.width() - drawn.width()) / 2, (secondWindow.height() - drawn.height()) / 2), drawn);
         const QRect framed = picture.adjusted(-1, -1, 1, 1);
         QString wrong;
         for (int y = 0; y < shot.height() && wrong.isEmpty(); ++y) {
@@ -950,7 +951,7 @@ private slots:
         QTRY_COMPARE(widget.currentDisplayKind(), MediaPlayerWidget::OpenGl);
         for (QWidget* display : widget.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             QCOMPARE(display->thread(), QThread::currentThread());
-        auto* gl = widget.findChild<GLPlayer*>();
+        Player* gl = widget.currentDisplay();
         QVERIFY(gl);
         QTRY_COMPARE(gl->grabImage().size(), QSize(64, 48));
     }

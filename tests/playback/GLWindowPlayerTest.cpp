@@ -146,22 +146,29 @@ private slots:
     }
     void cleanupTestCase() { m_audio.reset(); }
 
-    // The owner's choice takes the display away at once; the next picture, from the clock's thread,
-    // makes one of the new kind on the main thread. The picture window is a native child that takes
-    // no focus.
+    // A player widget draws in the window unless its owner chooses the widget. The owner's choice takes
+    // the display away at once; the next picture, from the clock's thread, makes one of the new kind on
+    // the main thread. The picture window is a native child that takes no focus.
     void ownerChoosesTheSurface()
     {
         MediaPlayerWidget widget(nullptr);
         widget.resize(320, 240);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QVERIFY(dynamic_cast<GLPlayer*>(widget.currentDisplay()));
+        QVERIFY(widget.openGlWindow());
+        QVERIFY(dynamic_cast<GLWindowPlayer*>(widget.currentDisplay()));
         const Media::OwnedPicture picture = windowTestPicture(64, 48);
         const auto fromTheClock = [&] {
             std::unique_ptr<QThread> clockLike(QThread::create([&] { widget.setFrame(picture.picture()); }));
             clockLike->start();
             return clockLike->wait(5000);
         };
+        widget.setOpenGlWindow(false);
+        QCOMPARE(widget.currentDisplay(), nullptr);
+        QCOMPARE(widget.findChildren<GLWindowPlayer*>().size(), 0);
+        QVERIFY(fromTheClock());
+        QTRY_VERIFY(dynamic_cast<GLPlayer*>(widget.currentDisplay()));
+        QTRY_COMPARE(widget.currentDisplay()->grabImage().size(), QSize(64, 48));
         widget.setOpenGlWindow(true);
         QCOMPARE(widget.currentDisplay(), nullptr);
         QCOMPARE(widget.findChildren<GLPlayer*>().size(), 0);
@@ -173,10 +180,6 @@ private slots:
         QVERIFY(windowed->pictureWindow()->flags() & Qt::WindowDoesNotAcceptFocus);
         QTRY_VERIFY(windowed->picturesShown() > 0);
         QCOMPARE(windowed->grabImage().size(), QSize(64, 48));
-        widget.setOpenGlWindow(false);
-        QCOMPARE(widget.findChildren<GLWindowPlayer*>().size(), 0);
-        QVERIFY(fromTheClock());
-        QTRY_VERIFY(dynamic_cast<GLPlayer*>(widget.currentDisplay()));
     }
 
     // A display made while a recording runs has the recording's red border from its first picture.
@@ -320,8 +323,7 @@ private slots:
             tool.start(QStringLiteral("xdotool"), arguments);
             return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
         };
-        QVERIFY2(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                          QString::number(shown.top.winId())}),
+        QVERIFY2(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(shown.top.winId())}),
                  "xdotool did not run");
         shown.edit->setFocus();
         QTRY_VERIFY(shown.edit->hasFocus());
@@ -335,8 +337,8 @@ private slots:
                          QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x()),
                          QString::number(end.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
         QTRY_COMPARE(drags.count(), 1);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                         QStringLiteral("abc")}));
+        QVERIFY(
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("abc")}));
         QTRY_COMPARE(shown.edit->text(), QStringLiteral("abc"));
         QCOMPARE(QGuiApplication::focusWindow(), shown.top.windowHandle());
     }
