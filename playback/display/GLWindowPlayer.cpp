@@ -19,6 +19,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include <atomic>
+
 namespace Playback {
 
 // The window the pictures are drawn in. Input that a widget in its place would have received goes to
@@ -37,6 +39,14 @@ public:
         surface.setDepthBufferSize(0);
         surface.setStencilBufferSize(0);
         setFormat(surface);
+    }
+
+    // Asks the main thread for a paint of the latest picture, unless one is already asked for: a main
+    // thread held up paints once for the pictures that came meanwhile. Any thread.
+    void postPaint()
+    {
+        if (!m_paintPosted.exchange(true))
+            QCoreApplication::postEvent(this, new ThreadSafeUpdateEvent);
     }
 
     void setHost(QWidget* host, QWidget* container)
@@ -83,7 +93,12 @@ protected:
             break;
         }
         if (event->type() == Playback::eventType(Playback::EventType::ThreadSafeUpdate)) {
+            m_paintPosted = false;
+            // Painted now: the window's own update request waits for a platform timer (up to 5 ms), a
+            // quarter of a frame at 50 frames a second.
             update();
+            QEvent request(QEvent::UpdateRequest);
+            QOpenGLWindow::event(&request);
             return true;
         }
         return QOpenGLWindow::event(event);
@@ -194,6 +209,7 @@ private:
     QPointer<QWidget> m_container;
     QPointer<QWidget> m_dragTarget;
     bool m_forwardingDrag = false;
+    std::atomic<bool> m_paintPosted{false};
 };
 
 } // namespace Playback
@@ -244,7 +260,7 @@ GLWindowPlayer::~GLWindowPlayer()
 void GLWindowPlayer::setFrame(const Media::Picture& picture)
 {
     d->renderer.setFrame(picture);
-    QCoreApplication::postEvent(d->window, new ThreadSafeUpdateEvent);
+    d->window->postPaint();
 }
 
 void GLWindowPlayer::setAspectRatio(const Media::AspectRatio& ratio)
