@@ -793,12 +793,16 @@ private slots:
                 }
             }
         }
-        auto display = std::make_unique<GLPlayer>(nullptr);
-        display->resize(widget);
-        if (!bordered)
-            display->setBorderColor(QColor());
-        display->show();
-        QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+        const auto shownDisplay = [bordered](const QSize& size) {
+            auto shown = std::make_unique<GLPlayer>(nullptr);
+            shown->resize(size);
+            if (!bordered)
+                shown->setBorderColor(QColor());
+            shown->show();
+            return QTest::qWaitForWindowExposed(shown.get()) ? std::move(shown) : nullptr;
+        };
+        auto display = shownDisplay(widget);
+        QVERIFY(display);
         const QSize field(frame.width(), frame.height() > 479 ? frame.height() / 2 : frame.height());
         // The first picture of its size is converted whole: the display has drawn none yet.
         display->setFrame(picture.picture());
@@ -840,12 +844,8 @@ private slots:
         display->grabFramebuffer();
         QCOMPARE(display->textureSize(), texture);
         const QSize drawnGrown = display->drawnSize();
-        auto whole = std::make_unique<GLPlayer>(nullptr);
-        whole->resize(grown);
-        if (!bordered)
-            whole->setBorderColor(QColor());
-        whole->show();
-        QVERIFY(QTest::qWaitForWindowExposed(whole.get()));
+        auto whole = shownDisplay(grown);
+        QVERIFY(whole);
         whole->setFrame(picture.picture());
         whole->grabFramebuffer();
         QCOMPARE(drawnGrown, whole->drawnSize());
