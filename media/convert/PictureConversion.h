@@ -10,6 +10,7 @@
 
 namespace Media {
 
+class BgraBilinearScaler;
 class Picture;
 
 // The front door of pixel conversion: routes by the source packing to the own conversions or to the
@@ -42,6 +43,13 @@ void convertYuv42xToRgb(Picture& destination, const Picture& source);
 // sample repeated over the pixels it covers. False, with a warning, for other packings, a destination
 // of another size, or planes too small for the window.
 bool convertYuv42xToBgra(Picture& destination, const Picture& source);
+// The same window scaled into the whole of a bgra picture no side of which is larger than the window's,
+// as the picture convertYuv42xToBgra gives would show drawn at that size through a texture's linear
+// filtering (`scaler`, whose tables are kept for the next picture). Where the destination is at most
+// half the window's width, each column pair is first taken as one pixel (yuv42xRowToHalfBgra): half the
+// conversion, and a mean of the two columns rather than the two taps the filter reads of a wider row.
+// False, with a warning, as convertYuv42xToBgra, or for a larger destination.
+bool convertYuv42xToBgraScaled(Picture& destination, const Picture& source, BgraBilinearScaler& scaler);
 
 // yuv422p into yuv422 (the converter) or into yuv422p of the same geometry (a shared copy).
 void convertFromYUV422P(Picture& destination, const Picture& source, std::unique_ptr<PictureConverter>& slot);

@@ -59,6 +59,21 @@ void meanFrom(const uchar* in, int first, int outWidth, int log2Factor, uchar* o
     }
 }
 
+// Halved pixels [first, outWidth) of a row, one at a time.
+void halfBgraFrom(const uchar* y, const uchar* cb, const uchar* cr, int first, int outWidth, YcbcrRange range,
+                  uchar* out)
+{
+    for (int j = first; j < outWidth; ++j) {
+        uchar rgb[3];
+        ycbcrToRgb(range, (y[2 * j] + y[2 * j + 1] + 1) >> 1, cb[j], cr[j], rgb);
+        uchar* pixel = out + 4 * j;
+        pixel[0] = rgb[2];
+        pixel[1] = rgb[1];
+        pixel[2] = rgb[0];
+        pixel[3] = 255;
+    }
+}
+
 quint32 readWordLe(const uchar* at)
 {
     return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
@@ -665,6 +680,66 @@ __attribute__((target("avx2"))) int meanAvx2(const uchar* in, int outWidth, int 
     return j;
 }
 
+// halfBgraFrom's whole steps of 16 pixels; the pixels done.
+template <bool full> int halfBgraSse2(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i black = _mm_set1_epi16(short(ycbcrFactors(full).black));
+    const __m128i offset = _mm_set1_epi16(128);
+    const auto luma = [&](const uchar* at) {
+        const __m128i sums = pairSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        return _mm_sub_epi16(_mm_srli_epi16(_mm_add_epi16(sums, one), 1), black);
+    };
+    const auto chroma = [&](const uchar* at) {
+        return _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero), offset);
+    };
+    int j = 0;
+    for (; j + 16 <= outWidth; j += 16) {
+        __m128i r0, g0, b0, r1, g1, b1;
+        rgbOf8Sse2<full>(luma(y + 2 * j), chroma(cb + j), chroma(cr + j), r0, g0, b0);
+        rgbOf8Sse2<full>(luma(y + 2 * j + 16), chroma(cb + j + 8), chroma(cr + j + 8), r1, g1, b1);
+        BgraPixels::put16(_mm_packus_epi16(r0, r1), _mm_packus_epi16(g0, g1), _mm_packus_epi16(b0, b1), out + 4 * j);
+    }
+    return j;
+}
+
+// 16 luma pair means less the black level, and 16 chroma samples less 128, as 16-bit values.
+template <bool full> __attribute__((target("avx2"), always_inline)) inline __m256i halfLumaAvx2(const uchar* at)
+{
+    const __m256i sums = _mm256_add_epi16(pairSumsAvx2(load256(at)), _mm256_set1_epi16(1));
+    return _mm256_sub_epi16(_mm256_srli_epi16(sums, 1), _mm256_set1_epi16(short(ycbcrFactors(full).black)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i halfChromaAvx2(const uchar* at)
+{
+    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+                            _mm256_set1_epi16(128));
+}
+
+// Two 16-pixel halves packed to bytes, 0-15 in lane 0 and 16-31 in lane 1 as put32 takes them (the
+// pack alone leaves 0-7, 16-23 | 8-15, 24-31).
+__attribute__((target("avx2"), always_inline)) inline __m256i halvesAsBytesAvx2(__m256i first, __m256i second)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+// The same, 32 pixels a step.
+template <bool full>
+__attribute__((target("avx2"))) int halfBgraAvx2(const uchar* y, const uchar* cb, const uchar* cr, int outWidth,
+                                                 uchar* out)
+{
+    int j = 0;
+    for (; j + 32 <= outWidth; j += 32) {
+        __m256i r0, g0, b0, r1, g1, b1;
+        rgbOf16Avx2<full>(halfLumaAvx2<full>(y + 2 * j), halfChromaAvx2(cb + j), halfChromaAvx2(cr + j), r0, g0, b0);
+        rgbOf16Avx2<full>(halfLumaAvx2<full>(y + 2 * j + 32), halfChromaAvx2(cb + j + 16), halfChromaAvx2(cr + j + 16),
+                          r1, g1, b1);
+        BgraPixels::put32(halvesAsBytesAvx2(r0, r1), halvesAsBytesAvx2(g0, g1), halvesAsBytesAvx2(b0, b1), out + 4 * j);
+    }
+    return j;
+}
+
 // The ten-bit samples of 16-bit slots whose sample ends at bit 6 once multiplied by `scale`.
 __attribute__((target("avx2"))) inline __m256i v210SamplesAvx2(__m256i bytes, __m256i scale)
 {
@@ -951,6 +1026,20 @@ void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width
                      uchar* bgra, YcbcrRange range)
 {
     PixelRowKernels::yuv42xRowToPixels<PixelRowKernels::BgraPixels>(y, cb, cr, width, upsampling, range, bgra);
+}
+
+void yuv42xRowToHalfBgra(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* bgra, YcbcrRange range)
+{
+    using namespace PixelRowKernels;
+    int done = 0;
+#ifdef RIZIVE_PIXEL_ROWS_X86
+    const bool full = range == YcbcrRange::Full;
+    if (haveAvx2())
+        done = full ? halfBgraAvx2<true>(y, cb, cr, outWidth, bgra) : halfBgraAvx2<false>(y, cb, cr, outWidth, bgra);
+    done += full ? halfBgraSse2<true>(y + 2 * done, cb + done, cr + done, outWidth - done, bgra + 4 * done)
+                 : halfBgraSse2<false>(y + 2 * done, cb + done, cr + done, outWidth - done, bgra + 4 * done);
+#endif
+    halfBgraFrom(y, cb, cr, done, outWidth, range, bgra);
 }
 
 void rgb32RowToYuv444(const uchar* pixels, int width, int r, int g, int b, uchar* y, uchar* cb, uchar* cr)

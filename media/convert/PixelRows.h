@@ -30,6 +30,13 @@ void yuv42xRowToRgb(const uchar* y, const uchar* cb, const uchar* cr, int width,
 void yuv42xRowToBgra(const uchar* y, const uchar* cb, const uchar* cr, int width, ChromaUpsampling upsampling,
                      uchar* bgra, YcbcrRange range = YcbcrRange::Studio);
 
+// One 8-bit 4:2:x row of 2 outWidth pixels (chroma rows of outWidth samples) at half its width: pixel j
+// of the outWidth B G R A pixels (A 255) is the rounded mean of luma samples 2 j and 2 j + 1 with the
+// chroma sample they share, converted as yuv42xRowToBgra converts a pixel. Half the conversion of the
+// whole row, and each pixel the mean of the two it replaces wherever neither leaves RGB's range.
+void yuv42xRowToHalfBgra(const uchar* y, const uchar* cb, const uchar* cr, int outWidth, uchar* bgra,
+                         YcbcrRange range = YcbcrRange::Studio);
+
 // BT.601 full-range RGB to studio-range YCbCr; the shifts round toward minus infinity.
 inline void studioYcbcrFromRgb(int r, int g, int b, uchar& y, uchar& cb, uchar& cr)
 {

@@ -1,6 +1,7 @@
 #include "playback/display/GLPictureRenderer.h"
 
 #include "core/settings/Settings.h"
+#include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/ScalingKernels.h"
 #include "media/picture/OwnedPicture.h"
@@ -103,25 +104,41 @@ Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
 // A 4:2:x picture as the bgra picture the display draws with one texture fetch a pixel: converted once
 // where it arrives rather than copied there and converted again at the paint, and drawn where llvmpipe
 // runs no shader per pixel. Its first field alone when it is taller than 479 lines, as upload() shows
-// such a picture (`field` then true). Null for any other picture and for a width that is not a multiple
-// of 4 (drawn through a texture of powers of two).
-Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, bool& field)
+// such a picture (`field` then true). `layout` is the size it is laid out as, that of the picture
+// handed over. Where `drawnSizes` gives a size drawn at for that layout smaller than the picture or
+// field, scaled down to it: the display then draws it one texel a pixel, and neither converts nor
+// uploads pixels it would filter away. Null for any other picture and for a width that is not a
+// multiple of 4 (drawn through a texture of powers of two).
+Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, const Playback::DrawnSizeHint& drawnSizes,
+                                        Media::BgraBilinearScaler& scaler, QMutex& scalerLock, bool& field,
+                                        QSize& layout)
 {
     field = false;
     const Media::PixelPacking packing = picture.pixelPacking();
     if ((packing != Media::PixelPacking::yuv420p && packing != Media::PixelPacking::yuv422p)
         || picture.planeCount() != 3 || picture.displaySize().width() % 4 != 0)
         return {};
-    const Media::Picture firstField
-        = picture.displaySize().height() > 479 ? glPlayerFirstFieldView(picture) : Media::Picture();
+    const bool tall = picture.displaySize().height() > 479;
+    const Media::Picture firstField = tall ? glPlayerFirstFieldView(picture) : Media::Picture();
     const Media::Picture source = firstField.isNull() ? picture : firstField;
-    Media::OwnedPicture bgra(Media::PixelPacking::bgra, picture.dominance(), 0, Media::Geometry(source.displaySize()),
-                             Media::ColorTable());
+    const QSize own(source.displaySize().width(), source.displaySize().height());
+    layout = QSize(own.width(), firstField.isNull() ? own.height() : 2 * own.height());
+    const QSize drawn = drawnSizes.drawnSizeFor(layout);
+    // A tall picture whose field could not be taken is left whole: upload() takes its field.
+    const QSize size = drawn.isEmpty() || (tall && firstField.isNull()) ? own : own.boundedTo(drawn);
+    Media::OwnedPicture bgra(Media::PixelPacking::bgra, picture.dominance(), 0,
+                             Media::Geometry(Media::FrameSize(size.width(), size.height())), Media::ColorTable());
     if (bgra.isNull())
         return {};
     Media::Picture view = bgra.picture();
-    if (!Media::convertYuv42xToBgra(view, source))
-        return {};
+    if (size == own) {
+        if (!Media::convertYuv42xToBgra(view, source))
+            return {};
+    } else {
+        QMutexLocker locker(&scalerLock);
+        if (!Media::convertYuv42xToBgraScaled(view, source, scaler))
+            return {};
+    }
     view.setAspectRatio(picture.aspectRatio());
     field = !firstField.isNull();
     return Media::OwnedPicture(bgra.block(), view);
@@ -283,10 +300,13 @@ class GLPictureRenderer::GLPictureRendererPrivate
 {
 public:
     void buildProgram();
-    // The size `shownPicture` is laid out as: its own, twice its height for the first field of a picture
-    // (`field`), or the one its source scaled it from for the hint's drawn size.
-    QSize layoutSize(const Media::Picture& shownPicture, bool field) const
+    // The size `shownPicture` is laid out as: `layout` where setFrame converted it (the size of the
+    // picture handed over), else its own, twice its height for the first field of a picture (`field`), or
+    // the one its source scaled it from for the hint's drawn size.
+    QSize layoutSize(const Media::Picture& shownPicture, bool field, const QSize& layout) const
     {
+        if (!layout.isEmpty())
+            return layout;
         const Media::FrameSize own = shownPicture.displaySize();
         const QSize size(own.width(), field ? 2 * own.height() : own.height());
         if (!drawnSizeHint || shownPicture.pixelPacking() != Media::PixelPacking::bgra)
@@ -294,11 +314,11 @@ public:
         const QSize from = drawnSizeHint->sourceSizeFor(size);
         return from.isEmpty() ? size : from;
     }
-    QSize shownSize(const Media::Picture& shownPicture, bool field, const QSize& area) const
+    QSize shownSize(const Media::Picture& shownPicture, bool field, const QSize& layout, const QSize& area) const
     {
         if (shownPicture.isNull())
             return {};
-        const QSize size = layoutSize(shownPicture, field);
+        const QSize size = layoutSize(shownPicture, field, layout);
         return Playback::shownPictureSize(size, aspectRatio, shownPicture.aspectRatio(), scaleToFit, area);
     }
     // Uploads `picture` (or its first field, unless it is one: `isField`) as the texture.
@@ -342,6 +362,9 @@ public:
     Media::OwnedPicture picture;
     // `picture` is the first field of the picture handed over (made so by glPlayerBgraPicture).
     bool pictureField = false;
+    // The size of the picture handed over, where setFrame converted it (`picture` may be scaled down
+    // from it); empty otherwise.
+    QSize pictureLayout;
     bool pictureWaiting = false;
     std::atomic<bool> picturesShared{false};
     // The blocks of a shared picture (`picture`, `drawn`), held while it is kept; empty for copies.
@@ -351,6 +374,7 @@ public:
     // from it (a new context, the shader given up).
     Media::OwnedPicture drawn;
     bool drawnField = false;
+    QSize drawnLayout;
     bool uploadAgain = true;
     Media::AspectRatio aspectRatio;
     bool scaleToFit = false;
@@ -362,6 +386,14 @@ public:
     std::atomic<qint64> shown{0};
     std::atomic<qint64> dropped{0};
     std::shared_ptr<Playback::DrawnSizeHint> drawnSizeHint;
+    // The size pictures setFrame converted are drawn at, for their layout size: the next ones are
+    // converted at it. Its own, apart from the hint a source is given: the two remembered sizes keep
+    // pictures converted for the size before a resize laid out right, as `pictureLayout` does here.
+    Playback::DrawnSizeHint ownDrawnSize;
+    // setFrame's scaling, its tables kept from picture to picture; under its own lock, as setFrame may
+    // be called on any thread.
+    QMutex scalerLock;
+    Media::BgraBilinearScaler scaler;
     // What the framebuffer kept from the last paint around the picture (margins and border): while it
     // stays the same, a paint draws the picture only.
     struct Surround
@@ -560,10 +592,14 @@ void GLPictureRenderer::setFrame(const Media::Picture& picture)
     // either way); not when its fields are chosen at the paint.
     bool field = false;
     Media::OwnedPicture copy;
-    if (shared)
+    QSize layout;
+    if (shared) {
         copy = Media::OwnedPicture(Mem::BlockPtr(), picture);
-    else if (!picture.isNull() && !d->fieldsOnlyWhenTallEnough)
-        copy = glPlayerBgraPicture(picture, field);
+    } else if (!picture.isNull() && !d->fieldsOnlyWhenTallEnough) {
+        copy = glPlayerBgraPicture(picture, d->ownDrawnSize, d->scaler, d->scalerLock, field, layout);
+        if (copy.isNull())
+            layout = QSize();
+    }
     if (copy.isNull() && !shared && !picture.isNull())
         copy = Media::OwnedPicture(picture);
     QMutexLocker locker(&d->lock);
@@ -571,6 +607,7 @@ void GLPictureRenderer::setFrame(const Media::Picture& picture)
         ++d->dropped;
     d->picture = copy;
     d->pictureField = field;
+    d->pictureLayout = layout;
     d->pictureHeld.swap(held);
     d->pictureWaiting = true;
     locker.unlock();
@@ -627,7 +664,7 @@ QImage GLPictureRenderer::grabImage(const QSize& area) const
     if (d->picture.isNull())
         return {};
     const Media::Picture picture = d->picture.picture();
-    const QSize size = d->shownSize(picture, d->pictureField, area);
+    const QSize size = d->shownSize(picture, d->pictureField, d->pictureLayout, area);
     const QImage image = glPlayerImage(picture);
     if (!size.isValid())
         return image;
@@ -638,7 +675,8 @@ QImage GLPictureRenderer::grabImage(const QSize& area) const
 QPointF GLPictureRenderer::relativePosition(const QPoint& point, const QSize& area) const
 {
     QMutexLocker locker(&d->lock);
-    return Playback::relativePicturePosition(point, d->shownSize(d->picture.picture(), d->pictureField, area), area);
+    return Playback::relativePicturePosition(
+        point, d->shownSize(d->picture.picture(), d->pictureField, d->pictureLayout, area), area);
 }
 
 bool GLPictureRenderer::usesShaders() const
@@ -736,6 +774,7 @@ void GLPictureRenderer::paint(const QSize& area)
         if (d->pictureWaiting) {
             d->drawn = d->picture;
             d->drawnField = d->pictureField;
+            d->drawnLayout = d->pictureLayout;
             d->drawnHeld = d->pictureHeld;
             d->pictureWaiting = false;
             newPicture = true;
@@ -753,7 +792,7 @@ void GLPictureRenderer::paint(const QSize& area)
     gl->glLoadIdentity();
 
     const Media::Picture picture = d->drawn.picture();
-    const QSize shown = d->shownSize(picture, d->drawnField, area);
+    const QSize shown = d->shownSize(picture, d->drawnField, d->drawnLayout, area);
     int w = shown.width();
     int h = shown.height();
     const bool bordered = !picture.isNull() && d->borderColour.isValid();
@@ -862,8 +901,11 @@ void GLPictureRenderer::paint(const QSize& area)
         gl->glVertex2f(-hw, -hh);
         gl->glEnd();
         d->drawnSize = QSize(w, h);
+        const QSize layout = d->layoutSize(picture, d->drawnField, d->drawnLayout);
         if (d->drawnSizeHint)
-            d->drawnSizeHint->setDrawnSize(d->layoutSize(picture, d->drawnField), d->drawnSize);
+            d->drawnSizeHint->setDrawnSize(layout, d->drawnSize);
+        if (!d->drawnLayout.isEmpty())
+            d->ownDrawnSize.setDrawnSize(layout, d->drawnSize);
     }
     if (plain)
         plain->release();

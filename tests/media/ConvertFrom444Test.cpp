@@ -1,5 +1,6 @@
 #include "PictureFixture.h"
 #include "SwscaleReference.h"
+#include "media/convert/BgraBilinearScaler.h"
 #include "media/convert/ConversionFormats.h"
 #include "media/convert/PictureConversion.h"
 #include "media/convert/PictureConverter.h"
@@ -7,6 +8,7 @@
 #include "media/picture/OwnedPicture.h"
 #include "testing/TestRegistry.h"
 
+#include <QtCore/QRect>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSize>
 #include <QtCore/QVector>
@@ -648,6 +650,149 @@ private slots:
         const QByteArray before = planeBytes(dest.picture);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         QVERIFY(!Media::convertYuv42xToBgra(dest.picture, source.picture));
+        QCOMPARE(planeBytes(dest.picture), before);
+    }
+
+    // 4:2:x into B G R A at a smaller size, as a display draws a picture: within two and a half levels of the
+    // picture of the window's own size (convertYuv42xToBgra) taken down to it, where the destination is
+    // at most half as wide as the window (and the window starts on a column pair) by the mean of each
+    // column pair first, then bilinearly as a texture's linear filtering takes it. The samples keep
+    // every pixel inside RGB's range, where the mean of two colours and the colour of the mean of their
+    // samples agree, but for rounding: each conversion truncates, and the blend's weights are 256ths
+    // (BgraBilinearScaler's level and a half). Padding past each destination line is not written.
+    void bgraScaled_data()
+    {
+        QTest::addColumn<PixelPacking>("from");
+        QTest::addColumn<Media::YcbcrRange>("range");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QSize>("destination");
+        struct Case
+        {
+            const char* name;
+            QRect window;
+            QSize destination;
+        };
+        const Case cases[] = {
+            {"exactly half as wide", QRect(0, 0, 64, 24), QSize(32, 24)},
+            {"the field of 1080 lines at 960 x 540", QRect(0, 0, 1920, 540), QSize(960, 540)},
+            {"the field of 1080 lines inside a border", QRect(0, 0, 1920, 540), QSize(956, 536)},
+            {"half as wide, fewer lines", QRect(0, 0, 64, 24), QSize(32, 13)},
+            {"under half, odd sizes", QRect(0, 0, 66, 26), QSize(31, 11)},
+            {"a window from an even column", QRect(2, 1, 60, 20), QSize(29, 19)},
+            {"a window from an odd column", QRect(1, 1, 62, 20), QSize(31, 10)},
+            {"more than half as wide", QRect(0, 0, 64, 24), QSize(50, 20)},
+            {"fewer lines only", QRect(0, 0, 64, 24), QSize(64, 17)},
+            {"its own size", QRect(0, 0, 64, 24), QSize(64, 24)},
+            {"one pixel", QRect(0, 0, 64, 24), QSize(1, 1)},
+        };
+        for (const PixelPacking packing : {PixelPacking::yuv420p, PixelPacking::yuv422p}) {
+            for (const Media::YcbcrRange range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full}) {
+                for (const Case& c : cases) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3")
+                                                 .arg(Media::pixelPackingName(packing),
+                                                      range == Media::YcbcrRange::Full ? QStringLiteral("full range")
+                                                                                       : QStringLiteral("studio"),
+                                                      QLatin1String(c.name))))
+                        << packing << range << c.window << c.destination;
+                }
+            }
+        }
+    }
+    void bgraScaled()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(Media::YcbcrRange, range);
+        QFETCH(QRect, window);
+        QFETCH(QSize, destination);
+        const int frameWidth = window.right() + 3;
+        const int frameHeight = window.bottom() + 2;
+        auto source = makePicture(from, frameWidth, frameHeight, 5, 7);
+        // Luma 48-200 and chroma within 16 of neutral: every colour inside RGB's range.
+        std::mt19937 generator{quint32(window.width() * 131 + destination.width())};
+        for (int p = 0; p < 3; ++p) {
+            Mem::Section section = source.picture.plane(p).section();
+            for (qint64 i = 0; i < section.length(); ++i)
+                section.data()[i] = uchar(p == 0 ? 48 + int(generator() % 153) : 112 + int(generator() % 33));
+        }
+        source.picture.setYcbcrRange(range);
+        Picture windowed = source.picture.withGeometry(Geometry(FrameSize(frameWidth, frameHeight), window.left(),
+                                                                window.right() + 1, window.top(), window.bottom() + 1));
+        windowed.setYcbcrRange(range);
+        auto whole = makePicture(PixelPacking::bgra, window.width(), window.height(), 0);
+        QVERIFY(Media::convertYuv42xToBgra(whole.picture, windowed));
+        auto dest = makePicture(PixelPacking::bgra, destination.width(), destination.height(), 8, 1, 0x33);
+        Media::BgraBilinearScaler scaler;
+        // Twice: the second with the scaler's tables kept from the first.
+        for (int pass = 0; pass < 2; ++pass)
+            QVERIFY(Media::convertYuv42xToBgraScaled(dest.picture, windowed, scaler));
+        // The reference: the whole picture's pixels, column pairs averaged where halved, then blended.
+        const bool halved
+            = window.left() % 2 == 0 && window.width() % 2 == 0 && 2 * destination.width() <= window.width();
+        const int columns = halved ? window.width() / 2 : window.width();
+        const auto reference = [&](int column, int line, int channel) {
+            const uchar* row = lineOf(whole.picture, 0, line);
+            return halved ? (row[8 * column + channel] + row[8 * column + 4 + channel]) / 2.0
+                          : double(row[4 * column + channel]);
+        };
+        const auto tap = [](int i, int from, int to, int& first, double& weight) {
+            const double at = qBound(0.0, (i + 0.5) * from / to - 0.5, from - 1.0);
+            first = qMin(int(at), from - 1);
+            weight = at - first;
+        };
+        double worst = 0;
+        QString where;
+        for (int line = 0; line < destination.height(); ++line) {
+            int top = 0;
+            double down = 0;
+            tap(line, window.height(), destination.height(), top, down);
+            const int bottom = qMin(top + 1, window.height() - 1);
+            const QByteArray got = rowBytes(dest.picture, 0, line, 4 * destination.width() + 8);
+            for (int x = 0; x < destination.width(); ++x) {
+                int left = 0;
+                double across = 0;
+                tap(x, columns, destination.width(), left, across);
+                const int right = qMin(left + 1, columns - 1);
+                for (int channel = 0; channel < 4; ++channel) {
+                    const double wanted = (1 - down)
+                            * ((1 - across) * reference(left, top, channel) + across * reference(right, top, channel))
+                        + down
+                            * ((1 - across) * reference(left, bottom, channel)
+                               + across * reference(right, bottom, channel));
+                    const double off = qAbs(uchar(got[4 * x + channel]) - wanted);
+                    if (off > worst) {
+                        worst = off;
+                        where = QStringLiteral("%1 off at %2,%3 channel %4").arg(off).arg(x).arg(line).arg(channel);
+                    }
+                }
+            }
+            QCOMPARE(got.right(8), QByteArray(8, '\x33'));
+        }
+        QVERIFY2(worst <= 2.5, qPrintable(where));
+    }
+
+    // What the scaled conversion cannot do it refuses, with a warning: a larger destination, or packings
+    // the plain conversion refuses.
+    void bgraScaledRefusals_data()
+    {
+        QTest::addColumn<PixelPacking>("from");
+        QTest::addColumn<QSize>("destination");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("wider") << PixelPacking::yuv420p << QSize(18, 4) << QStringLiteral("can't take");
+        QTest::newRow("taller") << PixelPacking::yuv422p << QSize(8, 5) << QStringLiteral("can't take");
+        QTest::newRow("4:4:4 source") << PixelPacking::yuv444p << QSize(8, 4)
+                                      << QStringLiteral("can't convert yuv444p to bgra");
+    }
+    void bgraScaledRefusals()
+    {
+        QFETCH(PixelPacking, from);
+        QFETCH(QSize, destination);
+        QFETCH(QString, warning);
+        const auto source = makePicture(from, 16, 4, 0, 5);
+        auto dest = makePicture(PixelPacking::bgra, destination.width(), destination.height(), 0, 1, 0x33);
+        const QByteArray before = planeBytes(dest.picture);
+        Media::BgraBilinearScaler scaler;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QVERIFY(!Media::convertYuv42xToBgraScaled(dest.picture, source.picture, scaler));
         QCOMPARE(planeBytes(dest.picture), before);
     }
 

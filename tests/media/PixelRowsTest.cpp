@@ -162,6 +162,54 @@ private slots:
         QVERIFY(guardsIntact(buffer, start + bytes));
     }
 
+    // A 4:2:x row at half its width: every pixel against the plain arithmetic of its luma pair's rounded
+    // mean and their chroma sample, either range, best and SSE2 kernels, with nothing read past the
+    // samples nor written past the pixels.
+    void halfRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Media::RowKernelLevel>("level");
+        QTest::addColumn<Media::YcbcrRange>("range");
+        for (auto level : {Media::RowKernelLevel::Best, Media::RowKernelLevel::Sse2}) {
+            for (const auto range : {Media::YcbcrRange::Studio, Media::YcbcrRange::Full}) {
+                for (int width : rowWidths) {
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 pixels %2%3")
+                            .arg(width)
+                            .arg(level == Media::RowKernelLevel::Best ? QStringLiteral("best") : QStringLiteral("SSE2"))
+                            .arg(range == Media::YcbcrRange::Full ? QStringLiteral(" full range") : QString())))
+                        << width << level << range;
+                }
+            }
+        }
+    }
+    void halfRows()
+    {
+        QFETCH(int, width);
+        QFETCH(Media::RowKernelLevel, level);
+        QFETCH(Media::YcbcrRange, range);
+        const KernelLevelScope scope(level);
+        const auto y = randomRow<uchar>(size_t(2 * width), width);
+        const auto cb = randomRow<uchar>(size_t(width), width + 1);
+        const auto cr = randomRow<uchar>(size_t(width), width + 2);
+        auto out = guardedRow<uchar>(size_t(4 * width));
+        Media::yuv42xRowToHalfBgra(y.data(), cb.data(), cr.data(), width, out.data(), range);
+        const bool full = range == Media::YcbcrRange::Full;
+        for (int x = 0; x < width; ++x) {
+            const int luma = (y[size_t(2 * x)] + y[size_t(2 * x + 1)] + 1) / 2;
+            const int u = cb[size_t(x)] - 128, v = cr[size_t(x)] - 128;
+            const int l = full ? 1024 * luma + 512 : 1192 * (luma - 16);
+            const int r = clampByte((l + (full ? 1436 : 1634) * v) >> 10);
+            const int g = clampByte((l - (full ? 352 : 400) * u - (full ? 731 : 832) * v) >> 10);
+            const int b = clampByte((l + (full ? 1815 : 2066) * u) >> 10);
+            const int expected[4] = {b, g, r, 255};
+            for (int k = 0; k < 4; ++k)
+                QVERIFY2(out[size_t(4 * x + k)] == expected[k],
+                         qPrintable(QStringLiteral("pixel %1 byte %2").arg(x).arg(k)));
+        }
+        QVERIFY(guardsIntact(out, size_t(4 * width)));
+    }
+
     void rgb32ToYuv_data()
     {
         QTest::addColumn<int>("width");

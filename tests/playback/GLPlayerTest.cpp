@@ -742,6 +742,120 @@ private slots:
         QVERIFY2(worst <= (filtered ? 2.0 : 1.0), qPrintable(where));
     }
 
+    void filePicturesConvertedAtTheDrawnSize_data()
+    {
+        QTest::addColumn<int>("packing");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("widget");
+        QTest::addColumn<QSize>("texture");
+        const int yuv420p = int(Media::PixelPacking::yuv420p);
+        const int yuv422p = int(Media::PixelPacking::yuv422p);
+        // The field of 1080 lines, 1920 wide, inside the border of a 960 x 540 display: 956 x 536.
+        QTest::newRow("1080 lines 4:2:0 in 960 x 540")
+            << yuv420p << QSize(1920, 1080) << QSize(960, 540) << QSize(956, 536);
+        QTest::newRow("1080 lines 4:2:2, no border")
+            << yuv422p << QSize(1920, 1080) << QSize(960, 540) << QSize(960, 540);
+        QTest::newRow("1080 lines 4:2:2 in a smaller display")
+            << yuv422p << QSize(1920, 1080) << QSize(642, 362) << QSize(638, 356);
+        // The field of 720 lines has fewer lines than the display draws: narrowed only, the display
+        // scales its lines.
+        QTest::newRow("720 lines 4:2:0, narrowed only")
+            << yuv420p << QSize(1280, 720) << QSize(960, 540) << QSize(956, 360);
+        QTest::newRow("360 lines 4:2:0, no field") << yuv420p << QSize(640, 360) << QSize(322, 202) << QSize(318, 176);
+    }
+    // A file's 4:2:x picture is converted at the size the display drew the last one of its size at,
+    // once it has drawn one: drawn one texel a pixel, laid out as before (the same border, margins,
+    // drawn size, grabbed image size and positions), and its pixels within three levels of the picture
+    // converted whole and filtered by the display. A resize with such a picture in flight lays it out
+    // for the new size, as a picture converted whole; the next picture comes at the new size.
+    void filePicturesConvertedAtTheDrawnSize()
+    {
+        QFETCH(int, packing);
+        QFETCH(QSize, frame);
+        QFETCH(QSize, widget);
+        QFETCH(QSize, texture);
+        const bool bordered = texture.width() != widget.width();
+        const Media::PixelPacking pixelPacking = Media::PixelPacking(packing);
+        Media::OwnedPicture picture(pixelPacking, Media::Dominance::Progressive, 0,
+                                    Media::Geometry(Media::FrameSize(frame.width(), frame.height())),
+                                    Media::ColorTable());
+        // Smooth waves, different in each plane and direction, with detail a few pixels across.
+        for (int plane = 0; plane < 3; ++plane) {
+            const Media::Plane& p = picture.plane(plane);
+            Mem::Section section = p.section();
+            const Mem::WriteAccess access = section.write();
+            const int lines = int(section.length() / p.fullBytesPerLine());
+            for (int y = 0; y < lines; ++y) {
+                for (int x = 0; x < p.fullBytesPerLine(); ++x) {
+                    const double value = plane == 0 ? 120 + 60 * std::sin(x / 9.0) + 30 * std::cos(y / 7.0)
+                                                    : 128 + 20 * std::sin((x + 7 * plane) / 13.0 + y / 11.0);
+                    access.data()[qint64(y) * p.fullBytesPerLine() + x] = uchar(value);
+                }
+            }
+        }
+        const auto shownDisplay = [bordered](const QSize& size) {
+            auto shown = std::make_unique<GLPlayer>(nullptr);
+            shown->resize(size);
+            if (!bordered)
+                shown->setBorderColor(QColor());
+            shown->show();
+            return QTest::qWaitForWindowExposed(shown.get()) ? std::move(shown) : nullptr;
+        };
+        auto display = shownDisplay(widget);
+        QVERIFY(display);
+        const QSize field(frame.width(), frame.height() > 479 ? frame.height() / 2 : frame.height());
+        // The first picture of its size is converted whole: the display has drawn none yet.
+        display->setFrame(picture.picture());
+        const QImage before = display->grabFramebuffer();
+        QCOMPARE(display->textureSize(), field);
+        const QSize drawn = display->drawnSize();
+        const QImage grabbedBefore = display->grabImage();
+        const QPoint probe(widget.width() / 3, widget.height() / 4);
+        const QPointF positionBefore = display->relativePosition(probe);
+        display->setFrame(picture.picture());
+        const QImage after = display->grabFramebuffer();
+        QCOMPARE(display->textureSize(), texture);
+        QCOMPARE(display->drawnSize(), drawn);
+        QCOMPARE(display->grabImage().size(), grabbedBefore.size());
+        QCOMPARE(display->relativePosition(probe), positionBefore);
+        QCOMPARE(after.size(), before.size());
+        const QRect inside(QPoint((widget.width() - drawn.width()) / 2, (widget.height() - drawn.height()) / 2), drawn);
+        int worst = 0;
+        QString where;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                const QColor got(after.pixel(x, y));
+                const QColor wanted(before.pixel(x, y));
+                const int off = qMax(qAbs(got.red() - wanted.red()),
+                                     qMax(qAbs(got.green() - wanted.green()), qAbs(got.blue() - wanted.blue())));
+                // Border and margins exactly; the picture within the filters' difference.
+                if (off > (inside.contains(x, y) ? 3 : 0) && off > worst) {
+                    worst = off;
+                    where = QStringLiteral("at %1,%2: %3, before %4").arg(x).arg(y).arg(got.name(), wanted.name());
+                }
+            }
+        }
+        QVERIFY2(where.isEmpty(), qPrintable(where));
+
+        // Converted for this size, then the display grows before the paint.
+        display->setFrame(picture.picture());
+        const QSize grown = widget + QSize(100, 60);
+        display->resize(grown);
+        display->grabFramebuffer();
+        QCOMPARE(display->textureSize(), texture);
+        const QSize drawnGrown = display->drawnSize();
+        auto whole = shownDisplay(grown);
+        QVERIFY(whole);
+        whole->setFrame(picture.picture());
+        whole->grabFramebuffer();
+        QCOMPARE(drawnGrown, whole->drawnSize());
+        QCOMPARE(display->relativePosition(probe), whole->relativePosition(probe));
+        display->setFrame(picture.picture());
+        display->grabFramebuffer();
+        QCOMPARE(display->textureSize(), field.boundedTo(drawnGrown));
+        QCOMPARE(display->drawnSize(), drawnGrown);
+    }
+
     // A picture its source scaled for the last layout still arrives after the display grew: it is
     // laid out as the picture it was scaled from, drawn at that picture's size (the display scaling it),
     // and the hint gives the new size; a display without the hint draws it at its own size. A display
