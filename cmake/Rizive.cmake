@@ -112,6 +112,26 @@ function(rizive_use_pch target)
   target_precompile_headers(${target} REUSE_FROM rizive_pch)
 endfunction()
 
+# The same headers precompiled with the test programs' code options, for the targets built with those
+# options that have no set of their own (the fuzz replays and their support): without it each of them
+# parsed the headers in full. Apart from rizive_tests_pch, whose QtTest headers test the QT_<MODULE>_LIB
+# macros of the test support library that these targets do not link.
+function(rizive_use_test_code_pch target)
+  if(NOT RIZIVE_PCH)
+    return()
+  endif()
+  if(NOT TARGET rizive_test_code_pch)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/test_code_pch.cpp
+         CONTENT "// The common precompiled headers, with the test programs' code options.\n")
+    add_library(rizive_test_code_pch OBJECT ${PROJECT_BINARY_DIR}/test_code_pch.cpp)
+    target_link_libraries(rizive_test_code_pch PRIVATE Qt5::Core)
+    target_compile_options(rizive_test_code_pch PRIVATE ${RIZIVE_TEST_CODE_OPTIONS})
+    set_target_properties(rizive_test_code_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_precompile_headers(rizive_test_code_pch PRIVATE ${RIZIVE_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM rizive_test_code_pch)
+endfunction()
+
 # rizive_add_tests(library [DEPS target...])
 # One executable <library>_tests from every *.cpp in this folder. Each file holds one test class,
 # registered with RIZIVE_TEST(Class); each class becomes its own ctest entry "<library>.<Class>".
@@ -258,9 +278,9 @@ endfunction()
 
 # Every program and library built with the libraries' options that has no precompiled headers of its own
 # reuses theirs: benchmarks and test tools are a file or two each, and parsed the same headers each time
-# (a benchmark's file compiled in about a third less time with them). The test programs and fuzz
-# replays, built with other options, have a set of their own or none. Called once, after every target is
-# made.
+# (a benchmark's file compiled in about a third less time with them). Those built with the test programs'
+# code options (the fuzz replays, their support and main) reuse the set made with those options. Called
+# once, after every target is made.
 function(rizive_share_pch)
   if(NOT RIZIVE_PCH)
     return()
@@ -268,17 +288,22 @@ function(rizive_share_pch)
   rizive_all_targets(targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    string(FIND "${options}" "${RIZIVE_TEST_CODE_OPTIONS}" test_code)
-    if(own OR reused OR test_code GREATER -1)
+    if(own OR reused)
       continue()
     endif()
-    rizive_use_pch(${target})
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    string(FIND "${options}" "${RIZIVE_TEST_CODE_OPTIONS}" test_code)
+    if(test_code GREATER -1)
+      rizive_use_test_code_pch(${target})
+    elseif(NOT type STREQUAL "OBJECT_LIBRARY")
+      # The object libraries with options of their own (one_definition_check) keep none.
+      rizive_use_pch(${target})
+    endif()
   endforeach()
 endfunction()
 
