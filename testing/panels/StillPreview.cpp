@@ -10,3 +10,5 @@ StillPreview::StillPreview(const QImage& picture, QObject* parent)
 StillPreview::~StillPreview() = default;
 
 } // namespace Testing
+
+#include "moc_StillPreview.cpp"

@@ -167,3 +167,5 @@ Media::TimecodePeriod DemoPlayback::period() const
 }
 
 } // namespace Testing
+
+#include "moc_DemoPlayback.cpp"

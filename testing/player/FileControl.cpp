@@ -103,3 +103,5 @@ void FileControl::seekTo(qint64 index)
 }
 
 } // namespace Testing
+
+#include "moc_FileControl.cpp"

@@ -147,3 +147,5 @@ void TimelineWindow::onSliderInteraction(bool busy)
 }
 
 } // namespace Testing
+
+#include "moc_TimelineWindow.cpp"

@@ -8,3 +8,5 @@ bool FixtureTest::ready() const
 }
 
 } // namespace ArchiveTest
+
+#include "moc_ArchiveFixture.cpp"

@@ -263,3 +263,5 @@ Quarn::ClipPtr metaDataTestClip(int id, const ClipShape& shape)
 }
 
 } // namespace BrowserTest
+
+#include "moc_MetaDataPanelsFixture.cpp"

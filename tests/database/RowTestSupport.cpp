@@ -201,3 +201,5 @@ void FixtureTest::cleanup()
 }
 
 } // namespace RowTest
+
+#include "moc_RowTestSupport.cpp"

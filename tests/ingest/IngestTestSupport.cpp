@@ -232,3 +232,5 @@ QVariantMap mountPointFor(const Quarn::MediaSpaceData& space)
 }
 
 } // namespace IngestTesting
+
+#include "moc_IngestTestSupport.cpp"

@@ -173,3 +173,5 @@ bool serveProxy(const QString& served, const QString& fixture, const QString& na
 }
 
 } // namespace PlaybackTestSupport
+
+#include "moc_PlaybackTestSupport.cpp"
