@@ -351,8 +351,13 @@ void MediaPlayerThread::run()
         if (speed != 0 && controlSpeed != 0.0 && !pushed.isNull() && !pushed.section().isNull())
             d->audioPlayer->push(pushed);
 
-        const auto due = d->clockStart + nanoseconds(scheduleOffsetNs(d->framesSinceRestart, rate));
         const auto now = MediaPlayerThreadPrivate::Clock::now();
+        // A run's schedule starts when its first picture is ready: a slow first decode (the decoder's
+        // threads starting, a seek back to a key frame) is not made up by racing through the pictures
+        // after it, faster than their rate and with their sound queued ahead of them.
+        if (d->framesSinceRestart == 0)
+            d->clockStart = now;
+        const auto due = d->clockStart + nanoseconds(scheduleOffsetNs(d->framesSinceRestart, rate));
         if (due > now)
             std::this_thread::sleep_until(due);
         else if (speed != 0 && now - due > nanoseconds(intervalNs))

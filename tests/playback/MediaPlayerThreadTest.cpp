@@ -7,8 +7,13 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <QtCore/QVector>
 #include <QtTest/QTest>
+
+#include <atomic>
 
 namespace MediaPlayerThreadTests {
 
@@ -16,18 +21,41 @@ using PlaybackTestSupport::RecordingTarget;
 using PlaybackTestSupport::TestControl;
 using Command = MediaPlayerThread::Command;
 
+// A control whose first step of a run is slow, as a decoder's first picture is; it notes when each
+// step of the run was done.
+class SlowStartControl : public TestControl
+{
+public:
+    using TestControl::TestControl;
+    bool seekFrame(int position, bool relative) override
+    {
+        if (relative && slowNextStep.exchange(false))
+            QThread::msleep(200);
+        const bool done = TestControl::seekFrame(position, relative);
+        if (relative)
+            steps.append(sinceStart.nsecsElapsed());
+        return done;
+    }
+
+    std::atomic<bool> slowNextStep{false};
+    QElapsedTimer sinceStart;
+    // Written by the clock's thread only, read once it has stopped.
+    QVector<qint64> steps;
+};
+
 class MediaPlayerThreadTest : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestControl> openControl()
+    template <class Control = TestControl>
+    std::unique_ptr<Control> openControl()
     {
         std::unique_ptr<MediaInput> input = MediaInput::createForFiles(QUrl::fromLocalFile(m_clip), {});
         if (!input->open())
             return nullptr;
         const Media::FrameRate rate = input->frameRate();
-        return std::make_unique<TestControl>(input.release(), rate);
+        return std::make_unique<Control>(input.release(), rate);
     }
     // Waits for the clock to come to a stop (speed 0) or for `ms`.
     static bool waitForStop(MediaPlayerThread& clock, int ms)
@@ -125,6 +153,35 @@ private slots:
         QCOMPARE(control->position(), end);
         QTRY_VERIFY(control->stateEvents() >= before + 2); // the speed applied, then the end
         clock.setControlInterface(nullptr);
+    }
+
+    // A run's schedule starts at its first picture: a first step 200 ms slow is not made up by running
+    // the next pictures faster than their rate (load can only make them slower).
+    void slowFirstPictureIsNotMadeUp()
+    {
+        auto control = openControl<SlowStartControl>();
+        QVERIFY(control);
+        RecordingTarget target;
+        MediaPlayerThread clock(nullptr, &target);
+        clock.setControlInterface(control.get());
+        clock.addCommand({Command::JumpToPosition, 0});
+        QTest::qWait(300);
+        control->sinceStart.start();
+        control->slowNextStep = true;
+        clock.addCommand({Command::SetSpeed, 1});
+        QVERIFY(QTest::qWaitFor([&] { return clock.speed() == 1; }, 1000));
+        QVERIFY(waitForStop(clock, 10000));
+        clock.setControlInterface(nullptr);
+        const QVector<qint64> steps = control->steps;
+        QCOMPARE(steps.size(), 49);
+        // Step k + 1 comes after the picture of step k has had its interval.
+        const qint64 intervalNs = MediaPlayerThread::scheduleOffsetNs(1, control->frameRate());
+        const qint64 spanNs = steps.last() - steps.first();
+        QVERIFY2(spanNs >= (steps.size() - 2) * intervalNs,
+                 qPrintable(QStringLiteral("%1 steps in %2 ms, %3 ms each at the least")
+                                .arg(steps.size())
+                                .arg(spanNs / 1000000)
+                                .arg(intervalNs / 1000000)));
     }
 
     // A live control is never stopped by the end check.
