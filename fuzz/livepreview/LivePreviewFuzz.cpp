@@ -1,8 +1,11 @@
 // The live preview record parser over the bytes of a picture stream and a sound stream: the first
 // byte says whether the input has a sound stream, the next choose how the rest arrives in chunks
-// and which stream each chunk belongs to. Every stored frame's samples are read.
+// and which stream each chunk belongs to. Every other chunk arrives as a device holding it, as a
+// socket's bytes do. Every stored frame's samples are read.
 #include "FuzzSupport.h"
 #include "playback/live/LivePreviewRecords.h"
+
+#include <QtCore/QBuffer>
 
 namespace {
 
@@ -31,7 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Bits 1 to 7 of the first byte pick the stream of the first seven chunks; the rest go to
         // the picture stream.
         const int which = hasAudio && i < 7 ? (setup >> (i + 1)) & 1 : 0;
-        records.parse(streams[which], chunks.at(i));
+        if (i % 2 == 0) {
+            records.parse(streams[which], chunks.at(i));
+            continue;
+        }
+        QBuffer device;
+        device.setData(chunks.at(i));
+        device.open(QIODevice::ReadOnly);
+        records.parse(streams[which], device);
     }
     return 0;
 }

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using Playback::lcDisplay;
@@ -101,15 +102,33 @@ Media::Picture glPlayerFirstFieldView(const Media::Picture& picture)
     return field;
 }
 
+// The size a picture shown at `shown` in `area` is drawn at: inside the border, when there is one, by
+// two pixels on each side where it would touch the area's edge, and in even pixels.
+QSize glPlayerDrawnSize(const QSize& shown, const QSize& area, bool bordered)
+{
+    int w = shown.width();
+    int h = shown.height();
+    if (bordered) {
+        if (h == area.height() || w == area.width()) {
+            w -= 4;
+            h -= 4;
+        }
+        w -= w % 2;
+        h -= h % 2;
+    }
+    return {w, h};
+}
+
 // A 4:2:x picture as the bgra picture the display draws with one texture fetch a pixel: converted once
 // where it arrives rather than copied there and converted again at the paint, and drawn where llvmpipe
 // runs no shader per pixel. Its first field alone when it is taller than 479 lines, as upload() shows
 // such a picture (`field` then true). `layout` is the size it is laid out as, that of the picture
-// handed over. Where `drawnSizes` gives a size drawn at for that layout smaller than the picture or
-// field, scaled down to it: the display then draws it one texel a pixel, and neither converts nor
-// uploads pixels it would filter away. Null for any other picture and for a width that is not a
-// multiple of 4 (drawn through a texture of powers of two).
-Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, const Playback::DrawnSizeHint& drawnSizes,
+// handed over. Where `drawnSizeFor` gives a size to be drawn at for that layout smaller than the
+// picture or field, scaled down to it: the display then draws it one texel a pixel, and neither
+// converts nor uploads pixels it would filter away. Null for any other picture and for a width that is
+// not a multiple of 4 (drawn through a texture of powers of two).
+template<typename DrawnSizeFor>
+Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, const DrawnSizeFor& drawnSizeFor,
                                         Media::BgraBilinearScaler& scaler, QMutex& scalerLock, bool& field,
                                         QSize& layout)
 {
@@ -123,7 +142,7 @@ Media::OwnedPicture glPlayerBgraPicture(const Media::Picture& picture, const Pla
     const Media::Picture source = firstField.isNull() ? picture : firstField;
     const QSize own(source.displaySize().width(), source.displaySize().height());
     layout = QSize(own.width(), firstField.isNull() ? own.height() : 2 * own.height());
-    const QSize drawn = drawnSizes.drawnSizeFor(layout);
+    const QSize drawn = drawnSizeFor(layout);
     // A tall picture whose field could not be taken is left whole: upload() takes its field.
     const QSize size = drawn.isEmpty() || (tall && firstField.isNull()) ? own : own.boundedTo(drawn);
     Media::OwnedPicture bgra(Media::PixelPacking::bgra, picture.dominance(), 0,
@@ -390,6 +409,17 @@ public:
     // converted at it. Its own, apart from the hint a source is given: the two remembered sizes keep
     // pictures converted for the size before a resize laid out right, as `pictureLayout` does here.
     Playback::DrawnSizeHint ownDrawnSize;
+    // How the last paint laid pictures out, under `lock`: a picture of a layout not drawn yet (the
+    // first of a play) is converted at the size it will be drawn at, rather than whole and again once
+    // drawn, which costs the first pictures of a play their time.
+    struct Framing
+    {
+        QSize area;
+        Media::AspectRatio aspectRatio;
+        bool scaleToFit = false;
+        bool bordered = false;
+    };
+    std::optional<Framing> lastFraming;
     // setFrame's scaling, its tables kept from picture to picture; under its own lock, as setFrame may
     // be called on any thread.
     QMutex scalerLock;
@@ -596,7 +626,20 @@ void GLPictureRenderer::setFrame(const Media::Picture& picture)
     if (shared) {
         copy = Media::OwnedPicture(Mem::BlockPtr(), picture);
     } else if (!picture.isNull() && !d->fieldsOnlyWhenTallEnough) {
-        copy = glPlayerBgraPicture(picture, d->ownDrawnSize, d->scaler, d->scalerLock, field, layout);
+        std::optional<GLPictureRendererPrivate::Framing> framing;
+        {
+            QMutexLocker locker(&d->lock);
+            framing = d->lastFraming;
+        }
+        const auto drawnSizeFor = [this, &framing, &picture](const QSize& layout) {
+            const QSize noted = d->ownDrawnSize.drawnSizeFor(layout);
+            if (!noted.isEmpty() || !framing)
+                return noted;
+            return glPlayerDrawnSize(Playback::shownPictureSize(layout, framing->aspectRatio, picture.aspectRatio(),
+                                                                framing->scaleToFit, framing->area),
+                                     framing->area, framing->bordered);
+        };
+        copy = glPlayerBgraPicture(picture, drawnSizeFor, d->scaler, d->scalerLock, field, layout);
         if (copy.isNull())
             layout = QSize();
     }
@@ -771,6 +814,8 @@ void GLPictureRenderer::paint(const QSize& area)
     bool newPicture = false;
     {
         QMutexLocker locker(&d->lock);
+        d->lastFraming = GLPictureRendererPrivate::Framing{area, d->aspectRatio, d->scaleToFit,
+                                                           d->borderColour.isValid()};
         if (d->pictureWaiting) {
             d->drawn = d->picture;
             d->drawnField = d->pictureField;
@@ -792,18 +837,10 @@ void GLPictureRenderer::paint(const QSize& area)
     gl->glLoadIdentity();
 
     const Media::Picture picture = d->drawn.picture();
-    const QSize shown = d->shownSize(picture, d->drawnField, d->drawnLayout, area);
-    int w = shown.width();
-    int h = shown.height();
     const bool bordered = !picture.isNull() && d->borderColour.isValid();
-    if (bordered) {
-        if (h == areaH || w == areaW) {
-            w -= 4;
-            h -= 4;
-        }
-        w -= w % 2;
-        h -= h % 2;
-    }
+    const QSize drawnSize = glPlayerDrawnSize(d->shownSize(picture, d->drawnField, d->drawnLayout, area), area, bordered);
+    const int w = drawnSize.width();
+    const int h = drawnSize.height();
     // Margins and border stay in the framebuffer from paint to paint; the picture's quad covers
     // everything else, so only a change of layout clears and redraws them.
     const GLPictureRendererPrivate::Surround surround{area, picture.isNull() ? QSize() : QSize(w, h),

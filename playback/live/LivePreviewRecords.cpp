@@ -9,11 +9,13 @@
 #include "playback/display/DrawnSizeHint.h"
 #include "playback/live/LivePreviewJpegDecoder.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QtEndian>
 
 #include <cstring>
 #include <exception>
+#include <limits>
 
 using Playback::lcLive;
 
@@ -64,11 +66,19 @@ qint64 livePreviewBytesLeft(const QDataStream& stream)
     return stream.device()->bytesAvailable();
 }
 
-// `length` bytes, when the stream holds them.
+// `length` bytes, when the stream holds them. Read from the pending bytes (a buffer), they are not
+// copied: `bytes` refers to them and is used before the pending bytes change.
 LivePreviewReadStatus readLivePreviewBytes(QDataStream& stream, qint64 length, QByteArray& bytes)
 {
     if (length > livePreviewBytesLeft(stream))
         return LivePreviewReadStatus::Incomplete;
+    if (const auto* buffer = qobject_cast<const QBuffer*>(stream.device())) {
+        const qint64 at = buffer->pos();
+        if (stream.skipRawData(int(length)) != int(length))
+            return LivePreviewReadStatus::Incomplete;
+        bytes = QByteArray::fromRawData(buffer->data().constData() + at, int(length));
+        return LivePreviewReadStatus::Complete;
+    }
     bytes.resize(int(length));
     if (length > 0 && stream.readRawData(bytes.data(), int(length)) != int(length))
         return LivePreviewReadStatus::Incomplete;
@@ -240,16 +250,15 @@ QByteArray inflateLivePreviewData(const QByteArray& data, quint32 cap)
     return Core::inflateExactly(data.mid(4), size);
 }
 
-// The offset of the last "CLEAR" in `bytes`, or -1. Every chunk of a stream is searched, picture data
+// The offset of the last "CLEAR" in the `size` bytes at `data`, or -1. Every chunk of a stream is searched, picture data
 // included: memrchr finds the marker's last byte at memory speed, where QByteArray::lastIndexOf hashes
 // byte by byte.
-int lastLivePreviewClearMarker(const QByteArray& bytes)
+int lastLivePreviewClearMarker(const char* data, int size)
 {
-    const char* data = bytes.constData();
     const int length = livePreviewClearMarker.size();
     const char last = livePreviewClearMarker.at(length - 1);
     // The marker's last byte is looked for in [length - 1, end).
-    int end = bytes.size();
+    int end = size;
     while (end >= length) {
         const void* found = memrchr(data + length - 1, last, size_t(end - (length - 1)));
         if (!found)
@@ -535,7 +544,7 @@ LivePreviewRecords::~LivePreviewRecords() = default;
 
 void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& bytes)
 {
-    const int marker = lastLivePreviewClearMarker(bytes);
+    const int marker = lastLivePreviewClearMarker(bytes.constData(), bytes.size());
     // A marker at the very first byte is record data.
     if (marker > 0) {
         stream.pending = bytes.mid(marker + livePreviewClearMarker.size());
@@ -545,31 +554,68 @@ void LivePreviewRecords::parse(LivePreviewStream& stream, const QByteArray& byte
     } else {
         stream.pending.append(bytes);
     }
-    QDataStream reader(stream.pending);
-    qint64 consumed = 0;
-    while (consumed < stream.pending.size()) {
-        bool usable = false;
-        QString why;
-        const LivePreviewReadStatus status = d->readRecord(reader, usable, why);
-        if (status == LivePreviewReadStatus::Incomplete)
-            break;
-        if (status == LivePreviewReadStatus::Corrupt) {
-            qCWarning(lcLive) << "LivePreviewRecords::parse:" << stream.name << "record at pending offset" << consumed
-                              << "claims a length beyond its limit; skipping to the next marker";
-            stream.pending.clear();
-            stream.discarding = true;
-            return;
-        }
-        if (!usable)
-            qCWarning(lcLive) << "LivePreviewRecords::parse:" << stream.name << "skipped a record at pending offset"
-                              << consumed << "-" << why;
-        consumed = reader.device()->pos();
-    }
-    // Pending bytes that still share the chunk just read would be copied whole by remove() first.
-    if (consumed == stream.pending.size())
+    parsePending(stream);
+}
+
+void LivePreviewRecords::parse(LivePreviewStream& stream, QIODevice& device)
+{
+    // Read straight behind the pending bytes: a raw picture of megabytes is not copied on its way.
+    const qint64 available = device.bytesAvailable();
+    if (available <= 0)
+        return;
+    const int from = stream.pending.size();
+    const int wanted = int(qMin<qint64>(available, std::numeric_limits<int>::max() - from));
+    stream.pending.resize(from + wanted);
+    const qint64 got = device.read(stream.pending.data() + from, wanted);
+    stream.pending.resize(from + int(qMax<qint64>(got, 0)));
+    const int marker = lastLivePreviewClearMarker(stream.pending.constData() + from, stream.pending.size() - from);
+    if (marker > 0) {
+        stream.pending.remove(0, from + marker + livePreviewClearMarker.size());
+        stream.discarding = false;
+    } else if (stream.discarding) {
         stream.pending.clear();
-    else
+        return;
+    }
+    parsePending(stream);
+}
+
+void LivePreviewRecords::parsePending(LivePreviewStream& stream)
+{
+    qint64 consumed = 0;
+    {
+        // The reader shares the pending bytes; it goes before they are cut, so they are cut in place.
+        QDataStream reader(stream.pending);
+        while (consumed < stream.pending.size()) {
+            bool usable = false;
+            QString why;
+            const LivePreviewReadStatus status = d->readRecord(reader, usable, why);
+            if (status == LivePreviewReadStatus::Incomplete)
+                break;
+            if (status == LivePreviewReadStatus::Corrupt) {
+                qCWarning(lcLive) << "LivePreviewRecords::parse:" << stream.name << "record at pending offset"
+                                  << consumed << "claims a length beyond its limit; skipping to the next marker";
+                consumed = -1;
+                break;
+            }
+            if (!usable)
+                qCWarning(lcLive) << "LivePreviewRecords::parse:" << stream.name << "skipped a record at pending offset"
+                                  << consumed << "-" << why;
+            consumed = reader.device()->pos();
+        }
+    }
+    if (consumed < 0) {
+        stream.pending.clear();
+        stream.discarding = true;
+        return;
+    }
+    if (consumed == stream.pending.size()) {
+        // Its room is kept for the next record, which would otherwise grow it again from nothing: the
+        // room of the largest record so far, which the pending bytes' limit bounds.
+        stream.pending.reserve(stream.pending.capacity());
+        stream.pending.truncate(0);
+    } else {
         stream.pending.remove(0, int(consumed));
+    }
     // The caps on each field bound a record, so an unfinished one stays below this; kept as the
     // stream's own bound should a field ever be added without one.
     if (stream.pending.size() > maxPendingBytes) {

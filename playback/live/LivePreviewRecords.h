@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 namespace Playback {
 
 class DrawnSizeHint;
@@ -64,6 +66,8 @@ public:
     // Takes the bytes just read from a stream: a "CLEAR" after their first byte drops what was
     // pending before it; then every whole record is read and leaves the pending bytes.
     void parse(LivePreviewStream& stream, const QByteArray& bytes);
+    // The same with the bytes the device has, read in behind the pending ones.
+    void parse(LivePreviewStream& stream, QIODevice& device);
 
     // The size the pictures are shown at (device pixels; empty, the default, for their own size):
     // Motion JPEG pictures then decode at the smallest half, quarter or eighth of their size that
@@ -83,6 +87,9 @@ public:
     Media::Timecode videoTimecode() const;
 
 private:
+    // Reads every whole record at the front of the stream's pending bytes.
+    void parsePending(LivePreviewStream& stream);
+
     class LivePreviewRecordsPrivate;
     std::unique_ptr<LivePreviewRecordsPrivate> d;
 };

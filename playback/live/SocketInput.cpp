@@ -62,11 +62,11 @@ public:
     SocketFrameEntry lastEntry;
 
     // Socket thread.
-    void parse(Playback::LivePreviewStream& stream, const QByteArray& bytes)
+    void parse(Playback::LivePreviewStream& stream, QIODevice& device)
     {
         records.setShownSize(QSize(shownWidth.load(), shownHeight.load()));
         records.setBgraPictures(bgraPictures.load());
-        records.parse(stream, bytes);
+        records.parse(stream, device);
     }
     // Set on any thread, read by the socket thread.
     std::atomic<int> shownWidth{0};
@@ -107,12 +107,7 @@ public:
         m_stream.name = name;
     }
 
-    void onReadyRead()
-    {
-        const QByteArray bytes = m_socket->readAll();
-        if (!bytes.isEmpty())
-            m_input->parse(m_stream, bytes);
-    }
+    void onReadyRead() { m_input->parse(m_stream, *m_socket); }
 
 private:
     SocketInput::SocketInputPrivate* m_input;

@@ -763,11 +763,12 @@ private slots:
             << yuv420p << QSize(1280, 720) << QSize(960, 540) << QSize(956, 360);
         QTest::newRow("360 lines 4:2:0, no field") << yuv420p << QSize(640, 360) << QSize(322, 202) << QSize(318, 176);
     }
-    // A file's 4:2:x picture is converted at the size the display drew the last one of its size at,
-    // once it has drawn one: drawn one texel a pixel, laid out as before (the same border, margins,
-    // drawn size, grabbed image size and positions), and its pixels within three levels of the picture
-    // converted whole and filtered by the display. A resize with such a picture in flight lays it out
-    // for the new size, as a picture converted whole; the next picture comes at the new size.
+    // A file's 4:2:x picture is converted at the size the display draws it at: the size it drew the
+    // last one of its size at, or, for the first (a play's first picture), the size the display's last
+    // paint lays it out at. Drawn one texel a pixel, laid out as a picture converted whole (the same
+    // border, margins, drawn size, grabbed image size and positions), and its pixels within three
+    // levels of that picture filtered by the display. A resize with such a picture in flight lays it
+    // out for the new size, as a picture converted whole; the next picture comes at the new size.
     void filePicturesConvertedAtTheDrawnSize()
     {
         QFETCH(int, packing);
@@ -793,25 +794,30 @@ private slots:
                 }
             }
         }
-        const auto shownDisplay = [bordered](const QSize& size) {
+        // A picture handed over before the display is shown is converted whole: it has laid out nothing.
+        const auto shownDisplay = [bordered](const QSize& size, const Media::Picture& first) {
             auto shown = std::make_unique<GLPlayer>(nullptr);
             shown->resize(size);
             if (!bordered)
                 shown->setBorderColor(QColor());
+            if (!first.isNull())
+                shown->setFrame(first);
             shown->show();
             return QTest::qWaitForWindowExposed(shown.get()) ? std::move(shown) : nullptr;
         };
-        auto display = shownDisplay(widget);
-        QVERIFY(display);
+        auto wholeFirst = shownDisplay(widget, picture.picture());
+        QVERIFY(wholeFirst);
         const QSize field(frame.width(), frame.height() > 479 ? frame.height() / 2 : frame.height());
-        // The first picture of its size is converted whole: the display has drawn none yet.
-        display->setFrame(picture.picture());
-        const QImage before = display->grabFramebuffer();
-        QCOMPARE(display->textureSize(), field);
-        const QSize drawn = display->drawnSize();
-        const QImage grabbedBefore = display->grabImage();
+        const QImage before = wholeFirst->grabFramebuffer();
+        QCOMPARE(wholeFirst->textureSize(), field);
+        const QSize drawn = wholeFirst->drawnSize();
+        const QImage grabbedBefore = wholeFirst->grabImage();
         const QPoint probe(widget.width() / 3, widget.height() / 4);
-        const QPointF positionBefore = display->relativePosition(probe);
+        const QPointF positionBefore = wholeFirst->relativePosition(probe);
+        wholeFirst.reset();
+        // Shown first, the display converts even the first picture at the size it draws it at.
+        auto display = shownDisplay(widget, Media::Picture());
+        QVERIFY(display);
         display->setFrame(picture.picture());
         const QImage after = display->grabFramebuffer();
         QCOMPARE(display->textureSize(), texture);
@@ -844,9 +850,8 @@ private slots:
         display->grabFramebuffer();
         QCOMPARE(display->textureSize(), texture);
         const QSize drawnGrown = display->drawnSize();
-        auto whole = shownDisplay(grown);
+        auto whole = shownDisplay(grown, picture.picture());
         QVERIFY(whole);
-        whole->setFrame(picture.picture());
         whole->grabFramebuffer();
         QCOMPARE(drawnGrown, whole->drawnSize());
         QCOMPARE(display->relativePosition(probe), whole->relativePosition(probe));

@@ -4,7 +4,6 @@
 #include "playback/MediaPlayerWidget.h"
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QVBoxLayout>
 

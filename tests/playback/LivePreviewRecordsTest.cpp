@@ -3,6 +3,7 @@
 #include "testing/TestRegistry.h"
 #include "testing/ingest/LivePreviewWriter.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegularExpression>
@@ -67,12 +68,26 @@ struct Parser
     {
         stream.name = QStringLiteral("test");
     }
-    void feed(const QByteArray& bytes) { records.parse(stream, bytes); }
+    // Each chunk is handed over as bytes, or as a device holding them as a socket does.
+    void feed(const QByteArray& bytes)
+    {
+        if (!fromDevice) {
+            records.parse(stream, bytes);
+            return;
+        }
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        records.parse(stream, device);
+        QCOMPARE(device.bytesAvailable(), 0);
+    }
     void feedBytewise(const QByteArray& bytes)
     {
         for (int i = 0; i < bytes.size(); ++i)
-            records.parse(stream, bytes.mid(i, 1));
+            feed(bytes.mid(i, 1));
     }
+
+    bool fromDevice = false;
 
     QList<Playback::LivePreviewFrame> frames;
     Playback::LivePreviewRecords records;
@@ -90,12 +105,17 @@ private slots:
     void piecesMakeTheSameFrames_data()
     {
         QTest::addColumn<bool>("bytewise");
-        QTest::newRow("whole") << false;
-        QTest::newRow("one byte at a time") << true;
+        QTest::addColumn<bool>("fromDevice");
+        for (const bool fromDevice : {false, true}) {
+            const QString road = fromDevice ? QStringLiteral(", from a device") : QString();
+            QTest::newRow(qPrintable(QStringLiteral("whole") + road)) << false << fromDevice;
+            QTest::newRow(qPrintable(QStringLiteral("one byte at a time") + road)) << true << fromDevice;
+        }
     }
     void piecesMakeTheSameFrames()
     {
         QFETCH(bool, bytewise);
+        QFETCH(bool, fromDevice);
         const QByteArray a = planarPattern(16, 8, 1);
         const QByteArray b = planarPattern(16, 8, 2);
         VideoPart v1 = rawVideo(0, 16, 8, a);
@@ -106,6 +126,7 @@ private slots:
         sound.form = Form::Version1;
         const QByteArray bytes = videoRecord(v1) + record(&zlib, &sound) + QByteArray(1, '\0');
         Parser parser(false);
+        parser.fromDevice = fromDevice;
         if (bytewise)
             parser.feedBytewise(bytes);
         else
@@ -130,19 +151,29 @@ private slots:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<bool>("dropsPending");
-        QTest::newRow("after junk") << QByteArray("junk") << QByteArray() << true;
-        QTest::newRow("after one byte") << QByteArray("j") << QByteArray() << true;
-        QTest::newRow("the last of two") << QByteArray("CLEARjunkCLEARCLEAR!CLEAR") << QByteArray() << true;
-        QTest::newRow("near misses before it") << QByteArray("RCLEARRRCLEACLEAR") << QByteArray() << true;
-        QTest::newRow("near misses after the record") << QByteArray() << QByteArray("CLEAxLEARRCLEA") << false;
+        QTest::addColumn<bool>("fromDevice");
+        for (const bool fromDevice : {false, true}) {
+            const QString road = fromDevice ? QStringLiteral(", from a device") : QString();
+            const auto row = [&road](const char* name) { return (QLatin1String(name) + road).toUtf8(); };
+            QTest::newRow(row("after junk").constData()) << QByteArray("junk") << QByteArray() << true << fromDevice;
+            QTest::newRow(row("after one byte").constData()) << QByteArray("j") << QByteArray() << true << fromDevice;
+            QTest::newRow(row("the last of two").constData())
+                << QByteArray("CLEARjunkCLEARCLEAR!CLEAR") << QByteArray() << true << fromDevice;
+            QTest::newRow(row("near misses before it").constData())
+                << QByteArray("RCLEARRRCLEACLEAR") << QByteArray() << true << fromDevice;
+            QTest::newRow(row("near misses after the record").constData())
+                << QByteArray() << QByteArray("CLEAxLEARRCLEA") << false << fromDevice;
+        }
     }
     void clearMarker()
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QFETCH(bool, dropsPending);
+        QFETCH(bool, fromDevice);
         const QByteArray frame = videoRecord(rawVideo(3, 16, 8, planarPattern(16, 8, 9)));
         Parser parser(false);
+        parser.fromDevice = fromDevice;
         if (dropsPending) {
             parser.feed(frame.left(20));
             QCOMPARE(parser.stream.pending.size(), 20);
@@ -158,9 +189,15 @@ private slots:
     // A chunk that begins with "CLEAR" holds record data there.
     void clearAtAChunksStart()
     {
-        Parser leading(false);
-        leading.feed(QByteArray("CLEAR"));
-        QCOMPARE(leading.stream.pending, QByteArray("CLEAR"));
+        for (const bool fromDevice : {false, true}) {
+            Parser leading(false);
+            leading.fromDevice = fromDevice;
+            leading.feed(QByteArray("CLEAR"));
+            QCOMPARE(leading.stream.pending, QByteArray("CLEAR"));
+            // Behind pending bytes it is a chunk's first byte all the same.
+            leading.feed(QByteArray("CLEAR"));
+            QCOMPARE(leading.stream.pending, QByteArray("CLEARCLEAR"));
+        }
     }
 
     // A complete record that cannot be used is passed over with a warning; what follows plays.
@@ -269,9 +306,11 @@ private slots:
     void claimedLengthsAreCapped_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fromDevice");
+        QList<QPair<QString, QByteArray>> cases;
         VideoPart huge = rawVideo(1, 16, 8, QByteArray());
         huge.rawLength = 0x7ffffff0;
-        QTest::newRow("raw video length") << videoRecord(huge).left(60);
+        cases.append({QStringLiteral("raw video length"), videoRecord(huge).left(60)});
         QByteArray v1;
         {
             QDataStream out(&v1, QIODevice::WriteOnly);
@@ -279,7 +318,7 @@ private slots:
             writeStreamTimecode(out, liveTc(1));
             out << qint32(16) << qint32(8) << quint32(0x7ffffff0);
         }
-        QTest::newRow("pixel format name") << v1;
+        cases.append({QStringLiteral("pixel format name"), v1});
         QByteArray mask;
         {
             QDataStream out(&mask, QIODevice::WriteOnly);
@@ -287,19 +326,27 @@ private slots:
             writeStreamTimecode(out, liveTc(1));
             out << QByteArray(4, 'x') << quint32(0xfffffff0);
         }
-        QTest::newRow("channel mask bits") << mask;
+        cases.append({QStringLiteral("channel mask bits"), mask});
         AudioPart audio = rawAudio(1, 4, QByteArray(16, 'x'));
         QByteArray rawAudioBytes = audioRecord(audio);
         // The raw audio length field sits after flags, compression, version and the timecode.
         const quint32 length = 0x7ffffff0;
         for (int i = 0; i < 4; ++i)
             rawAudioBytes[3 + 28 + i] = char(length >> (8 * i));
-        QTest::newRow("raw audio length") << rawAudioBytes;
+        cases.append({QStringLiteral("raw audio length"), rawAudioBytes});
+        for (const bool fromDevice : {false, true}) {
+            for (const auto& item : qAsConst(cases)) {
+                const QString name = item.first + (fromDevice ? QStringLiteral(", from a device") : QString());
+                QTest::newRow(qPrintable(name)) << item.second << fromDevice;
+            }
+        }
     }
     void claimedLengthsAreCapped()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, fromDevice);
         Parser parser(false);
+        parser.fromDevice = fromDevice;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("beyond its limit")));
         parser.feed(bytes);
         QVERIFY(parser.stream.pending.isEmpty());
