@@ -13,6 +13,7 @@
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/reader/ffmpeg/AvFormatVideoStream.h"
+#include "media/reader/ffmpeg/DvFrameReader.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QtGlobal>
@@ -154,6 +155,7 @@ void AvFormatContainer::releaseCustomIo()
 
 void AvFormatContainer::closeContext()
 {
+    m_dvFrames.reset();
     if (!m_context)
         return;
     // With custom I/O, avformat_close_input leaves the I/O context to its owner.
@@ -239,6 +241,8 @@ bool AvFormatContainer::initialize()
         return false;
     if (!m_audioStreams.empty())
         m_audioEncoding = audioEncodingFromAvCodecId(m_audioStreams.front()->avStream()->codecpar->codec_id);
+    // av_read_frame copies each DV frame out of the demuxer's own buffer, the largest part of reading.
+    m_dvFrames = DvFrameReader::open(m_context);
     // Where the first packet lies, for seeks to the first frame (the packet waits in its buffer).
     if (m_firstPacketPosition < 0)
         readPacket();
@@ -601,7 +605,7 @@ bool AvFormatContainer::readPacket()
     std::unique_ptr<AvFormatPacket> packet = takePacket();
     if (!packet)
         return false;
-    const int result = av_read_frame(m_context, packet->record());
+    const int result = readAvPacket(packet->record());
     if (result < 0) {
         giveBack(std::move(packet));
         if (result != AVERROR_EOF) {
@@ -628,6 +632,19 @@ bool AvFormatContainer::readPacket()
     }
     giveBack(std::move(packet));
     return true;
+}
+
+int AvFormatContainer::readAvPacket(AVPacket* packet)
+{
+    return m_dvFrames ? m_dvFrames->read(packet) : av_read_frame(m_context, packet);
+}
+
+int AvFormatContainer::seekAv(int streamIndex, int64_t timestamp, int flags)
+{
+    if (!m_dvFrames)
+        return av_seek_frame(m_context, streamIndex, timestamp, flags);
+    // The first video stream's time base counts frames.
+    return m_dvFrames->seek(timestamp) ? 0 : AVERROR(EIO);
 }
 
 int64_t AvFormatContainer::timestampOfFrame(qint64 frame) const
@@ -679,7 +696,7 @@ bool AvFormatContainer::seek(int frame)
     for (const qint64 back : {qint64(0), qint64(1), twoSeconds, qint64(frame)}) {
         const qint64 target = qMax<qint64>(0, frame - back);
         const int result
-            = av_seek_frame(m_context, index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
+            = seekAv(index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
         if (result < 0) {
             qCWarning(lcReader) << "failed to seek to" << frame << "error code" << result;
             giveBack(std::move(packet));
@@ -694,8 +711,8 @@ bool AvFormatContainer::seek(int frame)
         found = false;
         // FLV's index leads to the first picture's tag, past the audio tags before it: the first
         // frame starts where the file's first packet does.
-        bool checkStart = target == 0 && m_firstPacketPosition >= 0;
-        while (packet && av_read_frame(m_context, packet->record()) >= 0) {
+        bool checkStart = target == 0 && m_firstPacketPosition >= 0 && !m_dvFrames;
+        while (packet && readAvPacket(packet->record()) >= 0) {
             const AVPacket* landed = packet->avPacket();
             if (checkStart) {
                 checkStart = false;
