@@ -1,7 +1,8 @@
 // AVI, DV (IEC 61834, SMPTE 314M), WMV (ASF) and FLV files through FFmpeg's libavformat.
 // Principle: libavformat demultiplexes, and this class only turns its streams and packets into
 // ours: the codec and pixel format into our encodings (one pixel-format table shared with the
-// FFmpeg decoder), packet times into frame numbers.
+// FFmpeg decoder), packet times into frame numbers. Raw DV's packets come from DvFrameReader, the
+// same packets without av_read_frame's copy of each frame.
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
@@ -232,6 +233,9 @@ bool AvFormatContainer::initialize()
     if (!skipParsersWhereTheyChangeNothing())
         return false;
     buildStreams();
+    // av_read_frame copies each DV frame out of the demuxer's own buffer, the largest part of
+    // reading; set up before anything reads a packet.
+    m_dvFrames = DvFrameReader::open(m_context);
     if (m_videoStreams.empty()) {
         qCWarning(lcReader) << "AvFormatContainer: no video streams found" << url;
         return false;
@@ -241,8 +245,6 @@ bool AvFormatContainer::initialize()
         return false;
     if (!m_audioStreams.empty())
         m_audioEncoding = audioEncodingFromAvCodecId(m_audioStreams.front()->avStream()->codecpar->codec_id);
-    // av_read_frame copies each DV frame out of the demuxer's own buffer, the largest part of reading.
-    m_dvFrames = DvFrameReader::open(m_context);
     // Where the first packet lies, for seeks to the first frame (the packet waits in its buffer).
     if (m_firstPacketPosition < 0)
         readPacket();

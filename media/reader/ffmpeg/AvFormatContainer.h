@@ -15,8 +15,8 @@ namespace Media {
 
 class AvFormatAudioStream;
 class AvFormatPacket;
-class DvFrameReader;
 class AvFormatVideoStream;
+class DvFrameReader;
 
 // AVI, DV, Windows Media, Flash video and one MXF flavour, read through libavformat. Every video
 // stream with an index or a duration and every audio stream of a known coding becomes a stream;

@@ -154,6 +154,9 @@ int DvFrameReader::readFrame(AVPacket* packet)
         av_buffer_unref(&buffer);
         if (got < 0)
             return got;
+        // A failed read (a broken connection) is that error, not a short file.
+        if (m_io->error < 0)
+            return m_io->error;
         if (got == 0)
             return AVERROR(EIO);
         qCWarning(lcReader) << "DvFrameReader: the frame at" << position << "is cut short by the end of the file";
