@@ -220,6 +220,12 @@ private slots:
         QTest::newRow("PAL, 48 kHz") << "pal.dv" << none;
         QTest::newRow("NTSC, 48 kHz") << "ntsc.dv" << none;
         QTest::newRow("50 Mbit/s, two stereo pairs") << "dv50-two-pairs.dv" << none;
+        QTest::newRow("100 Mbit/s 1080i, four stereo pairs") << "dv100-1080i-sound.dv" << none;
+        QTest::newRow("100 Mbit/s 1080i, source packs at random")
+            << "dv100-1080i-sound.dv" << eachSourcePack([](uint8_t* pack, QRandomGenerator& random) {
+                   for (int i = 1; i < 5; ++i)
+                       pack[i] = uint8_t(random.bounded(256));
+               });
         // ffmpeg writes DV sound at 48 kHz only: the other forms are the same frames with their
         // source packs rewritten, read by both.
         QTest::newRow("PAL, 44.1 kHz") << "pal.dv" << sourcePackFields(1, 0);

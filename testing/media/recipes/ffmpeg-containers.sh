@@ -20,6 +20,7 @@ recipes+=(
   "ac3-and-pcm.avi|file|${clip[*]} ${tone48[*]} -map 0:v -map 1:a -map 1:a -c:v mpeg4 -c:a:0 ac3 -c:a:1 pcm_s16le"
   "pal.dv|file|${pal[*]} ${tone48[*]} -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -f dv"
   "ntsc.dv|file|${ntscDv[*]} ${tone48[*]} -c:v dvvideo -pix_fmt yuv411p -c:a pcm_s16le -f dv"
+  "dv100-1080i-sound.dv|file|-f lavfi -i testsrc2=size=1440x1080:rate=25:duration=0.2 ${tone48[*]} -shortest -c:v dvvideo -pix_fmt yuv422p -c:a pcm_s16le -f dv"
   "dv50-two-pairs.dv|file|${pal[*]} ${twoTones48[*]} -map 0 -map 1 -map 2 -ac 2 -c:v dvvideo -pix_fmt yuv422p -c:a pcm_s16le -f dv"
   "wmv2.wmv|file|${clip[*]} ${tone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
   "flv1.flv|file|${clip[*]} ${tone44[*]} -c:v flv -g 12 -c:a libmp3lame"
