@@ -22,9 +22,9 @@ namespace Media {
 class DvFrameReader
 {
 public:
-    // A reader for `context` when it is libavformat's raw DV demuxer on a seekable file with a
-    // standard-definition profile (25 and 50 Mbit/s), positioned at its first frame; null for
-    // anything else, which av_read_frame reads as before.
+    // A reader for `context` when it is libavformat's raw DV demuxer on a seekable file of any
+    // profile but 720p (whose sound is split over pairs of frames), positioned at its first frame;
+    // null for anything else, which av_read_frame reads as before.
     static std::unique_ptr<DvFrameReader> open(AVFormatContext* context);
     ~DvFrameReader();
     DvFrameReader(const DvFrameReader&) = delete;
