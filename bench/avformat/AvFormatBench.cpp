@@ -6,6 +6,9 @@
 // The container reads this AVI without libavformat's parsers, which the plain loop runs: for its
 // codecs (MPEG-4 without B pictures, PCM) every packet comes out the same either way
 // (tests/media/AviPacketsTest), so the parse is work the reader need not do.
+// The container reads raw DV a frame at a time straight into the packet (DvFrameReader), where
+// av_read_frame copies each frame out of the demuxer's buffer; the packets are the same
+// (tests/media/DvFrameReaderTest).
 // The benchmark sets the program's allocator policy first (Core::applyAllocatorPolicy), as the
 // program's main does, so that it measures the program as it runs; in-process peers share it.
 //

@@ -1,7 +1,8 @@
 // AVI, DV (IEC 61834, SMPTE 314M), WMV (ASF) and FLV files through FFmpeg's libavformat.
 // Principle: libavformat demultiplexes, and this class only turns its streams and packets into
 // ours: the codec and pixel format into our encodings (one pixel-format table shared with the
-// FFmpeg decoder), packet times into frame numbers.
+// FFmpeg decoder), packet times into frame numbers. Raw DV's packets come from DvFrameReader, the
+// same packets without av_read_frame's copy of each frame.
 #include "media/reader/ffmpeg/AvFormatContainer.h"
 
 #include "core/async/FfmpegGlobalInitLock.h"
@@ -13,6 +14,7 @@
 #include "media/reader/ffmpeg/AvFormatPacket.h"
 #include "media/reader/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/reader/ffmpeg/AvFormatVideoStream.h"
+#include "media/reader/ffmpeg/DvFrameReader.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QtGlobal>
@@ -154,6 +156,7 @@ void AvFormatContainer::releaseCustomIo()
 
 void AvFormatContainer::closeContext()
 {
+    m_dvFrames.reset();
     if (!m_context)
         return;
     // With custom I/O, avformat_close_input leaves the I/O context to its owner.
@@ -230,6 +233,9 @@ bool AvFormatContainer::initialize()
     if (!skipParsersWhereTheyChangeNothing())
         return false;
     buildStreams();
+    // av_read_frame copies each DV frame out of the demuxer's own buffer, the largest part of
+    // reading; set up before anything reads a packet.
+    m_dvFrames = DvFrameReader::open(m_context);
     if (m_videoStreams.empty()) {
         qCWarning(lcReader) << "AvFormatContainer: no video streams found" << url;
         return false;
@@ -601,7 +607,7 @@ bool AvFormatContainer::readPacket()
     std::unique_ptr<AvFormatPacket> packet = takePacket();
     if (!packet)
         return false;
-    const int result = av_read_frame(m_context, packet->record());
+    const int result = readAvPacket(packet->record());
     if (result < 0) {
         giveBack(std::move(packet));
         if (result != AVERROR_EOF) {
@@ -628,6 +634,19 @@ bool AvFormatContainer::readPacket()
     }
     giveBack(std::move(packet));
     return true;
+}
+
+int AvFormatContainer::readAvPacket(AVPacket* packet)
+{
+    return m_dvFrames ? m_dvFrames->read(packet) : av_read_frame(m_context, packet);
+}
+
+int AvFormatContainer::seekAv(int streamIndex, int64_t timestamp, int flags)
+{
+    if (!m_dvFrames)
+        return av_seek_frame(m_context, streamIndex, timestamp, flags);
+    // The first video stream's time base counts frames.
+    return m_dvFrames->seek(timestamp) ? 0 : AVERROR(EIO);
 }
 
 int64_t AvFormatContainer::timestampOfFrame(qint64 frame) const
@@ -679,7 +698,7 @@ bool AvFormatContainer::seek(int frame)
     for (const qint64 back : {qint64(0), qint64(1), twoSeconds, qint64(frame)}) {
         const qint64 target = qMax<qint64>(0, frame - back);
         const int result
-            = av_seek_frame(m_context, index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
+            = seekAv(index, timestampOfFrame(target), AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
         if (result < 0) {
             qCWarning(lcReader) << "failed to seek to" << frame << "error code" << result;
             giveBack(std::move(packet));
@@ -694,8 +713,8 @@ bool AvFormatContainer::seek(int frame)
         found = false;
         // FLV's index leads to the first picture's tag, past the audio tags before it: the first
         // frame starts where the file's first packet does.
-        bool checkStart = target == 0 && m_firstPacketPosition >= 0;
-        while (packet && av_read_frame(m_context, packet->record()) >= 0) {
+        bool checkStart = target == 0 && m_firstPacketPosition >= 0 && !m_dvFrames;
+        while (packet && readAvPacket(packet->record()) >= 0) {
             const AVPacket* landed = packet->avPacket();
             if (checkStart) {
                 checkStart = false;

@@ -16,6 +16,7 @@ namespace Media {
 class AvFormatAudioStream;
 class AvFormatPacket;
 class AvFormatVideoStream;
+class DvFrameReader;
 
 // AVI, DV, Windows Media, Flash video and one MXF flavour, read through libavformat. Every video
 // stream with an index or a duration and every audio stream of a known coding becomes a stream;
@@ -98,6 +99,9 @@ private:
     std::unique_ptr<AvFormatPacket> takePacket();
     void giveBack(std::unique_ptr<AvFormatPacket> packet);
     AvFormatAudioStream* audioStreamOfIndex(int index) const;
+    // av_read_frame and av_seek_frame, or their counterparts for raw DV.
+    int readAvPacket(AVPacket* packet);
+    int seekAv(int streamIndex, int64_t timestamp, int flags);
     qint64 frameOfPacket(const AVPacket* packet) const;
     qint64 frameOfTimestamp(int64_t timestamp) const;
 
@@ -117,6 +121,8 @@ private:
     bool m_seeked = false;
     // Key frames of the first video stream in frame numbers, ascending; found on first use.
     std::optional<std::vector<int>> m_keyFrames;
+    // Reads raw DV files frame by frame in place of av_read_frame; null for other files.
+    std::unique_ptr<DvFrameReader> m_dvFrames;
 };
 
 } // namespace Media

@@ -4,6 +4,9 @@ ntsc=(-f lavfi -i "testsrc=size=64x48:rate=30000/1001:duration=2")
 pal=(-f lavfi -i "testsrc=size=720x576:rate=25:duration=1")
 tone48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2)
 tone44=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2")
+ntscDv=(-f lavfi -i "testsrc=size=720x480:rate=30000/1001:duration=1")
+# Two stereo pairs, for the second pair of 50 Mbit/s DV.
+twoTones48=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -f lavfi -i "sine=frequency=880:sample_rate=48000:duration=2")
 hd30=(-f lavfi -i "testsrc=size=1280x720:rate=30000/1001:duration=1")
 hd25=(-f lavfi -i "testsrc=size=1280x720:rate=25:duration=1")
 # Four seconds with key frames 50 apart and no scene-cut key frames: groups longer than any guess.
@@ -16,6 +19,9 @@ recipes+=(
   "ntsc.avi|file|${ntsc[*]} -c:v mpeg4 -g 15"
   "ac3-and-pcm.avi|file|${clip[*]} ${tone48[*]} -map 0:v -map 1:a -map 1:a -c:v mpeg4 -c:a:0 ac3 -c:a:1 pcm_s16le"
   "pal.dv|file|${pal[*]} ${tone48[*]} -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -f dv"
+  "ntsc.dv|file|${ntscDv[*]} ${tone48[*]} -c:v dvvideo -pix_fmt yuv411p -c:a pcm_s16le -f dv"
+  "dv100-1080i-sound.dv|file|-f lavfi -i testsrc2=size=1440x1080:rate=25:duration=0.2 ${tone48[*]} -shortest -c:v dvvideo -pix_fmt yuv422p -c:a pcm_s16le -f dv"
+  "dv50-two-pairs.dv|file|${pal[*]} ${twoTones48[*]} -map 0 -map 1 -map 2 -ac 2 -c:v dvvideo -pix_fmt yuv422p -c:a pcm_s16le -f dv"
   "wmv2.wmv|file|${clip[*]} ${tone48[*]} -c:v wmv2 -g 12 -c:a wmav2"
   "flv1.flv|file|${clip[*]} ${tone44[*]} -c:v flv -g 12 -c:a libmp3lame"
   "xdcam720-30.avi|file|${hd30[*]} -c:v mpeg2video -pix_fmt yuv420p -g 15 -q:v 24"
