@@ -340,6 +340,11 @@ public:
         const QSize size = layoutSize(shownPicture, field, layout);
         return Playback::shownPictureSize(size, aspectRatio, shownPicture.aspectRatio(), scaleToFit, area);
     }
+    // Draws a small RGB texture the way pictures are drawn, at their own size and filtered: llvmpipe
+    // compiles the code of each kind of draw the first time it is asked for it, which made a play's
+    // first picture wait some 50 ms while the clock went on and dropped the two behind it. Drawn once
+    // when the context is new; the first paint covers every pixel.
+    void warmUp();
     // Uploads `picture` (or its first field, unless it is one: `isField`) as the texture.
     void upload(const Media::Picture& picture, bool isField, int drawnHeight);
     // A bgra picture's window as the texture, straight from its memory; false when its plane is
@@ -602,6 +607,38 @@ bool GLPictureRenderer::GLPictureRendererPrivate::uploadBgra(const Media::Pictur
     return true;
 }
 
+void GLPictureRenderer::GLPictureRendererPrivate::warmUp()
+{
+    if (!plainProgram || !legacy)
+        return;
+    // Not a power of two wide or high, as pictures are not: llvmpipe compiles those apart.
+    constexpr int side = 6;
+    const std::vector<quint32> pixels(size_t(side * side), 0xff000000u);
+    GLuint warm = 0;
+    functions.glGenTextures(1, &warm);
+    functions.glBindTexture(GL_TEXTURE_2D, warm);
+    functions.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    plainProgram->bind();
+    plainProgram->setUniformValue("Texture0", 0);
+    for (const GLint filter : {GL_NEAREST, GL_LINEAR}) {
+        functions.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        functions.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        legacy->glBegin(GL_QUADS);
+        legacy->glTexCoord2f(0, 0);
+        legacy->glVertex2f(-1, 1);
+        legacy->glTexCoord2f(1, 0);
+        legacy->glVertex2f(1, 1);
+        legacy->glTexCoord2f(1, 1);
+        legacy->glVertex2f(1, -1);
+        legacy->glTexCoord2f(0, 1);
+        legacy->glVertex2f(-1, -1);
+        legacy->glEnd();
+    }
+    plainProgram->release();
+    functions.glBindTexture(GL_TEXTURE_2D, 0);
+    functions.glDeleteTextures(1, &warm);
+}
+
 GLPictureRenderer::GLPictureRenderer()
     : d(new GLPictureRendererPrivate)
 {}
@@ -787,6 +824,7 @@ void GLPictureRenderer::initialize(QOpenGLContext* context, bool valid)
     }
     gl.glEnable(GL_TEXTURE_2D);
     gl.glBlendFunc(GL_ONE, GL_ONE);
+    d->warmUp();
     gl.glGenTextures(1, &d->texture);
     d->textureFilter = 0;
     d->packedTextureSize = QSize();
