@@ -333,7 +333,9 @@ void Connection::ConnectionPrivate::dispatch(Request request)
     m_http10KeepAlive = request.minorVersion == 0 && request.keepAlive();
     startReply(std::move(reply), request.method == "HEAD", request.keepAlive());
 }
-std::unique_ptr<Response> Connection::ConnectionPrivate::answer(const Request& request, std::unique_ptr<RequestHandler>* handler)
+
+std::unique_ptr<Response> Connection::ConnectionPrivate::answer(const Request& request,
+                                                                std::unique_ptr<RequestHandler>* handler)
 {
     const QByteArray& method = request.method;
     const bool isGet = method == "GET" || method == "HEAD";
