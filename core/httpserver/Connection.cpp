@@ -104,6 +104,9 @@ public:
     // Sends bytes after any still queued, straight to the socket when none are; what it does not
     // take is queued for the write notifier. False when the connection has ended.
     bool writeDirectly(const char* data, qint64 size);
+    // What the socket takes of the bytes now: the count (0 when it is full), or -1 when sending
+    // failed and the connection ended.
+    qint64 sendNow(const char* data, qint64 size);
     bool hasQueuedOutput() const { return m_outputSent < m_output.size(); }
     void finishReply();
     // The peer sent its last byte: once everything before it is answered, the connection closes.
@@ -423,22 +426,30 @@ void Connection::ConnectionPrivate::startReply(std::unique_ptr<Response> reply, 
     pump();
 }
 
+qint64 Connection::ConnectionPrivate::sendNow(const char* data, qint64 size)
+{
+    ssize_t count = 0;
+    do {
+        count = ::send(m_socket, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (count < 0 && errno == EINTR);
+    if (count >= 0)
+        return count;
+    const int error = errno;
+    if (error == EAGAIN || error == EWOULDBLOCK)
+        return 0;
+    qCDebug(Core::lcHttpServer) << "Http::Connection::sendNow: sending to" << m_peer
+                                << "failed:" << std::strerror(error);
+    abort();
+    return -1;
+}
+
 bool Connection::ConnectionPrivate::writeDirectly(const char* data, qint64 size)
 {
     qint64 sent = 0;
     if (!hasQueuedOutput()) {
-        ssize_t count = 0;
-        do {
-            count = ::send(m_socket, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (count < 0 && errno == EINTR);
-        const int error = count < 0 ? errno : 0;
-        if (count < 0 && error != EAGAIN && error != EWOULDBLOCK) {
-            qCDebug(Core::lcHttpServer) << "Http::Connection::writeDirectly: sending to" << m_peer
-                                        << "failed:" << std::strerror(error);
-            abort();
+        sent = sendNow(data, size);
+        if (sent < 0)
             return false;
-        }
-        sent = qMax<ssize_t>(count, 0);
         if (sent == size)
             return true;
         m_output.clear();
@@ -457,18 +468,9 @@ void Connection::ConnectionPrivate::onWritable()
     if (m_state == State::Finished)
         return;
     if (hasQueuedOutput()) {
-        ssize_t count = 0;
-        do {
-            count = ::send(m_socket, m_output.constData() + m_outputSent, size_t(m_output.size() - m_outputSent),
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (count < 0 && errno == EINTR);
-        const int error = count < 0 ? errno : 0;
-        if (count < 0 && error != EAGAIN && error != EWOULDBLOCK) {
-            qCDebug(Core::lcHttpServer) << "Http::Connection::onWritable: sending to" << m_peer
-                                        << "failed:" << std::strerror(error);
-            abort();
+        const qint64 count = sendNow(m_output.constData() + m_outputSent, m_output.size() - m_outputSent);
+        if (count < 0)
             return;
-        }
         if (count > 0) {
             m_outputSent += int(count);
             m_writeTimer.start(WriteTimeoutMs);
