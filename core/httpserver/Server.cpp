@@ -17,7 +17,9 @@ class Server::ServerPrivate
 public:
     mutable QMutex routesMutex;
     QVector<Route> routes;
-    int routesVersion = 0;
+    // Changed under the mutex; read without it, so that connections asking per request whether the
+    // routes changed do not all take one lock.
+    std::atomic<int> routesVersion{0};
 
     bool threaded = false;
     int maxConnections = DefaultMaxConnections;
@@ -85,16 +87,16 @@ bool Server::addRequestHandlerFactory(const QRegExp& pattern, RequestHandlerFact
         }
     }
     d->routes.append(Route{pattern, std::move(factory)});
-    ++d->routesVersion;
+    d->routesVersion.fetch_add(1, std::memory_order_release);
     return true;
 }
 
 bool Server::routesSince(int* version, QVector<Route>* routes) const
 {
-    QMutexLocker locker(&d->routesMutex);
-    if (*version == d->routesVersion)
+    if (*version == d->routesVersion.load(std::memory_order_acquire))
         return false;
-    *version = d->routesVersion;
+    QMutexLocker locker(&d->routesMutex);
+    *version = d->routesVersion.load(std::memory_order_relaxed);
     routes->clear();
     // Element by element, so that no QRegExp is shared with another thread.
     for (const Route& route : qAsConst(d->routes))

@@ -1,13 +1,13 @@
 #include "HttpTestSupport.h"
 #include "testing/TestRegistry.h"
 
-#include <QtCore/QRegularExpression>
-#include <QtNetwork/QTcpSocket>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtCore/QRegExp>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 
 #include <cerrno>
@@ -204,6 +204,93 @@ private slots:
         QVERIFY(replies.at(4).head.contains("\r\nConnection: close\r\n"));
         if (socket.state() == QAbstractSocket::ConnectedState)
             QVERIFY(socket.waitForDisconnected(10000));
+    }
+
+    void requestsInTinyPieces()
+    {
+        // Every byte its own segment: each read finds one byte of a head or a body.
+        QTcpSocket socket;
+        connect(socket);
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        const QByteArray requests = "GET /file HTTP/1.1\r\nHost: a\r\nRange: bytes=10-19\r\n\r\n"
+                                    "POST /echo HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello";
+        for (char c : requests) {
+            socket.write(&c, 1);
+            QVERIFY(socket.waitForBytesWritten(5000));
+            QTest::qWait(1);
+        }
+        const QList<RawReply> replies = splitReplies(exchange(socket, QByteArray(), 2), {});
+        QCOMPARE(replies.size(), 2);
+        QCOMPARE(replies.at(0).status, 206);
+        QCOMPARE(replies.at(0).body, m_small.mid(10, 10));
+        QCOMPARE(replies.at(1).body, QByteArray("echo POST /echo accept= body=hello"));
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+
+    void peerHalfCloses_data()
+    {
+        QTest::addColumn<QByteArray>("requests");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QList<qint64>>("lengths");
+        const qint64 big = 64 * 1024 * 1024;
+        QTest::newRow("small reply") << QByteArray("GET /file HTTP/1.1\r\n\r\n") << QList<int>{200}
+                                     << QList<qint64>{1000};
+        QTest::newRow("two requests") << QByteArray(
+            "GET /file HTTP/1.1\r\n\r\nGET /file HTTP/1.1\r\nRange: bytes=0-9\r\n\r\n")
+                                      << QList<int>{200, 206} << QList<qint64>{1000, 10};
+        QTest::newRow("large reply") << QByteArray("GET /big HTTP/1.1\r\n\r\n") << QList<int>{200}
+                                     << QList<qint64>{big};
+        QTest::newRow("large reply, then more") << QByteArray("GET /big HTTP/1.1\r\n\r\nGET /file HTTP/1.1\r\n\r\n")
+                                                << QList<int>{200, 200} << QList<qint64>{big, 1000};
+        QTest::newRow("half a head") << QByteArray("GET /fi") << QList<int>{} << QList<qint64>{};
+    }
+    void peerHalfCloses()
+    {
+        // A peer that shuts its sending side after its requests still reads every reply; then the
+        // server closes.
+        QFETCH(QByteArray, requests);
+        QFETCH(QList<int>, statuses);
+        QFETCH(QList<qint64>, lengths);
+        QTcpSocket socket;
+        connect(socket);
+        socket.write(requests);
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QCOMPARE(::shutdown(int(socket.socketDescriptor()), SHUT_WR), 0);
+        const QList<RawReply> replies = splitReplies(exchange(socket, QByteArray()), {});
+        QCOMPARE(replies.size(), statuses.size());
+        for (int i = 0; i < replies.size(); ++i) {
+            QCOMPARE(replies.at(i).status, statuses.at(i));
+            QCOMPARE(qint64(replies.at(i).body.size()), lengths.at(i));
+        }
+        QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
+    }
+
+    void requestsQueuedBehindAStalledReply()
+    {
+        // The peer reads nothing while it sends more requests than the server buffers behind the
+        // reply it is writing: the rest waits in the kernel, and all are answered in order.
+        QTcpSocket socket;
+        connect(socket);
+        socket.write("GET /big HTTP/1.1\r\n\r\n");
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QTest::qWait(300);
+        QByteArray more;
+        const int count = 300;
+        for (int i = 0; i < count; ++i) {
+            more += "GET /file HTTP/1.1\r\nRange: bytes=" + QByteArray::number(i) + '-' + QByteArray::number(i + 9)
+                + "\r\nX-Pad: " + QByteArray(1000, 'p') + "\r\n";
+            more += i == count - 1 ? "Connection: close\r\n\r\n" : "\r\n";
+        }
+        QVERIFY(more.size() > 256 * 1024);
+        const QList<RawReply> replies = splitReplies(exchange(socket, more), {});
+        QCOMPARE(replies.size(), count + 1);
+        QCOMPARE(replies.first().status, 200);
+        QCOMPARE(replies.first().body.size(), 64 * 1024 * 1024);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(replies.at(i + 1).status, 206);
+            QCOMPARE(replies.at(i + 1).body, m_small.mid(i, 10));
+        }
     }
 
     void lenientForms_data()
