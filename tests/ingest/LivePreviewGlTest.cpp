@@ -34,7 +34,9 @@ namespace LivePreviewGlTests {
 
 using PictureForm = Testing::StandInPreviewStreamer::PictureForm;
 
-const int liveWaitMs = 30000;
+// A guard against a hang, not a measure: the whole sanitized suite on a loaded machine has taken 32 s
+// for the display's first ten raw pictures.
+const int liveWaitMs = 120000;
 constexpr int liveShownWidth = 960;
 constexpr int liveShownHeight = 540;
 
