@@ -248,15 +248,17 @@ private slots:
         // What a drag of the clip writes: the media's duration in both interchange formats.
         FCPClipData dragged = DragOut::createSubClip(clip, {});
         dragged.isMasterClip = true;
-        QDomDocument xmeml;
         const QByteArray xmemlBytes = NLE::FCP::InterchangeFormat5to7().clipDocument(dragged);
-        QCOMPARE(Testing::interchangeDocumentProblems(xmemlBytes, QStringLiteral("xmeml-fcp.rng")), QString());
+        const QByteArray fcpxmlBytes = NLE::FCP::InterchangeFormatX().clipDocument(dragged);
+        QCOMPARE(Testing::interchangeDocumentsProblems(
+                     {{QStringLiteral("xmeml"), xmemlBytes, QStringLiteral("xmeml-fcp.rng")},
+                      {QStringLiteral("fcpxml"), fcpxmlBytes, QStringLiteral("fcpxml-1.5.rng")}}),
+                 QString());
+        QDomDocument xmeml;
         QVERIFY(xmeml.setContent(xmemlBytes));
         const QDomElement file = xmeml.elementsByTagName(QStringLiteral("file")).at(0).toElement();
         QCOMPARE(file.firstChildElement(QStringLiteral("duration")).text().toInt(), frames);
         QDomDocument fcpxml;
-        const QByteArray fcpxmlBytes = NLE::FCP::InterchangeFormatX().clipDocument(dragged);
-        QCOMPARE(Testing::interchangeDocumentProblems(fcpxmlBytes, QStringLiteral("fcpxml-1.5.rng")), QString());
         QVERIFY(fcpxml.setContent(fcpxmlBytes));
         const QDomElement asset = fcpxml.elementsByTagName(QStringLiteral("asset")).at(0).toElement();
         QCOMPARE(fcpxmlFrames(asset.attribute(QStringLiteral("duration")), rate), qint64(frames));
