@@ -1,13 +1,15 @@
 #include "testing/interchange/InterchangeChecks.h"
 
 #include "records/base/ResourceLocation.h"
+#include "testing/SystemPython.h"
 #include "testing/peers/PeersScripts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+
+#include <algorithm>
 
 namespace Testing {
 
@@ -30,11 +32,14 @@ QString runTool(const QString& program, const QStringList& arguments)
     return QStringLiteral("%1: %2").arg(program, QString::fromUtf8(process.readAll()).left(4000));
 }
 
-// The system's interpreter when there is one: a version manager's shim costs seconds a call.
-QString pythonProgram()
+// xmllint's words for a file that passed, which it also prints when another file of the run failed.
+QString withoutPasses(const QString& output)
 {
-    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return system.isEmpty() ? QStringLiteral("python3") : system;
+    QStringList lines = output.split(QLatin1Char('\n'));
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& line) { return line.endsWith(QLatin1String(" validates")); }),
+                lines.end());
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace InterchangeCheckRun
@@ -46,37 +51,54 @@ QString interchangeSupportPath(const QString& fileName)
 
 QString interchangeDocumentProblems(const QByteArray& document, const QString& schema)
 {
+    return interchangeDocumentsProblems({{QString(), document, schema}});
+}
+
+QString interchangeDocumentsProblems(const QList<InterchangeDocument>& documents)
+{
+    if (documents.isEmpty())
+        return {};
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("document.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
-        return QStringLiteral("cannot write %1").arg(path);
-    file.close();
-    const QString lint
-        = InterchangeCheckRun::runTool(QStringLiteral("xmllint"),
-                                       {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--huge"),
-                                        QStringLiteral("--relaxng"), interchangeSupportPath(schema), path});
-    // Where the format's own document type definition sits beside the schema, the document passes it too.
-    const QString dtd = interchangeSupportPath(QFileInfo(schema).completeBaseName() + QStringLiteral(".dtd"));
-    const QString dtdLint = !QFileInfo::exists(dtd)
-        ? QString()
-        : InterchangeCheckRun::runTool(QStringLiteral("xmllint"),
-                                       {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--huge"),
-                                        QStringLiteral("--dtdvalid"), dtd, path});
-    const QString python = InterchangeCheckRun::runTool(
-        InterchangeCheckRun::pythonProgram(),
-        {interchangeSupportPath(QStringLiteral("check-interchange.py")), QStringLiteral("parse"), path});
-    const QString problems = QString(lint + QLatin1Char('\n') + dtdLint + QLatin1Char('\n') + python).trimmed();
-    if (!problems.isEmpty())
-        folder.setAutoRemove(false);
+    QStringList paths;
+    QMap<QString, QStringList> pathsBySchema;
+    for (const InterchangeDocument& document : documents) {
+        const QString path = folder.filePath(QStringLiteral("document-%1.xml").arg(paths.size() + 1));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(document.bytes) != document.bytes.size())
+            return QStringLiteral("cannot write %1").arg(path);
+        paths.append(path);
+        pathsBySchema[document.schema].append(path);
+    }
+    const QStringList options{QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--huge")};
+    QStringList complaints;
+    for (auto it = pathsBySchema.cbegin(); it != pathsBySchema.cend(); ++it) {
+        complaints.append(InterchangeCheckRun::withoutPasses(InterchangeCheckRun::runTool(
+            QStringLiteral("xmllint"),
+            options + QStringList{QStringLiteral("--relaxng"), interchangeSupportPath(it.key())} + it.value())));
+        // Where the format's own document type definition sits beside the schema, the documents pass it too.
+        const QString dtd = interchangeSupportPath(QFileInfo(it.key()).completeBaseName() + QStringLiteral(".dtd"));
+        if (QFileInfo::exists(dtd))
+            complaints.append(InterchangeCheckRun::withoutPasses(InterchangeCheckRun::runTool(
+                QStringLiteral("xmllint"), options + QStringList{QStringLiteral("--dtdvalid"), dtd} + it.value())));
+    }
+    complaints.append(InterchangeCheckRun::runTool(
+        systemPython(),
+        QStringList{interchangeSupportPath(QStringLiteral("check-interchange.py")), QStringLiteral("parse")} + paths));
+    QString problems = complaints.join(QLatin1Char('\n')).trimmed();
+    if (problems.isEmpty())
+        return {};
+    folder.setAutoRemove(false);
+    for (int i = 0; i < documents.size(); ++i) {
+        if (!documents.at(i).label.isEmpty() && problems.contains(paths.at(i)))
+            problems.append(QStringLiteral("\n%1: %2").arg(paths.at(i), documents.at(i).label));
+    }
     return problems;
 }
 
 QString interchangeScriptProblems(const QStringList& arguments)
 {
-    return InterchangeCheckRun::runTool(InterchangeCheckRun::pythonProgram(),
-                                        QStringList{interchangeSupportPath(QStringLiteral("check-interchange.py"))}
-                                            + arguments);
+    return InterchangeCheckRun::runTool(
+        systemPython(), QStringList{interchangeSupportPath(QStringLiteral("check-interchange.py"))} + arguments);
 }
 
 QString makeInterchangeMedia(const QString& folder)

@@ -3,6 +3,7 @@
 #include "testing/standin/StandInService.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -17,6 +18,19 @@ QString interchangeSupportPath(const QString& fileName);
 // and, where the format's document type definition of the schema's base name sits beside it, valid
 // against that too) and by Python's xml.etree; returns the tools' complaints, empty when all accept it.
 QString interchangeDocumentProblems(const QByteArray& document, const QString& schema);
+
+// One document for interchangeDocumentsProblems: a label that names it in the complaints, its bytes and
+// its schema.
+struct InterchangeDocument
+{
+    QString label;
+    QByteArray bytes;
+    QString schema;
+};
+// The same checks of every document, with one run of each tool for all of them (xmllint once a schema and
+// once a document type definition, Python once): a tool run costs far more than reading a document.
+// The complaints name each failing document by its label; empty when all are accepted.
+QString interchangeDocumentsProblems(const QList<InterchangeDocument>& documents);
 
 // Runs check-interchange.py with the arguments; its complaints, empty when it is content.
 QString interchangeScriptProblems(const QStringList& arguments);

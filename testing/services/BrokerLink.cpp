@@ -70,4 +70,25 @@ bool BrokerLink::waitUntilBound(int timeoutMs)
     return probe.heard;
 }
 
+bool BrokerLink::waitUntilBoundBothWays(int timeoutMs)
+{
+    BrokerLinkProbe atListener;
+    BrokerLinkProbe atPoster;
+    m_listener->addHandler(&atListener);
+    m_poster->addHandler(&atPoster);
+    QElapsedTimer clock;
+    clock.start();
+    while (!(atListener.heard && atPoster.heard) && clock.elapsed() < timeoutMs) {
+        if (!atListener.heard)
+            m_poster->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
+        if (!atPoster.heard)
+            m_listener->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
+        if (QTest::qWaitFor([&] { return atListener.heard && atPoster.heard; }, 500))
+            break;
+    }
+    m_poster->removeHandler(&atPoster);
+    m_listener->removeHandler(&atListener);
+    return atListener.heard && atPoster.heard;
+}
+
 } // namespace Testing

@@ -22,6 +22,10 @@ public:
     // Posts probes until the listener hears one, so that nothing posted afterwards is lost to a queue
     // not yet bound; false when none arrives within the time.
     bool waitUntilBound(int timeoutMs = 20000);
+    // As waitUntilBound, and the poster hears the listener's probes too, for a test that also listens on the
+    // poster's end to what the program posts. Both ways are probed at once: each first message of a
+    // dispatcher waits for its publisher to open.
+    bool waitUntilBoundBothWays(int timeoutMs = 20000);
 
 private:
     std::unique_ptr<SystemMessageHandler> m_poster;

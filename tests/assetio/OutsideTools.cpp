@@ -1,5 +1,7 @@
 #include "OutsideTools.h"
 
+#include "testing/SystemPython.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
@@ -36,7 +38,7 @@ QByteArray runProgram(const QString& program, const QStringList& arguments, cons
 
 QByteArray runPython(const QString& script, const QByteArray& input, QString* error)
 {
-    return runProgram(QStringLiteral("python3"), {QStringLiteral("-c"), script}, input, error);
+    return runProgram(Testing::systemPython(), {QStringLiteral("-c"), script}, input, error);
 }
 
 QList<QStringList> pythonCsvRows(const QByteArray& bytes, const QString& delimiter, QString* error)

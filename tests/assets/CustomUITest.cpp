@@ -8,17 +8,18 @@
 #include "services/ServicesSettings.h"
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
+#include "testing/SystemPython.h"
 #include "testing/TestRegistry.h"
 #include "testing/cluster/TemporarySettings.h"
 #include "testing/peers/Peers.h"
 #include "testing/services/StandInCustomMetadata.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMap>
+#include <QtCore/QPair>
 #include <QtCore/QProcess>
 #include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
-#include <QtCore/QMap>
-#include <QtCore/QPair>
 #include <QtTest/QTest>
 
 namespace CustomUITestData {
@@ -371,7 +372,7 @@ private slots:
         const QList<QByteArray> bodies = x.custom.fieldUpdates();
         QCOMPARE(bodies.size(), 1);
         QProcess python;
-        python.start("python3",
+        python.start(Testing::systemPython(),
                      {"-c",
                       "import json,sys\n"
                       "body = json.load(sys.stdin)\n"

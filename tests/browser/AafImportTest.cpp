@@ -194,9 +194,11 @@ private slots:
             AafProbeListener probe;
             listening->addHandler(&probe);
             QDeadlineTimer deadline(20000);
-            while (!probe.heard && !deadline.hasExpired()) {
+            const bool& heard = probe.heard;
+            while (!heard && !deadline.hasExpired()) {
                 m_poster->postMessage(SystemMessage(QStringLiteral("aaf:probe"), QString()));
-                QTest::qWait(300);
+                if (QTest::qWaitFor([&heard] { return heard; }, 300))
+                    break;
             }
             listening->removeHandler(&probe);
             QVERIFY2(probe.heard, "the broker passed on no message");
@@ -439,7 +441,8 @@ private slots:
         const QByteArray bytes("slow aaf bytes");
         QVERIFY(writeAafTestFile(path, bytes));
         m_store->addParseResult(bytes, aafSingleSequenceReply(), {});
-        m_metadata.standIn.service().route("GET", QStringLiteral("/aaf/")).delay(1500).times(1);
+        // Held back well past the moment the dialog goes, which is right after the request arrives.
+        m_metadata.standIn.service().route("GET", QStringLiteral("/aaf/")).delay(500).times(1);
         const int before = m_metadata.standIn.requestCount();
         {
             AafImportDialog dialog;

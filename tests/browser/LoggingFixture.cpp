@@ -1,6 +1,7 @@
 #include "LoggingFixture.h"
 
 #include "SearchWidgetsFixture.h"
+#include "testing/SystemPython.h"
 #include "testing/services/LogCaptureSequence.h"
 
 #include <QtCore/QProcess>
@@ -20,7 +21,7 @@ Quarn::SequencePtr captureSequence(int captureId)
 QStringList pythonFields(const QByteArray& body)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(Testing::systemPython(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import json, sys\n"
                                  "d = json.load(sys.stdin)\n"

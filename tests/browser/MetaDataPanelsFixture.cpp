@@ -18,16 +18,17 @@
 #include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/QuarnAPI.h"
+#include "testing/SystemPython.h"
 #include "testing/peers/Peers.h"
 #include "widgets/style/CorvanelStyle.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QUuid>
-#include <QtNetwork/QHostAddress>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QPair>
+#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QUuid>
+#include <QtNetwork/QHostAddress>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
@@ -96,7 +97,7 @@ QStringList putBodies(const Testing::StandInMetadataService& service)
         if (request.method != "PUT")
             continue;
         QProcess python;
-        python.start(QStringLiteral("python3"),
+        python.start(Testing::systemPython(),
                      {QStringLiteral("-c"),
                       QStringLiteral("import json,sys; d=json.load(sys.stdin); "
                                      "print(json.dumps(d, sort_keys=True))")});

@@ -119,25 +119,12 @@ bool ProjectFixture::ready(bool needBroker)
     store.setPoster(link->poster());
     link->poster()->addHandler(&heard);
     link->listener()->addHandler(&fromServer);
-    if (!link->waitUntilBound())
-        return false;
     // The recorder's end must be bound as well before the model posts anything.
-    const bool heardProbe = QTest::qWaitFor(
-        [this] {
-            link->listener()->postMessage(SystemMessage(QStringLiteral("test:probe"), QVariant()));
-            return QTest::qWaitFor(
-                [this] {
-                    for (const auto& message : heard.messages)
-                        if (message.first == QLatin1String("test:probe"))
-                            return true;
-                    return false;
-                },
-                500);
-        },
-        20000);
+    if (!link->waitUntilBoundBothWays())
+        return false;
     heard.messages.clear();
     fromServer.messages.clear();
-    return heardProbe;
+    return true;
 }
 
 std::unique_ptr<ProjectModel> ProjectFixture::makeModel()

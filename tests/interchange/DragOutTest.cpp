@@ -7,19 +7,20 @@
 #include "interchange/DragSettings.h"
 #include "interchange/InterchangeFormatChoice.h"
 #include "records/log/LogEntryData.h"
+#include "testing/SystemPython.h"
 #include "testing/TestRegistry.h"
 #include "testing/interchange/InterchangeChecks.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QProcess>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -63,7 +64,7 @@ QString checkCases(const QJsonArray& cases, const QString& folder)
     const QString path = QDir(folder).filePath(QStringLiteral("cases.json"));
     if (!writeBytes(path, QJsonDocument(cases).toJson()))
         return QStringLiteral("cannot write the cases");
-    return run(QStringLiteral("python3"), {Testing::interchangeSupportPath(QStringLiteral("check-dragout.py")), path});
+    return run(Testing::systemPython(), {Testing::interchangeSupportPath(QStringLiteral("check-dragout.py")), path});
 }
 
 } // namespace
@@ -90,9 +91,10 @@ private:
         return f->hasDatabase();
     }
 
-    // What one gesture of the wrapper's clip hands over, with its checks appended to the cases.
+    // What one gesture of the wrapper's clip hands over, with its checks appended to the cases and a document
+    // it wrote to the documents, for xmllint and Python to read.
     QString outcome(const QString& gesture, const QString& wrapper, const Setup& setup, QJsonArray& cases,
-                    QString& problem)
+                    QList<Testing::InterchangeDocument>& documents, QString& problem)
     {
         const Quarn::ClipPtr clip = f->clip(wrapper);
         const Media::Timecode start = clip->startTimecode();
@@ -188,20 +190,18 @@ private:
         const QString schema = fcpxml                        ? QStringLiteral("fcpxml-1.5.rng")
             : bytes.contains("<premiere") || setup.kind == 8 ? QStringLiteral("xmeml-premiere.rng")
                                                              : QStringLiteral("xmeml-fcp.rng");
-        problem = Testing::interchangeDocumentProblems(bytes, schema);
-        if (problem.isEmpty()) {
-            QJsonObject check{{QStringLiteral("type"), fcpxml ? QStringLiteral("fcpxml") : QStringLiteral("xmeml")},
-                              {QStringLiteral("file"), file.absoluteFilePath()},
-                              {QStringLiteral("media"), media},
-                              {QStringLiteral("probe"), probed},
-                              // A sequence's clips may be exchanged for their QuickTime sibling.
-                              {QStringLiteral("alsoMedia"), QJsonArray{f->probe(QStringLiteral("prores")).path}}};
-            if (in >= 0 && !fcpxml) {
-                check.insert(QStringLiteral("in"), in);
-                check.insert(QStringLiteral("out"), out);
-            }
-            cases.append(check);
+        documents.append({QString::fromLatin1(setup.label), bytes, schema});
+        QJsonObject check{{QStringLiteral("type"), fcpxml ? QStringLiteral("fcpxml") : QStringLiteral("xmeml")},
+                          {QStringLiteral("file"), file.absoluteFilePath()},
+                          {QStringLiteral("media"), media},
+                          {QStringLiteral("probe"), probed},
+                          // A sequence's clips may be exchanged for their QuickTime sibling.
+                          {QStringLiteral("alsoMedia"), QJsonArray{f->probe(QStringLiteral("prores")).path}}};
+        if (in >= 0 && !fcpxml) {
+            check.insert(QStringLiteral("in"), in);
+            check.insert(QStringLiteral("out"), out);
         }
+        cases.append(check);
         return fcpxml ? QStringLiteral("fcpxml") : QStringLiteral("xml");
     }
 
@@ -289,17 +289,21 @@ private slots:
         QFETCH(QString, wrapper);
         QFETCH(QString, expected);
         QJsonArray cases;
+        QList<Testing::InterchangeDocument> documents;
         QStringList got;
         for (const Setup& setup : setups) {
             setPreferredNle(setup.kind);
             setInterchangeVersion(setup.version);
             QString problem;
-            const QString result = outcome(gesture, wrapper, setup, cases, problem);
+            const QString result = outcome(gesture, wrapper, setup, cases, documents, problem);
             QVERIFY2(problem.isEmpty(),
                      qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(setup.label), problem)));
             got.append(QString::fromLatin1(setup.label) + QLatin1Char(':') + result);
         }
         QCOMPARE(got.join(QLatin1Char(' ')), expected);
+        // The documents of all setups in one run of each tool.
+        const QString documentProblems = Testing::interchangeDocumentsProblems(documents);
+        QVERIFY2(documentProblems.isEmpty(), qPrintable(documentProblems));
         const QString problems = checkCases(cases, m_out.path());
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }

@@ -83,14 +83,15 @@ private slots:
             = {{&fcp, QStringLiteral("xmeml-fcp.rng")},
                {&premiere, QStringLiteral("xmeml-premiere.rng")},
                {&fcpxml, QStringLiteral("fcpxml-1.5.rng")}};
+        QList<Testing::InterchangeDocument> documents;
         for (const auto& [writer, schema] : writers) {
-            for (const QByteArray& bytes : {writer->clipDocument(clip), writer->projectDocument(folder)}) {
-                const QString problems = Testing::interchangeDocumentProblems(bytes, schema);
-                QVERIFY2(problems.isEmpty(), qPrintable(schema + QLatin1Char(' ') + problems.left(2000)));
-            }
+            documents.append({schema + QStringLiteral(" clip"), writer->clipDocument(clip), schema});
+            documents.append({schema + QStringLiteral(" project"), writer->projectDocument(folder), schema});
         }
+        const QString problems = Testing::interchangeDocumentsProblems(documents);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.left(4000)));
         // What XML can carry of the name arrives unchanged.
-        const QDomDocument doc = parsed(fcp.clipDocument(clip));
+        const QDomDocument doc = parsed(documents.first().bytes);
         const QString name = textAt(doc.documentElement(), QStringLiteral("clip/name"));
         if (keptName.isNull())
             QVERIFY(name.size() == 4 && name.startsWith(QLatin1Char('s')) && name.at(2) == QLatin1Char('t'));

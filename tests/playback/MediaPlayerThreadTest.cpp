@@ -57,6 +57,12 @@ private:
         const Media::FrameRate rate = input->frameRate();
         return std::make_unique<Control>(input.release(), rate);
     }
+    // Waits until the clock has applied the first jump after attaching the control: the control is there, and
+    // the state change the jump posts has arrived.
+    static bool jumpApplied(TestControl& control, int position)
+    {
+        return QTest::qWaitFor([&] { return control.position() == position && control.stateEvents() >= 1; }, 5000);
+    }
     // Waits for the clock to come to a stop (speed 0) or for `ms`.
     static bool waitForStop(MediaPlayerThread& clock, int ms)
     {
@@ -88,7 +94,6 @@ private slots:
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
         control->open = false;
-        QTest::qWait(250);
         control->clearLog();
         clock.addCommand({Command::JumpToPosition, 3});
         clock.addCommand({Command::SetSpeed, 1});
@@ -113,7 +118,6 @@ private slots:
         RecordingTarget target;
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
-        QTest::qWait(250);
         const int before = control->stateEvents();
         clock.addCommand({Command::SetSpeed, 0});
         QTest::qWait(300);
@@ -145,7 +149,7 @@ private slots:
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
         clock.addCommand({Command::JumpToPosition, from});
-        QTest::qWait(300);
+        QVERIFY(jumpApplied(*control, from));
         const int before = control->stateEvents();
         clock.addCommand({Command::SetSpeed, speed});
         QVERIFY(QTest::qWaitFor([&] { return clock.speed() == speed; }, 1000));
@@ -165,7 +169,7 @@ private slots:
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
         clock.addCommand({Command::JumpToPosition, 0});
-        QTest::qWait(300);
+        QVERIFY(jumpApplied(*control, 0));
         control->sinceStart.start();
         control->slowNextStep = true;
         clock.addCommand({Command::SetSpeed, 1});
@@ -268,7 +272,7 @@ private slots:
         clock->setControlInterface(control.get());
         clock->addCommand({Command::JumpToPosition, 40});
         clock->addCommand({Command::SetSpeed, 1});
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitFor([&] { return clock->speed() == 1 && control->position() > 40; }, 5000));
         MediaPlayerThread* raw = clock.get();
         clock.reset();
         Q_UNUSED(raw)

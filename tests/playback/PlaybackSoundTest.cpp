@@ -6,8 +6,9 @@
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 
-#include <QtCore/QtEndian>
+#include <QtCore/QHash>
 #include <QtCore/QUrl>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 namespace PlaybackSoundTests {
@@ -36,7 +37,20 @@ private:
         QList<Media::Timecode> times;
     };
 
+    // What a play of the clip at that speed wrote, played once for all the cases that look at it: the clock
+    // plays in real time.
     Played play(const QString& clip, int speed, bool muted)
+    {
+        const QString key = QStringLiteral("%1 %2 %3").arg(clip).arg(speed).arg(muted);
+        if (!m_played.contains(key)) {
+            const Played played = playOnce(clip, speed, muted);
+            if (played.wave.isEmpty())
+                return played;
+            m_played.insert(key, played);
+        }
+        return m_played.value(key);
+    }
+    Played playOnce(const QString& clip, int speed, bool muted)
     {
         Played played;
         auto system = std::make_unique<OpenAlSystem>();
@@ -72,6 +86,7 @@ private:
     QString m_wave;
     QString m_clip;
     QByteArray m_expected;
+    QHash<QString, Played> m_played;
 
 private slots:
     void initTestCase()

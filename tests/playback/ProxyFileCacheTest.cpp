@@ -8,26 +8,27 @@
 #include "playback/cache/ProxyCacheSettings.h"
 #include "playback/cache/ProxyFileId.h"
 #include "playback/cache/ProxyFilePrimaryCache.h"
+#include "testing/SystemPython.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/media/MediaFixtures.h"
 #include "testing/services/StandInFilesService.h"
 #include "tests/playback/CacheTestSupport.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 #include <QtCore/QAtomicInt>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
 #include <QtCore/QMap>
+#include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
@@ -147,7 +148,7 @@ private slots:
         };
         QProcess python;
         python.start(
-            QStringLiteral("python3"),
+            Testing::systemPython(),
             {QStringLiteral("-c"),
              QStringLiteral("import sys, uuid, urllib.parse\n"
                             "ns = uuid.UUID('bbb3e1d0-f2b8-4f82-85d9-03e619f3cb1a')\n"

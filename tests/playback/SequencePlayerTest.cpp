@@ -152,6 +152,7 @@ private:
     std::unique_ptr<Testing::StandInFilesService> m_files;
     QByteArray m_previousCacheHome;
     int m_nextClipId = 7000;
+    QMap<QString, QMap<int, QImage>> m_proxyFrames;
 
     // The widget and the sequence player on it, made with the settings given.
     struct Rig
@@ -273,29 +274,38 @@ private:
         return QTest::qWaitFor([&] { return player.position() == 170; }, 5000);
     }
 
-    // ffmpeg's pictures of these frames of a demo proxy, by frame.
+    // ffmpeg's pictures of these frames of a demo proxy, by frame. The proxies do not change while the tests
+    // run: each picture is decoded once, for the first case that asks for it.
     QMap<int, QImage> proxyFrames(const QString& proxy, const QList<int>& frames)
     {
+        QMap<int, QImage>& decoded = m_proxyFrames[proxy];
+        QList<int> missing;
+        for (int frame : frames)
+            if (!decoded.contains(frame) && !missing.contains(frame))
+                missing.append(frame);
+        std::sort(missing.begin(), missing.end());
+        if (!missing.isEmpty()) {
+            QStringList select;
+            for (int frame : qAsConst(missing))
+                select.append(QStringLiteral("eq(n\\,%1)").arg(frame));
+            QString error;
+            const QString path = m_library + QStringLiteral("/files/proxy/proxy-") + proxy.right(2) + QLatin1Char('/')
+                + proxy + QStringLiteral(".mp4");
+            const QByteArray raw = Testing::MediaFixtures::ffmpegOutput(
+                {"-i", path, "-vf", QStringLiteral("select=%1").arg(select.join(QLatin1Char('+'))), "-vsync", "0", "-f",
+                 "rawvideo", "-pix_fmt", "rgb24"},
+                &error);
+            const int size = 480 * 270 * 3;
+            for (int i = 0; i < missing.size() && (i + 1) * size <= raw.size(); ++i)
+                decoded.insert(missing.at(i),
+                               QImage(reinterpret_cast<const uchar*>(raw.constData()) + i * size, 480, 270, 480 * 3,
+                                      QImage::Format_RGB888)
+                                   .copy());
+        }
         QMap<int, QImage> images;
-        QStringList select;
-        QList<int> sorted = frames;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        for (int frame : sorted)
-            select.append(QStringLiteral("eq(n\\,%1)").arg(frame));
-        QString error;
-        const QString path = m_library + QStringLiteral("/files/proxy/proxy-") + proxy.right(2) + QLatin1Char('/')
-            + proxy + QStringLiteral(".mp4");
-        const QByteArray raw = Testing::MediaFixtures::ffmpegOutput(
-            {"-i", path, "-vf", QStringLiteral("select=%1").arg(select.join(QLatin1Char('+'))), "-vsync", "0", "-f",
-             "rawvideo", "-pix_fmt", "rgb24"},
-            &error);
-        const int size = 480 * 270 * 3;
-        for (int i = 0; i < sorted.size() && (i + 1) * size <= raw.size(); ++i)
-            images.insert(sorted.at(i),
-                          QImage(reinterpret_cast<const uchar*>(raw.constData()) + i * size, 480, 270, 480 * 3,
-                                 QImage::Format_RGB888)
-                              .copy());
+        for (int frame : frames)
+            if (decoded.contains(frame))
+                images.insert(frame, decoded.value(frame));
         return images;
     }
     // The frame among `candidates` that the picture is closest to.
@@ -1003,7 +1013,8 @@ private slots:
     {
         configure(true, false);
         PlayerLog log;
-        const Quarn::ClipPtr slow = slowClip(QStringLiteral("demo-slow-05"), 2500);
+        // The build reads the proxy in two requests, each held back 1.5 s.
+        const Quarn::ClipPtr slow = slowClip(QStringLiteral("demo-slow-05"), 1500);
         QTest::ignoreMessage(QtWarningMsg, "\nPlayerCreationThread - not shutdown");
         QElapsedTimer timer;
         {
@@ -1024,7 +1035,7 @@ private slots:
         SequencePlayer& player = makePlayer(rig);
         PlayerLog log;
         const Quarn::SequencePtr sequence
-            = makeSequence({{clip01(), 0, 49}, {slowClip(QStringLiteral("demo-slow-06"), 800), 0, 49}});
+            = makeSequence({{clip01(), 0, 49}, {slowClip(QStringLiteral("demo-slow-06"), 500), 0, 49}});
         player.setSequence(sequence);
         QTRY_VERIFY_WITH_TIMEOUT(isRealPlayer(player.entryStates().at(0).player), 20000);
         player.seekFrame(60, false);

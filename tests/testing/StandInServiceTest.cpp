@@ -218,7 +218,7 @@ private slots:
     void delayedReply()
     {
         StandInService service;
-        service.route("GET", "/slow").reply(200, "slow").delay(3000);
+        service.route("GET", "/slow").reply(200, "slow").delay(1500);
         service.route("GET", "/fast").reply(200, "fast");
         QNetworkAccessManager manager;
 

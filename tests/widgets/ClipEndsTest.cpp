@@ -1,5 +1,5 @@
-#include "assets/clip/Clip.h"
 #include "assetio/AssetCsv.h"
+#include "assets/clip/Clip.h"
 #include "core/settings/Settings.h"
 #include "core/text/CSVReader.h"
 #include "interchange/dragout/ClipRecords.h"
@@ -17,6 +17,7 @@
 #include "records/file/FileData.h"
 #include "records/file/FileLocationData.h"
 #include "services/discovery/ServiceLocations.h"
+#include "testing/SystemPython.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TestRegistry.h"
 #include "testing/interchange/InterchangeChecks.h"
@@ -33,9 +34,9 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
+#include <QtXml/QDomDocument>
 
 #include <functional>
-#include <QtXml/QDomDocument>
 
 namespace ClipEndsTests {
 
@@ -98,7 +99,7 @@ QString csvDuration(const Quarn::ClipData& record)
     AssetIO::clipsToCSV(table, options);
     AssetIO::clipToCSV(table, record, options);
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(Testing::systemPython(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv, sys\n"
                                  "rows = [r for r in csv.reader(sys.stdin) if r and not r[0].startswith('#')]\n"
@@ -247,15 +248,17 @@ private slots:
         // What a drag of the clip writes: the media's duration in both interchange formats.
         FCPClipData dragged = DragOut::createSubClip(clip, {});
         dragged.isMasterClip = true;
-        QDomDocument xmeml;
         const QByteArray xmemlBytes = NLE::FCP::InterchangeFormat5to7().clipDocument(dragged);
-        QCOMPARE(Testing::interchangeDocumentProblems(xmemlBytes, QStringLiteral("xmeml-fcp.rng")), QString());
+        const QByteArray fcpxmlBytes = NLE::FCP::InterchangeFormatX().clipDocument(dragged);
+        QCOMPARE(Testing::interchangeDocumentsProblems(
+                     {{QStringLiteral("xmeml"), xmemlBytes, QStringLiteral("xmeml-fcp.rng")},
+                      {QStringLiteral("fcpxml"), fcpxmlBytes, QStringLiteral("fcpxml-1.5.rng")}}),
+                 QString());
+        QDomDocument xmeml;
         QVERIFY(xmeml.setContent(xmemlBytes));
         const QDomElement file = xmeml.elementsByTagName(QStringLiteral("file")).at(0).toElement();
         QCOMPARE(file.firstChildElement(QStringLiteral("duration")).text().toInt(), frames);
         QDomDocument fcpxml;
-        const QByteArray fcpxmlBytes = NLE::FCP::InterchangeFormatX().clipDocument(dragged);
-        QCOMPARE(Testing::interchangeDocumentProblems(fcpxmlBytes, QStringLiteral("fcpxml-1.5.rng")), QString());
         QVERIFY(fcpxml.setContent(fcpxmlBytes));
         const QDomElement asset = fcpxml.elementsByTagName(QStringLiteral("asset")).at(0).toElement();
         QCOMPARE(fcpxmlFrames(asset.attribute(QStringLiteral("duration")), rate), qint64(frames));
