@@ -566,6 +566,8 @@ private slots:
         Vaulk::VaulkJobPtr job = createdJob();
         job->setRestoreTarget(QStringLiteral("News"), false);
         job->setRestoreLocation(QStringLiteral("Content/back"), false);
+        QElapsedTimer sinceEdits;
+        sinceEdits.start();
         for (const Quarn::ClipPtr& clip : clips + Quarn::ClipPtrList{missing})
             job->addEntry(clip, Media::Timecode(), Media::Timecode(), -1);
         QSignalSpy states(job.data(), &Vaulk::VaulkJob::stateChanged);
@@ -587,7 +589,7 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(folder.filePath("news/Content/back/clip%1.mov").arg(missing->clipId())));
         // Past the second in which the entries' edits would have been sent.
-        QTest::qWait(1200);
+        QTest::qWait(int(qMax<qint64>(0, 1300 - sinceEdits.elapsed())));
         QCOMPARE(job->state(), JobFailed);
         QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 1);
         QList<int> seen;
