@@ -661,6 +661,9 @@ bool VaulkJob::update()
         qCWarning(lcArchiveRestore) << "VaulkJob::update: failed to update job";
         return false;
     }
+    // The edits waiting to be sent went with this update. Left running, the wait would send the job
+    // again once a start that followed it had ended, setting the ended job back to configuring.
+    d->refreshTimer.stop();
     emit stateChanged(JobConfiguring);
     emit progressChanged();
     return true;

@@ -79,8 +79,8 @@ public:
     void setEntryRestoreState(int entryId, JobState state);
     void setEntryProgress(int entryId, int percent);
 
-    // Sends the job with new restore items; false when refused, without an id, or with a location
-    // that is absolute or climbs out of the media space.
+    // Sends the job with new restore items, and so the edits still waiting to be sent; false when
+    // refused, without an id, or with a location that is absolute or climbs out of the media space.
     bool update();
     // Updates, then starts; needs an id, a target and a location.
     bool start();

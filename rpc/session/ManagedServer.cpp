@@ -23,6 +23,9 @@
 namespace ManagedServerTesting {
 
 const int serviceTestIntervalMs = 10000;
+// The id of a test asked for now rather than by a tick: timer ids start at 1, and a restarted timer may
+// get another id than the one an immediate test was posted with.
+const int immediateTestId = 0;
 
 // The worker of the test thread: every tick, while its server is not connected, a throw-away stub tries
 // the whole connect and handshake; success is reported to the main thread.
@@ -46,12 +49,19 @@ public:
             postImmediateTest();
     }
 
-    void postImmediateTest() { QCoreApplication::postEvent(this, new QTimerEvent(timer.timerId())); }
+    void postImmediateTest() { QCoreApplication::postEvent(this, new QTimerEvent(immediateTestId)); }
+
+    // A running timer takes the new interval from now on; a stopped one stays stopped.
+    void setInterval(int intervalMs)
+    {
+        if (timer.isActive())
+            timer.start(intervalMs, this);
+    }
 
 protected:
     void timerEvent(QTimerEvent* event) override
     {
-        if (event->timerId() != timer.timerId())
+        if (event->timerId() != timer.timerId() && event->timerId() != immediateTestId)
             return;
         const QPointer<ManagedServer> server = m_server;
         if (!server)
@@ -151,15 +161,24 @@ public:
             QMetaObject::invokeMethod(worker, [worker] { worker->timer.stop(); });
     }
 
+    void setInterval(int intervalMs)
+    {
+        QMutexLocker locker(&m_lock);
+        m_intervalMs = intervalMs;
+        if (TestServiceThreadImpl* worker = m_worker)
+            QMetaObject::invokeMethod(worker, [worker, intervalMs] { worker->setInterval(intervalMs); });
+    }
+
 protected:
     void run() override
     {
         QObject scope;
         auto* worker = new TestServiceThreadImpl(&scope, m_succeeded);
-        worker->timer.start(serviceTestIntervalMs, worker);
         QPointer<ManagedServer> server;
         {
+            // Under the lock: an interval set meanwhile is either read here or passed to the worker.
             QMutexLocker locker(&m_lock);
+            worker->timer.start(m_intervalMs, worker);
             m_worker = worker;
             server = m_server;
         }
@@ -176,6 +195,7 @@ private:
     QMutex m_lock;
     QPointer<ManagedServer> m_server;
     TestServiceThreadImpl* m_worker = nullptr;
+    int m_intervalMs = serviceTestIntervalMs;
 };
 
 } // namespace ManagedServerTesting
@@ -443,6 +463,12 @@ void ManagedServer::changeAddress(const QHostAddress& address)
         stub->disconnectFromServer();
     d->unlink();
     d->setTarget(address);
+}
+
+void ManagedServer::setServiceTestIntervalMs(int intervalMs)
+{
+    if (d)
+        d->thread.setInterval(qMax(1, intervalMs));
 }
 
 bool ManagedServer::isConnected() const

@@ -48,6 +48,9 @@ public:
     // The service type (Quarn::Service) under which discovery announces the server.
     virtual int serviceType() const = 0;
 
+    // How long a disconnected server waits between connection tests (10000 ms); a running wait takes the
+    // new interval from now on.
+    void setServiceTestIntervalMs(int intervalMs);
     // Moves an existing connection to another address; nothing when it is the current one.
     void changeAddress(const QHostAddress& address);
     bool isConnected() const;

@@ -31,6 +31,8 @@ using Testing::StandInAdminServer;
 namespace {
 
 const int connectWaitMs = 15000;
+// The session's connection test interval in the case whose server comes back, instead of 10000 ms.
+const int serviceTestIntervalMs = 200;
 
 // A stand-in admin server with the admin service's routes placed at it, a session of the test's own
 // aimed at it, and a dialog built while the session is still coming up, as start-up does.
@@ -219,6 +221,7 @@ private slots:
         const quint16 rpcPort = fixture.admin.rpcPort();
         const quint16 httpPort = fixture.admin.httpPort();
         QVERIFY(fixture.open());
+        fixture.session->setServiceTestIntervalMs(serviceTestIntervalMs);
         QVERIFY(fixture.child<QLineEdit>("address")->isVisible());
 
         fixture.admin.stop();

@@ -68,7 +68,10 @@ protected:
     AssetDelete::Peers m_peers;
     int m_next = 0;
 
-    int newID() { return 1600000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + ++m_next; }
+    // Ids of this process's own block, counted down from its top. Every id column is AUTO_INCREMENT and
+    // tests beside this one add rows without ids (the demo cluster's road): such a row takes the id
+    // above the highest in its table, and counted up, the next id given here would be that one.
+    int newID() { return 1600000000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + 999 - m_next++; }
 
     DemoClip makeClip(bool withProxy, const QString& owner = QString(), bool unknownBackupsOnly = false,
                       bool withDataFile = false)

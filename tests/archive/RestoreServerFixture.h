@@ -23,6 +23,8 @@ struct RestoreServerFixture
             return false;
         Settings::instance()->setValue(registerSettingsKey("admin-qrpc-port"), vaulk.port(), Settings::Level::Override);
         proxy = std::make_unique<Vaulk::Server>(QHostAddress(QHostAddress::LocalHost));
+        // A killed and restarted stand-in is found again within 200 ms, not at the next 10 s tick.
+        proxy->setServiceTestIntervalMs(200);
         proxy->connectToServer();
         if (!QTest::qWaitFor([this] { return proxy->isConnected(); }, 10000))
             return false;

@@ -554,7 +554,8 @@ private slots:
     }
 
     // A started job brings each archived clip back whole into the target space; a clip without an
-    // archived copy fails alone.
+    // archived copy fails alone. The edits made just before the start go with it: the ended job is
+    // not sent again a second later, which would set it back to configuring.
     void restoreRunsToTheEnd()
     {
         Testing::TemporaryFolder folder;
@@ -565,6 +566,8 @@ private slots:
         Vaulk::VaulkJobPtr job = createdJob();
         job->setRestoreTarget(QStringLiteral("News"), false);
         job->setRestoreLocation(QStringLiteral("Content/back"), false);
+        QElapsedTimer sinceEdits;
+        sinceEdits.start();
         for (const Quarn::ClipPtr& clip : clips + Quarn::ClipPtrList{missing})
             job->addEntry(clip, Media::Timecode(), Media::Timecode(), -1);
         QSignalSpy states(job.data(), &Vaulk::VaulkJob::stateChanged);
@@ -585,6 +588,10 @@ private slots:
                      fileHash(folder.filePath("archive/" + name)));
         }
         QVERIFY(!QFileInfo::exists(folder.filePath("news/Content/back/clip%1.mov").arg(missing->clipId())));
+        // Past the second in which the entries' edits would have been sent.
+        QTest::qWait(int(qMax<qint64>(0, 1300 - sinceEdits.elapsed())));
+        QCOMPARE(job->state(), JobFailed);
+        QCOMPARE(m_restore.vaulk.callCount(S::MethodUpdateRestoreJob), 1);
         QList<int> seen;
         for (const QList<QVariant>& signal : states)
             seen << signal.first().toInt();

@@ -208,9 +208,11 @@ private slots:
 
         // Disabled on the server: nothing listed.
         m_restore.vaulk.setEnabled(false);
+        const int asked = m_restore.vaulk.callCount(S::MethodEnabled);
         Vaulk::VaulkPage disabled;
         disabled.show();
-        QTest::qWait(400);
+        // The page asks once it lists the jobs, on the main thread: answered, the listing is over.
+        QTRY_VERIFY(m_restore.vaulk.callCount(S::MethodEnabled) > asked);
         QCOMPARE(rows(disabled).size(), 0);
         m_restore.vaulk.setEnabled(true);
     }

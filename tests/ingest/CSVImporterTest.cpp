@@ -26,10 +26,10 @@ using JobImportExport::ImportedOutput;
 
 // The records of a file as Python's csv module reads them with the file's separator, comments and
 // empty records left out as the schedule reader leaves them, keyed by the line each begins on, with
-// the last line each takes.
+// the last line each takes. One Python serves the class: each line it reads is a request, [path,
+// separator] in JSON, and each line it writes the answer, the records in JSON.
 const char* const pythonRecords = R"(
 import csv, json, sys
-path, separator = sys.argv[1], sys.argv[2]
 class Taken:
     def __init__(self, f): self.f, self.lines = f, []
     def __iter__(self): return self
@@ -37,22 +37,26 @@ class Taken:
         line = next(self.f)
         self.lines.append(line)
         return line
-records = []
-with open(path, newline='', encoding='utf-8-sig') as f:
-    source = Taken(f)
-    reader = csv.reader(source, delimiter=separator, skipinitialspace=True)
-    before = 0
-    for record in reader:
-        first = source.lines[0] if source.lines else ''
-        source.lines = []
-        start, before = before + 1, reader.line_num
-        if first.startswith('#') or first.startswith('"#'):
-            continue
-        cells = [cell.strip() for cell in record]
-        if all(cell == '' for cell in cells):
-            continue
-        records.append({'line': start, 'last': reader.line_num, 'cells': cells})
-print(json.dumps(records))
+def read(path, separator):
+    records = []
+    with open(path, newline='', encoding='utf-8-sig') as f:
+        source = Taken(f)
+        reader = csv.reader(source, delimiter=separator, skipinitialspace=True)
+        before = 0
+        for record in reader:
+            first = source.lines[0] if source.lines else ''
+            source.lines = []
+            start, before = before + 1, reader.line_num
+            if first.startswith('#') or first.startswith('"#'):
+                continue
+            cells = [cell.strip() for cell in record]
+            if all(cell == '' for cell in cells):
+                continue
+            records.append({'line': start, 'last': reader.line_num, 'cells': cells})
+    return records
+for request in sys.stdin:
+    path, separator = json.loads(request)
+    print(json.dumps(read(path, separator)), flush=True)
 )";
 
 struct PythonTable
@@ -70,16 +74,47 @@ struct PythonTable
     }
 };
 
-PythonTable readWithPython(const QString& path, QChar separator)
+// Python's csv module behind a pipe, started once for the class: a request at a time, in order.
+class PythonReader
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(pythonRecords), path, separator});
-    PythonTable table;
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        qWarning() << "python3 failed:" << python.readAllStandardError();
-        return table;
+public:
+    PythonReader() = default;
+    ~PythonReader()
+    {
+        if (m_python.state() == QProcess::NotRunning)
+            return;
+        // The end of its input ends its loop.
+        m_python.closeWriteChannel();
+        if (!m_python.waitForFinished(30000))
+            m_python.kill();
     }
-    const QJsonArray records = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    PythonReader(const PythonReader&) = delete;
+    PythonReader& operator=(const PythonReader&) = delete;
+
+    PythonTable read(const QString& path, QChar separator);
+
+private:
+    QProcess m_python;
+};
+
+PythonTable PythonReader::read(const QString& path, QChar separator)
+{
+    PythonTable table;
+    if (m_python.state() == QProcess::NotRunning) {
+        m_python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(pythonRecords)});
+        if (!m_python.waitForStarted(30000)) {
+            qWarning() << "python3 did not start:" << m_python.errorString();
+            return table;
+        }
+    }
+    m_python.write(QJsonDocument(QJsonArray{path, QString(separator)}).toJson(QJsonDocument::Compact) + '\n');
+    while (!m_python.canReadLine()) {
+        if (!m_python.waitForReadyRead(120000)) {
+            qWarning() << "python3 gave no answer:" << m_python.readAllStandardError();
+            return table;
+        }
+    }
+    const QJsonArray records = QJsonDocument::fromJson(m_python.readLine()).array();
     for (int i = 0; i < records.size(); ++i) {
         const QJsonObject record = records.at(i).toObject();
         QStringList cells;
@@ -247,6 +282,7 @@ class CSVImporterTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
+    PythonReader pythonReader;
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
@@ -356,7 +392,7 @@ private slots:
         QCOMPARE(result.jobs.size(), jobLayouts.size());
         if (jobLayouts.isEmpty())
             return;
-        const PythonTable python = readWithPython(path, separator);
+        const PythonTable python = pythonReader.read(path, separator);
         QVERIFY(!python.recordsByLine.isEmpty());
         for (int j = 0; j < result.jobs.size(); ++j) {
             const ImportedJob& job = result.jobs.at(j);
@@ -471,7 +507,7 @@ private slots:
             names.append(job.clipName);
         QCOMPARE(names, clipNames);
 
-        PythonTable python = readWithPython(path, QLatin1Char(','));
+        PythonTable python = pythonReader.read(path, QLatin1Char(','));
         QVERIFY(!python.recordsByLine.isEmpty());
         static const QRegularExpression leftOut(
             QStringLiteral("^Line: (\\d+)\\. (Fields count mismatch|Quote not closed)(.*lines \\d+ to (\\d+))?"));
@@ -490,7 +526,7 @@ private slots:
                 QCOMPARE(*std::max_element(starts.cbegin(), starts.cend()), line);
                 blanked = withLineBlanked(blanked, line);
                 path = writeFile(dir, blanked);
-                python = readWithPython(path, QLatin1Char(','));
+                python = pythonReader.read(path, QLatin1Char(','));
                 continue;
             }
             const int last = match.captured(4).isEmpty() ? line : match.captured(4).toInt();

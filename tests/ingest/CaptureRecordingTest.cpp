@@ -23,7 +23,7 @@ namespace {
 
 const QString recordUuidA = QStringLiteral("{5d000000-0000-4000-8000-00000000000a}");
 const QString recordUuidB = QStringLiteral("{5d000000-0000-4000-8000-00000000000b}");
-// Generous: a proxy that lost its server tries again every 10 s.
+// Generous: a guard against a hang, on a loaded machine.
 const int recordWaitMs = 30000;
 const Media::FrameRate recordRate(25, 1, false);
 
@@ -511,6 +511,8 @@ private slots:
         const quint16 httpPort = fixture.channel.admin.httpPort();
         fixture.channel.admin.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!fixture.channel.session->isConnected(), recordWaitMs);
+        // The session stays away for a second at least, past two runs of the channel's restore timer.
+        fixture.channel.session->setServiceTestIntervalMs(1000);
 
         QVERIFY(fixture.channel.admin.start(rpcPort, httpPort));
         QTRY_VERIFY_WITH_TIMEOUT(fixture.channel.session->isConnected(), recordWaitMs);

@@ -9,6 +9,14 @@ namespace IngestTesting {
 
 using Testing::StandInAdminServer;
 
+namespace {
+
+// The classes kill and restart the stand-ins: a lost server is tested again every 200 ms instead of
+// every 10000 ms, so a test waits for the return it proves rather than for the next tick.
+const int channelServiceTestIntervalMs = 200;
+
+} // namespace
+
 ChannelFixture::~ChannelFixture()
 {
     Channel::ConfigurationPrivate::setAdminServer(nullptr);
@@ -29,6 +37,7 @@ bool ChannelFixture::start()
     details.setAddress(QHostAddress(QHostAddress::LocalHost));
     admin.setServerDetails(StandInAdminServer::ServerKind::Ingest, {details});
     session = std::make_unique<Admin::Server>(QHostAddress(QHostAddress::LocalHost), admin.rpcPort());
+    session->setServiceTestIntervalMs(channelServiceTestIntervalMs);
     QSignalSpy up(session.get(), &ManagedServer::connectionChanged);
     if (!up.wait(connectWaitMs))
         return false;
@@ -47,7 +56,9 @@ Ingest::Server* ChannelFixture::boundServer()
     const QUuid id = StandInAdminServer::demoIngestServerId();
     if (!QTest::qWaitFor([&] { return servers->server(id) && servers->server(id)->isConnected(); }, connectWaitMs))
         return nullptr;
-    return servers->server(id);
+    Ingest::Server* server = servers->server(id);
+    server->setServiceTestIntervalMs(channelServiceTestIntervalMs);
+    return server;
 }
 
 } // namespace IngestTesting

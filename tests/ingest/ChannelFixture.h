@@ -11,7 +11,8 @@
 namespace IngestTesting {
 
 // The stand-in admin and ingest servers, the admin session logged in as the demo user, and the set of
-// ingest servers over it; channels claim and bind through them.
+// ingest servers over it; channels claim and bind through them. The session and the bound server test
+// a lost connection again every 200 ms.
 struct ChannelFixture
 {
     Testing::TemporarySettings settings;

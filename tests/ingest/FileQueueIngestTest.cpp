@@ -169,12 +169,13 @@ private slots:
             QVERIFY2(makeClip(m_takes.last(), {"-c:v", "mjpeg", "-c:a", "pcm_s16le", "-t", "1"}, &error),
                      qPrintable(error));
         }
-        // Several MiB, so that a fetch of 1 MiB ranges can be caught under way.
+        // Several MiB, so that a fetch of 1 MiB ranges can be caught under way; uncompressed, so that
+        // making it costs next to nothing.
         m_long = m_folder->path() + QStringLiteral("/long.mov");
         QVERIFY2(Testing::FfmpegFixtures::make(m_long,
-                                               {"-f", "lavfi", "-i", "testsrc=size=1280x720:rate=25:duration=5", "-f",
+                                               {"-f", "lavfi", "-i", "testsrc=size=256x144:rate=25:duration=5", "-f",
                                                 "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=5",
-                                                "-c:v", "mjpeg", "-q:v", "1", "-c:a", "pcm_s16le"},
+                                                "-c:v", "rawvideo", "-pix_fmt", "uyvy422", "-c:a", "pcm_s16le"},
                                                &error),
                  qPrintable(error));
         QVERIFY(QFileInfo(m_long).size() > 4 * (1 << 20));

@@ -26,23 +26,34 @@ template <typename... Values> QByteArray captureArguments(const Values&... value
     return bytes;
 }
 
-// A take on channel 4, linked and started on the stand-in and in progress; null when it did not get there.
-Ingest::JobPtr startedJob(IngestFixture& fixture, QUuid* id)
-{
-    *id = fixture.createJob(4, 1, 1, QStringLiteral("Take"));
-    Ingest::JobPtr job = fixture.syncedJob(*id);
-    job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
-    if (!job->link() || !job->start() || !QTest::qWaitFor([&] { return job->isInProgress(); }))
-        return {};
-    return job;
-}
-
 // The private part's slots are reached by name, as its callers in the program reach them.
 class PollableJob : public Ingest::Job
 {
 public:
     QObject* part() const { return implementation(); }
 };
+
+// A take on channel 4, linked and started on the stand-in and in progress; null when it did not get there.
+Ingest::JobPtr startedJob(IngestFixture& fixture, QUuid* id)
+{
+    *id = fixture.createJob(4, 1, 1, QStringLiteral("Take"));
+    Ingest::JobPtr job(new PollableJob);
+    job->setServer(fixture.proxy.get());
+    job->sync(*id);
+    job->setRequestedStartTimecode(tc25(1, 0, 0, 0));
+    if (!job->link() || !job->start() || !QTest::qWaitFor([&] { return job->isInProgress(); }))
+        return {};
+    return job;
+}
+
+// The stand-in's ping (signal 0) behind what it sent the started job so far: once the job's capture
+// client has it, every signal before it has been handled, in the order sent.
+bool handledSoFar(IngestFixture& fixture, const QUuid& id, const Ingest::JobPtr& job)
+{
+    auto* part = static_cast<Ingest::JobPrivate*>(static_cast<const PollableJob*>(job.data())->part());
+    QSignalSpy pinged(&part->captureJob, &iingest::CaptureJob::pingClient);
+    return fixture.ingest.sendCaptureSignal(id, 0) == 1 && pinged.wait(10000);
+}
 
 } // namespace
 
@@ -235,7 +246,8 @@ private slots:
         // In progress, linked and at 0 per cent before the signal under test.
         const Ingest::JobPtr job = startedJob(fixture, &id);
         QVERIFY(job);
-        QTest::qWait(50);
+        // The start's own signals are all in before the spies.
+        QVERIFY(handledSoFar(fixture, id, job));
 
         QStringList seen;
         const QList<const char*> names{"recordingStarted", "recordingFinalized",  "recordingFailed", "diskFillingUp",
@@ -252,7 +264,7 @@ private slots:
         job->jobData();
         const int reached = fixture.ingest.sendCaptureSignal(id, signal, arguments);
         QCOMPARE(reached, 1);
-        QTest::qWait(300);
+        QVERIFY(handledSoFar(fixture, id, job));
         for (size_t i = 0; i < spies.size(); ++i) {
             if (spies[i]->count() > 0)
                 seen.append(QLatin1String(names.at(int(i))));

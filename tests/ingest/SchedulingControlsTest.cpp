@@ -196,14 +196,16 @@ private slots:
     // that arrives brings it back to a second and stops the poll.
     void pollBacksOff()
     {
-        // The control takes its time-out when it links to the source, in the fixture's start (before any
-        // store is installed, hence for this run only): each of the six polls that run out of time waits
-        // this long instead of the default ten seconds.
-        Settings::instance()->setValue(controlsTimeoutKey, 2000, Settings::Level::Override);
-        const auto restore = qScopeGuard(
-            [] { Settings::instance()->setValue(controlsTimeoutKey, QVariant(), Settings::Level::Override); });
         ScheduleFixture fixture;
         QVERIFY(fixture.start());
+        // A control takes its time-out when it links to the source: one linked anew takes this one, and
+        // each of the six polls that run out of time waits this long instead of the default ten seconds.
+        // The fixture's other clients keep the default.
+        Settings::instance()->setValue(controlsTimeoutKey, 800, Settings::Level::Override);
+        const auto restore = qScopeGuard(
+            [] { Settings::instance()->setValue(controlsTimeoutKey, QVariant(), Settings::Level::Override); });
+        fixture.control = std::make_unique<Ingest::Control>(nullptr, nullptr);
+        fixture.control->setConfiguration(fixture.channel.get());
         fixture.ingest().control().setFrameTimeSilent(true);
         ControlsUnderTest under(fixture);
         QVERIFY(under.controls.isPolling());

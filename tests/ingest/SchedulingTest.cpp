@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(under.listedIds(), (QSet<QUuid>{ownRecording, otherRecording, ownToStart}));
     }
 
-    // A recording scheduled 3 s ahead, 1 s long, repeated twice every 3 s runs three times on the
+    // A recording scheduled 2 s ahead, 1 s long, repeated twice every 2 s runs three times on the
     // server, and its row follows the states the server reports.
     void repeatedRecordingRuns()
     {
@@ -337,18 +337,18 @@ private slots:
         QVERIFY(fixture.start());
         QTemporaryDir recordings;
         fixture.ingest().setRecordingFolder(recordings.path());
-        Settings::instance()->setValue(registerSettingsKey("scheduling/repeats/every 3 s"),
-                                       QStringLiteral("00-00-00T00:00:03"));
+        Settings::instance()->setValue(registerSettingsKey("scheduling/repeats/every 2 s"),
+                                       QStringLiteral("00-00-00T00:00:02"));
         PageUnderTest under(fixture);
         auto* combo = under.page.findChild<QComboBox*>(QStringLiteral("repeatComboBox"));
-        QCOMPARE(combo->itemText(4), QStringLiteral("every 3 s"));
+        QCOMPARE(combo->itemText(4), QStringLiteral("every 2 s"));
         combo->setCurrentIndex(4);
         under.page.findChild<QCheckBox*>(QStringLiteral("repeatCheckBox"))->setChecked(true);
         under.page.findChild<QSpinBox*>(QStringLiteral("repeatCountSpinBox"))->setValue(2);
         const Media::Timecode now
             = Media::Timecode::fromFrameCount(QTime::currentTime().msecsSinceStartOfDay() / 40, ScheduleFixture::rate);
-        under.page.setTrimIn(now.addFrames(3 * 25));
-        under.page.setTrimOut(now.addFrames(4 * 25));
+        under.page.setTrimIn(now.addFrames(2 * 25));
+        under.page.setTrimOut(now.addFrames(3 * 25));
         under.page.findChild<QPushButton*>(QStringLiteral("applyBtn"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(under.listedIds().size(), 1, ScheduleFixture::waitMs);
         const Ingest::JobPtr job = under.model()->jobs().first();

@@ -28,6 +28,8 @@ using Testing::StandInRpcAnswer;
 namespace {
 
 const int connectWaitMs = 15000;
+// The connection test's interval in the cases whose server comes back, instead of 10000 ms.
+const int serviceTestIntervalMs = 200;
 
 // A started stand-in admin server, the admin service's routes placed at it, and a session with a fixed
 // address.
@@ -140,6 +142,7 @@ private slots:
     {
         SessionFixture fixture;
         QVERIFY(fixture.start());
+        fixture.session->setServiceTestIntervalMs(serviceTestIntervalMs);
         QVERIFY(fixture.loginDemo());
         const quint16 rpcPort = fixture.admin.rpcPort();
         const quint16 httpPort = fixture.admin.httpPort();
@@ -166,6 +169,7 @@ private slots:
     {
         SessionFixture fixture;
         QVERIFY(fixture.start());
+        fixture.session->setServiceTestIntervalMs(serviceTestIntervalMs);
         QVERIFY(fixture.loginDemo());
         fixture.session->logout();
         QVERIFY(!fixture.session->isLoggedIn());

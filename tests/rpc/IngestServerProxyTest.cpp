@@ -24,8 +24,9 @@ using Testing::StandInIngestServer;
 namespace IngestServerProxyTesting {
 
 const int proxyConnectWaitMs = 15000;
-// A lost server is tried again by the connection test every 10000 ms.
 const int proxyReconnectWaitMs = 25000;
+// The connection test's interval in the cases whose server comes back, instead of 10000 ms.
+const int proxyServiceTestIntervalMs = 200;
 const QString proxyUser = QStringLiteral("demo");
 const QString proxyPassword = QStringLiteral("s3cret");
 
@@ -545,6 +546,7 @@ private slots:
         fixture.ingest.setSources({ingestSource(QStringLiteral("camera"))});
         fixture.ingest.setStreamingPort(4711);
         QVERIFY(fixture.start());
+        fixture.proxy->setServiceTestIntervalMs(proxyServiceTestIntervalMs);
         QCOMPARE(fixture.proxy->getFreeRawport(), quint16(4711));
         QCOMPARE(fixture.proxy->sources().size(), 1);
         const quint16 port = fixture.ingest.port();
@@ -584,6 +586,7 @@ private slots:
         cut.closeAfterBytes = 6;
         fixture.ingest.rpc()->answer(QStringLiteral("IngestServer"), StandInIngestServer::MethodLogin, cut);
         QVERIFY(fixture.connectProxy(false));
+        fixture.proxy->setServiceTestIntervalMs(proxyServiceTestIntervalMs);
         QVERIFY(QTest::qWaitFor([&] { return fixture.ingest.receivedCount(StandInIngestServer::MethodLogin) > 0; },
                                 proxyConnectWaitMs));
         fixture.ingest.stop();

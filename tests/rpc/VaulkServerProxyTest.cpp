@@ -18,8 +18,9 @@ using Testing::StandInVaulkServer;
 namespace VaulkServerProxyTesting {
 
 const int archiveConnectWaitMs = 15000;
-// A server that is not there is tried again by the connection test every 10000 ms.
 const int archiveReconnectWaitMs = 25000;
+// The connection test's interval in the case whose server comes back, instead of 10000 ms.
+const int archiveServiceTestIntervalMs = 200;
 const QString archiveUser = QStringLiteral("demo");
 const QString archivePassword = QStringLiteral("vault-pw");
 
@@ -256,6 +257,7 @@ private slots:
     {
         ArchiveFixture fixture;
         QVERIFY(fixture.start());
+        fixture.proxy->setServiceTestIntervalMs(archiveServiceTestIntervalMs);
         const quint16 port = fixture.vaulk.port();
         Testing::StandInRpcAnswer cut;
         cut.closeAfterBytes = 5;
