@@ -64,10 +64,10 @@ set(RIZIVE_PCH_HEADERS
   <QtCore/QDebug> <QtCore/QMutex> <QtCore/QThread> <QtCore/QDateTime> <QtCore/QUuid>
   <QtCore/QLoggingCategory> <memory> <functional>)
 
-# The test programs' and fuzz replays' own code: light optimisation and line tables only. Their time is
-# spent in the libraries (built as configured) and in waits; at -O2 -g their unity batches took about
-# half of a clean build.
-set(RIZIVE_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+# The test programs' and fuzz replays' own code: optimised for debugging (-Og), line tables only. Their
+# time is spent in the libraries (built as configured) and in waits. At -O2 -g their unity batches took
+# about half of a clean build; at -O1 they took two fifths more compiler time than at -Og.
+set(RIZIVE_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
 
 # rizive_add_library(name [QT Comp...] [DEPS target...] [PUBLIC_LIBS lib...] [EXCLUDE regex])
 # A static library of every source below <name>/, included as "<name>/path/File.h".
