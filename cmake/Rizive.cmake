@@ -64,10 +64,10 @@ set(RIZIVE_PCH_HEADERS
   <QtCore/QDebug> <QtCore/QMutex> <QtCore/QThread> <QtCore/QDateTime> <QtCore/QUuid>
   <QtCore/QLoggingCategory> <memory> <functional>)
 
-# The test programs' and fuzz replays' own code: light optimisation and line tables only. Their time is
-# spent in the libraries (built as configured) and in waits; at -O2 -g their unity batches took about
-# half of a clean build.
-set(RIZIVE_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+# The test programs' and fuzz replay's own code: optimised for debugging (-Og), line tables only. Their
+# time is spent in the libraries (built as configured) and in waits. At -O2 -g their unity batches took
+# about half of a clean build; at -O1 they took two fifths more compiler time than at -Og.
+set(RIZIVE_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
 
 # rizive_add_library(name [QT Comp...] [DEPS target...] [PUBLIC_LIBS lib...] [EXCLUDE regex])
 # A static library of every source below <name>/, included as "<name>/path/File.h".
@@ -113,7 +113,7 @@ function(rizive_use_pch target)
 endfunction()
 
 # The same headers precompiled with the test programs' code options, for the targets built with those
-# options that have no set of their own (the fuzz replays and their support): without it each of them
+# options that have no set of their own (the fuzz replay and its support): without it each of them
 # parsed the headers in full. Apart from rizive_tests_pch, whose QtTest headers test the QT_<MODULE>_LIB
 # macros of the test support library that these targets do not link.
 function(rizive_use_test_code_pch target)
@@ -279,7 +279,7 @@ endfunction()
 # Every program and library built with the libraries' options that has no precompiled headers of its own
 # reuses theirs: benchmarks and test tools are a file or two each, and parsed the same headers each time
 # (a benchmark's file compiled in about a third less time with them). Those built with the test programs'
-# code options (the fuzz replays, their support and main) reuse the set made with those options. Called
+# code options (the fuzz replay and its support) reuse the set made with those options. Called
 # once, after every target is made.
 function(rizive_share_pch)
   if(NOT RIZIVE_PCH)
@@ -311,7 +311,7 @@ endfunction()
 # folders it reads the whole standard library for each of our classes, about half of its time; Qt's
 # macros are all it needs, so it sees our folders and Qt's only. (Without Qt's folders as well it
 # misreads some files and writes no meta-object for them.) Called once, after every target is made.
-# A program or object library with no class for moc (most benchmarks and fuzz replays) gets no moc step
+# A program or object library with no class for moc (most benchmarks, the fuzz replay) gets no moc step
 # at all: each costs a scan, the compiler's predefined macros and an empty file compiled.
 function(rizive_use_own_moc)
   get_target_property(real_moc Qt5::moc IMPORTED_LOCATION)

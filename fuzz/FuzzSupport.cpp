@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QLoggingCategory>
 
 namespace {
@@ -28,6 +30,32 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 namespace Fuzz {
+
+namespace {
+
+QHash<QByteArray, Target>& targets()
+{
+    static QHash<QByteArray, Target> registered;
+    return registered;
+}
+
+} // namespace
+
+Target* findTarget(const char* name)
+{
+    const auto found = targets().find(name);
+    return found == targets().end() ? nullptr : &found.value();
+}
+
+Registration::Registration(const char* name, TestOneInput testOneInput)
+{
+    targets()[name].testOneInput = testOneInput;
+}
+
+Registration::Registration(const char* name, Initialize initialize)
+{
+    targets()[name].initialize = initialize;
+}
 
 QByteArray Input::field()
 {

@@ -8,11 +8,29 @@
 #include <cstddef>
 #include <cstdint>
 
-// The entry points libFuzzer calls; the replay program calls them the same way.
+// The entry points libFuzzer calls. A target defines them through the macros below.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace Fuzz {
+
+using TestOneInput = int (*)(const uint8_t* data, size_t size);
+using Initialize = int (*)(int* argc, char*** argv);
+
+// The targets linked into this program by name: the replay program holds them all, each registered
+// by its FUZZ_TARGET, and runs the one its command line names.
+struct Target
+{
+    TestOneInput testOneInput = nullptr;
+    // Null: the shared initialiser of FuzzSupport.cpp.
+    Initialize initialize = nullptr;
+};
+Target* findTarget(const char* name);
+struct Registration
+{
+    Registration(const char* name, TestOneInput testOneInput);
+    Registration(const char* name, Initialize initialize);
+};
 
 // Reads an input front to back: leading bytes choose what to do, the rest is the text or stream
 // under test. Every read succeeds; past the end it gives zeros and empty texts.
@@ -60,3 +78,22 @@ template <typename Value> bool readAndRewrite(QDataStream& stream, Value& value)
 }
 
 } // namespace Fuzz
+
+// A target's input function and, where the shared initialiser does not fit it, its own initialiser:
+//   FUZZ_TARGET(csv)(const uint8_t* data, size_t size) { ... }
+//   FUZZ_INITIALIZER(csv)(int* argc, char*** argv) { ... }
+// For libFuzzer (one program per target) they are its entry points; in the replay program, which
+// compiles every target into one program, they are functions of their own registered under NAME.
+#ifdef RIZIVE_FUZZ_REPLAY
+#define FUZZ_TARGET(NAME)                                                                                              \
+    static int fuzzTestOneInput_##NAME(const uint8_t*, size_t);                                                        \
+    static const Fuzz::Registration fuzzTestOneInputRegistration_##NAME(#NAME, &fuzzTestOneInput_##NAME);              \
+    static int fuzzTestOneInput_##NAME
+#define FUZZ_INITIALIZER(NAME)                                                                                         \
+    static int fuzzInitialize_##NAME(int*, char***);                                                                   \
+    static const Fuzz::Registration fuzzInitializeRegistration_##NAME(#NAME, &fuzzInitialize_##NAME);                  \
+    static int fuzzInitialize_##NAME
+#else
+#define FUZZ_TARGET(NAME) extern "C" int LLVMFuzzerTestOneInput
+#define FUZZ_INITIALIZER(NAME) extern "C" int LLVMFuzzerInitialize
+#endif

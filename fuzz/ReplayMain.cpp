@@ -1,6 +1,6 @@
 // Feeds each file of a target's corpus to the target once, without libFuzzer, so that the plain
-// build runs every committed input as a regression test:
-//   <target>_replay [--known-open FILE --target NAME] FILE_OR_FOLDER...
+// build runs every committed input as a regression test. One program holds every target:
+//   fuzz_replay --target NAME [--known-open FILE] FILE_OR_FOLDER...
 // Inputs named "NAME/file" in the known-open list are skipped.
 #include "FuzzSupport.h"
 
@@ -12,9 +12,6 @@
 
 #include <cstdio>
 #include <vector>
-
-// Weak, as libFuzzer declares it: null when the target does not define it.
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -62,13 +59,13 @@ int main(int argc, char** argv)
         else
             paths << arg;
     }
-    // libFuzzer calls the initialiser only when the program defines it (its reference is weak, so it
-    // pulls nothing out of a static library): the replay links the same way and insists on it.
-    if (!LLVMFuzzerInitialize) {
-        std::fprintf(stderr, "the target does not link the shared initialiser of fuzz/FuzzSupport.cpp\n");
+    const Fuzz::Target* entry = Fuzz::findTarget(target.toUtf8().constData());
+    if (!entry || !entry->testOneInput) {
+        std::fprintf(stderr, "no fuzz target named \"%s\" in this program\n", qPrintable(target));
         return 3;
     }
-    LLVMFuzzerInitialize(&argc, &argv);
+    // The target's own initialiser replaces the shared one, as it does in its libFuzzer program.
+    (entry->initialize ? entry->initialize : LLVMFuzzerInitialize)(&argc, &argv);
     const QSet<QString> knownOpen = readKnownOpen(knownOpenPath);
 
     int ran = 0;
@@ -90,7 +87,7 @@ int main(int argc, char** argv)
             std::vector<uint8_t> data(bytes.begin(), bytes.end());
             std::printf("%s\n", qPrintable(file));
             std::fflush(stdout);
-            LLVMFuzzerTestOneInput(data.data(), data.size());
+            entry->testOneInput(data.data(), data.size());
             ++ran;
         }
     }

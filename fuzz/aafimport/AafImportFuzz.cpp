@@ -58,7 +58,7 @@ void placeAafFuzzMarkers(const AafQuarnData& data)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+FUZZ_INITIALIZER(aafimport)(int* argc, char*** argv)
 {
     Q_UNUSED(argc)
     Q_UNUSED(argv)
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(aafimport)(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     AafImport::parseProgress(QString::fromUtf8(bytes.left(64)));

@@ -47,7 +47,7 @@ void runAudioDecoder(Media::AudioDecoder& decoder, const QList<QByteArray>& pack
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(audiodecoders)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int which = input.choice(5);

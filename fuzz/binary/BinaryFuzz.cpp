@@ -49,7 +49,7 @@ void readBits(Fuzz::Input& input, const QByteArray& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(binary)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int mode = input.byte();

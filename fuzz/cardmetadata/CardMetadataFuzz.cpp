@@ -51,7 +51,7 @@ void writeCardFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(cardmetadata)(const uint8_t* data, size_t size)
 {
     static CardTrees trees;
     Fuzz::Input input(data, size);

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(catalogxml)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int format = input.choice(5);

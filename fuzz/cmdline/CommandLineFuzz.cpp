@@ -26,7 +26,7 @@ CommandLineParser* parser()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(cmdline)(const uint8_t* data, size_t size)
 {
     // Arguments are separated by NUL bytes, as the system hands them over.
     Fuzz::Input input(data, size);

@@ -5,7 +5,7 @@
 #include "services/discovery/ConsulRecords.h"
 #include "services/discovery/ServiceMonitorConsul.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(consul)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int mode = input.choice(4);

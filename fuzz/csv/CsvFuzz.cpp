@@ -2,7 +2,7 @@
 #include "FuzzSupport.h"
 #include "core/text/CSVReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(csv)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     static const QChar separators[] = {QChar(), QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};

@@ -64,7 +64,7 @@ const Ingest::ScheduleChannel& fuzzScheduleChannel()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(csvschedule)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     QByteArray contents = input.rest();

@@ -86,7 +86,7 @@ Media::Encoding fuzzEncoding(Media::Encoding encoding)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(decoders)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int which = input.choice(7);

@@ -5,7 +5,7 @@
 
 #include <QtCore/QMetaType>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(devicexml)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const QString expression = QString::fromUtf8(input.field());

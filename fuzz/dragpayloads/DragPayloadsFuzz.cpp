@@ -5,7 +5,7 @@
 #include "browser/projects/ItemSerials.h"
 #include "browser/sequences/DropPayloads.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(dragpayloads)(const uint8_t* data, size_t size)
 {
     namespace P = Browser::DropPayloads;
     Fuzz::Input input(data, size);

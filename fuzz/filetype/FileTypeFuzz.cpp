@@ -22,7 +22,7 @@ QString inputPath()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(filetype)(const uint8_t* data, size_t size)
 {
     QFile file(inputPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

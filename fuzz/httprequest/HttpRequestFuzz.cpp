@@ -54,7 +54,7 @@ void answer(const Http::Request& request, Fuzz::Input& input)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(httprequest)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     // The first byte picks the size of the pieces the bytes arrive in, as a slow or fast peer sends them.

@@ -101,7 +101,7 @@ const IngestReader ingestReaders[] = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(ingestjob)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int count = int(std::size(ingestReaders));

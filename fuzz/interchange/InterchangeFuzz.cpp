@@ -175,7 +175,7 @@ void mustRead(const QByteArray& document)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(interchange)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const FCPClipData clip = fuzzClip(input);

@@ -30,7 +30,7 @@ QByteArray streamed(const QVariant& value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(jsondirect)(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
     QVariant direct;

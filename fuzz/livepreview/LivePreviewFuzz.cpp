@@ -22,7 +22,7 @@ void touchFrame(const Playback::LivePreviewFrame& frame)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(livepreview)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const quint8 setup = input.byte();

@@ -35,7 +35,7 @@ QList<Quarn::LogEntryData> readLogImport(int format, const QByteArray& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(logimport)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int format = input.choice(8);

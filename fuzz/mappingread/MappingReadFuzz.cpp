@@ -6,7 +6,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonDocument>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mappingread)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const QByteArray json = input.field();

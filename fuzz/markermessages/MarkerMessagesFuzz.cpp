@@ -28,7 +28,7 @@ CustomUI& fuzzedRegistry()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(markermessages)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const QString subject = QString::fromLatin1(

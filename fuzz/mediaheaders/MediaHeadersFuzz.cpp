@@ -16,7 +16,7 @@
 namespace {
 
 // Reads the stream to its end, taking each chunk whole or, as a decoder might, a part at a time.
-void readStream(Media::SingleBlockAudioStream& stream, int step)
+void readHeaderStream(Media::SingleBlockAudioStream& stream, int step)
 {
     for (Mem::Section data = stream.getData(); data.length() > 0; data = stream.getData()) {
         const Mem::ReadAccess bytes = data.read();
@@ -37,7 +37,7 @@ void readWav(QBuffer& buffer, int step)
         return;
     Media::SingleBlockAudioStream stream(encoding, file.format().frequency(), file.format().channels(),
                                          file.frameCount(), &buffer, file.dataStart());
-    readStream(stream, step);
+    readHeaderStream(stream, step);
 }
 
 void readAiff(QBuffer& buffer, int step)
@@ -50,7 +50,7 @@ void readAiff(QBuffer& buffer, int step)
         return;
     Media::SingleBlockAudioStream stream(encoding, file.common().frequency(), file.common().channels(),
                                          qint64(file.common().frames()), &buffer, file.sound().start());
-    readStream(stream, step);
+    readHeaderStream(stream, step);
 }
 
 void readFrameHeader(Cineon::CineonFileBase& file)
@@ -86,7 +86,7 @@ void readCineon(QBuffer& buffer)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mediaheaders)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int steps = input.byte();

@@ -13,16 +13,16 @@
 
 namespace {
 
-// What readers of a value do next: its derived numbers and its own stream form.
-void use(const Media::FrameSize& size)
+// What mediaValueReaders of a value do next: its derived numbers and its own stream form.
+void useMediaValue(const Media::FrameSize& size)
 {
     size.withHeight(size.height() / 2);
 }
-void use(const Media::Geometry& geometry)
+void useMediaValue(const Media::Geometry& geometry)
 {
     geometry.displaySize();
 }
-void use(const Media::FrameFormat& format)
+void useMediaValue(const Media::FrameFormat& format)
 {
     format.frameSize();
     format.displaySize();
@@ -34,19 +34,19 @@ void use(const Media::FrameFormat& format)
     Media::FrameFormat matched = format;
     matched.matchStandard();
 }
-void use(const Media::AspectRatio& ratio)
+void useMediaValue(const Media::AspectRatio& ratio)
 {
     ratio.toDouble();
     ratio.toRatioString();
 }
-void use(const Media::AudioInfo&)
+void useMediaValue(const Media::AudioInfo&)
 {}
-void use(const Media::AudioEncoding& encoding)
+void useMediaValue(const Media::AudioEncoding& encoding)
 {
     encoding.shortName();
     encoding.packingDisplayName();
 }
-void use(const Media::Encoding& encoding)
+void useMediaValue(const Media::Encoding& encoding)
 {
     encoding.frameSize();
     encoding.displaySize();
@@ -54,14 +54,14 @@ void use(const Media::Encoding& encoding)
     encoding.isComplete();
     encoding.exactlyEquals(encoding);
 }
-void use(const Media::Timecode& timecode)
+void useMediaValue(const Media::Timecode& timecode)
 {
     for (int format = Media::Timecode::FormatPlain; format <= Media::Timecode::FormatMilliseconds; ++format)
         timecode.toString(Media::Timecode::Format(format));
     timecode.toFrameCount();
     timecode.isValid();
 }
-void use(const Media::FrameRate& rate)
+void useMediaValue(const Media::FrameRate& rate)
 {
     rate.toRationalString();
     rate.toDecimalString();
@@ -70,28 +70,28 @@ void use(const Media::FrameRate& rate)
     rate.roundedFps();
 }
 
-template <typename Value> void read(QDataStream& stream)
+template <typename Value> void readMediaValue(QDataStream& stream)
 {
     Value value;
     if (Fuzz::readAndRewrite(stream, value))
-        use(value);
+        useMediaValue(value);
 }
 
-using Reader = void (*)(QDataStream&);
+using MediaValueReader = void (*)(QDataStream&);
 
-const Reader readers[] = {
-    read<Media::FrameSize>,   read<Media::Geometry>,  read<Media::FrameFormat>,
-    read<Media::AspectRatio>, read<Media::AudioInfo>, read<Media::AudioEncoding>,
-    read<Media::Encoding>,    read<Media::Timecode>,  read<Media::FrameRate>,
+const MediaValueReader mediaValueReaders[] = {
+    readMediaValue<Media::FrameSize>,   readMediaValue<Media::Geometry>,  readMediaValue<Media::FrameFormat>,
+    readMediaValue<Media::AspectRatio>, readMediaValue<Media::AudioInfo>, readMediaValue<Media::AudioEncoding>,
+    readMediaValue<Media::Encoding>,    readMediaValue<Media::Timecode>,  readMediaValue<Media::FrameRate>,
 };
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mediastream)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
-    const int kind = input.choice(int(std::size(readers)));
+    const int kind = input.choice(int(std::size(mediaValueReaders)));
     QDataStream stream(input.rest());
-    readers[kind](stream);
+    mediaValueReaders[kind](stream);
     return 0;
 }

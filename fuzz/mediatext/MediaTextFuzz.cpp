@@ -23,7 +23,7 @@ const Media::FrameRate rates[] = {
 };
 
 // Every text form of a timecode that was read, and the arithmetic that lists and importers do on it.
-void use(const Media::Timecode& timecode)
+void useTimecode(const Media::Timecode& timecode)
 {
     for (int format = Media::Timecode::FormatPlain; format <= Media::Timecode::FormatMilliseconds; ++format)
         timecode.toString(Media::Timecode::Format(format));
@@ -35,7 +35,7 @@ void use(const Media::Timecode& timecode)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mediatext)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int kind = input.choice(5);
@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (kind) {
     case 0:
         for (int format = Media::Timecode::FormatPlain; format <= Media::Timecode::FormatMilliseconds; ++format)
-            use(Media::Timecode::fromString(text, Media::Timecode::Format(format), rate));
-        use(Media::Timecode::fromAnyString(text, rate));
+            useTimecode(Media::Timecode::fromString(text, Media::Timecode::Format(format), rate));
+        useTimecode(Media::Timecode::fromAnyString(text, rate));
         break;
     case 1:
-        use(timecodeFromText(text, rate));
+        useTimecode(timecodeFromText(text, rate));
         break;
     case 2: {
         const Media::FrameRate decimal(text);
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             read.toFpsString();
             read.toScanRateString(false);
             read.framesToTicks(1 << 20);
-            use(Media::Timecode::fromFrameCount(123456, read));
+            useTimecode(Media::Timecode::fromFrameCount(123456, read));
         }
         break;
     }

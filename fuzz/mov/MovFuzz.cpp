@@ -18,11 +18,11 @@
 namespace {
 
 // Enough packets to reach fragments and edits, few enough to keep each input quick.
-constexpr int maxPackets = 64;
+constexpr int maxMovPackets = 64;
 
-void readPackets(Media::Stream& stream)
+void readMovPackets(Media::Stream& stream)
 {
-    for (int i = 0; i < maxPackets; ++i) {
+    for (int i = 0; i < maxMovPackets; ++i) {
         const Mem::Section data = stream.getData();
         if (data.length() == 0)
             return;
@@ -35,7 +35,7 @@ void readPackets(Media::Stream& stream)
 
 void askFrames(const Mov::VideoTrack& track)
 {
-    const qint64 frames = qMin<qint64>(track.frameCount(), maxPackets);
+    const qint64 frames = qMin<qint64>(track.frameCount(), maxMovPackets);
     for (qint64 frame = 0; frame < frames; ++frame) {
         track.frameSyncType(frame);
         track.displayDelta(frame);
@@ -48,13 +48,13 @@ void askFrames(const Mov::VideoTrack& track)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+FUZZ_INITIALIZER(mov)(int*, char***)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mov)(const uint8_t* data, size_t size)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer(&bytes);
@@ -69,25 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Media::MovVideoStream stream(&buffer, track);
         stream.setAcceptAnyMpeg4Part2(true);
         if (stream.initialize())
-            readPackets(stream);
+            readMovPackets(stream);
         stream.frameRate();
         stream.averageFrameRate();
     }
     for (Mov::AudioTrack* track : reader.audioTracks()) {
         Media::MovAudioStream stream(&buffer, track);
         stream.audioEncoding();
-        readPackets(stream);
+        readMovPackets(stream);
         // A seek inside the audio reads from the packets its coding decodes first.
         if (stream.seek(stream.indexCount() / 2 + 1)) {
             stream.takeSamplesBeforeSeekPoint();
-            readPackets(stream);
+            readMovPackets(stream);
         }
     }
     for (Mov::TimecodeTrack* track : reader.timecodeTracks())
         track->readTimecodeSample(&buffer, 0);
     for (Mov::CaptionTrack* track : reader.captionTracks()) {
         Media::MovDataStream stream(&buffer, track);
-        for (int i = 0; i < maxPackets && !stream.readFrameData().isEmpty(); ++i) {}
+        for (int i = 0; i < maxMovPackets && !stream.readFrameData().isEmpty(); ++i) {}
     }
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" {
 namespace {
 
 // Enough packets to pass a few groups of pictures, few enough to keep each input quick.
-constexpr int maxPackets = 64;
+constexpr int maxTsPackets = 64;
 
 // Serves the input under test for any URL.
 class FuzzInputOpener : public Media::UrlOpener
@@ -36,7 +36,7 @@ public:
 
 FuzzInputOpener* fuzzOpener = nullptr;
 
-void readPackets(Media::Stream& stream, int count)
+void readTsPackets(Media::Stream& stream, int count)
 {
     for (int i = 0; i < count; ++i) {
         const Mem::Section data = stream.getData();
@@ -51,7 +51,7 @@ void readPackets(Media::Stream& stream, int count)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+FUZZ_INITIALIZER(mpeg2ts)(int*, char***)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     av_log_set_level(AV_LOG_QUIET);
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mpeg2ts)(const uint8_t* data, size_t size)
 {
     fuzzOpener->bytes = QByteArray(reinterpret_cast<const char*>(data), int(size));
     MediaFileSet set;
@@ -71,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (int i = 0; i < container.audioStreamCount(); ++i) {
         container.audioStream(i)->audioEncoding();
-        readPackets(*container.audioStream(i), maxPackets);
+        readTsPackets(*container.audioStream(i), maxTsPackets);
     }
     if (container.videoStreamCount() == 0)
         return 0;
     Media::VideoStream& video = *container.videoStream(0);
-    readPackets(video, maxPackets);
+    readTsPackets(video, maxTsPackets);
     container.encoding();
     container.frameRate();
     const int frames = container.frameCount();
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         container.gopStartToDecode(frame);
         container.gopStartAtOrAfter(frame);
         if (container.seek(frame))
-            readPackets(video, 4);
+            readTsPackets(video, 4);
     }
     return 0;
 }

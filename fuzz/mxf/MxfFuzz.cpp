@@ -16,7 +16,7 @@ namespace {
 
 // Reads a stream to its end, touching the last byte of each piece, taking each piece whole or a
 // part at a time.
-void readStream(Media::Stream& stream, int step)
+void readMxfStream(Media::Stream& stream, int step)
 {
     int pieces = 0;
     for (Mem::Section data = stream.getData(); data.length() > 0 && pieces < 100000; data = stream.getData()) {
@@ -33,9 +33,9 @@ void readContainer(Media::Container& container, int step)
     if (!container.initialize())
         return;
     for (int i = 0; i < container.videoStreamCount(); ++i)
-        readStream(*container.videoStream(i), step);
+        readMxfStream(*container.videoStream(i), step);
     for (int i = 0; i < container.audioStreamCount(); ++i)
-        readStream(*container.audioStream(i), step);
+        readMxfStream(*container.audioStream(i), step);
     for (int i = 0; i < container.dataStreamCount(); ++i) {
         Media::DataStream* data = container.dataStream(i);
         for (int frame = 0; frame < data->frameCount() && frame < 100000; ++frame)
@@ -58,7 +58,7 @@ void readContainer(Media::Container& container, int step)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(mxf)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const quint8 options = input.byte();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(numbertokens)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     qint32 number = 0;

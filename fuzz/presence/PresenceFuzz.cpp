@@ -8,7 +8,7 @@
 
 #include <QtCore/QDebug>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(presence)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int mode = input.choice(2);

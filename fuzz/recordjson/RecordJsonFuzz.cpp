@@ -78,7 +78,7 @@ template <typename Record> void readBack(const QVariant& written)
     record.fromJSON(again);
 }
 
-template <typename Record> void read(const QVariant& value)
+template <typename Record> void readJsonRecord(const QVariant& value)
 {
     Record record;
     if (!record.fromJSON(value))
@@ -109,95 +109,95 @@ void readCredentials(const QVariant& value, int storageKind, int vendor)
         variantToJson(s3.toJSON(0, vendor));
 }
 
-using Reader = void (*)(const QVariant&);
+using JsonRecordReader = void (*)(const QVariant&);
 
-const Reader readers[] = {
-    read<Quarn::AssetData>,
-    read<Quarn::SiteData>,
-    read<Quarn::VendorData>,
-    read<Quarn::CaptureData>,
-    read<Quarn::ClipData>,
-    read<Quarn::ClipMetaData>,
-    read<Quarn::AssetCollectionData>,
-    read<Quarn::AssetCollectionMember>,
-    read<Quarn::CustomMetaDataConfigurationData>,
-    read<Quarn::CodecFilterEntry>,
-    read<Quarn::CustomMetaDataFieldData>,
-    read<Quarn::CustomMetaDataFieldValuesData>,
-    read<Quarn::CustomMetaDataFieldValuesDataValue>,
-    read<Quarn::CustomMetaDataUIGroupData>,
-    read<Quarn::AudioEssenceData>,
-    read<Quarn::DataEssenceData>,
-    read<Quarn::ImageEssenceData>,
-    read<Quarn::VideoEssenceData>,
-    read<Quarn::AssetEventData>,
-    read<Quarn::BackupLocationData>,
-    read<Quarn::FileData>,
-    read<Quarn::FileLocationData>,
-    read<Quarn::LocationData>,
-    read<Ingest::SourceClipRecord>,
-    read<Ingest::JobEventRecord>,
-    read<Ingest::ScheduleRecord>,
-    read<Ingest::CapturingClipsMessage>,
-    read<Quarn::ChunkGroupData>,
-    read<Ingest::ClipRangeData>,
-    read<Ingest::JobSequenceData>,
-    read<StringToken>,
-    read<Quarn::BaseMarker>,
-    read<Quarn::OldCaptureMarker>,
-    read<Quarn::LogEntryData>,
-    read<Quarn::MediaSpaceData>,
-    read<Util::MountPoint>,
-    read<UserPolicyEntry>,
-    read<UserGroupPolicyEntry>,
-    read<Quarn::ProjectData>,
-    read<Quarn::FolderData>,
-    read<Quarn::ProjectEntryData>,
-    read<Quarn::SharedResourceData>,
+const JsonRecordReader jsonRecordReaders[] = {
+    readJsonRecord<Quarn::AssetData>,
+    readJsonRecord<Quarn::SiteData>,
+    readJsonRecord<Quarn::VendorData>,
+    readJsonRecord<Quarn::CaptureData>,
+    readJsonRecord<Quarn::ClipData>,
+    readJsonRecord<Quarn::ClipMetaData>,
+    readJsonRecord<Quarn::AssetCollectionData>,
+    readJsonRecord<Quarn::AssetCollectionMember>,
+    readJsonRecord<Quarn::CustomMetaDataConfigurationData>,
+    readJsonRecord<Quarn::CodecFilterEntry>,
+    readJsonRecord<Quarn::CustomMetaDataFieldData>,
+    readJsonRecord<Quarn::CustomMetaDataFieldValuesData>,
+    readJsonRecord<Quarn::CustomMetaDataFieldValuesDataValue>,
+    readJsonRecord<Quarn::CustomMetaDataUIGroupData>,
+    readJsonRecord<Quarn::AudioEssenceData>,
+    readJsonRecord<Quarn::DataEssenceData>,
+    readJsonRecord<Quarn::ImageEssenceData>,
+    readJsonRecord<Quarn::VideoEssenceData>,
+    readJsonRecord<Quarn::AssetEventData>,
+    readJsonRecord<Quarn::BackupLocationData>,
+    readJsonRecord<Quarn::FileData>,
+    readJsonRecord<Quarn::FileLocationData>,
+    readJsonRecord<Quarn::LocationData>,
+    readJsonRecord<Ingest::SourceClipRecord>,
+    readJsonRecord<Ingest::JobEventRecord>,
+    readJsonRecord<Ingest::ScheduleRecord>,
+    readJsonRecord<Ingest::CapturingClipsMessage>,
+    readJsonRecord<Quarn::ChunkGroupData>,
+    readJsonRecord<Ingest::ClipRangeData>,
+    readJsonRecord<Ingest::JobSequenceData>,
+    readJsonRecord<StringToken>,
+    readJsonRecord<Quarn::BaseMarker>,
+    readJsonRecord<Quarn::OldCaptureMarker>,
+    readJsonRecord<Quarn::LogEntryData>,
+    readJsonRecord<Quarn::MediaSpaceData>,
+    readJsonRecord<Util::MountPoint>,
+    readJsonRecord<UserPolicyEntry>,
+    readJsonRecord<UserGroupPolicyEntry>,
+    readJsonRecord<Quarn::ProjectData>,
+    readJsonRecord<Quarn::FolderData>,
+    readJsonRecord<Quarn::ProjectEntryData>,
+    readJsonRecord<Quarn::SharedResourceData>,
     readScan,
-    read<Search::Sort>,
-    read<Quarn::SequenceData>,
-    read<Quarn::SequenceEntryData>,
-    read<Quarn::ProjectClipEntryData>,
-    read<Quarn::SequenceMarkerData>,
-    read<Util::ServerInfo>,
-    read<Aws::Credentials>,
-    read<Aws::AccountCredentials>,
-    read<Aws::S3BucketSettings>,
-    read<Aws::GlacierVaultSettings>,
-    read<Quarn::BitBucketData>,
-    read<Quarn::CorvanelCredentials>,
-    read<Quarn::SMBCredentials>,
-    read<Quarn::FlashNetCredentials>,
-    read<Quarn::IsisCredentials>,
-    read<Quarn::StorageDnaCredentials>,
-    read<Quarn::ObjectMatrixCredentials>,
-    read<Quarn::XenDataCredentials>,
-    read<Quarn::BlackPearlCredentials>,
-    read<Quarn::ArchiwareCredentials>,
-    read<Quarn::NfsCredentials>,
-    read<Quarn::ShareCredentials>,
-    read<Quarn::BackblazeCredentials>,
-    read<Quarn::GenericSanCredentials>,
-    read<Quarn::MassStoreCredentials>,
-    read<Quarn::StorIqOneCredentials>,
-    read<Quarn::Owner>,
-    read<Quarn::UserAndGroupData>,
-    read<Quarn::UserData>,
+    readJsonRecord<Search::Sort>,
+    readJsonRecord<Quarn::SequenceData>,
+    readJsonRecord<Quarn::SequenceEntryData>,
+    readJsonRecord<Quarn::ProjectClipEntryData>,
+    readJsonRecord<Quarn::SequenceMarkerData>,
+    readJsonRecord<Util::ServerInfo>,
+    readJsonRecord<Aws::Credentials>,
+    readJsonRecord<Aws::AccountCredentials>,
+    readJsonRecord<Aws::S3BucketSettings>,
+    readJsonRecord<Aws::GlacierVaultSettings>,
+    readJsonRecord<Quarn::BitBucketData>,
+    readJsonRecord<Quarn::CorvanelCredentials>,
+    readJsonRecord<Quarn::SMBCredentials>,
+    readJsonRecord<Quarn::FlashNetCredentials>,
+    readJsonRecord<Quarn::IsisCredentials>,
+    readJsonRecord<Quarn::StorageDnaCredentials>,
+    readJsonRecord<Quarn::ObjectMatrixCredentials>,
+    readJsonRecord<Quarn::XenDataCredentials>,
+    readJsonRecord<Quarn::BlackPearlCredentials>,
+    readJsonRecord<Quarn::ArchiwareCredentials>,
+    readJsonRecord<Quarn::NfsCredentials>,
+    readJsonRecord<Quarn::ShareCredentials>,
+    readJsonRecord<Quarn::BackblazeCredentials>,
+    readJsonRecord<Quarn::GenericSanCredentials>,
+    readJsonRecord<Quarn::MassStoreCredentials>,
+    readJsonRecord<Quarn::StorIqOneCredentials>,
+    readJsonRecord<Quarn::Owner>,
+    readJsonRecord<Quarn::UserAndGroupData>,
+    readJsonRecord<Quarn::UserData>,
 };
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(recordjson)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int kind = input.byte();
     const int extra = input.byte();
     const QVariant value = jsonToVariant(input.rest());
-    const int count = int(std::size(readers));
+    const int count = int(std::size(jsonRecordReaders));
     if (kind % (count + 1) == count)
         readCredentials(value, extra & 0x0f, extra >> 4);
     else
-        readers[kind % (count + 1)](value);
+        jsonRecordReaders[kind % (count + 1)](value);
     return 0;
 }

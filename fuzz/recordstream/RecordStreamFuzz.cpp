@@ -14,7 +14,7 @@
 
 namespace {
 
-template <typename Value> void read(QDataStream& stream)
+template <typename Value> void readStreamRecord(QDataStream& stream)
 {
     Value value;
     Fuzz::readAndRewrite(stream, value);
@@ -42,48 +42,48 @@ template <typename Value> void readOnly(QDataStream& stream)
     stream >> value;
 }
 
-using Reader = void (*)(QDataStream&);
+using StreamRecordReader = void (*)(QDataStream&);
 
-const Reader readers[] = {
-    read<TimeInterval>,
-    read<Util::NetworkInterface>,
-    read<Util::ServerInfo>,
-    read<Ingest::JobDescription>,
-    read<Ingest::JobDescriptionList>,
-    read<Ingest::AcquiredSource>,
-    read<Ingest::AcquiredSourceList>,
-    read<CaptureDescription>,
-    read<AutomationMessage>,
+const StreamRecordReader streamRecordReaders[] = {
+    readStreamRecord<TimeInterval>,
+    readStreamRecord<Util::NetworkInterface>,
+    readStreamRecord<Util::ServerInfo>,
+    readStreamRecord<Ingest::JobDescription>,
+    readStreamRecord<Ingest::JobDescriptionList>,
+    readStreamRecord<Ingest::AcquiredSource>,
+    readStreamRecord<Ingest::AcquiredSourceList>,
+    readStreamRecord<CaptureDescription>,
+    readStreamRecord<AutomationMessage>,
     readOnly<ProxyManagementConfig>,
-    read<Ingest::OutputFormat>,
-    read<SpaceScanData>,
-    read<ScanMode>,
-    read<ScanRepeat>,
-    read<WorkJobState>,
-    read<Util::MountPoint>,
-    read<PreviewDescription>,
-    read<Vaulk::RestoreTarget>,
-    read<Vaulk::Backup>,
-    read<Vaulk::BackupLocationOnVaulkServer>,
-    read<Vaulk::BackupTapeServer>,
-    read<Vaulk::BackupRaid>,
-    read<Vaulk::FileDetail>,
-    read<Vaulk::BackupDetail>,
-    read<Vaulk::RestoreItem>,
-    read<Vaulk::RestoreJob>,
+    readStreamRecord<Ingest::OutputFormat>,
+    readStreamRecord<SpaceScanData>,
+    readStreamRecord<ScanMode>,
+    readStreamRecord<ScanRepeat>,
+    readStreamRecord<WorkJobState>,
+    readStreamRecord<Util::MountPoint>,
+    readStreamRecord<PreviewDescription>,
+    readStreamRecord<Vaulk::RestoreTarget>,
+    readStreamRecord<Vaulk::Backup>,
+    readStreamRecord<Vaulk::BackupLocationOnVaulkServer>,
+    readStreamRecord<Vaulk::BackupTapeServer>,
+    readStreamRecord<Vaulk::BackupRaid>,
+    readStreamRecord<Vaulk::FileDetail>,
+    readStreamRecord<Vaulk::BackupDetail>,
+    readStreamRecord<Vaulk::RestoreItem>,
+    readStreamRecord<Vaulk::RestoreJob>,
     readBackupDetails,
 };
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(recordstream)(const uint8_t* data, size_t size)
 {
     // The media values travel inside QVariants of these streams, as in the program.
     static const bool registered = (Media::registerValueMetaTypes(), true);
     Q_UNUSED(registered)
     Fuzz::Input input(data, size);
-    const int kind = input.choice(int(std::size(readers)));
+    const int kind = input.choice(int(std::size(streamRecordReaders)));
     QDataStream stream(input.rest());
-    readers[kind](stream);
+    streamRecordReaders[kind](stream);
     return 0;
 }

@@ -101,7 +101,7 @@ void decodeSignal(int interface, const QByteArray& payload)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(rpcframe)(const uint8_t* data, size_t size)
 {
     static const bool registered = (Media::registerValueMetaTypes(), true);
     Q_UNUSED(registered)

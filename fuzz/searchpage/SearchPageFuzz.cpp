@@ -4,7 +4,7 @@
 #include "search/results/ResultPage.h"
 #include "services/json/JSONClient.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(searchpage)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const bool qvariant = input.flag();

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "search/description/Description.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(searchstream)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int kind = input.choice(3);

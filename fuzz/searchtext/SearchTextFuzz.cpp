@@ -5,7 +5,7 @@
 #include "search/description/Description.h"
 #include "search/text/SearchText.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(searchtext)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const Search::Match defaultMatch = input.flag() ? Search::CONTAINS : Search::EQUAL_TO;

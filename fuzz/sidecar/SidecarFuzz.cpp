@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(sidecar)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     static const char* const suffixes[] = {"xml", "aaf", "txt"};

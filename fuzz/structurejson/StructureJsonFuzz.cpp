@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(structurejson)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const StructurePtr structure = structureFromJson(jsonToVariant(input.rest()));

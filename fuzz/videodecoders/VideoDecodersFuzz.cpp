@@ -69,7 +69,7 @@ Media::Encoding videoFuzzEncoding(Media::Encoding encoding, Media::Dominance dom
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(videodecoders)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const int which = input.choice(6);

@@ -2,7 +2,7 @@
 #include "FuzzSupport.h"
 #include "core/xml/XmlReaders.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(xml)(const uint8_t* data, size_t size)
 {
     Fuzz::Input input(data, size);
     const QString tag = QString::fromUtf8(input.field());
