@@ -6,16 +6,29 @@
 
 #include <QtCore/QSemaphore>
 
+#include <atomic>
+
+class HttpWrapper::HttpWrapperPrivate
+{
+public:
+    explicit HttpWrapperPrivate(std::unique_ptr<WrappableHttp> http)
+        : http(std::move(http))
+    {}
+
+    std::unique_ptr<WrappableHttp> http;
+    std::atomic<int> abortWaitMs{AbortWaitMs};
+};
+
 HttpWrapper::HttpWrapper(std::unique_ptr<WrappableHttp> http, QObject* parent)
     : QThread(parent)
-    , m_http(std::move(http))
+    , d(std::make_unique<HttpWrapperPrivate>(std::move(http)))
 {
-    m_http->setParent(nullptr);
-    m_http->moveToThread(this);
+    d->http->setParent(nullptr);
+    d->http->moveToThread(this);
     start();
     QSemaphore running;
     QMetaObject::invokeMethod(
-        m_http.get(), [&running] { running.release(); }, Qt::QueuedConnection);
+        d->http.get(), [&running] { running.release(); }, Qt::QueuedConnection);
     running.acquire();
 }
 
@@ -27,13 +40,18 @@ HttpWrapper::~HttpWrapper()
 
 WrappableHttp* HttpWrapper::http() const
 {
-    return m_http.get();
+    return d->http.get();
+}
+
+void HttpWrapper::setAbortWaitMs(int waitMs)
+{
+    d->abortWaitMs = waitMs;
 }
 
 void HttpWrapper::run()
 {
     exec();
-    m_http.reset();
+    d->http.reset();
 }
 
 bool HttpWrapper::execute(WrappableHttpRequest& request)
@@ -53,7 +71,7 @@ bool HttpWrapper::execute(WrappableHttpRequest& request)
         return false;
     }
 
-    WrappableHttp* http = m_http.get();
+    WrappableHttp* http = d->http.get();
     const WrappableHttpRequest running = request;
     QMetaObject::invokeMethod(
         http, [http, running] { http->start(running); }, Qt::QueuedConnection);
@@ -70,10 +88,11 @@ bool HttpWrapper::execute(WrappableHttpRequest& request)
     qCWarning(Core::lcHttpWrapper) << "request timed out after" << timeoutMs << "ms" << request.request().url();
     QMetaObject::invokeMethod(
         http, [http, running, text] { http->abort(running, text); }, Qt::QueuedConnection);
-    if (request.d->done.tryAcquire(1, AbortWaitMs))
+    const int abortWaitMs = d->abortWaitMs;
+    if (request.d->done.tryAcquire(1, abortWaitMs))
         return request.succeeded();
 
-    qCWarning(Core::lcHttpWrapper) << "HttpWrapper::execute: no answer from the wrapper thread" << AbortWaitMs
+    qCWarning(Core::lcHttpWrapper) << "HttpWrapper::execute: no answer from the wrapper thread" << abortWaitMs
                                    << "ms after aborting" << request.request().url();
     request.fail(text, true);
     return false;

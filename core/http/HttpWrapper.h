@@ -14,7 +14,8 @@ class HttpWrapper : public QThread
     Q_OBJECT
 
 public:
-    // How long a blocking call waits for an aborted request to come back before it gives up on it.
+    // How long a blocking call waits for an aborted request to come back before it gives up on it,
+    // unless told otherwise.
     static constexpr int AbortWaitMs = 5000;
 
     // Moves the WrappableHttp to the new thread, starts it and returns once its event loop runs.
@@ -26,13 +27,16 @@ public:
 
     // Runs the request on the wrapper thread and waits for it for its time-out (-1: no limit). On
     // time-out the request is aborted ("request timed out after %1 ms", aborted flag set), and the
-    // call waits once more, at most AbortWaitMs. Returns whether the request succeeded. Must not be
+    // call waits once more, at most the abort wait. Returns whether the request succeeded. Must not be
     // called on the wrapper thread itself.
     bool execute(WrappableHttpRequest& request);
+    // The abort wait of the calls made from now on (AbortWaitMs); any thread.
+    void setAbortWaitMs(int waitMs);
 
 protected:
     void run() override;
 
 private:
-    std::unique_ptr<WrappableHttp> m_http;
+    class HttpWrapperPrivate;
+    std::unique_ptr<HttpWrapperPrivate> d;
 };

@@ -427,7 +427,7 @@ void SettingUpdateThreadManager::discardCache()
     m_cache.clear();
 }
 
-bool SettingUpdateThreadManager::stop()
+bool SettingUpdateThreadManager::stop(int waitMs)
 {
     m_stopping.storeRelease(1);
     {
@@ -435,7 +435,7 @@ bool SettingUpdateThreadManager::stop()
         m_loadComplete.wakeAll();
     }
     quit();
-    return wait(stopWaitMs);
+    return wait(waitMs);
 }
 
 void SettingUpdateThreadManager::publish(SettingUpdateThreadImpl* impl)

@@ -71,9 +71,9 @@ public:
     // Warns about every entry not yet written (" - did you flush?") and empties the cache.
     void discardCache();
 
-    // Ends the flush thread: it stops between statements; the wait is bounded by stopWaitMs. Returns
-    // false when the thread still runs (it is then left to end on its own).
-    bool stop();
+    // Ends the flush thread: it stops between statements; the wait is bounded by waitMs. Returns false
+    // when the thread still runs (it is then left to end on its own).
+    bool stop(int waitMs = stopWaitMs);
 
 protected:
     void run() override;

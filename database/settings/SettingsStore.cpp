@@ -23,13 +23,20 @@ void freeWhenFinished(std::unique_ptr<SettingUpdateThreadManager> manager)
 
 } // namespace
 
+class SettingsStore::SettingsStorePrivate
+{
+public:
+    std::unique_ptr<SettingUpdateThreadManager> manager{new SettingUpdateThreadManager};
+    int shutdownWaitMs = SettingUpdateThreadManager::stopWaitMs;
+};
+
 SettingsStore::SettingsStore()
-    : m_manager(new SettingUpdateThreadManager)
+    : d(std::make_unique<SettingsStorePrivate>())
 {}
 
 SettingsStore::~SettingsStore()
 {
-    if (m_manager) {
+    if (d->manager) {
         qCWarning(Database::lcSettings) << "Quarn::SettingsStore was deleted without being shutdown";
         deleteManager();
     }
@@ -37,38 +44,38 @@ SettingsStore::~SettingsStore()
 
 void SettingsStore::load(const QString& user)
 {
-    if (m_manager && m_manager->setUser(user))
-        m_manager->waitForLoad();
+    if (d->manager && d->manager->setUser(user))
+        d->manager->waitForLoad();
 }
 
 void SettingsStore::setValue(const QString& user, const QString& key, const QVariant& value)
 {
-    if (m_manager && m_manager->setUser(user))
-        m_manager->setValue(key, value);
+    if (d->manager && d->manager->setUser(user))
+        d->manager->setValue(key, value);
 }
 
 QVariant SettingsStore::value(const QString& user, const QString& key)
 {
-    if (m_manager && m_manager->setUser(user))
-        return m_manager->value(key);
+    if (d->manager && d->manager->setUser(user))
+        return d->manager->value(key);
     return QVariant();
 }
 
 void SettingsStore::remove(const QString& user, const QString& key)
 {
-    if (m_manager && m_manager->setUser(user))
-        m_manager->remove(key);
+    if (d->manager && d->manager->setUser(user))
+        d->manager->remove(key);
 }
 
 QList<Key> SettingsStore::childKeys(const QString& group)
 {
-    return m_manager ? m_manager->childKeys(group) : QList<Key>();
+    return d->manager ? d->manager->childKeys(group) : QList<Key>();
 }
 
 void SettingsStore::sync()
 {
-    if (m_manager && m_manager->isFlushThreadRunning())
-        m_manager->flushOnce();
+    if (d->manager && d->manager->isFlushThreadRunning())
+        d->manager->flushOnce();
 }
 
 void SettingsStore::clear(const QString& user)
@@ -78,23 +85,28 @@ void SettingsStore::clear(const QString& user)
 
 void SettingsStore::shutdown()
 {
-    if (!m_manager)
+    if (!d->manager)
         return;
     deleteManager();
+}
+
+void SettingsStore::setShutdownWaitMs(int waitMs)
+{
+    d->shutdownWaitMs = waitMs;
 }
 
 void SettingsStore::deleteManager()
 {
     qCDebug(Database::lcSettings) << "SettingUpdateThreadManager >> DTOR";
-    m_manager->discardCache();
-    const bool stopped = m_manager->stop();
+    d->manager->discardCache();
+    const bool stopped = d->manager->stop(d->shutdownWaitMs);
     qCDebug(Database::lcSettings) << "SettingUpdateThreadManager << DTOR";
     if (stopped) {
-        m_manager.reset();
+        d->manager.reset();
     } else {
         qCWarning(Database::lcSettings) << "\nSettingUpdateThreadManager - not shutdown";
         // Its thread is still in a statement and uses the manager until it ends.
-        freeWhenFinished(std::move(m_manager));
+        freeWhenFinished(std::move(d->manager));
     }
 }
 

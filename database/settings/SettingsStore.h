@@ -35,11 +35,15 @@ public:
     // one workstation's reset of its settings must not wipe the user's central ones.
     void clear(const QString& user) override;
     void shutdown() override;
+    // How long shutdown() waits for the flush thread to end (5000 ms).
+    void setShutdownWaitMs(int waitMs);
 
 private:
+    class SettingsStorePrivate;
+
     void deleteManager();
 
-    std::unique_ptr<SettingUpdateThreadManager> m_manager;
+    std::unique_ptr<SettingsStorePrivate> d;
 };
 
 } // namespace Quarn

@@ -26,7 +26,7 @@ namespace {
 const Key ingestRpcPortKey = registerSettingsKey("ingest-qrpc-port");
 const Key regionFrameRateKey = registerSettingsKey("region-framerate");
 const int defaultIngestRpcPort = 12110;
-const int diskInfoRefreshMs = 10000;
+const int defaultDiskInfoRefreshMs = 10000;
 
 QString ingestMountId(const Quarn::MediaSpaceData& space)
 {
@@ -77,6 +77,7 @@ public:
     QMap<QUuid, QList<Ingest::OutputFormat>> formatsBySource;
     QList<QPair<Media::FrameFormat, QList<Ingest::OutputFormat>>> formatsByFrameFormat;
     QMap<QString, IngestMountEntry> mounts;
+    int diskInfoRefreshMs = defaultDiskInfoRefreshMs;
     Ingest::JobDescriptionList recordingJobs;
     quint16 streamingPort = 0;
     bool signalsConnected = false;
@@ -599,10 +600,16 @@ DiskInfo Server::getMountDiskInfo(const Quarn::MediaSpaceData& space, int force)
     IngestMountEntry& entry = *found;
     if (!entry.fetched.isValid() || force == 1) {
         qCDebug(lcRpcIngest) << "[Ingest::Server::getMountDiskInfo()]";
-        if (!entry.fetched.isValid() || entry.fetched.elapsed() > diskInfoRefreshMs)
+        if (!entry.fetched.isValid() || entry.fetched.elapsed() > p->diskInfoRefreshMs)
             p->fetchDiskInfo(id, entry);
     }
     return entry.diskInfo;
+}
+
+void Server::setDiskInfoRefreshMs(int refreshMs)
+{
+    if (p)
+        p->diskInfoRefreshMs = refreshMs;
 }
 
 QList<QUuid> Server::getCaptureJobIds(bool currentUserOnly, Ingest::JobTypes types, int channel)

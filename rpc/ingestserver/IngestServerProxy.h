@@ -71,8 +71,10 @@ public:
     void unmount(const Quarn::MediaSpaceData& space);
     bool mounted(const Quarn::MediaSpaceData& space);
     // The stored disk space of a mounted space; fetched when never fetched, or with force 1 when the
-    // last fetch is more than 10 s old. Empty for a space that is not mounted.
+    // last fetch is older than the refresh interval. Empty for a space that is not mounted.
     DiskInfo getMountDiskInfo(const Quarn::MediaSpaceData& space, int force);
+    // How old a fetched disk space must be before a forced ask fetches it again (10000 ms).
+    void setDiskInfoRefreshMs(int refreshMs);
 
     // Capture jobs as the server answers them (any state).
     QList<QUuid> getCaptureJobIds(bool currentUserOnly, Ingest::JobTypes types, int channel);

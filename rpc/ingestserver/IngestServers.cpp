@@ -20,7 +20,7 @@ namespace Ingest {
 
 namespace {
 
-const qint64 captureReportLifeMs = 10000;
+const qint64 defaultCaptureReportLifeMs = 10000;
 
 } // namespace
 
@@ -59,6 +59,7 @@ public:
     QSet<QHostAddress> discoveryHosts;
     bool monitoring = false;
     QList<CaptureReport> reports;
+    qint64 captureReportLifeMs = defaultCaptureReportLifeMs;
     QList<int> capturingClips;
     // Runs the recomputation when the oldest report still counted grows too old, so that its clips stop
     // counting as capturing even when no further report comes.
@@ -195,6 +196,11 @@ void Servers::refresh()
         return;
     d->adminHosts = found;
     emit serversChanged();
+}
+
+void Servers::setCaptureReportLifeMs(int lifeMs)
+{
+    d->captureReportLifeMs = lifeMs;
 }
 
 void Servers::setMonitoringEnabled(bool enabled)

@@ -40,6 +40,8 @@ public:
 
     // Handles "ingest:capture:clips" and "captures:changed"; false for any other subject.
     bool handleMessage(const QString& subject, const QVariant& payload);
+    // How long a server's capture report counts after it came, when no other follows (10000 ms).
+    void setCaptureReportLifeMs(int lifeMs);
 
 public slots:
     // Adds proxies for the admin server's ingest servers.

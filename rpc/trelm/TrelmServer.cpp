@@ -12,7 +12,7 @@ class Server::ServerImpl
 {
 public:
     bool valid = false;
-    const int refreshLimitMs = 5000;
+    int refreshLimitMs = 5000;
     QElapsedTimer refreshClock;
     QList<Util::ServerInfo> servers;
 };
@@ -41,6 +41,11 @@ QList<Util::ServerInfo> Server::servers()
     d->servers = fetched;
     d->refreshClock.start();
     return fetched;
+}
+
+void Server::setRefreshLimitMs(int limitMs)
+{
+    d->refreshLimitMs = limitMs;
 }
 
 } // namespace Trelm

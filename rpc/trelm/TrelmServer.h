@@ -26,6 +26,8 @@ public:
     // The cached list while fresh, else a new fetch made on the caller's thread with the current
     // user's credentials (blocking, bounded by the admin client's time-out).
     QList<Util::ServerInfo> servers();
+    // How long a fetch is kept (5000 ms).
+    void setRefreshLimitMs(int limitMs);
 
 private:
     class ServerImpl;

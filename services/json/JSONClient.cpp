@@ -208,6 +208,12 @@ void JSONClient::setTimeoutSeconds(int seconds)
     d->timeoutMs = seconds * 1000;
 }
 
+void JSONClient::setTimeoutMs(int timeoutMs)
+{
+    QMutexLocker locker(&d->lock);
+    d->timeoutMs = timeoutMs;
+}
+
 int JSONClient::timeoutSeconds() const
 {
     QMutexLocker locker(&d->lock);

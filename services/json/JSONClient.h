@@ -61,6 +61,8 @@ public:
     bool retry() const;
     // Seconds x 1000; 0 or less means 60000 ms when a request is made.
     void setTimeoutSeconds(int seconds);
+    // The same in milliseconds.
+    void setTimeoutMs(int timeoutMs);
     int timeoutSeconds() const;
     int timeoutMs() const;
     // A fixed port, taking precedence over every other choice of port.

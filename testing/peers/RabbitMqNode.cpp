@@ -20,19 +20,28 @@ const int rabbitMqNodeStepTimeoutMs = 180000;
 class RabbitMqNode::Impl
 {
 public:
-    bool run(const QString& command);
+    std::unique_ptr<QProcess> launch(const QString& command);
+    bool finish(QProcess& script, const QString& command);
+    bool run(const QString& command) { return finish(*launch(command), command); }
     bool readAddress();
 
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/rizive-node.XXXXXX")};
     PeerAddress address;
     bool running = false;
+    // A start begun by beginStart() that nobody has waited for yet.
+    std::unique_ptr<QProcess> pendingStart;
 };
 
-bool RabbitMqNode::Impl::run(const QString& command)
+std::unique_ptr<QProcess> RabbitMqNode::Impl::launch(const QString& command)
 {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral(RIZIVE_PEERS_DIR "/rabbitmq-node"), {command, folder.path()});
+    auto script = std::make_unique<QProcess>();
+    script->setProcessChannelMode(QProcess::MergedChannels);
+    script->start(QStringLiteral(RIZIVE_PEERS_DIR "/rabbitmq-node"), {command, folder.path()});
+    return script;
+}
+
+bool RabbitMqNode::Impl::finish(QProcess& script, const QString& command)
+{
     const bool finished
         = QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, rabbitMqNodeStepTimeoutMs);
     if (!finished) {
@@ -79,13 +88,25 @@ RabbitMqNode::RabbitMqNode()
 
 RabbitMqNode::~RabbitMqNode()
 {
+    if (d->pendingStart)
+        start();
     if (d->running)
         stop();
 }
 
+void RabbitMqNode::beginStart()
+{
+    if (d->folder.isValid() && !d->pendingStart)
+        d->pendingStart = d->launch(QStringLiteral("start"));
+}
+
 bool RabbitMqNode::start()
 {
-    if (!d->folder.isValid() || !d->run(QStringLiteral("start")))
+    if (!d->folder.isValid())
+        return false;
+    const std::unique_ptr<QProcess> script
+        = d->pendingStart ? std::move(d->pendingStart) : d->launch(QStringLiteral("start"));
+    if (!d->finish(*script, QStringLiteral("start")))
         return false;
     d->running = true;
     return d->readAddress();

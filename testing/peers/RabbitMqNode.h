@@ -18,6 +18,9 @@ public:
     RabbitMqNode(const RabbitMqNode&) = delete;
     RabbitMqNode& operator=(const RabbitMqNode&) = delete;
 
+    // Starts the server in the background and returns at once, for a class whose other cases can run
+    // meanwhile; start() then waits for it.
+    void beginStart();
     // Each returns false, with the script's output as a warning, when the step fails.
     bool start();
     bool stop();

@@ -69,6 +69,7 @@ public:
     bool mergeWrites = false;
     QList<StandInRpcCall> calls;
     QAtomicInt connectionCount;
+    QAtomicInt answeredHandshakes;
     quint16 port = 0;
 
     QThread thread;
@@ -261,6 +262,7 @@ public:
                 bytes.append(frame(0, payload));
         }
         write(connection->socket, bytes);
+        answeredHandshakes.fetchAndAddRelaxed(1);
         if (answerByte != 0) {
             connection->silent = true;
             return false;
@@ -456,6 +458,22 @@ bool StandInRpcServer::waitForConnectionCount(int count, int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
     while (connectionCount() != count) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int StandInRpcServer::answeredHandshakes() const
+{
+    return d->answeredHandshakes.loadRelaxed();
+}
+
+bool StandInRpcServer::waitForAnsweredHandshakes(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (answeredHandshakes() < count) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(2);

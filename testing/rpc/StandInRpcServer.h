@@ -101,6 +101,10 @@ public:
 
     // Connections whose handshake was accepted and that are still open.
     int connectionCount() const;
+    // Handshakes answered since the start, accepted or refused.
+    int answeredHandshakes() const;
+    // Runs no event loop of the caller.
+    bool waitForAnsweredHandshakes(int count, int timeoutMs = 5000) const;
     // Runs no event loop of the caller: the stand-in serves from its own thread.
     bool waitForConnectionCount(int count, int timeoutMs = 5000) const;
     QList<StandInRpcCall> calls() const;

@@ -138,7 +138,8 @@ private slots:
 
     void waitAfterAbortIsBounded()
     {
-        // The wrapper thread is busy past the time-out and past the wait after the abort.
+        // The wrapper thread is busy past the time-out and past the wait after the abort (instead of 5 s).
+        m_wrapper->setAbortWaitMs(300);
         QSemaphore release;
         WrappableHttp* http = m_wrapper->http();
         QMetaObject::invokeMethod(
@@ -156,6 +157,7 @@ private slots:
         WrappableHttpRequest next(WrappableHttpRequest::Kind::Get, request("/echo"), QByteArray(), 10000);
         QVERIFY(m_wrapper->execute(next));
         QCOMPARE(wrapped.errorText(), QStringLiteral("request timed out after 100 ms"));
+        m_wrapper->setAbortWaitMs(HttpWrapper::AbortWaitMs);
     }
 
     void callOnTheWrapperThreadIsRefused()

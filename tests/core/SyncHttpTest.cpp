@@ -50,7 +50,8 @@ public:
     using Http::RequestHandler::RequestHandler;
     std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
     {
-        QThread::msleep(1500);
+        // Four times the time-out of the case that uses it.
+        QThread::msleep(800);
         return std::make_unique<Http::TextResponse>(200, QStringLiteral("late"));
     }
 };

@@ -489,6 +489,8 @@ private slots:
         });
         DatabaseTest::LogCapture log;
         auto store = std::make_unique<Quarn::SettingsStore>();
+        // Instead of 5000 ms: the flush thread stays parked past it whatever its length.
+        store->setShutdownWaitMs(300);
         std::unique_ptr<QThread> loader(QThread::create([&] { store->load(user); }));
         loader->start();
         QVERIFY(parked.tryAcquire(1, 60000));

@@ -10,7 +10,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtNetwork/QNetworkInterface>
@@ -228,12 +227,14 @@ private slots:
         server.acceptInterface(QStringLiteral("AdminServer"), trialAccepted ? 0 : 1);
         Server session(QHostAddress(QHostAddress::LocalHost), server.port());
         QSignalSpy connection(&session, &ManagedServer::connectionChanged);
+        // No event loop runs here, so the main connection waits while the trial is answered.
+        QVERIFY(server.waitForAnsweredHandshakes(1, connectWaitMs));
         if (trialAccepted) {
-            // No event loop runs here, so the main connection waits while the trial completes.
-            QThread::msleep(1000);
             server.acceptInterface(QStringLiteral("AdminServer"), 1);
+            QVERIFY(QTest::qWaitFor([&] { return server.answeredHandshakes() >= 2; }, connectWaitMs));
         }
-        QTest::qWait(1000);
+        // Time for what a refusal would wrongly announce to reach the event loop.
+        QTest::qWait(500);
         QVERIFY(connection.isEmpty());
         QVERIFY(!session.isConnected());
         QCOMPARE(int(session.login(QStringLiteral("demo"), QStringLiteral("demo"), Quarn::AppRizive)),

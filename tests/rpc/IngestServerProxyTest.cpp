@@ -518,8 +518,8 @@ private slots:
         QVERIFY(fixture.proxy->sources().isEmpty());
     }
 
-    // Forced after more than 10 s of elapsed time the disk space is fetched again.
-    void diskSpaceRefreshedAfterTenSeconds()
+    // Forced once its refresh interval has gone by, the disk space is fetched again.
+    void diskSpaceRefreshedAfterItsInterval()
     {
         Testing::StandInAdminServer admin;
         QVERIFY(admin.start());
@@ -530,9 +530,11 @@ private slots:
         const QString newsId = proxyUser + QStringLiteral("@news");
         admin.setMountPoint(news.uuid().toString(QUuid::WithoutBraces), mountPointFor(news));
         fixture.ingest.setDiskInfo(newsId, DiskInfo(1000, 250));
+        const int refreshMs = 300;
+        fixture.proxy->setDiskInfoRefreshMs(refreshMs);
         fixture.proxy->mount(news);
         fixture.ingest.setDiskInfo(newsId, DiskInfo(1000, 600));
-        QTest::qWait(10200);
+        QTest::qWait(refreshMs + 200);
         QCOMPARE(fixture.proxy->getMountDiskInfo(news, 0), DiskInfo(1000, 250));
         QCOMPARE(fixture.proxy->getMountDiskInfo(news, 1), DiskInfo(1000, 600));
         QCOMPARE(fixture.calls(StandInIngestServer::MethodMountDiskInfo), 2);

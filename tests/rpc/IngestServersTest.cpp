@@ -99,20 +99,23 @@ private slots:
         QVERIFY(jobs.wait(2000));
     }
 
-    // A server that stops reporting: its clips stop counting as capturing 10 s after its last report,
-    // with no further message.
+    // A server that stops reporting: its clips stop counting as capturing once its last report is older
+    // than the reports' life, with no further message.
     void captureReportsExpire()
     {
         RegisterScope scope;
         Ingest::Servers set(nullptr, nullptr);
+        // Instead of 10 s; the second report comes when the first has most of its life left.
+        const int lifeMs = 3000;
+        set.setCaptureReportLifeMs(lifeMs);
         const QUuid server = QUuid::createUuid();
         set.handleMessage(QStringLiteral("ingest:capture:clips"), clipsPayload(server, {11}));
         QTRY_COMPARE(capturing({11}), QList<int>{11});
-        QTest::qWait(6000);
+        QTest::qWait(lifeMs / 6);
         set.handleMessage(QStringLiteral("ingest:capture:clips"), clipsPayload(QUuid::createUuid(), {12}));
         QTRY_COMPARE(capturing({11, 12}), (QList<int>{11, 12}));
-        QTRY_COMPARE_WITH_TIMEOUT(capturing({11, 12}), QList<int>{12}, 6000);
-        QTRY_COMPARE_WITH_TIMEOUT(capturing({11, 12}), QList<int>(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(capturing({11, 12}), QList<int>{12}, lifeMs + 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(capturing({11, 12}), QList<int>(), lifeMs + 10000);
     }
 
     // The admin server's ingest servers: one proxy per address, none for the other product's servers;

@@ -42,8 +42,8 @@ private slots:
         Assets::CurrentUser::setCredentials(StandInAdminServer::demoUserName(), StandInAdminServer::demoPassword());
     }
 
-    // The list in the service's order, kept for 5000 ms after the fetch ended, then asked again.
-    void serversCachedForFiveSeconds()
+    // The list in the service's order, kept for the refresh limit after the fetch ended, then asked again.
+    void serversCachedForTheRefreshLimit()
     {
         StandInAdminServer admin;
         QVERIFY(admin.start());
@@ -56,16 +56,19 @@ private slots:
                    Testing::StandInMetadataService::encode(servers, Testing::StandInMetadataService::Body::QVariant),
                    "application/x-qvariant");
         Trelm::Server trelm;
+        // Instead of 5000 ms; the first look comes when most of it is left.
+        const int limitMs = 2500;
+        trelm.setRefreshLimitMs(limitMs);
         const QList<Util::ServerInfo> first = trelm.servers();
         QElapsedTimer sinceFetch;
         sinceFetch.start();
         QCOMPARE(first.size(), 2);
         QCOMPARE(first.at(0).serverName, QStringLiteral("trelm-b"));
         QCOMPARE(first.at(1).firstAddress(), QHostAddress(QStringLiteral("10.1.0.1")));
-        QTest::qWait(3000);
+        QTest::qWait(limitMs / 5);
         QCOMPARE(trelm.servers(), first);
         QCOMPARE(serverRequests(admin), 1);
-        QTest::qWait(int(5100 - sinceFetch.elapsed()));
+        QTest::qWait(int(limitMs + 100 - sinceFetch.elapsed()));
         QCOMPARE(trelm.servers(), first);
         QCOMPARE(serverRequests(admin), 2);
     }

@@ -234,7 +234,7 @@ private slots:
         QTest::newRow("408") << 408 << QByteArray() << 0;
         QTest::newRow("500") << 500 << QByteArray("\"broken\"") << 0;
         QTest::newRow("503") << 503 << QByteArray() << 0;
-        QTest::newRow("time-out") << 200 << QByteArray("{}") << 2500;
+        QTest::newRow("time-out") << 200 << QByteArray("{}") << 1500;
         QTest::newRow("empty body") << 200 << QByteArray() << 0;
         QTest::newRow("undecodable body") << 200 << QByteArray("{\"results\": 3, \"cache_") << 0;
         QTest::newRow("wrong kind of value") << 200 << QByteArray("\"three\"") << 0;
@@ -252,7 +252,8 @@ private slots:
         auto client = makeClient(fixture, false);
         const QUuid cache = client->createCachedSearch(SearchTest::searchOfTape(tape)).cacheId;
         QVERIFY(!cache.isNull());
-        client->setTimeoutSeconds(1);
+        // Each of the time-out's four requests sits through it: short beside the delay, long beside a reply.
+        client->setTimeoutMs(delayMs > 0 ? delayMs / 5 : 1000);
 
         // Exact routes come before prefix routes, and the newest of either kind wins.
         Testing::StandInService& service = fixture.standIn->service();
@@ -299,7 +300,7 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::newRow("POST 503") << QByteArray("POST") << 503 << 0 << 2;
         QTest::newRow("POST 500") << QByteArray("POST") << 500 << 0 << 1;
-        QTest::newRow("POST time-out") << QByteArray("POST") << 200 << 2500 << 1;
+        QTest::newRow("POST time-out") << QByteArray("POST") << 200 << 1500 << 1;
         QTest::newRow("GET 500") << QByteArray("GET") << 500 << 0 << 2;
         QTest::newRow("GET 408") << QByteArray("GET") << 408 << 0 << 2;
         QTest::newRow("GET 404") << QByteArray("GET") << 404 << 0 << 1;
@@ -321,7 +322,7 @@ private slots:
         Search::RangeRequest request;
         request.cacheId = client->createCachedSearch(SearchTest::searchOfTape(tape)).cacheId;
         QVERIFY(!request.cacheId.isNull());
-        client->setTimeoutSeconds(1);
+        client->setTimeoutMs(delayMs > 0 ? delayMs / 5 : 1000);
         fixture.standIn->service().clearRequests();
 
         Testing::StandInService& service = fixture.standIn->service();

@@ -129,7 +129,7 @@ private slots:
         standIn.answer(verb.toLatin1(), QStringLiteral("/slow"), 1);
         standIn.answer(verb.toLatin1(), QStringLiteral("/slow"), 1).delay(3000).times(1);
         auto client = clientOf(standIn, true);
-        client->setTimeoutSeconds(1);
+        client->setTimeoutMs(300);
         const bool ok = runVerb(client.get(), verb, QStringLiteral("/slow"));
         QCOMPARE(ok, attempts > 1);
         QCOMPARE(sleeps.seconds().size(), attempts - 1);
@@ -345,7 +345,7 @@ private slots:
         StandInMetadataService standIn;
         standIn.service().route("GET", QStringLiteral("/cut")).reply(200, "{\"a\":").header("Content-Length", "100");
         auto client = clientOf(standIn, false);
-        client->setTimeoutSeconds(1);
+        client->setTimeoutMs(300);
         JSONClientLastError lastError(client.get());
         QByteArray reply;
         QVERIFY(!client->doGetSimple(QStringLiteral("/cut"), &lastError, reply));

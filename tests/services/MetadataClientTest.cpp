@@ -45,7 +45,7 @@ private slots:
         QTest::newRow("408") << 408 << QByteArray() << 0 << 6 << "GET '/sequences/9' failed.";
         QTest::newRow("500") << 500 << QByteArray() << 0 << 6 << "GET '/sequences/9' failed.";
         QTest::newRow("503") << 503 << QByteArray() << 0 << 6 << "GET '/sequences/9' failed.";
-        QTest::newRow("time-out") << 200 << QByteArray("{}") << 2500 << 6 << "GET '/sequences/9' failed.";
+        QTest::newRow("time-out") << 200 << QByteArray("{}") << 1500 << 6 << "GET '/sequences/9' failed.";
         QTest::newRow("wrong shape") << 200 << QByteArray("[1,2]") << 0 << 1 << "Invalid reply";
         QTest::newRow("empty body") << 200 << QByteArray() << 0 << 1 << "Invalid reply";
         QTest::newRow("truncated") << 200 << QByteArray("{\"sequence_id\":9,") << 0 << 1 << "Invalid reply";
@@ -58,7 +58,8 @@ private slots:
         QFETCH(int, attempts);
         QFETCH(QString, message);
         MetadataFixture f;
-        f.client->setTimeoutSeconds(1);
+        // Each of the time-out's six attempts sits through it: short beside the delay, long beside a reply.
+        f.client->setTimeoutMs(delayMs > 0 ? delayMs / 5 : 1000);
         f.standIn.answerBytes("GET", QStringLiteral("/sequences/9"), status, body).delay(delayMs);
         const Quarn::SequenceData sequence = f.client->getSequence(9);
         QCOMPARE(sequence.sequenceID(), -1);

@@ -18,6 +18,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <memory>
 #include <thread>
 
 using MessagesTest::LogCapture;
@@ -144,7 +145,15 @@ class SystemMessageHandlerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_broker = Testing::Peers::amqp(); }
+    void initTestCase()
+    {
+        m_broker = Testing::Peers::amqp();
+        // The broker that brokerRestarted stops and starts boots for seconds: while the other cases run.
+        m_node = std::make_unique<Testing::RabbitMqNode>();
+        m_node->beginStart();
+    }
+
+    void cleanupTestCase() { m_node.reset(); }
 
     void wireForm_data()
     {
@@ -442,7 +451,7 @@ private slots:
     // dispatcher subscribes again by itself before the backlog goes out, so it hears all of it too.
     void brokerRestarted()
     {
-        Testing::RabbitMqNode node;
+        Testing::RabbitMqNode& node = *m_node;
         QVERIFY(node.start());
         const Testing::PeerAddress broker = node.address();
         DispatcherPair pair(broker);
@@ -487,6 +496,7 @@ private slots:
 
 private:
     Testing::PeerAddress m_broker;
+    std::unique_ptr<Testing::RabbitMqNode> m_node;
 };
 
 RIZIVE_TEST(SystemMessageHandlerTest)
