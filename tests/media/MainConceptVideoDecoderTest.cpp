@@ -126,6 +126,36 @@ private slots:
         }
     }
 
+    // Intra pictures, one of them damaged near the end, through more frame threads than pictures
+    // follow it (whatever the machine): the drain at the end still gives every other picture, each
+    // as ffmpeg decodes the sound file.
+    void damagedPictureLosesOnlyItself()
+    {
+        const QString fixture = QStringLiteral("h264-intra.h264");
+        const StreamPackets stream = readFixture(fixture);
+        QVERIFY(stream.packets.size() > 3);
+        const int w = stream.width;
+        const int h = stream.height;
+        QString error;
+        QList<QByteArray> expected = ffmpegFrames(Testing::MediaFixtures::path(fixture), QStringLiteral("yuv420p"),
+                                                  w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2), &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QCOMPARE(expected.size(), stream.packets.size());
+        QList<Testing::AvPackets::Packet> packets = stream.packets;
+        const int damaged = packets.size() - 3;
+        packets[damaged].bytes.truncate(packets[damaged].bytes.size() / 3);
+        auto decoder = makeKitDecoder(KitCodec::H264, stream);
+        decoder->setThreadCount(16);
+        const VideoRun run = decodeVideo(*decoder, packets);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        expected.removeAt(damaged);
+        QCOMPARE(run.pictures.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString difference = comparePicture(run.pictures[i]->picture(), expected[i], w, h, 8, true);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("picture %1: ").arg(i) + difference));
+        }
+    }
+
     // The reader seeks to the key frame at or before the target, calls notifySeeked and decodes up to
     // the target: the pictures must be those of a decode from the start.
     void seeksGiveTheSamePictures_data()
