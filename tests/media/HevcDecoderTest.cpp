@@ -167,10 +167,18 @@ private slots:
             QVERIFY2(planarBytes(run.pictures[i]->picture()) == expected[i], qPrintable(QString::number(i)));
     }
 
+    void tenBitStreamGivesV210_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("B pictures") << "hevc-420-10bit.hevc";
+        // The kit holds its only picture back until the input ends (its parser waits for the next
+        // picture to begin): the set-up drains it then.
+        QTest::newRow("one picture") << "hevc-420-10bit-1frame.hevc";
+    }
     // Ten-bit streams are asked for v210, and the output encoding says so.
     void tenBitStreamGivesV210()
     {
-        const QString name = QStringLiteral("hevc-420-10bit.hevc");
+        QFETCH(QString, name);
         const Testing::AvPackets::StreamPackets stream = fixturePackets(name);
         QVERIFY(!stream.packets.isEmpty());
         Media::MainConceptHevcDecoder decoder(hevcEncoding());

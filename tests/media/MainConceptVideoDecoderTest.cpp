@@ -90,7 +90,16 @@ class MainConceptVideoDecoderTest : public QObject
     }
 
 private slots:
-    void decodesLikeFfmpeg_data() { addCodecRows(); }
+    void decodesLikeFfmpeg_data()
+    {
+        addCodecRows();
+        // One picture, which the kit gives only from the drain at the end: its parser waits for the
+        // next picture to begin, and frame threads, one per core, for a picture each.
+        QTest::newRow("H.264, one picture")
+            << "h264-1frame.h264" << KitCodec::H264 << "yuv420p" << 8 << true << int(Media::Dominance::Progressive);
+        QTest::newRow("MPEG-2, one picture") << "mpeg2-1frame.m2v" << KitCodec::Mpeg2 << "yuv422p" << 8 << false << -1;
+        QTest::newRow("JPEG 2000, one picture") << "j2k-1frame.mov" << KitCodec::J2K << "yuv422p" << 8 << false << -1;
+    }
     void decodesLikeFfmpeg()
     {
         QFETCH(QString, fixture);
