@@ -39,6 +39,8 @@ void runVideo(Media::VideoDecoder& decoder, const QList<QByteArray>& packets)
         int used = section.length();
         state = decoder.initializeWithData(section, used);
     }
+    if (state == Media::VideoDecoder::InitNeedsData)
+        state = decoder.initializeAtEndOfData();
     if (state == Media::VideoDecoder::InitFailed)
         return;
     decoder.flush();

@@ -43,6 +43,8 @@ void feedVideoFuzz(Media::VideoDecoder& decoder, const QList<QByteArray>& packet
         int used = block ? block->size() : 0;
         state = decoder.initializeWithData(Mem::Section(block), used);
     }
+    if (state == Media::VideoDecoder::InitNeedsData)
+        state = decoder.initializeAtEndOfData();
     if (state == Media::VideoDecoder::InitFailed)
         return;
     decoder.flush();

@@ -552,9 +552,12 @@ bool GeneralReader::startDecoder()
                 qCWarning(lcReader) << "GeneralReader: couldn't read initialization data for the decoder";
                 state = VideoDecoder::InitFailed;
             } else {
-                qCWarning(lcReader) << "GeneralReader: reached end of file when reading initialization data for the "
-                                       "decoder; encoding might be incomplete";
-                state = VideoDecoder::InitReady;
+                state = d->decoder->initializeAtEndOfData();
+                if (state == VideoDecoder::InitNeedsData) {
+                    qCWarning(lcReader) << "GeneralReader: reached end of file when reading initialization data for "
+                                           "the decoder; encoding might be incomplete";
+                    state = VideoDecoder::InitReady;
+                }
             }
             break;
         }

@@ -93,8 +93,9 @@ inline void feedVideo(Media::VideoDecoder& decoder, const QList<Testing::AvPacke
     takePictures(decoder, run.pictures);
 }
 
-// initialize, initializeWithData while it asks for data, flush, then back to frame 0: the set-up of
-// the reader. Gives the number of packets the set-up used, or -1 with `failure` set.
+// initialize, initializeWithData while it asks for data (initializeAtEndOfData when the packets
+// run out first), flush, then back to frame 0: the set-up of the reader. Gives the number of packets
+// the set-up used, or -1 with `failure` set.
 inline int initializeVideo(Media::VideoDecoder& decoder, const QList<Testing::AvPackets::Packet>& packets,
                            QString& failure)
 {
@@ -106,6 +107,8 @@ inline int initializeVideo(Media::VideoDecoder& decoder, const QList<Testing::Av
         int bytesUsed = section.length();
         state = decoder.initializeWithData(section, bytesUsed);
     }
+    if (state == Media::VideoDecoder::InitNeedsData)
+        state = decoder.initializeAtEndOfData();
     if (state != Media::VideoDecoder::InitReady) {
         failure = QStringLiteral("initialisation ended in %1 after %2 packets").arg(state).arg(next);
         return -1;

@@ -167,10 +167,18 @@ private slots:
             QVERIFY2(planarBytes(run.pictures[i]->picture()) == expected[i], qPrintable(QString::number(i)));
     }
 
+    void tenBitStreamGivesV210_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("B pictures") << "hevc-420-10bit.hevc";
+        // The kit holds its only picture back until the input ends (its parser waits for the next
+        // picture to begin): the set-up drains it then.
+        QTest::newRow("one picture") << "hevc-420-10bit-1frame.hevc";
+    }
     // Ten-bit streams are asked for v210, and the output encoding says so.
     void tenBitStreamGivesV210()
     {
-        const QString name = QStringLiteral("hevc-420-10bit.hevc");
+        QFETCH(QString, name);
         const Testing::AvPackets::StreamPackets stream = fixturePackets(name);
         QVERIFY(!stream.packets.isEmpty());
         Media::MainConceptHevcDecoder decoder(hevcEncoding());
@@ -230,6 +238,9 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::newRow("random bytes after the start code") << "random";
         QTest::newRow("every packet cut in half") << "truncated";
+        // Reported as the packet after it is fed, as the kit does, not only once a drain at the end
+        // reaches it (frame threads, one per core, would hold it back that far).
+        QTest::newRow("the last picture but one cut in half") << "last but one";
     }
     void hostilePacketsFailWithAWarning()
     {
@@ -246,15 +257,12 @@ private slots:
         QList<Testing::AvPackets::Packet> packets;
         for (int i = 0; i < stream.packets.size(); ++i) {
             Testing::AvPackets::Packet packet = stream.packets[i];
-            if (i == 0) {
-                packets.append(packet);
-                continue;
-            }
-            if (damage == QLatin1String("truncated")) {
-                packet.bytes.truncate(packet.bytes.size() / 2);
-            } else {
+            const bool hit = damage == QLatin1String("last but one") ? i == stream.packets.size() - 2 : i > 0;
+            if (hit && damage == QLatin1String("random")) {
                 for (int b = 6; b < packet.bytes.size(); ++b)
                     packet.bytes[b] = char(random.bounded(256));
+            } else if (hit) {
+                packet.bytes.truncate(packet.bytes.size() / 2);
             }
             packets.append(packet);
         }

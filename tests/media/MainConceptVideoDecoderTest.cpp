@@ -90,7 +90,16 @@ class MainConceptVideoDecoderTest : public QObject
     }
 
 private slots:
-    void decodesLikeFfmpeg_data() { addCodecRows(); }
+    void decodesLikeFfmpeg_data()
+    {
+        addCodecRows();
+        // One picture, which the kit gives only from the drain at the end: its parser waits for the
+        // next picture to begin, and frame threads, one per core, for a picture each.
+        QTest::newRow("H.264, one picture")
+            << "h264-1frame.h264" << KitCodec::H264 << "yuv420p" << 8 << true << int(Media::Dominance::Progressive);
+        QTest::newRow("MPEG-2, one picture") << "mpeg2-1frame.m2v" << KitCodec::Mpeg2 << "yuv422p" << 8 << false << -1;
+        QTest::newRow("JPEG 2000, one picture") << "j2k-1frame.mov" << KitCodec::J2K << "yuv422p" << 8 << false << -1;
+    }
     void decodesLikeFfmpeg()
     {
         QFETCH(QString, fixture);
@@ -123,6 +132,36 @@ private slots:
             const QString difference
                 = comparePicture(run.pictures[i]->picture(), expected[i], w, h, depth, halfHeightChroma);
             QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("frame %1: ").arg(i) + difference));
+        }
+    }
+
+    // Intra pictures, one of them damaged near the end, through more frame threads than pictures
+    // follow it (whatever the machine): the drain at the end still gives every other picture, each
+    // as ffmpeg decodes the sound file.
+    void damagedPictureLosesOnlyItself()
+    {
+        const QString fixture = QStringLiteral("h264-intra.h264");
+        const StreamPackets stream = readFixture(fixture);
+        QVERIFY(stream.packets.size() > 3);
+        const int w = stream.width;
+        const int h = stream.height;
+        QString error;
+        QList<QByteArray> expected = ffmpegFrames(Testing::MediaFixtures::path(fixture), QStringLiteral("yuv420p"),
+                                                  w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2), &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        QCOMPARE(expected.size(), stream.packets.size());
+        QList<Testing::AvPackets::Packet> packets = stream.packets;
+        const int damaged = packets.size() - 3;
+        packets[damaged].bytes.truncate(packets[damaged].bytes.size() / 3);
+        auto decoder = makeKitDecoder(KitCodec::H264, stream);
+        decoder->setThreadCount(16);
+        const VideoRun run = decodeVideo(*decoder, packets);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        expected.removeAt(damaged);
+        QCOMPARE(run.pictures.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString difference = comparePicture(run.pictures[i]->picture(), expected[i], w, h, 8, true);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("picture %1: ").arg(i) + difference));
         }
     }
 

@@ -267,6 +267,8 @@ private slots:
         QTest::newRow("hvc1, B pictures") << "hevc-10bit.mp4" << 64 << 48;
         // Lines of v210 end inside a six-pixel group; hev1.
         QTest::newRow("100 wide, hev1") << "hevc-10bit-100x60.mp4" << 100 << 60;
+        // The decoder gives its only picture when the file ends; its bit depth is known from it.
+        QTest::newRow("one frame") << "hevc-10bit-1frame.mp4" << 64 << 48;
     }
     void tenBitHevcMatchesFfmpeg()
     {
@@ -283,6 +285,8 @@ private slots:
         QVERIFY(pictures);
         QCOMPARE(pictures->frameCount(), expected.size());
         for (int frame : {0, 1, expected.size() - 1, 2}) {
+            if (frame >= expected.size())
+                continue;
             QVERIFY(pictures->seek(frame));
             const Media::Picture picture = pictures->getPicture();
             QCOMPARE(int(picture.pixelPacking()), int(Media::PixelPacking::uyvy10));

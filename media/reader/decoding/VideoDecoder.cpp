@@ -22,6 +22,11 @@ int VideoDecoder::initializeWithData(const Mem::Section&, int&)
     return InitFailed;
 }
 
+int VideoDecoder::initializeAtEndOfData()
+{
+    return InitNeedsData;
+}
+
 void VideoDecoder::setPicturesToDrop(int)
 {}
 

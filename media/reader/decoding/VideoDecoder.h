@@ -31,6 +31,11 @@ public:
     // `bytesUsed` arrives holding the packet's length; the decoder may lower it. Packets share the
     // stream's memory: a decoder copies what it keeps.
     virtual int initializeWithData(const Mem::Section& packet, int& bytesUsed);
+    // The stream ended while initializeWithData() still asked for data. A decoder that holds back
+    // what it needs (a picture it completes only with the next one's start, or that its frame threads
+    // still decode) drains it and answers as initializeWithData() does; InitNeedsData, the base's
+    // answer, when it has nothing more to go on.
+    virtual int initializeAtEndOfData();
     // `consumed` and `dropped` are set to 0 on entry and then counted by the decoder.
     virtual int decodeSomeData(const Mem::Section& packet, int& consumed, int& dropped) = 0;
     virtual bool flush() = 0;

@@ -41,4 +41,5 @@ recipes+=(
 recipes+=(
   "hevc-420.hevc|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 12 -c:v libx265 -x265-params log-level=error:keyint=6:bframes=2 -pix_fmt yuv420p -f hevc"
   "hevc-420-10bit.hevc|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 12 -c:v libx265 -x265-params log-level=error:bframes=2 -pix_fmt yuv420p10le -f hevc"
+  "hevc-420-10bit-1frame.hevc|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 1 -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le -f hevc"
 )

@@ -13,6 +13,10 @@ recipes+=(
   "j2k.mov|file|${codecPicture[*]} -frames:v 5 -c:v jpeg2000 -pix_fmt yuv422p"
   "prores-136.mov|file|${codecWide[*]} -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"
   "mpeg4.m4v|file|${codecPicture[*]} -c:v mpeg4 -g 10 -q:v 4"
+  # One picture each: its decoder holds it back until the input ends.
+  "h264-1frame.h264|file|${codecPicture[*]} -frames:v 1 -c:v libx264 -preset veryfast -pix_fmt yuv420p"
+  "mpeg2-1frame.m2v|file|${codecInterlaced[*]} -frames:v 1 -c:v mpeg2video -b:v 2M -pix_fmt yuv422p"
+  "j2k-1frame.mov|file|${codecPicture[*]} -frames:v 1 -c:v jpeg2000 -pix_fmt yuv422p"
 )
 codecStereo=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.5" -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=0.5" -filter_complex "[0][1]amerge=inputs=2")
 recipes+=(

@@ -30,6 +30,7 @@ recipes+=(
   # Main 10: x265 keeps its settings in a prefix SEI of the hvcC beside the parameter sets.
   "hevc-10bit.mp4|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 12 -c:v libx265 -tag:v hvc1 -x265-params log-level=error:bframes=2 -pix_fmt yuv420p10le"
   "hevc-10bit-100x60.mp4|file|-f lavfi -i testsrc2=size=100x60:rate=25 -frames:v 12 -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le"
+  "hevc-10bit-1frame.mp4|file|-f lavfi -i testsrc2=size=64x48:rate=25 -frames:v 1 -c:v libx265 -tag:v hvc1 -x265-params log-level=error -pix_fmt yuv420p10le"
   "hevc-gop25.mp4|file|${movLong[*]} -c:v libx265 -tag:v hvc1 -x265-params keyint=25:min-keyint=25:log-level=error"
   "h264-gop25.mp4|file|${movLong[*]} ${movLongTone[*]} -c:v libx264 -g 25 -bf 3 -c:a aac"
   "h264-cut.mp4|file|-ss 1.3 -i $out/h264-gop25.mp4 -c copy"

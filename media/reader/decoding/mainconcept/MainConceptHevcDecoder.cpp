@@ -254,6 +254,22 @@ int MainConceptHevcDecoder::initializeWithData(const Mem::Section& packet, int& 
         ++m_initializationCount;
         return InitNeedsData;
     }
+    return takeFirstPictureFormat();
+}
+
+int MainConceptHevcDecoder::initializeAtEndOfData()
+{
+    // The kit completes a picture only once the next one begins (and one decoding pictures side by
+    // side holds back more): a stream shorter than that gives its first picture only from a drain.
+    if (!flush())
+        return InitFailed;
+    if ((m_parseState & HEVCVD_FIRST_PICTURE) != HEVCVD_FIRST_PICTURE)
+        return InitNeedsData;
+    return takeFirstPictureFormat();
+}
+
+int MainConceptHevcDecoder::takeFirstPictureFormat()
+{
     if (m_config.verbose)
         qCDebug(lcDecoder) << "MainConceptHevcDecoder::initializeWithData: first picture decoded after processing"
                            << m_initializationCount << "buffers";

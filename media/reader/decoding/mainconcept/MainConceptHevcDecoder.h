@@ -31,6 +31,8 @@ public:
     // Feeds packets until the first picture: 2 ready, 1 more data, 0 failed (after 1000 packets
     // without a picture, unless the encoding knows its dominance: then 2, taken as 8 bits).
     int initializeWithData(const Mem::Section& packet, int& bytesUsed) override;
+    // Drains the kit for the first picture it holds back: 2 ready, 1 when none came, 0 failed.
+    int initializeAtEndOfData() override;
     // 2 when a picture is available, 1 when the whole packet was taken, 0 on a decoding error
     // (counted in dropped).
     int decodeSomeData(const Mem::Section& packet, int& consumed, int& dropped) override;
@@ -56,6 +58,9 @@ private:
     unsigned int parseState(uint32_t code);
     // The last parse state after `prefix`, when verbose.
     void logParseState(const char* prefix) const;
+    // Sets the output encoding (scan order, bit depth) and the timecode from the kit once it has
+    // decoded the first picture; 2.
+    int takeFirstPictureFormat();
     void checkForHigherBitDepth(Encoding& encoding);
     bool getFrame();
     // Lets the kit's next picture go unwritten when it is one to be dropped; true when it went.

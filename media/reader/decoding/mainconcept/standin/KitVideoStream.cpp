@@ -94,12 +94,14 @@ struct KitVideoStream
         pictures.clear();
     }
 
-    void receivePictures()
+    // Takes every picture the decoder has ready. Answers what ended it: EAGAIN or EOF when none is
+    // left, else the error of a damaged picture, after which the next ones may still come.
+    int receivePictures()
     {
         for (;;) {
             AVFrame* picture = av_frame_alloc();
             if (!picture)
-                return;
+                return AVERROR(ENOMEM);
             const int result = avcodec_receive_frame(context, picture);
             if (result < 0) {
                 av_frame_free(&picture);
@@ -107,7 +109,7 @@ struct KitVideoStream
                     warn("decoding failed", result);
                     errorEvent = true;
                 }
-                return;
+                return result;
             }
             if (pictures.empty()) {
                 haveSequenceInfo = true;
@@ -239,7 +241,11 @@ struct KitVideoStream
                 decodeCodedPicture(coded, codedSize);
             }
             avcodec_send_packet(context, nullptr);
-            receivePictures();
+            // A damaged picture ends one receive, not the drain: the pictures behind it (one a frame
+            // thread) still come.
+            for (int result = receivePictures();
+                 result != AVERROR_EOF && result != AVERROR(EAGAIN) && result != AVERROR(ENOMEM);
+                 result = receivePictures()) {}
         }
         if (pictures.empty())
             finishDrain();
@@ -527,7 +533,8 @@ void kitVideoFree(bufstream_tt* stream)
     delete kitStream(stream);
 }
 
-bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long threads)
+// `threadTypes`: libavcodec's FF_THREAD_ kinds the decoder may use.
+bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long threads, int threadTypes)
 {
     auto* kit = new (std::nothrow) KitVideoStream;
     if (!kit)
@@ -546,6 +553,7 @@ bufstream_tt* createKitVideoStream(void** callbacks, AVCodecID codecId, long thr
         kit->packet = av_packet_alloc();
         if (kit->context) {
             kit->context->thread_count = int(std::clamp<long>(threads, 0, 64));
+            kit->context->thread_type = threadTypes;
             kit->context->err_recognition |= AV_EF_EXPLODE;
             kit->context->get_buffer2 = &getPooledPictureBuffer;
 #if FF_API_THREAD_SAFE_CALLBACKS
@@ -574,22 +582,27 @@ extern "C" {
 
 bufstream_tt* createDecoderAVC(void** callbacks, long threads, long)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_H264, threads);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_H264, threads, FF_THREAD_FRAME | FF_THREAD_SLICE);
 }
 
 bufstream_tt* createDecoderMPEG2Video(void** callbacks, long threads, long)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_MPEG2VIDEO, threads);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_MPEG2VIDEO, threads,
+                                            FF_THREAD_FRAME | FF_THREAD_SLICE);
 }
 
 bufstream_tt* createDecoderJ2K(void** callbacks, long threads, long)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_JPEG2000, threads);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_JPEG2000, threads,
+                                            FF_THREAD_FRAME | FF_THREAD_SLICE);
 }
 
+// The kit's HEVC decoder gives each picture, and flags each damaged one, as its data arrives: its
+// caller's set-up waits for the first picture, and a decode counts the damaged ones as it feeds.
+// Frame threads, one per core, would hold both back by a picture per thread; slice threads do not.
 bufstream_tt* createDecoderHEVC(void** callbacks, void**, const hevc_create_params_tt*)
 {
-    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_HEVC, 0);
+    return Media::Kit::createKitVideoStream(callbacks, AV_CODEC_ID_HEVC, 0, FF_THREAD_SLICE);
 }
 
 } // extern "C"
