@@ -36,6 +36,11 @@ Server::Server(QObject* parent)
 
 Server::~Server()
 {
+    shutDown();
+}
+
+void Server::shutDown()
+{
     close();
     // Each thread closes its connections as its loop ends.
     d->threads.clear();

@@ -26,8 +26,13 @@ public:
     static constexpr int DefaultIdleTimeMs = 30000;
 
     explicit Server(QObject* parent = nullptr);
-    // Closes every connection and waits for their threads.
+    // Shuts down.
     ~Server() override;
+
+    // Stops listening, closes every connection and returns once no handler or reply runs any more. A
+    // subclass whose handlers reach its own members calls it first in its destructor: by the time this
+    // class's destructor runs, those members are gone. Idempotent; on the server's thread.
+    void shutDown();
 
     void setThreaded(bool threaded);
     bool isThreaded() const;

@@ -63,7 +63,11 @@ FileUploaderImpl::FileUploaderImpl(quint16 port)
         qCWarning(lcUpload) << "FileUploader failed to listen on port" << port;
 }
 
-FileUploaderImpl::~FileUploaderImpl() = default;
+FileUploaderImpl::~FileUploaderImpl()
+{
+    // The handlers and the files they hand out use the store, which goes before Http::Server's destructor.
+    shutDown();
+}
 
 std::unique_ptr<Http::Response> FileUploaderImpl::OurRequestHandler::handleGet(const QByteArray&, const QByteArray&)
 {

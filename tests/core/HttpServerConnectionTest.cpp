@@ -10,6 +10,7 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -80,6 +81,55 @@ QByteArray exchange(QTcpSocket& socket, const QByteArray& request, int replies =
     received += socket.readAll();
     return received;
 }
+
+// Whether the port came to refuse connections, as it does once its server stopped listening, within a
+// minute.
+bool waitUntilPortRefuses(quint16 port)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 60000) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (!probe.waitForConnected(5000) && probe.error() == QAbstractSocket::ConnectionRefusedError)
+            return true;
+        probe.abort();
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// Answers only once the server has stopped listening, so that it is still running while the server
+// shuts down.
+class HoldingHandler : public Http::RequestHandler
+{
+public:
+    struct Seen
+    {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> refused{false};
+        std::atomic<bool> answered{false};
+    };
+
+    HoldingHandler(const QString& path, Http::Server* server, quint16 port, std::shared_ptr<Seen> seen)
+        : RequestHandler(path, server)
+        , m_port(port)
+        , m_seen(std::move(seen))
+    {}
+
+    std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
+    {
+        m_seen->entered = true;
+        m_seen->refused = waitUntilPortRefuses(m_port);
+        auto reply = std::make_unique<Http::TextResponse>(200, QStringLiteral("held"));
+        m_seen->answered = true;
+        return reply;
+    }
+
+private:
+    quint16 m_port;
+    std::shared_ptr<Seen> m_seen;
+};
 
 } // namespace HttpServerConnectionTestDetail
 
@@ -480,9 +530,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 0, 10000);
     }
 
+    // Shutting down, which a subclass does before its own members go, returns only once no handler or
+    // reply runs: with one connection stuck on a reply its peer does not read, one idle, and one
+    // whose handler is still answering. The destructor after it finds nothing left; without it, it
+    // shuts down itself.
+    void shutdownWithBusyConnections_data()
+    {
+        QTest::addColumn<bool>("explicitly");
+        QTest::newRow("shutDown") << true;
+        QTest::newRow("destructor") << false;
+    }
     void shutdownWithBusyConnections()
     {
-        // One connection stuck on a reply its peer does not read, one idle: the server still goes.
+        QFETCH(bool, explicitly);
         QTcpSocket stuck;
         connect(stuck);
         stuck.setReadBufferSize(4096);
@@ -491,7 +551,34 @@ private slots:
         QTcpSocket idle;
         connect(idle);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->server()->connectionCount(), 2, 10000);
+        // Added after the count: the held handler's probes of the port are connections too.
+        auto seen = std::make_shared<HoldingHandler::Seen>();
+        const quint16 port = m_server->port();
+        QVERIFY(m_server->server()->addRequestHandlerFactory(
+            QRegExp("/hold"), [port, seen](const QString& path, Http::Server* server) {
+                return std::make_unique<HoldingHandler>(path, server, port, seen);
+            }));
+        QTcpSocket held;
+        connect(held);
+        held.write("GET /hold HTTP/1.1\r\n\r\n");
+        QVERIFY(held.waitForBytesWritten(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(seen->entered, 10000);
+        if (explicitly) {
+            Http::Server* server = m_server->server();
+            int left = -1;
+            QMetaObject::invokeMethod(
+                server,
+                [server, &left] {
+                    server->shutDown();
+                    left = server->connectionCount();
+                },
+                Qt::BlockingQueuedConnection);
+            QVERIFY(seen->answered);
+            QCOMPARE(left, 0);
+        }
         m_server.reset();
+        QVERIFY(seen->refused);
+        QVERIFY(seen->answered);
         QVERIFY(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(10000));
     }
 };

@@ -2,6 +2,8 @@
 
 #include "IngestTestSupport.h"
 #include "assets/user/CurrentUser.h"
+#include "core/httpserver/RequestHandler.h"
+#include "core/httpserver/TextResponse.h"
 #include "ingest/jobs/JobService.h"
 #include "ingest/upload/FileStore.h"
 #include "ingest/upload/FileUploaderImpl.h"
@@ -9,15 +11,18 @@
 #include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <memory>
 #include <sys/stat.h>
 
@@ -90,6 +95,63 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// Whether the port came to refuse connections, as it does once its server stopped listening, within a
+// minute.
+bool waitUntilUploaderRefuses(quint16 port)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 60000) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (!probe.waitForConnected(5000) && probe.error() == QAbstractSocket::ConnectionRefusedError)
+            return true;
+        probe.abort();
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// What a request held on the uploader's server found of the uploader's store.
+struct HeldRequest
+{
+    std::atomic<bool> entered{false};
+    std::atomic<bool> refused{false};
+    std::atomic<bool> storeGone{false};
+    std::atomic<bool> storeGoneWhileHeld{false};
+    std::atomic<bool> storeUsed{false};
+};
+
+// Holds its request until the uploader's server stops listening, its destruction under way, then
+// reaches the store as the uploader's own handlers do.
+class HeldRequestHandler : public Http::RequestHandler
+{
+public:
+    HeldRequestHandler(const QString& path, Http::Server* server, quint16 port, std::shared_ptr<HeldRequest> held)
+        : RequestHandler(path, server)
+        , m_port(port)
+        , m_held(std::move(held))
+    {}
+
+    std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
+    {
+        m_held->entered = true;
+        m_held->refused = waitUntilUploaderRefuses(m_port);
+        // A store that is gone is not touched: the case fails on what it saw, not on a crash.
+        if (m_held->storeGone) {
+            m_held->storeGoneWhileHeld = true;
+            return std::make_unique<Http::TextResponse>(500, QStringLiteral("store gone"));
+        }
+        auto* uploader = qobject_cast<Ingest::FileUploaderImpl*>(server());
+        m_held->storeUsed = uploader && !uploader->store.hasPath(QStringLiteral("/held"));
+        return std::make_unique<Http::TextResponse>(200, QStringLiteral("held"));
+    }
+
+private:
+    quint16 m_port;
+    std::shared_ptr<HeldRequest> m_held;
+};
 
 } // namespace FileUploaderTesting
 
@@ -462,6 +524,33 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("could not fetch")), qPrintable(text));
         QTest::qWait(200);
         QCOMPARE(stored().value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
+    }
+
+    // The uploader goes while one of its requests is being answered, as when the program closes during
+    // a file ingest: its server stops, waiting for the handler, before the store the handler uses goes.
+    void goneWhileAnswering()
+    {
+        auto uploader = std::make_unique<Ingest::FileUploader>(0);
+        const quint16 port = uploader->port();
+        QVERIFY(port != 0);
+        auto held = std::make_shared<HeldRequest>();
+        // Direct: the store goes on this thread.
+        QObject::connect(&uploader->store(), &QObject::destroyed, [held] { held->storeGone = true; });
+        QVERIFY(uploader->server().addRequestHandlerFactory(
+            QRegExp(QStringLiteral("/held")), [port, held](const QString& path, Http::Server* server) {
+                return std::make_unique<HeldRequestHandler>(path, server, port, held);
+            }));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(client.waitForConnected(5000));
+        client.write("GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(client.waitForBytesWritten(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(held->entered, 10000);
+        uploader.reset();
+        QVERIFY(held->refused);
+        QVERIFY(held->storeGone);
+        QVERIFY2(!held->storeGoneWhileHeld, "the store went while a handler was answering");
+        QVERIFY(held->storeUsed);
     }
 
     // The store: reuse of a path only with unique ids off, unknown identifiers, missing files that
