@@ -1,6 +1,7 @@
 // The main of every test program: "<program> [Class] [QtTest options]" runs one registered test
 // class, or all of them when no class is named.
 #include "testing/HangWatch.h"
+#include "testing/OwnNetwork.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
@@ -35,6 +36,12 @@ void keepGlDriversLoaded()
 
 int main(int argc, char** argv)
 {
+    // A class that runs the real program against a cluster of its own (ctest sets RIZIVE_TEST_OWN_NETWORK
+    // for it) holds the ports that the program always takes alone: in a network of its own, else in
+    // turns. Before the hang watch, whose thread would forbid a user namespace and which would count
+    // the wait for a turn.
+    if (!qEnvironmentVariableIsEmpty("RIZIVE_TEST_OWN_NETWORK"))
+        Testing::takeOwnNetwork();
     // Well past the longest class on two busy cores; ctest's own limit stands behind it.
     Testing::startHangWatch(600);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
