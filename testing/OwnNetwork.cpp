@@ -1,5 +1,7 @@
 #include "testing/OwnNetwork.h"
 
+#include <QtCore/QtGlobal>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Testing {
@@ -33,7 +36,6 @@ bool writeProcFile(const char* path, const char* text)
     return written;
 }
 
-// A new namespace's loopback is down: 127.0.0.1 answers nobody until it is up.
 bool loopbackUp()
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -48,14 +50,8 @@ bool loopbackUp()
     return up;
 }
 
-// A namespace that was entered but cannot be used reaches neither the peers nor the program.
-[[noreturn]] void unusableNamespace(const char* what)
-{
-    std::fprintf(stderr, "own network: %s: %s\n", what, std::strerror(errno));
-    std::exit(1);
-}
-
-// Null when the process is in a network namespace of its own now, else the reason there is none.
+// Moves the process into a network namespace of its own with its loopback up; null when it did, else
+// the reason it did not. A failure after the namespace was made leaves the process in it.
 const char* enterNamespace()
 {
     if (geteuid() == 0) {
@@ -70,14 +66,51 @@ const char* enterNamespace()
         char map[64];
         std::snprintf(map, sizeof map, "%u %u 1\n", unsigned(uid), unsigned(uid));
         if (!writeProcFile("/proc/self/uid_map", map))
-            unusableNamespace("the user namespace's user map cannot be written");
+            return "the user namespace's user map cannot be written";
         std::snprintf(map, sizeof map, "%u %u 1\n", unsigned(gid), unsigned(gid));
         if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/gid_map", map))
-            unusableNamespace("the user namespace's group map cannot be written");
+            return "the user namespace's group map cannot be written";
     }
+    // A new namespace's loopback is down: 127.0.0.1 answers nobody until it is up.
     if (!loopbackUp())
-        unusableNamespace("the loopback of the new network namespace does not come up");
+        return "its loopback does not come up";
     return nullptr;
+}
+
+// Whether a namespace can be made and used here, tried in a child: a user namespace that the system
+// lets be made but gives no rights in (an AppArmor rule) cannot be left again. Null when it can.
+const char* namespaceProblem()
+{
+    static char reason[200];
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return std::strerror(errno);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return std::strerror(errno);
+    }
+    if (child == 0) {
+        const char* problem = enterNamespace();
+        if (problem) {
+            const ssize_t ignored = write(channel[1], problem, std::strlen(problem));
+            Q_UNUSED(ignored)
+        }
+        _exit(problem ? 1 : 0);
+    }
+    close(channel[1]);
+    ssize_t length = 0;
+    ssize_t part = 0;
+    while ((part = read(channel[0], reason + length, sizeof reason - 1 - size_t(length))) > 0)
+        length += part;
+    close(channel[0]);
+    reason[length] = '\0';
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return nullptr;
+    return length > 0 ? reason : "the trial in a child process failed";
 }
 
 // The turn is a name in the network namespace's abstract socket space: bound by one process at a time,
@@ -119,12 +152,16 @@ void takeOwnNetwork()
 {
     const char* setting = std::getenv("RIZIVE_TEST_OWN_NETWORK");
     const char* reason = setting && std::strcmp(setting, "turns") == 0 ? "RIZIVE_TEST_OWN_NETWORK=turns" : nullptr;
+    if (!reason)
+        reason = namespaceProblem();
     if (!reason) {
-        reason = enterNamespace();
-        if (!reason) {
-            std::fprintf(stderr, "own network: a network namespace of this program's own\n");
-            return;
+        // As the trial did; a namespace that failed now would reach neither the peers nor the program.
+        if (const char* problem = enterNamespace()) {
+            std::fprintf(stderr, "own network: the network namespace of this program's own failed: %s\n", problem);
+            std::exit(1);
         }
+        std::fprintf(stderr, "own network: a network namespace of this program's own\n");
+        return;
     }
     std::fprintf(stderr, "own network: none (%s); this program takes turns with the others that ask\n", reason);
     if (!waitForTurn())
