@@ -164,6 +164,11 @@ void takeOwnNetwork()
         return;
     }
     std::fprintf(stderr, "own network: none (%s); this program takes turns with the others that ask\n", reason);
+    takeNetworkTurn();
+}
+
+void takeNetworkTurn()
+{
     if (!waitForTurn())
         std::exit(1);
 }

@@ -14,5 +14,8 @@ namespace Testing {
 // error which it is. Call first in main, while the process has one thread; exits the process when the
 // namespace fails after its trial or the wait for a turn runs out.
 void takeOwnNetwork();
+// Waits for the turn as takeOwnNetwork does where it finds no namespace: for a test program that runs
+// such a class among others that need the machine's own peers.
+void takeNetworkTurn();
 
 } // namespace Testing

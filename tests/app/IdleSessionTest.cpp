@@ -178,4 +178,5 @@ private slots:
 };
 
 RIZIVE_TEST(IdleSessionTest)
+RIZIVE_TEST_OWN_NETWORK(IdleSessionTest)
 #include "IdleSessionTest.moc"
