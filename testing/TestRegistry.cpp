@@ -31,4 +31,20 @@ std::unique_ptr<QObject> TestRegistry::create(const QString& name) const
     return nullptr;
 }
 
+bool TestRegistry::addOwnNetwork(const QString& name)
+{
+    m_ownNetwork.append(name);
+    return true;
+}
+
+bool TestRegistry::needsOwnNetwork(const QString& name) const
+{
+    return m_ownNetwork.contains(name);
+}
+
+bool TestRegistry::anyNeedsOwnNetwork() const
+{
+    return !m_ownNetwork.isEmpty();
+}
+
 } // namespace Testing

@@ -344,4 +344,5 @@ private slots:
 };
 
 RIZIVE_TEST(DemoRoadsSessionTest)
+RIZIVE_TEST_OWN_NETWORK(DemoRoadsSessionTest)
 #include "DemoRoadsSessionTest.moc"

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace IdleSessionTesting {
@@ -22,15 +23,24 @@ constexpr int idleMs = 60000;
 // What the session writes just after the login (the main window's panes filling in) is not idling.
 constexpr int settleMs = 10000;
 
-// The processes other than `except` whose environment names the X display: what a program started
-// on that display left behind once it and its helpers have ended.
+// The network namespace of the process (the inode its /proc link leads to); 0 when it cannot be read.
+ino_t networkOf(const QString& pid)
+{
+    struct stat link;
+    return ::stat(QStringLiteral("/proc/%1/ns/net").arg(pid).toLocal8Bit().constData(), &link) == 0 ? link.st_ino : 0;
+}
+
+// The processes other than `except` in this test's network whose environment names the X display: what a
+// program started on that display left behind once it and its helpers have ended. A display of that
+// number in another network (another test's, in a network namespace of its own) is not this one.
 QStringList processesOnDisplay(const QString& display, qint64 except)
 {
     QStringList found;
     const QByteArray wanted = "DISPLAY=" + display.toLocal8Bit();
+    const ino_t network = networkOf(QStringLiteral("self"));
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
     for (const QString& pid : pids) {
-        if (pid.toLongLong() == except)
+        if (pid.toLongLong() == except || networkOf(pid) != network)
             continue;
         QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(wanted))
@@ -178,4 +188,5 @@ private slots:
 };
 
 RIZIVE_TEST(IdleSessionTest)
+RIZIVE_TEST_OWN_NETWORK(IdleSessionTest)
 #include "IdleSessionTest.moc"

@@ -307,4 +307,5 @@ private slots:
 };
 
 RIZIVE_TEST(LoggingSessionTest)
+RIZIVE_TEST_OWN_NETWORK(LoggingSessionTest)
 #include "LoggingSessionTest.moc"

@@ -4,8 +4,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QSettings>
@@ -200,41 +202,55 @@ QJsonDocument ProgramSession::storedJson(const QString& path) const
     return code == 0 ? QJsonDocument::fromJson(body.toUtf8()) : QJsonDocument();
 }
 
-// Xvfb names its display once its sockets listen, before it serves clients; and without -noreset it
-// starts over whenever its last client leaves (a probe here, or one of the test's xdotool calls), so
-// that the program's own connection could meet the server between two lives.
+// Xvfb takes its display number by its lock file in the machine's /tmp, which every X server on the
+// machine sees: chosen by -displayfd it would be the first number whose listening sockets are free, and
+// those of a network namespace of the test's own are always free, so that every session there would be
+// ":0", and a test that looks for the processes of its display by their DISPLAY would find the others'.
+// The numbers are taken at random far above those that -displayfd and scripts/test choose. Without
+// -noreset the server starts over whenever its last client leaves (a probe here, or one of the test's
+// xdotool calls), so that the program's own connection could meet the server between two lives.
 bool ProgramSession::startDisplay()
 {
     m_display.setProcessChannelMode(QProcess::SeparateChannels);
-    m_display.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x1024x24")});
-    if (!m_display.waitForStarted(5000))
-        return false;
-    QByteArray number;
-    if (!waitFor(
+    const int first = QRandomGenerator::global()->bounded(800);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const int number = 200 + (first + attempt) % 800;
+        const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        if (QFileInfo::exists(lockFile) || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            continue;
+        m_display.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral(":%1").arg(number), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24")});
+        if (!m_display.waitForStarted(5000))
+            return false;
+        m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
+        // Ours once it answers and its lock file names it; another server that took the number first
+        // makes it quit.
+        const auto ours = [&] {
+            QFile lock(lockFile);
+            return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_display.processId();
+        };
+        bool serving = false;
+        waitFor(
             [&] {
-                number += m_display.readAllStandardOutput();
-                return number.contains('\n') || m_display.state() == QProcess::NotRunning;
+                if (m_display.state() != QProcess::Running)
+                    return true;
+                serving = xdotool({QStringLiteral("getdisplaygeometry")}) == 0 && ours()
+                    && m_display.state() == QProcess::Running;
+                return serving;
             },
-            10000)
-        || !number.contains('\n'))
-        return false;
-    m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
-    bool serving = false;
-    waitFor(
-        [&] {
-            if (m_display.state() != QProcess::Running)
-                return true;
-            serving = xdotool({QStringLiteral("getdisplaygeometry")}) == 0;
-            return serving;
-        },
-        30000);
-    if (!serving)
-        qWarning().noquote() << "Xvfb on" << m_environment.value(QStringLiteral("DISPLAY"))
-                             << "serves no client:" << m_display.readAllStandardError().right(2000);
-    return serving;
+            30000);
+        if (serving)
+            return true;
+        if (m_display.state() != QProcess::NotRunning) {
+            qWarning().noquote() << "Xvfb on" << m_environment.value(QStringLiteral("DISPLAY"))
+                                 << "serves no client:" << m_display.readAllStandardError().right(2000);
+            return false;
+        }
+    }
+    qWarning() << "no free X display number for Xvfb";
+    return false;
 }
 
 bool ProgramSession::startAndLogIn(const QProcessEnvironment& additions, SessionBus bus)

@@ -227,4 +227,5 @@ private slots:
 };
 
 RIZIVE_TEST(TrayEditorsSessionTest)
+RIZIVE_TEST_OWN_NETWORK(TrayEditorsSessionTest)
 #include "TrayEditorsSessionTest.moc"
