@@ -1,4 +1,5 @@
 #include "HttpTestSupport.h"
+#include "testing/PortRefusal.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QElapsedTimer>
@@ -82,23 +83,6 @@ QByteArray exchange(QTcpSocket& socket, const QByteArray& request, int replies =
     return received;
 }
 
-// Whether the port came to refuse connections, as it does once its server stopped listening, within a
-// minute.
-bool waitUntilPortRefuses(quint16 port)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (guard.elapsed() < 60000) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (!probe.waitForConnected(5000) && probe.error() == QAbstractSocket::ConnectionRefusedError)
-            return true;
-        probe.abort();
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 // Answers only once the server has stopped listening, so that it is still running while the server
 // shuts down.
 class HoldingHandler : public Http::RequestHandler
@@ -120,7 +104,7 @@ public:
     std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
     {
         m_seen->entered = true;
-        m_seen->refused = waitUntilPortRefuses(m_port);
+        m_seen->refused = Testing::waitUntilPortRefuses(m_port);
         auto reply = std::make_unique<Http::TextResponse>(200, QStringLiteral("held"));
         m_seen->answered = true;
         return reply;

@@ -7,17 +7,16 @@
 #include "ingest/jobs/JobService.h"
 #include "ingest/upload/FileStore.h"
 #include "ingest/upload/FileUploaderImpl.h"
+#include "testing/PortRefusal.h"
 #include "testing/TestRegistry.h"
 #include "testing/ingest/StandInFileFetcher.h"
 
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
@@ -96,23 +95,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Whether the port came to refuse connections, as it does once its server stopped listening, within a
-// minute.
-bool waitUntilUploaderRefuses(quint16 port)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (guard.elapsed() < 60000) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (!probe.waitForConnected(5000) && probe.error() == QAbstractSocket::ConnectionRefusedError)
-            return true;
-        probe.abort();
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 // What a request held on the uploader's server found of the uploader's store.
 struct HeldRequest
 {
@@ -137,7 +119,7 @@ public:
     std::unique_ptr<Http::Response> handleGet(const QByteArray&, const QByteArray&) override
     {
         m_held->entered = true;
-        m_held->refused = waitUntilUploaderRefuses(m_port);
+        m_held->refused = Testing::waitUntilPortRefuses(m_port);
         // A store that is gone is not touched: the case fails on what it saw, not on a crash.
         if (m_held->storeGone) {
             m_held->storeGoneWhileHeld = true;
