@@ -373,7 +373,10 @@ void MediaPlayerThread::run()
 
         if (hasPicture && moved && d->target)
             QCoreApplication::postEvent(d->target, new ShowFrameEvent(control->currentTime(), audio.levels));
-        ++d->framesSinceRestart;
+        // A tick at rest (a jump applied while stopped) is no picture of a run: a play queued right behind
+        // the jump starts its schedule at its own first picture.
+        if (speed != 0)
+            ++d->framesSinceRestart;
     }
 
     d->speed = 0;

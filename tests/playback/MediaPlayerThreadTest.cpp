@@ -57,11 +57,15 @@ private:
         const Media::FrameRate rate = input->frameRate();
         return std::make_unique<Control>(input.release(), rate);
     }
-    // Waits until the clock has applied the first jump after attaching the control: the control is there, and
-    // the state change the jump posts has arrived.
-    static bool jumpApplied(TestControl& control, int position)
+    // Waits until the clock has applied the jump it was given: none is queued or being applied, the control is
+    // there, and the state change the jump posts has arrived.
+    static bool jumpApplied(MediaPlayerThread& clock, TestControl& control, int position)
     {
-        return QTest::qWaitFor([&] { return control.position() == position && control.stateEvents() >= 1; }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                return clock.requestedPosition() == -1 && control.position() == position && control.stateEvents() >= 1;
+            },
+            5000);
     }
     // Waits for the clock to come to a stop (speed 0) or for `ms`.
     static bool waitForStop(MediaPlayerThread& clock, int ms)
@@ -149,7 +153,7 @@ private slots:
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
         clock.addCommand({Command::JumpToPosition, from});
-        QVERIFY(jumpApplied(*control, from));
+        QVERIFY(jumpApplied(clock, *control, from));
         const int before = control->stateEvents();
         clock.addCommand({Command::SetSpeed, speed});
         QVERIFY(QTest::qWaitFor([&] { return clock.speed() == speed; }, 1000));
@@ -160,18 +164,27 @@ private slots:
     }
 
     // A run's schedule starts at its first picture: a first step 200 ms slow is not made up by running
-    // the next pictures faster than their rate (load can only make them slower).
+    // the next pictures faster than their rate (load can only make them slower), whether the play comes
+    // after the jump was applied or is queued right behind it (a play from a clicked place).
+    void slowFirstPictureIsNotMadeUp_data()
+    {
+        QTest::addColumn<bool>("jumpFirst");
+        QTest::newRow("play after the jump") << true;
+        QTest::newRow("play queued behind the jump") << false;
+    }
     void slowFirstPictureIsNotMadeUp()
     {
+        QFETCH(bool, jumpFirst);
         auto control = openControl<SlowStartControl>();
         QVERIFY(control);
         RecordingTarget target;
         MediaPlayerThread clock(nullptr, &target);
         clock.setControlInterface(control.get());
-        clock.addCommand({Command::JumpToPosition, 0});
-        QVERIFY(jumpApplied(*control, 0));
         control->sinceStart.start();
         control->slowNextStep = true;
+        clock.addCommand({Command::JumpToPosition, 0});
+        if (jumpFirst)
+            QVERIFY(jumpApplied(clock, *control, 0));
         clock.addCommand({Command::SetSpeed, 1});
         QVERIFY(QTest::qWaitFor([&] { return clock.speed() == 1; }, 1000));
         QVERIFY(waitForStop(clock, 10000));
