@@ -204,8 +204,7 @@ bool JSONClient::retry() const
 
 void JSONClient::setTimeoutSeconds(int seconds)
 {
-    QMutexLocker locker(&d->lock);
-    d->timeoutMs = seconds * 1000;
+    setTimeoutMs(seconds * 1000);
 }
 
 void JSONClient::setTimeoutMs(int timeoutMs)
