@@ -123,6 +123,8 @@ void AssetDataStore::addEntries(const QList<AssetEntry*>& entries)
     d->worker()->watchAll(watched);
     if (rows.isEmpty())
         return;
+    for (AssetEntry* entry : qAsConst(rows))
+        prepareRow(entry);
     const int first = d->current.size();
     emit beginInsert(first, first + rows.size() - 1);
     d->current.append(rows);
@@ -150,6 +152,7 @@ void AssetDataStore::insertEntry(AssetEntry* entry)
         }
     }
     d->held.insert(AssetDataStoreIndex::Key{entry}, entry);
+    prepareRow(entry);
     emit beginInsert(d->current.size(), d->current.size());
     d->current.append(entry);
     entryInserted(entry);

@@ -41,6 +41,9 @@ public:
     virtual QUuid searchId() const { return QUuid(); }
     // Moves an entry that became valid into the current list.
     virtual void insertEntry(AssetEntry* entry);
+    // An entry about to become a row, before its insertion is announced: whether it was valid when
+    // added or became valid later.
+    virtual void prepareRow(AssetEntry*) {}
     virtual void entryInserted(AssetEntry*) {}
     // A pending entry whose asset finished loading without becoming valid: no row unless the asset changes.
     virtual void entryLeftOut(AssetEntry*) {}

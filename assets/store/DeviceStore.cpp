@@ -154,11 +154,10 @@ void DeviceStore::addSpannedClip(const SpannedClipStructureAsset& asset, Device*
     }
 }
 
-void DeviceStore::insertEntry(AssetEntry* entry)
+void DeviceStore::prepareRow(AssetEntry* entry)
 {
-    if (entry && entry->clip)
+    if (entry->clip)
         importSidecarMetaData(entry->clip);
-    AssetDataStore::insertEntry(entry);
 }
 
 void DeviceStore::importSidecarMetaData(const Quarn::ClipPtr& clip)

@@ -32,8 +32,8 @@ public:
     // Lists again: rows still there keep their entries, the others go.
     void refresh() override;
     bool kindFlag() const override { return false; }
-    // Imports the sidecar metadata of the entry's clip, then shows the row.
-    void insertEntry(AssetEntry* entry) override;
+    // Imports the sidecar metadata of the entry's clip before its row is shown.
+    void prepareRow(AssetEntry* entry) override;
     void entryInserted(AssetEntry* entry) override;
 
     QList<Device*> devices() const { return m_devices; }

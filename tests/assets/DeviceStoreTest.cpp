@@ -187,17 +187,38 @@ private slots:
     }
 
     // Each clip's sidecar is read through the registry's P2 mapping when its row is shown: the values
-    // arrive through the clip, the row is told, and a field no template has is not written.
+    // arrive through the clip, the row is told, and a field no template has is not written. Also when
+    // another store (one without the mapping) already shows the clips, so that they are valid as soon
+    // as this store asks for them.
+    void sidecarMetadataImported_data()
+    {
+        QTest::addColumn<bool>("alreadyShown");
+        QTest::newRow("clips made for the store") << false;
+        QTest::newRow("clips another store shows") << true;
+    }
     void sidecarMetadataImported()
     {
+        QFETCH(bool, alreadyShown);
         Fixture f;
         if (!f.assets.useDatabase())
             return;
         QVERIFY(f.mount({CardTrees::path("p2")}));
+        f.custom.setMappings({});
+        CustomUI withoutMappings(nullptr);
+        std::unique_ptr<DeviceStore> other;
+        if (alreadyShown) {
+            other = std::make_unique<DeviceStore>(QList<QDir>{QDir(CardTrees::path("p2"))}, nullptr, &f.monitor,
+                                                  &withoutMappings);
+            other->init();
+            QTRY_COMPARE_WITH_TIMEOUT(other->count(), p2Clips.size(), rowTimeoutMs);
+            QVERIFY(rowOf(*other, p2Clips.first())->scene().isEmpty());
+        }
         DeviceStore store({QDir(CardTrees::path("p2"))}, nullptr, &f.monitor, f.registry.get());
         QCOMPARE(store.templateFields().size(), 1);
         QSignalSpy changed(&store, &AssetDataStore::dataChanged);
         store.init();
+        if (alreadyShown)
+            QCOMPARE(store.count(), p2Clips.size());
         QTRY_COMPARE_WITH_TIMEOUT(store.count(), p2Clips.size(), rowTimeoutMs);
         for (const QString& file : p2Clips) {
             AssetEntry* row = rowOf(store, file);
