@@ -149,6 +149,17 @@ void warnFailure(const char* what, const QString& statement, const QSqlError& er
                                         .arg(QLatin1String(what), statement, error.text(), error.nativeErrorCode());
 }
 
+// Qt's first look at its driver list takes no lock: two threads making it at once register its
+// clean-up twice, and the pair then registers itself again each time it runs, so the process spins
+// for ever when the application object goes. The first look is made once, here; a thread arriving
+// meanwhile waits for it.
+bool isDriverAvailable(const QString& driver)
+{
+    static const QStringList loaded = QSqlDatabase::drivers();
+    Q_UNUSED(loaded)
+    return QSqlDatabase::isDriverAvailable(driver);
+}
+
 } // namespace Database::ConnectionInternal
 
 namespace Database {
@@ -332,7 +343,7 @@ bool Connection::open()
         d->state = ConnectionState::Open;
         return true;
     }
-    if (!QSqlDatabase::isDriverAvailable(d->driverName)) {
+    if (!isDriverAvailable(d->driverName)) {
         d->lastError
             = QCoreApplication::translate("Database::Connection", "No Qt %1 driver available").arg(d->driverName);
         qCWarning(lcConnection).noquote() << d->lastError;
