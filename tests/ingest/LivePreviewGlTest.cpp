@@ -296,8 +296,8 @@ private slots:
         const int heardSamples = heard.size() / 4;
         const auto sampleAt
             = [](const QByteArray& bytes, int i) { return qFromLittleEndian<quint32>(bytes.constData() + 4 * i); };
-        // The tone itself passes through zero on both sides now and then: a silence is 1 ms or more.
-        const int silence = 48;
+        // Only the tone's first sample is zero on both sides: where a piece would start, zeros are a
+        // silence (a piece running through the tone's start matches that sample as it goes).
         int pieces = 0;
         int silences = 0;
         int longest = 0;
@@ -307,21 +307,30 @@ private slots:
             int zeros = 0;
             while (i + zeros < heardSamples && sampleAt(heard, i + zeros) == 0)
                 ++zeros;
-            if (zeros >= silence || i + zeros == heardSamples) {
+            if (zeros > 0) {
                 i += zeros;
                 ++silences;
                 continue;
             }
-            // Where in the tone the piece starts: its first samples, found at a whole sample.
-            const QByteArray head = heard.mid(4 * i, 4 * qMin(heardSamples - i, 64));
-            int at = looped.indexOf(head);
-            while (at >= 0 && at % 4 != 0)
-                at = looped.indexOf(head, at + 1);
-            QVERIFY2(at >= 0, qPrintable(QStringLiteral("the sound at sample %1 is not the tone").arg(i)));
+            // Where in the tone the piece starts. The tone all but repeats every 50 ms, so its first
+            // samples are found at many places, and the first of them may part from the piece after a few
+            // dozen samples, close enough to a real join that the next head would run across it: of all
+            // the places, the one the piece follows furthest.
+            int headSamples = 0;
+            while (headSamples < 16 && i + headSamples < heardSamples && sampleAt(heard, i + headSamples) != 0)
+                ++headSamples;
+            const QByteArray head = heard.mid(4 * i, 4 * headSamples);
             int length = 0;
-            while (i + length < heardSamples
-                   && sampleAt(heard, i + length) == sampleAt(tone, (at / 4 + length) % toneSamples))
-                ++length;
+            for (int at = looped.indexOf(head); at >= 0; at = looped.indexOf(head, at + 1)) {
+                if (at % 4 != 0)
+                    continue;
+                int run = 0;
+                while (i + run < heardSamples
+                       && sampleAt(heard, i + run) == sampleAt(tone, (at / 4 + run) % toneSamples))
+                    ++run;
+                length = qMax(length, run);
+            }
+            QVERIFY2(length > 0, qPrintable(QStringLiteral("the sound at sample %1 is not the tone").arg(i)));
             ++pieces;
             longest = qMax(longest, length);
             toneHeard += length;
