@@ -143,8 +143,51 @@ FrameRate::FrameRate(const QString& text)
     }
 }
 
+namespace {
+
+// Up to nine decimal digits, nothing else: the form every rate text written here takes.
+bool readPlainDigits(QStringView text, qint32* value)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    qint32 result = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (c.unicode() - u'0');
+    }
+    *value = result;
+    return true;
+}
+
+void appendRateNumber(char16_t*& out, qint32 value)
+{
+    char16_t digits[12];
+    int count = 0;
+    quint32 magnitude = value < 0 ? quint32(0) - quint32(value) : quint32(value);
+    do {
+        digits[count++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *out++ = u'-';
+    while (count > 0)
+        *out++ = digits[--count];
+}
+
+} // namespace
+
 FrameRate FrameRate::fromRationalString(const QString& text)
 {
+    // "<digits>/<digits>" reads as the general steps below read it, without their copies.
+    const int slash = text.indexOf(QLatin1Char('/'));
+    qint32 plainNumerator = 0;
+    qint32 plainDenominator = 0;
+    if (slash > 0 && readPlainDigits(QStringView(text).left(slash), &plainNumerator)
+        && readPlainDigits(QStringView(text).mid(slash + 1), &plainDenominator)) {
+        const bool drop = plainDenominator == 1001 && (plainNumerator == 30000 || plainNumerator == 60000);
+        return FrameRate(plainNumerator, plainDenominator, drop);
+    }
     if (text == QLatin1String("--"))
         return {};
     const QVector<QStringRef> parts = text.splitRef(QLatin1Char('/'), Qt::KeepEmptyParts);
@@ -177,10 +220,16 @@ double FrameRate::toDouble() const
 
 QString FrameRate::toRationalString() const
 {
-    QString text = QString::number(m_numerator) + QLatin1Char('/') + QString::number(m_denominator);
-    if (!m_dropFrame && m_denominator == 1001 && (m_numerator == 30000 || m_numerator == 60000))
-        text += QLatin1String(" nd");
-    return text;
+    char16_t buffer[32];
+    char16_t* out = buffer;
+    appendRateNumber(out, m_numerator);
+    *out++ = u'/';
+    appendRateNumber(out, m_denominator);
+    if (!m_dropFrame && m_denominator == 1001 && (m_numerator == 30000 || m_numerator == 60000)) {
+        for (const char16_t c : {u' ', u'n', u'd'})
+            *out++ = c;
+    }
+    return QString(reinterpret_cast<const QChar*>(buffer), int(out - buffer));
 }
 
 QString FrameRate::toDecimalString() const
