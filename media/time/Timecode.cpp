@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -123,8 +124,9 @@ inline void appendNumber(char16_t*& out, qint64 value, int width)
         *out++ = digits[--count];
 }
 
-// "%02d<a>%02d<b>%02d<c>%0*d"
-QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t third, int frameWidth, qint64 frames)
+// "%02d<a>%02d<b>%02d<c>%0*d", and when there is a suffix <d> and the suffix.
+QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t third, int frameWidth, qint64 frames,
+                   char16_t fourth = u'\0', QStringView suffix = QStringView())
 {
     char16_t buffer[96];
     char16_t* out = buffer;
@@ -135,7 +137,15 @@ QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t
     appendNumber(out, tc.seconds(), 2);
     *out++ = third;
     appendNumber(out, frames, frameWidth);
-    return QString(reinterpret_cast<const QChar*>(buffer), int(out - buffer));
+    if (suffix.isEmpty())
+        return QString(reinterpret_cast<const QChar*>(buffer), int(out - buffer));
+    *out++ = fourth;
+    const int fieldsLength = int(out - buffer);
+    QString text(fieldsLength + int(suffix.size()), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    std::copy(buffer, out, to);
+    std::copy(suffix.utf16(), suffix.utf16() + suffix.size(), to + fieldsLength);
+    return text;
 }
 
 // QString::toInt's rules for base 10 (signs and surrounding white space included), with a fast
@@ -507,8 +517,7 @@ QString Timecode::toString(Format format) const
     case FormatWithRate:
         if (invalid)
             return TimecodeText::longPlaceholder();
-        return TimecodeText::fourFields(*this, u':', u':', u':', 2, m_frames) + QLatin1Char(':')
-            + m_rate.toRationalString();
+        return TimecodeText::fourFields(*this, u':', u':', u':', 2, m_frames, u':', m_rate.toRationalString());
     case FormatDisplay: {
         if (invalid)
             return TimecodeText::shortPlaceholder();
