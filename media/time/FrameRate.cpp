@@ -3,6 +3,7 @@
 #include "core/text/QuotedPrefix.h"
 #include "media/MediaLogging.h"
 #include "media/MediaMetaTypes.h"
+#include "media/time/DecimalText.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
@@ -160,21 +161,6 @@ bool readPlainDigits(QStringView text, qint32* value)
     return true;
 }
 
-void appendRateNumber(char16_t*& out, qint32 value)
-{
-    char16_t digits[12];
-    int count = 0;
-    quint32 magnitude = value < 0 ? quint32(0) - quint32(value) : quint32(value);
-    do {
-        digits[count++] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *out++ = u'-';
-    while (count > 0)
-        *out++ = digits[--count];
-}
-
 } // namespace
 
 FrameRate FrameRate::fromRationalString(const QString& text)
@@ -222,9 +208,9 @@ QString FrameRate::toRationalString() const
 {
     char16_t buffer[32];
     char16_t* out = buffer;
-    appendRateNumber(out, m_numerator);
+    DecimalText::appendNumber(out, m_numerator, 1);
     *out++ = u'/';
-    appendRateNumber(out, m_denominator);
+    DecimalText::appendNumber(out, m_denominator, 1);
     if (!m_dropFrame && m_denominator == 1001 && (m_numerator == 30000 || m_numerator == 60000)) {
         for (const char16_t c : {u' ', u'n', u'd'})
             *out++ = c;
