@@ -132,9 +132,20 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
     int semicolons = 0;
     bool fieldStart = true;
     const int size = text.size();
+    const QChar* chars = text.constData();
+    // Below 64, the characters that end a record, open a field or separate one, and the blanks; the
+    // rest of ASCII only ends a field's start.
+    constexpr quint64 notable = (quint64(1) << '\n') | (quint64(1) << '"') | (quint64(1) << ',') | (quint64(1) << ';')
+        | (quint64(1) << ' ') | (quint64(1) << '\t') | (quint64(1) << '\v') | (quint64(1) << '\f')
+        | (quint64(1) << '\r');
     int at = position;
     for (; at < size; ++at) {
-        const QChar c = text.at(at);
+        const char16_t code = chars[at].unicode();
+        if (code < 64 ? ((notable >> code) & 1) == 0 : code < 0x80) {
+            fieldStart = false;
+            continue;
+        }
+        const QChar c = chars[at];
         if (c == lineFeed && !wholeText)
             break;
         if (fieldStart && c == quote) {

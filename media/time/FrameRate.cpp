@@ -147,7 +147,7 @@ FrameRate::FrameRate(const QString& text)
 namespace {
 
 // Up to nine decimal digits, nothing else: the form every rate text written here takes.
-bool readPlainDigits(QStringView text, qint32* value)
+bool readRateDigits(QStringView text, qint32* value)
 {
     if (text.isEmpty() || text.size() > 9)
         return false;
@@ -161,19 +161,21 @@ bool readPlainDigits(QStringView text, qint32* value)
     return true;
 }
 
-} // namespace
-
-FrameRate FrameRate::fromRationalString(const QString& text)
+// "<digits>/<digits>", read as readRateText reads it, without its copies.
+bool readPlainRateText(QStringView text, FrameRate* rate)
 {
-    // "<digits>/<digits>" reads as the general steps below read it, without their copies.
-    const int slash = text.indexOf(QLatin1Char('/'));
-    qint32 plainNumerator = 0;
-    qint32 plainDenominator = 0;
-    if (slash > 0 && readPlainDigits(QStringView(text).left(slash), &plainNumerator)
-        && readPlainDigits(QStringView(text).mid(slash + 1), &plainDenominator)) {
-        const bool drop = plainDenominator == 1001 && (plainNumerator == 30000 || plainNumerator == 60000);
-        return FrameRate(plainNumerator, plainDenominator, drop);
-    }
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    qint32 numerator = 0;
+    qint32 denominator = 0;
+    if (slash <= 0 || !readRateDigits(text.left(slash), &numerator)
+        || !readRateDigits(text.mid(slash + 1), &denominator))
+        return false;
+    *rate = FrameRate(numerator, denominator, denominator == 1001 && (numerator == 30000 || numerator == 60000));
+    return true;
+}
+
+FrameRate readRateText(const QString& text)
+{
     if (text == QLatin1String("--"))
         return {};
     const QVector<QStringRef> parts = text.splitRef(QLatin1Char('/'), Qt::KeepEmptyParts);
@@ -197,6 +199,24 @@ FrameRate FrameRate::fromRationalString(const QString& text)
     }
     const bool drop = !nonDrop && denominator == 1001 && (numerator == 30000 || numerator == 60000);
     return FrameRate(numerator, denominator, drop);
+}
+
+} // namespace
+
+FrameRate FrameRate::fromRationalString(QStringView text)
+{
+    FrameRate rate;
+    if (readPlainRateText(text, &rate))
+        return rate;
+    return readRateText(text.toString());
+}
+
+FrameRate FrameRate::fromRationalString(const QString& text)
+{
+    FrameRate rate;
+    if (readPlainRateText(text, &rate))
+        return rate;
+    return readRateText(text);
 }
 
 double FrameRate::toDouble() const

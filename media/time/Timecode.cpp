@@ -538,7 +538,7 @@ Timecode Timecode::fromString(const QString& text, Format format, const FrameRat
         int starts[6];
         if (!TimecodeText::splitFields<5>(text, isColon, starts))
             return {};
-        const FrameRate textRate = FrameRate::fromRationalString(text.mid(starts[4]));
+        const FrameRate textRate = FrameRate::fromRationalString(QStringView(text).mid(starts[4]));
         qint32 numbers[4];
         for (int i = 0; i < 4; ++i) {
             if (!TimecodeText::readField(text, starts[i], starts[i + 1] - 1, numbers[i]))
