@@ -1,16 +1,19 @@
 #include "core/text/CSVWriter.h"
 
+class CSVWriter::CSVWriterPrivate
+{
+public:
+    QString text;
+    QChar separator;
+    bool recordBegun = false;
+};
+
 namespace {
 
 constexpr QChar csvQuote = QLatin1Char('"');
 
-} // namespace
-
-CSVWriter::CSVWriter(QChar separator)
-    : m_separator(separator)
-{}
-
-bool CSVWriter::needsQuotes(QStringView field, QChar separator, bool* holdsQuote)
+// Whether the field must be enclosed in quotes, and whether it holds a quote to double.
+bool csvFieldNeedsQuotes(QStringView field, QChar separator, bool* holdsQuote)
 {
     *holdsQuote = false;
     if (field.isEmpty())
@@ -39,36 +42,51 @@ bool CSVWriter::needsQuotes(QStringView field, QChar separator, bool* holdsQuote
     return quoted;
 }
 
-void CSVWriter::appendEscaped(QStringView field)
+void appendEscapedCsvField(QString& text, QStringView field, QChar separator)
 {
     bool holdsQuote = false;
-    if (!needsQuotes(field, m_separator, &holdsQuote)) {
-        m_text.append(field.data(), int(field.size()));
+    if (!csvFieldNeedsQuotes(field, separator, &holdsQuote)) {
+        text.append(field.data(), int(field.size()));
         return;
     }
-    m_text.append(csvQuote);
+    text.append(csvQuote);
     qsizetype from = 0;
     if (holdsQuote) {
         for (qsizetype at = field.indexOf(csvQuote); at >= 0; at = field.indexOf(csvQuote, at + 1)) {
-            m_text.append(field.data() + from, int(at + 1 - from));
-            m_text.append(csvQuote);
+            text.append(field.data() + from, int(at + 1 - from));
+            text.append(csvQuote);
             from = at + 1;
         }
     }
-    m_text.append(field.data() + from, int(field.size() - from));
-    m_text.append(csvQuote);
+    text.append(field.data() + from, int(field.size() - from));
+    text.append(csvQuote);
+}
+
+} // namespace
+
+CSVWriter::CSVWriter(QChar separator)
+    : d(new CSVWriterPrivate)
+{
+    d->separator = separator;
+}
+
+CSVWriter::~CSVWriter() = default;
+
+QChar CSVWriter::separator() const
+{
+    return d->separator;
 }
 
 QString CSVWriter::escapeField(QStringView field, QChar separator)
 {
-    CSVWriter writer(separator);
-    writer.appendEscaped(field);
-    return writer.m_text;
+    QString text;
+    appendEscapedCsvField(text, field, separator);
+    return text;
 }
 
 void CSVWriter::addComment(const QString& text)
 {
-    if (m_recordBegun)
+    if (d->recordBegun)
         endRecord();
     // A comment holding a quote or a line break is one quoted field, so that it stays one record for
     // any reader.
@@ -76,27 +94,27 @@ void CSVWriter::addComment(const QString& text)
     const bool quoted
         = comment.contains(csvQuote) || comment.contains(QLatin1Char('\n')) || comment.contains(QLatin1Char('\r'));
     if (quoted) {
-        m_text.append(csvQuote);
-        m_text.append(QString(comment).replace(csvQuote, QStringLiteral("\"\"")));
-        m_text.append(csvQuote);
+        d->text.append(csvQuote);
+        d->text.append(QString(comment).replace(csvQuote, QStringLiteral("\"\"")));
+        d->text.append(csvQuote);
     } else {
-        m_text.append(comment);
+        d->text.append(comment);
     }
-    m_text.append(QLatin1Char('\n'));
+    d->text.append(QLatin1Char('\n'));
 }
 
 void CSVWriter::addField(QStringView field)
 {
-    if (m_recordBegun)
-        m_text.append(m_separator);
-    m_recordBegun = true;
-    appendEscaped(field);
+    if (d->recordBegun)
+        d->text.append(d->separator);
+    d->recordBegun = true;
+    appendEscapedCsvField(d->text, field, d->separator);
 }
 
 void CSVWriter::endRecord()
 {
-    m_text.append(QLatin1Char('\n'));
-    m_recordBegun = false;
+    d->text.append(QLatin1Char('\n'));
+    d->recordBegun = false;
 }
 
 QByteArray CSVWriter::toByteArray(bool byteOrderMark) const
@@ -104,5 +122,5 @@ QByteArray CSVWriter::toByteArray(bool byteOrderMark) const
     QByteArray bytes;
     if (byteOrderMark)
         bytes = QByteArrayLiteral("\xEF\xBB\xBF");
-    return bytes + m_text.toUtf8();
+    return bytes + d->text.toUtf8();
 }

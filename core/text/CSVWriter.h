@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
+#include <memory>
+
 // Delimited text written record by record, escaped as CSVReader reads it back: every line ends in a
 // line feed, comments are "# text" (the whole of it one quoted field when it holds a quote or a line
 // break), fields are escaped as escapeField says. The text is kept as UTF-16 and encoded once, so a
@@ -12,8 +14,11 @@ class CSVWriter
 {
 public:
     explicit CSVWriter(QChar separator = QLatin1Char(','));
+    ~CSVWriter();
+    CSVWriter(const CSVWriter&) = delete;
+    CSVWriter& operator=(const CSVWriter&) = delete;
 
-    QChar separator() const { return m_separator; }
+    QChar separator() const;
 
     void addComment(const QString& text);
     // One field of the current record, escaped; the first of a record begins it.
@@ -29,11 +34,6 @@ public:
     static QString escapeField(QStringView field, QChar separator);
 
 private:
-    // Whether the field must be enclosed in quotes, and whether it holds a quote to double.
-    static bool needsQuotes(QStringView field, QChar separator, bool* holdsQuote);
-    void appendEscaped(QStringView field);
-
-    QString m_text;
-    QChar m_separator;
-    bool m_recordBegun = false;
+    class CSVWriterPrivate;
+    std::unique_ptr<CSVWriterPrivate> d;
 };
