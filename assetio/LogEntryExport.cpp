@@ -7,6 +7,7 @@
 #include "core/text/CSVWriter.h"
 #include "core/text/HtmlTable.h"
 #include "core/xml/XmlBuilders.h"
+#include "media/time/DecimalText.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -76,6 +77,49 @@ QString subtitleTitleText(const QString& comment)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The cells timecodeText gives, each made in one reused text: a rate's text is made once for the run
+// of timecodes that share the rate.
+class TimecodeCells
+{
+public:
+    explicit TimecodeCells(bool withRate)
+        : m_withRate(withRate)
+    {
+        m_cell.reserve(64);
+    }
+
+    QStringView cell(const Media::Timecode& timecode)
+    {
+        if (!m_withRate || timecode.isNull()) {
+            m_cell = timecodeText(timecode, m_withRate);
+            return m_cell;
+        }
+        // The plain form is the placeholder exactly when the rate form is the long one.
+        const QString plain = timecode.toString(Media::Timecode::FormatPlain);
+        if (plain == Media::Timecode::placeholder()) {
+            m_cell = timecodeText(timecode, true);
+            return m_cell;
+        }
+        const Media::FrameRate rate = timecode.frameRate();
+        if (!m_haveRate || rate != m_rate) {
+            m_rate = rate;
+            m_rateSuffix = QLatin1Char(':') + rate.toRationalString();
+            m_haveRate = true;
+        }
+        m_cell.resize(0);
+        m_cell += plain;
+        m_cell += m_rateSuffix;
+        return m_cell;
+    }
+
+private:
+    const bool m_withRate;
+    bool m_haveRate = false;
+    Media::FrameRate m_rate;
+    QString m_rateSuffix;
+    QString m_cell;
+};
+
 // Hands the records of a log entry CSV to a sink, which takes them as CSVWriter does: the comment
 // block, the heading, one record per entry.
 template <class Sink>
@@ -97,12 +141,16 @@ void writeLogEntryCsvRecords(Sink& sink, const QList<Quarn::LogEntryData>& entri
         sink.addField(heading);
     sink.endRecord();
     const QString listSeparator = QStringLiteral(",");
+    TimecodeCells times(options.includeFrameRates);
     for (const Quarn::LogEntryData& entry : entries) {
-        sink.addField(timecodeText(entry.inTime(), options.includeFrameRates));
-        sink.addField(timecodeText(entry.outTime(), options.includeFrameRates));
+        sink.addField(times.cell(entry.inTime()));
+        sink.addField(times.cell(entry.outTime()));
         sink.addField(entry.name());
         sink.addField(entry.comment());
-        sink.addField(QString::number(entry.rating()));
+        char16_t rating[16];
+        char16_t* ratingEnd = rating;
+        Media::DecimalText::appendNumber(ratingEnd, entry.rating(), 1);
+        sink.addField(QStringView(rating, ratingEnd - rating));
         sink.addField(logEntryColourText(entry));
         if (options.includeCustomMetadata) {
             for (auto it = options.logEntryFieldNames.cbegin(); it != options.logEntryFieldNames.cend(); ++it)
@@ -120,6 +168,7 @@ struct TableRecords
 
     void addComment(const QString& text) { table.addComment(text); }
     void addField(const QString& field) { fields.append(field); }
+    void addField(QStringView field) { fields.append(field.toString()); }
     void endRecord()
     {
         table.addLine(fields);

@@ -1,6 +1,7 @@
 #include "assetio/LogEntryExport.h"
 
 #include "OutsideTools.h"
+#include "assetio/CellText.h"
 #include "assetio/LogEntryImport.h"
 #include "assetio/TimedTextImport.h"
 #include "core/text/CSVReader.h"
@@ -301,6 +302,33 @@ private slots:
         if (QStringView(cell).isValidUtf16()) {
             QCOMPARE(rows.at(6).at(2), cell);
             QCOMPARE(read.at(2).comment(), lineFeeds(cell));
+        }
+    }
+
+    // Runs of entries at one rate share the rate's text: every time cell is still what timecodeText
+    // gives for it, across changes of rate, drop frame or not, and times without a rate.
+    void csvTimeCellsAcrossRates()
+    {
+        const Media::FrameRate rates[] = {Media::FrameRate(25, 1, false),
+                                          Media::FrameRate(30000, 1001, true),
+                                          Media::FrameRate(30000, 1001, false),
+                                          Media::FrameRate(30000, 1001, false),
+                                          Media::FrameRate(),
+                                          Media::FrameRate(24, 1, false)};
+        QList<Quarn::LogEntryData> entries;
+        for (const Media::FrameRate& rate : rates)
+            entries.append(OutsideTools::entry(Media::Timecode(10, 0, 1, 2, rate), Media::Timecode(),
+                                               QStringLiteral("n"), QStringLiteral("c")));
+        for (const bool withRates : {true, false}) {
+            AssetIO::ExportOptions options = logOptions();
+            options.includeFrameRates = withRates;
+            const QList<QStringList> rows
+                = OutsideTools::pythonCsvRows(AssetIO::logEntriesToCSVData(entries, options), QStringLiteral(","));
+            QCOMPARE(rows.size(), 5 + entries.size());
+            for (int i = 0; i < entries.size(); ++i) {
+                QCOMPARE(rows.at(5 + i).at(0), AssetIO::timecodeText(entries.at(i).inTime(), withRates));
+                QCOMPARE(rows.at(5 + i).at(1), AssetIO::timecodeText(entries.at(i).outTime(), withRates));
+            }
         }
     }
 
