@@ -263,22 +263,23 @@ private slots:
             return image;
         };
         const QPoint topLeft(5, 6);
+        // Both painters alike: the transform, the antialiasing, the clip.
+        const auto prepare = [&](QPainter& painter) {
+            painter.setTransform(transform);
+            painter.setRenderHint(QPainter::Antialiasing, antialiased);
+            if (!clip.isEmpty())
+                painter.setClipRegion(clip);
+        };
         QImage framed = canvas();
         QPainter framing(&framed);
-        framing.setTransform(transform);
-        framing.setRenderHint(QPainter::Antialiasing, antialiased);
-        if (!clip.isEmpty())
-            framing.setClipRegion(clip);
+        prepare(framing);
         drawThumbnailFrame(&framing, topLeft, size, pen);
         QCOMPARE(framing.pen(), pen);
         QCOMPARE(framing.brush().style(), Qt::NoBrush);
         framing.end();
         QImage stroked = canvas();
         QPainter stroking(&stroked);
-        stroking.setTransform(transform);
-        stroking.setRenderHint(QPainter::Antialiasing, antialiased);
-        if (!clip.isEmpty())
-            stroking.setClipRegion(clip);
+        prepare(stroking);
         stroking.setPen(pen);
         stroking.drawRect(topLeft.x(), topLeft.y(), size.width() - 1, size.height() - 1);
         stroking.end();
