@@ -4,8 +4,10 @@
 #include "assetio/CellText.h"
 #include "assetio/MarkerColors.h"
 #include "core/text/CSVReader.h"
+#include "core/text/CSVWriter.h"
 #include "core/text/HtmlTable.h"
 #include "core/xml/XmlBuilders.h"
+#include "media/time/DecimalText.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -75,6 +77,105 @@ QString subtitleTitleText(const QString& comment)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The cells timecodeText gives, each made in one reused text: a rate's text is made once for the run
+// of timecodes that share the rate.
+class TimecodeCells
+{
+public:
+    explicit TimecodeCells(bool withRate)
+        : m_withRate(withRate)
+    {
+        m_cell.reserve(64);
+    }
+
+    QStringView cell(const Media::Timecode& timecode)
+    {
+        if (!m_withRate || timecode.isNull()) {
+            m_cell = timecodeText(timecode, m_withRate);
+            return m_cell;
+        }
+        // The plain form is the placeholder exactly when the rate form is the long one.
+        const QString plain = timecode.toString(Media::Timecode::FormatPlain);
+        if (plain == Media::Timecode::placeholder()) {
+            m_cell = timecodeText(timecode, true);
+            return m_cell;
+        }
+        const Media::FrameRate rate = timecode.frameRate();
+        if (!m_haveRate || rate != m_rate) {
+            m_rate = rate;
+            m_rateSuffix = QLatin1Char(':') + rate.toRationalString();
+            m_haveRate = true;
+        }
+        m_cell.resize(0);
+        m_cell += plain;
+        m_cell += m_rateSuffix;
+        return m_cell;
+    }
+
+private:
+    const bool m_withRate;
+    bool m_haveRate = false;
+    Media::FrameRate m_rate;
+    QString m_rateSuffix;
+    QString m_cell;
+};
+
+// Hands the records of a log entry CSV to a sink, which takes them as CSVWriter does: the comment
+// block, the heading, one record per entry.
+template <class Sink>
+void writeLogEntryCsvRecords(Sink& sink, const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
+{
+    if (!logExportGateOpen(entries, options))
+        return;
+    if (options.includeCsvComments) {
+        sink.addComment(QString());
+        sink.addComment(logExportTitle(options));
+        sink.addComment(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        sink.addComment(QString());
+    }
+    const QStringList headings
+        = logEntryHeadings({QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
+                            QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Color")},
+                           options);
+    for (const QString& heading : headings)
+        sink.addField(heading);
+    sink.endRecord();
+    const QString listSeparator = QStringLiteral(",");
+    TimecodeCells times(options.includeFrameRates);
+    for (const Quarn::LogEntryData& entry : entries) {
+        sink.addField(times.cell(entry.inTime()));
+        sink.addField(times.cell(entry.outTime()));
+        sink.addField(entry.name());
+        sink.addField(entry.comment());
+        char16_t rating[16];
+        char16_t* ratingEnd = rating;
+        Media::DecimalText::appendNumber(ratingEnd, entry.rating(), 1);
+        sink.addField(QStringView(rating, ratingEnd - rating));
+        sink.addField(logEntryColourText(entry));
+        if (options.includeCustomMetadata) {
+            for (auto it = options.logEntryFieldNames.cbegin(); it != options.logEntryFieldNames.cend(); ++it)
+                sink.addField(customValueText(entry.customValue(it.key()), listSeparator));
+        }
+        sink.endRecord();
+    }
+}
+
+// A table taking the records line by line.
+struct TableRecords
+{
+    CSVReader& table;
+    QStringList fields;
+
+    void addComment(const QString& text) { table.addComment(text); }
+    void addField(const QString& field) { fields.append(field); }
+    void addField(QStringView field) { fields.append(field.toString()); }
+    void endRecord()
+    {
+        table.addLine(fields);
+        fields.clear();
+    }
+};
+
 } // namespace
 
 QByteArray logEntriesToHtmlData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
@@ -116,35 +217,16 @@ void logEntriesToHtml(HtmlTable& table, const QList<Quarn::LogEntryData>& entrie
 
 QByteArray logEntriesToCSVData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
 {
-    CSVReader table;
-    table.setSeparator(QLatin1Char(','));
-    logEntriesToCSV(table, entries, options);
-    return table.toByteArray(options.includeCsvBom);
+    // Written straight as text: the same records as through a table, without a list per line.
+    CSVWriter writer(QLatin1Char(','));
+    writeLogEntryCsvRecords(writer, entries, options);
+    return writer.toByteArray(options.includeCsvBom);
 }
 
 void logEntriesToCSV(CSVReader& table, const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)
 {
-    if (!logExportGateOpen(entries, options))
-        return;
-    if (options.includeCsvComments) {
-        table.addComment(QString());
-        table.addComment(logExportTitle(options));
-        table.addComment(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-        table.addComment(QString());
-    }
-    table.addLine(logEntryHeadings({QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Name"),
-                                    QStringLiteral("Comment"), QStringLiteral("Rating"), QStringLiteral("Color")},
-                                   options));
-    for (const Quarn::LogEntryData& entry : entries) {
-        QStringList fields = {timecodeText(entry.inTime(), options.includeFrameRates),
-                              timecodeText(entry.outTime(), options.includeFrameRates),
-                              entry.name(),
-                              entry.comment(),
-                              QString::number(entry.rating()),
-                              logEntryColourText(entry)};
-        fields += logEntryCustomCells(entry, options, QStringLiteral(","));
-        table.addLine(fields);
-    }
+    TableRecords records{table, {}};
+    writeLogEntryCsvRecords(records, entries, options);
 }
 
 QByteArray logEntriesToXMLData(const QList<Quarn::LogEntryData>& entries, const ExportOptions& options)

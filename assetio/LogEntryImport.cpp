@@ -72,6 +72,9 @@ QList<Quarn::LogEntryData> timedEntriesFromXML(const QDomElement& element, const
     return entries;
 }
 
+QList<Quarn::LogEntryData> markersFromTable(CSVReader& table);
+QList<Quarn::LogEntryData> logEntriesFromTable(CSVReader& table);
+
 } // namespace
 
 QList<Quarn::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray& data)
@@ -124,18 +127,32 @@ QList<Quarn::LogEntryData> logEntriesFromAvidLogExchange(const QByteArray& data)
 
 QList<Quarn::LogEntryData> logEntriesFromCSVData(const QByteArray& data, QStringList* refusedLines)
 {
-    const CSVReader table(data);
+    CSVReader table(data);
     if (refusedLines)
         *refusedLines = table.errors();
-    return markersFromCSV(table);
+    return markersFromTable(table);
 }
 
 QList<Quarn::LogEntryData> markersFromCSV(const CSVReader& constTable)
 {
     CSVReader table = constTable;
-    const QList<CSVReader::Line> lines = table.lines();
-    if (!headingLineReads(lines, QStringLiteral("Timecode")))
-        return logEntriesFromCSV(table);
+    return markersFromTable(table);
+}
+
+QList<Quarn::LogEntryData> logEntriesFromCSV(const CSVReader& constTable)
+{
+    CSVReader table = constTable;
+    return logEntriesFromTable(table);
+}
+
+namespace {
+
+// The table is the caller's own: marking its heading line changes no other copy's lines, so that
+// they are not copied line by line.
+QList<Quarn::LogEntryData> markersFromTable(CSVReader& table)
+{
+    if (!headingLineReads(table.lines(), QStringLiteral("Timecode")))
+        return logEntriesFromTable(table);
     const QString timecodeHeading = QStringLiteral("Timecode");
     const QString colourHeading = QStringLiteral("Color");
     const QString commentHeading = QStringLiteral("Comment");
@@ -154,9 +171,8 @@ QList<Quarn::LogEntryData> markersFromCSV(const CSVReader& constTable)
     return entries;
 }
 
-QList<Quarn::LogEntryData> logEntriesFromCSV(const CSVReader& constTable)
+QList<Quarn::LogEntryData> logEntriesFromTable(CSVReader& table)
 {
-    CSVReader table = constTable;
     const bool wantColour = anyFieldReads(table.lines(), QStringLiteral("Color"));
     QString inHeading = QStringLiteral("In");
     QString outHeading = QStringLiteral("Out");
@@ -187,23 +203,45 @@ QList<Quarn::LogEntryData> logEntriesFromCSV(const CSVReader& constTable)
         }
     }
     const QStringList extra = matched ? table.extraHeadings() : QStringList();
-    const auto cell = [&table](const QString& heading, const CSVReader::Line& line, bool read) {
-        return read ? table.value(heading, line) : QString();
+    // Each heading's column is looked up once, not once a line.
+    struct Column
+    {
+        QString heading;
+        int column;
     };
+    const auto columnOf = [&table](const QString& heading) { return Column{heading, table.column(heading)}; };
+    const auto cell = [&table](const Column& column, const CSVReader::Line& line, bool read) {
+        return read ? table.value(column.column, column.heading, line) : QString();
+    };
+    const Column inColumn = columnOf(inHeading);
+    const Column outColumn = columnOf(outHeading);
+    const Column ratingColumn = columnOf(ratingHeading);
+    const Column nameColumn = columnOf(nameHeading);
+    const Column commentColumn = columnOf(commentHeading);
+    const Column colourColumn = columnOf(colourHeading);
+    const bool extraComments = extra.contains(QStringLiteral("Comments"));
+    const Column commentsColumn = columnOf(QStringLiteral("Comments"));
+    QList<Column> extraColumns;
+    QList<Column> extraColumnsButComments;
+    for (const QString& heading : extra) {
+        extraColumns.append(columnOf(heading));
+        if (heading != QLatin1String("Comments"))
+            extraColumnsButComments.append(extraColumns.constLast());
+    }
     QList<Quarn::LogEntryData> entries;
     for (const CSVReader::Line& line : table.lines()) {
         if (line.isComment() || line.isHeading)
             continue;
-        const QString inText = table.value(inHeading, line);
-        const QString outText = table.value(outHeading, line);
-        const QString rating = cell(ratingHeading, line, !timesOnly);
-        const QString name = cell(nameHeading, line, !timesOnly);
-        QString comment = cell(commentHeading, line, !timesOnly);
-        const QString colour = cell(colourHeading, line, !timesOnly && wantColour);
-        QStringList lineExtra = extra;
-        if (comment.isEmpty() && lineExtra.contains(QStringLiteral("Comments"))) {
-            comment = table.value(QStringLiteral("Comments"), line);
-            lineExtra.removeAll(QStringLiteral("Comments"));
+        const QString inText = cell(inColumn, line, true);
+        const QString outText = cell(outColumn, line, true);
+        const QString rating = cell(ratingColumn, line, !timesOnly);
+        const QString name = cell(nameColumn, line, !timesOnly);
+        QString comment = cell(commentColumn, line, !timesOnly);
+        const QString colour = cell(colourColumn, line, !timesOnly && wantColour);
+        const QList<Column>* lineExtra = &extraColumns;
+        if (comment.isEmpty() && extraComments) {
+            comment = cell(commentsColumn, line, true);
+            lineExtra = &extraColumnsButComments;
         }
         const Media::Timecode in = timecodeFromText(inText);
         const Media::Timecode out = timecodeFromText(outText);
@@ -212,14 +250,16 @@ QList<Quarn::LogEntryData> logEntriesFromCSV(const CSVReader& constTable)
         Quarn::LogEntryData entry(in, out, name, comment, QColor());
         entry.setRating(importedRating(rating));
         QVariantMap custom;
-        for (const QString& heading : lineExtra)
-            custom.insert(heading, table.value(heading, line));
+        for (const Column& column : *lineExtra)
+            custom.insert(column.heading, cell(column, line, true));
         entry.setCustom(custom);
         setImportedColour(entry, colour);
         entries.append(entry);
     }
     return entries;
 }
+
+} // namespace
 
 QList<Quarn::LogEntryData> logEntriesFromXMLData(const QByteArray& data, XmlParseError* error)
 {

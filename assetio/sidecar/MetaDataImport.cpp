@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QVector>
 
 #include <exception>
 
@@ -46,9 +47,71 @@ void remapRecordCustomFields(QList<Record>& records, const QList<Quarn::CustomMe
 
 } // namespace
 
+class MetaDataImportBase::MetaDataImportBasePrivate
+{
+public:
+    MatchFunction match = nullptr;
+    QList<Quarn::CustomMetaDataFieldData> fields;
+    QList<ImportedMetaData> targets;
+    // The clip targets of each name in target order, for the frame-rate check of every merged entry;
+    // made on first use after the targets change.
+    QHash<QString, QVector<int>> clipsOfName;
+    bool clipIndexValid = false;
+
+    void setTargets(const QList<ImportedMetaData>& list)
+    {
+        targets = list;
+        clipsOfName.clear();
+        clipIndexValid = false;
+    }
+
+    const QVector<int>& clipTargets(const QString& name)
+    {
+        if (!clipIndexValid) {
+            for (int i = 0; i < targets.size(); ++i) {
+                if (targets.at(i).asset.assetType() == 3)
+                    clipsOfName[targets.at(i).name].append(i);
+            }
+            clipIndexValid = true;
+        }
+        static const QVector<int> none;
+        const auto found = clipsOfName.constFind(name);
+        return found == clipsOfName.cend() ? none : found.value();
+    }
+};
+
 MetaDataImportPrivate::~MetaDataImportPrivate() = default;
 
+MetaDataImportBase::MetaDataImportBase()
+    : d(new MetaDataImportBasePrivate)
+{}
+
 MetaDataImportBase::~MetaDataImportBase() = default;
+
+const QList<ImportedMetaData>& MetaDataImportBase::targets() const
+{
+    return d->targets;
+}
+
+void MetaDataImportBase::setTargets(const QList<ImportedMetaData>& targets)
+{
+    d->setTargets(targets);
+}
+
+const QList<Quarn::CustomMetaDataFieldData>& MetaDataImportBase::fields() const
+{
+    return d->fields;
+}
+
+void MetaDataImportBase::setFields(const QList<Quarn::CustomMetaDataFieldData>& fields)
+{
+    d->fields = fields;
+}
+
+QList<Quarn::CustomMetaDataFieldData>& MetaDataImportBase::editableFields()
+{
+    return d->fields;
+}
 
 QList<ImportedMetaData> MetaDataImportBase::importValues(const QVariantMap&)
 {
@@ -71,7 +134,7 @@ Quarn::MetadataMapping* MetaDataImportBase::metadataMapping()
 QList<Quarn::CustomMetaDataFieldData> MetaDataImportBase::fieldsExtending(int kind) const
 {
     QList<Quarn::CustomMetaDataFieldData> result;
-    for (const Quarn::CustomMetaDataFieldData& field : m_fields) {
+    for (const Quarn::CustomMetaDataFieldData& field : d->fields) {
         if (field.extends() == kind)
             result.append(field);
     }
@@ -80,10 +143,8 @@ QList<Quarn::CustomMetaDataFieldData> MetaDataImportBase::fieldsExtending(int ki
 
 void MetaDataImportBase::checkFrameRates(ImportedMetaData& merged)
 {
-    for (const ImportedMetaData& incoming : qAsConst(m_targets)) {
-        if (incoming.name != merged.name || incoming.asset.assetType() != 3)
-            continue;
-        const Media::FrameRate expected = firstValidVideoRate(incoming.clip);
+    for (const int index : d->clipTargets(merged.name)) {
+        const Media::FrameRate expected = firstValidVideoRate(d->targets.at(index).clip);
         if (!expected.isValid()) {
             merged.messages.append(importTr("Existing clip has no frame rate set"));
             continue;
@@ -100,19 +161,19 @@ void MetaDataImportBase::checkFrameRates(ImportedMetaData& merged)
 void MetaDataImportBase::importInto(const QByteArray& data, const QList<ImportedMetaData>& targets,
                                     const QList<Quarn::CustomMetaDataFieldData>& fields, MatchFunction match)
 {
-    m_match = match;
-    m_fields = fields;
-    m_targets = targets;
+    d->match = match;
+    d->fields = fields;
+    d->setTargets(targets);
     QList<ImportedMetaData> entries = importData(data);
     for (ImportedMetaData& entry : entries) {
         remapAssetCustomFields(entry);
         remapLogEntryCustomFields(entry);
         remapMarkerCustomFields(entry);
     }
-    QList<ImportedMetaData> result = m_targets;
+    QList<ImportedMetaData> result = d->targets;
     // Matching by file name looks the first target of each name up instead of testing every pair,
     // which made files of many clips take quadratic time; the result is the same.
-    const bool byName = m_match == sameAssetName;
+    const bool byName = d->match == sameAssetName;
     QHash<QString, int> firstOfName;
     if (byName) {
         for (int i = result.size() - 1; i >= 0; --i)
@@ -122,9 +183,9 @@ void MetaDataImportBase::importInto(const QByteArray& data, const QList<Imported
         int index = -1;
         if (byName) {
             index = firstOfName.value(entry.fileName(), -1);
-        } else if (m_match) {
+        } else if (d->match) {
             for (int i = 0; i < result.size(); ++i) {
-                if (m_match(result.at(i), entry)) {
+                if (d->match(result.at(i), entry)) {
                     index = i;
                     break;
                 }
@@ -143,7 +204,7 @@ void MetaDataImportBase::importInto(const QByteArray& data, const QList<Imported
         updateAllowedValues(result[index]);
         checkImported(result[index]);
     }
-    m_targets = result;
+    d->setTargets(result);
 }
 
 void MetaDataImportBase::remapAssetCustomFields(ImportedMetaData& entry)

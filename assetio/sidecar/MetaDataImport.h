@@ -12,6 +12,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <memory>
+
 namespace AssetIO {
 
 // Decides which target an imported entry belongs to.
@@ -52,7 +54,7 @@ public:
 class MetaDataImportBase : public MetaDataImportPrivate, public MetaDataFactory<MetaDataImportBase>
 {
 public:
-    MetaDataImportBase() = default;
+    MetaDataImportBase();
     ~MetaDataImportBase() override;
 
     QList<ImportedMetaData> importValues(const QVariantMap& values) override;
@@ -73,15 +75,18 @@ public:
     // Custom values from database keys to field names, for mappings that name custom fields.
     void customKeysToNames(ImportedMetaData& entry);
 
-    const QList<ImportedMetaData>& targets() const { return m_targets; }
-    void setTargets(const QList<ImportedMetaData>& targets) { m_targets = targets; }
-    const QList<Quarn::CustomMetaDataFieldData>& fields() const { return m_fields; }
-    void setFields(const QList<Quarn::CustomMetaDataFieldData>& fields) { m_fields = fields; }
+    const QList<ImportedMetaData>& targets() const;
+    void setTargets(const QList<ImportedMetaData>& targets);
+    const QList<Quarn::CustomMetaDataFieldData>& fields() const;
+    void setFields(const QList<Quarn::CustomMetaDataFieldData>& fields);
 
 protected:
-    MatchFunction m_match = nullptr;
-    QList<Quarn::CustomMetaDataFieldData> m_fields;
-    QList<ImportedMetaData> m_targets;
+    // The fields, for an importer that adds allowed values to them.
+    QList<Quarn::CustomMetaDataFieldData>& editableFields();
+
+private:
+    class MetaDataImportBasePrivate;
+    std::unique_ptr<MetaDataImportBasePrivate> d;
 };
 
 template <>

@@ -103,7 +103,7 @@ template <class Base> QList<ImportedMetaData> MetaDataCatDVXML<Base>::importData
 template <class Base> QList<ImportedMetaData> MetaDataSportsCodeXML<Base>::importData(const QByteArray& data)
 {
     Media::FrameRate rate;
-    for (const ImportedMetaData& target : this->m_targets) {
+    for (const ImportedMetaData& target : this->targets()) {
         if (!target.clip.videoEssences().isEmpty())
             rate = target.clip.videoEssences().first().frameRate();
     }
@@ -141,7 +141,7 @@ template <class Base> QList<ImportedMetaData> MetaDataMapping<Base>::importData(
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     const QList<ImportedMetaData> sources
-        = this->m_targets.isEmpty() ? QList<ImportedMetaData>{ImportedMetaData()} : this->m_targets;
+        = this->targets().isEmpty() ? QList<ImportedMetaData>{ImportedMetaData()} : this->targets();
     QSharedPointer<MetadataReader> reader = createMetadataReader(m_mapping);
     QList<ImportedMetaData> entries;
     for (const ImportedMetaData& source : sources) {
@@ -160,8 +160,8 @@ template <class Base> QList<ImportedMetaData> MetaDataMapping<Base>::importData(
 
 template <class Base> QList<ImportedMetaData> MetaDataMapping<Base>::importValues(const QVariantMap& values)
 {
-    const bool haveTargets = !this->m_targets.isEmpty();
-    const QList<ImportedMetaData> sources = haveTargets ? this->m_targets : QList<ImportedMetaData>{ImportedMetaData()};
+    const bool haveTargets = !this->targets().isEmpty();
+    const QList<ImportedMetaData> sources = haveTargets ? this->targets() : QList<ImportedMetaData>{ImportedMetaData()};
     QSharedPointer<MetadataReader> reader = createMetadataReader(m_mapping);
     QList<ImportedMetaData> entries;
     for (const ImportedMetaData& source : sources) {
@@ -177,7 +177,7 @@ template <class Base> void MetaDataMapping<Base>::updateAllowedValues(ImportedMe
 {
     const QVariantMap& custom = merged.asset.custom();
     for (auto it = custom.cbegin(); it != custom.cend(); ++it) {
-        for (Quarn::CustomMetaDataFieldData& field : this->m_fields) {
+        for (Quarn::CustomMetaDataFieldData& field : this->editableFields()) {
             if (field.type() != QMetaType::QString || field.extends() != 0
                 || (field.dbKey() != it.key() && field.name() != it.key()))
                 continue;

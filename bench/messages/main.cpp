@@ -2,7 +2,9 @@
 // sends, the other receives and dispatches to a receiver) against a plain rabbitmq-c publisher and a
 // blocking rabbitmq-c consumer thread on the same broker and exchange, in one run. Prints both and
 // their ratios (ours / plain rabbitmq-c). The broker is the RabbitMQ peer of the tests
-// (testing/peers/start-all DIR; source DIR/env).
+// (testing/peers/start-all DIR; source DIR/env). Both sides wait without spinning: ours in the event
+// loop, as the program's main thread does, the plain consumer on a condition variable; run pinned to
+// the broker's two cores, a spinning wait took a core from the broker and from our own deliveries.
 //
 //   messages_bench [--messages N] [--pings P]
 
@@ -12,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
 
 #include <algorithm>
@@ -60,14 +63,16 @@ public:
     bool heardProbe = false;
 };
 
+// Waits in the event loop, as the program's main thread does, until done or the time is out.
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
     while (!done()) {
-        if (clock.elapsed() > timeoutMs)
+        if (!deadline.isActive())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

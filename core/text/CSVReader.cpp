@@ -1,6 +1,7 @@
 #include "core/text/CSVReader.h"
 
 #include "core/logging/CoreLogging.h"
+#include "core/text/CSVWriter.h"
 #include "core/text/QuotedPrefix.h"
 
 #include <QtCore/QDebug>
@@ -18,6 +19,8 @@ public:
     bool choosePerRecord = false;
     bool skipComments = true;
     QHash<QString, int> headingColumns;
+    // The matched names as given to matchHeadings, to their columns.
+    QHash<QString, int> namedColumns;
     QStringList extraHeadings;
     int fieldCount = -1;
     // The field counts of the data lines held, so that adding a line need not look at every other.
@@ -54,44 +57,56 @@ struct Record
 // quoted field only at the start of a field (here after blanks), a doubled quote inside one is a
 // quote, and text after its closing quote belongs to the field. Stops after the line feed that
 // ends the record; with wholeText, line feeds outside quotes are field text too.
-Record parseRecord(const QString& text, int position, QChar separator, bool wholeText = false)
+Record parseRecord(const QString& text, int position, QChar separator, bool wholeText = false, int expectedFields = 0)
 {
     Record record;
+    if (expectedFields > 0)
+        record.fields.reserve(expectedFields);
+    const QChar* chars = text.constData();
     const int size = text.size();
     int at = position;
     while (true) {
         int begin = at;
-        while (at < size && isBlank(text.at(at), separator))
+        while (at < size && isBlank(chars[at], separator))
             ++at;
         QString field;
         bool quoted = false;
-        if (at < size && text.at(at) == quote) {
+        if (at < size && chars[at] == quote) {
             quoted = true;
             ++at;
+            // The runs between doubled quotes are taken whole.
+            int run = at;
+            bool closed = false;
             while (at < size) {
-                const QChar c = text.at(at++);
-                if (c != quote) {
-                    field += c;
-                } else if (at < size && text.at(at) == quote) {
-                    field += quote;
+                if (chars[at] != quote) {
                     ++at;
+                    continue;
+                }
+                field.append(chars + run, at - run);
+                if (at + 1 < size && chars[at + 1] == quote) {
+                    field += quote;
+                    at += 2;
+                    run = at;
                 } else {
-                    quoted = false;
+                    ++at;
+                    closed = true;
                     break;
                 }
             }
-            record.quoteLeftOpen = quoted;
-            quoted = true;
+            if (!closed)
+                field.append(chars + run, at - run);
+            record.quoteLeftOpen = !closed;
             begin = at;
         }
-        while (at < size && text.at(at) != separator && (wholeText || text.at(at) != lineFeed))
+        while (at < size && chars[at] != separator && (wholeText || chars[at] != lineFeed))
             ++at;
         const QStringView rest = QStringView(text).mid(begin, at - begin);
         if (quoted) {
             int kept = rest.size();
             while (kept > 0 && rest.at(kept - 1).isSpace())
                 --kept;
-            field += rest.left(kept).toString();
+            if (kept > 0)
+                field.append(rest.data(), kept);
         } else {
             field = rest.trimmed().toString();
         }
@@ -100,7 +115,7 @@ Record parseRecord(const QString& text, int position, QChar separator, bool whol
             record.end = size;
             return record;
         }
-        if (text.at(at++) == lineFeed) {
+        if (chars[at++] == lineFeed) {
             record.end = at;
             return record;
         }
@@ -117,9 +132,20 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
     int semicolons = 0;
     bool fieldStart = true;
     const int size = text.size();
+    const QChar* chars = text.constData();
+    // Below 64, the characters that end a record, open a field or separate one, and the blanks; the
+    // rest of ASCII only ends a field's start.
+    constexpr quint64 notable = (quint64(1) << '\n') | (quint64(1) << '"') | (quint64(1) << ',') | (quint64(1) << ';')
+        | (quint64(1) << ' ') | (quint64(1) << '\t') | (quint64(1) << '\v') | (quint64(1) << '\f')
+        | (quint64(1) << '\r');
     int at = position;
     for (; at < size; ++at) {
-        const QChar c = text.at(at);
+        const char16_t code = chars[at].unicode();
+        if (code < 64 ? ((notable >> code) & 1) == 0 : code < 0x80) {
+            fieldStart = false;
+            continue;
+        }
+        const QChar c = chars[at];
         if (c == lineFeed && !wholeText)
             break;
         if (fieldStart && c == quote) {
@@ -153,10 +179,11 @@ QChar guessSeparator(const QString& text, int position, bool wholeText, int* end
 // The fields of the record at position, with the given separator or, when it is null, the one the
 // record chooses; no fields when it holds no separator to choose. lineNumber, when above 0, is where
 // the record begins in the text, for the warning.
-Record readRecord(const QString& text, int position, QChar separator, bool wholeText, int lineNumber = 0)
+Record readRecord(const QString& text, int position, QChar separator, bool wholeText, int lineNumber = 0,
+                  int expectedFields = 0)
 {
     if (!separator.isNull())
-        return parseRecord(text, position, separator, wholeText);
+        return parseRecord(text, position, separator, wholeText, expectedFields);
     int end = 0;
     bool quoteLeftOpen = false;
     const QChar chosen = guessSeparator(text, position, wholeText, &end, &quoteLeftOpen);
@@ -177,7 +204,7 @@ Record readRecord(const QString& text, int position, QChar separator, bool whole
         none.end = end;
         return none;
     }
-    return parseRecord(text, position, chosen, wholeText);
+    return parseRecord(text, position, chosen, wholeText, expectedFields);
 }
 
 // Where the comment record at position ends, read with the separator in effect (or the one the
@@ -215,7 +242,9 @@ CSVReader::CSVReader(const QByteArray& data, QChar separator, Comments comments)
 }
 
 CSVReader::CSVReader(const CSVReader& other) = default;
+CSVReader::CSVReader(CSVReader&& other) noexcept = default;
 CSVReader& CSVReader::operator=(const CSVReader& other) = default;
+CSVReader& CSVReader::operator=(CSVReader&& other) noexcept = default;
 CSVReader::~CSVReader() = default;
 
 void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
@@ -224,8 +253,10 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
     QString text = QString::fromUtf8(data.constData(), data.size());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), lineFeed);
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), lineFeed);
+    }
 
     const QChar fixed = choosePerRecord ? QChar() : separator;
     int position = 0;
@@ -248,7 +279,7 @@ void CSVReader::CSVReaderPrivate::read(const QByteArray& data)
             position = end;
             continue;
         }
-        const Record record = readRecord(text, position, fixed, false, lineNumber);
+        const Record record = readRecord(text, position, fixed, false, lineNumber, fieldCount);
         if (record.quoteLeftOpen) {
             // Taken as it stands, the record would swallow every line after it: it is refused
             // alone and reading goes on with the next line.
@@ -336,51 +367,28 @@ void CSVReader::addLine(const QStringList& fields)
 
 QString CSVReader::escapeField(const QString& field) const
 {
-    if (field.contains(quote)) {
-        QString escaped = field;
-        escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return quote + escaped + quote;
-    }
-    // A lone carriage return would read back as a line break; blanks around an unquoted field are
-    // trimmed on reading; a semicolon could make a reader that chooses the separator per record
-    // take it for the separator of a comma-separated line.
-    const bool trimmedOnReading = !field.isEmpty() && (field.front().isSpace() || field.back().isSpace());
-    const bool otherSeparator = d->separator == QLatin1Char(',') && field.contains(QLatin1Char(';'));
-    if (field.contains(d->separator) || field.contains(lineFeed) || field.contains(QLatin1Char('\r'))
-        || trimmedOnReading || otherSeparator)
-        return quote + field + quote;
-    return field;
+    return CSVWriter::escapeField(field, d->separator);
 }
 
 QByteArray CSVReader::toByteArray(bool byteOrderMark) const
 {
-    QString text;
+    CSVWriter writer(d->separator);
     for (const Line& line : qAsConst(d->lines)) {
         if (line.isComment()) {
-            // A comment holding a quote or a line break is one quoted field, so that it stays one
-            // record for any reader.
-            const QString comment = QStringLiteral("# ") + line.comment;
-            const bool quoted
-                = comment.contains(quote) || comment.contains(lineFeed) || comment.contains(QLatin1Char('\r'));
-            text += quoted ? QString(quote + QString(comment).replace(quote, QStringLiteral("\"\"")) + quote) : comment;
-        } else {
-            QStringList escaped;
-            escaped.reserve(line.fields.size());
-            for (const QString& field : line.fields)
-                escaped.append(escapeField(field));
-            text += escaped.join(d->separator);
+            writer.addComment(line.comment);
+            continue;
         }
-        text += QLatin1Char('\n');
+        for (const QString& field : line.fields)
+            writer.addField(field);
+        writer.endRecord();
     }
-    QByteArray bytes;
-    if (byteOrderMark)
-        bytes = QByteArrayLiteral("\xEF\xBB\xBF");
-    return bytes + text.toUtf8();
+    return writer.toByteArray(byteOrderMark);
 }
 
 bool CSVReader::matchHeadings(const QStringList& names)
 {
     d->headingColumns.clear();
+    d->namedColumns.clear();
     d->extraHeadings.clear();
 
     auto candidate = std::find_if(d->lines.begin(), d->lines.end(),
@@ -404,6 +412,12 @@ bool CSVReader::matchHeadings(const QStringList& names)
         return false;
     }
 
+    // The names as the caller spells them find their columns without a lower-case copy per cell.
+    for (const QString& name : names) {
+        const auto column = d->headingColumns.constFind(name.toLower());
+        if (column != d->headingColumns.cend())
+            d->namedColumns.insert(name, column.value());
+    }
     qCDebug(Core::lcText) << "matched headings on line" << candidate->lineNumber;
     candidate->isHeading = true;
     for (int column = 0; column < candidate->fields.size(); ++column) {
@@ -426,9 +440,21 @@ QStringList CSVReader::extraHeadings() const
 
 QString CSVReader::value(const QString& heading, const Line& line) const
 {
-    int column = d->headingColumns.value(heading, -1);
+    return value(column(heading), heading, line);
+}
+
+int CSVReader::column(const QString& heading) const
+{
+    int column = d->namedColumns.value(heading, -1);
+    if (column < 0)
+        column = d->headingColumns.value(heading, -1);
     if (column < 0)
         column = d->headingColumns.value(heading.toLower(), -1);
+    return column;
+}
+
+QString CSVReader::value(int column, const QString& heading, const Line& line) const
+{
     if (column < 0) {
         qCDebug(Core::lcText) << "unknown heading:" << heading;
         return QString();

@@ -38,7 +38,9 @@ public:
     CSVReader();
     explicit CSVReader(const QByteArray& data, QChar separator = QChar(), Comments comments = Comments::Skipped);
     CSVReader(const CSVReader& other);
+    CSVReader(CSVReader&& other) noexcept;
     CSVReader& operator=(const CSVReader& other);
+    CSVReader& operator=(CSVReader&& other) noexcept;
     ~CSVReader();
 
     QChar separator() const;
@@ -72,6 +74,10 @@ public:
     QStringList extraHeadings() const;
     // The field of line under a heading of the last matchHeadings; empty when unknown.
     QString value(const QString& heading, const Line& line) const;
+    // The column of that heading, -1 when unknown: looked up once for many lines, with
+    // value(column, heading, line) giving what value(heading, line) gives.
+    int column(const QString& heading) const;
+    QString value(int column, const QString& heading, const Line& line) const;
     // True when any field of any data line, trimmed, equals text without regard to case.
     static bool containsHeading(const QList<Line>& lines, const QString& text);
 

@@ -7,6 +7,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
+#include <QtCore/QHash>
 #include <QtCore/QIODevice>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
@@ -111,11 +112,44 @@ LocalTimeKind localTimeKind(const QDate& date, const QTime& time, const QTimeZon
     return instants.size() > 1 ? LocalTimeKind::Twice : LocalTimeKind::Once;
 }
 
+// Whether the clocks keep one offset from three days before the date to three days after it, when
+// the zone tells its changes: every time of such a day comes once. Asked once per date of a schedule.
+class SteadyDays
+{
+public:
+    explicit SteadyDays(const QTimeZone& zone)
+        : m_zone(zone)
+        , m_knowsChanges(zone.hasTransitions())
+    {}
+
+    bool isSteady(const QDate& date)
+    {
+        if (!m_knowsChanges)
+            return false;
+        const auto known = m_days.constFind(date);
+        if (known != m_days.cend())
+            return known.value();
+        const QDateTime from(date.addDays(-3), QTime(0, 0), Qt::UTC);
+        const QDateTime to(date.addDays(4), QTime(0, 0), Qt::UTC);
+        const QTimeZone::OffsetData next = m_zone.nextTransition(from);
+        const bool steady = !next.atUtc.isValid() || next.atUtc > to;
+        m_days.insert(date, steady);
+        return steady;
+    }
+
+private:
+    QTimeZone m_zone;
+    bool m_knowsChanges;
+    QHash<QDate, bool> m_days;
+};
+
 // A warning when the job's start, a local time of its day (today for an undated job), is skipped or
 // passed twice by a change of the clocks; the job keeps the time as written. Empty otherwise.
-QString clockChangeMessage(const ImportedJob& job, const QTimeZone& zone)
+QString clockChangeMessage(const ImportedJob& job, const QTimeZone& zone, SteadyDays& steadyDays)
 {
     const QDate date = job.date.isValid() ? job.date : QDate::currentDate();
+    if (steadyDays.isSteady(date))
+        return QString();
     const QTime time(job.start.hours(), job.start.minutes(), job.start.seconds());
     switch (localTimeKind(date, time, zone)) {
     case LocalTimeKind::Skipped:
@@ -394,6 +428,7 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
     };
 
     const QTimeZone zone = QTimeZone::systemTimeZone();
+    SteadyDays steadyDays(zone);
     Media::Timecode lastOffset;
     for (int row = 1; row < lines.size(); ++row) {
         qCDebug(Ingest::lcSchedule) << "\n\nreading job line...";
@@ -481,7 +516,7 @@ bool CSVImporter::CSVImporterPrivate::read(const QByteArray& data)
                 job.date = (job.date.isValid() ? job.date : QDate::currentDate()).addDays(1);
                 qCDebug(Ingest::lcSchedule) << " - start passed midnight, date" << job.date;
             }
-            clockChange = clockChangeMessage(job, zone);
+            clockChange = clockChangeMessage(job, zone, steadyDays);
             job.tape = line.cell(CSVField::Tape);
             job.scene = line.cell(CSVField::Scene);
             job.take = line.cell(CSVField::Take);

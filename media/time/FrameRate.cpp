@@ -3,6 +3,7 @@
 #include "core/text/QuotedPrefix.h"
 #include "media/MediaLogging.h"
 #include "media/MediaMetaTypes.h"
+#include "media/time/DecimalText.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
@@ -143,7 +144,37 @@ FrameRate::FrameRate(const QString& text)
     }
 }
 
-FrameRate FrameRate::fromRationalString(const QString& text)
+namespace {
+
+// Up to nine decimal digits, nothing else: the form every rate text written here takes.
+bool readRateDigits(QStringView text, qint32* value)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    qint32 result = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (c.unicode() - u'0');
+    }
+    *value = result;
+    return true;
+}
+
+// "<digits>/<digits>", read as readRateText reads it, without its copies.
+bool readPlainRateText(QStringView text, FrameRate* rate)
+{
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    qint32 numerator = 0;
+    qint32 denominator = 0;
+    if (slash <= 0 || !readRateDigits(text.left(slash), &numerator)
+        || !readRateDigits(text.mid(slash + 1), &denominator))
+        return false;
+    *rate = FrameRate(numerator, denominator, denominator == 1001 && (numerator == 30000 || numerator == 60000));
+    return true;
+}
+
+FrameRate readRateText(const QString& text)
 {
     if (text == QLatin1String("--"))
         return {};
@@ -170,6 +201,24 @@ FrameRate FrameRate::fromRationalString(const QString& text)
     return FrameRate(numerator, denominator, drop);
 }
 
+} // namespace
+
+FrameRate FrameRate::fromRationalString(QStringView text)
+{
+    FrameRate rate;
+    if (readPlainRateText(text, &rate))
+        return rate;
+    return readRateText(text.toString());
+}
+
+FrameRate FrameRate::fromRationalString(const QString& text)
+{
+    FrameRate rate;
+    if (readPlainRateText(text, &rate))
+        return rate;
+    return readRateText(text);
+}
+
 double FrameRate::toDouble() const
 {
     return m_denominator == 0 ? 0.0 : double(m_numerator) / double(m_denominator);
@@ -177,10 +226,16 @@ double FrameRate::toDouble() const
 
 QString FrameRate::toRationalString() const
 {
-    QString text = QString::number(m_numerator) + QLatin1Char('/') + QString::number(m_denominator);
-    if (!m_dropFrame && m_denominator == 1001 && (m_numerator == 30000 || m_numerator == 60000))
-        text += QLatin1String(" nd");
-    return text;
+    char16_t buffer[32];
+    char16_t* out = buffer;
+    DecimalText::appendNumber(out, m_numerator, 1);
+    *out++ = u'/';
+    DecimalText::appendNumber(out, m_denominator, 1);
+    if (!m_dropFrame && m_denominator == 1001 && (m_numerator == 30000 || m_numerator == 60000)) {
+        for (const char16_t c : {u' ', u'n', u'd'})
+            *out++ = c;
+    }
+    return QString(reinterpret_cast<const QChar*>(buffer), int(out - buffer));
 }
 
 QString FrameRate::toDecimalString() const

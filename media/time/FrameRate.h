@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 class QDataStream;
 class QDebug;
@@ -41,6 +42,7 @@ public:
     explicit FrameRate(const QString& decimalText);
     // "30000/1001" (drop frame), "30000/1001 nd" (non-drop), "--" (null).
     static FrameRate fromRationalString(const QString& text);
+    static FrameRate fromRationalString(QStringView text);
 
     constexpr qint32 numerator() const { return m_numerator; }
     constexpr qint32 denominator() const { return m_denominator; }

@@ -2,12 +2,14 @@
 
 #include "core/text/QuotedPrefix.h"
 #include "media/MediaLogging.h"
+#include "media/time/DecimalText.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDebug>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -98,44 +100,28 @@ const QString& longPlaceholder()
     return text;
 }
 
-// printf's "%0*d": at least `width` characters, the sign counted in them.
-inline void appendNumber(char16_t*& out, qint64 value, int width)
-{
-    if (value >= 0 && value < 100 && width == 2) {
-        *out++ = char16_t(u'0' + value / 10);
-        *out++ = char16_t(u'0' + value % 10);
-        return;
-    }
-    char16_t digits[24];
-    int count = 0;
-    quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
-    do {
-        digits[count++] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        *out++ = u'-';
-        --width;
-    }
-    for (int i = count; i < width; ++i)
-        *out++ = u'0';
-    while (count > 0)
-        *out++ = digits[--count];
-}
-
-// "%02d<a>%02d<b>%02d<c>%0*d"
-QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t third, int frameWidth, qint64 frames)
+// "%02d<a>%02d<b>%02d<c>%0*d", and when there is a suffix <d> and the suffix.
+QString fourFields(const Timecode& tc, char16_t first, char16_t second, char16_t third, int frameWidth, qint64 frames,
+                   char16_t fourth = u'\0', QStringView suffix = QStringView())
 {
     char16_t buffer[96];
     char16_t* out = buffer;
-    appendNumber(out, tc.hours(), 2);
+    DecimalText::appendNumber(out, tc.hours(), 2);
     *out++ = first;
-    appendNumber(out, tc.minutes(), 2);
+    DecimalText::appendNumber(out, tc.minutes(), 2);
     *out++ = second;
-    appendNumber(out, tc.seconds(), 2);
+    DecimalText::appendNumber(out, tc.seconds(), 2);
     *out++ = third;
-    appendNumber(out, frames, frameWidth);
-    return QString(reinterpret_cast<const QChar*>(buffer), int(out - buffer));
+    DecimalText::appendNumber(out, frames, frameWidth);
+    if (suffix.isEmpty())
+        return QString(reinterpret_cast<const QChar*>(buffer), int(out - buffer));
+    *out++ = fourth;
+    const int fieldsLength = int(out - buffer);
+    QString text(fieldsLength + int(suffix.size()), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    std::copy(buffer, out, to);
+    std::copy(suffix.utf16(), suffix.utf16() + suffix.size(), to + fieldsLength);
+    return text;
 }
 
 // QString::toInt's rules for base 10 (signs and surrounding white space included), with a fast
@@ -507,8 +493,7 @@ QString Timecode::toString(Format format) const
     case FormatWithRate:
         if (invalid)
             return TimecodeText::longPlaceholder();
-        return TimecodeText::fourFields(*this, u':', u':', u':', 2, m_frames) + QLatin1Char(':')
-            + m_rate.toRationalString();
+        return TimecodeText::fourFields(*this, u':', u':', u':', 2, m_frames, u':', m_rate.toRationalString());
     case FormatDisplay: {
         if (invalid)
             return TimecodeText::shortPlaceholder();
@@ -553,7 +538,7 @@ Timecode Timecode::fromString(const QString& text, Format format, const FrameRat
         int starts[6];
         if (!TimecodeText::splitFields<5>(text, isColon, starts))
             return {};
-        const FrameRate textRate = FrameRate::fromRationalString(text.mid(starts[4]));
+        const FrameRate textRate = FrameRate::fromRationalString(QStringView(text).mid(starts[4]));
         qint32 numbers[4];
         for (int i = 0; i < 4; ++i) {
             if (!TimecodeText::readField(text, starts[i], starts[i + 1] - 1, numbers[i]))

@@ -1,8 +1,10 @@
 #include "assetio/LogEntryExport.h"
 
 #include "OutsideTools.h"
+#include "assetio/CellText.h"
 #include "assetio/LogEntryImport.h"
 #include "assetio/TimedTextImport.h"
+#include "core/text/CSVReader.h"
 #include "testing/TestRegistry.h"
 
 #include <QtCore/QLatin1Char>
@@ -238,6 +240,95 @@ private slots:
             QCOMPARE(read.at(i).comment(), comments.at(i));
             QCOMPARE(read.at(i).inTime(), entries.at(i).inTime());
             QCOMPARE(read.at(i).outTime(), entries.at(i).outTime());
+        }
+    }
+
+    // The CSV text is written straight, without a table of lines: byte for byte what the table of
+    // the same records writes, on cells that test the escaping and the encoding; Python's csv and the
+    // import read the same cells from it.
+    void csvTextMatchesTable_data()
+    {
+        QTest::addColumn<QString>("cell");
+        const QChar high(0xD83C);
+        const QChar low(0xDFAC);
+        QTest::newRow("quotes") << QStringLiteral("say \"hi\", \"\"twice\"\"");
+        QTest::newRow("only a quote") << QStringLiteral("\"");
+        QTest::newRow("line feeds") << QStringLiteral("one\ntwo\n");
+        QTest::newRow("carriage returns") << QStringLiteral("a\rb\r\nc");
+        QTest::newRow("separators") << QStringLiteral(",a,;b;");
+        QTest::newRow("blanks around") << QStringLiteral(" \tpadded\t ");
+        QTest::newRow("comment sign") << QStringLiteral("# not a comment");
+        QTest::newRow("pair of surrogates") << QString(high) + low + QStringLiteral(" clapper");
+        QTest::newRow("lone high surrogate at the end") << QStringLiteral("cut ") + high;
+        QTest::newRow("lone low surrogate first") << low + QStringLiteral(" cut");
+        QTest::newRow("swapped pair") << QString(low) + high;
+        QTest::newRow("nul and byte-order mark")
+            << QStringLiteral("a") + QChar(0) + QChar(0xFEFF) + QStringLiteral("b");
+        QTest::newRow("long") << QString(5000, QLatin1Char('x')) + QStringLiteral(",\"");
+    }
+    void csvTextMatchesTable()
+    {
+        QFETCH(QString, cell);
+        AssetIO::ExportOptions options = logOptions();
+        options.sourceName = cell;
+        QList<Quarn::LogEntryData> entries = threeEntries();
+        entries[1].setName(cell);
+        entries[2].setComment(cell);
+        entries[0].setCustomValue(QStringLiteral("k1"), QStringList{cell, cell});
+        for (const bool bom : {false, true}) {
+            options.includeCsvBom = bom;
+            CSVReader table;
+            table.setSeparator(QLatin1Char(','));
+            AssetIO::logEntriesToCSV(table, entries, options);
+            const QByteArray text = AssetIO::logEntriesToCSVData(entries, options);
+            QCOMPARE(text, table.toByteArray(bom));
+        }
+
+        const QByteArray text = AssetIO::logEntriesToCSVData(entries, options);
+        QString error;
+        const QList<QStringList> rows = OutsideTools::pythonCsvRows(text, QStringLiteral(","), &error);
+        QVERIFY2(rows.size() == 8, qPrintable(error));
+        const QList<Quarn::LogEntryData> read = AssetIO::logEntriesFromCSVData(text);
+        QCOMPARE(read.size(), 3);
+        // A broken pair is encoded as what the text's whole encoding gives for it: both readers read
+        // that back alike, the import taking every line end for a line feed.
+        const auto lineFeeds = [](QString text) {
+            return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        };
+        QCOMPARE(read.at(1).name(), lineFeeds(rows.at(6).at(2)));
+        QCOMPARE(read.at(2).comment(), lineFeeds(rows.at(7).at(3)));
+        QCOMPARE(read.at(0).customValue(QStringLiteral("Players")).toString(), lineFeeds(rows.at(5).at(6)));
+        if (QStringView(cell).isValidUtf16()) {
+            QCOMPARE(rows.at(6).at(2), cell);
+            QCOMPARE(read.at(2).comment(), lineFeeds(cell));
+        }
+    }
+
+    // Runs of entries at one rate share the rate's text: every time cell is still what timecodeText
+    // gives for it, across changes of rate, drop frame or not, and times without a rate.
+    void csvTimeCellsAcrossRates()
+    {
+        const Media::FrameRate rates[] = {Media::FrameRate(25, 1, false),
+                                          Media::FrameRate(30000, 1001, true),
+                                          Media::FrameRate(30000, 1001, false),
+                                          Media::FrameRate(30000, 1001, false),
+                                          Media::FrameRate(),
+                                          Media::FrameRate(24, 1, false)};
+        QList<Quarn::LogEntryData> entries;
+        for (const Media::FrameRate& rate : rates)
+            entries.append(OutsideTools::entry(Media::Timecode(10, 0, 1, 2, rate), Media::Timecode(),
+                                               QStringLiteral("n"), QStringLiteral("c")));
+        for (const bool withRates : {true, false}) {
+            AssetIO::ExportOptions options = logOptions();
+            options.includeFrameRates = withRates;
+            const QList<QStringList> rows
+                = OutsideTools::pythonCsvRows(AssetIO::logEntriesToCSVData(entries, options), QStringLiteral(","));
+            QCOMPARE(rows.size(), 5 + entries.size());
+            for (int i = 0; i < entries.size(); ++i) {
+                QCOMPARE(rows.at(5 + i).at(0), AssetIO::timecodeText(entries.at(i).inTime(), withRates));
+                QCOMPARE(rows.at(5 + i).at(1), AssetIO::timecodeText(entries.at(i).outTime(), withRates));
+            }
         }
     }
 

@@ -153,6 +153,38 @@ private slots:
         QCOMPARE(merged.messages, messages);
     }
 
+    // Among many targets the check takes the clips of the merged entry's name, in target order: one
+    // without a rate is reported and the next is looked at; other names and other kinds are passed by;
+    // targets set again are looked up afresh.
+    void frameRateCheckAmongTargets()
+    {
+        const Media::FrameRate pal(25, 1, false);
+        const Media::FrameRate ntsc(30000, 1001, false);
+        QList<AssetIO::ImportedMetaData> targets;
+        for (int i = 0; i < 50; ++i)
+            targets.append(clipTarget(QStringLiteral("/m/other%1.mov").arg(i), ntsc));
+        AssetIO::ImportedMetaData notAClip = clipTarget(QStringLiteral("/m/A.mov"), ntsc);
+        notAClip.asset.setAssetType(1);
+        targets.append(notAClip);
+        targets.append(clipTarget(QStringLiteral("/m/A.mov")));
+        targets.append(clipTarget(QStringLiteral("/m/A.mov"), pal));
+        targets.append(clipTarget(QStringLiteral("/m/A.mov"), ntsc));
+        AssetIO::MetaDataCatDVXML<AssetIO::MetaDataImportBase> importer;
+        importer.setTargets(targets);
+        AssetIO::ImportedMetaData merged = clipTarget(QStringLiteral("/m/A.mov"), ntsc);
+        importer.checkImported(merged);
+        QCOMPARE(merged.messages,
+                 (QStringList{"Existing clip has no frame rate set",
+                              "Frame rates do not match - expected:25 fps actual:29.97 fps"}));
+        AssetIO::ImportedMetaData stranger = clipTarget(QStringLiteral("/m/B.mov"), pal);
+        importer.checkImported(stranger);
+        QCOMPARE(stranger.messages, QStringList());
+
+        importer.setTargets({clipTarget(QStringLiteral("/m/B.mov"), ntsc)});
+        importer.checkImported(stranger);
+        QCOMPARE(stranger.messages, QStringList{"Frame rates do not match - expected:29.97 fps actual:25 fps"});
+    }
+
     void remapAssetAndLogValues()
     {
         AssetIO::MetaDataCatDVXML<AssetIO::MetaDataImportBase> importer;

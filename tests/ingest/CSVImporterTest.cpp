@@ -790,6 +790,38 @@ private slots:
             QCOMPARE(result.jobs.first().start.toString(), start);
     }
 
+    // Days far from a change of the clocks are known to be steady once each: every half hour of the
+    // ten days around each of Berlin's changes is warned of exactly where the clocks skip or repeat it.
+    void clockChangesAcrossDays()
+    {
+        const ZoneOverride local("Europe/Berlin");
+        QByteArray text = "Source Name,Media Space,Codec,Start Time,Date,Stop Time,Clip Name\n";
+        QStringList expected;
+        int line = 2;
+        for (const QDate& change : {QDate(2026, 3, 29), QDate(2026, 10, 25)}) {
+            for (QDate date = change.addDays(-5); date <= change.addDays(5); date = date.addDays(1)) {
+                for (int halfHour = 0; halfHour < 48; ++halfHour, ++line) {
+                    const QString start = QStringLiteral("%1:%2:00:00")
+                                              .arg(halfHour / 2, 2, 10, QLatin1Char('0'))
+                                              .arg(halfHour % 2 * 30, 2, 10, QLatin1Char('0'));
+                    text += "Cam 1,Main,DV," + start.toUtf8() + "," + date.toString(Qt::ISODate).toUtf8()
+                        + ",23:59:00:00,Clip\n";
+                    if (date == change && halfHour / 2 == 2)
+                        expected.append(
+                            QStringLiteral("Line: %1. Start time %2 on %3 %4")
+                                .arg(line)
+                                .arg(start, date.toString(Qt::ISODate),
+                                     change.month() == 3
+                                         ? QStringLiteral("does not exist in Europe/Berlin: the clocks skip it")
+                                         : QStringLiteral("comes twice in Europe/Berlin: the clocks go back over it")));
+                }
+            }
+        }
+        const ImportResult result = importBytes(dir, text);
+        QCOMPARE(result.jobs.size(), line - 2);
+        QCOMPARE(result.warnings, expected);
+    }
+
     // A current-time offset moves both times by the hour and minute of now.
     void currentTimeOffset()
     {

@@ -114,6 +114,13 @@ private slots:
         QTest::newRow("one part") << "25" << FrameRate() << malformed + "\"25\"";
         QTest::newRow("letters") << "25/x" << FrameRate() << nonIntegers + "\"25/x\"";
         QTest::newRow("empty numerator") << "/1" << FrameRate() << nonIntegers + "\"/1\"";
+        // Plain digits take a short way; what is more than digits takes the general one.
+        QTest::newRow("leading zeros") << "0025/01" << FrameRate(25, 1, false) << QString();
+        QTest::newRow("blanks around numbers") << " 25/ 1" << FrameRate(25, 1, false) << QString();
+        QTest::newRow("signs") << "+25/+1" << FrameRate(25, 1, false) << QString();
+        QTest::newRow("ten digits") << "1234567890/1" << FrameRate(1234567890, 1, false) << QString();
+        QTest::newRow("too large") << "9999999999/1" << FrameRate() << nonIntegers + "\"9999999999/1\"";
+        QTest::newRow("empty denominator") << "25/" << FrameRate() << nonIntegers + "\"25/\"";
     }
     void fromRationalString()
     {

@@ -3,11 +3,14 @@
 #include "PaintedPixels.h"
 #include "testing/TestRegistry.h"
 
-#include <QtGui/QPainter>
 #include <QtCore/QPair>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <QtGui/QRegion>
+#include <QtGui/QTransform>
 #include <QtTest/QTest>
 
 namespace ThumbnailPaintersTestData {
@@ -211,6 +214,76 @@ private slots:
         paintThumbnailDecorations(&again, QPoint(0, 0), QSize(120, 68), 0, QColor(), false, false, 0);
         again.end();
         QCOMPARE(qAlpha(plain.pixel(59, 59)), 0);
+    }
+
+    // The frame is filled as four bars where its pen covers whole pixels: pixel for pixel what the
+    // rectangle stroked with the pen gives, over a patterned canvas so that blending shows.
+    void frameMatchesStrokedRectangle_data()
+    {
+        QTest::addColumn<QPen>("pen");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QTransform>("transform");
+        QTest::addColumn<bool>("antialiased");
+        QTest::addColumn<QRegion>("clip"); // none when empty
+        const QPen grey(QBrush(QColor(135, 135, 135, 255)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QTest::newRow("grey frame") << grey << QSize(120, 68) << QTransform() << false << QRegion();
+        QTest::newRow("default red pen") << QPen(Qt::red) << QSize(160, 90) << QTransform() << false << QRegion();
+        QTest::newRow("translucent") << QPen(QColor(0, 0, 255, 90)) << QSize(40, 30) << QTransform() << false
+                                     << QRegion();
+        QTest::newRow("cosmetic zero width")
+            << QPen(QBrush(Qt::green), 0) << QSize(33, 21) << QTransform() << false << QRegion();
+        QTest::newRow("smallest filled") << grey << QSize(3, 3) << QTransform() << false << QRegion();
+        QTest::newRow("two by two") << grey << QSize(2, 2) << QTransform() << false << QRegion();
+        QTest::newRow("one pixel") << grey << QSize(1, 1) << QTransform() << false << QRegion();
+        QTest::newRow("translated painter")
+            << grey << QSize(50, 20) << QTransform::fromTranslate(7, 3) << false << QRegion();
+        QTest::newRow("scaled painter") << grey << QSize(50, 20) << QTransform::fromScale(1.5, 2) << false << QRegion();
+        QTest::newRow("antialiased") << grey << QSize(50, 20) << QTransform() << true << QRegion();
+        QTest::newRow("two pixel pen") << QPen(QBrush(Qt::red), 2) << QSize(50, 20) << QTransform() << false
+                                       << QRegion();
+        QTest::newRow("dashed pen") << QPen(QBrush(Qt::red), 1, Qt::DashLine) << QSize(50, 20) << QTransform() << false
+                                    << QRegion();
+        // A widget paints inside the region it updates.
+        QTest::newRow("clipped to a region")
+            << grey << QSize(60, 40) << QTransform() << false << (QRegion(0, 0, 30, 200) + QRegion(50, 20, 40, 8));
+    }
+
+    void frameMatchesStrokedRectangle()
+    {
+        QFETCH(QPen, pen);
+        QFETCH(QSize, size);
+        QFETCH(QTransform, transform);
+        QFETCH(bool, antialiased);
+        QFETCH(QRegion, clip);
+        const auto canvas = [] {
+            QImage image = transparentCanvas(QSize(200, 120));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, (x + y) % 3 ? qRgba(200, 180, 40, 255) : qRgba(0, 0, 0, 0));
+            return image;
+        };
+        const QPoint topLeft(5, 6);
+        // Both painters alike: the transform, the antialiasing, the clip.
+        const auto prepare = [&](QPainter& painter) {
+            painter.setTransform(transform);
+            painter.setRenderHint(QPainter::Antialiasing, antialiased);
+            if (!clip.isEmpty())
+                painter.setClipRegion(clip);
+        };
+        QImage framed = canvas();
+        QPainter framing(&framed);
+        prepare(framing);
+        drawThumbnailFrame(&framing, topLeft, size, pen);
+        QCOMPARE(framing.pen(), pen);
+        QCOMPARE(framing.brush().style(), Qt::NoBrush);
+        framing.end();
+        QImage stroked = canvas();
+        QPainter stroking(&stroked);
+        prepare(stroking);
+        stroking.setPen(pen);
+        stroking.drawRect(topLeft.x(), topLeft.y(), size.width() - 1, size.height() - 1);
+        stroking.end();
+        QCOMPARE(framed, stroked);
     }
 
     void tintedHandleCache()

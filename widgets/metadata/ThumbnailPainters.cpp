@@ -18,10 +18,12 @@ struct ThumbnailArtwork
     QPixmap subclip, subclipOn, offline, offlineOn, archived, archivedOn;
 };
 
-// One picture of the resources, loaded on first use and kept for the process.
+// One picture of the resources, loaded on first use and kept for the process. Looked up by the
+// address of the name, which every thumbnail painted asks for several times: a name spelt in two
+// places is at worst loaded twice.
 const QPixmap& thumbnailResource(const char* name)
 {
-    static QHash<QByteArray, QPixmap> loaded;
+    static QHash<const char*, QPixmap> loaded;
     Widgets::initMetadataArtwork();
     auto found = loaded.find(name);
     if (found == loaded.end())
@@ -130,8 +132,8 @@ void paintThumbnailDecorations(QPainter* painter, const QPoint& topLeft, const Q
     const int y = topLeft.y();
     const int w = size.width();
     const int h = size.height();
-    drawThumbnailFrame(painter, topLeft, size,
-                       QPen(QBrush(QColor(135, 135, 135, 255)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    static const QPen framePen(QBrush(QColor(135, 135, 135, 255)), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    drawThumbnailFrame(painter, topLeft, size, framePen);
     if (isSequence) {
         if (w <= 40) {
             painter->drawPixmap(x + 1, y + 1, thumbnailResource(":/sequences/sequence_small"));
@@ -175,9 +177,28 @@ void paintStatusIcons(QPainter* painter, const QPoint& topLeft, const QSize& siz
 
 void drawThumbnailFrame(QPainter* painter, const QPoint& topLeft, const QSize& size, const QPen& pen)
 {
+    // A solid one-pixel pen on whole device pixels covers the outermost rows and columns: filled as
+    // four bars in one call they are those pixels, where the raster engine would stroke the pen's
+    // outline as a path.
+    const bool onePixel = pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+        && (pen.widthF() == 1.0 || pen.widthF() == 0.0);
+    const bool wholePixels = painter->deviceTransform().type() <= QTransform::TxTranslate
+        && !painter->testRenderHint(QPainter::Antialiasing);
+    const bool asBars = onePixel && wholePixels && size.width() >= 3 && size.height() >= 3;
+    if (asBars) {
+        const int x = topLeft.x();
+        const int y = topLeft.y();
+        const int w = size.width();
+        const int h = size.height();
+        const QRect bars[] = {{x, y, w, 1}, {x, y + h - 1, w, 1}, {x, y + 1, 1, h - 2}, {x + w - 1, y + 1, 1, h - 2}};
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(pen.brush());
+        painter->drawRects(bars, 4);
+    }
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(topLeft.x(), topLeft.y(), size.width() - 1, size.height() - 1);
+    if (!asBars)
+        painter->drawRect(topLeft.x(), topLeft.y(), size.width() - 1, size.height() - 1);
 }
 
 void paintInOutHandles(QPainter* painter, const QPoint& topLeft, const QSize& size, double scale)
@@ -213,7 +234,9 @@ void paintFittedPixmap(QPainter* painter, const QRect& rect, const QPixmap& pixm
     if (pixmap.isNull())
         return;
     QPixmap picture = pixmap;
-    if (scaleAlways || pixmap.width() >= rect.width() || pixmap.height() >= rect.height()) {
+    // Scaled to its own size a pixmap stays as it is: no need to look for it in the cache.
+    const bool scaled = scaleAlways || pixmap.width() >= rect.width() || pixmap.height() >= rect.height();
+    if (scaled && pixmap.size() != rect.size()) {
         const bool keepAspect = pixmap.height() >= pixmap.width() || pixmap.width() > 2 * pixmap.height();
         const QString key = QStringLiteral("fit:%1:%2x%3").arg(pixmap.cacheKey()).arg(rect.width()).arg(rect.height());
         if (!QPixmapCache::find(key, &picture)) {
