@@ -256,6 +256,46 @@ QString AccessibleProgram::cellText(const Testing::AccessibleObject& table, int 
     return column < 0 ? QString() : m_tree->name(m_tree->cell(table, row, column));
 }
 
+bool AccessibleProgram::expandRow(const QString& text) const
+{
+    // Right would be the player's step command; "+" opens a tree's branch.
+    return click(waitForRow(text)) && keys({QStringLiteral("plus")});
+}
+
+bool AccessibleProgram::openDemoClip(const QString& name) const
+{
+    if (!choosePage(QStringLiteral("Media Spaces")))
+        return false;
+    QRect clip = waitForRow(name, 2000);
+    if (clip.isEmpty()) {
+        QRect space = waitForRow(QStringLiteral("Demo media"), 2000);
+        if (space.isEmpty()) {
+            if (!expandRow(QStringLiteral("Local Directory Mediaspace")))
+                return false;
+            space = waitForRow(QStringLiteral("Demo media"));
+        }
+        if (!click(space, 2))
+            return false;
+        clip = waitForRow(name);
+    }
+    const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
+    return click(clip, 2)
+        && waitFor([&] { return m_session.logLines().join(QLatin1Char('\n')).contains(opened); }, 20000);
+}
+
+bool AccessibleProgram::openDemoSequence(const QString& name) const
+{
+    if (!choosePage(QStringLiteral("Projects")))
+        return false;
+    QRect sequence = waitForRow(name, 2000);
+    if (sequence.isEmpty()) {
+        if (!expandRow(QStringLiteral("Edits")))
+            return false;
+        sequence = waitForRow(name);
+    }
+    return click(sequence) && keys({QStringLiteral("Return")});
+}
+
 Testing::AccessibleObject AccessibleProgram::waitForTimeStrip(int timeoutMs) const
 {
     Testing::AccessibleObject found;
@@ -307,7 +347,13 @@ bool AccessibleProgram::choosePage(const QString& name) const
 
 QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
 {
-    QRect place;
+    const Testing::AccessibleObject cell = waitForCell(text, timeoutMs);
+    return cell.isNull() ? QRect() : m_tree->extents(cell);
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForCell(const QString& text, int timeoutMs) const
+{
+    Testing::AccessibleObject found;
     waitFor(
         [&] {
             for (const QString& role : {QStringLiteral("tree table"), QStringLiteral("table"), QStringLiteral("tree"),
@@ -320,7 +366,7 @@ QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
                         for (int column = 0; column < qMin(2, m_tree->columnCount(view)); ++column) {
                             const Testing::AccessibleObject cell = m_tree->cell(view, row, column);
                             if (m_tree->name(cell) == text) {
-                                place = m_tree->extents(cell);
+                                found = cell;
                                 return true;
                             }
                         }
@@ -330,7 +376,7 @@ QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
             return false;
         },
         timeoutMs);
-    return place;
+    return found;
 }
 
 } // namespace AppTest

@@ -81,6 +81,20 @@ public:
     // The place of the first showing row of a tree or table whose first or second cell reads the text;
     // empty when none shows within the time.
     QRect waitForRow(const QString& text, int timeoutMs = 20000) const;
+    // That row's cell itself, whose description says what its pictures show (a clip's status, a
+    // sequence's lock); null when none shows within the time.
+    Testing::AccessibleObject waitForCell(const QString& text, int timeoutMs = 20000) const;
+    // Opens the branch of a tree whose first or second cell reads the text, as a keyboard user does (the
+    // row chosen, then "+"); false when no such row shows.
+    bool expandRow(const QString& text) const;
+    // Opens the demo clip of the name in the player, as a user does: the "Demo media" space of the Media
+    // Spaces page (its branch under the local media spaces opened) chosen, then the clip
+    // double-clicked; false when the window's log does not show it opened (the program must log the
+    // window's routing steps: "browser.shell.window.debug=true").
+    bool openDemoClip(const QString& name) const;
+    // Opens the demo project's stored sequence of the name from the Projects page ("Edits" opened, the
+    // sequence chosen, Return); false when a step found nothing to work.
+    bool openDemoSequence(const QString& name) const;
     // The showing time strip of the player, whose name says its times ("In 10:00:00:00, Duration ...,
     // Out ..., Current ..."); null when none shows within the time.
     Testing::AccessibleObject waitForTimeStrip(int timeoutMs = 20000) const;
