@@ -76,8 +76,17 @@ function(rizive_add_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  # The pattern sees the path below the library's folder, with a leading "/": a folder of the same name
+  # above it (a checkout under /work/player/) must not exclude the whole library.
   if(arg_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
+    set(kept)
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+      if(NOT "/${relative}" MATCHES "${arg_EXCLUDE}")
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    set(sources ${kept})
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})

@@ -87,10 +87,13 @@ public:
         layout->addLayout(views);
         tree = new QTreeView(dialog);
         tree->setObjectName(QStringLiteral("treeView"));
+        tree->setAccessibleName(QCoreApplication::translate("DeleteDialogs", "Clips to delete"));
         tree->header()->setSectionsMovable(true);
         // The box that ticks everything sits on the tree's header.
         selectAll = new QCheckBox(tree->header());
         selectAll->setObjectName(QStringLiteral("selectAll_checkBox"));
+        selectAll->setAccessibleName(QCoreApplication::translate("DeleteDialogs", "Select all"));
+        selectAll->setToolTip(QCoreApplication::translate("DeleteDialogs", "Tick or untick every clip"));
         selectAll->setChecked(true);
         selectAll->move(4, 2);
         layout->addWidget(tree);

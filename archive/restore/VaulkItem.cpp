@@ -8,6 +8,7 @@
 #include "records/storage/MediaSpaceCredentials.h"
 #include "rpc/storage/StorageServer.h"
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
@@ -448,6 +449,22 @@ void VaulkItem::VaulkItemPrivate::buildForm()
     form->addRow(linkToSource);
     detailsLayout->addWidget(subwidget);
     outer->addWidget(detailsFrame);
+
+    // The job's controls as a screen reader says them; the labelled ones are named by their labels.
+    const std::pair<QWidget*, Widgets::ControlTexts> named[] = {
+        {jobName, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore job name"), nullptr}},
+        {startButton,
+         {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Start restore"),
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Start this restore job")}},
+        {settingsButton,
+         {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore settings"),
+          QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Show or hide the settings of this restore job")}},
+        {restoreDate, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore date"), nullptr}},
+        {restoreTimeEdit, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Restore time"), nullptr}},
+        {locationText, {QT_TRANSLATE_NOOP("Vaulk::VaulkItem", "Location folder"), nullptr}},
+    };
+    for (const auto& [control, texts] : named)
+        Widgets::applyControlTexts(control, "Vaulk::VaulkItem", texts);
 }
 
 void VaulkItem::VaulkItemPrivate::onStartVaulkJob()

@@ -6,6 +6,7 @@
 #include "core/settings/Settings.h"
 #include "rpc/archiveserver/VaulkServerProxy.h"
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QFile>
@@ -94,6 +95,12 @@ public:
             = vaulkPageButton(header, QStringLiteral("remove_vaulk_button"), QStringLiteral(":/buttons/large/remove"));
         headerLayout->addWidget(removeButton);
         outer->addWidget(header);
+        Widgets::applyControlTexts(addButton, "Vaulk::VaulkPage",
+                                   {QT_TRANSLATE_NOOP("Vaulk::VaulkPage", "Add restore job"),
+                                    QT_TRANSLATE_NOOP("Vaulk::VaulkPage", "Add a restore job")});
+        Widgets::applyControlTexts(removeButton, "Vaulk::VaulkPage",
+                                   {QT_TRANSLATE_NOOP("Vaulk::VaulkPage", "Remove restore job"),
+                                    QT_TRANSLATE_NOOP("Vaulk::VaulkPage", "Remove the chosen restore job")});
 
         auto* jobsLayout = new QVBoxLayout;
         jobsLayout->setObjectName(QStringLiteral("verticalLayout_2"));

@@ -152,6 +152,7 @@ void AafImportDialog::AafImportDialogPrivate::buildForm()
 
     summary_treeView = new QTreeView(q);
     summary_treeView->setObjectName(QStringLiteral("summary_treeView"));
+    summary_treeView->setAccessibleName(AafImportDialog::tr("Import summary"));
     summary_treeView->setHeaderHidden(true);
     layout->addWidget(summary_treeView);
 

@@ -95,14 +95,21 @@ struct ViewModeButton
     const char* toolTip;
     const char* pressedImage;
     const char* image;
+    // What a screen reader calls the button.
+    const char* accessibleName;
 };
 
 const ViewModeButton viewModeButtons[] = {
-    {0, "showDetailsButton", QT_TRANSLATE_NOOP("AssetDozorod", "Details"), ":/icons/list-on", ":/icons/list"},
-    {5, "showFoldersButton", QT_TRANSLATE_NOOP("AssetDozorod", "Folders"), ":/icons/folders-on", ":/icons/folders"},
-    {1, "showIconsButton", QT_TRANSLATE_NOOP("AssetDozorod", "Thumbnails"), ":/icons/thumbs-on", ":/icons/thumbs"},
-    {2, "showListButton", QT_TRANSLATE_NOOP("AssetDozorod", "List"), ":/icons/details-on", ":/icons/details"},
-    {4, "showCapturesButton", QT_TRANSLATE_NOOP("AssetDozorod", "Captures"), ":/icons/tapes-on", ":/icons/tapes"},
+    {0, "showDetailsButton", QT_TRANSLATE_NOOP("AssetDozorod", "Details"), ":/icons/list-on", ":/icons/list",
+     QT_TRANSLATE_NOOP("AssetDozorod", "Details view")},
+    {5, "showFoldersButton", QT_TRANSLATE_NOOP("AssetDozorod", "Folders"), ":/icons/folders-on", ":/icons/folders",
+     QT_TRANSLATE_NOOP("AssetDozorod", "Folders view")},
+    {1, "showIconsButton", QT_TRANSLATE_NOOP("AssetDozorod", "Thumbnails"), ":/icons/thumbs-on", ":/icons/thumbs",
+     QT_TRANSLATE_NOOP("AssetDozorod", "Thumbnails view")},
+    {2, "showListButton", QT_TRANSLATE_NOOP("AssetDozorod", "List"), ":/icons/details-on", ":/icons/details",
+     QT_TRANSLATE_NOOP("AssetDozorod", "List view")},
+    {4, "showCapturesButton", QT_TRANSLATE_NOOP("AssetDozorod", "Captures"), ":/icons/tapes-on", ":/icons/tapes",
+     QT_TRANSLATE_NOOP("AssetDozorod", "Captures view")},
 };
 
 } // namespace
@@ -243,6 +250,8 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
     fixedSpace(2);
     thumbnailSlider = new ThumbnailSlider(toolFrame);
     thumbnailSlider->setObjectName(QStringLiteral("thumbnailSlider"));
+    thumbnailSlider->setAccessibleName(tr("Thumbnail size"));
+    thumbnailSlider->setToolTip(tr("Thumbnail size"));
     thumbnailSlider->setOrientation(Qt::Horizontal);
     thumbnailSlider->setRange(50, 240);
     thumbnailSlider->setSingleStep(10);
@@ -264,6 +273,7 @@ void AssetDozorod::AssetDozorodPrivate::buildForm()
         button->setObjectName(QLatin1String(mode.name));
         button->setText(QStringLiteral("..."));
         button->setToolTip(QCoreApplication::translate("AssetDozorod", mode.toolTip));
+        button->setAccessibleName(QCoreApplication::translate("AssetDozorod", mode.accessibleName));
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setProperty("pressedImage", QPixmap(QLatin1String(mode.pressedImage)));
@@ -516,6 +526,16 @@ void AssetDozorod::setTape(const QString& tape)
     description.root.rule = Search::MATCH_ANY;
     description.root.filters.append(Search::Filter(Search::TAPE, Search::EQUAL_TO, tape));
     setSearch(description);
+}
+
+void AssetDozorod::increaseThumbnailSize()
+{
+    d->thumbnailSlider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void AssetDozorod::decreaseThumbnailSize()
+{
+    d->thumbnailSlider->triggerAction(QAbstractSlider::SliderSingleStepSub);
 }
 
 void AssetDozorod::dragEnterEvent(QDragEnterEvent* event)

@@ -45,6 +45,9 @@ public slots:
     void setDevices(const QList<QDir>& devices);
     // The rows whose tape is exactly this name.
     void setTape(const QString& tape);
+    // A step of the thumbnail size slider up or down, as its keys do (the icon size commands).
+    void increaseThumbnailSize();
+    void decreaseThumbnailSize();
 
 signals:
     void entryChosen(const AssetEntry& entry);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -162,6 +163,9 @@ void AssetView::MediaViewPrivate::buildForm()
     treeView->setFrameShape(QFrame::NoFrame);
     treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     treeView->header()->setVisible(true);
+    // The three views show one store's rows, one at a time.
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{listView, tableView, treeView})
+        view->setAccessibleName(AssetView::tr("Assets"));
     treeView->header()->setProperty("showSortIndicator", true);
     addPage("page_3", "vboxLayout1", treeView);
     stack->setCurrentIndex(2);

@@ -17,6 +17,7 @@ DeviceDozorod::DeviceDozorod(QWidget* parent, DevicesMonitor* monitor)
     if (SplashScreen* splash = SplashScreen::instance())
         splash->setMessage(tr("Initializing Device Dozorod..."));
     zoomWidget = this;
+    setAccessibleName(tr("Devices"));
     header()->hide();
     setRootIsDecorated(false);
     setTextElideMode(Qt::ElideMiddle);

@@ -31,6 +31,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         view = new HighlightedTreeView(pane);
         view->setObjectName(QStringLiteral("treeView"));
+        view->setAccessibleName(DirDozorod::tr("Folders"));
         view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
         view->setMinimumSize(0, 10);
         view->setExpandsOnDoubleClick(false);

@@ -403,6 +403,7 @@ void DownloadProxyDialog::DownloadProxyDialogPrivate::buildForm()
     layout->addWidget(filesLabel);
     table = new QTableView(dialog);
     table->setObjectName(QStringLiteral("tableView_files"));
+    table->setAccessibleName(DownloadProxyDialog::tr("Files"));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);

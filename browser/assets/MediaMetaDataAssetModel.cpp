@@ -66,6 +66,8 @@ QVariant MediaMetaDataAssetModel::data(const QModelIndex& index, int role) const
         return mode() == DetailsMode ? entry->pixmap() : entry->thumbnail();
     case Qt::ToolTipRole:
         return entryToolTip(*entry, true);
+    case Qt::AccessibleDescriptionRole:
+        return index.column() == 0 ? QVariant(entryDescription(*entry)) : QVariant();
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case 0:

@@ -225,6 +225,8 @@ QVariant MediaMetaDataDirectoryModel::data(const QModelIndex& index, int role) c
             return mode() == DetailsMode || mode() == FoldersMode ? entry->pixmap() : entry->thumbnail();
         case Qt::ToolTipRole:
             return entryToolTip(*entry, false);
+        case Qt::AccessibleDescriptionRole:
+            return column == 0 ? QVariant(entryDescription(*entry)) : QVariant();
         case FilePathRole:
             return entry->clip ? entry->clip->videoFilePath() : QString();
         case StatusFlagsRole:

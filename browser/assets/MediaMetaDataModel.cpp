@@ -405,6 +405,27 @@ QString MediaMetaDataModel::entryToolTip(AssetEntry& entry, bool withIds)
     return text;
 }
 
+QString MediaMetaDataModel::entryDescription(AssetEntry& entry)
+{
+    QStringList parts;
+    if (entry.hasValidSequence()) {
+        switch (entry.sequence->ownership()) {
+        case 1:
+            parts << tr("Locked by %1").arg(entry.sequence->owner());
+            break;
+        case 2:
+            parts << tr("Locked by you");
+            break;
+        default:
+            parts << tr("Not locked");
+            break;
+        }
+    } else if (entry.clip || entry.file) {
+        parts << Quarn::ClipData::statusFlagsText(uint(entry.statusFlags()));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 QVariant MediaMetaDataModel::displayData(AssetEntry& entry, int column) const
 {
     const bool hasAsset = bool(entry.asset());

@@ -122,6 +122,10 @@ protected:
     static QStringList pathLines(AssetEntry& entry, const QString& archiveSuffix);
     // The rich-text tooltip of an entry row, names and paths escaped; without asset ids for false.
     static QString entryToolTip(AssetEntry& entry, bool withIds);
+    // What the row's thumbnail shows in pictures, in words for a screen reader (its
+    // Qt::AccessibleDescriptionRole): the status ("Online, Archived", "Offline") and, for a sequence,
+    // who holds its lock.
+    static QString entryDescription(AssetEntry& entry);
 
 private:
     int m_mode = ListMode;

@@ -115,6 +115,12 @@ public:
         checkBoxAssetGroups->setObjectName(QStringLiteral("checkBox_asset_groups"));
         row->addWidget(checkBoxAssetGroups);
         layout->addWidget(filterWidget);
+        label->setBuddy(lineEditFilter);
+        treeView->setAccessibleName(MediaSpaceDozorod::tr("Media spaces"));
+        lineEditFilter->setToolTip(MediaSpaceDozorod::tr("Show only the media spaces whose names hold this text"));
+        checkBoxGroup->setToolTip(MediaSpaceDozorod::tr("Group the media spaces"));
+        checkBoxOnline->setToolTip(MediaSpaceDozorod::tr("Show only the media spaces that are online"));
+        checkBoxAssetGroups->setToolTip(MediaSpaceDozorod::tr("Show the asset groups"));
     }
 
     MediaSpaceItem* nodeOf(const QModelIndex& viewIndex) const

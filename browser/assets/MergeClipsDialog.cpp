@@ -120,6 +120,7 @@ void MergeClipsDialog::MergeClipsDialogPrivate::buildForm()
 
     table = new QTableView(dialog);
     table->setObjectName(QStringLiteral("tableView"));
+    table->setAccessibleName(MergeClipsDialog::tr("Clips to merge"));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);

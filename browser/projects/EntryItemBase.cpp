@@ -62,6 +62,10 @@ QVariant EntryItemBase::data(int column, int role) const
             return QSize(20, 20);
         if (column == LockOwnerColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
             return state == LockState::OtherUser ? QVariant(m_entry.owner().name()) : QVariant();
+        // The padlock's colour in words: the lock cell's text and the name's description.
+        if ((column == LockColumn && role == Qt::AccessibleTextRole)
+            || (column == NameColumn && role == Qt::AccessibleDescriptionRole))
+            return lockText(state);
     }
     return baseData(column, role);
 }
@@ -130,6 +134,19 @@ void EntryItemBase::setLockOwner(const Quarn::Owner& owner)
 
 void EntryItemBase::applyRename(const QString&)
 {}
+
+QString EntryItemBase::lockText(LockState state) const
+{
+    switch (state) {
+    case LockState::CurrentUser:
+        return tr("Locked by you");
+    case LockState::OtherUser:
+        return tr("Locked by %1").arg(m_entry.owner().name());
+    case LockState::Free:
+        break;
+    }
+    return tr("Not locked");
+}
 
 EntryItemBase::LockState EntryItemBase::lockState() const
 {

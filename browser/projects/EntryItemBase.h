@@ -37,6 +37,9 @@ public:
     virtual void applyRename(const QString& name);
 
     LockState lockState() const;
+    // The lock in words, as a screen reader says the padlock: "Locked by you", "Locked by <owner>",
+    // "Not locked".
+    QString lockText(LockState state) const;
     const Quarn::ProjectEntryData& entryRecord() const { return m_entry; }
     void setEntryRecord(const Quarn::ProjectEntryData& entry) { m_entry = entry; }
     int projectEntryId() const { return m_entry.projectEntryID(); }

@@ -10,6 +10,7 @@
 #include "records/search/SearchFields.h"
 #include "search/vocabulary/SearchVocabulary.h"
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/metadata/CustomUIWidget.h"
 
 #include <QtCore/QDate>
@@ -215,6 +216,19 @@ SearchFieldWidget::SearchFieldWidgetPrivate::SearchFieldWidgetPrivate(SearchFiel
     layout->addWidget(remove);
     layout->addItem(new QSpacerItem(0, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
+    // The row's controls as a screen reader says them; the value editor is named after its field.
+    const std::pair<QWidget*, Widgets::ControlTexts> named[] = {
+        {field, {nullptr, QT_TRANSLATE_NOOP("SearchFieldWidget", "The field this rule looks at")}},
+        {match, {nullptr, QT_TRANSLATE_NOOP("SearchFieldWidget", "How the field must match the value")}},
+        {add,
+         {QT_TRANSLATE_NOOP("SearchFieldWidget", "Add rule"), QT_TRANSLATE_NOOP("SearchFieldWidget", "Add a rule")}},
+        {remove,
+         {QT_TRANSLATE_NOOP("SearchFieldWidget", "Remove rule"),
+          QT_TRANSLATE_NOOP("SearchFieldWidget", "Remove this rule")}},
+    };
+    for (const auto& [control, texts] : named)
+        Widgets::applyControlTexts(control, "SearchFieldWidget", texts);
+
     connect(add, &QPushButton::clicked, row, &SearchFieldWidget::addClicked);
     connect(remove, &QPushButton::clicked, row, &SearchFieldWidget::removeClicked);
     connect(field, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { onCurrentFieldChanged(); });
@@ -323,6 +337,8 @@ void SearchFieldWidget::SearchFieldWidgetPrivate::replaceEditor(int code, bool r
     relativeEditor = relative;
     if (!editor)
         return;
+    if (const FieldChoice* choice = currentChoice())
+        editor->setAccessibleName(SearchFieldWidget::tr("%1 value").arg(choice->name));
     connect(editor, &CustomUIWidget::valueChanged, this, [this] { onFieldValueChanged(); });
     fieldValueLayout->addWidget(editor->widget());
 }

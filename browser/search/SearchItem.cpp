@@ -5,6 +5,7 @@
 #include "browser/search/SearchPictures.h"
 #include "core/image/Resources.h"
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QResource>
@@ -151,6 +152,21 @@ SearchItem::SearchItemPrivate::SearchItemPrivate(SearchItem* owner)
     matchLayout->addWidget(comboBoxMatch);
     detailsLayout->addWidget(matchFrame);
     grid->addWidget(detailsFrame, 1, 0);
+
+    label->setBuddy(comboBoxMatch);
+    // The search's controls as a screen reader says them; the name field's tool tip is the summary.
+    const std::pair<QWidget*, Widgets::ControlTexts> named[] = {
+        {searchName, {QT_TRANSLATE_NOOP("SearchItem", "Search name"), nullptr}},
+        {startButton,
+         {QT_TRANSLATE_NOOP("SearchItem", "Run search"), QT_TRANSLATE_NOOP("SearchItem", "Run this search")}},
+        {settingsButton,
+         {QT_TRANSLATE_NOOP("SearchItem", "Search rules"),
+          QT_TRANSLATE_NOOP("SearchItem", "Show or hide the rules of this search")}},
+        {comboBoxMatch,
+         {nullptr, QT_TRANSLATE_NOOP("SearchItem", "Whether a clip must match all rules or any of them")}},
+    };
+    for (const auto& [control, texts] : named)
+        Widgets::applyControlTexts(control, "SearchItem", texts);
 
     connect(header, &SearchItemHeader::clicked, item, &SearchItem::headerClicked);
     connect(header, &SearchItemHeader::doubleClicked, item, &SearchItem::activated);

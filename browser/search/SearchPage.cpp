@@ -11,6 +11,7 @@
 #include "rpc/storage/StorageServer.h"
 #include "search/results/ResultsNotifier.h"
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/general/ControlTexts.h"
 #include "widgets/splash/SplashScreen.h"
 
 #include <QtCore/QDate>
@@ -194,6 +195,21 @@ SearchPage::SearchPagePrivate::SearchPagePrivate(SearchPage* owner)
     auto* bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("horizontalLayout"));
     pageLayout->addLayout(bottom);
+
+    // The page's controls as a screen reader says them, with their tool tips.
+    const std::pair<QWidget*, Widgets::ControlTexts> named[] = {
+        {quickSearchText,
+         {QT_TRANSLATE_NOOP("SearchPage", "Quick search"),
+          QT_TRANSLATE_NOOP("SearchPage", "Words to search for; Return searches")}},
+        {quickSearchButton, {QT_TRANSLATE_NOOP("SearchPage", "Search"), QT_TRANSLATE_NOOP("SearchPage", "Search")}},
+        {addSearchButton,
+         {QT_TRANSLATE_NOOP("SearchPage", "Add search"), QT_TRANSLATE_NOOP("SearchPage", "Add an advanced search")}},
+        {removeSearchButton,
+         {QT_TRANSLATE_NOOP("SearchPage", "Remove search"),
+          QT_TRANSLATE_NOOP("SearchPage", "Remove the chosen advanced search")}},
+    };
+    for (const auto& [control, texts] : named)
+        Widgets::applyControlTexts(control, "SearchPage", texts);
 
     connect(quickSearchButton, &QPushButton::clicked, this, [this] { onActuallyQuickSearch(); });
     connect(quickSearchText, &QLineEdit::returnPressed, this, [this] { onQuickSearch(); });

@@ -3,6 +3,7 @@
 #include "browser/BrowserLogging.h"
 #include "browser/shell/DozorodPrivate.h"
 #include "browser/shell/MediaPlayout.h"
+#include "widgets/general/FocusOrder.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
 #include <QtGui/QCloseEvent>
@@ -60,6 +61,11 @@ void Dozorod::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     d->contextMenu->exec(event->globalPos());
+}
+
+bool Dozorod::focusNextPrevChild(bool next)
+{
+    return Widgets::focusNextInOrder(d->tabOrder(), next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void Dozorod::showEvent(QShowEvent* event)

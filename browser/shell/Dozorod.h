@@ -25,6 +25,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab follows the window's parts in reading order, whatever order their widgets were made in.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     DozorodPrivate* d; // a QObject child of the window

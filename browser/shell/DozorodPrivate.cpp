@@ -6,6 +6,7 @@
 #include "assets/register/AssetRegister.h"
 #include "assets/user/CurrentUser.h"
 #include "browser/BrowserLogging.h"
+#include "browser/assets/AssetDozorod.h"
 #include "browser/logging/QuarnLogDataProvider.h"
 #include "browser/logging/view/LoggingPanel.h"
 #include "browser/markers/view/MarkersPanel.h"
@@ -28,6 +29,7 @@
 #include "services/metadata/QuarnAPI.h"
 #include "widgets/containers/DockWidget.h"
 #include "widgets/delegates/FullScreen.h"
+#include "widgets/general/FocusOrder.h"
 #include "widgets/splash/SplashScreen.h"
 #include "widgets/toolbar/QuarnToolbar.h"
 
@@ -40,9 +42,13 @@
 #include <QtWidgets/QActionGroup>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+
+#include <algorithm>
 
 namespace DozorodState {
 
@@ -157,6 +163,7 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
 
     toolbar = new QuarnToolbar(window, 0);
     toolbar->setObjectName(tr("Shortcuts"));
+    toolbar->setWindowTitle(tr("Shortcuts"));
     toolbar->setOrientation(Qt::Horizontal);
     toolbar->setAllowedAreas(Qt::AllToolBarAreas);
     window->addToolBar(Qt::TopToolBarArea, toolbar);
@@ -193,6 +200,11 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
         return dock;
     };
     mediaDozorod = new MediaDozorod(window);
+    // The icon size commands step the browser's thumbnail size.
+    if (QAction* larger = ShortCuts::instance()->action(QStringLiteral("misc/increase_icon_size")))
+        addAction(larger, SIGNAL(triggered()), mediaDozorod->assetDozorod(), SLOT(increaseThumbnailSize()));
+    if (QAction* smaller = ShortCuts::instance()->action(QStringLiteral("misc/decrease_icon_size")))
+        addAction(smaller, SIGNAL(triggered()), mediaDozorod->assetDozorod(), SLOT(decreaseThumbnailSize()));
     assetDozorodDock = makeDock(tr("Asset Dozorod"), Qt::LeftDockWidgetArea, mediaDozorod);
     sidePanel = new SidePanel(window);
     loggingDock = makeDock(tr("Logging"), Qt::RightDockWidgetArea, sidePanel);
@@ -240,6 +252,8 @@ Dozorod::DozorodPrivate::DozorodPrivate(Dozorod* owner)
     toolbar->addWidget(templateLabel);
     templateBox = new QComboBox(toolbar);
     templateBox->setObjectName(QStringLiteral("templateBox"));
+    templateBox->setToolTip(tr("The custom metadata template"));
+    templateLabel->setBuddy(templateBox);
     toolbar->addWidget(templateBox);
     auto* gap = new QWidget(toolbar);
     gap->setFixedSize(5, 5);
@@ -422,6 +436,39 @@ void Dozorod::DozorodPrivate::onLockDockableWindows()
     }
     if (toolbar)
         toolbar->setMovable(!locked);
+}
+
+QList<QWidget*> Dozorod::DozorodPrivate::tabOrder() const
+{
+    // The parts before the player (tool bars, top and left docks) and after it (right, then bottom
+    // docks), each group top to bottom, then left to right.
+    const auto areaOf = [this](QWidget* part) {
+        auto* dock = qobject_cast<QDockWidget*>(part);
+        return dock ? window->dockWidgetArea(dock) : Qt::TopDockWidgetArea;
+    };
+    QList<QWidget*> before;
+    QList<QWidget*> after;
+    for (QObject* child : window->children()) {
+        auto* part = qobject_cast<QWidget*>(child);
+        if (!part || part->isWindow() || !part->isVisible()
+            || (!qobject_cast<QToolBar*>(part) && !qobject_cast<QDockWidget*>(part)))
+            continue;
+        const Qt::DockWidgetArea area = areaOf(part);
+        (area == Qt::TopDockWidgetArea || area == Qt::LeftDockWidgetArea ? before : after).append(part);
+    }
+    const auto reading = [&areaOf](QWidget* a, QWidget* b) {
+        const bool aRight = areaOf(a) == Qt::RightDockWidgetArea;
+        const bool bRight = areaOf(b) == Qt::RightDockWidgetArea;
+        if (aRight != bRight)
+            return aRight;
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    };
+    std::stable_sort(before.begin(), before.end(), reading);
+    std::stable_sort(after.begin(), after.end(), reading);
+    QList<QWidget*> order;
+    for (QWidget* part : before + QList<QWidget*>{window->centralWidget()} + after)
+        order += Widgets::readingOrder(part);
+    return order;
 }
 
 void Dozorod::DozorodPrivate::setDockTitleBarVisible(QDockWidget* dock, bool visible)

@@ -128,6 +128,9 @@ public slots:
     void onToggleFullScreen();
     void onLockDockableWindows();
     void setDockTitleBarVisible(QDockWidget* dock, bool visible);
+    // The widgets Tab goes through, in reading order: the tool bars, then the docks by their area
+    // (top, left), the player, the docks right and below; each part in its own reading order.
+    QList<QWidget*> tabOrder() const;
     void onResetLayout();
 
     // Modes (DozorodModes.cpp).

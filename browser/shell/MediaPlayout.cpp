@@ -267,15 +267,19 @@ public slots:
         Media::AspectRatio ratio;
         if (value.canConvert<Media::AspectRatio>())
             ratio = value.value<Media::AspectRatio>();
+        // The picture says the ratio; the tool tip, and so the screen reader, says it too.
         if (ratio == Media::AspectRatio(Media::AspectRatio::Ratio16x9)) {
             aspectButton->setImage(icon169);
             aspectButton->setHoverImage(icon169Hover);
+            aspectButton->setToolTip(tr("Aspect ratio: 16:9"));
         } else if (ratio == Media::AspectRatio(Media::AspectRatio::Ratio4x3)) {
             aspectButton->setImage(icon43);
             aspectButton->setHoverImage(icon43Hover);
+            aspectButton->setToolTip(tr("Aspect ratio: 4:3"));
         } else {
             aspectButton->setImage(iconNative);
             aspectButton->setHoverImage(iconNativeHover);
+            aspectButton->setToolTip(tr("Aspect ratio: native"));
         }
     }
     void onSequenceSelectionChanged(const QList<int>& selected)
@@ -446,9 +450,11 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     scalingButton
         = makePlayoutButton(playerFrame, "scalingButton", tr("Scale Image"), QStringLiteral(":/icons/scale-image"),
                             QString(), QStringLiteral(":/icons/scale-image-on"), true);
+    scalingButton->setAccessibleName(tr("Scale image to fit"));
     soundButton
         = makePlayoutButton(playerFrame, "soundButton", tr("Audio Levels"), QStringLiteral(":/icons/audio-levels"),
                             QString(), QStringLiteral(":/icons/audio-levels-on"), true);
+    soundButton->setAccessibleName(tr("Show audio levels"));
     horizontalLayout_2->addWidget(scalingButton);
     horizontalLayout_2->addWidget(soundButton);
     verticalLayout->addLayout(horizontalLayout_2);
@@ -505,6 +511,8 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     horizontalLayout_4->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     jog = new JogSlider(transportFrame);
     jog->setObjectName(QStringLiteral("jog"));
+    jog->setAccessibleName(tr("Shuttle"));
+    jog->setToolTip(tr("Drag to play forward or back; the further, the faster"));
     jog->setOrientation(Qt::Horizontal);
     jog->setRange(-100, 100);
     jog->setMinimumSize(120, 30);
@@ -516,6 +524,8 @@ void MediaPlayout::MediaPlayoutPrivate::buildForm()
     horizontalLayout_4->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     aspectButton = new ImageButton(transportFrame);
     aspectButton->setObjectName(QStringLiteral("aspectButton"));
+    if (QAction* action = ShortCuts::instance()->action(QStringLiteral("playback/toggle_aspect_ratio")))
+        aspectButton->setAccessibleName(action->text());
     aspectButton->setIconSize(QSize(16, 16));
     horizontalLayout_4->addWidget(aspectButton);
     horizontalLayout_4->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
@@ -533,6 +543,7 @@ void MediaPlayout::MediaPlayoutPrivate::buildTimeline()
     layout->setSpacing(0);
     timelineView = new QGraphicsView(timelineScene, timelineFrame);
     timelineView->setFrameShape(QFrame::NoFrame);
+    timelineView->setAccessibleName(tr("Timeline"));
     timelineView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     timelineView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     timelineView->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -254,6 +254,7 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildOptionsTab()
     interval->setObjectName(QStringLiteral("spinBox_refreshInterval"));
     interval->setRange(5, 300);
     interval->setSuffix(SettingsDialog::tr(" s"));
+    intervalLabel->setBuddy(interval);
     intervalRow->addWidget(intervalLabel);
     intervalRow->addWidget(interval);
     intervalRow->addStretch();
@@ -267,6 +268,7 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildOptionsTab()
     pageSize->setObjectName(QStringLiteral("spinBox_pageSize"));
     pageSize->setRange(10, 500);
     pageSize->setSingleStep(10);
+    pageSizeLabel->setBuddy(pageSize);
     pageRow->addWidget(pageSizeLabel);
     pageRow->addWidget(pageSize);
     pageRow->addStretch();
@@ -287,7 +289,9 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildOptionsTab()
     searchTimeout->setRange(30, 500);
     searchTimeout->setSingleStep(10);
     searchTimeout->setSuffix(SettingsDialog::tr(" s"));
-    timeoutRow->addWidget(new QLabel(SettingsDialog::tr("Search timeout:"), page));
+    auto* timeoutLabel = new QLabel(SettingsDialog::tr("Search timeout:"), page);
+    timeoutLabel->setBuddy(searchTimeout);
+    timeoutRow->addWidget(timeoutLabel);
     timeoutRow->addWidget(searchTimeout);
     timeoutRow->addStretch();
     layout->addLayout(timeoutRow);
@@ -302,30 +306,36 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildOptionsTab()
         layout->addWidget(box);
 
     auto* markerGrid = new QGridLayout;
-    const auto rightLabel = [page](const QString& text) {
+    const auto rightLabel = [page](const QString& text, QWidget* buddy) {
         auto* label = new QLabel(text, page);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(buddy);
         return label;
     };
     markerColour = new ColorButton(page);
     markerColour->setObjectName(QStringLiteral("colorButton_marker"));
     markerColour->setMaximumSize(24, 24);
+    // A button is not named by its label.
+    markerColour->setAccessibleName(SettingsDialog::tr("Default marker colour"));
+    markerColour->setToolTip(SettingsDialog::tr("Default marker colour"));
     markerText = new QLineEdit(page);
     markerText->setObjectName(QStringLiteral("lineEdit_markerText"));
     defaultTab = new QComboBox(page);
     defaultTab->setObjectName(QStringLiteral("comboBox_defaultTab"));
-    markerGrid->addWidget(rightLabel(SettingsDialog::tr("Default Marker Colour:")), 0, 0);
+    markerGrid->addWidget(rightLabel(SettingsDialog::tr("Default Marker Colour:"), markerColour), 0, 0);
     markerGrid->addWidget(markerColour, 0, 1, Qt::AlignLeft);
-    markerGrid->addWidget(rightLabel(SettingsDialog::tr("Default Marker Text:")), 1, 0);
+    markerGrid->addWidget(rightLabel(SettingsDialog::tr("Default Marker Text:"), markerText), 1, 0);
     markerGrid->addWidget(markerText, 1, 1);
-    markerGrid->addWidget(rightLabel(SettingsDialog::tr("Default Tab:")), 2, 0);
+    markerGrid->addWidget(rightLabel(SettingsDialog::tr("Default Tab:"), defaultTab), 2, 0);
     markerGrid->addWidget(defaultTab, 2, 1);
     layout->addLayout(markerGrid);
 
     auto* aspectRow = new QHBoxLayout;
     aspectRatio = new QComboBox(page);
     aspectRatio->setObjectName(QStringLiteral("comboBox_aspectRatio"));
-    aspectRow->addWidget(new QLabel(SettingsDialog::tr("Display Aspect Ratio:      "), page));
+    auto* aspectLabel = new QLabel(SettingsDialog::tr("Display Aspect Ratio:      "), page);
+    aspectLabel->setBuddy(aspectRatio);
+    aspectRow->addWidget(aspectLabel);
     aspectRow->addWidget(aspectRatio);
     aspectRow->addStretch();
     layout->addLayout(aspectRow);
@@ -384,7 +394,9 @@ QWidget* SettingsDialog::SettingsDialogPrivate::buildNleTab()
     fcpVersion = new QComboBox(page);
     fcpVersion->setObjectName(QStringLiteral("comboBox_fcpVersion"));
     fcpVersion->setEditable(false);
-    versionRow->addWidget(new QLabel(SettingsDialog::tr("FCP Version:"), page));
+    auto* fcpVersionLabel = new QLabel(SettingsDialog::tr("FCP Version:"), page);
+    fcpVersionLabel->setBuddy(fcpVersion);
+    versionRow->addWidget(fcpVersionLabel);
     versionRow->addWidget(fcpVersion);
     versionRow->addStretch();
     layout->addLayout(versionRow);

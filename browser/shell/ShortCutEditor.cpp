@@ -32,6 +32,7 @@ public:
         outer->addLayout(row);
         treeView = new QTreeView(q);
         treeView->setObjectName(QStringLiteral("treeView"));
+        treeView->setAccessibleName(ShortCutEditor::tr("Commands"));
         treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         treeView->setProperty("quarn-frame", QStringLiteral("sunken"));
         selector = new ShortCutSelector(q);

@@ -98,10 +98,13 @@ ShortCutSelector::ShortCutSelectorPrivate::ShortCutSelectorPrivate(ShortCutSelec
     auto* keyGrid = new QGridLayout(frame2);
     scLineEdit = new ShortCutLineEdit(frame2);
     scLineEdit->setObjectName(QStringLiteral("scLineEdit"));
+    scLineEdit->setAccessibleName(ShortCutSelector::tr("New key"));
+    scLineEdit->setToolTip(ShortCutSelector::tr("Press the keys to add to the command"));
     assignButton = new QPushButton(ShortCutSelector::tr("Add"), frame2);
     assignButton->setObjectName(QStringLiteral("assignButton"));
     listWidget = new QListWidget(frame2);
     listWidget->setObjectName(QStringLiteral("listWidget"));
+    listWidget->setAccessibleName(ShortCutSelector::tr("Keys of the command"));
     listWidget->setMinimumSize(100, 100);
     listWidget->setFrameShape(QFrame::NoFrame);
     listWidget->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -23,6 +23,7 @@ public:
     void refresh()
     {
         q->setText(user.fullName().isEmpty() ? user.username() : user.fullName());
+        q->setToolTip(UserButton::tr("Your user details"));
         QImage picture = user.thumbnailImage();
         if (picture.isNull() && !user.thumbnail().isEmpty()) {
             picture = QuarnAPI::getThumbnail(user.thumbnail());

@@ -83,8 +83,13 @@ AudioVideoChannels::AudioVideoChannels(QWidget* parent, Qt::WindowFlags flags)
     for (int i = 0; i < audioButtonCount; ++i) {
         auto* button = findChild<QAbstractButton*>(QStringLiteral("a_%1").arg(i));
         d->audioButtons.append(button);
+        // The pictures show the number; a screen reader says it.
+        button->setAccessibleName(tr("Audio channel %1").arg(i + 1));
+        button->setToolTip(tr("Record audio channel %1").arg(i + 1));
         connect(button, &QAbstractButton::clicked, d, &AudioVideoChannelsPrivate::onAudioChannelClicked);
     }
+    d->form.d_0->setAccessibleName(tr("Data channel"));
+    d->form.d_0->setToolTip(tr("Record the data channel"));
     connect(d->form.d_0, &QAbstractButton::clicked, d, &AudioVideoChannelsPrivate::onDataChannelClicked);
     connect(QuarnSignals::instance(), &QuarnSignals::signalTemplateChanged, d,
             &AudioVideoChannelsPrivate::onTemplateChanged);

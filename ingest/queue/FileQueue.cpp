@@ -231,6 +231,7 @@ void FileQueue::FileQueuePrivate::buildUserInterface()
 
     table = new QTableView(widget);
     table->setObjectName(QStringLiteral("jobTableView"));
+    table->setAccessibleName(FileQueue::tr("Ingest queue"));
     layout->addWidget(table);
 
     message = new QLabel(QStringLiteral("TextLabel"), widget);

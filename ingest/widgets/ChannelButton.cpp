@@ -2,6 +2,7 @@
 
 #include "ingest/widgets/ChannelButtonImages.h"
 
+#include <QtCore/QStringList>
 #include <QtGui/QPainter>
 
 class ChannelButton::ChannelButtonPrivate : public QObject
@@ -45,6 +46,25 @@ public:
             return;
         field = value;
         button->update();
+        describe();
+    }
+
+    // What the picture's colours say, said to a screen reader as the description (the tool tip when
+    // there is nothing to say); checked and disabled are states of their own.
+    void describe()
+    {
+        QStringList states;
+        if (button->isEnabled()) {
+            if (recording)
+                states << ChannelButton::tr("Recording");
+            if (playing)
+                states << ChannelButton::tr("Playing");
+        } else if (inUse) {
+            states << ChannelButton::tr("In use by another user");
+        }
+        const QString description = states.join(QStringLiteral(", "));
+        if (button->accessibleDescription() != description)
+            button->setAccessibleDescription(description);
     }
 };
 
@@ -53,6 +73,7 @@ ChannelButton::ChannelButton(int number, QWidget* parent)
     , d(new ChannelButtonPrivate(this))
 {
     d->number = number;
+    setAccessibleName(tr("Channel %1").arg(number));
     d->currentImage();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -102,6 +123,13 @@ bool ChannelButton::isPlaying() const
 bool ChannelButton::isInUse() const
 {
     return d->inUse;
+}
+
+void ChannelButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        d->describe();
 }
 
 QSize ChannelButton::sizeHint() const

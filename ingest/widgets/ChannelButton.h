@@ -38,6 +38,7 @@ public:
     class ChannelButtonPrivate;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

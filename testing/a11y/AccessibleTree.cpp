@@ -17,6 +17,32 @@ constexpr int accessibleCallTimeoutMs = 5000;
 const QStringList accessibleCellHolders{QStringLiteral("table"), QStringLiteral("tree table"), QStringLiteral("tree"),
                                         QStringLiteral("list")};
 
+// AT-SPI's states by their number (AtspiStateType), as its tools name them.
+const char* const accessibleStateNames[] = {
+    "invalid",         "active",
+    "armed",           "busy",
+    "checked",         "collapsed",
+    "defunct",         "editable",
+    "enabled",         "expandable",
+    "expanded",        "focusable",
+    "focused",         "has tooltip",
+    "horizontal",      "iconified",
+    "modal",           "multi line",
+    "multiselectable", "opaque",
+    "pressed",         "resizable",
+    "selectable",      "selected",
+    "sensitive",       "showing",
+    "single line",     "stale",
+    "transient",       "vertical",
+    "visible",         "manages descendants",
+    "indeterminate",   "required",
+    "truncated",       "animated",
+    "invalid entry",   "supports autocompletion",
+    "selectable text", "is default",
+    "visited",         "checkable",
+    "has popup",       "read only",
+};
+
 Testing::AccessibleObject readAccessibleReference(const QDBusArgument& argument)
 {
     Testing::AccessibleObject object;
@@ -118,6 +144,11 @@ QString AccessibleTree::name(const AccessibleObject& object) const
     return d->property(object, accessibleInterface, QStringLiteral("Name")).toString();
 }
 
+QString AccessibleTree::description(const AccessibleObject& object) const
+{
+    return d->property(object, accessibleInterface, QStringLiteral("Description")).toString();
+}
+
 QString AccessibleTree::text(const AccessibleObject& object) const
 {
     const QDBusMessage reply
@@ -165,19 +196,56 @@ QRect AccessibleTree::extents(const AccessibleObject& object) const
     return QRect(x, y, width, height);
 }
 
-bool AccessibleTree::doAction(const AccessibleObject& object, const QString& actionName) const
+QStringList AccessibleTree::states(const AccessibleObject& object) const
+{
+    // Two words of 32 bits, the state of number n at bit n % 32 of word n / 32.
+    const QDBusMessage reply = d->call(object, accessibleInterface, QStringLiteral("GetState"));
+    QStringList found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return found;
+    const QDBusArgument words = reply.arguments().constFirst().value<QDBusArgument>();
+    QList<uint> bits;
+    words.beginArray();
+    while (!words.atEnd()) {
+        uint word = 0;
+        words >> word;
+        bits.append(word);
+    }
+    words.endArray();
+    const int known = int(sizeof(accessibleStateNames) / sizeof(accessibleStateNames[0]));
+    for (int state = 0; state < known; ++state) {
+        if (state / 32 < bits.size() && (bits.at(state / 32) >> (state % 32)) & 1u)
+            found.append(QLatin1String(accessibleStateNames[state]));
+    }
+    return found;
+}
+
+bool AccessibleTree::hasState(const AccessibleObject& object, const QString& state) const
+{
+    return states(object).contains(state);
+}
+
+QStringList AccessibleTree::actionNames(const AccessibleObject& object) const
 {
     const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
     const int count = d->property(object, actionInterface, QStringLiteral("NActions")).toInt();
+    QStringList names;
     for (int i = 0; i < count; ++i) {
         const QDBusMessage name = d->call(object, actionInterface, QStringLiteral("GetName"), {i});
-        if (name.arguments().isEmpty() || name.arguments().constFirst().toString() != actionName)
-            continue;
-        const QDBusMessage done = d->call(object, actionInterface, QStringLiteral("DoAction"), {i});
-        return done.type() == QDBusMessage::ReplyMessage && !done.arguments().isEmpty()
-            && done.arguments().constFirst().toBool();
+        names.append(name.arguments().isEmpty() ? QString() : name.arguments().constFirst().toString());
     }
-    return false;
+    return names;
+}
+
+bool AccessibleTree::doAction(const AccessibleObject& object, const QString& actionName) const
+{
+    const int index = actionNames(object).indexOf(actionName);
+    if (index < 0)
+        return false;
+    const QDBusMessage done
+        = d->call(object, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index});
+    return done.type() == QDBusMessage::ReplyMessage && !done.arguments().isEmpty()
+        && done.arguments().constFirst().toBool();
 }
 
 QList<AccessibleObject> AccessibleTree::findAll(const AccessibleObject& from, const QString& roleName,
@@ -188,7 +256,7 @@ QList<AccessibleObject> AccessibleTree::findAll(const AccessibleObject& from, co
     while (!pending.isEmpty()) {
         const AccessibleObject object = pending.takeFirst();
         const QString role = this->roleName(object);
-        if (role == roleName && (name.isNull() || this->name(object) == name))
+        if ((roleName.isEmpty() || role == roleName) && (name.isNull() || this->name(object) == name))
             found.append(object);
         if (!accessibleCellHolders.contains(role))
             pending = children(object) + pending;

@@ -36,6 +36,8 @@ public:
     AccessibleObject application(const QString& name) const;
 
     QString name(const AccessibleObject& object) const;
+    // The object's longer text: its description, or its tool tip when it has none.
+    QString description(const AccessibleObject& object) const;
     // The whole text of a text field; empty for other objects.
     QString text(const AccessibleObject& object) const;
     // The role as AT-SPI names it: "page tab", "table", "table cell", "tree table", "push button", …
@@ -43,12 +45,19 @@ public:
     QList<AccessibleObject> children(const AccessibleObject& object) const;
     // The object's rectangle in screen coordinates; empty when it has none.
     QRect extents(const AccessibleObject& object) const;
+    // The states the object is in, by their AT-SPI names: "checked", "pressed", "enabled", "focusable",
+    // "focused", "selected", "expanded", "showing", …
+    QStringList states(const AccessibleObject& object) const;
+    bool hasState(const AccessibleObject& object, const QString& state) const;
+    // The names of the object's actions ("Press", "Toggle", "SetFocus", …).
+    QStringList actionNames(const AccessibleObject& object) const;
 
     // Does the object's action of the name ("Press" for buttons and tabs), as a keyboard user would;
     // false when it has none of that name.
     bool doAction(const AccessibleObject& object, const QString& actionName) const;
 
-    // The objects below `from` of the role (and of the name, when one is given), depth first; the cells
+    // The objects below `from` of the role (of any role when it is empty) and of the name (when one is
+    // given), depth first; the cells
     // of tables and trees are not walked (they are read through the table operations below).
     QList<AccessibleObject> findAll(const AccessibleObject& from, const QString& roleName,
                                     const QString& name = QString()) const;

@@ -102,8 +102,8 @@ void AccessibleProgram::keepFailure()
                 m_session.environment(), &stacks, 60000);
     else
         stacks = m_session.crashStacks();
-    stacks.prepend(QStringLiteral("%1: program %2\n")
-                       .arg(QLatin1String(QTest::currentTestFunction()), m_session.programEnd()));
+    stacks.prepend(
+        QStringLiteral("%1: program %2\n").arg(QLatin1String(QTest::currentTestFunction()), m_session.programEnd()));
     // Each failed test function adds its own; the first has the crash's stacks.
     QFile stackFile(m_session.filePath(QStringLiteral("stacks.txt")));
     if (stackFile.open(QIODevice::Append))
@@ -119,8 +119,14 @@ QString AccessibleProgram::describe(const Testing::AccessibleObject& from, int d
     for (const Testing::AccessibleObject& child : m_tree->children(from)) {
         const QString role = m_tree->roleName(child);
         const QRect place = m_tree->extents(child);
-        text += QString(depth * 2, QLatin1Char(' ')) + role + QStringLiteral(" \"") + m_tree->name(child)
-            + QStringLiteral("\" %1,%2 %3x%4\n").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+        QString line = QString(depth * 2, QLatin1Char(' ')) + role + QStringLiteral(" \"") + m_tree->name(child)
+            + QStringLiteral("\" %1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+        for (const QString& state : m_tree->states(child)) {
+            if (state == QLatin1String("checked") || state == QLatin1String("pressed")
+                || state == QLatin1String("focused"))
+                line += QStringLiteral(" [%1]").arg(state);
+        }
+        text += line + QLatin1Char('\n');
         if (role == QLatin1String("table") || role == QLatin1String("tree table")) {
             for (int row = 0; row < m_tree->rowCount(child) && row < 20; ++row)
                 text += QString(depth * 2 + 2, QLatin1Char(' '))
@@ -173,9 +179,49 @@ bool AccessibleProgram::type(const QString& text) const
     return m_session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text}) == 0;
 }
 
+bool AccessibleProgram::click(const Testing::AccessibleObject& object, int times) const
+{
+    return !object.isNull() && click(m_tree->extents(object), times);
+}
+
 bool AccessibleProgram::clickCell(const Testing::AccessibleObject& table, int row, int column, int times) const
 {
     return click(m_tree->extents(m_tree->cell(table, row, column)).intersected(m_tree->extents(table)), times);
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForControl(const QString& role, const QString& name,
+                                                            int timeoutMs) const
+{
+    Testing::AccessibleObject found;
+    waitFor(
+        [&] {
+            for (const Testing::AccessibleObject& object : m_tree->findAll(m_program, role, name)) {
+                // Controls on hidden pages still say they are showing; they have no place.
+                if (!m_tree->extents(object).isEmpty()) {
+                    found = object;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+QStringList AccessibleProgram::states(const Testing::AccessibleObject& object) const
+{
+    return m_tree->states(object);
+}
+
+bool AccessibleProgram::isChecked(const Testing::AccessibleObject& object) const
+{
+    return m_tree->hasState(object, QStringLiteral("checked"));
+}
+
+bool AccessibleProgram::waitForState(const Testing::AccessibleObject& object, const QString& state, bool in,
+                                     int timeoutMs) const
+{
+    return waitFor([&] { return m_tree->hasState(object, state) == in; }, timeoutMs);
 }
 
 Testing::AccessibleObject AccessibleProgram::waitForTable(const QStringList& headers, int timeoutMs) const
@@ -184,8 +230,11 @@ Testing::AccessibleObject AccessibleProgram::waitForTable(const QStringList& hea
     waitFor(
         [&] {
             for (const Testing::AccessibleObject& table : m_tree->findAll(m_program, QStringLiteral("table"))) {
-                if (!m_tree->extents(table).isEmpty() && m_tree->rowCount(table) > 0
-                    && m_tree->columnHeaders(table).mid(0, headers.size()) == headers) {
+                if (m_tree->extents(table).isEmpty() || m_tree->rowCount(table) == 0)
+                    continue;
+                const QStringList shown = m_tree->columnHeaders(table);
+                if (std::all_of(headers.cbegin(), headers.cend(),
+                                [&](const QString& header) { return shown.contains(header); })) {
                     found = table;
                     return true;
                 }
@@ -194,6 +243,57 @@ Testing::AccessibleObject AccessibleProgram::waitForTable(const QStringList& hea
         },
         timeoutMs);
     return found;
+}
+
+int AccessibleProgram::columnOf(const Testing::AccessibleObject& table, const QString& header) const
+{
+    return m_tree->columnHeaders(table).indexOf(header);
+}
+
+QString AccessibleProgram::cellText(const Testing::AccessibleObject& table, int row, const QString& header) const
+{
+    const int column = columnOf(table, header);
+    return column < 0 ? QString() : m_tree->name(m_tree->cell(table, row, column));
+}
+
+bool AccessibleProgram::expandRow(const QString& text) const
+{
+    // Right would be the player's step command; "+" opens a tree's branch.
+    return click(waitForRow(text)) && keys({QStringLiteral("plus")});
+}
+
+bool AccessibleProgram::openDemoClip(const QString& name) const
+{
+    if (!choosePage(QStringLiteral("Media Spaces")))
+        return false;
+    QRect clip = waitForRow(name, 2000);
+    if (clip.isEmpty()) {
+        QRect space = waitForRow(QStringLiteral("Demo media"), 2000);
+        if (space.isEmpty()) {
+            if (!expandRow(QStringLiteral("Local Directory Mediaspace")))
+                return false;
+            space = waitForRow(QStringLiteral("Demo media"));
+        }
+        if (!click(space, 2))
+            return false;
+        clip = waitForRow(name);
+    }
+    const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
+    return click(clip, 2)
+        && waitFor([&] { return m_session.logLines().join(QLatin1Char('\n')).contains(opened); }, 20000);
+}
+
+bool AccessibleProgram::openDemoSequence(const QString& name) const
+{
+    if (!choosePage(QStringLiteral("Projects")))
+        return false;
+    QRect sequence = waitForRow(name, 2000);
+    if (sequence.isEmpty()) {
+        if (!expandRow(QStringLiteral("Edits")))
+            return false;
+        sequence = waitForRow(name);
+    }
+    return click(sequence) && keys({QStringLiteral("Return")});
 }
 
 Testing::AccessibleObject AccessibleProgram::waitForTimeStrip(int timeoutMs) const
@@ -247,7 +347,13 @@ bool AccessibleProgram::choosePage(const QString& name) const
 
 QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
 {
-    QRect place;
+    const Testing::AccessibleObject cell = waitForCell(text, timeoutMs);
+    return cell.isNull() ? QRect() : m_tree->extents(cell);
+}
+
+Testing::AccessibleObject AccessibleProgram::waitForCell(const QString& text, int timeoutMs) const
+{
+    Testing::AccessibleObject found;
     waitFor(
         [&] {
             for (const QString& role : {QStringLiteral("tree table"), QStringLiteral("table"), QStringLiteral("tree"),
@@ -260,7 +366,7 @@ QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
                         for (int column = 0; column < qMin(2, m_tree->columnCount(view)); ++column) {
                             const Testing::AccessibleObject cell = m_tree->cell(view, row, column);
                             if (m_tree->name(cell) == text) {
-                                place = m_tree->extents(cell);
+                                found = cell;
                                 return true;
                             }
                         }
@@ -270,7 +376,7 @@ QRect AccessibleProgram::waitForRow(const QString& text, int timeoutMs) const
             return false;
         },
         timeoutMs);
-    return place;
+    return found;
 }
 
 } // namespace AppTest

@@ -51,18 +51,50 @@ public:
     // Clicks the part of the cell that its table shows; false when it shows none of it.
     bool clickCell(const Testing::AccessibleObject& table, int row, int column, int times = 1) const;
 
-    // Where the showing objects of the role that the test accepts are, left to right: buttons that
-    // carry no name are told apart by their place.
+    // Clicks the middle of the part of the object that shows; false when none of it shows.
+    bool click(const Testing::AccessibleObject& object, int times = 1) const;
+
+    // The first showing control of the role (of any role when the role is empty) whose accessible name
+    // is the name, as a screen reader says it ("Play", "Channel 1"); null when none shows within the
+    // time. Roles are AT-SPI's: "push button", "check box" (a checkable button), "page tab", "text", …
+    Testing::AccessibleObject waitForControl(const QString& role, const QString& name, int timeoutMs = 20000) const;
+    // The object's AT-SPI states ("checked", "pressed", "enabled", "focused", …).
+    QStringList states(const Testing::AccessibleObject& object) const;
+    bool isChecked(const Testing::AccessibleObject& object) const;
+    // Waits until the object is in the state, or with `in` false out of it; false when it did not come
+    // to be within the time.
+    bool waitForState(const Testing::AccessibleObject& object, const QString& state, bool in = true,
+                      int timeoutMs = 20000) const;
+
+    // Where the showing objects of the role that the test accepts are, left to right.
     QList<QRect> placesOf(const QString& role, const std::function<bool(const QRect&)>& accepted) const;
-    // The first showing table with rows whose column headers begin with these; null when none shows
-    // within the time.
+    // The first showing table with rows whose column headers include these; null when none shows within
+    // the time.
     Testing::AccessibleObject waitForTable(const QStringList& headers, int timeoutMs = 20000) const;
+    // The column of the table whose header reads the text; -1 when it has none.
+    int columnOf(const Testing::AccessibleObject& table, const QString& header) const;
+    // The text of the row's cell in the column of the header; empty when the table has no such column.
+    QString cellText(const Testing::AccessibleObject& table, int row, const QString& header) const;
     // Shows the page of the tab of the name, pressing the tab as a keyboard user does (the tab bar may
     // have scrolled it out of sight); false when no such tab comes up within 30 s.
     bool choosePage(const QString& name) const;
     // The place of the first showing row of a tree or table whose first or second cell reads the text;
     // empty when none shows within the time.
     QRect waitForRow(const QString& text, int timeoutMs = 20000) const;
+    // That row's cell itself, whose description says what its pictures show (a clip's status, a
+    // sequence's lock); null when none shows within the time.
+    Testing::AccessibleObject waitForCell(const QString& text, int timeoutMs = 20000) const;
+    // Opens the branch of a tree whose first or second cell reads the text, as a keyboard user does (the
+    // row chosen, then "+"); false when no such row shows.
+    bool expandRow(const QString& text) const;
+    // Opens the demo clip of the name in the player, as a user does: the "Demo media" space of the Media
+    // Spaces page (its branch under the local media spaces opened) chosen, then the clip
+    // double-clicked; false when the window's log does not show it opened (the program must log the
+    // window's routing steps: "browser.shell.window.debug=true").
+    bool openDemoClip(const QString& name) const;
+    // Opens the demo project's stored sequence of the name from the Projects page ("Edits" opened, the
+    // sequence chosen, Return); false when a step found nothing to work.
+    bool openDemoSequence(const QString& name) const;
     // The showing time strip of the player, whose name says its times ("In 10:00:00:00, Duration ...,
     // Out ..., Current ..."); null when none shows within the time.
     Testing::AccessibleObject waitForTimeStrip(int timeoutMs = 20000) const;

@@ -11,8 +11,6 @@
 #include <QtCore/QRegularExpressionMatch>
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamReader>
-#include <QtGui/QColor>
-#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -88,42 +86,18 @@ private:
         return found;
     }
 
-    // Where the button of the channel of the number shows: the channel bar's buttons are the wide
-    // checkable buttons below the window's top bar, in channel order.
-    QRect channelButton(int number) const
+    // The list of the asset pane, as a screen reader finds it; null when it does not show.
+    Testing::AccessibleObject assetList() const
     {
-        const QList<QRect> places = m_widgets->placesOf(QStringLiteral("check box"), [](const QRect& place) {
-            return place.top() > 30 && place.bottom() < 130 && place.height() > 30 && place.width() >= 60
-                && place.width() <= 120;
-        });
-        return number >= 1 && number <= places.size() ? places.at(number - 1) : QRect();
+        return m_widgets->waitForControl(QStringLiteral("list"), QStringLiteral("Assets"));
     }
 
-    // The pixels of the place in a recording's red.
-    static int redPixels(const QImage& screen, const QRect& place)
-    {
-        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
-            return colour.red() > 170 && colour.green() < 90 && colour.blue() < 90;
-        });
-    }
-
-    // Types the text into the field beside the label, as a user does: a click into it, the text, Return.
+    // Types the text into the field that its label names, as a user does: a click into it, the text,
+    // Return.
     bool fillField(const QString& label, const QString& text) const
     {
-        const Testing::AccessibleObject name = waitForObject(
-            QStringLiteral("label"),
-            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(label) + QLatin1Char('$')));
-        if (name.isNull())
-            return false;
-        const QRect beside = tree().extents(name);
-        QRect field;
-        for (const Testing::AccessibleObject& each : tree().findAll(m_widgets->program(), QStringLiteral("text"))) {
-            const QRect place = tree().extents(each);
-            if (!place.isEmpty() && place.left() > beside.right() && qAbs(place.center().y() - beside.center().y()) < 8
-                && (field.isEmpty() || place.left() < field.left()))
-                field = place;
-        }
-        return m_widgets->click(field) && m_widgets->type(text) && m_widgets->keys({QStringLiteral("Return")});
+        return m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), label)) && m_widgets->type(text)
+            && m_widgets->keys({QStringLiteral("Return")});
     }
 
     // The interchange documents in the program's temporary folder.
@@ -194,8 +168,7 @@ private slots:
     void openedEditsIdleQuietly()
     {
         QVERIFY(m_widgets->choosePage(QStringLiteral("Projects")));
-        const QRect edits = m_widgets->waitForRow(QStringLiteral("Edits"));
-        QVERIFY(m_widgets->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())));
+        QVERIFY(m_widgets->expandRow(QStringLiteral("Edits")));
         QVERIFY(!m_widgets->waitForRow(QStringLiteral("Demo cut (mine)")).isEmpty());
         QTest::qWait(settleMs);
         const int settled = m_session->logLines().size();
@@ -211,21 +184,7 @@ private slots:
     void searchCountsItsRows()
     {
         QVERIFY(m_widgets->choosePage(QStringLiteral("Search")));
-        Testing::AccessibleObject field;
-        QVERIFY(AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& text :
-                     tree().findAll(m_widgets->program(), QStringLiteral("text"))) {
-                    const QRect place = tree().extents(text);
-                    if (!place.isEmpty() && place.right() < 320) {
-                        field = text;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            20000));
-        QVERIFY(m_widgets->click(tree().extents(field)));
+        QVERIFY(m_widgets->click(m_widgets->waitForControl(QStringLiteral("text"), QStringLiteral("Quick search"))));
         QVERIFY(m_widgets->type(QStringLiteral("clip")));
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
         const QRegularExpression counted(QStringLiteral("^(\\d+) result\\(s\\) found$"));
@@ -237,11 +196,8 @@ private slots:
             [&] {
                 const Testing::AccessibleObject label = waitForObject(QStringLiteral("label"), counted, 0);
                 count = label.isNull() ? -1 : counted.match(tree().name(label)).captured(1).toInt();
-                rows = -1;
-                for (const Testing::AccessibleObject& list :
-                     tree().findAll(m_widgets->program(), QStringLiteral("list")))
-                    if (!tree().extents(list).isEmpty() && tree().extents(list).left() < 320)
-                        rows = tree().rowCount(list);
+                const Testing::AccessibleObject list = assetList();
+                rows = list.isNull() ? -1 : tree().rowCount(list);
                 return count > 0 && count == rows;
             },
             30000);
@@ -254,10 +210,7 @@ private slots:
     void dragOutNamesExistingMedia()
     {
         const QStringList before = interchangeFiles();
-        Testing::AccessibleObject list;
-        for (const Testing::AccessibleObject& each : tree().findAll(m_widgets->program(), QStringLiteral("list")))
-            if (!tree().extents(each).isEmpty() && tree().extents(each).left() < 320)
-                list = each;
+        const Testing::AccessibleObject list = assetList();
         QVERIFY(!list.isNull());
         const QPoint from = tree().extents(tree().cell(list, 0, 0)).center();
         QVERIFY(m_session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
@@ -289,18 +242,21 @@ private slots:
             QVERIFY2(!path.isEmpty() && QFileInfo(path).isFile(), qPrintable(path));
     }
 
-    // While the demo channel records, the screen says so: its channel button shows the red strip of a
-    // recording until the recording is stopped, and the stand-in's ingest server writes the recording
-    // into the demo media space. The demo template asks for its required fields first.
+    // While the demo channel records, the program says so: its channel button's description is
+    // "Recording" and the transport's Record button reads as pressed until the recording is stopped, and
+    // the stand-in's ingest server writes the recording into the demo media space. The demo template asks
+    // for its required fields first.
     void recordingShowsOnScreen()
     {
         const QDir recordings(m_session->filePath(QStringLiteral("cluster/media")));
         const QStringList before = recordings.entryList(QDir::Files);
         QVERIFY(m_widgets->keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+1")}));
-        QRect channel;
-        QVERIFY(AppTest::waitFor([&] { return !(channel = channelButton(1)).isEmpty(); }, 20000));
-        QTest::qWait(2000);
-        const int idleRed = redPixels(m_widgets->screenshot(QStringLiteral("record-idle")), channel);
+        const Testing::AccessibleObject channel
+            = m_widgets->waitForControl(QStringLiteral("check box"), QStringLiteral("Channel 1"));
+        QVERIFY(!channel.isNull());
+        QVERIFY(m_widgets->waitForState(channel, QStringLiteral("checked")));
+        QVERIFY(!tree().description(channel).contains(QLatin1String("Recording")));
+        m_widgets->screenshot(QStringLiteral("record-idle"));
 
         QVERIFY(m_widgets->keys({QStringLiteral("g")}));
         const QRegularExpression asked(QStringLiteral("^Please fill in the required fields:$"));
@@ -309,32 +265,21 @@ private slots:
         QVERIFY(m_widgets->keys({QStringLiteral("Return")}));
         QVERIFY(fillField(QStringLiteral("Project:"), QStringLiteral("Harbour")));
         QVERIFY(fillField(QStringLiteral("Scene:"), QStringLiteral("Quay")));
-        // With the focus in a field the key would be typed there: the REC button, the transport's
-        // widest, starts the recording.
-        const QList<QRect> record = m_widgets->placesOf(QStringLiteral("push button"), [&](const QRect& place) {
-            return place.top() > channel.bottom() + 300 && place.width() >= 100 && place.width() <= 160
-                && place.height() >= 28 && place.height() <= 48;
-        });
-        QVERIFY(!record.isEmpty());
-        QVERIFY(m_widgets->click(record.constLast()));
+        // With the focus in a field the key would be typed there: the transport's Record button starts
+        // the recording.
+        const Testing::AccessibleObject record
+            = m_widgets->waitForControl(QStringLiteral("push button"), QStringLiteral("Record"));
+        QVERIFY(m_widgets->click(record));
 
-        int red = 0;
-        const bool shown = AppTest::waitFor(
-            [&] {
-                red = redPixels(m_widgets->screenshot(QStringLiteral("recording")), channel);
-                return red > idleRed + 200;
-            },
-            30000);
-        QVERIFY2(shown, qPrintable(QStringLiteral("red pixels idle %1, recording %2").arg(idleRed).arg(red)));
+        const auto recording = [&] { return tree().description(channel).contains(QLatin1String("Recording")); };
+        QVERIFY2(AppTest::waitFor(recording, 30000), qPrintable(tree().description(channel)));
+        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed")));
+        m_widgets->screenshot(QStringLiteral("recording"));
         QTest::qWait(3000);
         QVERIFY(m_widgets->keys({QStringLiteral("Escape")}));
-        const bool stopped = AppTest::waitFor(
-            [&] {
-                red = redPixels(m_widgets->screenshot(QStringLiteral("record-stopped")), channel);
-                return red <= idleRed + 50;
-            },
-            30000);
-        QVERIFY2(stopped, qPrintable(QStringLiteral("red pixels idle %1, stopped %2").arg(idleRed).arg(red)));
+        QVERIFY2(AppTest::waitFor([&] { return !recording(); }, 30000), qPrintable(tree().description(channel)));
+        QVERIFY(m_widgets->waitForState(record, QStringLiteral("pressed"), false));
+        m_widgets->screenshot(QStringLiteral("record-stopped"));
         QVERIFY(AppTest::waitFor([&] { return recordings.entryList(QDir::Files) != before; }, 30000));
         QVERIFY(m_widgets->keys({QStringLiteral("alt+b")}));
     }

@@ -18,9 +18,8 @@ namespace LoggingSessionTesting {
 
 using AppTest::ProgramSession;
 
-// The first columns of the logging panel's list.
-const QStringList logColumns{QStringLiteral("No."),   QStringLiteral(""),     QStringLiteral("Thumb"),
-                             QStringLiteral("Color"), QStringLiteral("Name"), QStringLiteral("In"),
+// Columns of the logging panel's list, by their headers.
+const QStringList logColumns{QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"),
                              QStringLiteral("Out")};
 
 // The log entries the stand-in metadata service holds, by id, read as any client of it reads them.
@@ -52,7 +51,8 @@ QString timeOf(const QJsonObject& entry, const char* key)
 }
 
 // The right end of the longest run of log-entry green on one row of the area: the out edge of the
-// selected entry's mark on the timeline. A null point when there is none.
+// selected entry's mark on the timeline. A null point when there is none. The marks are pictures on the
+// timeline with no object of their own for a screen reader: the drag finds its edge by its colour.
 QPoint entryOutEdge(const QImage& screen, const QRect& area)
 {
     int best = 0;
@@ -80,8 +80,9 @@ using namespace LoggingSessionTesting;
 // A logger's work in the real program: a demo clip opened in the player, a log entry made with F9 and
 // F10 and another (a mark on the clip) with M, both in the logging panel's list and stored by the
 // metadata service; the entry's out point dragged on the timeline (stored), then the drag undone with
-// Ctrl+Z (the service sees it undone). The test finds the program's widgets as assistive technologies
-// do and works them with the mouse and keys; the screen with the new entries is saved as
+// Ctrl+Z (the service sees it undone). The test finds the program's widgets by their names, states and
+// column headers, as assistive technologies do, and works them with the mouse and keys; the screen with
+// the new entries is saved as
 // "logging.png" in the session's folder (and in RIZIVE_PANEL_SHOTS when set).
 class LoggingSessionTest : public QObject
 {
@@ -91,46 +92,22 @@ private:
     std::unique_ptr<AppTest::ProgramSession> m_session;
     std::unique_ptr<AppTest::AccessibleProgram> m_program;
 
-    QString logText() const { return m_session->logLines().join(QLatin1Char('\n')); }
-
-    // Opens the demo clip of the name in the player: the "Demo media" space chosen under the media
-    // spaces' local branch (opened by its branch mark) and double-clicked, then the clip double-clicked
-    // in its view.
-    bool openDemoClip(const QString& name)
+    // The transport's button of the name ("Play", "Go to start"), as a screen reader finds it.
+    Testing::AccessibleObject transportButton(const QString& name) const
     {
-        QRect clip = m_program->waitForRow(name, 2000);
-        if (clip.isEmpty()) {
-            QRect space = m_program->waitForRow(QStringLiteral("Demo media"), 2000);
-            if (space.isEmpty()) {
-                const QRect local = m_program->waitForRow(QStringLiteral("Local Directory Mediaspace"));
-                if (local.isEmpty() || !m_program->click(QRect(local.left() - 10, local.top(), 8, local.height())))
-                    return false;
-                space = m_program->waitForRow(QStringLiteral("Demo media"));
-            }
-            if (!m_program->click(space, 2))
-                return false;
-            clip = m_program->waitForRow(name);
+        return m_program->waitForControl(QStringLiteral("push button"), name);
+    }
+
+    // The log entries the list shows as rows: their in and out times by the column headers.
+    bool listedRow(const QString& in, const QString& out) const
+    {
+        const Testing::AccessibleObject shown = m_program->waitForTable(logColumns, 1000);
+        for (int row = 0; !shown.isNull() && row < m_program->tree().rowCount(shown); ++row) {
+            if (m_program->cellText(shown, row, QStringLiteral("In")) == in
+                && m_program->cellText(shown, row, QStringLiteral("Out")) == out)
+                return true;
         }
-        const QString opened = QStringLiteral("Dozorod::setPreviewClip \"%1\"").arg(name);
-        return m_program->click(clip, 2) && AppTest::waitFor([&] { return logText().contains(opened); }, 20000);
-    }
-
-    // The place of the transport's button of the index (0 is "go to start", 4 is play): the row of
-    // square buttons under the player.
-    QRect transportButton(int index) const
-    {
-        const QList<QRect> places = m_program->placesOf(QStringLiteral("push button"), [](const QRect& place) {
-            return place.width() >= 30 && place.width() <= 44 && place.height() == place.width() && place.top() > 500;
-        });
-        return index < places.size() ? places.at(index) : QRect();
-    }
-
-    // The pixels of the place in the transport's lit orange.
-    static int litPixels(const QImage& screen, const QRect& place)
-    {
-        return AppTest::pixelsIn(screen, place, [](const QColor& colour) {
-            return colour.red() > 200 && colour.green() > 90 && colour.green() < 200 && colour.blue() < 90;
-        });
+        return false;
     }
 
 private slots:
@@ -161,9 +138,9 @@ private slots:
             m_program->keepFailure();
     }
 
-    // A clip played from its start runs to its end and stops there: the transport's play button
-    // lights while it plays and goes out at the end, and the log gains no warning. Both demo clips
-    // last six seconds; the sound alone plays as pictures do.
+    // A clip played from its start runs to its end and stops there: the transport's play button reads
+    // as pressed while it plays (its lit picture) and no longer at the end, and the log gains no warning.
+    // Both demo clips last six seconds; the sound alone plays as pictures do.
     void playsToItsEndAndStops_data()
     {
         QTest::addColumn<QString>("clip");
@@ -174,29 +151,20 @@ private slots:
     void playsToItsEndAndStops()
     {
         QFETCH(QString, clip);
-        QVERIFY(openDemoClip(clip));
-        const QRect play = transportButton(4);
-        QVERIFY(!play.isEmpty());
-        QVERIFY(m_program->keys({QStringLiteral("Home")}));
-        QTest::qWait(1000);
-        const int idle = litPixels(m_program->screenshot(QStringLiteral("play-idle")), play);
+        QVERIFY(m_program->openDemoClip(clip));
+        const Testing::AccessibleObject play = transportButton(QStringLiteral("Play"));
+        QVERIFY(!play.isNull());
+        QVERIFY(m_program->click(transportButton(QStringLiteral("Go to start"))));
+        QVERIFY(m_program->waitForState(play, QStringLiteral("pressed"), false, 5000));
+        m_program->screenshot(QStringLiteral("play-idle"));
         const int before = m_session->logLines().size();
         QVERIFY(m_program->keys({QStringLiteral("space")}));
-        int lit = 0;
-        QVERIFY2(AppTest::waitFor(
-                     [&] {
-                         lit = litPixels(m_program->screenshot(QStringLiteral("playing")), play);
-                         return lit > idle + 20;
-                     },
-                     5000),
-                 qPrintable(QStringLiteral("lit pixels stopped %1, playing %2").arg(idle).arg(lit)));
-        QVERIFY2(AppTest::waitFor(
-                     [&] {
-                         lit = litPixels(m_program->screenshot(QStringLiteral("played")), play);
-                         return lit <= idle + 5;
-                     },
-                     20000),
-                 qPrintable(QStringLiteral("lit pixels stopped %1, at the end %2").arg(idle).arg(lit)));
+        QVERIFY2(m_program->waitForState(play, QStringLiteral("pressed"), true, 5000),
+                 qPrintable(m_program->states(play).join(QLatin1Char(' '))));
+        m_program->screenshot(QStringLiteral("playing"));
+        QVERIFY2(m_program->waitForState(play, QStringLiteral("pressed"), false, 20000),
+                 qPrintable(m_program->states(play).join(QLatin1Char(' '))));
+        m_program->screenshot(QStringLiteral("played"));
         // Stopped on the last frame: the current time is the out point, not one past it.
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
@@ -216,7 +184,7 @@ private slots:
 
     void logAndMarkAClip()
     {
-        QVERIFY(openDemoClip(QStringLiteral("demo-clip-01")));
+        QVERIFY(m_program->openDemoClip(QStringLiteral("demo-clip-01")));
         // The logging pane in place of the browser.
         QVERIFY(m_program->keys({QStringLiteral("F8")}));
         const Testing::AccessibleObject list = m_program->waitForTable(logColumns, 20000);
@@ -244,15 +212,6 @@ private slots:
         QCOMPARE(added.first().value(QLatin1String("capture_id")), added.last().value(QLatin1String("capture_id")));
         // Both are rows of the logging panel's list.
         Testing::AccessibleTree& tree = m_program->tree();
-        const auto listedRow = [&](const QString& in, const QString& out) {
-            const Testing::AccessibleObject shown = m_program->waitForTable(logColumns, 1000);
-            for (int row = 0; !shown.isNull() && row < tree.rowCount(shown); ++row) {
-                const QStringList texts = tree.rowTexts(shown, row);
-                if (texts.value(5) == in && texts.value(6) == out)
-                    return true;
-            }
-            return false;
-        };
         QVERIFY2(AppTest::waitFor(
                      [&] { return listedRow(QStringLiteral("10:00:00:00"), QStringLiteral("10:00:01:23")); }, 20000),
                  qPrintable(m_program->describe(m_program->program())));

@@ -14,13 +14,11 @@
 
 namespace TrayEditorsSessionTesting {
 
-const QStringList sequenceColumns{QStringLiteral("No."),    QStringLiteral("Thumb"), QStringLiteral("Name"),
-                                  QStringLiteral("In"),     QStringLiteral("Out"),   QStringLiteral("Duration"),
-                                  QStringLiteral("Comment")};
-const QStringList restoreColumns{QStringLiteral("Status"), QStringLiteral("Progress"),
-                                 QStringLiteral("Thumb"),  QStringLiteral("Name"),
-                                 QStringLiteral("Start"),  QStringLiteral("End"),
-                                 QStringLiteral("Backup"), QStringLiteral("Original Media Space")};
+// Columns of the tray's tables, by their headers.
+const QStringList sequenceColumns{QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("In"),
+                                  QStringLiteral("Out")};
+const QStringList restoreColumns{QStringLiteral("Status"), QStringLiteral("Progress"), QStringLiteral("Name"),
+                                 QStringLiteral("Backup")};
 
 } // namespace TrayEditorsSessionTesting
 
@@ -30,7 +28,8 @@ using namespace TrayEditorsSessionTesting;
 // opened from the project tree lists its entries in the tray, where an out point is changed, stored
 // by the metadata service and read back after a restart of the program, and an activated entry plays;
 // the demo restore job lists its entries with their state. The test reads the program's widgets as
-// assistive technologies do (AT-SPI) and works them with the mouse and keys (xdotool). With
+// assistive technologies do (AT-SPI: names, states, descriptions, column headers) and works them with
+// the mouse and keys (xdotool). With
 // RIZIVE_PANEL_SHOTS set, the screen is saved there at each step.
 class TrayEditorsSessionTest : public QObject
 {
@@ -43,22 +42,6 @@ private:
     // Starts the program with the window's routing steps in its log.
     bool startProgram() { return m_program->startProgram(QStringLiteral("browser.shell.window.debug=true")); }
     QImage screenshot(const QString& name) { return m_program->screenshot(name); }
-
-    // Opens the demo project's stored sequence of the name from the Projects page: the "Edits" folder
-    // is opened by its branch mark, the sequence chosen and Return pressed on it.
-    bool openDemoSequence(const QString& name)
-    {
-        if (!m_program->choosePage(QStringLiteral("Projects")))
-            return false;
-        QRect sequence = m_program->waitForRow(name, 2000);
-        if (sequence.isEmpty()) {
-            const QRect edits = m_program->waitForRow(QStringLiteral("Edits"));
-            if (edits.isEmpty() || !m_program->click(QRect(edits.left() - 10, edits.top(), 8, edits.height())))
-                return false;
-            sequence = m_program->waitForRow(name);
-        }
-        return m_program->click(sequence) && m_program->keys({QStringLiteral("Return")});
-    }
 
     // The stand-in's record of the demo sequence of the name, through its metadata service.
     QJsonObject storedSequence(const QString& name) const
@@ -110,30 +93,39 @@ private slots:
         const QJsonObject stored = storedSequence(name);
         const QJsonArray entries = stored.value(QStringLiteral("entries")).toArray();
         QCOMPARE(entries.size(), 3);
-        QVERIFY(openDemoSequence(name));
+        QVERIFY(m_program->openDemoSequence(name));
+        // The project tree says the padlock's colour: the demo user holds this sequence, not the other.
+        QCOMPARE(m_program->tree().description(m_program->waitForCell(name)), QStringLiteral("Locked by you"));
+        QCOMPARE(m_program->tree().description(m_program->waitForCell(QStringLiteral("Demo cut"))),
+                 QStringLiteral("Not locked"));
         Testing::AccessibleObject table = m_program->waitForTable(sequenceColumns);
         QVERIFY(!table.isNull());
         QCOMPARE(m_program->tree().rowCount(table), 3);
         for (int row = 0; row < 3; ++row) {
-            const QStringList texts = m_program->tree().rowTexts(table, row);
-            QCOMPARE(texts.at(0), QStringLiteral("%1").arg(row + 1, 3, 10, QLatin1Char('0')));
-            QCOMPARE(texts.at(2), entries.at(row).toObject().value(QStringLiteral("name")).toString());
-            QCOMPARE(texts.at(3), storedEntryTime(stored, row, QStringLiteral("start")));
-            QCOMPARE(texts.at(4), storedEntryTime(stored, row, QStringLiteral("end")));
+            QCOMPARE(m_program->cellText(table, row, QStringLiteral("No.")),
+                     QStringLiteral("%1").arg(row + 1, 3, 10, QLatin1Char('0')));
+            QCOMPARE(m_program->cellText(table, row, QStringLiteral("Name")),
+                     entries.at(row).toObject().value(QStringLiteral("name")).toString());
+            QCOMPARE(m_program->cellText(table, row, QStringLiteral("In")),
+                     storedEntryTime(stored, row, QStringLiteral("start")));
+            QCOMPARE(m_program->cellText(table, row, QStringLiteral("Out")),
+                     storedEntryTime(stored, row, QStringLiteral("end")));
         }
         screenshot(QStringLiteral("tray-sequence"));
 
         // A second off the second entry's out point, in the cell's time-code editor: the table shows
         // one row at a time, so the first row is chosen and Down brings the second into sight.
-        const QString before = m_program->tree().name(m_program->tree().cell(table, 1, 4));
-        QVERIFY(m_program->clickCell(table, 0, 2));
+        const int nameColumn = m_program->columnOf(table, QStringLiteral("Name"));
+        const int outColumn = m_program->columnOf(table, QStringLiteral("Out"));
+        const QString before = m_program->cellText(table, 1, QStringLiteral("Out"));
+        QVERIFY(m_program->clickCell(table, 0, nameColumn));
         QVERIFY(m_program->keys({QStringLiteral("Down")}));
-        QVERIFY(m_program->clickCell(table, 1, 4, 2));
+        QVERIFY(m_program->clickCell(table, 1, outColumn, 2));
         QTest::qWait(500);
         QVERIFY(m_program->keys({QStringLiteral("End"), QStringLiteral("Left"), QStringLiteral("Left"),
                                  QStringLiteral("Left"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_program->tree().name(m_program->tree().cell(table, 1, 4)) != before, 10000);
-        const QString changed = m_program->tree().name(m_program->tree().cell(table, 1, 4));
+        QTRY_VERIFY_WITH_TIMEOUT(m_program->cellText(table, 1, QStringLiteral("Out")) != before, 10000);
+        const QString changed = m_program->cellText(table, 1, QStringLiteral("Out"));
         QCOMPARE(changed,
                  before.left(6) + QStringLiteral("%1").arg(before.mid(6, 2).toInt() - 1, 2, 10, QLatin1Char('0'))
                      + before.mid(8));
@@ -142,7 +134,7 @@ private slots:
 
         // Return on the second entry plays it: the window routes it, and the player's picture changes.
         const QImage playing = screenshot(QStringLiteral("player-sequence"));
-        QVERIFY(m_program->clickCell(table, 1, 2));
+        QVERIFY(m_program->clickCell(table, 1, nameColumn));
         QVERIFY(m_program->keys({QStringLiteral("Return")}));
         QTRY_VERIFY_WITH_TIMEOUT(
             m_session->logLines().join(QLatin1Char('\n')).contains(QLatin1String("Dozorod::setPlaybackSequenceEntry")),
@@ -155,20 +147,20 @@ private slots:
         // After a restart the sequence reads back with the new out point.
         QVERIFY(m_session->stopProgram());
         QVERIFY(startProgram());
-        QVERIFY(openDemoSequence(name));
+        QVERIFY(m_program->openDemoSequence(name));
         table = m_program->waitForTable(sequenceColumns);
         QVERIFY(!table.isNull());
-        QCOMPARE(m_program->tree().name(m_program->tree().cell(table, 1, 4)), changed);
+        QCOMPARE(m_program->cellText(table, 1, QStringLiteral("Out")), changed);
     }
 
     // "Demo cut" begins with the demo's sound alone, timed in hundredths, and goes on to pictures at
     // 25 frames a second: those play at their real speed, a second of the time strip for each second.
     void mixedRatesPlayAtRealSpeed()
     {
-        QVERIFY(openDemoSequence(QStringLiteral("Demo cut")));
+        QVERIFY(m_program->openDemoSequence(QStringLiteral("Demo cut")));
         const Testing::AccessibleObject table = m_program->waitForTable(sequenceColumns);
         QVERIFY(!table.isNull());
-        QCOMPARE(m_program->tree().rowTexts(table, 0).value(2), QStringLiteral("demo-audio-04"));
+        QCOMPARE(m_program->cellText(table, 0, QStringLiteral("Name")), QStringLiteral("demo-audio-04"));
         const Testing::AccessibleObject strip = m_program->waitForTimeStrip();
         QVERIFY(!strip.isNull());
         const Media::FrameRate sequenceRate(25, 1, false);
@@ -177,7 +169,8 @@ private slots:
                 m_program->stripTime(strip, QStringLiteral("Current")), sequenceRate);
             return time.isValid() ? int(time.toFrameCount()) : -1;
         };
-        QVERIFY(m_program->keys({QStringLiteral("Home")}));
+        QVERIFY(
+            m_program->click(m_program->waitForControl(QStringLiteral("push button"), QStringLiteral("Go to start"))));
         int start = -1;
         QVERIFY(AppTest::waitFor([&] { return (start = current()) >= 0; }, 5000));
         QVERIFY(m_program->keys({QStringLiteral("space")}));
@@ -202,26 +195,22 @@ private slots:
     void restoreJobEntriesInTheTray()
     {
         QVERIFY(m_program->choosePage(QStringLiteral("Vaulk")));
-        // A job is a row of its own widgets, its name in a line edit: the row is chosen by a click
-        // beside the name.
-        QRect job;
-        QVERIFY(AppTest::waitFor(
-            [&] {
-                for (const Testing::AccessibleObject& text :
-                     m_program->tree().findAll(m_program->program(), QStringLiteral("text")))
-                    if (m_program->tree().text(text) == QLatin1String("Demo restore")
-                        && !m_program->tree().extents(text).isEmpty())
-                        job = m_program->tree().extents(text);
-                return !job.isEmpty();
-            },
-            20000));
-        QVERIFY(m_program->click(QRect(job.left() - 40, job.top(), 8, job.height())));
+        // The job of the name, chosen as a keyboard user chooses it: its settings button, pressed, shows
+        // or hides its settings and makes it the current job.
+        const Testing::AccessibleObject name
+            = m_program->waitForControl(QStringLiteral("text"), QStringLiteral("Restore job name"));
+        QVERIFY(!name.isNull());
+        QCOMPARE(m_program->tree().text(name), QStringLiteral("Demo restore"));
+        const Testing::AccessibleObject settings
+            = m_program->waitForControl(QStringLiteral("check box"), QStringLiteral("Restore settings"));
+        const bool shown = m_program->isChecked(settings);
+        QVERIFY(m_program->tree().doAction(settings, QStringLiteral("Toggle")));
+        QVERIFY(m_program->waitForState(settings, QStringLiteral("checked"), !shown));
         const Testing::AccessibleObject table = m_program->waitForTable(restoreColumns);
         QVERIFY(!table.isNull());
         QCOMPARE(m_program->tree().rowCount(table), 1);
-        const QStringList texts = m_program->tree().rowTexts(table, 0);
-        QCOMPARE(texts.at(1), QStringLiteral("Configuring"));
-        QVERIFY(texts.at(3).startsWith(QLatin1String("demo-")));
+        QCOMPARE(m_program->cellText(table, 0, QStringLiteral("Progress")), QStringLiteral("Configuring"));
+        QVERIFY(m_program->cellText(table, 0, QStringLiteral("Name")).startsWith(QLatin1String("demo-")));
         screenshot(QStringLiteral("tray-restore"));
     }
 };

@@ -137,6 +137,9 @@ private slots:
         QTest::newRow("no local file") << 0 << 0 << int(FilePathRole) << QVariant(QString());
         QTest::newRow("no decoration off column 0") << 0 << 1 << int(Qt::DecorationRole) << QVariant();
         QTest::newRow("unknown role") << 0 << 0 << int(Qt::UserRole + 40) << QVariant();
+        // What the thumbnail's status pictures show, for a screen reader.
+        QTest::newRow("status said") << 1 << 0 << int(Qt::AccessibleDescriptionRole) << QVariant("Recording");
+        QTest::newRow("status said once a row") << 0 << 3 << int(Qt::AccessibleDescriptionRole) << QVariant();
     }
     void roles()
     {
@@ -156,6 +159,33 @@ private slots:
         QCOMPARE(value.isValid(), expected.isValid());
         if (expected.isValid())
             QCOMPARE(value, expected);
+    }
+
+    // A screen reader hears the status that the thumbnail shows in pictures: an offline clip says so.
+    void statusIsSaid_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("online") << false << "Online, No Proxy";
+        QTest::newRow("offline") << true << "Offline, No Proxy";
+    }
+    void statusIsSaid()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, said);
+        AssetModelsTest::Fixture f;
+        ListStore store;
+        store.addEntry(new AssetEntry(makeClip(1, QStringLiteral("Interview"), [offline](Quarn::ClipData& record) {
+            if (!offline)
+                return;
+            QList<Quarn::VideoEssenceData> video = record.videoEssences();
+            video[0].setFileLocation(Quarn::FileLocationData());
+            record.setVideoEssences(video);
+        })));
+        MediaMetaDataAssetModel model;
+        model.setMode(MediaMetaDataModel::ThumbnailsMode);
+        model.setStore(&store);
+        QCOMPARE(model.index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), said);
     }
 
     // Details shows the small decorated picture, the other modes the plain thumbnail; an entry whose

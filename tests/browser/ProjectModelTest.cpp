@@ -130,6 +130,12 @@ private slots:
         QCOMPARE(model->isReadOnly(name), stateAfter != 2);
         QCOMPARE(model->index(name.row(), TreeItem::LockOwnerColumn, name.parent()).data().toString(),
                  stateAfter == 1 ? QStringLiteral("bob") : QString());
+        // The padlock's colour in words, for a screen reader: the lock cell's text, the name's description.
+        const QString said = stateAfter == 2 ? QStringLiteral("Locked by you")
+            : stateAfter == 1                ? QStringLiteral("Locked by bob")
+                                             : QStringLiteral("Not locked");
+        QCOMPARE(lock.data(Qt::AccessibleTextRole).toString(), said);
+        QCOMPARE(name.data(Qt::AccessibleDescriptionRole).toString(), said);
         if (message.isEmpty())
             return;
         // The server announces the change for this sequence; the model hears it and keeps the lock.

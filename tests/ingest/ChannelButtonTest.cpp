@@ -3,6 +3,7 @@
 #include "ingest/widgets/ChannelButtonImages.h"
 #include "testing/TestRegistry.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
@@ -118,34 +119,43 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("icon");
+        // What a screen reader says beside "Channel 4" and its checked and disabled states.
+        QTest::addColumn<QString>("description");
         QTest::newRow("available") << true << false << false << false << false << "btn_mid"
                                    << "4"
                                    << "black"
-                                   << "available";
+                                   << "available"
+                                   << "";
         QTest::newRow("current") << true << true << false << false << false << "btn_mid_on"
                                  << "4_on"
                                  << "green"
-                                 << "current";
+                                 << "current"
+                                 << "";
         QTest::newRow("recording") << true << true << false << true << false << "btn_mid_on"
                                    << "4_on"
                                    << "red"
-                                   << "recording";
+                                   << "recording"
+                                   << "Recording";
         QTest::newRow("playing and recording") << true << false << true << true << false << "btn_mid"
                                                << "4"
                                                << "purple"
-                                               << "playing";
+                                               << "playing"
+                                               << "Recording, Playing";
         QTest::newRow("in use elsewhere") << false << false << false << false << true << "btn_mid"
                                           << "4_disabled"
                                           << "amber"
-                                          << "inuse";
+                                          << "inuse"
+                                          << "In use by another user";
         QTest::newRow("unavailable") << false << false << true << true << false << "btn_mid"
                                      << "4_disabled"
                                      << "black"
-                                     << "unavailable";
+                                     << "unavailable"
+                                     << "";
         QTest::newRow("disabled but checked") << false << true << false << false << false << "btn_mid_on"
                                               << "4_disabled"
                                               << "black"
-                                              << "unavailable";
+                                              << "unavailable"
+                                              << "";
     }
     void states()
     {
@@ -158,6 +168,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, colour);
         QFETCH(QString, icon);
+        QFETCH(QString, description);
         ChannelButton button(4, nullptr);
         button.setCheckable(true);
         button.setChecked(checked);
@@ -168,6 +179,14 @@ private slots:
         const QImage image = button.stateImage();
         QCOMPARE(topOf(image), expectedTop(top, piece(number)));
         QCOMPARE(baseOf(image), expectedBase(QStringLiteral("btn_base_mid_") + colour, icon));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&button);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Channel 4"));
+        QCOMPARE(read->text(QAccessible::Description), description);
+        QCOMPARE(bool(read->state().checked), checked);
+        QCOMPARE(bool(read->state().disabled), !enabled);
+        // The state that the picture shows follows a change of the enabled state too.
+        button.setEnabled(!enabled);
+        QCOMPARE(read->text(QAccessible::Description).isEmpty(), !(enabled ? inUse : recording || playing));
     }
 
     // Past the artwork's numbers the two digits are drawn 4 pixels apart either way; 0 and 20 have none.

@@ -4,6 +4,7 @@
 
 #include <QtCore/QSharedPointer>
 #include <QtCore/QtAlgorithms>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -88,6 +89,24 @@ private slots:
         QVERIFY(action.isChecked());
         QVERIFY(checkable.isChecked());
         QVERIFY(!plain.isChecked());
+    }
+
+    // A picture button is called by its command; a tool tip of its own stays, one without gets the
+    // command's text.
+    void namedAfterTheAction()
+    {
+        QAction action(QStringLiteral("Switch to &Ingest"), nullptr);
+        QPushButton withTip(QStringLiteral("..."));
+        withTip.setToolTip(QStringLiteral("Ingest"));
+        QPushButton bare(QStringLiteral("..."));
+        ButtonActionConnector first(&action, &withTip);
+        ButtonActionConnector second(&action, &bare);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&withTip)->text(QAccessible::Name),
+                 QStringLiteral("Switch to Ingest"));
+        QCOMPARE(withTip.toolTip(), QStringLiteral("Ingest"));
+        QCOMPARE(bare.toolTip(), QStringLiteral("Switch to Ingest"));
+        action.setText(QStringLiteral("Ingest mode"));
+        QCOMPARE(bare.accessibleName(), QStringLiteral("Ingest mode"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QFrame>
@@ -118,6 +119,16 @@ private slots:
         QTest::mouseClick(closeButton, Qt::LeftButton, Qt::NoModifier, closeButton->rect().center());
         QCOMPARE(close.count(), 1);
         QCOMPARE(close.at(0).at(0).toInt(), 2);
+        // A screen reader says which tab a close button closes, also after the tab moved and was renamed,
+        // and presses it.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(closeButton);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Close Tab 2"));
+        bar->moveTab(2, 3);
+        tabs.setTabText(3, QStringLiteral("Renamed"));
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Close Renamed"));
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(close.count(), 2);
+        QCOMPARE(close.at(1).at(0).toInt(), 3);
     }
 
     void dockClosesAfter200ms_data()

@@ -5,9 +5,10 @@
 #include "widgets/sound/AudioChannel.h"
 #include "widgets/sound/LevelSlider.h"
 
-#include <QtTest/QSignalSpy>
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
+#include <QtGui/QAccessible>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -38,6 +39,36 @@ class SoundChannelsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A screen reader says each switch by its channel, or as a side of the mix, and hears whether it is
+    // on; the sliders are named after their switches.
+    void namedByChannel_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("channels 3 and 4") << 3 << 4 << QStringList{"Sound channel 3", "Sound channel 4"};
+        QTest::newRow("mix") << -1 << -1 << QStringList{"Mix 1", "Mix 2"};
+    }
+    void namedByChannel()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QStringList, names);
+        Strip s;
+        s.strip.setChannelNumbers(first, second);
+        s.strip.setChannelsEnabled(true, true);
+        s.strip.setChannelsChecked(true, false);
+        for (int i = 0; i < 2; ++i) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(s.buttons.at(i));
+            QCOMPARE(read->text(QAccessible::Name), names.at(i));
+            QCOMPARE(read->role(), QAccessible::CheckBox);
+            QCOMPARE(bool(read->state().checked), i == 0);
+            QVERIFY(!s.buttons.at(i)->toolTip().isEmpty());
+            QCOMPARE(QAccessible::queryAccessibleInterface(s.sliders.at(i))->text(QAccessible::Name),
+                     names.at(i) + QStringLiteral(" level"));
+        }
+    }
+
     // The gain of each channel: its slider's share, or 0 while its button is off.
     void gains_data()
     {

@@ -17,9 +17,10 @@
 #include "widgets/transport/JogSlider.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QIODevice>
 #include <QtCore/QLatin1Char>
+#include <QtGui/QAccessible>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace TransportControlsTests {
@@ -109,6 +110,11 @@ struct Bar
     QString litButtons() const
     {
         return buttonsWhere([](ImageButton* b) { return b->isActive(); });
+    }
+    // What a screen reader hears as pressed: the lit buttons.
+    QString pressedButtons() const
+    {
+        return buttonsWhere([](ImageButton* b) { return QAccessible::queryAccessibleInterface(b)->state().pressed; });
     }
     QString buttonsWhere(const std::function<bool(ImageButton*)>& test) const
     {
@@ -239,12 +245,40 @@ private slots:
         preview.setState(PreviewInterface::State(state));
         QCOMPARE(b.enabledButtons(), enabled);
         QCOMPARE(b.litButtons(), lit);
+        QCOMPARE(b.pressedButtons(), lit);
         QCOMPARE(b.lastSeek(), seek);
         QCOMPARE(b.jog.isEnabled(), jog);
         // Recording under someone else's control can only be cut; the hover strip says so.
         const QString strip
             = control ? QStringLiteral(":/controls/record_animate") : QStringLiteral(":/controls/record_animate_chunk");
         QCOMPARE(b.button(QStringLiteral("record"))->animateHoverImage().toImage(), QPixmap(strip).toImage());
+    }
+
+    // Each button has the name a screen reader says and a tool tip, and Tab takes the focus through
+    // them left to right.
+    void namedForScreenReaders()
+    {
+        Bar b;
+        RecordingPreview preview;
+        b.bar.setPreviewInterface(&preview);
+        const QStringList names{"Go to start",  "Rewind",       "Step back", "Stop",  "Play",
+                                "Step forward", "Fast forward", "Go to end", "Record"};
+        for (int i = 0; i < transportButtonNames.size(); ++i) {
+            ImageButton* button = b.button(transportButtonNames.at(i));
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(read->text(QAccessible::Name), names.at(i));
+            QCOMPARE(read->role(), QAccessible::Button);
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(names.at(i)));
+            QCOMPARE(read->text(QAccessible::Description), button->toolTip());
+            QVERIFY(read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            if (i > 0)
+                QCOMPARE(b.button(transportButtonNames.at(i - 1))->nextInFocusChain(), button);
+        }
+        // Pressed through the accessibility interface, as a screen reader's user does.
+        QAccessible::queryAccessibleInterface(b.button(QStringLiteral("play")))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(preview.calls, QStringList{QStringLiteral("play")});
     }
 
     // Record starts a recording, then cuts it into chunks without stopping it.

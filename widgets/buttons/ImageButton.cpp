@@ -1,8 +1,10 @@
 #include "widgets/buttons/ImageButton.h"
 
 #include "widgets/WidgetsLogging.h"
+#include "widgets/buttons/ImageButtonAccessible.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
 #include <QtGui/QPainter>
 
 class ImageButton::ImageButtonPrivate : public QObject
@@ -106,6 +108,7 @@ ImageButton::ImageButton(QWidget* parent)
     : QPushButton(parent)
     , d(std::make_unique<ImageButtonPrivate>(this))
 {
+    ImageButtonAccessible::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -235,6 +238,11 @@ void ImageButton::setActive(bool active)
         return;
     d->active = active;
     update();
+    // What the lit picture says, a screen reader hears as the pressed state.
+    QAccessible::State changed;
+    changed.pressed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool ImageButton::isActive() const

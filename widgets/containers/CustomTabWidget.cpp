@@ -1,5 +1,7 @@
 #include "widgets/containers/CustomTabWidget.h"
 
+#include "widgets/containers/TabCloseButtonAccessible.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -67,6 +69,7 @@ CustomTabWidget::CustomTabWidget(QWidget* parent)
     : QTabWidget(parent)
     , d(new CustomTabWidgetPrivate(this))
 {
+    TabCloseButtonAccessible::install();
     setContextMenuPolicy(Qt::CustomContextMenu);
     d->tabBar = findChild<QTabBar*>();
     if (d->tabBar)

@@ -16,6 +16,13 @@ ButtonActionConnector::ButtonActionConnector(QAction* action, QAbstractButton* b
 
 void ButtonActionConnector::onActionChanged()
 {
+    // A screen reader calls the button by the command it stands for; a button without a tool tip of its
+    // own shows the command too.
+    const QString command = m_action->text().remove(QLatin1Char('&'));
+    if (m_button->accessibleName() != command)
+        m_button->setAccessibleName(command);
+    if (m_button->toolTip().isEmpty())
+        m_button->setToolTip(command);
     m_button->setEnabled(m_action->isEnabled());
     if (m_button->isCheckable())
         m_button->setChecked(m_action->isChecked());

@@ -73,6 +73,17 @@ void CustomUIWidget::setEnabled(bool enabled)
         m_widget->setEnabled(enabled);
 }
 
+void CustomUIWidget::setAccessibleName(const QString& name)
+{
+    if (!m_widget)
+        return;
+    m_widget->setAccessibleName(name);
+    for (QWidget* inside : m_widget->findChildren<QWidget*>()) {
+        if (inside->focusPolicy() != Qt::NoFocus && inside->accessibleName().isEmpty())
+            inside->setAccessibleName(name);
+    }
+}
+
 CustomUIWidget* CustomUIWidget::createFor(int type, bool variant)
 {
     switch (type) {

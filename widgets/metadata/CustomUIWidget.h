@@ -47,6 +47,9 @@ public:
     virtual void setTrimmed(bool trimmed);
 
     void setEnabled(bool enabled);
+    // Names the editing widget for a screen reader (the field's name), and the controls inside it that
+    // have no name of their own.
+    void setAccessibleName(const QString& name);
 
     // The editor of a value type code, with no parent and no values; with variant, the relative date
     // and date-time kinds and the check list for string lists. Null, with a warning, for a code no kind

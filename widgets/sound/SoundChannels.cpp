@@ -42,6 +42,24 @@ public:
         return button;
     }
 
+    // The pair's switches and sliders as a screen reader says them: by channel number, or as the two
+    // sides of the mix.
+    void nameControls()
+    {
+        const bool mix = firstNumber < 0 || secondNumber < 0;
+        const std::pair<int, int> sides[] = {{firstNumber, 1}, {secondNumber, 2}};
+        ImageButton* switches[] = {firstButton, secondButton};
+        LevelSlider* sliders[] = {firstSlider, secondSlider};
+        for (int i = 0; i < 2; ++i) {
+            const QString channel = mix ? SoundChannels::tr("Mix %1").arg(sides[i].second)
+                                        : SoundChannels::tr("Sound channel %1").arg(sides[i].first);
+            switches[i]->setAccessibleName(channel);
+            switches[i]->setToolTip(SoundChannels::tr("Hear %1").arg(channel));
+            sliders[i]->setAccessibleName(SoundChannels::tr("%1 level").arg(channel));
+            sliders[i]->setToolTip(SoundChannels::tr("Level of %1").arg(channel));
+        }
+    }
+
     double levelOf(const LevelSlider* slider, const ImageButton* button) const
     {
         return button->isChecked() ? double(slider->value()) / slider->maximum() : 0.0;
@@ -100,6 +118,7 @@ void SoundChannels::setChannelNumbers(int first, int second)
     d->secondNumber = second;
     d->layout->removeWidget(d->firstLabel);
     d->layout->removeWidget(d->secondLabel);
+    d->nameControls();
     if (first < 0 || second < 0) {
         d->firstLabel->setText(tr("M"));
         d->secondLabel->hide();

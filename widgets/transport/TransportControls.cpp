@@ -3,6 +3,7 @@
 #include "playback/PreviewInterface.h"
 #include "widgets/PlayerArtwork.h"
 #include "widgets/buttons/ImageButton.h"
+#include "widgets/general/ControlTexts.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
@@ -13,12 +14,39 @@ struct TransportButtonSpec
 {
     const char* name;
     const char* picture; // ":/controls/<picture>_hover", "_on", "_off"
+    // The button as a screen reader says it, and its tool tip.
+    Widgets::ControlTexts texts;
 };
 
 const TransportButtonSpec transportButtonSpecs[] = {
-    {"goto_begin", "start"}, {"rewind", "rew"},   {"frame_backward", "frame_back"},
-    {"stop", "stop"},        {"play", "play"},    {"frame_forward", "frame_fwd"},
-    {"forward", "fwd"},      {"goto_end", "end"}, {"record", "record"},
+    {"goto_begin",
+     "start",
+     {QT_TRANSLATE_NOOP("TransportControls", "Go to start"),
+      QT_TRANSLATE_NOOP("TransportControls", "Go to the first frame")}},
+    {"rewind",
+     "rew",
+     {QT_TRANSLATE_NOOP("TransportControls", "Rewind"), QT_TRANSLATE_NOOP("TransportControls", "Rewind")}},
+    {"frame_backward",
+     "frame_back",
+     {QT_TRANSLATE_NOOP("TransportControls", "Step back"),
+      QT_TRANSLATE_NOOP("TransportControls", "One frame back; hold to go on stepping")}},
+    {"stop", "stop", {QT_TRANSLATE_NOOP("TransportControls", "Stop"), QT_TRANSLATE_NOOP("TransportControls", "Stop")}},
+    {"play", "play", {QT_TRANSLATE_NOOP("TransportControls", "Play"), QT_TRANSLATE_NOOP("TransportControls", "Play")}},
+    {"frame_forward",
+     "frame_fwd",
+     {QT_TRANSLATE_NOOP("TransportControls", "Step forward"),
+      QT_TRANSLATE_NOOP("TransportControls", "One frame forward; hold to go on stepping")}},
+    {"forward",
+     "fwd",
+     {QT_TRANSLATE_NOOP("TransportControls", "Fast forward"), QT_TRANSLATE_NOOP("TransportControls", "Fast forward")}},
+    {"goto_end",
+     "end",
+     {QT_TRANSLATE_NOOP("TransportControls", "Go to end"),
+      QT_TRANSLATE_NOOP("TransportControls", "Go to the last frame")}},
+    {"record",
+     "record",
+     {QT_TRANSLATE_NOOP("TransportControls", "Record"),
+      QT_TRANSLATE_NOOP("TransportControls", "Start recording; while recording, start a new chunk")}},
 };
 
 // Loaded once for the process and never freed: pixmaps must not outlive the application.
@@ -74,6 +102,7 @@ public:
             const TransportButtonSpec& spec = transportButtonSpecs[i];
             auto* button = new ImageButton(q);
             button->setObjectName(QLatin1String(spec.name));
+            Widgets::applyControlTexts(button, "TransportControls", spec.texts);
             const QString base = QStringLiteral(":/controls/") + QLatin1String(spec.picture);
             button->setHoverImage(QPixmap(base + QStringLiteral("_hover")));
             button->setPressedImage(QPixmap(base + QStringLiteral("_on")));
@@ -85,14 +114,9 @@ public:
         frameForward->setAutoRepeat(true);
         record->setDisabledImage(QPixmap(QStringLiteral(":/controls/record_disabled")));
         record->setAnimateImage(recordAnimation(false));
-        QWidget::setTabOrder(gotoBegin, frameBackward);
-        QWidget::setTabOrder(frameBackward, rewind);
-        QWidget::setTabOrder(rewind, stop);
-        QWidget::setTabOrder(stop, play);
-        QWidget::setTabOrder(play, forward);
-        QWidget::setTabOrder(forward, frameForward);
-        QWidget::setTabOrder(frameForward, gotoEnd);
-        QWidget::setTabOrder(gotoEnd, record);
+        // Tab goes through the buttons as they read, left to right.
+        for (int i = 1; i < 9; ++i)
+            QWidget::setTabOrder(*targets[i - 1], *targets[i]);
         buttons = {gotoBegin, rewind,  frameBackward, play,          stop,        frameForward,
                    forward,   gotoEnd, record,        frameBackward, frameForward};
         recordingButtons = {stop, record};

@@ -151,6 +151,7 @@ Panel::PanelPrivate::PanelPrivate(Panel* panel, QWidget* widget)
     vboxLayout->setContentsMargins(0, 0, 0, 0);
     loggingTableView = new QTableView(panelWidget);
     loggingTableView->setObjectName(QStringLiteral("loggingTableView"));
+    loggingTableView->setAccessibleName(Panel::tr("Log entries"));
     vboxLayout->addWidget(loggingTableView);
     QMetaObject::connectSlotsByName(panelWidget);
 

@@ -104,6 +104,7 @@ void Panel::PanelPrivate::build(QWidget* p)
     layout->addWidget(readOnlyNotice);
     table = new QTableView(page);
     table->setObjectName(QStringLiteral("loggingTableView"));
+    table->setAccessibleName(Panel::tr("Markers"));
     layout->addWidget(table);
     QMetaObject::connectSlotsByName(page);
 

@@ -75,6 +75,8 @@ AssetRemoveButton::AssetRemoveButton(int collectionId, int assetId, QWidget* par
     setProperty("image", QPixmap(QStringLiteral(":/buttons/remove")));
     setProperty("hoverImage", QPixmap(QStringLiteral(":/buttons/remove_hover")));
     setProperty("pressedImage", QPixmap(QStringLiteral(":/buttons/remove_on")));
+    setAccessibleName(Panel::tr("Remove from collection"));
+    setToolTip(Panel::tr("Remove the clip from the collection"));
 }
 
 class Panel::PanelPrivate : public QObject

@@ -32,10 +32,22 @@ QString trPanelForm(const char* text)
     return QCoreApplication::translate("AssetMetaDataPanel", text);
 }
 
+// The tables by object name, as a screen reader calls them: the tray's form shows no headings.
+const std::pair<const char*, const char*> metaDataViewNames[] = {
+    {"fileTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "File Information")},
+    {"videoAudioTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Video and Audio")},
+    {"timecodeTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Timecode")},
+    {"otherTableView", QT_TRANSLATE_NOOP("AssetMetaDataPanel", "Other")},
+};
+
 EditTableView* makeMetaDataView(QWidget* parent, const char* name)
 {
     auto* view = new EditTableView(parent);
     view->setObjectName(QLatin1String(name));
+    for (const auto& [objectName, accessibleName] : metaDataViewNames) {
+        if (qstrcmp(objectName, name) == 0)
+            view->setAccessibleName(trPanelForm(accessibleName));
+    }
     return view;
 }
 

@@ -108,6 +108,7 @@ SequenceView::SequenceView(QWidget* parent)
     : DropIndicatorTableView(parent)
     , d(std::make_unique<SequenceViewPrivate>(this))
 {
+    setAccessibleName(tr("Sequence entries"));
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);

@@ -80,6 +80,7 @@ VaulkJobView::VaulkJobView(QWidget* parent)
     : DropIndicatorTableView(parent)
     , d(std::make_unique<VaulkJobViewPrivate>(this))
 {
+    setAccessibleName(tr("Restore job entries"));
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false);
