@@ -354,6 +354,15 @@ private slots:
         // The first audio packets come before the first picture; the last frame comes when the
         // decoder is drained at the end.
         QTest::newRow("WMA in ASF") << "wmav2-stereo.wmv" << QStringList() << 0 << 0 << QString();
+        // Other writers: qtmux's AC-3 gives no samples per packet in its sound description; a 5.1
+        // sample entry says 2 channels where "dac3" says 6; MPEG audio in "mp4a".
+        QTest::newRow("AC-3 in MOV by qtmux") << "qtmux-ac3.mov" << QStringList() << 0 << 0 << QString();
+        QTest::newRow("AC-3 5.1 in MP4 by mp4mux") << "mp4mux-ac3-51.mp4" << QStringList() << 0 << 0 << QString();
+        QTest::newRow("AC-3 5.1 in MP4") << "ac3-51.mp4" << ignoreEdits << 0 << 0 << QString();
+        QTest::newRow("MP3 in MP4 by mp4mux") << "mp4mux-mp3.mp4" << QStringList() << 0 << 0 << QString();
+        // ffmpeg's tool decodes MP2 in floating point, the kit's decoder in fixed point.
+        QTest::newRow("MP2 in MP4 by mp4mux") << "mp4mux-mp2.mp4" << QStringList() << 0 << 1 << QString();
+        QTest::newRow("PCM in fragments by qtmux") << "qtmux-frag-pcm.mov" << QStringList() << 0 << 0 << QString();
     }
     void audioDecodesLikeFfmpeg()
     {

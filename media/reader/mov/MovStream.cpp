@@ -62,6 +62,15 @@ std::unique_ptr<AbstractPacket> MovStream::readRange(const Binary::Section& rang
     return std::make_unique<ByteArrayPacket>(bytes);
 }
 
+QByteArray MovStream::peekBytes(const Binary::Section& range, int count)
+{
+    if (range.isNull() || range.length() <= 0)
+        return {};
+    const std::unique_ptr<AbstractPacket> packet
+        = readRange(Binary::Section(range.start(), qMin<qint64>(range.length(), count)));
+    return packet ? packet->data().toByteArray() : QByteArray();
+}
+
 bool MovStream::seekIndex(qint64 index, bool endAllowed)
 {
     if (index < firstIndex() || index > indexCount() || (index == indexCount() && !endAllowed))

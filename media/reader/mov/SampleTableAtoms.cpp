@@ -4,6 +4,7 @@
 #include "media/reader/mov/MovAtoms.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Mov {
 
@@ -280,6 +281,17 @@ void SampleSizeTable::addSample(quint32 size)
 {
     m_starts.push_back(m_starts.back() + size);
     ++m_count;
+}
+
+bool SampleSizeTable::addConstantSamples(qint64 count, quint32 size)
+{
+    if (m_starts.size() != 1 || (m_constant != size && m_constantCount != 0) || count < 0
+        || count > std::numeric_limits<qint64>::max() / 2 - m_count)
+        return false;
+    m_constant = size;
+    m_constantCount += count;
+    m_count += count;
+    return true;
 }
 
 qint64 SampleSizeTable::bytesBefore(qint64 sample) const
