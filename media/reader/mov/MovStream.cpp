@@ -76,7 +76,10 @@ bool MovStream::seekIndex(qint64 index, bool endAllowed)
     if (index < firstIndex() || index > indexCount() || (index == indexCount() && !endAllowed))
         return false;
     m_readIndex = index;
-    m_buffer.reset(int(qBound<qint64>(std::numeric_limits<int>::min(), index, std::numeric_limits<int>::max())));
+    // Packets are numbered from the index (a video frame's packet is asked for by its number) where
+    // that leaves room for the packets after it; sound sample frames can run past what an int holds.
+    constexpr qint64 room = std::numeric_limits<int>::max() / 2;
+    m_buffer.reset(index >= -room && index <= room ? int(index) : 0);
     return true;
 }
 
