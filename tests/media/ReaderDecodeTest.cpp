@@ -27,13 +27,17 @@ std::unique_ptr<Media::Reader> openVideo(const QString& name)
     return reader;
 }
 
-// The digest of every plane's bytes: pictures compare by content, whatever memory holds them.
+// The digest of every plane's lines: pictures compare by content, whatever memory holds them and
+// whatever lies in the padding past each line.
 QByteArray pictureDigest(const Media::Picture& picture)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int p = 0; p < picture.planeCount(); ++p) {
-        const Mem::Section& bytes = picture.plane(p).section();
-        hash.addData(reinterpret_cast<const char*>(bytes.constData()), int(bytes.length()));
+        const Media::Plane& plane = picture.plane(p);
+        for (int y = 0; y < plane.lineCount(); ++y) {
+            const Mem::ReadAccess line = plane.line(y).read();
+            hash.addData(reinterpret_cast<const char*>(line.constData()), int(line.length()));
+        }
     }
     return hash.result();
 }
@@ -122,6 +126,11 @@ private slots:
         QTest::newRow("MPEG-4 in AVI, groups of 50") << "mpeg4-gop50.avi" << QString();
         QTest::newRow("Windows Media, groups of 50") << "wmv2-gop50.wmv" << QString();
         QTest::newRow("Flash video, groups of 50") << "flv1-gop50.flv" << QString();
+        // H.264 in FLV holds length-prefixed NAL units and its parameter sets in a configuration
+        // record, from every writer.
+        QTest::newRow("H.264 in FLV by x264") << "x264-cli.flv" << QString();
+        QTest::newRow("H.264 in FLV by flvmux") << "flvmux-h264.flv" << QString();
+        QTest::newRow("H.264 in FLV by ffmpeg") << "h264.flv" << QString();
         QTest::newRow("MPEG-2 long GOP in MXF") << "mpeg2-420.mxf" << QString();
         QTest::newRow("MPEG-2 closed GOPs in TS") << "mpeg2-302m-closed.ts" << QString();
         QTest::newRow("MPEG-2 closed GOPs in PS") << "mpeg2-mp2-closed.mpg" << QString();
@@ -182,6 +191,8 @@ private slots:
         QTest::newRow("short fragments") << "frag-duration.mp4";
         QTest::newRow("short fragments, a movie fragment per track") << "frag-separate-moof.mp4";
         QTest::newRow("a fragment per frame, offsets from the moof") << "frag-base-moof.mp4";
+        QTest::newRow("H.264 in FLV by x264, B pictures") << "x264-cli.flv";
+        QTest::newRow("H.264 in FLV by flvmux, B pictures") << "flvmux-h264.flv";
     }
     // The frames ffmpeg decodes, in its order, and each one again after seeks to key frames, into
     // groups and to the last frame.
