@@ -227,6 +227,39 @@ private slots:
         }
     }
 
+    // A reader's first seek goes to a frame past the first group of pictures: its picture is
+    // ffmpeg's, also where the stream has its one sequence header at the start.
+    void firstSeekOfAReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("MPEG-2 by mpeg2enc in TS, second group") << "mpeg2enc.ts" << 20;
+        QTest::newRow("MPEG-2 by mpeg2enc in TS, last frame") << "mpeg2enc.ts" << 74;
+        QTest::newRow("MPEG-2 by mpeg2enc in PS, second group") << "mpeg2enc.mpg" << 20;
+        QTest::newRow("MPEG-2 by mpeg2enc in PS, last frame") << "mpeg2enc.mpg" << 74;
+        QTest::newRow("MPEG-2 by ffmpeg in TS, header every group") << "mpeg2-mp2-open.ts" << 40;
+    }
+    void firstSeekOfAReader()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, frame);
+        QString error;
+        const QList<QByteArray> expected = DecoderTestSupport::ffmpegFrames(
+            Testing::MediaFixtures::path(name), QStringLiteral("yuv420p"), 64 * 48 * 3 / 2, &error);
+        QVERIFY2(!expected.isEmpty(), qPrintable(error));
+        const std::unique_ptr<Media::Reader> reader = openVideo(name);
+        Media::PictureStream* pictures = reader ? reader->pictureStream() : nullptr;
+        QVERIFY(pictures);
+        QCOMPARE(pictures->frameCount(), expected.size());
+        QVERIFY(pictures->seek(frame));
+        QVERIFY(showsFfmpegFrame(pictures->getPicture(), expected, frame, 64, 48));
+        // And back to the start, and on again.
+        QVERIFY(pictures->seek(0));
+        QVERIFY(showsFfmpegFrame(pictures->getPicture(), expected, 0, 64, 48));
+        QVERIFY(pictures->seek(frame - 1));
+        QVERIFY(showsFfmpegFrame(pictures->getPicture(), expected, frame - 1, 64, 48));
+    }
+
     // DV in MXF through the reader factory: every frame is ffmpeg's decode packed as 4:2:2, at the
     // size the essence codes whatever raster the file's descriptor names (DVCPRO HD stores 1440
     // samples a line where the descriptor says 1920).
