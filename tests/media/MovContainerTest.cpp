@@ -25,6 +25,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <limits>
 
 namespace MovContainerTests {
 
@@ -364,6 +365,40 @@ private slots:
             QVERIFY(table.addEntry(entry.first, entry.second));
         QCOMPARE(table.hasConstantDuration(), constant);
         QCOMPARE(table.hasConstantDurationButShortLast(), shortLastOnly);
+    }
+
+    // Decode times of each sample: samples that last nothing keep their own time, also where their
+    // run follows one of times near the largest (a hostile fragment's base time), and a sample past
+    // the end gives the total.
+    void decodeTimesOfRuns_data()
+    {
+        QTest::addColumn<SttsEntries>("entries");
+        QTest::addColumn<qint64>("lastDuration");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::newRow("samples lasting nothing between others")
+            << SttsEntries{{2, 100}, {3, 0}, {1, 100}} << qint64(-1) << QList<qint64>{0, 100, 200, 200, 200, 200, 300};
+        QTest::newRow("samples lasting nothing after a long last one")
+            << SttsEntries{{2, 100}} << std::numeric_limits<qint64>::max() / 2 << QList<qint64>{};
+    }
+    void decodeTimesOfRuns()
+    {
+        QFETCH(SttsEntries, entries);
+        QFETCH(qint64, lastDuration);
+        QFETCH(QList<qint64>, times);
+        Mov::TimeToSampleTable table;
+        for (const QPair<int, int>& entry : entries)
+            QVERIFY(table.addEntry(entry.first, entry.second));
+        if (lastDuration >= 0) {
+            // As a fragment's base time ends the sample before it, then samples of no duration follow.
+            QVERIFY(table.endLastSampleAt(table.lastSampleStart() + lastDuration));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(table.addEntry(1, 0));
+            const qint64 end = 100 + lastDuration;
+            times = {0, 100, end, end, end};
+        }
+        for (int sample = 0; sample < times.size(); ++sample)
+            QCOMPARE(table.decodeTime(sample), times.at(sample));
+        QCOMPARE(table.decodeTime(qint64(1) << 60), table.totalDuration());
     }
 
     // A 10-bit reader asks for 10-bit pictures of the codings that have them.

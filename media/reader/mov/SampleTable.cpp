@@ -3,6 +3,7 @@
 #include "media/reader/ReaderLogging.h"
 #include "media/reader/mov/MovAtoms.h"
 
+#include <limits>
 #include <utility>
 
 namespace Mov {
@@ -307,6 +308,10 @@ void SampleTable::appendSample(qint64 offset, quint32 size, qint64 duration, boo
                                            << "bytes is no whole number of sound frames of" << *m_constantSampleSize;
             return;
         }
+        if (m_timeToSample->totalDuration() > std::numeric_limits<qint64>::max() - duration) {
+            qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sound frames ignored: their time overflows";
+            return;
+        }
         if (!m_sampleSizes->addConstantSamples(frames, quint32(*m_constantSampleSize))) {
             qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sound frames beside listed stsz sizes ignored";
             return;
@@ -319,6 +324,11 @@ void SampleTable::appendSample(qint64 offset, quint32 size, qint64 duration, boo
         return;
     }
     const qint64 sample = sampleCount();
+    m_lastRepeats = std::exchange(m_repeatNext, false);
+    if (!m_timeToSample->addEntry(1, m_lastRepeats ? 0 : duration)) {
+        qCWarning(Media::lcFileFormat) << "Mov::SampleTable: trun sample" << sample << "ignored: its time overflows";
+        return;
+    }
     if (sync)
         m_syncSamples->add(sample + 1);
     if (compositionOffset || m_compositionOffsets) {
@@ -330,8 +340,6 @@ void SampleTable::appendSample(qint64 offset, quint32 size, qint64 duration, boo
             m_compositionOffsets->addEntry(missing, 0);
         m_compositionOffsets->addEntry(1, compositionOffset.value_or(0));
     }
-    m_lastRepeats = std::exchange(m_repeatNext, false);
-    m_timeToSample->addEntry(1, m_lastRepeats ? 0 : duration);
     m_sampleSizes->addSample(size);
 }
 
