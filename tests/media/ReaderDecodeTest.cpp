@@ -137,6 +137,13 @@ private slots:
         QTest::newRow("MPEG-2 open GOPs in TS") << "mpeg2-mp2-open.ts" << QString();
         QTest::newRow("JPEG 2000 in MXF") << "jpeg2000.mxf" << QString();
         QTest::newRow("MPEG-2 in OP-Atom MXF") << "mpeg2-atom.mxf" << QString();
+        // GStreamer's mxfmux, whose descriptors leave the coding out or name only its family.
+        QTest::newRow("MPEG-2 4:2:2 by mxfmux") << "mxfmux-mpeg2-422.mxf" << QString();
+        QTest::newRow("MPEG-2 by mpeg2enc and mxfmux") << "mxfmux-mpeg2enc.mxf" << QString();
+        QTest::newRow("DNxHD by mxfmux") << "mxfmux-dnxhd.mxf" << QString();
+        QTest::newRow("DV25 by mxfmux") << "mxfmux-dv25.mxf" << QString();
+        QTest::newRow("JPEG 2000 by mxfmux") << "mxfmux-jpeg2000.mxf" << QString();
+        QTest::newRow("uncompressed UYVY by mxfmux") << "mxfmux-uyvy.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {
@@ -271,6 +278,7 @@ private slots:
         QTest::newRow("DVCPRO HD 1080i50") << "dvhd.mxf" << "yuv422p" << 0;
         QTest::newRow("DVCPRO50") << "dv50.mxf" << "yuv422p" << 0;
         QTest::newRow("DV25 with sound") << "dv25.mxf" << "yuv420p" << 1;
+        QTest::newRow("DV25 by mxfmux, no coding label") << "mxfmux-dv25.mxf" << "yuv420p" << 1;
     }
     void dvInMxfMatchesFfmpeg()
     {
