@@ -215,7 +215,7 @@ private slots:
         QTest::newRow("mxfmux jpeg 2000, a label that is none") << "mxfmux-jpeg2000.mxf"
                                                                 << "jpeg2000" << 0 << "";
         QTest::newRow("mxfmux h.264, family node") << "mxfmux-h264.mxf"
-                                                   << "avc long high" << 0 << "";
+                                                   << "h264" << 0 << "";
     }
     void opensFfmpegFiles()
     {

@@ -58,6 +58,8 @@ private slots:
                                             << "yuv420p" << 720 << 576;
         QTest::newRow("JPEG 2000 in mxfmux, a label that is none") << "mxfmux-jpeg2000.mxf"
                                                                    << "yuv420p" << 64 << 48;
+        QTest::newRow("H.264 with B pictures in mxfmux") << "mxfmux-h264.mxf"
+                                                         << "yuv420p" << 64 << 48;
     }
     void seekedPicturesMatchFfmpeg()
     {

@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("DV25 by mxfmux") << "mxfmux-dv25.mxf" << QString();
         QTest::newRow("JPEG 2000 by mxfmux") << "mxfmux-jpeg2000.mxf" << QString();
         QTest::newRow("uncompressed UYVY by mxfmux") << "mxfmux-uyvy.mxf" << QString();
+        QTest::newRow("H.264 by x264enc and mxfmux") << "mxfmux-h264.mxf" << QString();
     }
     void seeksMatchReadingInOrder()
     {

@@ -111,28 +111,18 @@ Key vc3Label(const QByteArray& picture)
     return Key::smpte(reinterpret_cast<const quint8*>(tail.constData()));
 }
 
-// H.264: the profile of the first sequence parameter set.
+// H.264 with a sequence parameter set: the generic H.264 label. Its profile would name an AVC-Intra
+// or XAVC family, whose labels a writer gives for pictures made to that family's constraints; a
+// file that names none is plain H.264, long groups of pictures and all.
 Key avcLabel(const QByteArray& picture)
 {
     const uchar* data = bytesOf(picture);
-    std::optional<int> profile;
+    bool parameterSet = false;
     forEachStartCode(picture, [&](int code) {
-        if (code + 1 < picture.size() && (data[code] & 0x1F) == 7) {
-            profile = data[code + 1];
-            return false;
-        }
-        return true;
+        parameterSet = code + 1 < picture.size() && (data[code] & 0x1F) == 7;
+        return !parameterSet;
     });
-    if (!profile)
-        return {};
-    switch (*profile) {
-    case 100:
-        return labelOf("04.01.01.0D.04.01.02.02.01.31.40.01");
-    case 244:
-        return labelOf("04.01.01.0D.04.01.02.02.01.32.50.01");
-    default:
-        return labelOf("04.01.01.03.0E.04.02.01.02.03.01.02");
-    }
+    return parameterSet ? labelOf("04.01.01.03.0E.04.02.01.02.03.01.02") : Key();
 }
 
 bool isJpeg2000(const QByteArray& picture)

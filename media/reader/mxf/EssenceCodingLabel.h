@@ -26,7 +26,7 @@ Family familyOfPicture(const QByteArray& picture);
 
 // The coding label that a file of the first picture's coding would carry, from its own header (an
 // MPEG-2 sequence header and extension, a DV DIF header, a VC-3 compression id, an H.264 sequence
-// parameter set, a JPEG 2000 codestream) where it agrees with the container's family (or the
+// parameter set (plain H.264), a JPEG 2000 codestream) where it agrees with the container's family (or the
 // containers name none); the null key where the bytes tell nothing the tables know.
 Key fromPicture(const QByteArray& picture, const QList<Key>& containers);
 
