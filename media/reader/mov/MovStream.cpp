@@ -68,7 +68,12 @@ QByteArray MovStream::peekBytes(const Binary::Section& range, int count)
         return {};
     const std::unique_ptr<AbstractPacket> packet
         = readRange(Binary::Section(range.start(), qMin<qint64>(range.length(), count)));
-    return packet ? packet->data().toByteArray() : QByteArray();
+    if (!packet)
+        return {};
+    // A copy: the section's bytes go with the packet.
+    QByteArray bytes = packet->data().toByteArray();
+    bytes.detach();
+    return bytes;
 }
 
 bool MovStream::seekIndex(qint64 index, bool endAllowed)
