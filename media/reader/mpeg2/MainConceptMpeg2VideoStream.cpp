@@ -3,12 +3,12 @@
 #include "media/format/Dominance.h"
 #include "media/picture/Geometry.h"
 #include "media/reader/ReaderLogging.h"
+#include "media/reader/decoding/Mpeg2SequenceHeader.h"
 #include "media/reader/decoding/mainconcept/standin/mcdemux.h"
 #include "media/reader/mpeg2/MainConceptMpeg2Container.h"
 #include "media/reader/packet/ByteArrayPacket.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -41,39 +41,6 @@ const RateFix rateFixes[] = {
     {10000000, 166667, Rational(60, 1, false)},       {10000000, 333333, Rational(30, 1, false)},
     {10000000, 416667, Rational(24, 1, false)},
 };
-
-// MPEG-1/2 start codes.
-constexpr uchar pictureStartCode = 0x00;
-constexpr uchar userDataStartCode = 0xB2;
-constexpr uchar sequenceHeaderStartCode = 0xB3;
-constexpr uchar extensionStartCode = 0xB5;
-// A sequence header with both quantiser matrices and its extensions takes some 200 bytes.
-constexpr int maxSequenceHeaderBytes = 1024;
-
-// The sequence header before the first picture of `bytes`, with the extensions and user data
-// that follow it; empty without one.
-QByteArray mpeg2SequenceHeaderOf(const char* bytes, int size)
-{
-    const auto* data = reinterpret_cast<const uchar*>(bytes);
-    int headerStart = -1;
-    for (int at = 0; at + 3 < size; ++at) {
-        const void* found = std::memchr(data + at + 2, 1, size_t(size - at - 3));
-        if (!found)
-            break;
-        at = int(static_cast<const uchar*>(found) - data) - 2;
-        if (data[at] != 0 || data[at + 1] != 0)
-            continue;
-        const uchar code = data[at + 3];
-        if (headerStart >= 0 && code != extensionStartCode && code != userDataStartCode)
-            return at - headerStart <= maxSequenceHeaderBytes ? QByteArray(bytes + headerStart, at - headerStart)
-                                                                : QByteArray();
-        if (code == sequenceHeaderStartCode)
-            headerStart = at;
-        else if (code == pictureStartCode)
-            break;
-    }
-    return {};
-}
 
 bool isHandledRate(const Rational& rate)
 {
@@ -274,8 +241,8 @@ AbstractPacket* MainConceptMpeg2VideoStream::takeInPacket(AbstractPacket* packet
     if (type != Encoding::Mpeg1 && type != Encoding::Xdcam && type != Encoding::Imx)
         return packet;
     const Mem::ReadAccess bytes = packet->data().read();
-    const QByteArray header = mpeg2SequenceHeaderOf(reinterpret_cast<const char*>(bytes.constData()),
-                                                    int(qMin<qint64>(bytes.length(), std::numeric_limits<int>::max())));
+    const QByteArray header = Mpeg2::sequenceHeaderOf(reinterpret_cast<const char*>(bytes.constData()),
+                                                      int(qMin<qint64>(bytes.length(), std::numeric_limits<int>::max())));
     if (!header.isEmpty()) {
         d->sequenceHeader = header;
         return packet;

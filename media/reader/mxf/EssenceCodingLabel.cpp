@@ -1,5 +1,7 @@
 #include "media/reader/mxf/EssenceCodingLabel.h"
 
+#include "media/reader/decoding/Mpeg2SequenceHeader.h"
+
 #include <QtCore/QtEndian>
 
 #include <cstring>
@@ -43,32 +45,19 @@ template <typename Visit> void forEachStartCode(const QByteArray& picture, Visit
 // MPEG-2: the sequence header's extension gives the profile, the level and the chroma format.
 Key mpegLabel(const QByteArray& picture)
 {
-    const uchar* data = bytesOf(picture);
-    bool header = false;
-    std::optional<Key> label;
-    forEachStartCode(picture, [&](int code) {
-        if (code >= picture.size())
-            return false;
-        if (data[code] == 0xB3) {
-            header = true;
-        } else if (header && data[code] == 0xB5 && code + 2 < picture.size() && (data[code + 1] >> 4) == 1) {
-            const int profileAndLevel = ((data[code + 1] & 0x0F) << 4) | (data[code + 2] >> 4);
-            const int chroma = (data[code + 2] >> 1) & 3;
-            const int level = profileAndLevel & 0x0F;
-            if (chroma == 2)
-                label = labelOf(profileAndLevel == 0x82 ? "04.01.01.03.04.01.02.02.01.04.03.00"
-                                                        : "04.01.01.03.04.01.02.02.01.02.03.00");
-            else if (chroma == 1)
-                label = labelOf(level == 4       ? "04.01.01.03.04.01.02.02.01.03.03.00"
-                                    : level == 6 ? "04.01.01.08.04.01.02.02.01.05.03.00"
-                                                 : "04.01.01.03.04.01.02.02.01.01.11.00");
-            return false;
-        } else if (data[code] == 0x00 || (data[code] >= 0x01 && data[code] <= 0xAF)) {
-            return false; // a picture or slice: no sequence extension before it
-        }
-        return true;
-    });
-    return label.value_or(Key());
+    const std::optional<Mpeg2::SequenceExtension> extension
+        = Mpeg2::sequenceExtensionOf(Mpeg2::sequenceHeaderOf(picture.constData(), picture.size()));
+    if (!extension)
+        return {};
+    const int level = extension->profileAndLevel & 0x0F;
+    if (extension->chromaFormat == 2)
+        return labelOf(extension->profileAndLevel == 0x82 ? "04.01.01.03.04.01.02.02.01.04.03.00"
+                                                          : "04.01.01.03.04.01.02.02.01.02.03.00");
+    if (extension->chromaFormat == 1)
+        return labelOf(level == 4   ? "04.01.01.03.04.01.02.02.01.03.03.00"
+                       : level == 6 ? "04.01.01.08.04.01.02.02.01.05.03.00"
+                                    : "04.01.01.03.04.01.02.02.01.01.11.00");
+    return {};
 }
 
 // DV: libavcodec's table of DV profiles reads the DIF header.
